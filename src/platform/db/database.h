@@ -1,0 +1,175 @@
+#pragma once
+// The program's database layer. Every database the program keeps (projects,
+// libraries, price files, the region file) is an SQLite file; this layer gives
+// it the behaviour the estimating code expects of its database engine:
+//  - values are bound, never pasted into SQL text;
+//  - tables and columns keep their declared kind (Text(n), Memo, Integer,
+//    Long, Double, Yes/No, AutoNumber) in the declared type, so amounts get
+//    REAL affinity and divide as reals;
+//  - text columns compare without case (COLLATE NOCASE);
+//  - Yes/No is stored as -1 / 0;
+//  - NULL stays NULL: a read never turns NULL into 0 or "" unasked;
+//  - nested transactions are savepoints owned by the database.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace gj::db {
+
+// A database failure; message() is the text to show the user.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Kinds of column the program's tables use.
+enum class ColumnKind {
+    Text,        // Text(n): short text, NOCASE
+    Memo,        // long text, NOCASE
+    Integer,     // 16-bit integer
+    Long,        // 32-bit integer
+    Double,      // REAL
+    YesNo,       // -1 / 0
+    AutoNumber,  // INTEGER PRIMARY KEY AUTOINCREMENT
+    DateTime,    // ISO text
+    Binary,      // BLOB
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0;           // Text(n): n; 0 means 255
+    QVariant defaultValue;  // null: no default
+    bool notNull = false;
+};
+
+struct ColumnInfo {
+    QString name;  // as stored
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0;
+};
+
+enum class OpenMode { Create, ReadOnly, ReadWrite };
+
+class Recordset;
+class Database;
+
+// Scoped transaction. The outermost one is BEGIN/COMMIT, inner ones are
+// savepoints. Rolled back in the destructor unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database* m_db;
+    int m_level;
+    bool m_done = false;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Opens (or creates) the file. Create makes a new file and fails when
+    // one exists. Throws DbError naming the file when it cannot be opened
+    // or is not a database.
+    void open(const QString& path, OpenMode mode);
+    // An in-memory database, for scratch work and tests.
+    void openMemory();
+    void close();
+    bool isOpen() const;
+    bool isReadOnly() const;
+    QString path() const;
+
+    // Runs one statement with bound parameters; returns the changed row count.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs several statements without parameters (scripts of the data build).
+    void executeScript(const QString& sql);
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // A read-only recordset over a query.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // An editable recordset over one table, optionally filtered and ordered:
+    // where and orderBy are SQL written by the program, values bound.
+    Recordset table(const QString& table, const QString& where = {},
+                    const QVariantList& params = {}, const QString& orderBy = {});
+    qint64 lastInsertId() const;
+
+    // Schema.
+    void createTable(const QString& name, const QList<ColumnDef>& columns);
+    void addColumn(const QString& table, const ColumnDef& column);
+    void dropTable(const QString& name);
+    bool hasTable(const QString& name) const;
+    bool hasColumn(const QString& table, const QString& column) const;
+    // The stored spelling of a table name matched in any case; empty when absent.
+    QString tableName(const QString& name) const;
+    QStringList tables() const;
+    QList<ColumnInfo> columns(const QString& table) const;
+    // Checks a table name exists and gives it quoted for SQL; throws otherwise.
+    QString quotedTable(const QString& name) const;
+    QString quotedColumn(const QString& table, const QString& column) const;
+
+    // Copies rows between tables (of this or an attached database) by column
+    // name: columns present in both are copied, the rest are left to defaults.
+    int copyRowsByName(const QString& fromTable, const QString& toTable,
+                       const QString& where = {}, const QVariantList& params = {});
+
+    // Writes a compacted copy of this database to target: VACUUM INTO a
+    // temporary file beside it, checked, then renamed over the target.
+    void compact(const QString& target);
+    // PRAGMA integrity_check == "ok".
+    bool integrityOk();
+
+    // Open transaction levels (0 when none); see Transaction.
+    int transactionDepth() const;
+
+    sqlite3* handle() const;
+
+private:
+    friend class Transaction;
+    friend class Recordset;
+    void begin(int level);
+    void commitLevel(int level);
+    void rollbackLevel(int level);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The text a column of the given kind is declared with, e.g. "Text(50)".
+QString declaredType(ColumnKind kind, int size);
+// The kind and size read back from a declared type.
+ColumnInfo kindFromDeclared(const QString& declared);
+// Quotes an identifier for SQL.
+QString quoteIdentifier(const QString& name);
+
+// Pattern translation for LIKE. Jet patterns use * ? # [..]; ADO patterns
+// use % _. Both become SQLite LIKE patterns with '\' as escape character,
+// to be used as "x LIKE ? ESCAPE '\'".
+enum class PatternSyntax { Jet, Ado };
+QString likePattern(const QString& pattern, PatternSyntax syntax);
+// User text to be found anywhere / at the start: escaped and wrapped.
+QString likeContains(const QString& userText);
+QString likeStartsWith(const QString& userText);
+
+}  // namespace gj::db
