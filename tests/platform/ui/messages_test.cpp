@@ -1,0 +1,85 @@
+#include "platform/ui/message_box_prompter.h"
+#include "platform/ui/messages.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+
+using gj::ui::Answer;
+using gj::ui::Style;
+
+namespace {
+
+TEST(Messages, TellAndAskRecordStyleTextAndTitle) {
+    auto& p = gj::test::prompts();
+    gj::ui::tell(QStringLiteral("对不起！你要打开的文件不存在！"), Style::Exclamation);
+    gj::ui::tell(QStringLiteral("完成"));
+    p.answer(Answer::Yes);
+    p.answer(Answer::Cancel);
+    EXPECT_EQ(gj::ui::ask(QStringLiteral("是否覆盖"), Style::Question, QStringLiteral("提示")), Answer::Yes);
+    EXPECT_EQ(gj::ui::ask(QStringLiteral("是否保存"), Style::YesNoCancel), Answer::Cancel);
+
+    ASSERT_EQ(p.shown().size(), 4);
+    EXPECT_EQ(p.shown()[0].style, Style::Exclamation);
+    EXPECT_EQ(p.shown()[1].style, Style::Information);
+    EXPECT_EQ(p.shown()[0].title, gj::ui::defaultTitle());
+    EXPECT_EQ(p.shown()[2].title, QStringLiteral("提示"));
+    EXPECT_EQ(p.shown()[3].style, Style::YesNoCancel);
+    EXPECT_EQ(p.texts().last(), QStringLiteral("是否保存"));
+}
+
+TEST(Messages, AnUnscriptedQuestionFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        EXPECT_EQ(gj::ui::ask(QStringLiteral("未准备的问题")), Answer::No),
+        "unscripted question box");
+}
+
+TEST(Messages, WithoutAPrompterQuestionsAreAnsweredCautiously) {
+    auto previous = gj::ui::setPrompter(nullptr);
+    EXPECT_EQ(gj::ui::ask(QStringLiteral("删除？")), Answer::No);
+    EXPECT_EQ(gj::ui::ask(QStringLiteral("保存？"), Style::YesNoCancel), Answer::Cancel);
+    gj::ui::setPrompter(std::move(previous));
+}
+
+// The program's prompter shows a real box; the test presses a button on it.
+Answer pressOnNextBox(Style style, QMessageBox::StandardButton button, QString* shownText,
+                      QString* buttonCaption) {
+    QTimer::singleShot(50, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        *shownText = box->text();
+        if (auto* b = box->button(button)) {
+            *buttonCaption = b->text();
+            b->click();
+        } else {
+            box->reject();
+        }
+    });
+    gj::ui::MessageBoxPrompter prompter;
+    return prompter.prompt(style, QStringLiteral("<b>不是富文本</b>"), QStringLiteral("标题"));
+}
+
+TEST(MessageBoxPrompter, ButtonsGiveTheirAnswers) {
+    const struct {
+        Style style;
+        QMessageBox::StandardButton button;
+        Answer answer;
+        const char* caption;
+    } cases[] = {
+        {Style::Question, QMessageBox::Yes, Answer::Yes, "是(&Y)"},
+        {Style::QuestionExclamation, QMessageBox::No, Answer::No, "否(&N)"},
+        {Style::YesNoCancel, QMessageBox::Cancel, Answer::Cancel, "取消"},
+        {Style::Information, QMessageBox::Ok, Answer::Ok, "确定"},
+    };
+    for (const auto& c : cases) {
+        QString text, caption;
+        EXPECT_EQ(pressOnNextBox(c.style, c.button, &text, &caption), c.answer);
+        EXPECT_EQ(text, QStringLiteral("<b>不是富文本</b>"));
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
+}
+
+}  // namespace
