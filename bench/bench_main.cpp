@@ -9,6 +9,8 @@ namespace {
 
 class MetricReporter : public benchmark::ConsoleReporter {
 public:
+    // Tabular output without colour codes, so metric lines start at column 0.
+    MetricReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

@@ -10,6 +10,14 @@
 //  - Yes/No is stored as -1 / 0;
 //  - NULL stays NULL: a read never turns NULL into 0 or "" unasked;
 //  - nested transactions are savepoints owned by the database.
+//
+// SQL functions on every connection (sql_functions.cpp): len, format(v, "0.00"),
+// round(v, n) halves to even (replaces SQLite's), iif (SQLite's own), nz,
+// val, mid, left, right, instr([start,] s, sub) without case, cstr, cdbl,
+// isnull (-1/0), and a LIKE with [..] classes. NULL in gives NULL out (nz and
+// isnull excepted); a bad argument (cdbl('abc'), mid(s, 0)) is an SQL error.
+// LEFT, RIGHT and ISNULL are SQLite keywords: call them quoted,
+// "left"(s, 2), "right"(s, 2), "isnull"(x).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,15 +55,15 @@ enum class ColumnKind {
 };
 
 struct ColumnDef {
-    QString name;
+    QString name{};
     ColumnKind kind = ColumnKind::Text;
     int size = 0;           // Text(n): n; 0 means 255
-    QVariant defaultValue;  // null: no default
+    QVariant defaultValue{};  // null: no default
     bool notNull = false;
 };
 
 struct ColumnInfo {
-    QString name;  // as stored
+    QString name{};  // as stored
     ColumnKind kind = ColumnKind::Text;
     int size = 0;
 };
@@ -134,6 +142,12 @@ public:
     // name: columns present in both are copied, the rest are left to defaults.
     int copyRowsByName(const QString& fromTable, const QString& toTable,
                        const QString& where = {}, const QVariantList& params = {});
+    // INSERT ... SELECT by name: each column of the SELECT goes to the
+    // target column of the same name (any case); a name the target lacks is
+    // an error. Use instead of "INSERT INTO t SELECT ...", which SQLite fills
+    // by position.
+    int insertSelectByName(const QString& toTable, const QString& selectSql,
+                           const QVariantList& params = {});
 
     // Writes a compacted copy of this database to target: VACUUM INTO a
     // temporary file beside it, checked, then renamed over the target.
@@ -156,16 +170,27 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The text a column of the given kind is declared with, e.g. "Text(50)".
+// The text a column of the given kind is declared with. Each keeps the kind
+// readable and gives SQLite the right affinity:
+//   Text(n) "Text(50)"  Memo "Memo Text"  (TEXT affinity, COLLATE NOCASE)
+//   Integer "Short Integer"  Long "Long Integer"  YesNo "YesNo Integer" (INTEGER)
+//   Double "Double" (REAL)  AutoNumber "INTEGER" PRIMARY KEY AUTOINCREMENT
+//   DateTime "DateTime Text"  Binary "Binary Blob"
 QString declaredType(ColumnKind kind, int size);
-// The kind and size read back from a declared type.
+// The kind and size read back from a declared type; also reads the usual
+// SQL spellings (VARCHAR(n), INTEGER, REAL, BOOLEAN, ...) of hand-written
+// scripts. A plain "INTEGER" is Long; columns() reports the INTEGER PRIMARY
+// KEY column as AutoNumber.
 ColumnInfo kindFromDeclared(const QString& declared);
 // Quotes an identifier for SQL.
 QString quoteIdentifier(const QString& name);
 
 // Pattern translation for LIKE. Jet patterns use * ? # [..]; ADO patterns
-// use % _. Both become SQLite LIKE patterns with '\' as escape character,
-// to be used as "x LIKE ? ESCAPE '\'".
+// use % _ [..]. Both become SQLite LIKE patterns with '\' as escape character,
+// to be used as "x LIKE ? ESCAPE '\'". Every connection's LIKE (replacing
+// SQLite's) compares without case and understands [abc], [a-z] and [!a-z]
+// classes; Jet '#' becomes [0-9]; Jet "[]" (the empty string) is dropped; an unclosed '['
+// is a literal. ADO "[^..]" is taken as "[!..]".
 enum class PatternSyntax { Jet, Ado };
 QString likePattern(const QString& pattern, PatternSyntax syntax);
 // User text to be found anywhere / at the start: escaped and wrapped.

@@ -44,7 +44,7 @@ public:
     // Convenience reads that say what NULL becomes.
     QString text(const QString& name) const;          // NULL -> ""
     double number(const QString& name) const;         // NULL or non-numeric -> 0
-    std::optional<double> numberOrNull(const QString& name) const;
+    std::optional<double> numberOrNull(const QString& name) const;  // NULL or non-numeric -> nullopt
 
     // Editing; only on recordsets from Database::table().
     bool editable() const;

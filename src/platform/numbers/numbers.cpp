@@ -1,5 +1,6 @@
 #include "platform/numbers/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +17,25 @@ struct Decimal {
     int pointPos = 0;    // digits before the decimal point (may be <= 0)
 };
 
+// Reads a plain decimal (optional '-', digits, point, exponent) whatever the
+// process locale says the decimal point is.
+double parseDouble(const std::string& s) {
+    double v = 0.0;
+    const char* first = s.data();
+    if (!s.empty() && s[0] == '+') ++first;
+    std::from_chars(first, s.data() + s.size(), v);
+    return v;
+}
+
 Decimal toDecimal(double value) {
     Decimal d;
     if (value == 0.0 || !std::isfinite(value)) return d;
     d.negative = value < 0;
+    // Locale-independent conversion (the program runs under the user's locale).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     // buf: "d.dddddddddddddde[+-]XX"
-    std::string s(buf);
+    std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
     const int exp10 = std::atoi(s.c_str() + e + 1);
@@ -39,8 +51,8 @@ Decimal toDecimal(double value) {
 
 double toDouble(const Decimal& d) {
     if (d.digits.empty()) return 0.0;
-    std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.pointPos);
-    return std::strtod(s.c_str(), nullptr);
+    const std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.pointPos);
+    return parseDouble(s);
 }
 
 enum class Tie { Even, AwayFromZero };
@@ -171,7 +183,7 @@ bool isNumeric(const QString& text, double* value) {
     const int end = i;
     while (i < n && isBlank(text.at(i))) ++i;
     if (i != n || digits == 0) return false;
-    if (value) *value = std::strtod(text.mid(start, end - start).toLatin1().constData(), nullptr);
+    if (value) *value = parseDouble(text.mid(start, end - start).toStdString());
     return true;
 }
 
@@ -214,7 +226,7 @@ double val(const QString& text) {
         while (j < n && text.at(j).isDigit() && text.at(j).unicode() < 128) ed += char(text.at(j++).unicode());
         if (!ed.empty()) s += e + ed;
     }
-    return std::strtod(s.c_str(), nullptr);
+    return parseDouble(s);
 }
 
 }  // namespace gj::num

@@ -1,0 +1,861 @@
+#include "platform/db/database.h"
+
+#include "platform/db/db_internal.h"
+#include "platform/db/recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTime>
+#include <filesystem>
+#include <system_error>
+
+namespace gj::db {
+
+namespace detail {
+
+namespace {
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Skips blanks, ';' and comments; true when nothing else is left.
+bool onlyTrivia(const char* p, const char* end) {
+    while (p < end) {
+        const char ch = *p;
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == ';') {
+            ++p;
+        } else if (ch == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n') ++p;
+        } else if (ch == '/' && p + 1 < end && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
+            p = (p + 1 < end) ? p + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* const kTxnRefused =
+    "Transactions are opened only through the program's transaction guard; "
+    "BEGIN, COMMIT, ROLLBACK, SAVEPOINT and RELEASE are not accepted as SQL text.";
+
+}  // namespace
+
+QString errorText(const Connection& c, const QString& what) {
+    QString msg;
+    if (c.deniedTxn)
+        msg = QString::fromUtf8(kTxnRefused);
+    else if (c.db)
+        msg = QString::fromUtf8(sqlite3_errmsg(c.db));
+    else
+        msg = QStringLiteral("the database is not open");
+    QString text = what.isEmpty() ? msg : what + QStringLiteral(": ") + msg;
+    if (!c.path.isEmpty()) text += QStringLiteral(" (file %1)").arg(nativePath(c.path));
+    return text;
+}
+
+void fail(const Connection& c, const QString& what) { throw DbError(errorText(c, what)); }
+
+void failText(const Connection& c, const QString& text) {
+    QString t = text;
+    if (!c.path.isEmpty()) t += QStringLiteral(" (file %1)").arg(nativePath(c.path));
+    throw DbError(t);
+}
+
+Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
+    if (!c.db) failText(c, QStringLiteral("The database is not open."));
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    c.deniedTxn = false;
+    const int rc = sqlite3_prepare_v2(c.db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        fail(c);
+    }
+    if (!m_stmt) failText(c, QStringLiteral("Empty SQL statement."));
+    if (tail && !onlyTrivia(tail, utf8.constData() + utf8.size())) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        failText(c, QStringLiteral("Only one SQL statement can be run at a time."));
+    }
+}
+
+Statement::Statement(Connection& c, const QByteArray& utf8, int* offset) : m_c(c) {
+    if (!c.db) failText(c, QStringLiteral("The database is not open."));
+    const char* start = utf8.constData() + *offset;
+    const char* tail = nullptr;
+    c.deniedTxn = false;
+    const int rc = sqlite3_prepare_v2(c.db, start, int(utf8.size()) - *offset, &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        QString excerpt = QString::fromUtf8(start, std::min<qsizetype>(200, utf8.size() - *offset)).simplified();
+        fail(c, QStringLiteral("In the statement \"%1\"").arg(excerpt));
+    }
+    *offset = tail ? int(tail - utf8.constData()) : int(utf8.size());
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bindAll(const QVariantList& params) {
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != params.size())
+        failText(m_c, QStringLiteral("The statement takes %1 parameter(s) but %2 were given.")
+                          .arg(expected)
+                          .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) bind(i + 1, params.at(i));
+}
+
+void Statement::bind(int index1, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        // isNull() also covers a default-constructed QVariant of some type,
+        // e.g. QVariant(QMetaType::fromType<double>()).
+        rc = sqlite3_bind_null(m_stmt, index1);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, index1, v.toBool() ? -1 : 0);  // Yes/No
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(m_stmt, index1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index1, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            if (b.isEmpty()) {  // an empty blob, not NULL
+                rc = sqlite3_bind_zeroblob(m_stmt, index1, 0);
+                break;
+            }
+            rc = sqlite3_bind_blob64(m_stmt, index1, b.constData(), sqlite3_uint64(b.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(m_stmt, index1, v.toDate().toString(Qt::ISODate).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime: {
+            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.typeId() != QMetaType::QString && !v.canConvert<QString>())
+                failText(m_c, QStringLiteral("A value of type %1 cannot be stored in the database.")
+                                  .arg(QString::fromLatin1(v.typeName())));
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index1, t.constData(), sqlite3_uint64(t.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) fail(m_c, QStringLiteral("Cannot bind parameter %1").arg(index1));
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(m_c);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+
+QString Statement::declaredType(int i) const {
+    const char* t = sqlite3_column_decltype(m_stmt, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString Statement::sqlText() const { return QString::fromUtf8(sqlite3_sql(m_stmt)); }
+
+QVariant Statement::value(int i) const {
+    if (m_yesNo.empty()) {
+        const int n = columnCount();
+        m_yesNo.assign(size_t(n), 0);
+        for (int k = 0; k < n; ++k) {
+            const char* t = sqlite3_column_decltype(m_stmt, k);
+            if (t && kindFromDeclared(QString::fromUtf8(t)).kind == ColumnKind::YesNo) m_yesNo[size_t(k)] = 1;
+        }
+    }
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_column_int64(m_stmt, i);
+        // A Yes/No column reads back -1/0 even when SQL stored TRUE (1).
+        if (m_yesNo[size_t(i)]) return QVariant(qint64(n != 0 ? -1 : 0));
+        return QVariant(n);
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(m_stmt, i);
+        if (m_yesNo[size_t(i)]) return QVariant(qint64(d != 0 ? -1 : 0));
+        return QVariant(d);
+    }
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QString TableRef::qualified() const {
+    if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) return quoteIdentifier(name);
+    return quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(name);
+}
+
+namespace {
+
+bool lookupIn(Connection& c, const QString& schema, const QString& name, TableRef* out) {
+    Statement st(c, QStringLiteral("SELECT name, type FROM %1.sqlite_schema WHERE type IN ('table','view') "
+                                   "AND name = ? COLLATE NOCASE AND substr(name, 1, 7) <> 'sqlite_'")
+                        .arg(quoteIdentifier(schema)));
+    st.bind(1, name);
+    if (!st.step()) return false;
+    if (out) {
+        out->schema = schema;
+        out->name = st.value(0).toString();
+        out->isView = st.value(1).toString() == QLatin1String("view");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool resolveTable(Connection& c, const QString& name, TableRef* out) {
+    if (name.isEmpty()) return false;
+    if (lookupIn(c, QStringLiteral("main"), name, out)) return true;
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot <= 0) return false;
+    Statement st(c, QStringLiteral("SELECT name FROM pragma_database_list WHERE name = ? COLLATE NOCASE"));
+    st.bind(1, name.left(dot));
+    if (!st.step()) return false;
+    const QString schema = st.value(0).toString();
+    return lookupIn(c, schema, name.mid(dot + 1), out);
+}
+
+TableRef requireTable(Connection& c, const QString& name) {
+    TableRef t;
+    if (!resolveTable(c, name, &t)) failText(c, QStringLiteral("The table \"%1\" does not exist.").arg(name));
+    return t;
+}
+
+QList<ColumnDetail> tableColumns(Connection& c, const TableRef& t) {
+    QList<ColumnDetail> out;
+    Statement st(c, QStringLiteral("SELECT name, type, pk, dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"));
+    st.bind(1, t.name);
+    st.bind(2, t.schema);
+    int pkCount = 0;
+    while (st.step()) {
+        ColumnDetail d;
+        d.info.name = st.value(0).toString();
+        d.declared = st.value(1).toString();
+        d.primaryKey = st.value(2).toLongLong() > 0;
+        d.defaultSql = st.value(3).toString();
+        const ColumnInfo k = kindFromDeclared(d.declared);
+        d.info.kind = k.kind;
+        d.info.size = k.size;
+        pkCount += d.primaryKey ? 1 : 0;
+        out.append(d);
+    }
+    // INTEGER PRIMARY KEY is the rowid itself: the AutoNumber column.
+    if (pkCount == 1)
+        for (ColumnDetail& d : out)
+            if (d.primaryKey && d.declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                d.info = {d.info.name, ColumnKind::AutoNumber, 0};
+    return out;
+}
+
+}  // namespace detail
+
+using detail::Connection;
+using detail::need;
+using detail::Statement;
+
+namespace {
+
+int authorizer(void* userData, int action, const char*, const char*, const char*, const char*) {
+    auto* c = static_cast<Connection*>(userData);
+    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !c->internalTxn) {
+        c->deniedTxn = true;
+        return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+}
+
+void configure(Connection& c) {
+    sqlite3_extended_result_codes(c.db, 1);
+    sqlite3_busy_timeout(c.db, 3000);
+    // A damaged or hostile file must not be able to run code or corrupt
+    // memory: defensive mode, untrusted schema, cell size checks.
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(c.db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(c.db, authorizer, &c);
+    detail::registerFunctions(c.db);
+}
+
+void runInternal(Connection& c, const char* sql) {
+    detail::InternalTxnScope scope(c);
+    c.deniedTxn = false;
+    char* err = nullptr;
+    if (sqlite3_exec(c.db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(c.db));
+        sqlite3_free(err);
+        detail::failText(c, msg);
+    }
+}
+
+QString savepointName(int level) { return QStringLiteral("gj_level_%1").arg(level); }
+
+QString sqlLiteral(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) throw DbError(QStringLiteral("A default value must be a finite number."));
+        return QString::number(d, 'g', 17);
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
+    default: {
+        QString t = v.toString();
+        t.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    }
+    }
+}
+
+QString columnDefinition(const ColumnDef& col) {
+    if (col.name.isEmpty()) throw DbError(QStringLiteral("A column needs a name."));
+    QString def = quoteIdentifier(col.name) + QLatin1Char(' ') + declaredType(col.kind, col.size);
+    if (col.kind == ColumnKind::AutoNumber) return def + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (col.kind == ColumnKind::Text || col.kind == ColumnKind::Memo) def += QStringLiteral(" COLLATE NOCASE");
+    if (col.notNull) def += QStringLiteral(" NOT NULL");
+    if (col.defaultValue.isValid() && !col.defaultValue.isNull())
+        def += QStringLiteral(" DEFAULT ") + sqlLiteral(col.defaultValue);
+    return def;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db) : m_db(&db), m_level(db.transactionDepth() + 1) { db.begin(m_level); }
+
+Transaction::~Transaction() {
+    if (m_done) return;
+    try {
+        m_db->rollbackLevel(m_level);
+    } catch (...) {
+        // A destructor must not throw; the connection is left as SQLite has it.
+    }
+}
+
+void Transaction::commit() {
+    if (m_done) throw DbError(QStringLiteral("The transaction has already ended."));
+    m_db->commitLevel(m_level);
+    m_done = true;
+}
+
+void Transaction::rollback() {
+    if (m_done) throw DbError(QStringLiteral("The transaction has already ended."));
+    m_done = true;
+    m_db->rollbackLevel(m_level);
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+Database::~Database() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        try {
+            close();
+        } catch (...) {
+        }
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+void Database::open(const QString& path, OpenMode mode) {
+    close();
+    if (!d) d = std::make_unique<Impl>();
+    if (path.isEmpty()) throw DbError(QStringLiteral("No database file was given."));
+    const QFileInfo fi(path);
+    // An absolute path is never taken for an SQLite "file:" URI.
+    const QString abs = fi.absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(abs);
+    int flags = 0;
+    switch (mode) {
+    case OpenMode::Create:
+        if (fi.exists() || fi.isSymLink())
+            throw DbError(QStringLiteral("Cannot create the database %1: the file already exists.").arg(shown));
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadOnly:
+    case OpenMode::ReadWrite:
+        if (!fi.exists()) throw DbError(QStringLiteral("The database file %1 does not exist.").arg(shown));
+        if (fi.isDir()) throw DbError(QStringLiteral("%1 is a folder, not a database file.").arg(shown));
+        flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        break;
+    }
+    auto conn = std::make_shared<Connection>();
+    conn->mode = mode;
+    conn->readOnly = mode == OpenMode::ReadOnly;
+    const int rc = sqlite3_open_v2(abs.toUtf8().constData(), &conn->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("out of memory");
+        sqlite3_close(conn->db);
+        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
+    }
+    try {
+        configure(*conn);
+        // SQLite reads the file lazily; read the schema now so a file that is
+        // not a database (or is damaged) is reported here, by name.
+        Statement st(*conn, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        st.step();
+    } catch (const DbError& e) {
+        const QString msg = e.message();
+        sqlite3_close(conn->db);
+        if (mode == OpenMode::Create) QFile::remove(abs);
+        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
+    }
+    if (mode == OpenMode::ReadWrite && sqlite3_db_readonly(conn->db, "main") == 1) {
+        sqlite3_close(conn->db);
+        throw DbError(QStringLiteral("Cannot open the database %1 for writing: the file is read-only.").arg(shown));
+    }
+    conn->path = abs;
+    d->conn = std::move(conn);
+}
+
+void Database::openMemory() {
+    close();
+    if (!d) d = std::make_unique<Impl>();
+    auto conn = std::make_shared<Connection>();
+    // ":memory:" by name only: SQLITE_OPEN_MEMORY would make every attached
+    // database in-memory as well.
+    if (sqlite3_open_v2(":memory:", &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(conn->db);
+        throw DbError(QStringLiteral("Cannot open an in-memory database."));
+    }
+    configure(*conn);
+    d->conn = std::move(conn);
+}
+
+void Database::close() {
+    if (!d || !d->conn) return;
+    auto conn = std::move(d->conn);
+    d->conn.reset();
+    if (conn->db) {
+        // Statements never outlive a call, so the handle closes at once;
+        // SQLite rolls back a transaction left open.
+        sqlite3_close_v2(conn->db);
+        conn->db = nullptr;
+    }
+    conn->depth = 0;
+}
+
+bool Database::isOpen() const { return d && d->conn && d->conn->db; }
+bool Database::isReadOnly() const { return isOpen() && d->conn->readOnly; }
+QString Database::path() const { return d && d->conn ? d->conn->path : QString(); }
+sqlite3* Database::handle() const { return isOpen() ? d->conn->db : nullptr; }
+int Database::transactionDepth() const { return isOpen() ? d->conn->depth : 0; }
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(need(d).db); }
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    Connection& c = need(d);
+    Statement st(c, sql);
+    st.bindAll(params);
+    const sqlite3_int64 before = sqlite3_total_changes64(c.db);
+    while (st.step()) {
+    }
+    // changes() keeps the count of the last INSERT/UPDATE/DELETE; a statement
+    // that changed nothing (DDL, a SELECT) must answer 0, not that old count.
+    return sqlite3_total_changes64(c.db) != before ? sqlite3_changes(c.db) : 0;
+}
+
+void Database::executeScript(const QString& sql) {
+    Connection& c = need(d);
+    const QByteArray utf8 = sql.toUtf8();
+    int offset = 0;
+    while (offset < utf8.size()) {
+        const int start = offset;
+        Statement st(c, utf8, &offset);
+        if (st.isNull()) break;
+        try {
+            while (st.step()) {
+            }
+        } catch (const DbError& e) {
+            const QString excerpt =
+                QString::fromUtf8(utf8.constData() + start, std::min(200, offset - start)).simplified();
+            throw DbError(e.message() + QStringLiteral(" - in the statement \"%1\"").arg(excerpt));
+        }
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    Connection& c = need(d);
+    Statement st(c, sql);
+    st.bindAll(params);
+    if (!st.step()) return {};
+    return st.value(0);
+}
+
+// ---- schema
+
+void Database::createTable(const QString& name, const QList<ColumnDef>& columns) {
+    Connection& c = need(d);
+    if (name.isEmpty()) detail::failText(c, QStringLiteral("A table needs a name."));
+    if (columns.isEmpty()) detail::failText(c, QStringLiteral("The table \"%1\" needs at least one column.").arg(name));
+    QStringList defs;
+    for (const ColumnDef& col : columns) defs << columnDefinition(col);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(name), defs.join(QStringLiteral(", "))));
+}
+
+void Database::addColumn(const QString& table, const ColumnDef& column) {
+    Connection& c = need(d);
+    const detail::TableRef t = detail::requireTable(c, table);
+    if (column.kind == ColumnKind::AutoNumber)
+        detail::failText(c, QStringLiteral("An AutoNumber column cannot be added to the existing table \"%1\".")
+                                .arg(t.name));
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.qualified(), columnDefinition(column)));
+}
+
+void Database::dropTable(const QString& name) {
+    Connection& c = need(d);
+    const detail::TableRef t = detail::requireTable(c, name);
+    execute(QStringLiteral("DROP %1 %2").arg(t.isView ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), t.qualified()));
+}
+
+bool Database::hasTable(const QString& name) const {
+    Connection& c = need(d);
+    return detail::resolveTable(c, name, nullptr);
+}
+
+bool Database::hasColumn(const QString& table, const QString& column) const {
+    Connection& c = need(d);
+    detail::TableRef t;
+    if (!detail::resolveTable(c, table, &t)) return false;
+    for (const detail::ColumnDetail& col : detail::tableColumns(c, t))
+        if (col.info.name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString Database::tableName(const QString& name) const {
+    Connection& c = need(d);
+    detail::TableRef t;
+    if (!detail::resolveTable(c, name, &t)) return {};
+    if (t.schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) return t.name;
+    return t.schema + QLatin1Char('.') + t.name;
+}
+
+QStringList Database::tables() const {
+    Connection& c = need(d);
+    Statement st(c, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                   "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    QStringList out;
+    while (st.step()) out << st.value(0).toString();
+    return out;
+}
+
+QList<ColumnInfo> Database::columns(const QString& table) const {
+    Connection& c = need(d);
+    QList<ColumnInfo> out;
+    for (const detail::ColumnDetail& col : detail::tableColumns(c, detail::requireTable(c, table))) out << col.info;
+    return out;
+}
+
+QString Database::quotedTable(const QString& name) const {
+    Connection& c = need(d);
+    return detail::requireTable(c, name).qualified();
+}
+
+QString Database::quotedColumn(const QString& table, const QString& column) const {
+    Connection& c = need(d);
+    const detail::TableRef t = detail::requireTable(c, table);
+    for (const detail::ColumnDetail& col : detail::tableColumns(c, t))
+        if (col.info.name.compare(column, Qt::CaseInsensitive) == 0) return quoteIdentifier(col.info.name);
+    detail::failText(c, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t.name, column));
+}
+
+int Database::copyRowsByName(const QString& fromTable, const QString& toTable, const QString& where,
+                             const QVariantList& params) {
+    Connection& c = need(d);
+    const detail::TableRef from = detail::requireTable(c, fromTable);
+    const detail::TableRef to = detail::requireTable(c, toTable);
+    const QList<detail::ColumnDetail> fromCols = detail::tableColumns(c, from);
+    QStringList names;
+    for (const detail::ColumnDetail& tc : detail::tableColumns(c, to))
+        for (const detail::ColumnDetail& fc : fromCols)
+            if (fc.info.name.compare(tc.info.name, Qt::CaseInsensitive) == 0) {
+                names << quoteIdentifier(tc.info.name);
+                break;
+            }
+    if (names.isEmpty())
+        detail::failText(c, QStringLiteral("The tables \"%1\" and \"%2\" have no column in common.")
+                                .arg(from.name, to.name));
+    const QString list = names.join(QStringLiteral(", "));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(to.qualified(), list, from.qualified());
+    if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return execute(sql, params);
+}
+
+int Database::insertSelectByName(const QString& toTable, const QString& selectSql, const QVariantList& params) {
+    Connection& c = need(d);
+    const detail::TableRef to = detail::requireTable(c, toTable);
+    const QList<detail::ColumnDetail> toCols = detail::tableColumns(c, to);
+    QStringList target;
+    QStringList source;
+    {
+        Statement probe(c, selectSql);
+        if (probe.columnCount() == 0) detail::failText(c, QStringLiteral("The statement gives no columns to insert."));
+        for (int i = 0; i < probe.columnCount(); ++i) {
+            const QString name = probe.columnName(i);
+            bool found = false;
+            for (const detail::ColumnDetail& tc : toCols)
+                if (tc.info.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    if (target.contains(quoteIdentifier(tc.info.name)))
+                        detail::failText(c, QStringLiteral("The column \"%1\" is given twice.").arg(name));
+                    target << quoteIdentifier(tc.info.name);
+                    source << quoteIdentifier(name);
+                    found = true;
+                    break;
+                }
+            if (!found)
+                detail::failText(c, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(to.name, name));
+        }
+    }
+    return execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (%4)")
+                       .arg(to.qualified(), target.join(QStringLiteral(", ")), source.join(QStringLiteral(", ")),
+                            selectSql),
+                   params);
+}
+
+// ---- compact and checks
+
+bool Database::integrityOk() {
+    Connection& c = need(d);
+    try {
+        Statement st(c, QStringLiteral("PRAGMA integrity_check"));
+        if (!st.step()) return false;
+        const QString first = st.value(0).toString();
+        return first == QLatin1String("ok") && !st.step();
+    } catch (const DbError&) {
+        return false;  // a damaged file may fail the check itself
+    }
+}
+
+void Database::compact(const QString& target) {
+    Connection& c = need(d);
+    const QFileInfo fi(target);
+    const QString abs = fi.absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(abs);
+    auto failWith = [&](const QString& why) -> void {
+        throw DbError(QStringLiteral("Cannot compact the database into %1: %2").arg(shown, why));
+    };
+    if (target.isEmpty()) throw DbError(QStringLiteral("No file was given to compact the database into."));
+    if (c.depth > 0) failWith(QStringLiteral("a transaction is still open."));
+    if (fi.isDir()) failWith(QStringLiteral("it is a folder."));
+    if (!fi.absoluteDir().exists()) failWith(QStringLiteral("the folder does not exist."));
+
+    // The new file is written beside the target so the final rename stays on
+    // one file system and replaces the target in one step.
+    QString temp;
+    {
+        QTemporaryFile tf(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.compact").arg(fi.fileName())));
+        tf.setAutoRemove(false);
+        if (!tf.open()) failWith(tf.errorString());
+        temp = tf.fileName();
+        tf.close();  // VACUUM INTO accepts an empty file
+    }
+    try {
+        {
+            // VACUUM runs its own transaction on the new file.
+            detail::InternalTxnScope scope(c);
+            execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        }
+        Database check;
+        check.open(temp, OpenMode::ReadOnly);
+        if (!check.integrityOk()) failWith(QStringLiteral("the compacted copy failed its integrity check."));
+        check.close();
+    } catch (const DbError& e) {
+        QFile::remove(temp);
+        if (e.message().startsWith(QLatin1String("Cannot compact"))) throw;
+        failWith(e.message());
+    }
+    const bool sameFile = !c.path.isEmpty() && fi.exists() &&
+                          QFileInfo(c.path).canonicalFilePath() == fi.canonicalFilePath();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+                            std::filesystem::path(abs.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(temp);
+        failWith(QString::fromLocal8Bit(ec.message().c_str()));
+    }
+    if (sameFile) {
+        // The old connection still reads the replaced file; open the new one.
+        const QString path = c.path;
+        const OpenMode mode = c.mode == OpenMode::Create ? OpenMode::ReadWrite : c.mode;
+        close();
+        open(path, mode);
+    }
+}
+
+// ---- transactions
+
+void Database::begin(int level) {
+    Connection& c = need(d);
+    if (level != c.depth + 1) detail::failText(c, QStringLiteral("Transactions must be nested in order."));
+    runInternal(c, level == 1 ? "BEGIN" : ("SAVEPOINT " + savepointName(level).toLatin1()).constData());
+    c.depth = level;
+}
+
+void Database::commitLevel(int level) {
+    Connection& c = need(d);
+    if (c.depth < level) detail::failText(c, QStringLiteral("The transaction was already rolled back."));
+    if (c.depth > level) detail::failText(c, QStringLiteral("An inner transaction is still open."));
+    if (sqlite3_get_autocommit(c.db)) {
+        // SQLite ended the transaction itself after an error (disk full, I/O).
+        c.depth = 0;
+        detail::failText(c, QStringLiteral("The transaction was rolled back after an error."));
+    }
+    if (level == 1)
+        runInternal(c, "COMMIT");
+    else
+        runInternal(c, ("RELEASE " + savepointName(level).toLatin1()).constData());
+    c.depth = level - 1;
+}
+
+void Database::rollbackLevel(int level) {
+    if (!isOpen()) return;
+    Connection& c = *d->conn;
+    if (c.depth < level) return;  // already ended by an outer level
+    if (sqlite3_get_autocommit(c.db)) {
+        c.depth = 0;
+        return;
+    }
+    if (level == 1) {
+        runInternal(c, "ROLLBACK");
+    } else {
+        const QByteArray sp = savepointName(level).toLatin1();
+        runInternal(c, ("ROLLBACK TO " + sp + "; RELEASE " + sp).constData());
+    }
+    c.depth = level - 1;
+}
+
+// ---------------------------------------------------------------- free functions
+
+QString declaredType(ColumnKind kind, int size) {
+    switch (kind) {
+    case ColumnKind::Text:
+        return QStringLiteral("Text(%1)").arg(size > 0 ? size : 255);
+    case ColumnKind::Memo:
+        return QStringLiteral("Memo Text");
+    case ColumnKind::Integer:
+        return QStringLiteral("Short Integer");
+    case ColumnKind::Long:
+        return QStringLiteral("Long Integer");
+    case ColumnKind::Double:
+        return QStringLiteral("Double");
+    case ColumnKind::YesNo:
+        return QStringLiteral("YesNo Integer");
+    case ColumnKind::AutoNumber:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::DateTime:
+        return QStringLiteral("DateTime Text");
+    case ColumnKind::Binary:
+        return QStringLiteral("Binary Blob");
+    }
+    return QStringLiteral("Memo Text");
+}
+
+ColumnInfo kindFromDeclared(const QString& declared) {
+    const QString u = declared.simplified().toUpper();
+    ColumnInfo info;
+    auto has = [&](const char* word) { return u.contains(QLatin1String(word)); };
+    auto size = [&]() {
+        const int open = u.indexOf(QLatin1Char('('));
+        const int close = u.indexOf(QLatin1Char(')'), open + 1);
+        if (open < 0 || close < 0) return 255;
+        bool ok = false;
+        const int n = u.mid(open + 1, close - open - 1).split(QLatin1Char(',')).first().trimmed().toInt(&ok);
+        return ok && n > 0 ? n : 255;
+    };
+    if (u.isEmpty())
+        info.kind = ColumnKind::Binary;  // no declared type: no affinity
+    else if (has("YESNO") || has("YES/NO") || u.startsWith(QLatin1String("BIT")) || has("BOOL") || has("LOGICAL"))
+        info.kind = ColumnKind::YesNo;
+    else if (has("AUTONUMBER") || has("COUNTER") || has("AUTOINCREMENT") || has("IDENTITY"))
+        info.kind = ColumnKind::AutoNumber;
+    else if (has("MEMO") || has("LONGTEXT") || has("LONGCHAR") || has("CLOB") || has("NOTE"))
+        info.kind = ColumnKind::Memo;
+    else if (has("BLOB") || has("BINARY") || has("OLE") || has("IMAGE"))
+        info.kind = ColumnKind::Binary;
+    else if (has("DATE") || has("TIME"))
+        info.kind = ColumnKind::DateTime;
+    else if (has("SHORT") || has("SMALLINT") || has("TINYINT") || has("BYTE") || has("INT16"))
+        info.kind = ColumnKind::Integer;
+    else if (has("INT") || has("LONG"))
+        info.kind = ColumnKind::Long;
+    else if (has("TEXT") || has("CHAR") || has("STRING")) {
+        info.kind = ColumnKind::Text;
+        info.size = size();
+    } else
+        info.kind = ColumnKind::Double;  // DOUBLE, REAL, FLOAT, NUMERIC, CURRENCY ...
+    return info;
+}
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+}  // namespace gj::db

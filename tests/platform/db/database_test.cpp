@@ -1,0 +1,467 @@
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "support/test_support.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace gj::db;
+
+namespace {
+
+// Files go in the test's own fresh program folder.
+QString dbPath(const QString& name = QStringLiteral("test.vxqd")) {
+    return QDir(gj::test::programFolder()).filePath(name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Asserts that f throws DbError whose message contains every given text.
+template <class F>
+void expectDbError(F&& f, const QStringList& mustContain) {
+    try {
+        f();
+        ADD_FAILURE() << "no DbError thrown";
+    } catch (const DbError& e) {
+        for (const QString& s : mustContain)
+            EXPECT_TRUE(e.message().contains(s, Qt::CaseInsensitive))
+                << e.message().toStdString() << " lacks " << s.toStdString();
+    }
+}
+
+// A small database file with one table of three rows.
+QString makeSample(const QString& path) {
+    Database db;
+    db.open(path, OpenMode::Create);
+    db.createTable("tjb", {{"id", ColumnKind::Long}, {"bh", ColumnKind::Text, 20}, {"hj", ColumnKind::Double}});
+    for (int i = 1; i <= 3; ++i) db.execute("INSERT INTO tjb (id, bh, hj) VALUES (?, ?, ?)", {i, QString("B%1").arg(i), i * 1.5});
+    return path;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- open
+
+TEST(Database, OpenModes) {
+    const QString path = dbPath();
+    {
+        Database db;
+        db.open(path, OpenMode::Create);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_FALSE(db.isReadOnly());
+        db.execute("CREATE TABLE t (x Long Integer)");
+        db.execute("INSERT INTO t VALUES (?)", {7});
+    }
+    // Create refuses an existing file and leaves it alone.
+    {
+        Database db;
+        expectDbError([&] { db.open(path, OpenMode::Create); }, {"already exists", QFileInfo(path).fileName()});
+        EXPECT_FALSE(db.isOpen());
+    }
+    {
+        Database db;
+        db.open(path, OpenMode::ReadOnly);
+        EXPECT_TRUE(db.isReadOnly());
+        EXPECT_EQ(db.scalar("SELECT x FROM t").toInt(), 7);
+        expectDbError([&] { db.execute("INSERT INTO t VALUES (1)"); }, {"readonly"});
+    }
+    {
+        Database db;
+        db.open(path, OpenMode::ReadWrite);
+        EXPECT_EQ(db.execute("UPDATE t SET x = ?", {8}), 1);
+        EXPECT_EQ(db.scalar("SELECT x FROM t").toInt(), 8);
+    }
+    Database db;
+    expectDbError([&] { db.open(dbPath("missing.vxqd"), OpenMode::ReadWrite); }, {"does not exist", "missing.vxqd"});
+    expectDbError([&] { db.open(dbPath("missing.vxqd"), OpenMode::ReadOnly); }, {"missing.vxqd"});
+    EXPECT_FALSE(QFileInfo::exists(dbPath("missing.vxqd")));
+}
+
+TEST(Database, ForeignAndDamagedFilesGiveAnErrorNamingTheFile) {
+    // Random bytes, a text file, and the first half of a real database.
+    const QString random = dbPath("random.dde");
+    QByteArray bytes(64 * 1024, '\0');
+    for (char& b : bytes) b = char(QRandomGenerator::global()->bounded(256));
+    writeFile(random, bytes);
+    const QString text = dbPath("notes.vxqd");
+    writeFile(text, "This is a text file, not a database.\n");
+    for (const QString& path : {random, text}) {
+        for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+            Database db;
+            expectDbError([&] { db.open(path, mode); }, {QFileInfo(path).fileName()});
+            EXPECT_FALSE(db.isOpen());
+        }
+    }
+
+    // A real database cut in half, and one with pages overwritten in the middle.
+    auto makeBig = [](const QString& path) {
+        Database db;
+        db.open(path, OpenMode::Create);
+        db.createTable("big", {{"id", ColumnKind::Long}, {"mc", ColumnKind::Memo}});
+        Transaction tx(db);
+        for (int i = 0; i < 2000; ++i) db.execute("INSERT INTO big VALUES (?, ?)", {i, QString(200, QChar('x'))});
+        tx.commit();
+    };
+    const QString truncated = dbPath("truncated.vxqd");
+    makeBig(truncated);
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    {
+        Database db;
+        expectDbError([&] { db.open(truncated, OpenMode::ReadOnly); }, {"truncated.vxqd", "malformed"});
+    }
+    const QString scribbled = dbPath("scribbled.vxqd");
+    makeBig(scribbled);
+    {
+        QFile f(scribbled);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2));
+        f.write(QByteArray(8192, char(0x5a)));
+    }
+    // The header is intact, so it opens; the check and the read fail cleanly.
+    Database db;
+    db.open(scribbled, OpenMode::ReadWrite);
+    EXPECT_FALSE(db.integrityOk());
+    expectDbError([&] { db.query("SELECT * FROM big"); }, {"scribbled.vxqd", "malformed"});
+    expectDbError([&] { db.compact(dbPath("copy.vxqd")); }, {"copy.vxqd"});
+    EXPECT_FALSE(QFileInfo::exists(dbPath("copy.vxqd")));
+}
+
+TEST(Database, CreateOfAFileThatIsNotADatabaseIsNotPossibleAndMemoryWorks) {
+    Database db;
+    db.openMemory();
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(db.path().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT 1 + 1").toInt(), 2);
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    expectDbError([&] { db.scalar("SELECT 1"); }, {"not open"});
+}
+
+// ---------------------------------------------------------------- execute
+
+TEST(Database, ValuesAreBoundWithTheirTypes) {
+    Database db;
+    db.openMemory();
+    db.execute("CREATE TABLE v (a, b, c, d, e, f, g)");
+    db.execute("INSERT INTO v VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {QVariant(), true, false, qint64(1) << 40, 2.5, QString("含'引号"), QByteArray("\x00\x01", 2)});
+    struct Case {
+        const char* column;
+        const char* sqlType;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"a", "null", QVariant()},
+        {"b", "integer", qint64(-1)},
+        {"c", "integer", qint64(0)},
+        {"d", "integer", qint64(1) << 40},
+        {"e", "real", 2.5},
+        {"f", "text", QString("含'引号")},
+        {"g", "blob", QByteArray("\x00\x01", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(db.scalar(QString("SELECT typeof(%1) FROM v").arg(c.column)).toString(), c.sqlType);
+        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM v").arg(c.column)), c.value);
+    }
+    EXPECT_EQ(db.scalar("SELECT typeof(?) || typeof(?)", {QByteArray(), QString()}).toString(), "blobtext");
+    // A value is never SQL: the quote above went in as text, and a bound
+    // text that looks like SQL finds nothing.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM v WHERE f = ?", {QString("x' OR '1'='1")}).toInt(), 0);
+}
+
+TEST(Database, ExecuteRunsOneStatementAndCountsChanges) {
+    Database db;
+    db.openMemory();
+    EXPECT_EQ(db.execute("CREATE TABLE t (x Long Integer)"), 0);
+    EXPECT_EQ(db.execute("INSERT INTO t VALUES (1), (2), (3)"), 3);
+    EXPECT_EQ(db.execute("CREATE TABLE u (y)"), 0);  // not the previous statement's 3
+    EXPECT_EQ(db.execute("UPDATE t SET x = x + 1 WHERE x > ?", {1}), 2);
+    EXPECT_EQ(db.execute("DELETE FROM t WHERE x = ?", {99}), 0);
+    expectDbError([&] { db.execute("DELETE FROM t; DROP TABLE t"); }, {"one SQL statement"});
+    EXPECT_TRUE(db.hasTable("t"));
+    EXPECT_EQ(db.execute("DELETE FROM t WHERE x = 3; -- trailing comment"), 1);
+    expectDbError([&] { db.execute("INSERT INTO t VALUES (?)", {}); }, {"1 parameter", "0 were given"});
+    expectDbError([&] { db.execute("SELEC x FROM t"); }, {"syntax error"});
+    expectDbError([&] { db.execute("   "); }, {"Empty"});
+    EXPECT_FALSE(db.scalar("SELECT x FROM t WHERE x > 100").isValid());
+}
+
+TEST(Database, ExecuteScriptRunsManyStatementsAndNamesTheFailingOne) {
+    Database db;
+    db.openMemory();
+    db.executeScript(
+        "-- tables\n"
+        "CREATE TABLE a (x Long Integer);\n"
+        "CREATE TRIGGER ta AFTER INSERT ON a BEGIN INSERT INTO b VALUES (new.x * 2); END;\n"
+        "CREATE TABLE b (y Long Integer);\n"
+        "INSERT INTO a VALUES (1); INSERT INTO a VALUES (2);\n"
+        "/* done */");
+    EXPECT_EQ(db.scalar("SELECT sum(y) FROM b").toInt(), 6);
+    expectDbError([&] { db.executeScript("INSERT INTO a VALUES (3);\nINSERT INTO nosuch VALUES (4);"); },
+                  {"no such table: nosuch", "INSERT INTO nosuch"});
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM a").toInt(), 3);  // statements before the error ran
+}
+
+// ---------------------------------------------------------------- transactions
+
+TEST(Database, TransactionsNestAsSavepointsAndRollBackUnlessCommitted) {
+    Database db;
+    db.openMemory();
+    db.execute("CREATE TABLE t (x Long Integer)");
+    auto count = [&] { return db.scalar("SELECT count(*) FROM t").toInt(); };
+    {
+        Transaction outer(db);
+        EXPECT_EQ(db.transactionDepth(), 1);
+        db.execute("INSERT INTO t VALUES (1)");
+        {
+            Transaction inner(db);
+            EXPECT_EQ(db.transactionDepth(), 2);
+            db.execute("INSERT INTO t VALUES (2)");
+            // no commit: rolled back to the savepoint only
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+        EXPECT_EQ(count(), 1);
+        {
+            Transaction inner(db);
+            db.execute("INSERT INTO t VALUES (3)");
+            inner.commit();
+        }
+        EXPECT_EQ(count(), 2);
+        outer.commit();
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(count(), 2);
+
+    // An exception leaving the scope rolls everything back.
+    try {
+        Transaction tx(db);
+        db.execute("INSERT INTO t VALUES (4)");
+        db.execute("INSERT INTO nosuch VALUES (5)");
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(count(), 2);
+
+    // An inner level committed inside an outer one that rolls back is gone too.
+    {
+        Transaction outer(db);
+        Transaction inner(db);
+        db.execute("INSERT INTO t VALUES (6)");
+        inner.commit();
+        outer.rollback();
+    }
+    EXPECT_EQ(count(), 2);
+
+    // Committing the outer level while an inner one is open is refused.
+    {
+        Transaction outer(db);
+        Transaction inner(db);
+        expectDbError([&] { outer.commit(); }, {"inner transaction"});
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST(Database, RawTransactionStatementsAreRefused) {
+    Database db;
+    db.openMemory();
+    db.execute("CREATE TABLE t (x)");
+    for (const char* sql : {"BEGIN", "begin immediate transaction", "COMMIT", "END", "ROLLBACK", "SAVEPOINT sp",
+                            "RELEASE sp", "ROLLBACK TO sp"}) {
+        SCOPED_TRACE(sql);
+        expectDbError([&] { db.execute(sql); }, {"transaction guard"});
+    }
+    expectDbError([&] { db.executeScript("BEGIN; INSERT INTO t VALUES (1); COMMIT;"); }, {"transaction guard"});
+    // The guard's own bookkeeping still matches SQLite's.
+    Transaction tx(db);
+    expectDbError([&] { db.execute("COMMIT"); }, {"transaction guard"});
+    db.execute("INSERT INTO t VALUES (1)");
+    tx.rollback();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- schema
+
+TEST(Database, ColumnsKeepTheirKindAndAffinity) {
+    Database db;
+    db.openMemory();
+    db.createTable("tjb", {
+                              {"id", ColumnKind::AutoNumber},
+                              {"bh", ColumnKind::Text, 50},
+                              {"mc", ColumnKind::Memo},
+                              {"bg", ColumnKind::Integer},
+                              {"glid", ColumnKind::Long},
+                              {"hj", ColumnKind::Double},
+                              {"xz", ColumnKind::YesNo, 0, true},
+                              {"rq", ColumnKind::DateTime},
+                              {"tp", ColumnKind::Binary},
+                          });
+    const QList<ColumnInfo> cols = db.columns("TJB");
+    const QList<ColumnInfo> expected = {
+        {"id", ColumnKind::AutoNumber, 0}, {"bh", ColumnKind::Text, 50}, {"mc", ColumnKind::Memo, 0},
+        {"bg", ColumnKind::Integer, 0},    {"glid", ColumnKind::Long, 0}, {"hj", ColumnKind::Double, 0},
+        {"xz", ColumnKind::YesNo, 0},      {"rq", ColumnKind::DateTime, 0}, {"tp", ColumnKind::Binary, 0},
+    };
+    ASSERT_EQ(cols.size(), expected.size());
+    for (int i = 0; i < cols.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(cols[i].name, expected[i].name);
+        EXPECT_EQ(cols[i].kind, expected[i].kind);
+        EXPECT_EQ(cols[i].size, expected[i].size);
+    }
+    // Declared types read back, as a person reading the schema sees them.
+    EXPECT_EQ(db.scalar("SELECT type FROM pragma_table_info('tjb') WHERE name = 'bh'").toString(), "Text(50)");
+
+    // Affinity: numbers in text columns stay text, text numbers in number
+    // columns become numbers, AutoNumber counts, Yes/No defaults to -1.
+    db.execute("INSERT INTO tjb (bh, mc, bg, glid, hj) VALUES (?, ?, ?, ?, ?)",
+               {QString("007"), QString("0012"), QString("12"), QString("34"), QString("2")});
+    EXPECT_EQ(db.scalar("SELECT typeof(bh) || typeof(mc) || typeof(bg) || typeof(glid) || typeof(hj) FROM tjb")
+                  .toString(),
+              "texttextintegerintegerreal");
+    EXPECT_EQ(db.scalar("SELECT bh FROM tjb").toString(), "007");
+    EXPECT_EQ(db.scalar("SELECT id FROM tjb").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT xz FROM tjb").toInt(), -1);
+    EXPECT_EQ(db.lastInsertId(), 1);
+}
+
+TEST(Database, KindFromDeclaredReadsOurTypesAndCommonSql) {
+    for (ColumnKind k : {ColumnKind::Text, ColumnKind::Memo, ColumnKind::Integer, ColumnKind::Long, ColumnKind::Double,
+                         ColumnKind::YesNo, ColumnKind::DateTime, ColumnKind::Binary}) {
+        const ColumnInfo back = kindFromDeclared(declaredType(k, k == ColumnKind::Text ? 30 : 0));
+        EXPECT_EQ(back.kind, k) << declaredType(k, 30).toStdString();
+    }
+    EXPECT_EQ(kindFromDeclared(declaredType(ColumnKind::Text, 30)).size, 30);
+    EXPECT_EQ(declaredType(ColumnKind::Text, 0), "Text(255)");
+    struct Case {
+        const char* declared;
+        ColumnKind kind;
+        int size;
+    };
+    const Case cases[] = {
+        {"VARCHAR(40)", ColumnKind::Text, 40}, {"text", ColumnKind::Text, 255},   {"INTEGER", ColumnKind::Long, 0},
+        {"smallint", ColumnKind::Integer, 0},  {"REAL", ColumnKind::Double, 0},   {"float", ColumnKind::Double, 0},
+        {"BOOLEAN", ColumnKind::YesNo, 0},     {"bit", ColumnKind::YesNo, 0},     {"LONGTEXT", ColumnKind::Memo, 0},
+        {"memo", ColumnKind::Memo, 0},         {"COUNTER", ColumnKind::AutoNumber, 0}, {"BLOB", ColumnKind::Binary, 0},
+    };
+    for (const Case& c : cases) {
+        const ColumnInfo info = kindFromDeclared(c.declared);
+        EXPECT_EQ(info.kind, c.kind) << c.declared;
+        EXPECT_EQ(info.size, c.size) << c.declared;
+    }
+    // Every declared type of ours has the affinity its kind needs.
+    Database db;
+    db.openMemory();
+    db.createTable("a", {{"t", ColumnKind::Text, 5}, {"m", ColumnKind::Memo}, {"i", ColumnKind::Integer},
+                         {"l", ColumnKind::Long}, {"y", ColumnKind::YesNo}, {"d", ColumnKind::Double}});
+    db.execute("INSERT INTO a VALUES ('1', '1', '1', '1', '1', '1')");
+    EXPECT_EQ(db.scalar("SELECT typeof(t)||typeof(m)||typeof(i)||typeof(l)||typeof(y)||typeof(d) FROM a").toString(),
+              "texttextintegerintegerintegerreal");
+}
+
+TEST(Database, NamesMatchInAnyCaseAndUnknownNamesAreRefused) {
+    Database db;
+    db.openMemory();
+    db.createTable("GcXx", {{"Bh", ColumnKind::Text, 20}, {"名称", ColumnKind::Text, 50}});
+    db.addColumn("gcxx", {"NewCol", ColumnKind::Double, 0, 1.5});
+    EXPECT_TRUE(db.hasTable("gcxx"));
+    EXPECT_TRUE(db.hasTable("GCXX"));
+    EXPECT_FALSE(db.hasTable("gcxx2"));
+    EXPECT_EQ(db.tableName("GCXX"), "GcXx");
+    EXPECT_TRUE(db.tableName("nosuch").isEmpty());
+    EXPECT_TRUE(db.hasColumn("gcxx", "BH"));
+    EXPECT_TRUE(db.hasColumn("gcxx", "名称"));
+    EXPECT_TRUE(db.hasColumn("gcxx", "newcol"));
+    EXPECT_FALSE(db.hasColumn("gcxx", "mc"));
+    EXPECT_FALSE(db.hasColumn("nosuch", "bh"));
+    EXPECT_EQ(db.quotedTable("gcxx"), "\"GcXx\"");
+    EXPECT_EQ(db.quotedColumn("gcxx", "bh"), "\"Bh\"");
+    EXPECT_EQ(db.tables(), QStringList{"GcXx"});
+    // A name from outside never becomes SQL unless it is in the schema.
+    expectDbError([&] { db.quotedTable("gcxx; DROP TABLE gcxx"); }, {"does not exist"});
+    expectDbError([&] { db.quotedColumn("gcxx", "bh\" FROM x --"); }, {"no column"});
+    EXPECT_EQ(quoteIdentifier("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(db.scalar("SELECT NewCol FROM gcxx").isValid(), false);  // no rows yet
+    db.execute("INSERT INTO gcxx (bh) VALUES ('x')");
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT newcol FROM gcxx").toDouble(), 1.5);  // the column's default
+    db.dropTable("GCXX");
+    EXPECT_FALSE(db.hasTable("gcxx"));
+    expectDbError([&] { db.dropTable("gcxx"); }, {"does not exist"});
+}
+
+TEST(Database, AttachedTablesAreNamedWithTheirAlias) {
+    const QString other = makeSample(dbPath("other.qdk"));
+    Database db;
+    db.openMemory();
+    db.execute("ATTACH DATABASE ? AS lib", {other});
+    EXPECT_TRUE(db.hasTable("lib.TJB"));
+    EXPECT_EQ(db.tableName("LIB.tjb"), "lib.tjb");
+    EXPECT_EQ(db.quotedTable("lib.tjb"), "\"lib\".\"tjb\"");
+    EXPECT_FALSE(db.hasTable("nolib.tjb"));
+    db.createTable("tjb", {{"hj", ColumnKind::Double}, {"bh", ColumnKind::Text, 20}});
+    EXPECT_EQ(db.copyRowsByName("lib.tjb", "tjb", "id > ?", {1}), 2);
+    EXPECT_EQ(db.scalar("SELECT group_concat(bh || '=' || hj, ',') FROM tjb").toString(), "B2=3.0,B3=4.5");
+}
+
+// ---------------------------------------------------------------- compact
+
+TEST(Database, CompactWritesACheckedCopyOverTheTarget) {
+    const QString path = makeSample(dbPath("work.vxqd"));
+    const QString target = dbPath("saved.vxqd");
+    writeFile(target, "old contents");  // replaced whole
+    Database db;
+    db.open(path, OpenMode::ReadWrite);
+    db.execute("DELETE FROM tjb WHERE id = 2");
+    db.compact(target);
+    {
+        Database copy;
+        copy.open(target, OpenMode::ReadOnly);
+        EXPECT_TRUE(copy.integrityOk());
+        EXPECT_EQ(copy.scalar("SELECT group_concat(bh) FROM tjb").toString(), "B1,B3");
+    }
+    // No temporary file is left beside the target.
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Compacting a database into its own file keeps it usable.
+    db.compact(path);
+    EXPECT_TRUE(db.isOpen());
+    db.execute("INSERT INTO tjb (id, bh) VALUES (9, 'B9')");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tjb").toInt(), 3);
+    db.close();
+    Database again;
+    again.open(path, OpenMode::ReadOnly);
+    EXPECT_EQ(again.scalar("SELECT count(*) FROM tjb").toInt(), 3);
+}
+
+TEST(Database, FailedCompactLeavesTheTargetUntouched) {
+    const QString path = makeSample(dbPath("work.vxqd"));
+    Database db;
+    db.open(path, OpenMode::ReadWrite);
+    const QString missingDir = dbPath("nofolder/saved.vxqd");
+    expectDbError([&] { db.compact(missingDir); }, {"saved.vxqd", "folder"});
+    EXPECT_FALSE(QFileInfo::exists(missingDir));
+
+    // Compacting mid-transaction is refused.
+    const QString target = dbPath("saved.vxqd");
+    writeFile(target, "keep me");
+    {
+        Transaction tx(db);
+        expectDbError([&] { db.compact(target); }, {"saved.vxqd", "transaction"});
+    }
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
