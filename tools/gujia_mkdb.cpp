@@ -3,13 +3,41 @@
 // The scripts run in the order given, in one transaction, on a new file
 // beside OUTPUT; any error names the script and fails, leaving OUTPUT as it
 // was. On success the new file is renamed over OUTPUT.
+// A script line "-- gujia:schema NAME" first makes the tables of the named
+// schema with the program's own creation routine, so a database built from
+// scripts has exactly the layout the program makes (NAME: project).
 #include "platform/db/database.h"
+#include "project/project_error.h"
+#include "project/project_schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
+
+namespace {
+
+// Runs the creation routine a marker line names; throws for an unknown name.
+void applySchemaMarkers(gj::db::Database& db, const QString& script) {
+    static const QRegularExpression marker(QStringLiteral("^--\\s*gujia:schema\\s+(\\S+)\\s*$"),
+                                           QRegularExpression::MultilineOption);
+    auto it = marker.globalMatch(script);
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        try {
+            if (name == QLatin1String("project"))
+                gj::project::createprojectdatabase(db);
+            else
+                throw gj::db::DbError(QStringLiteral("unknown schema: ") + name);
+        } catch (const gj::project::ProjectError& e) {
+            throw gj::db::DbError(e.message());
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -33,7 +61,9 @@ int main(int argc, char** argv) {
                 current = args.at(i);
                 QFile f(current);
                 if (!f.open(QIODevice::ReadOnly)) throw gj::db::DbError(QStringLiteral("cannot read the script"));
-                db.executeScript(QString::fromUtf8(f.readAll()));
+                const QString script = QString::fromUtf8(f.readAll());
+                applySchemaMarkers(db, script);
+                db.executeScript(script);
             }
             current.clear();
             tx.commit();

@@ -1,0 +1,456 @@
+#include "project/project_schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <initializer_list>
+
+#include "platform/db/recordset.h"
+#include "project/project_error.h"
+
+namespace gj::project {
+
+using db::ColumnDef;
+using db::ColumnKind;
+
+namespace {
+
+// Column builders, so the table list below reads like the layout it is.
+SchemaColumn col(const QString& name, ColumnKind kind, int size = 0, QVariant def = {},
+                 SchemaStep since = SchemaStep::Base) {
+    SchemaColumn c;
+    c.def.name = name;
+    c.def.kind = kind;
+    c.def.size = size;
+    c.def.defaultValue = std::move(def);
+    c.since = since;
+    return c;
+}
+SchemaColumn T(const QString& n, int size = 255) { return col(n, ColumnKind::Text, size); }
+SchemaColumn M(const QString& n) { return col(n, ColumnKind::Memo); }
+SchemaColumn D(const QString& n) { return col(n, ColumnKind::Double); }
+SchemaColumn I(const QString& n) { return col(n, ColumnKind::Integer); }
+SchemaColumn L(const QString& n) { return col(n, ColumnKind::Long); }
+SchemaColumn Y(const QString& n) { return col(n, ColumnKind::YesNo, 0, 0); }
+SchemaColumn A(const QString& n) { return col(n, ColumnKind::AutoNumber); }
+
+void add(QList<SchemaColumn>& to, std::initializer_list<SchemaColumn> cols) {
+    for (const auto& c : cols) to.append(c);
+}
+void addDoubles(QList<SchemaColumn>& to, std::initializer_list<const char*> names) {
+    for (const char* n : names) to.append(D(QString::fromLatin1(n)));
+}
+
+SchemaTable table(const QString& name, QList<SchemaColumn> cols, SchemaStep since = SchemaStep::Base) {
+    SchemaTable t;
+    t.name = name;
+    t.since = since;
+    t.columns = std::move(cols);
+    return t;
+}
+
+// The six fee tables share one layout; the first twenty columns in this
+// order are fixed for jzjc and azjc, the row code LayerID follows.
+QList<SchemaColumn> feeTableColumns() {
+    return {I("syid"),      I("id"),       T("bl", 50),     T("mc", 100), T("dw", 20), T("lb", 20),
+            T("gs", 100),   T("gs1", 100), D("fl"),         D("rgf"),     D("clf"),    D("jxf"),
+            D("glf"),       D("lr"),       D("dj"),         D("gcl"),     D("je"),     Y("hj"),
+            T("note", 100), T("st", 100),  T("LayerID", 60)};
+}
+
+// The price-list columns; the first eighteen in this order are what the
+// resource summary appends into cjb.
+QList<SchemaColumn> priceListColumns() {
+    QList<SchemaColumn> c = {T("cjid", 50),  T("mc", 100), T("xhgg", 100), T("dw", 20),  D("dedj"),
+                             D("scdj"),      I("cjlb"),    Y("sc"),        D("xs"),      Y("zc"),
+                             T("zd", 50),    T("zcf", 20), T("cd", 100),   T("yq", 100), T("cj", 100),
+                             T("note", 255), I("sdc"),     D("sdcxs")};
+    add(c, {T("sybh", 50)});
+    addDoubles(c, {"dwyf", "dwmz", "zs", "ycshl", "ywshl", "ywsh", "cgbgfl", "cgbgf", "bsfl", "bsf"});
+    add(c, {T("bz", 255)});
+    return c;
+}
+
+QList<SchemaTable> buildSchema() {
+    QList<SchemaTable> s;
+
+    // Item rows. The first eight columns hold id and dwxs (emptying a row
+    // zeroes the Double fields from the ninth on); the rest follow the
+    // documented order, then the fields the sheet, price and report code add.
+    {
+        QList<SchemaColumn> c = {L("id"),       L("glid"), I("bg"),      L("syid"),   I("lbid"),
+                                 L("dwxs"),     L("fbid"), L("dxid"),    L("id1"),    T("lb", 20),
+                                 I("delb"),     I("yslb"), I("zjid"),    T("zj", 20), T("deh", 50),
+                                 T("debh", 50), L("deid"), T("mc", 255), T("dw", 20), T("unit", 20),
+                                 D("unitxs"),   D("gcl"),  M("jsgs"),    D("xs"),     T("tz", 50)};
+        addDoubles(c, {"dj",    "hj",    "rgf", "clf",   "jxf",  "scrgf", "scclf", "scjxf", "zcf",  "dezcf",
+                       "sbf",   "glf",   "lr",  "zc",    "zcdj", "sbdj",  "sh",    "zl",    "zlhj", "zcfhj",
+                       "jgc",   "dejgc", "zgj", "zgjhj", "sbfl", "sbyf",  "jcxs",  "jctz",  "grs",  "zzjf",
+                       "zjgcf", "zjf",   "csf", "jjf",   "gf",   "qyglf", "sj",    "lrf"});
+        for (int i = 1; i <= 40; ++i) c.append(D(QStringLiteral("F%1").arg(i)));
+        add(c, {T("fy", 20), L("hzlb1"), L("hzlb2"), Y("check1"), Y("check2"), Y("check3"), M("xmtz"),
+                M("nr"), T("note", 255), D("dj1"), D("hj1"), T("SUBTYPE", 50), T("lbmc1", 50), L("qdid"),
+                T("gcf", 50), T("xhgg", 100)});
+        s.append(table(QStringLiteral("tjb"), c));
+    }
+
+    // Per-item tables, each with its own AutoNumber stid.
+    {
+        // deh and cjlb1 came with the sub-version; resource rows that existed
+        // before hold "0" in deh.
+        SchemaColumn deh = col(QStringLiteral("deh"), ColumnKind::Text, 50, {}, SchemaStep::SubVersion);
+        deh.fillExisting = QStringLiteral("0");
+        s.append(table(
+            QStringLiteral("hlb"),
+            {L("id"), I("lb"), T("cjid", 50), T("mc", 100), T("xhgg", 100), T("dw", 20), D("dedj"), D("scdj"),
+             D("shl"), D("xs"), I("cjlb"), Y("sc"), T("note", 50), I("sdc"), D("sdcxs"), D("gcl"), A("stid"),
+             deh, col(QStringLiteral("cjlb1"), ColumnKind::Integer, 0, {}, SchemaStep::SubVersion)}));
+    }
+    s.append(table(QStringLiteral("hsb"), {L("id"), I("lb"), M("nr"), A("stid")}));
+    s.append(
+        table(QStringLiteral("gcf"), {L("id"), T("mc", 100), T("lb", 50), D("js"), D("rgxs"), D("clxs"),
+                                      D("jxxs"), D("glxs"), D("rgfhj"), D("clfhj"), D("jxfhj"), D("glfhj"),
+                                      D("hj"), D("xs"), T("tz", 100), T("zj", 50), L("id1"), A("stid")}));
+    s.append(table(QStringLiteral("gcl"), {L("id"), L("row"), T("th", 50), M("gs"), D("gcl"), T("sy", 50),
+                                           T("note", 255), A("stid")}));
+    s.append(table(QStringLiteral("cjhlb"),
+                   {L("id"), T("cjid1", 50), T("cjid", 50), T("mc", 100), T("dw", 20), D("dedj"), D("scdj"),
+                    D("shl"), T("xhgg", 100), I("cjlb"), A("stid")}));
+    s.append(table(QStringLiteral("tznr"),
+                   {L("id"), T("mc", 100), T("dw", 20), T("tz", 255), D("xs"), I("sc"), A("stid")}));
+
+    // Price list, mixes, unit tree.
+    s.append(table(QStringLiteral("cjb"), priceListColumns()));
+    s.append(table(QStringLiteral("cjphb"), {T("phid", 50), T("cjid", 50), D("sl")}));
+    {
+        QList<SchemaColumn> c = {A("stid"),     T("syid", 60), I("noid"),   T("mc", 255),
+                                 T("lb", 50),   T("dek", 100), T("dw", 20), T("bl", 100),
+                                 T("gcbh", 50), T("bzsj", 50), D("xg"),     D("sl")};
+        addDoubles(c, {"jzf", "azf", "sbf", "zdj", "qsf", "gf", "qtf", "zj"});
+        s.append(table(QStringLiteral("gcgl"), c));
+    }
+
+    // Tables of the minor-version step.
+    s.append(table(QStringLiteral("fbmc"),
+                   {I("id"), I("zj"), I("fbid"), T("deh", 50), T("mc", 100), T("lb", 20), I("lbid"),
+                    T("dw", 20), D("dj"), D("gcl"), D("hj"), D("sbf"), I("bg"), I("syid"), L("id1")},
+                   SchemaStep::MinorVersion));
+    {
+        SchemaTable t = table(QStringLiteral("sdclist"), {I("sdc"), T("mc", 100)}, SchemaStep::MinorVersion);
+        t.seedColumns = {QStringLiteral("sdc"), QStringLiteral("mc")};
+        t.seedRows = {{1, QStringLiteral("非三材")},
+                      {2, QStringLiteral("钢材")},
+                      {3, QStringLiteral("钢筋")},
+                      {4, QStringLiteral("木材")},
+                      {5, QStringLiteral("水泥")}};
+        s.append(t);
+    }
+
+    // Settings, information, variables, layouts, reports.
+    s.append(table(QStringLiteral("xtxx"), {T("mc", 50), M("nr")}));
+    s.append(table(QStringLiteral("gcxx"),
+                   {T("bl", 50), T("mc", 100), M("nr"), T("syid", 10), L("id"), A("stid")}));
+    s.append(table(QStringLiteral("gcxxtree"),
+                   {T("syid", 10), T("mc", 100), M("path"), M("nr"), T("row1", 255), T("row2", 255)}));
+    s.append(table(QStringLiteral("xtbl"), {col(QStringLiteral("glid"), ColumnKind::Long, 0, 0),
+                                            T("syid", 10), T("bl", 50), T("mc", 100), D("je")}));
+    s.append(table(QStringLiteral("sxtbl"),
+                   {col(QStringLiteral("glid"), ColumnKind::Long, 0, 0), T("bl", 50), D("je")}));
+    s.append(table(QStringLiteral("bg"),
+                   {I("bgid"), I("col"), T("mc", 100), T("gs", 255), Y("yc"), T("xs", 20), L("width")}));
+    s.append(table(QStringLiteral("bb"), {T("mc", 100), I("jjlb"), L("syid"), T("lb", 50), T("path", 255),
+                                          M("bb"), T("note", 255), M("bti")}));
+    s.append(table(QStringLiteral("cjtree"), {T("syid", 10), T("mc", 100)}));
+
+    // Fee files, programs, summaries and fee tables.
+    s.append(table(QStringLiteral("fylist"),
+                   {D("id"), D("lb"), T("mc", 80), T("zj", 20), T("note", 80), L("glid")}));
+    {
+        QList<SchemaColumn> c = {L("glid"),    T("fy", 20),  L("row"),       T("LayerID", 60), T("mc", 100),
+                                 T("mc1", 50), T("dh", 20),  L("dh1"),       T("gs", 255),     T("fl1", 20),
+                                 T("fl2", 20), T("fl3", 20), T("fl4", 20),   D("dj"),          D("hj"),
+                                 D("je"),      T("st", 100), T("note", 255), A("stid")};
+        s.append(table(QStringLiteral("zjb"), c));
+    }
+    s.append(table(QStringLiteral("hzb"),
+                   {L("glid"), L("syid"), T("LayerID", 60), L("row"), T("mc", 100), T("gs", 255),
+                    T("gs1", 255), D("fl"), D("je"), Y("hj"), T("dh", 20), T("st", 100), T("bl", 50),
+                    T("lb", 20), T("note", 255), L("id"), A("stid")}));
+    s.append(
+        table(QStringLiteral("xmb"), {L("glid"), L("syid"), A("stid"), T("LayerID", 60), T("mc", 100),
+                                      T("gs", 255), T("gs1", 255), D("je"), Y("hj"), D("sl"), T("lb", 20),
+                                      T("note", 255), D("jzf"), D("azf"), D("sbf"), D("qsf"), L("id")}));
+    for (const char* name : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "jzjc", "azjc"}) {
+        QList<SchemaColumn> c = feeTableColumns();
+        if (QLatin1String(name) == QLatin1String("csxmb"))
+            add(c, {T("deh", 50), D("sbf"), D("zcf"), D("gf"), D("sj")});
+        s.append(table(QString::fromLatin1(name), c));
+    }
+    s.append(table(QStringLiteral("zlje"),
+                   {L("glid"), T("syid", 50), L("id"), T("mc", 100), T("dw", 20), D("gcl"), D("dj"), D("hj"),
+                    D("je"), T("bl", 50), T("gs1", 255), T("note", 255)}));
+
+    // Utility price sheets, design fees.
+    s.append(table(QStringLiteral("fdjs"),
+                   {T("syid", 50), A("stid"), T("LayerID", 60), T("bl", 50), T("mc", 100), T("dw", 20),
+                    D("je"), T("gs", 255), T("gs1", 255), T("st", 100), T("note", 255), Y("hj")}));
+    s.append(table(QStringLiteral("fsjsb"), {L("st"), T("cjid", 50), T("mc", 100), T("dw", 20), D("ll"),
+                                             D("dj"), D("sl"), D("hj"), T("LayerID", 60), A("stid")}));
+    s.append(table(QStringLiteral("sjf"), {L("id"), T("bl", 50), T("mc", 100), T("gs", 255), D("je")}));
+
+    // Resource summary and its work tables; the leading columns are in the
+    // order the summary's appends fill them.
+    {
+        QList<SchemaColumn> c = {T("cjid", 50), D("shl"), I("lb")};
+        const QList<SchemaColumn> price = priceListColumns();
+        for (const auto& p : price)
+            if (p.def.name != QLatin1String("cjid")) c.append(p);
+        add(c, {D("sl"), T("deh1", 50)});
+        s.append(table(QStringLiteral("rcj"), c));
+    }
+    s.append(table(QStringLiteral("rcj1"),
+                   {T("cjid", 50), I("lb"), D("shl"), col(QStringLiteral("glid"), ColumnKind::Long, 0, 0)}));
+    s.append(table(QStringLiteral("rcjsl"), {T("cjid", 50), D("shl"), L("id1"), D("gcl"), T("phid", 50)}));
+    s.append(table(QStringLiteral("rcjsl1"), {T("cjid", 50), D("shl"), L("id1"), T("phid", 50)}));
+
+    // Price calculators.
+    s.append(table(QStringLiteral("yfjs"),
+                   {T("cjid", 50), T("mc", 100), T("dw", 20), D("dj"), T("cy", 50), D("cyxs"), T("hc", 50),
+                    D("hc1"), D("hc2"), D("hcxs"), T("qc", 50), D("qcxs"), A("stid")}));
+    s.append(table(QStringLiteral("yfjs1"),
+                   {T("cjid", 50), A("stid"), D("bl"), T("dd", 100), T("jhtj", 100), T("mc", 100)}));
+    s.append(table(QStringLiteral("yfjs2"), {L("syid"), A("stid"), L("row"), T("mc", 100), T("qsdd", 100),
+                                             D("jl"), T("gs", 255), D("je")}));
+    s.append(table(QStringLiteral("PriceManualBase"), {L("id"), T("GljCode", 50), T("Name", 100),
+                                                       T("Unit", 20), D("Hinge"), D("WaterAndRiver")}));
+    s.append(table(QStringLiteral("PriceManualArea"), {L("id"), T("AreaName", 100), D("AreaQuotiety")}));
+    s.append(table(QStringLiteral("PriceManualAuxiliary"),
+                   {L("id"), T("Item", 100), D("Hinge"), D("WaterAndRiver")}));
+    s.append(
+        table(QStringLiteral("PriceManualAppend"), {L("id"), T("Item", 100), D("GzAndAdvance"), D("Cj")}));
+    s.append(table(QStringLiteral("PriceManualOther"), {L("id"), T("Name", 100), D("Value")}));
+    s.append(table(QStringLiteral("PriceManulCalFoundation"),
+                   {T("usercode", 50), T("Name", 100), T("unit", 20), T("formula", 255), T("formula1", 255),
+                    D("price"), Y("isprice"), T("memo", 255), T("layerid", 60), A("stid"), T("cjid", 50)}));
+    s.append(table(QStringLiteral("GljMaterialCalTempletSort"),
+                   {L("CalSortID"), T("CalSort", 100), T("gs", 255), M("PriceFormula")}));
+
+    // Generators and power-engineering tables.
+    s.append(table(
+        QStringLiteral("tbl土方计算"),
+        {A("stid"),  L("glid"),   I("lb"),   T("jclx", 50), T("tz", 50),     D("heigh"),      D("Length"),
+         D("Width"), D("Spilth"), D("xs"),   D("fs"),       T("jsgs1", 255), T("jsgs2", 255), D("gcl1"),
+         D("MD"),    D("KS"),     D("gcl2"), D("JS"),       T("deh", 50),    T("layerid", 60)}));
+    {
+        QList<SchemaColumn> c = {A("stid"),   L("SortID"), I("lb"),     T("材料类型", 50), T("运输类型", 50),
+                                 D("损耗率"), D("毛重"),   D("工程量"), T("类型1", 50)};
+        for (const char* carrier : {"人力", "汽车", "拖拉机", "船舶", "索道", "索道安装"}) {
+            const QString n = QString::fromUtf8(carrier);
+            add(c, {D(n), D(n + QStringLiteral("运量")), D(n + QStringLiteral("装卸量"))});
+        }
+        s.append(table(QStringLiteral("tbl工程运距设置"), c));
+    }
+    {
+        QList<SchemaColumn> c = {A("stid"), T("名称", 100), T("项目类型", 50)};
+        for (const char* terrain : {"平地", "丘陵", "一般山地", "高山大岭", "峻岭", "泥沼", "河网"}) {
+            const QString n = QString::fromUtf8(terrain);
+            add(c, {D(n), D(n + QStringLiteral("比例")), D(n + QStringLiteral("合计"))});
+        }
+        add(c, {D("合计")});
+        s.append(table(QStringLiteral("tbl工程综合地形增加系数"), c));
+    }
+    {
+        QList<SchemaColumn> c = {L("id"), D("xs")};
+        for (const char* terrain : {"平地", "丘陵", "一般山地", "高山大岭", "峻岭", "泥沼", "河网"})
+            c.append(D(QString::fromUtf8(terrain)));
+        add(c, {D("合计")});
+        s.append(table(QStringLiteral("综合地形增加系数"), c));
+    }
+    s.append(table(QStringLiteral("gjde"), {T("deh", 50), T("cjid", 50), D("xs")}));
+    s.append(table(QStringLiteral("gclgl"), {T("GCLBDS", 255), T("fh", 10), T("ZMLB", 255), I("lb")}));
+    return s;
+}
+
+QList<db::ColumnDef> defsUpTo(const SchemaTable& t) {
+    QList<db::ColumnDef> out;
+    for (const auto& c : t.columns) out.append(c.def);
+    return out;
+}
+
+void insertSeedRows(db::Database& db, const SchemaTable& t) {
+    if (t.seedRows.isEmpty()) return;
+    QStringList cols, marks;
+    for (const auto& c : t.seedColumns) {
+        cols << db::quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(db::quoteIdentifier(t.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (const auto& row : t.seedRows) db.execute(sql, row);
+}
+
+// Writes the version row of a step when it is missing; a present row keeps
+// its value (versions are never lowered).
+void writeVersionRow(db::Database& db, SchemaStep step) {
+    const QVariant have = db.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ? COLLATE BINARY"),
+                                    {versionkey(step)});
+    if (have.toInt() == 0)
+        db.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES (?, ?)"),
+                   {versionkey(step), versionvalue(step)});
+}
+
+// One upgrade step, generated from the description: the tables the step
+// brings in are made (with their rows) unless they exist, an existing one
+// gains the columns it lacks; the columns the step adds to older tables are
+// added unless present, and existing rows get their fill value.
+void applyStep(db::Database& db, SchemaStep step) {
+    for (const SchemaTable& t : projectschema()) {
+        if (t.since == step) {
+            if (!db.hasTable(t.name)) {
+                db.createTable(t.name, defsUpTo(t));
+                insertSeedRows(db, t);
+            } else {
+                for (const auto& c : t.columns)
+                    if (!db.hasColumn(t.name, c.def.name)) db.addColumn(db.tableName(t.name), c.def);
+            }
+            continue;
+        }
+        for (const auto& c : t.columns) {
+            if (c.since != step || t.since == step) continue;
+            if (!db.hasTable(t.name))
+                throw ProjectError(QStringLiteral("工程文件缺少表 %1，不能升级。").arg(t.name));
+            if (db.hasColumn(t.name, c.def.name)) continue;
+            const QString stored = db.tableName(t.name);
+            db.addColumn(stored, c.def);
+            if (!c.fillExisting.isNull())
+                db.execute(QStringLiteral("UPDATE %1 SET %2 = ?")
+                               .arg(db.quotedTable(stored), db.quotedColumn(stored, c.def.name)),
+                           {c.fillExisting});
+        }
+    }
+}
+
+void runUpgrade(db::Database& db, SchemaStep step) {
+    try {
+        if (!db.hasTable(QStringLiteral("xtxx")))
+            throw ProjectError(QStringLiteral("工程文件缺少表 xtxx，不能升级。"));
+        db::Transaction tx(db);
+        writeVersionRow(db, step);
+        applyStep(db, step);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        throw ProjectError(QStringLiteral("工程文件升级失败：%1").arg(e.message()));
+    }
+}
+
+}  // namespace
+
+QString versionkey(SchemaStep step) {
+    switch (step) {
+        case SchemaStep::Base:
+            return QStringLiteral("文件版本");
+        case SchemaStep::MinorVersion:
+            return QStringLiteral("次版本");
+        case SchemaStep::SubVersion:
+            return QStringLiteral("子版本");
+    }
+    return {};
+}
+
+QString versionvalue(SchemaStep step) {
+    return step == SchemaStep::Base ? QStringLiteral("7") : QStringLiteral("1.0");
+}
+
+const SchemaColumn* SchemaTable::column(const QString& n) const {
+    for (const auto& c : columns)
+        if (c.def.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+QStringList SchemaTable::columnNames() const {
+    QStringList out;
+    for (const auto& c : columns) out << c.def.name;
+    return out;
+}
+
+const QList<SchemaTable>& projectschema() {
+    static const QList<SchemaTable> schema = buildSchema();
+    return schema;
+}
+
+const SchemaTable* schematable(const QString& name) {
+    for (const auto& t : projectschema())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+void createprojectdatabase(db::Database& db) {
+    for (const auto& t : projectschema())
+        if (db.hasTable(t.name))
+            throw ProjectError(QStringLiteral("数据库中已有表 %1，不能再建工程数据库。").arg(t.name));
+    try {
+        db::Transaction tx(db);
+        for (const auto& t : projectschema()) {
+            db.createTable(t.name, defsUpTo(t));
+            insertSeedRows(db, t);
+        }
+        for (SchemaStep step : {SchemaStep::Base, SchemaStep::MinorVersion, SchemaStep::SubVersion})
+            writeVersionRow(db, step);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        throw ProjectError(QStringLiteral("不能建立工程数据库：%1").arg(e.message()));
+    }
+}
+
+void addfbmcsdclist(db::Database& db) { runUpgrade(db, SchemaStep::MinorVersion); }
+
+void addhlbfields(db::Database& db) { runUpgrade(db, SchemaStep::SubVersion); }
+
+QList<SchemaStep> upgradeprojectdatabase(db::Database& db) {
+    QList<SchemaStep> ran;
+    for (SchemaStep step : {SchemaStep::MinorVersion, SchemaStep::SubVersion}) {
+        const QVariant have = db.scalar(
+            QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ? COLLATE BINARY"), {versionkey(step)});
+        if (have.toInt() > 0) continue;
+        runUpgrade(db, step);
+        ran.append(step);
+    }
+    return ran;
+}
+
+CheckResult checkprojectfile(db::Database& db) {
+    const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
+    try {
+        if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb"))) return bad;
+        if (!db.hasTable(QStringLiteral("xtxx"))) return {};
+        // Keys are compared exactly; the first row of the key decides.
+        db::Recordset rs = db.query(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ? COLLATE BINARY"),
+                                    {versionkey(SchemaStep::Base)});
+        if (rs.eof()) return {};
+        bool ok = false;
+        const double version = rs.text(QStringLiteral("nr")).trimmed().toDouble(&ok);
+        if (!ok || version < kMinimumFileVersion) return {ProjectCheck::TooOld, kProjectTooOld};
+        return {};
+    } catch (const db::DbError&) {
+        return bad;
+    }
+}
+
+CheckResult checkprojectfile(const QString& path) {
+    const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
+    // Only an SQLite file is a project database; a foreign or empty file is
+    // refused before the engine sees it.
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return bad;
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) return bad;
+    f.close();
+    try {
+        db::Database db;
+        db.open(path, db::OpenMode::ReadOnly);
+        return checkprojectfile(db);
+    } catch (const db::DbError&) {
+        return bad;
+    }
+}
+
+}  // namespace gj::project

@@ -1,0 +1,308 @@
+// The project database as the creation routine makes it, the two upgrades
+// of older files, and the check a file passes before it is trusted.
+#include "project/project_schema.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "project/project_error.h"
+#include "project/settings_tables.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using gj::db::ColumnKind;
+using gj::project::ProjectCheck;
+
+namespace {
+
+QStringList columnNames(db::Database& d, const QString& table) {
+    QStringList out;
+    for (const auto& c : d.columns(table)) out << c.name;
+    return out;
+}
+
+int rowCount(db::Database& d, const QString& sql, const QVariantList& params = {}) {
+    return d.scalar(sql, params).toInt();
+}
+
+struct NewProject : ::testing::Test {
+    db::Database d;
+    void SetUp() override {
+        d.openMemory();
+        project::createprojectdatabase(d);
+    }
+};
+
+TEST_F(NewProject, HasEveryDescribedTableWithItsColumnsInOrder) {
+    for (const auto& t : project::projectschema()) {
+        ASSERT_TRUE(d.hasTable(t.name)) << t.name.toStdString();
+        EXPECT_EQ(columnNames(d, t.name), t.columnNames()) << t.name.toStdString();
+    }
+}
+
+TEST_F(NewProject, FixedLayoutsKeepTheirOrder) {
+    struct Case {
+        const char* table;
+        QStringList leading;
+    };
+    const QList<Case> cases = {
+        // Emptying a row relies on id and dwxs standing among the first eight.
+        {"tjb", {"id", "glid", "bg", "syid", "lbid", "dwxs", "fbid", "dxid"}},
+        {"jzjc", {"syid", "id",  "bl",  "mc", "dw", "lb",  "gs", "gs1", "fl",   "rgf",
+                  "clf",  "jxf", "glf", "lr", "dj", "gcl", "je", "hj",  "note", "st"}},
+        {"azjc", {"syid", "id",  "bl",  "mc", "dw", "lb",  "gs", "gs1", "fl",   "rgf",
+                  "clf",  "jxf", "glf", "lr", "dj", "gcl", "je", "hj",  "note", "st"}},
+        {"fbmc",
+         {"id", "zj", "fbid", "deh", "mc", "lb", "lbid", "dw", "dj", "gcl", "hj", "sbf", "bg", "syid",
+          "id1"}},
+        {"fylist", {"id", "lb", "mc", "zj", "note", "glid"}},
+        {"xtxx", {"mc", "nr"}},
+        {"sdclist", {"sdc", "mc"}},
+        // The resource summary appends by position into these.
+        {"cjb",
+         {"cjid", "mc", "xhgg", "dw", "dedj", "scdj", "cjlb", "sc", "xs", "zc", "zd", "zcf", "cd", "yq", "cj",
+          "note", "sdc", "sdcxs"}},
+        {"rcj1", {"cjid", "lb", "shl", "glid"}},
+        {"rcjsl", {"cjid", "shl"}},
+    };
+    for (const auto& c : cases) {
+        const QStringList names = columnNames(d, QString::fromLatin1(c.table));
+        EXPECT_EQ(names.mid(0, c.leading.size()), c.leading) << c.table;
+    }
+}
+
+TEST_F(NewProject, ColumnsHaveTheKindsTheLayoutFixes) {
+    struct Case {
+        const char* table;
+        const char* column;
+        ColumnKind kind;
+        int size;  // 0: not checked
+    };
+    const QList<Case> cases = {
+        {"tjb", "delb", ColumnKind::Integer, 0},    {"tjb", "F31", ColumnKind::Double, 0},
+        {"tjb", "F40", ColumnKind::Double, 0},      {"tjb", "grs", ColumnKind::Double, 0},
+        {"tjb", "lrf", ColumnKind::Double, 0},      {"tjb", "check3", ColumnKind::YesNo, 0},
+        {"tjb", "SUBTYPE", ColumnKind::Text, 0},    {"tjb", "lbmc1", ColumnKind::Text, 0},
+        {"tjb", "fy", ColumnKind::Text, 0},         {"tjb", "zj", ColumnKind::Text, 0},
+        {"hlb", "gcl", ColumnKind::Double, 0},      {"hlb", "deh", ColumnKind::Text, 50},
+        {"hlb", "cjlb1", ColumnKind::Integer, 0},   {"hlb", "stid", ColumnKind::AutoNumber, 0},
+        {"gcf", "id1", ColumnKind::Long, 0},        {"gcgl", "stid", ColumnKind::AutoNumber, 0},
+        {"xmb", "lb", ColumnKind::Text, 20},        {"xmb", "qsf", ColumnKind::Double, 0},
+        {"fylist", "id", ColumnKind::Double, 0},    {"fylist", "lb", ColumnKind::Double, 0},
+        {"fylist", "mc", ColumnKind::Text, 80},     {"fylist", "zj", ColumnKind::Text, 20},
+        {"fylist", "note", ColumnKind::Text, 80},   {"jzjc", "syid", ColumnKind::Integer, 0},
+        {"jzjc", "bl", ColumnKind::Text, 50},       {"jzjc", "mc", ColumnKind::Text, 100},
+        {"azjc", "hj", ColumnKind::YesNo, 0},       {"azjc", "st", ColumnKind::Text, 100},
+        {"fbmc", "deh", ColumnKind::Text, 50},      {"fbmc", "syid", ColumnKind::Integer, 0},
+        {"sdclist", "sdc", ColumnKind::Integer, 0}, {"sdclist", "mc", ColumnKind::Text, 100},
+    };
+    for (const auto& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        bool found = false;
+        for (const auto& info : d.columns(table)) {
+            if (info.name.compare(QLatin1String(c.column), Qt::CaseInsensitive) != 0) continue;
+            found = true;
+            EXPECT_EQ(info.kind, c.kind) << c.table << "." << c.column;
+            if (c.size) {
+                EXPECT_EQ(info.size, c.size) << c.table << "." << c.column;
+            }
+        }
+        EXPECT_TRUE(found) << c.table << "." << c.column;
+    }
+}
+
+TEST_F(NewProject, ValuesFollowTheColumnRules) {
+    // A variable inserted without a unit belongs to the template set.
+    d.execute(QStringLiteral("INSERT INTO xtbl (bl, je) VALUES ('tfl', 1)"));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT glid FROM xtbl WHERE bl='tfl'")).toInt(), 0);
+    // Amounts divide as reals even when written as whole numbers.
+    d.execute(QStringLiteral("INSERT INTO tjb (id, glid, gcl, hj) VALUES (1, 3, 3, 10)"));
+    EXPECT_NEAR(d.scalar(QStringLiteral("SELECT hj/gcl FROM tjb WHERE id=1")).toDouble(), 10.0 / 3, 1e-9);
+    // Text compares without case.
+    d.execute(QStringLiteral("UPDATE tjb SET deh='AB-01' WHERE id=1"));
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM tjb WHERE deh='ab-01'")), 1);
+    // Each per-item table numbers its rows itself.
+    d.execute(QStringLiteral("INSERT INTO hlb (id, cjid) VALUES (1, 'a')"));
+    d.execute(QStringLiteral("INSERT INTO hlb (id, cjid) VALUES (1, 'b')"));
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(DISTINCT stid) FROM hlb")), 2);
+}
+
+TEST_F(NewProject, IsAtTheCurrentVersionWithTheThreeMaterialClasses) {
+    EXPECT_EQ(project::readxtxx(d, QStringLiteral("文件版本")), QStringLiteral("7"));
+    EXPECT_EQ(project::readxtxx(d, QStringLiteral("次版本")), QStringLiteral("1.0"));
+    EXPECT_EQ(project::readxtxx(d, QStringLiteral("子版本")), QStringLiteral("1.0"));
+    db::Recordset rs = d.query(QStringLiteral("SELECT sdc, mc FROM sdclist ORDER BY rowid"));
+    QStringList got;
+    for (; !rs.eof(); rs.moveNext())
+        got << QStringLiteral("%1 %2").arg(rs.field(0).toInt()).arg(rs.text("mc"));
+    EXPECT_EQ(got, (QStringList{"1 非三材", "2 钢材", "3 钢筋", "4 木材", "5 水泥"}));
+    EXPECT_TRUE(project::upgradeprojectdatabase(d).isEmpty());
+    EXPECT_TRUE(project::checkprojectfile(d).ok());
+}
+
+TEST_F(NewProject, ASecondCreationIsRefused) {
+    EXPECT_THROW(project::createprojectdatabase(d), project::ProjectError);
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);
+}
+
+// An older project file: 文件版本 7 without the rows 次版本 and 子版本, so
+// without fbmc, sdclist and the two later hlb fields.
+struct OldProject : ::testing::Test {
+    db::Database d;
+    void SetUp() override {
+        d.openMemory();
+        d.executeScript(QStringLiteral(
+            "CREATE TABLE xtxx (mc Text(50) COLLATE NOCASE, nr Memo Text COLLATE NOCASE);"
+            "CREATE TABLE tjb (id Long Integer, glid Long Integer);"
+            "CREATE TABLE zjb (glid Long Integer, fy Text(20));"
+            "CREATE TABLE hlb (id Long Integer, lb Short Integer, cjid Text(50) COLLATE NOCASE, shl Double);"
+            "INSERT INTO xtxx VALUES ('文件版本', '7');"
+            "INSERT INTO hlb VALUES (1, 1, '00001', 0.5);"
+            "INSERT INTO hlb VALUES (2, 1, '00002', 1.5);"));
+    }
+    QStringList versionRows() {
+        QStringList out;
+        db::Recordset rs = d.query(QStringLiteral("SELECT mc, nr FROM xtxx ORDER BY rowid"));
+        for (; !rs.eof(); rs.moveNext()) out << rs.text("mc") + QLatin1Char('=') + rs.text("nr");
+        return out;
+    }
+};
+
+TEST_F(OldProject, GainsBothUpgradesOnceAndASecondRunChangesNothing) {
+    const auto ran = project::upgradeprojectdatabase(d);
+    EXPECT_EQ(ran, (QList<project::SchemaStep>{project::SchemaStep::MinorVersion,
+                                               project::SchemaStep::SubVersion}));
+    EXPECT_EQ(versionRows(), (QStringList{"文件版本=7", "次版本=1.0", "子版本=1.0"}));
+    EXPECT_EQ(columnNames(d, "fbmc"), project::schematable("fbmc")->columnNames());
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);
+    EXPECT_TRUE(d.hasColumn("hlb", "cjlb1"));
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM hlb WHERE deh='0'")), 2);
+
+    // A row added after the upgrade keeps its own code through a second run.
+    d.execute(QStringLiteral("INSERT INTO hlb (id, cjid, deh) VALUES (3, '00003', 'A1-1')"));
+    EXPECT_TRUE(project::upgradeprojectdatabase(d).isEmpty());
+    project::addfbmcsdclist(d);  // even called directly
+    project::addhlbfields(d);
+    EXPECT_EQ(versionRows(), (QStringList{"文件版本=7", "次版本=1.0", "子版本=1.0"}));
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT deh FROM hlb WHERE id=3")).toString(), QStringLiteral("A1-1"));
+}
+
+TEST_F(OldProject, AnExistingReportTableIsKeptAndCompleted) {
+    // fbmc as an earlier upgrade made it (14 fields, no id1), with a row.
+    d.executeScript(QStringLiteral(
+        "CREATE TABLE fbmc (id Short Integer, zj Short Integer, fbid Short Integer, deh Text(50), mc "
+        "Text(100),"
+        " lb Text(20), lbid Short Integer, dw Text(20), dj Double, gcl Double, hj Double, sbf Double,"
+        " bg Short Integer, syid Short Integer);"
+        "INSERT INTO fbmc (id, mc) VALUES (7, '土方工程');"));
+    project::addfbmcsdclist(d);
+    EXPECT_EQ(project::readxtxx(d, QStringLiteral("次版本")), QStringLiteral("1.0"));
+    EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT mc FROM fbmc WHERE id=7")).toString(),
+              QStringLiteral("土方工程"));
+    EXPECT_TRUE(d.hasColumn("fbmc", "id1"));  // what the unit-price report preparation inserts
+}
+
+TEST_F(OldProject, AFailingStepIsAnErrorAndLeavesNoVersionRow) {
+    d.execute(QStringLiteral("DROP TABLE hlb"));
+    try {
+        project::addhlbfields(d);
+        FAIL() << "expected a refusal";
+    } catch (const project::ProjectError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("hlb"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(project::readxtxx(d, QStringLiteral("子版本")).has_value());
+    // Opening runs the minor upgrade, which does not need hlb, then stops
+    // at the failing one.
+    EXPECT_THROW(project::upgradeprojectdatabase(d), project::ProjectError);
+    EXPECT_EQ(project::readxtxx(d, QStringLiteral("次版本")), QStringLiteral("1.0"));
+    EXPECT_TRUE(d.hasTable("sdclist"));
+    EXPECT_FALSE(project::readxtxx(d, QStringLiteral("子版本")).has_value());
+}
+
+// ---- checkprojectfile ----
+
+QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(gj::test::tempDir()).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QString makeDatabase(const QString& name, const QString& script) {
+    const QString path = QDir(gj::test::tempDir()).filePath(name);
+    db::Database d;
+    d.open(path, db::OpenMode::Create);
+    if (!script.isEmpty()) d.executeScript(script);
+    d.close();
+    return path;
+}
+
+TEST(CheckProjectFile, RefusesWhatIsNoUsableProject) {
+    const QString tables = QStringLiteral(
+        "CREATE TABLE tjb (id Long Integer); CREATE TABLE zjb (glid Long Integer);"
+        "CREATE TABLE xtxx (mc Text(50) COLLATE NOCASE, nr Memo Text);");
+    struct Case {
+        const char* what;
+        QString path;
+        ProjectCheck expected;
+    };
+    const QList<Case> cases = {
+        {"a text file", writeFile("a.vxqd", "not a database at all, just some text"),
+         ProjectCheck::BadFormat},
+        {"an empty file", writeFile("b.vxqd", ""), ProjectCheck::BadFormat},
+        {"a missing file", QDir(gj::test::tempDir()).filePath("none.vxqd"), ProjectCheck::BadFormat},
+        {"no tjb", makeDatabase("c.vxqd", "CREATE TABLE zjb (glid Long Integer);"), ProjectCheck::BadFormat},
+        {"no zjb", makeDatabase("d.vxqd", "CREATE TABLE tjb (id Long Integer);"), ProjectCheck::BadFormat},
+        {"no version row", makeDatabase("e.vxqd", tables), ProjectCheck::Ok},
+        {"no settings table", makeDatabase("f.vxqd", "CREATE TABLE tjb (id); CREATE TABLE zjb (glid);"),
+         ProjectCheck::Ok},
+        {"version 7", makeDatabase("g.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','7');"),
+         ProjectCheck::Ok},
+        {"version 12.5", makeDatabase("h.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本',' 12.5 ');"),
+         ProjectCheck::Ok},
+        {"version 6", makeDatabase("i.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','6');"),
+         ProjectCheck::TooOld},
+        {"version 6.99", makeDatabase("j.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','6.99');"),
+         ProjectCheck::TooOld},
+        {"version not a number",
+         makeDatabase("k.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','七');"), ProjectCheck::TooOld},
+        {"version empty", makeDatabase("l.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','');"),
+         ProjectCheck::TooOld},
+        {"version null", makeDatabase("m.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本',NULL);"),
+         ProjectCheck::TooOld},
+    };
+    for (const auto& c : cases) {
+        const auto r = project::checkprojectfile(c.path);
+        EXPECT_EQ(r.outcome, c.expected) << c.what;
+        if (c.expected == ProjectCheck::BadFormat) {
+            EXPECT_EQ(r.message, QStringLiteral("工程文件格式不对，请与当地代理商联系！")) << c.what;
+        }
+        if (c.expected == ProjectCheck::TooOld) {
+            EXPECT_EQ(r.message, QStringLiteral("当前文件版本太低,不能打开！")) << c.what;
+        }
+        if (c.expected == ProjectCheck::Ok) {
+            EXPECT_TRUE(r.message.isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(CheckProjectFile, LeavesTheFileAsItWas) {
+    const QString path =
+        makeDatabase("old.vxqd",
+                     "CREATE TABLE tjb (id); CREATE TABLE zjb (glid);"
+                     "CREATE TABLE xtxx (mc, nr); INSERT INTO xtxx VALUES ('文件版本','5');");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_EQ(project::checkprojectfile(path).outcome, ProjectCheck::TooOld);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+}
+
+}  // namespace
