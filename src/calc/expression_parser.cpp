@@ -1,0 +1,269 @@
+#include "calc/expression_parser.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace gj::calc {
+namespace {
+
+// A failure inside the parser. Its text only documents the cause: failures
+// never leave the parser, they only decide which level counts 0.
+struct ParseFailure {
+    const char* what;
+};
+
+constexpr double kPi = 3.14159265358979;  // the literal stored formulas were written against
+constexpr double kDegree = 0.017453292519943278;
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// A-Z after upper-casing; Chinese and full-width letters are no letters here.
+bool isLetter(QChar c) {
+    const QChar u = c.toUpper();
+    return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+}
+
+QString keyOf(const QString& name) { return name.trimmed().toUpper(); }
+
+// A finite result, or a failure of the level that computed it (overflow).
+double checked(double v) {
+    if (!std::isfinite(v)) throw ParseFailure{"Overflow"};
+    return v;
+}
+
+}  // namespace
+
+ExpressionParser::ExpressionParser() { AddConstant(QStringLiteral("PI"), kPi); }
+
+const QStringList& ExpressionParser::reservedWords() {
+    static const QStringList words{
+        QStringLiteral("SIN"), QStringLiteral("COS"), QStringLiteral("ABS"), QStringLiteral("TAN"),
+        QStringLiteral("ATN"), QStringLiteral("EXP"), QStringLiteral("LOG"), QStringLiteral("INT"),
+        QStringLiteral("FIX"), QStringLiteral("SQRT"), QStringLiteral("SQR")};
+    return words;
+}
+
+bool ExpressionParser::isValidName(const QString& name) {
+    if (name.isEmpty() || !isLetter(name.at(0))) return false;
+    for (qsizetype i = 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!isLetter(c) && !isDigit(c) && c != QLatin1Char('_')) return false;
+    }
+    return true;
+}
+
+void ExpressionParser::AddConstant(const QString& name, double value) {
+    const QString key = keyOf(name);
+    if (!isValidName(key)) return;
+    if (m_constants.contains(key)) return;  // adding never overwrites
+    if (reservedWords().contains(key)) return;
+    m_constants.insert(key, value);
+}
+
+void ExpressionParser::RemoveConstant(const QString& name) { m_constants.remove(keyOf(name)); }
+
+void ExpressionParser::clsConstant() { m_constants.clear(); }
+
+std::optional<double> ExpressionParser::constant(const QString& name) const {
+    const auto it = m_constants.constFind(keyOf(name));
+    if (it == m_constants.constEnd()) return std::nullopt;
+    return *it;
+}
+
+double ExpressionParser::ParseExpression(const QString& text) {
+    m_text = text;
+    m_pos = 0;
+    skipBlanks();
+    const double value = parseNumExp();
+    skipBlanks();
+    return value;
+}
+
+// --- lexical level ----------------------------------------------------------
+
+ExpressionParser::Token ExpressionParser::token() const {
+    if (atEnd()) return None;
+    switch (m_text.at(m_pos).unicode()) {
+    case '+': return Plus;
+    case '-': return Minus;
+    case '*': return Times;
+    case '/': return Divide;
+    case '(': return Open;
+    case ')': return Close;
+    default: return None;
+    }
+}
+
+void ExpressionParser::consume() {
+    ++m_pos;  // every operator is one character long
+    skipBlanks();
+}
+
+void ExpressionParser::skipBlanks() {
+    while (!atEnd() && isBlank(m_text.at(m_pos))) ++m_pos;
+}
+
+// --- grammar ----------------------------------------------------------------
+
+// Sums. Absorbs every failure that reaches it: the whole sum counts 0 and the
+// read position stays where the failure happened.
+double ExpressionParser::parseNumExp() {
+    try {
+        double value = parseTerm();
+        while (!atEnd()) {
+            switch (token()) {
+            case Plus:
+                consume();
+                value = checked(value + parseTerm());
+                break;
+            case Minus:
+                consume();
+                value = checked(value - parseTerm());
+                break;
+            case Open:
+            case Close:
+            case Times:
+            case Divide:
+                return value;
+            case None:
+                throw ParseFailure{"Syntax Error"};
+            }
+        }
+        return value;
+    } catch (const ParseFailure&) {
+        return 0.0;
+    }
+}
+
+// Products. Its failures pass to the enclosing sum.
+double ExpressionParser::parseTerm() {
+    double value = parseValue();
+    while (!atEnd()) {
+        switch (token()) {
+        case Times:
+            consume();
+            value = checked(value * parseValue());
+            break;
+        case Divide: {
+            consume();
+            const double d = parseValue();
+            if (d == 0.0) throw ParseFailure{"Division by Zero!"};
+            value = checked(value / d);
+            break;
+        }
+        case Plus:
+        case Minus:
+        case Open:
+        case Close:
+            return value;
+        case None:
+            throw ParseFailure{"Syntax Error"};
+        }
+    }
+    return value;
+}
+
+// One optional sign, then a parenthesised sum or an atom. A missing ")"
+// makes the group count 0; parsing goes on where it stopped.
+double ExpressionParser::parseValue() {
+    try {
+        double sign = 1.0;
+        if (token() == Minus) {
+            consume();
+            sign = -1.0;
+        } else if (token() == Plus) {
+            consume();
+        }
+        double v;
+        if (token() == Open) {
+            consume();
+            v = parseNumExp();
+            if (token() != Close) throw ParseFailure{"')' Expected"};
+            consume();
+        } else {
+            v = parseAtom();
+        }
+        return v * sign;
+    } catch (const ParseFailure&) {
+        return 0.0;
+    }
+}
+
+// Numbers, constants and calls; any failure counts 0 and leaves the read
+// position where it happened.
+double ExpressionParser::parseAtom() {
+    try {
+        if (atEnd()) throw ParseFailure{"Syntax Error"};
+        const QChar first = m_text.at(m_pos);
+        if (isDigit(first)) {
+            qsizetype end = m_pos;
+            int points = 0;
+            while (end < m_text.size() && (isDigit(m_text.at(end)) || m_text.at(end) == QLatin1Char('.'))) {
+                if (m_text.at(end) == QLatin1Char('.') && ++points > 1)
+                    throw ParseFailure{"Syntax Error"};  // position stays at the number's start
+                ++end;
+            }
+            const std::string digits = m_text.mid(m_pos, end - m_pos).toStdString();
+            double v = 0.0;
+            const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v,
+                                           std::chars_format::fixed);
+            if (r.ec != std::errc() || !std::isfinite(v)) throw ParseFailure{"Overflow"};
+            m_pos = end;
+            skipBlanks();
+            return v;
+        }
+        if (isLetter(first)) {
+            qsizetype end = m_pos + 1;
+            while (end < m_text.size()) {
+                const QChar c = m_text.at(end);
+                if (!isLetter(c) && !isDigit(c) && c != QLatin1Char('_')) break;
+                ++end;
+            }
+            const QString name = m_text.mid(m_pos, end - m_pos);
+            m_pos = end;
+            skipBlanks();
+            if (token() == Open) {  // a name before "(" is always a call
+                consume();
+                const double argument = parseNumExp();
+                if (token() != Close) throw ParseFailure{"')' Expected"};
+                consume();
+                return callBuiltinFunction(name, argument);
+            }
+            const auto it = m_constants.constFind(name.toUpper());
+            if (it != m_constants.constEnd()) return *it;
+            throw ParseFailure{"Constant name does not exist"};
+        }
+        throw ParseFailure{"Syntax Error"};
+    } catch (const ParseFailure&) {
+        return 0.0;
+    }
+}
+
+// The eleven functions keep the meanings stored formulas were written for:
+// SIN and COS take degrees, TAN radians, SQR is the square, SQRT the root of
+// the absolute value. Any fault counts 0.
+double ExpressionParser::callBuiltinFunction(const QString& name, double x) {
+    try {
+        const QString f = name.trimmed().toUpper();
+        if (f == QLatin1String("SIN")) return checked(std::sin(x * kDegree));
+        if (f == QLatin1String("COS")) return checked(std::cos(x * kDegree));
+        if (f == QLatin1String("TAN")) return checked(std::tan(x));
+        if (f == QLatin1String("ATN")) return checked(std::atan(x));
+        if (f == QLatin1String("ABS")) return std::fabs(x);
+        if (f == QLatin1String("SQR")) return checked(x * x);
+        if (f == QLatin1String("SQRT")) return std::sqrt(std::fabs(x));
+        if (f == QLatin1String("LOG")) {
+            if (x <= 0.0) throw ParseFailure{"Invalid procedure call"};
+            return checked(std::log(x));
+        }
+        if (f == QLatin1String("EXP")) return checked(std::exp(x));
+        if (f == QLatin1String("INT")) return std::floor(x);
+        if (f == QLatin1String("FIX")) return std::trunc(x);
+        throw ParseFailure{"Function does not exist"};
+    } catch (const ParseFailure&) {
+        return 0.0;
+    }
+}
+
+}  // namespace gj::calc
