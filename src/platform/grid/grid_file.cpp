@@ -1,0 +1,259 @@
+#include "platform/grid/grid_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <cmath>
+#include <limits>
+
+namespace gj::grid {
+
+namespace {
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+GridFileResult fail(GridFileStatus status, const QString& message) { return {status, message}; }
+
+GridFileResult damaged(const QString& file, const QString& why) {
+    return fail(GridFileStatus::Damaged, QStringLiteral("网格文件“%1”已损坏：%2").arg(shown(file), why));
+}
+
+GridFileResult tooLarge(const QString& file, const QString& why) {
+    return fail(GridFileStatus::TooLarge,
+                QStringLiteral("网格文件“%1”超出允许的大小：%2").arg(shown(file), why));
+}
+
+// A whole number within [lo, hi] under key, or nothing.
+bool readInt(const QJsonObject& o, const char* key, qint64 lo, qint64 hi, qint64& out, bool required = true,
+             qint64 fallback = 0) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) {
+        out = fallback;
+        return !required;
+    }
+    if (!v.isDouble()) return false;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(lo) || d > double(hi)) return false;
+    out = qint64(d);
+    return true;
+}
+
+bool readBool(const QJsonObject& o, const char* key, bool& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) {
+        out = false;
+        return true;
+    }
+    if (!v.isBool()) return false;
+    out = v.toBool();
+    return true;
+}
+
+}  // namespace
+
+QByteArray gridFileText(const GridData::Content& c) {
+    auto compact = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    QByteArray out;
+    out += "{\n";
+    out += " \"format\": \"" + QByteArray(kGridFileFormat) + "\",\n";
+    out += " \"version\": " + QByteArray::number(kGridFileVersion) + ",\n";
+    out += " \"rowCount\": " + QByteArray::number(c.rows.size()) +
+           ", \"colCount\": " + QByteArray::number(c.cols) +
+           ", \"fixedRows\": " + QByteArray::number(c.fixedRows) +
+           ", \"fixedCols\": " + QByteArray::number(c.fixedCols) + ",\n";
+    out += " \"outlineBar\": " + QByteArray(c.outlineBar ? "true" : "false") +
+           ", \"outlineCol\": " + QByteArray::number(c.outlineCol) + ",\n";
+    QJsonArray columns;
+    for (int i = 0; i < c.cols; ++i) {
+        QJsonObject col;
+        if (i < c.columns.size()) {
+            if (c.columns[i].widthTwips >= 0) col.insert(QStringLiteral("width"), c.columns[i].widthTwips);
+            if (c.columns[i].hidden) col.insert(QStringLiteral("hidden"), true);
+        }
+        columns.append(col);
+    }
+    out += " \"columns\": " + QJsonDocument(columns).toJson(QJsonDocument::Compact) + ",\n";
+    out += " \"rows\": [";
+    for (int r = 0; r < c.rows.size(); ++r) {
+        const GridData::Content::Row& row = c.rows[r];
+        QStringList cells = row.cells.mid(0, c.cols);
+        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();  // trailing blanks add nothing
+        QJsonObject o;
+        o.insert(QStringLiteral("cells"), QJsonArray::fromStringList(cells));
+        if (row.node) {
+            o.insert(QStringLiteral("node"), true);
+            o.insert(QStringLiteral("level"), row.level);
+        }
+        if (row.hidden) o.insert(QStringLiteral("hidden"), true);
+        out += (r == 0 ? "\n  " : ",\n  ") + compact(o);
+    }
+    out += c.rows.isEmpty() ? "]\n" : "\n ]\n";
+    out += "}\n";
+    return out;
+}
+
+GridFileResult parseGridFile(const QByteArray& bytes, const QString& file, GridData::Content& out,
+                             const GridFileLimits& limits) {
+    if (bytes.size() > limits.maxFileBytes)
+        return tooLarge(file, QStringLiteral("文件长度 %1 字节").arg(bytes.size()));
+    // Our files are JSON objects; anything else (another program's binary grid
+    // file, a spreadsheet) is foreign.
+    if (bytes.trimmed().isEmpty()) return damaged(file, QStringLiteral("文件是空的"));
+    QByteArray head = bytes.left(64).trimmed();
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.mid(3).trimmed();
+    if (!head.startsWith('{'))
+        return fail(GridFileStatus::Foreign, QStringLiteral("文件“%1”不是本程序的网格文件").arg(shown(file)));
+
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return damaged(file, QStringLiteral("内容不完整或格式错误（第 %1 字节）").arg(err.offset));
+    const QJsonObject root = doc.object();
+
+    if (root.value(QStringLiteral("format")).toString() != QLatin1String(kGridFileFormat))
+        return fail(GridFileStatus::Foreign, QStringLiteral("文件“%1”不是本程序的网格文件").arg(shown(file)));
+    qint64 version = 0;
+    if (!readInt(root, "version", 1, std::numeric_limits<int>::max(), version))
+        return damaged(file, QStringLiteral("版本号无效"));
+    if (version > kGridFileVersion)
+        return fail(
+            GridFileStatus::Newer,
+            QStringLiteral("网格文件“%1”由较新版本的程序保存（文件版本 %2，本程序支持到 %3），请升级程序")
+                .arg(shown(file))
+                .arg(version)
+                .arg(kGridFileVersion));
+
+    qint64 rows = 0, cols = 0, fixedRows = 0, fixedCols = 0, outlineCol = 0;
+    if (!readInt(root, "rowCount", 0, std::numeric_limits<int>::max(), rows) ||
+        !readInt(root, "colCount", 0, std::numeric_limits<int>::max(), cols))
+        return damaged(file, QStringLiteral("行数或列数无效"));
+    if (rows > limits.maxRows) return tooLarge(file, QStringLiteral("%1 行").arg(rows));
+    if (cols > limits.maxCols) return tooLarge(file, QStringLiteral("%1 列").arg(cols));
+    if (rows * cols > limits.maxCells) return tooLarge(file, QStringLiteral("%1 个单元格").arg(rows * cols));
+    if (!readInt(root, "fixedRows", 0, rows, fixedRows, false) ||
+        !readInt(root, "fixedCols", 0, cols, fixedCols, false))
+        return damaged(file, QStringLiteral("固定行数或固定列数无效"));
+    if (!readInt(root, "outlineCol", 0, std::max<qint64>(cols - 1, 0), outlineCol, false))
+        return damaged(file, QStringLiteral("分级列无效"));
+    bool outlineBar = false;
+    if (!readBool(root, "outlineBar", outlineBar)) return damaged(file, QStringLiteral("分级显示标记无效"));
+
+    const QJsonValue columnsValue = root.value(QStringLiteral("columns"));
+    if (!columnsValue.isUndefined() && !columnsValue.isArray())
+        return damaged(file, QStringLiteral("列设置无效"));
+    const QJsonArray columns = columnsValue.toArray();
+    if (columns.size() > cols) return damaged(file, QStringLiteral("列设置多于列数"));
+
+    const QJsonValue rowsValue = root.value(QStringLiteral("rows"));
+    if (!rowsValue.isArray()) return damaged(file, QStringLiteral("缺少行数据"));
+    const QJsonArray rowArray = rowsValue.toArray();
+    if (rowArray.size() != rows)
+        return damaged(file, QStringLiteral("行数据 %1 行，与行数 %2 不符").arg(rowArray.size()).arg(rows));
+
+    // Every check of the rows runs before the content is built.
+    for (int r = 0; r < rowArray.size(); ++r) {
+        if (!rowArray[r].isObject()) return damaged(file, QStringLiteral("第 %1 行无效").arg(r));
+        const QJsonObject o = rowArray[r].toObject();
+        const QJsonValue cellsValue = o.value(QStringLiteral("cells"));
+        if (!cellsValue.isUndefined() && !cellsValue.isArray())
+            return damaged(file, QStringLiteral("第 %1 行的单元格无效").arg(r));
+        const QJsonArray cells = cellsValue.toArray();
+        if (cells.size() > cols) return damaged(file, QStringLiteral("第 %1 行的单元格多于列数").arg(r));
+        for (const QJsonValue& v : cells) {
+            if (!v.isString()) return damaged(file, QStringLiteral("第 %1 行有不是文字的单元格").arg(r));
+            if (v.toString().size() > limits.maxTextLength)
+                return tooLarge(file, QStringLiteral("第 %1 行的单元格文字过长").arg(r));
+        }
+        qint64 level = 0;
+        bool node = false, hidden = false;
+        if (!readBool(o, "node", node) || !readBool(o, "hidden", hidden) ||
+            !readInt(o, "level", 0, limits.maxLevel, level, false))
+            return damaged(file, QStringLiteral("第 %1 行的分级设置无效").arg(r));
+    }
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].isObject()) return damaged(file, QStringLiteral("第 %1 列的设置无效").arg(c));
+        qint64 width = 0;
+        bool hidden = false;
+        if (!readInt(columns[c].toObject(), "width", -1, limits.maxWidthTwips, width, false, -1) ||
+            !readBool(columns[c].toObject(), "hidden", hidden))
+            return damaged(file, QStringLiteral("第 %1 列的设置无效").arg(c));
+    }
+
+    GridData::Content c;
+    c.cols = int(cols);
+    c.fixedRows = int(fixedRows);
+    c.fixedCols = int(fixedCols);
+    c.outlineBar = outlineBar;
+    c.outlineCol = int(outlineCol);
+    c.columns.resize(int(cols));
+    for (int i = 0; i < columns.size(); ++i) {
+        const QJsonObject o = columns[i].toObject();
+        qint64 width = -1;
+        readInt(o, "width", -1, limits.maxWidthTwips, width, false, -1);
+        c.columns[i].widthTwips = int(width);
+        readBool(o, "hidden", c.columns[i].hidden);
+    }
+    c.rows.reserve(int(rows));
+    for (const QJsonValue& rv : rowArray) {
+        const QJsonObject o = rv.toObject();
+        GridData::Content::Row row;
+        for (const QJsonValue& v : o.value(QStringLiteral("cells")).toArray()) row.cells.append(v.toString());
+        qint64 level = 0;
+        readInt(o, "level", 0, limits.maxLevel, level, false);
+        row.level = int(level);
+        readBool(o, "node", row.node);
+        readBool(o, "hidden", row.hidden);
+        c.rows.append(std::move(row));
+    }
+    out = std::move(c);
+    return {};
+}
+
+GridFileResult readGridFile(const QString& path, GridData::Content& out, const GridFileLimits& limits) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(GridFileStatus::CannotOpen,
+                    QStringLiteral("无法打开网格文件“%1”：%2").arg(shown(path), f.errorString()));
+    if (f.size() > limits.maxFileBytes)
+        return tooLarge(path, QStringLiteral("文件长度 %1 字节").arg(f.size()));
+    const QByteArray bytes = f.read(limits.maxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        return fail(GridFileStatus::CannotOpen,
+                    QStringLiteral("无法读取网格文件“%1”：%2").arg(shown(path), f.errorString()));
+    return parseGridFile(bytes, path, out, limits);
+}
+
+GridFileResult loadGridFile(GridData& grid, const QString& path, bool keepColumns,
+                            const GridFileLimits& limits) {
+    GridData::Content content;
+    GridFileResult result = readGridFile(path, content, limits);
+    if (result) grid.setContent(content, keepColumns);
+    return result;
+}
+
+GridFileResult saveGridFile(const GridData& grid, const QString& path) {
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);  // always through a temporary file
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(GridFileStatus::CannotWrite,
+                    QStringLiteral("无法保存网格文件“%1”：%2").arg(shown(path), f.errorString()));
+    const QByteArray bytes = gridFileText(grid.content());
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return fail(GridFileStatus::CannotWrite,
+                    QStringLiteral("无法保存网格文件“%1”：%2").arg(shown(path), why));
+    }
+    if (!f.commit())
+        return fail(GridFileStatus::CannotWrite,
+                    QStringLiteral("无法保存网格文件“%1”：%2").arg(shown(path), f.errorString()));
+    return {};
+}
+
+void copyGrid(const GridData& from, GridData& to, bool keepColumns) { to.copyFrom(from, keepColumns); }
+
+}  // namespace gj::grid

@@ -1,0 +1,261 @@
+#include "platform/grid/grid_view_delegate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include "platform/grid/grid_item_model.h"
+
+namespace gj::grid {
+
+namespace {
+
+const char* kButtonEditorName = "gridCellButtonEditor";
+
+// The editor widget an event target belongs to (the line of a button editor
+// belongs to the editor around it).
+QWidget* editorOf(QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w) return nullptr;
+    if (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String(kButtonEditorName))
+        return w->parentWidget();
+    return w;
+}
+
+QLineEdit* lineOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line;
+    if (editor->objectName() == QLatin1String(kButtonEditorName)) return editor->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+}  // namespace
+
+GridViewDelegate::GridViewDelegate(GridData* grid, QObject* parent)
+    : QStyledItemDelegate(parent), m_grid(grid) {}
+
+bool GridViewDelegate::isOutlineCell(const QModelIndex& index) const {
+    return m_grid && m_grid->outlineBar() && index.column() == m_grid->outlineCol() &&
+           index.row() >= m_grid->fixedRows() && m_grid->nodeOf(index.row()) >= 0;
+}
+
+int GridViewDelegate::outlineIndent(const QModelIndex& index) const {
+    if (!isOutlineCell(index)) return 0;
+    const int r = index.row();
+    const int level =
+        m_grid->isNode(r) ? m_grid->outlineLevel(r) : m_grid->outlineLevel(m_grid->nodeOf(r)) + 1;
+    return (level + 1) * kIndent;
+}
+
+QRect GridViewDelegate::outlineBoxRect(const QModelIndex& index, const QRect& cellRect) const {
+    if (!isOutlineCell(index) || !m_grid->isNode(index.row()) || !m_grid->canCollapse(index.row())) return {};
+    const int x = cellRect.left() + m_grid->outlineLevel(index.row()) * kIndent + (kIndent - kBox) / 2;
+    const int y = cellRect.top() + (cellRect.height() - kBox) / 2;
+    return QRect(x, y, kBox, kBox);
+}
+
+bool GridViewDelegate::showsCellButton(const QModelIndex& index) const {
+    if (!m_grid || index.row() != m_grid->currentRow() || index.column() != m_grid->currentCol())
+        return false;
+    return m_grid->canEdit(index.row(), index.column()) &&
+           m_grid->comboListAt(index.row(), index.column()).button;
+}
+
+QRect GridViewDelegate::cellButtonRect(const QModelIndex& index, const QRect& cellRect) const {
+    if (!showsCellButton(index)) return {};
+    const int w = std::min(18, cellRect.width() / 2);
+    return QRect(cellRect.right() - w + 1, cellRect.top() + 1, w - 1, cellRect.height() - 2);
+}
+
+void GridViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(GridItemModel::IsFixedRole).toBool() && !index.data(Qt::BackgroundRole).isValid())
+        option->backgroundBrush = option->palette.button();
+}
+
+void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    const int indent = outlineIndent(index);
+    const QRect button = cellButtonRect(index, option.rect);
+    if (indent > 0 || !button.isNull()) {
+        // Background over the whole cell, content in what the indent and the
+        // button leave.
+        QStyleOptionViewItem bg(option);
+        initStyleOption(&bg, index);
+        if (bg.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(option.rect, bg.backgroundBrush);
+        opt.rect.adjust(indent, 0, button.isNull() ? 0 : -button.width(), 0);
+    }
+    QStyledItemDelegate::paint(painter, opt, index);
+
+    const QRect box = outlineBoxRect(index, option.rect);
+    if (!box.isNull()) {
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Dark));
+        painter->setBrush(option.palette.base());
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QPoint c = box.center();
+        painter->drawLine(box.left() + 2, c.y(), box.right() - 2, c.y());
+        if (m_grid->isCollapsed(index.row()))
+            painter->drawLine(c.x(), box.top() + 2, c.x(), box.bottom() - 2);
+        painter->restore();
+    }
+    if (!button.isNull()) {
+        QStyleOptionButton b;
+        b.rect = button;
+        b.text = QStringLiteral("...");
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &b, painter, w);
+    }
+}
+
+QSize GridViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.rwidth() += outlineIndent(index) + 4;
+    return s;
+}
+
+QWidget* GridViewDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+    if (!m_grid) return nullptr;
+    const int r = index.row(), c = index.column();
+    // A check-box column is edited by ticking, not by typing.
+    if (m_grid->isCheckBoxCol(c) && m_grid->effectiveCheck(r, c) != CheckState::None) return nullptr;
+    m_grid->setCurrentCell(r, c);
+    if (!m_grid->beginEdit(r, c)) return nullptr;
+    auto* self = const_cast<GridViewDelegate*>(this);
+    const ComboList list = m_grid->comboListAt(r, c);
+
+    if (list.button) {
+        auto* box = new QWidget(parent);
+        box->setObjectName(QLatin1String(kButtonEditorName));
+        box->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* line = new QLineEdit(box);
+        line->setFrame(false);
+        auto* button = new QToolButton(box);
+        button->setObjectName(QStringLiteral("gridCellButton"));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(line, 1);
+        layout->addWidget(button);
+        box->setFocusProxy(line);
+        line->installEventFilter(self);
+        QPointer<GridData> grid = m_grid;
+        connect(button, &QToolButton::clicked, box, [grid, r, c] {
+            if (grid) grid->userCellButton(r, c);
+        });
+        return box;
+    }
+    if (!list.items.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        combo->setFrame(false);
+        const int columns = std::max(1, list.columnCount());
+        auto* model = new QStandardItemModel(int(list.items.size()), columns, combo);
+        for (int i = 0; i < list.items.size(); ++i)
+            for (int k = 0; k < list.items[i].size(); ++k)
+                model->setItem(i, k, new QStandardItem(list.items[i][k]));
+        combo->setModel(model);
+        combo->setModelColumn(0);
+        if (columns > 1) {
+            auto* table = new QTableView(combo);
+            table->horizontalHeader()->hide();
+            table->verticalHeader()->hide();
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setShowGrid(false);
+            table->setWordWrap(false);
+            combo->setView(table);
+            table->resizeColumnsToContents();
+            int width = 4;
+            for (int k = 0; k < columns; ++k) width += table->columnWidth(k);
+            table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width());
+        }
+        combo->setEditable(list.editable);
+        QPointer<GridData> grid = m_grid;
+        connect(combo, &QComboBox::activated, self, [self, combo, grid](int i) {
+            if (!grid) return;
+            combo->setCurrentIndex(i);
+            grid->pickComboEntry(i);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        return combo;
+    }
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    return line;
+}
+
+void GridViewDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int i = m_grid ? m_grid->comboListAt(index.row(), index.column()).indexOf(text) : -1;
+        combo->setCurrentIndex(i);
+        if (combo->isEditable()) combo->setEditText(text);
+        return;
+    }
+    if (QLineEdit* line = lineOf(editor)) {
+        line->setText(text);
+        line->selectAll();
+    }
+}
+
+void GridViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        QString text;
+        if (combo->isEditable())
+            text = combo->currentText();
+        else if (m_grid && combo->currentIndex() >= 0)
+            text = m_grid->comboListAt(index.row(), index.column()).cellText(combo->currentIndex());
+        else
+            text = index.data(Qt::EditRole).toString();
+        model->setData(index, text, Qt::EditRole);
+        return;
+    }
+    if (QLineEdit* line = lineOf(editor)) model->setData(index, line->text(), Qt::EditRole);
+}
+
+void GridViewDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    QRect r = option.rect;
+    r.setLeft(r.left() + outlineIndent(index));
+    editor->setGeometry(r);
+}
+
+bool GridViewDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_grid) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* editor = editorOf(object);
+        if (m_grid->userKeyInEditor(key->key())) return true;
+        switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            case Qt::Key_Escape:
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            default:
+                break;
+        }
+        if (editor != object) return false;  // the line of a button editor types on its own
+    }
+    if (event->type() == QEvent::FocusOut && editorOf(object) != object) return false;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+}  // namespace gj::grid

@@ -1,0 +1,142 @@
+// The outline tree of a GridData: node queries, adding nodes, folding.
+#include <QSignalSpy>
+
+#include "platform/grid/grid_data.h"
+#include "support/test_support.h"
+
+using namespace gj::grid;
+
+namespace {
+
+// Two header rows, then rows of these levels (-1: a detail row that is no
+// node); column 1 names each row by a letter.
+//   2 A(0)
+//   3   B(1)
+//   4     C(2)
+//   5     D      detail row of C
+//   6     E(2)
+//   7   F(1)
+//   8 G(0)
+//   9     H(2)   a level skipped: still G's child
+//  10   I(1)
+std::unique_ptr<GridData> tree() {
+    const int levels[] = {0, 1, 2, -1, 2, 1, 0, 2, 1};
+    auto g = std::make_unique<GridData>(2, 3, 2, 0);
+    for (int level : levels) {
+        const int r = g->appendRow();
+        g->setText(r, 1, QString(QChar('A' + r - 2)));
+        if (level >= 0) g->setNode(r, true, level);
+    }
+    g->setOutlineBar(true);
+    g->setOutlineCol(1);
+    return g;
+}
+
+}  // namespace
+
+TEST(GridOutline, NodeQueries) {
+    auto g = tree();
+    struct Case {
+        int row;
+        int node, parent, subtreeEnd, firstChild, lastChild, nextSibling, previousSibling;
+        QList<int> children;
+    };
+    const Case cases[] = {
+        {2, 2, -1, 7, 3, 7, 8, -1, {3, 7}},
+        {3, 3, 2, 6, 4, 6, 7, -1, {4, 6}},
+        {4, 4, 3, 5, -1, -1, 6, -1, {}},
+        {5, 4, 3, 5, -1, -1, 6, -1, {}},  // a detail row answers for its node
+        {6, 6, 3, 6, -1, -1, -1, 4, {}},
+        {7, 7, 2, 7, -1, -1, -1, 3, {}},
+        {8, 8, -1, 10, 9, 10, -1, 2, {9, 10}},
+        {9, 9, 8, 9, -1, -1, 10, -1, {}},
+        {10, 10, 8, 10, -1, -1, -1, 9, {}},
+        {1, -1, -1, -1, -1, -1, -1, -1, {}},  // header rows are outside the outline
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(g->nodeOf(c.row), c.node);
+        EXPECT_EQ(g->parentNode(c.row), c.parent);
+        EXPECT_EQ(g->subtreeEnd(c.row), c.subtreeEnd);
+        EXPECT_EQ(g->firstChild(c.row), c.firstChild);
+        EXPECT_EQ(g->lastChild(c.row), c.lastChild);
+        EXPECT_EQ(g->nextSibling(c.row), c.nextSibling);
+        EXPECT_EQ(g->previousSibling(c.row), c.previousSibling);
+        EXPECT_EQ(g->childNodes(c.row), c.children);
+    }
+    EXPECT_TRUE(g->canCollapse(4));  // its detail row folds away
+    EXPECT_FALSE(g->canCollapse(6));
+}
+
+TEST(GridOutline, AddingNodesGoesAfterTheSubtree) {
+    auto g = tree();
+    // Next sibling of B goes after B's subtree (rows 3..6), at B's level.
+    EXPECT_EQ(g->addNextSibling(3), 7);
+    EXPECT_EQ(g->outlineLevel(7), 1);
+    EXPECT_EQ(g->text(7, 1), "");
+    EXPECT_EQ(g->text(8, 1), "F");  // F moved down
+    EXPECT_EQ(g->parentNode(7), 2);
+    // Last child of G (now row 9) goes after G's subtree, one level down.
+    const int child = g->addLastChild(9);
+    EXPECT_EQ(child, 12);
+    EXPECT_EQ(g->outlineLevel(child), 1);
+    EXPECT_EQ(g->lastChild(9), child);
+    EXPECT_EQ(g->parentNode(child), 9);
+    // A row before any node belongs to none.
+    GridData flat(4, 2, 1, 0);
+    EXPECT_EQ(flat.addNextSibling(2), -1);
+    EXPECT_EQ(flat.addLastChild(2), -1);
+}
+
+TEST(GridOutline, FoldingToALevelCollapsesDeeperNodes) {
+    auto g = tree();
+    g->foldToLevel(1);
+    // Nodes of level 2 collapse; only C's detail row D is below one.
+    QVector<bool> hidden = g->outlineHiddenRows();
+    for (int r = 0; r < g->rowCount(); ++r) EXPECT_EQ(hidden[r], r == 5) << r;
+    g->foldToLevel(0);
+    hidden = g->outlineHiddenRows();
+    const QList<int> shown{0, 1, 2, 3, 7, 8, 9, 10};  // B is collapsed: C, D and E go
+    for (int r = 0; r < g->rowCount(); ++r) {
+        EXPECT_EQ(hidden[r], !shown.contains(r)) << r;
+        EXPECT_EQ(g->isHiddenByOutline(r), hidden[r]) << r;
+    }
+    EXPECT_EQ(g->rowCount(), 11);  // collapsed rows stay in the model
+    EXPECT_EQ(g->text(4, 1), "C");
+    EXPECT_TRUE(g->isCollapsed(9));  // a collapsed node with nothing below it still shows
+    g->expandAll();
+    EXPECT_FALSE(g->outlineHiddenRows().contains(true));
+}
+
+TEST(GridOutline, ShowingARowExpandsItsAncestors) {
+    auto g = tree();
+    g->setCollapsed(2, true);
+    g->setCollapsed(3, true);
+    g->setCollapsed(4, true);
+    g->setCollapsed(8, true);
+    EXPECT_TRUE(g->isHiddenByOutline(6));
+    g->showRow(6);
+    EXPECT_FALSE(g->isHiddenByOutline(6));
+    EXPECT_FALSE(g->isCollapsed(2));
+    EXPECT_FALSE(g->isCollapsed(3));
+    EXPECT_TRUE(g->isCollapsed(4));  // not an ancestor of row 6
+    EXPECT_TRUE(g->isCollapsed(8));
+    g->showRow(5);  // a detail row needs its own node open too
+    EXPECT_FALSE(g->isCollapsed(4));
+    EXPECT_FALSE(g->isHiddenByOutline(5));
+}
+
+TEST(GridOutline, ChangesAreAnnounced) {
+    auto g = tree();
+    QSignalSpy spy(g.get(), &GridData::outlineChanged);
+    g->foldToLevel(5);  // nothing is deeper: no change
+    EXPECT_EQ(spy.count(), 0);
+    g->setCollapsed(3, true);
+    g->setCollapsed(3, true);
+    g->setCollapsed(5, true);  // not a node
+    EXPECT_EQ(spy.count(), 1);
+    g->setNode(5, true, 3);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(g->nodeOf(5), 5);
+    EXPECT_EQ(g->parentNode(5), 4);
+}
