@@ -9,11 +9,22 @@ ProjectSession::ProjectSession(int slot) : m_slot(slot) {}
 ProjectSession::~ProjectSession() { closedatabases(); }
 
 void ProjectSession::closedatabases() {
-    for (auto* db : {&projectdb, &quotalibdb, &billlibdb, &mainmatlibdb, &mainmatcatalog, &equipmentlib,
-                     &projectlistdb}) {
+    for (auto* db : {&projectdb, &libraries.quotalibdb, &libraries.billlibdb, &libraries.mainmatlibdb,
+                     &libraries.mainmatcatalog, &libraries.equipmentlib, &projectlistdb}) {
         if (*db && (*db)->isOpen()) (*db)->close();
         db->reset();
     }
+}
+
+calc::FormulaContext ProjectSession::formulacontext(int curgrid) const {
+    calc::FormulaContext c;
+    c.db = projectdb.get();
+    if (curunit) c.unit = *curunit;
+    c.feeSummaryFile = feesummaryfile;
+    c.curgrid = curgrid;
+    c.totalfmt = totalfmt;
+    c.transport = &sitetransportvalues;
+    return c;
 }
 
 void ProjectSession::loadsettings() {

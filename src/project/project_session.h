@@ -12,8 +12,12 @@
 #include <memory>
 #include <optional>
 
+#include "calc/expression_parser.h"
+#include "calc/fee_formula.h"
+#include "libraries/library_state.h"
 #include "platform/db/database.h"
 #include "project/settings_tables.h"
+#include "tools/site_transport_values.h"
 
 namespace gj::project {
 
@@ -40,11 +44,6 @@ public:
 
     // ---- databases and connections ----
     std::unique_ptr<db::Database> projectdb;       // the working copy, never the user's file
-    std::unique_ptr<db::Database> quotalibdb;      // quota library (.dde)
-    std::unique_ptr<db::Database> billlibdb;       // bill rule library (.qdk)
-    std::unique_ptr<db::Database> mainmatlibdb;    // main-material library (.zck, .zzk)
-    std::unique_ptr<db::Database> mainmatcatalog;  // material catalogue (.BWCLK, .pwk)
-    std::unique_ptr<db::Database> equipmentlib;    // equipment catalogue (.bwsbk)
     std::unique_ptr<db::Database> projectlistdb;   // project list (.dl)
 
     // ---- project and paths ----
@@ -62,24 +61,11 @@ public:
     QString matpricesort;
     QString matpriceformula;
 
-    // ---- quota and bill library facts ----
-    QString quotalibpath;
-    QString billlibversion;  // "V3.0", "V4.0", "V5.0"; empty before a bill library opens
-    int quotalibkey = 0;     // id of the quota library in the bill library's qdxx
-    int mainmatlibkind = 0;  // 0 .zck, 1 .zzk, 2 .BWCLK, 3 .pwk
-    // The quota library's scrambler key (codes and prices stored scrambled).
-    std::array<quint8, 4> scramblerkey{};
-    // 0-2: sheet layout has check1-check3; 3-6: library has GLZYB, DEZMGCL,
-    // JXZMDYB, ZCK. -1 = yes.
-    std::array<int, 7> featureflags{};
-    int libhaszmglb = 0;
-    int libhasauto = 0;
-    int libthreemat = 0;
-    int libv2 = 0;
-    int libversionflag = 0;
-    int libisv3 = 0;
-    std::optional<double> earthqty;  // earthwork default from the library, when it gives one
-    double earthqtyvalue = 0;
+    // ---- libraries ----
+    // The quota, bill rule, main-material and equipment libraries of the
+    // window with what the window knows of them (flags, scrambler key,
+    // chapter trees); the library openers fill it.
+    libraries::LibraryState libraries;
 
     // ---- sheets and fees ----
     std::array<QString, 3> sheetfieldlists;             // by sheet kind: 1, 10, other
@@ -101,6 +87,17 @@ public:
     // stale, 3 fee tables to recompute, 4 fee summary stale.
     std::array<bool, 5> recalcflags{};
     bool feetablesdirty = false;
+
+    // ---- formulas ----
+    // The window's arithmetic parser with its named values, and the fee
+    // formula evaluator working on it (declared after the parser it uses).
+    calc::ExpressionParser parser;
+    calc::FeeFormulaEvaluator fees{parser};
+    // The quantities of the latest site-transport run, read by conditions.
+    tools::SiteTransportValues sitetransportvalues;
+    // What a fee formula of this window is evaluated against; curgrid is the
+    // grid the user works in (it decides the rounding).
+    calc::FormulaContext formulacontext(int curgrid) const;
 
 private:
     int m_slot;

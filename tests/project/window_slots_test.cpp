@@ -182,11 +182,11 @@ TEST(ProjectSession, ClosingSkipsDatabasesNeverOpened) {
     ProjectSession s(0);
     s.projectdb = std::make_unique<db::Database>();
     s.projectdb->openMemory();
-    s.quotalibdb = std::make_unique<db::Database>();  // made but never opened
+    s.libraries.quotalibdb = std::make_unique<db::Database>();  // made but never opened
     s.closedatabases();
     EXPECT_EQ(s.projectdb, nullptr);
-    EXPECT_EQ(s.quotalibdb, nullptr);
-    EXPECT_EQ(s.billlibdb, nullptr);
+    EXPECT_EQ(s.libraries.quotalibdb, nullptr);
+    EXPECT_EQ(s.libraries.billlibdb, nullptr);
     s.closedatabases();  // again: nothing to do
 }
 

@@ -1,0 +1,284 @@
+#include "libraries/quota_library.h"
+
+#include "app/shared_procedures.h"
+#include "libraries/bill_library.h"
+#include "libraries/material_libraries.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace gj::libraries {
+
+std::optional<QString> libraryfile(const QString& folder, const QString& name, const QString& extension) {
+    if (name.trimmed().isEmpty() || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char('/')) || name.contains(QStringLiteral("..")) || name == QStringLiteral("."))
+        return std::nullopt;
+    const auto dir = files::ProgramFolder::inside(folder);
+    if (!dir) return std::nullopt;
+    return files::ProgramFolder::fileIn(*dir, name + extension);
+}
+
+QString libpasswordfor(const QString& dmmPath, const QString& regionPassword) {
+    QFile f(dmmPath);
+    if (!f.exists()) return regionPassword;
+    if (!f.open(QIODevice::ReadOnly)) return regionPassword;
+    // The first item: leading blanks skipped, up to a comma or line end; a
+    // double-quoted item may hold commas and loses its quotes.
+    const QString text = QString::fromUtf8(f.read(4096));
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
+    if (i < text.size() && text.at(i) == QLatin1Char('"')) {
+        const int end = text.indexOf(QLatin1Char('"'), i + 1);
+        return end < 0 ? text.mid(i + 1).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'))
+                       : text.mid(i + 1, end - i - 1);
+    }
+    int end = i;
+    while (end < text.size() && text.at(end) != QLatin1Char(',') && text.at(end) != QLatin1Char('\n') &&
+           text.at(end) != QLatin1Char('\r'))
+        ++end;
+    return text.mid(i, end - i);
+}
+
+std::optional<double> compositionamount(const LibraryState& st, const QVariant& stored) {
+    if (stored.isNull()) return std::nullopt;
+    QString text = stored.toString().trimmed();
+    if (st.libv2) text = app::unscramble(text, st.scramblekey);
+    double v = 0;
+    if (num::isNumeric(text, &v)) return v;
+    // A REAL column may give an exponent form ("1e-05") that the plain test refuses.
+    bool ok = false;
+    v = text.toDouble(&ok);
+    if (ok) return v;
+    return std::nullopt;
+}
+
+namespace {
+
+QString fieldText(const db::Recordset& rs, int index) {
+    if (index >= rs.fieldCount()) return {};
+    return rs.field(index).toString();
+}
+
+// Each later step of the opening is skipped when it fails, so one damaged
+// table does not keep the rest of the library from being usable.
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (const db::DbError&) {
+    }
+}
+
+// The titles of the files with the extension in folder/name, or in folder
+// itself when that subfolder holds none; nullopt when the folder is missing.
+std::optional<QStringList> filelist(const QString& folder, const QString& name, const QString& extension) {
+    const auto base = files::ProgramFolder::inside(folder);
+    if (!base || !QFileInfo(*base).isDir()) return std::nullopt;
+    auto titles = [&](const QString& dir) {
+        QStringList out;
+        const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& fi : entries)
+            if (fi.fileName().endsWith(extension, Qt::CaseInsensitive))
+                out << fi.fileName().left(fi.fileName().size() - extension.size());
+        return out;
+    };
+    if (!name.isEmpty()) {
+        if (const auto sub = files::ProgramFolder::fileIn(*base, name); sub && QFileInfo(*sub).isDir()) {
+            const QStringList inSub = titles(*sub);
+            if (!inSub.isEmpty()) return inSub;
+        }
+    }
+    return titles(*base);
+}
+
+}  // namespace
+
+bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name) {
+    const QString title = app::filetitle(path);
+
+    // Check the new library before anything of the window changes: a refused
+    // file leaves the window with its previous library and facts.
+    auto db = std::make_unique<db::Database>();
+    QStringList tables;
+    try {
+        if (!QFileInfo(path).isFile()) throw db::DbError(kBadQuotaLibrary);
+        db->open(path, db::OpenMode::ReadWrite);
+        tables = db->tables();
+    } catch (const db::DbError&) {
+        ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
+        return false;
+    }
+    bool hasCjb = false, hasDeb = false, hasDsmc = false;
+    std::array<bool, 7> featureflags{};
+    bool zmglb = false, autoTable = false, gjde = false, bcptype = false;
+    for (const QString& t : tables) {
+        if (t.left(4).compare(QStringLiteral("MSys"), Qt::CaseInsensitive) == 0 ||
+            t.left(4).compare(QStringLiteral("USys"), Qt::CaseInsensitive) == 0 ||
+            t.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        const QString u = t.toUpper();
+        if (u == QStringLiteral("CJB")) hasCjb = true;
+        else if (u == QStringLiteral("DEB")) hasDeb = true;
+        else if (u == QStringLiteral("GLZYB")) featureflags[3] = true;
+        else if (u == QStringLiteral("DEZMGCL")) featureflags[4] = true;
+        else if (u == QStringLiteral("JXZMDYB")) featureflags[5] = true;
+        else if (u == QStringLiteral("ZCK")) featureflags[6] = true;
+        else if (u == QStringLiteral("ZMGLB")) zmglb = true;
+        else if (u == QStringLiteral("AUTO")) autoTable = true;
+        else if (u == QStringLiteral("GJDE")) gjde = true;
+        else if (u == QStringLiteral("BCPTYPE")) bcptype = true;
+        else if (u == QStringLiteral("DSMC")) hasDsmc = true;
+    }
+    if (!hasCjb || !hasDeb) {
+        ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
+        return false;
+    }
+
+    // The library is accepted: it replaces the window's previous one.
+    st.quotalibdb = std::move(db);
+    st.quotalibname = name.isEmpty() ? title : name;
+    st.featureflags = featureflags;
+    st.libhaszmglb = zmglb;
+    st.libhasauto = autoTable;
+    st.libhasgjde = gjde;
+    st.libhasbcptype = bcptype;
+    st.genrowsexist = false;
+    if (autoTable) st.miEazgcfcaption = QStringLiteral("统一设置地形增加费");
+    if (hasDsmc) {
+        st.cmdqd10caption = QStringLiteral("地形系数");
+    } else {
+        st.cmdqd10caption = QStringLiteral("统一设置");
+        st.cmdqd10tooltip = QStringLiteral("统一设置安装工程费");
+    }
+
+    if (st.libhasauto && ctx.project) {
+        try {
+            st.genrowsexist =
+                ctx.project->query(QStringLiteral("select yslb from tjb where yslb=5")).recordCount() > 0;
+        } catch (const db::DbError&) {
+            st.genrowsexist = true;  // a count that cannot be read counts as rows present
+        }
+    }
+
+    st.comdektext = title;
+
+    step([&] {
+        if (auto l = filelist(kPriceFolder, st.quotalibname, QStringLiteral(".vxjg"))) st.pricefiles = *l;
+    });
+    step([&] {
+        if (auto l = filelist(kFeeFolder, st.quotalibname, QStringLiteral(".vxjf"))) st.feefiles = *l;
+    });
+
+    // Version rows of xtb, read by position in table order. The flags start
+    // from "no" so that a library without xtb never inherits the facts of
+    // the library it replaces.
+    st.libthreemat = st.libv2 = st.libversionflag = st.libisv3 = false;
+    st.earthqty = 0;
+    st.earthqtyvalue = 0;
+    step([&] {
+        db::Recordset rs = st.quotalibdb->query(QStringLiteral("select * from ") +
+                                                st.quotalibdb->quotedTable(QStringLiteral("xtb")));
+        if (rs.eof()) return;
+        rs.moveFirst();
+        st.libthreemat = fieldText(rs, 1) == QStringLiteral("三大材");
+        if (fieldText(rs, 2) == QStringLiteral("V2.0")) {
+            rs.moveNext();
+            if (!rs.eof()) {
+                app::ScrambleKey key{};
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i) {
+                    double v = -1;
+                    ok = num::isNumeric(fieldText(rs, i + 1), &v) && v >= 0 && v <= 255 && v == int(v);
+                    if (ok) key[std::size_t(i)] = quint8(v);
+                }
+                if (ok) {
+                    st.libv2 = true;
+                    st.scramblekey = key;
+                }
+            }
+        }
+        rs.moveLast();
+        const QString version = fieldText(rs, 1);
+        st.libversionflag = version == QStringLiteral("V1.0") || version == QStringLiteral("V3.0");
+        st.libisv3 = version == QStringLiteral("V3.0");
+        const QString earth = fieldText(rs, 2);
+        if (!earth.isEmpty()) st.earthqty = num::val(earth);
+        const QString rock = fieldText(rs, 3);
+        if (!rock.isEmpty()) st.earthqtyvalue = num::val(rock);
+    });
+
+    // The current unit keeps its own earthwork and rock quantities; the
+    // library's defaults only seed a unit that has none.
+    if (ctx.project) {
+        struct Var {
+            const char* mc;
+            const char* syid;
+            const char* bl;
+            double* value;
+        };
+        const Var vars[] = {{"土方量", "0712", "tfl", &st.earthqty}, {"石方量", "0713", "sfl", &st.earthqtyvalue}};
+        for (const Var& v : vars) {
+            step([&] {
+                db::Recordset rs = ctx.project->table(QStringLiteral("xtbl"), QStringLiteral("mc=? and glid=?"),
+                                                      {QString::fromUtf8(v.mc), ctx.curunit});
+                if (rs.eof()) {
+                    rs.addNew();
+                    rs.setField(QStringLiteral("syid"), QString::fromUtf8(v.syid));
+                    rs.setField(QStringLiteral("bl"), QString::fromUtf8(v.bl));
+                    rs.setField(QStringLiteral("glid"), ctx.curunit);
+                    rs.setField(QStringLiteral("mc"), QString::fromUtf8(v.mc));
+                    rs.setField(QStringLiteral("je"), *v.value);
+                    rs.update();
+                } else {
+                    *v.value = rs.number(QStringLiteral("je"));
+                }
+            });
+        }
+    }
+
+    st.quotalibpath = path;
+
+    // Chapter tree: one pass over deSYB in table order, the length of
+    // NodeId (4 characters a level) giving the level.
+    st.quotachapters->empty();
+    step([&] {
+        db::Recordset rs = st.quotalibdb->query(QStringLiteral("select syID,NodeId,BTM,NOTE,id from ") +
+                                                st.quotalibdb->quotedTable(QStringLiteral("deSYB")));
+        const int maximum = rs.recordCount() + 1;
+        int value = 0;
+        std::array<QStandardItem*, 6> last{};
+        for (; !rs.eof(); rs.moveNext()) {
+            if (ctx.progress) ctx.progress(++value, maximum);
+            const QString btm = rs.text(QStringLiteral("BTM"));
+            const QString nodeId = rs.text(QStringLiteral("NodeId"));
+            if (btm.isEmpty() || nodeId.isEmpty()) continue;
+            const int len = int(nodeId.size());
+            int level = 0;
+            if (len <= 4) level = 1;
+            else if (len == 8 || len == 12 || len == 16 || len == 20) level = len / 4;
+            else if (len > 20) level = 6;
+            if (level == 0) continue;
+            QStandardItem* parent = nullptr;
+            if (level > 1) {
+                parent = last[std::size_t(level - 1)];
+                if (!parent) continue;
+            }
+            const QString key = QStringLiteral("i") + rs.text(QStringLiteral("id"));
+            QStandardItem* item = st.quotachapters->addNode(parent, key, btm, 2, 3);
+            if (item && level <= 5) last[std::size_t(level)] = item;
+        }
+        if (ctx.progress) ctx.progress(0, maximum);
+    });
+
+    if (ctx.pricingmode != 3) openqdk(st, QString());
+    openjgk(st);
+    return true;
+}
+
+}  // namespace gj::libraries

@@ -1,0 +1,58 @@
+#pragma once
+// Opening a quota library (.dde) for a project window: check the file,
+// record its facts in the window's LibraryState, seed the current unit's
+// earthwork variables, fill the price-file and fee-file lists, build the
+// chapter tree, then rebuild the bill chapter tree and the price-library tree.
+#include "libraries/library_state.h"
+#include "libraries/library_tree.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace gj::db {
+class Database;
+}
+
+namespace gj::libraries {
+
+inline const QString kBadQuotaLibrary = QStringLiteral("定额文件格式不对，请与当地代理商联系！");
+
+// Folders of the program folder that hold the libraries.
+inline const QString kQuotaFolder = QStringLiteral("定额文件");
+inline const QString kMainMatFolder = QStringLiteral("主材文件");
+inline const QString kEquipmentFolder = QStringLiteral("设备库");
+inline const QString kPriceFolder = QStringLiteral("价格文件");
+inline const QString kFeeFolder = QStringLiteral("取费文件");
+
+// The file of a library named by a project or a setting: name + extension in
+// that folder of the program folder. nullopt when the name is not a plain
+// file name (empty, a separator, "." or "..", a drive or absolute form).
+std::optional<QString> libraryfile(const QString& folder, const QString& name, const QString& extension);
+
+// The database password of a quota library: the first item of its .dmm side
+// file when that file exists, else the region's library password. SQLite
+// libraries carry no password; the rule is kept for libraries converted from
+// older installations.
+QString libpasswordfor(const QString& dmmPath, const QString& regionPassword);
+
+struct OpenDekContext {
+    db::Database* project = nullptr;  // the window's project database
+    qint64 curunit = 0;               // the window's current unit (gcgl.stid)
+    int pricingmode = 0;              // the window's pricing mode; 3 keeps the bill tree
+    Progress progress;                // the chapter-tree pass; may be empty
+};
+
+// Opens the quota library file path for the window. name is the library's
+// name (quotalibnames; the file title when empty), which also names the
+// subfolders of the price-file and fee-file lists. A file that cannot be
+// opened, is no database or lacks CJB or DEB is refused with kBadQuotaLibrary
+// and leaves the state exactly as it was; returns false then.
+bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name = {});
+
+// The amount of a composition row (decjb.sl, cjphb.sl) as stored in the
+// window's quota library: in a "V2.0" library unscrambled with that library's
+// own key; a plain number passes unchanged. nullopt when it reads as neither.
+std::optional<double> compositionamount(const LibraryState& st, const QVariant& stored);
+
+}  // namespace gj::libraries
