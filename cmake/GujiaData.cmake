@@ -4,7 +4,7 @@
 #                                              name order in one transaction;
 #                                              an error fails the build
 #   any other file                          -> copied as it is
-set(GUJIA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(GUJIA_DATA_DIR ${CMAKE_BINARY_DIR}/share/gujia)
 
 # gujia_data_tree(SOURCE dir): builds every database and copies every file of
 # a source tree into ${GUJIA_DATA_DIR}, under the same relative paths.

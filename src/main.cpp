@@ -1,17 +1,23 @@
 // Program entry: resolves the program folder, fills it from the shipped data,
-// installs the message boxes and shows the main window.
-#include "app/forms/main_window.h"
-#include "platform/files/program_folder.h"
-#include "platform/ui/message_box_prompter.h"
-
+// installs the message boxes and runs the start sequence (splash, product
+// configuration, main window, command line). The program ends through the
+// main window's close, which asks every project window first.
 #include <QApplication>
 #include <QTimer>
 #include <memory>
+
+#include "app/forms/file_chooser_dialog.h"
+#include "app/forms/startup_controller.h"
+#include "app/shared_procedures.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/message_box_prompter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gujia"));
     QApplication::setOrganizationName(QStringLiteral("gujia"));
+    // The program ends by its shutdown tick, not when a window hides.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList args = QApplication::arguments();
     using gj::files::ProgramFolder;
@@ -19,14 +25,17 @@ int main(int argc, char** argv) {
     ProgramFolder::install(ProgramFolder::findShippedData());
 
     gj::ui::setPrompter(std::make_unique<gj::ui::MessageBoxPrompter>());
+    gj::app::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
 
-    gj::app::MainWindow window;
-    window.show();
+    gj::app::StartupController startup(ProgramFolder::home(), args);
+    startup.start();
 
-    // --quit-after MS: close the program after the given time (smoke tests).
+    // --quit-after MS: close the program after the given time, through the
+    // ordinary shutdown (smoke tests).
     const int quitIndex = args.indexOf(QStringLiteral("--quit-after"));
     if (quitIndex > 0 && quitIndex + 1 < args.size())
-        QTimer::singleShot(args.at(quitIndex + 1).toInt(), &app, &QApplication::quit);
+        QTimer::singleShot(args.at(quitIndex + 1).toInt(), &startup,
+                           &gj::app::StartupController::requestQuit);
 
     return app.exec();
 }

@@ -35,11 +35,8 @@ QString ProgramFolder::resolveHome(const QStringList& arguments) {
 
 QString ProgramFolder::findShippedData() {
     const QString exeDir = QCoreApplication::applicationDirPath();
-    QStringList candidates = {
-        exeDir + QStringLiteral("/data"),                 // build tree: build/data beside build/gujia
-        exeDir + QStringLiteral("/../data"),              // build tree: tools below the build root
-        exeDir + QStringLiteral("/../share/gujia"),       // installed
-    };
+    // bin/gujia beside share/gujia, in the build tree and when installed.
+    QStringList candidates = {exeDir + QStringLiteral("/../share/gujia")};
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         candidates << dir + QStringLiteral("/gujia");
     for (const QString& c : candidates) {

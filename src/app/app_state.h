@@ -1,0 +1,78 @@
+#pragma once
+// The program-wide state that start-up sets and every other part reads: the
+// product configuration, the region profile, the row colours, level and cost
+// names, the user's supplementary-materials library and the shutdown mark.
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "app/product_config.h"
+#include "app/region_profile.h"
+#include "app/row_colours.h"
+
+namespace gj::db {
+class Database;
+}
+namespace gj::project {
+class WindowSlots;
+}
+
+namespace gj::app {
+
+struct AppState {
+    ProductConfig config;
+    RegionProfile region;
+    RowColours rowcolours = defaultrowcolours();
+    LevelNames levelnames = defaultlevelnames();
+    CostNames costnames = defaultcostnames();
+    // 用户补充/用户补充材料.clk, open from the main window's load to the close
+    // request; null when the file is missing or cannot be opened.
+    std::unique_ptr<db::Database> supplementdb;
+    // "close" while the program shuts down, empty otherwise.
+    QString tag;
+    bool mainwindowcreated = false;
+
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    bool shuttingdown() const { return tag == QLatin1String("close"); }
+};
+
+// The program's one state.
+AppState& appstate();
+// The program's four project-window slots.
+project::WindowSlots& windowslots();
+// Back to the start values: supplementdb closed, every slot released and
+// the slots' notifications removed (tests, and a fresh start).
+void resetappstate();
+
+// A tool of a menu built at start.
+struct MenuTool {
+    int id = 0;    // index of the file in its folder listing
+    QString name;  // "newgc" or "dehelp" followed by the id
+    QString caption;
+    QString path;  // the file it stands for
+};
+
+// What the main window's load decided, for the window to show.
+struct MainWindowLoad {
+    QString caption;                // programtitle as known at creation
+    QList<ToolChange> toolchanges;  // tools the load hides or shows
+    bool templatemenu = false;      // popgc "单位工程": 模板文件 holds *.vxqd files
+    QList<MenuTool> templatetools;  // newgc<i>, skipping names with "计价"
+    bool helpmenu = false;          // popdehelp "帮助文件": 帮助文件 holds files
+    QList<MenuTool> helptools;      // dehelp<i>
+};
+
+// The main window's load: caption, the tools it hides and shows, the
+// supplementary-materials library, the unit-template and help-file menus,
+// the region profile, row colours and names. Runs once; marks the main
+// window as created.
+MainWindowLoad mainwindowload(AppState& state, const QString& programFolder);
+
+// Closes supplementdb (the close request does so); safe when not open.
+void closesupplementdb(AppState& state);
+
+}  // namespace gj::app

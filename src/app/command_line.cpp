@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include "app/startup_hooks.h"
+#include "exchange/foreign_import.h"
+#include "platform/ui/messages.h"
+
+namespace gj::app {
+
+QString commandlinefile(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--home") || a == QLatin1String("--quit-after")) {
+            ++i;  // the option's value
+            continue;
+        }
+        if (a.startsWith(QLatin1String("--"))) continue;
+        QString file = a;
+        file.remove(QLatin1Char('"'));
+        if (!file.isEmpty()) return file;
+    }
+    return {};
+}
+
+CommandLineFile classifycommandline(const QString& file) {
+    CommandLineFile out;
+    out.path = file;
+    if (file.isEmpty()) return out;
+    // The file's own name: after the last folder separator of either kind.
+    const qsizetype sep = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    const QString name = file.mid(sep + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (ext == QLatin1String("vxqd")) {
+        out.target = CommandTarget::OpenProject;
+    } else if (ext == QLatin1String("bwepc")) {
+        out.target = CommandTarget::ImportBwepc;
+    } else if (ext == QLatin1String("prj")) {
+        out.target = CommandTarget::ImportPrj;
+    } else if (ext == QLatin1String("qfmd") || ext == QLatin1String("qfnb") || ext == QLatin1String("qfrt")) {
+        out.target = CommandTarget::ImportTakeoffDb;
+        out.kind = ext == QLatin1String("qfmd") ? 1 : ext == QLatin1String("qfnb") ? 2 : 3;
+    } else {
+        out.target = CommandTarget::ImportTakeoffText;
+    }
+    return out;
+}
+
+void handovercommandline(const CommandLineFile& file) {
+    StartupHooks& hooks = startuphooks();
+    switch (file.target) {
+        case CommandTarget::None:
+            return;
+        case CommandTarget::OpenProject:
+            if (hooks.hidewizard) hooks.hidewizard();
+            if (hooks.opengcfile)
+                hooks.opengcfile(file.path);
+            else
+                ui::tell(QStringLiteral("暂不能打开工程文件：") + file.path, ui::Style::Exclamation);
+            return;
+        case CommandTarget::ImportBwepc:
+            exchange::zhwj(file.path);
+            return;
+        case CommandTarget::ImportPrj:
+            exchange::zhhwwj(file.path);
+            return;
+        case CommandTarget::ImportTakeoffDb:
+            exchange::zhwj(file.path, file.kind);
+            return;
+        case CommandTarget::ImportTakeoffText:
+            exchange::importtakeofftext(file.path);
+            return;
+    }
+}
+
+}  // namespace gj::app

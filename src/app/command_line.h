@@ -1,0 +1,40 @@
+#pragma once
+// The file named on the command line and where it goes: a project file is
+// opened, other products' files and take-off files are imported. A file
+// named there is only ever opened or imported, never run.
+#include <QString>
+#include <QStringList>
+
+namespace gj::app {
+
+// The first argument that names a file, double quotes removed; empty when
+// there is none. The program's own options (--home DIR, --quit-after MS,
+// any other --option) are not files.
+QString commandlinefile(const QStringList& arguments);
+
+enum class CommandTarget {
+    None,
+    OpenProject,        // .vxqd
+    ImportBwepc,        // .bwepc: power-engineering cost file
+    ImportPrj,          // .prj: power-engineering cost file of the older kind
+    ImportTakeoffDb,    // .qfmd / .qfnb / .qfrt: take-off database, kind 1 / 2 / 3
+    ImportTakeoffText,  // any other file: take-off text file
+};
+
+struct CommandLineFile {
+    CommandTarget target = CommandTarget::None;
+    QString path;  // as given, quotes removed; never lower-cased
+    int kind = 0;  // ImportTakeoffDb only
+
+    bool operator==(const CommandLineFile&) const = default;
+};
+
+// Decides by the extension of the file's own name, without regard to case;
+// the folders of the path play no part.
+CommandLineFile classifycommandline(const QString& file);
+
+// Hands the file to its opener or importer. Without an installed opener a
+// project file gets a message naming it.
+void handovercommandline(const CommandLineFile& file);
+
+}  // namespace gj::app

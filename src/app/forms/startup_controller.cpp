@@ -1,0 +1,108 @@
+#include "app/forms/startup_controller.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "app/command_line.h"
+#include "app/forms/main_window.h"
+#include "app/forms/splash_form.h"
+#include "app/shutdown.h"
+#include "app/startup_hooks.h"
+#include "platform/ui/messages.h"
+#include "project/window_slots.h"
+
+namespace gj::app {
+
+StartupController::StartupController(const QString& programFolder, const QStringList& arguments,
+                                     QObject* parent)
+    : QObject(parent), m_state(appstate()), m_home(programFolder), m_arguments(arguments) {
+    m_splashTimer.setInterval(1000);
+    m_splashTimer.setSingleShot(true);
+    connect(&m_splashTimer, &QTimer::timeout, this, &StartupController::splashTick);
+    m_shutdownTimer.setInterval(1);
+    m_shutdownTimer.setSingleShot(true);
+    connect(&m_shutdownTimer, &QTimer::timeout, this, &StartupController::shutdownTick);
+    m_endProgram = [] { QCoreApplication::exit(0); };
+
+    // The last project window closing sweeps the working copies without
+    // ending the program.
+    project::WindowSlots::Notifications n;
+    n.sweepworkingcopies = [this] { m_shutdownTimer.start(); };
+    windowslots().setnotifications(std::move(n));
+}
+
+StartupController::~StartupController() {
+    windowslots().setnotifications({});
+    if (m_main) m_main->setCloseHandler({});
+}
+
+void StartupController::start() {
+    m_splash = std::make_unique<SplashForm>();
+    readproductconfig(m_state, m_home, [this] { ensureMainWindow(); });
+    const ProductConfig& cfg = m_state.config;
+    if (!cfg.applicationtitle.isEmpty()) {
+        QGuiApplication::setApplicationDisplayName(cfg.applicationtitle);
+        ui::setDefaultTitle(cfg.applicationtitle);
+    }
+    m_splash->applyProductConfig(cfg);
+    m_splash->show();
+    m_splashTimer.start();
+}
+
+void StartupController::ensureMainWindow() {
+    if (m_main) return;
+    m_main = std::make_unique<MainWindow>(m_state, m_home);
+    m_main->setCloseHandler([this] { closeRequest(); });
+}
+
+void StartupController::splashTick() {
+    if (m_ticked || m_state.shuttingdown()) return;
+    m_ticked = true;
+    StartupHooks& hooks = startuphooks();
+
+    ensureMainWindow();
+    m_main->applyToolChanges(m_state.config.toolchanges);
+    m_main->applyProductConfig(m_state.config);
+    m_main->attachStartMenus();
+    m_main->showMaximized();
+
+    if (hooks.loadwizard) hooks.loadwizard();
+    m_splashTimer.stop();
+    m_splash->unsetCursor();
+
+    const QString file = commandlinefile(m_arguments);
+    m_splash->hide();
+    if (!file.isEmpty()) {
+        handovercommandline(classifycommandline(file));
+    } else {
+        if (hooks.versioncheck) hooks.versioncheck(0);
+        const bool wizardShown = hooks.wizardvisible && hooks.wizardvisible();
+        if (!windowslots().curwindow() && !wizardShown && hooks.showwizard) hooks.showwizard();
+    }
+    emit started();
+}
+
+void StartupController::closeRequest() {
+    if (closerequest(m_state, windowslots()) == CloseOutcome::Cancelled) return;
+    m_splashTimer.stop();
+    if (m_splash) m_splash->hide();
+    m_shutdownTimer.start();
+}
+
+void StartupController::requestQuit() {
+    if (m_main && m_main->isVisible())
+        m_main->close();
+    else
+        closeRequest();
+}
+
+void StartupController::shutdownTick() {
+    m_shutdownTimer.stop();
+    if (!shutdowntick(m_state, m_home)) return;
+    if (m_main) m_main->hide();
+    if (m_splash) m_splash->hide();
+    emit ending();
+    m_endProgram();
+}
+
+}  // namespace gj::app

@@ -1,0 +1,26 @@
+#include "exchange/foreign_import.h"
+
+#include "platform/ui/messages.h"
+
+namespace gj::exchange {
+namespace {
+
+bool notYet(const QString& what, const QString& file) {
+    ui::tell(QStringLiteral("暂不能导入%1：%2").arg(what, file), ui::Style::Exclamation);
+    return false;
+}
+
+}  // namespace
+
+bool zhwj(const QString& file) { return notYet(QStringLiteral("电力造价BWEPC文件"), file); }
+
+bool zhhwwj(const QString& file) { return notYet(QStringLiteral("电力造价Prj文件"), file); }
+
+bool zhwj(const QString& file, int kind) {
+    Q_UNUSED(kind);
+    return notYet(QStringLiteral("算量软件数据库文件"), file);
+}
+
+bool importtakeofftext(const QString& path) { return notYet(QStringLiteral("算量软件文本文件"), path); }
+
+}  // namespace gj::exchange

@@ -1,0 +1,21 @@
+#pragma once
+// Entry points of the imports of other programs' files: power-engineering
+// cost files (.BWEPC, .prj) and quantity take-off files (databases .qfmd,
+// .qfnb, .qfrt and text files). The command line and the menu commands
+// call them. Until the importers are built each one tells the user that
+// this kind of file cannot be imported yet, names the file and changes
+// nothing; they return whether anything was imported.
+#include <QString>
+
+namespace gj::exchange {
+
+// A power-engineering cost file of the BWEPC kind.
+bool zhwj(const QString& file);
+// A power-engineering cost file of the .prj kind.
+bool zhhwwj(const QString& file);
+// A quantity take-off database; kind 1 bill, 2 quotation, 3 budget projects.
+bool zhwj(const QString& file, int kind);
+// A quantity take-off text file (lines of quota code | quantity).
+bool importtakeofftext(const QString& path);
+
+}  // namespace gj::exchange

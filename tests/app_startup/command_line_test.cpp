@@ -1,0 +1,98 @@
+// The command line: which file, where it goes, and that the path reaches
+// its opener unchanged.
+#include "app/command_line.h"
+
+#include "app/startup_hooks.h"
+#include "exchange/foreign_import.h"
+#include "startup_test_util.h"
+
+namespace {
+
+using gj::app::classifycommandline;
+using gj::app::CommandTarget;
+
+TEST(CommandLineTest, TakesTheFirstFileArgument) {
+    EXPECT_EQ(gj::app::commandlinefile({"gujia"}), QString());
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home", "/h", "--quit-after", "200"}), QString());
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home", "/h", "\"/p/My File.vxqd\"", "other"}),
+              QStringLiteral("/p/My File.vxqd"));
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home=/h", "--verbose", "a.tkq"}),
+              QStringLiteral("a.tkq"));
+}
+
+TEST(CommandLineTest, GoesByTheFilesOwnExtension) {
+    struct Case {
+        QString path;
+        CommandTarget target;
+        int kind;
+    };
+    const QList<Case> cases = {
+        {"/home/u/工程/Project.VXQD", CommandTarget::OpenProject, 0},
+        {"/home/u/a.vxqd", CommandTarget::OpenProject, 0},
+        {"/data/Power.BWEPC", CommandTarget::ImportBwepc, 0},
+        {"/data/old.Prj", CommandTarget::ImportPrj, 0},
+        // A folder named like another kind plays no part.
+        {"/home/u/prj/take.qfnb", CommandTarget::ImportTakeoffDb, 2},
+        {"/home/u/vxqd/take.QFMD", CommandTarget::ImportTakeoffDb, 1},
+        {"/home/u/bwepc.d/take.qfrt", CommandTarget::ImportTakeoffDb, 3},
+        {"/home/u/prj/list.tkq", CommandTarget::ImportTakeoffText, 0},
+        {"/home/u/a.vxqd/noextension", CommandTarget::ImportTakeoffText, 0},
+        {"C:\\工程\\prj\\x.qfmd", CommandTarget::ImportTakeoffDb, 1},
+    };
+    for (const Case& c : cases) {
+        const auto f = classifycommandline(c.path);
+        EXPECT_EQ(f.target, c.target) << c.path.toStdString();
+        EXPECT_EQ(f.kind, c.kind) << c.path.toStdString();
+        EXPECT_EQ(f.path, c.path) << "the path is passed unchanged";
+    }
+    EXPECT_EQ(classifycommandline({}).target, CommandTarget::None);
+}
+
+class HandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override { gj::app::resetstartuphooks(); }
+    void TearDown() override { gj::app::resetstartuphooks(); }
+};
+
+TEST_F(HandOverTest, ProjectFileGoesToTheOpenerWithTheWizardHidden) {
+    QStringList calls;
+    auto& hooks = gj::app::startuphooks();
+    hooks.hidewizard = [&] { calls << "hide"; };
+    hooks.opengcfile = [&](const QString& p) { calls << "open " + p; };
+    gj::app::handovercommandline(classifycommandline("/Home/U/Mixed Case.VXQD"));
+    EXPECT_EQ(calls, (QStringList{"hide", "open /Home/U/Mixed Case.VXQD"}));
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
+}
+
+TEST_F(HandOverTest, WithoutAnOpenerTheUserIsTold) {
+    gj::app::handovercommandline(classifycommandline("/p/a.vxqd"));
+    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
+    EXPECT_TRUE(gj::test::prompts().texts().first().contains("/p/a.vxqd"));
+}
+
+TEST_F(HandOverTest, ImportsNotYetBuiltNameTheFileAndChangeNothing) {
+    const QString folder = gj::test::tempDir();
+    const QStringList files = {"Power.BWEPC", "Old.prj", "take.qfnb", "list.tkq"};
+    for (const QString& name : files) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("content");
+    }
+    const QStringList homeBefore =
+        QDir(gj::test::programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& name : files) {
+        gj::test::prompts().clear();
+        const QString path = folder + "/" + name;
+        gj::app::handovercommandline(classifycommandline(path));
+        ASSERT_EQ(gj::test::prompts().shown().size(), 1) << name.toStdString();
+        EXPECT_EQ(gj::test::prompts().shown().first().style, gj::ui::Style::Exclamation);
+        EXPECT_TRUE(gj::test::prompts().texts().first().contains(path)) << name.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("content"));
+    }
+    EXPECT_EQ(QDir(gj::test::programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
+    EXPECT_FALSE(gj::exchange::zhwj(folder + "/take.qfnb", 2));
+}
+
+}  // namespace

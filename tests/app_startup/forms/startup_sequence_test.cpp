@@ -1,0 +1,218 @@
+// The start sequence driven offscreen in a temporary program folder: splash,
+// product configuration, main window, command line, and the end.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+
+#include "app/app_state.h"
+#include "app/forms/main_window.h"
+#include "app/forms/splash_form.h"
+#include "app/forms/startup_controller.h"
+#include "app/startup_hooks.h"
+#include "app/working_copy.h"
+#include "app_startup/startup_test_util.h"
+#include "project/window_slots.h"
+
+namespace {
+
+using gj::app::StartupController;
+
+class StartupSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gj::app::resetappstate();
+        gj::app::resetstartuphooks();
+        auto& hooks = gj::app::startuphooks();
+        hooks.loadwizard = [this] { calls << "loadwizard"; };
+        hooks.showwizard = [this] { calls << "showwizard"; };
+        hooks.hidewizard = [this] { calls << "hidewizard"; };
+        hooks.wizardvisible = [] { return false; };
+        hooks.versioncheck = [this](int mode) { calls << QString("versioncheck %1").arg(mode); };
+        hooks.opengcfile = [this](const QString& p) { calls << "open " + p; };
+    }
+    void TearDown() override {
+        controller.reset();
+        gj::app::resetstartuphooks();
+        gj::app::resetappstate();
+    }
+
+    StartupController& make(const QStringList& args) {
+        controller = std::make_unique<StartupController>(gj::test::programFolder(), args);
+        controller->setEndProgram([this] { ++ended; });
+        return *controller;
+    }
+    bool waitStarted() {
+        return QTest::qWaitFor([&] { return controller->ticked(); }, 5000);
+    }
+
+    QStringList calls;
+    int ended = 0;
+    std::unique_ptr<StartupController> controller;
+};
+
+TEST_F(StartupSequenceTest, SplashThenMainWindowAfterOneSecond) {
+    gj::test::writeHomeText("RIRevaDid.ini", "sname=Demo Title\nver=版本:测试\ntel=服务热线\nfjg=0\nzck=1");
+    gj::test::writeHomeFile("gdsd.sys", "");
+    gj::test::writeHomeFile("模板文件/房建.vxqd", "");
+    gj::test::writeHomeFile("帮助文件/说明.txt", "");
+    StartupController& c = make({"gujia"});
+    QElapsedTimer clock;
+    clock.start();
+    c.start();
+
+    ASSERT_TRUE(c.splash());
+    EXPECT_TRUE(c.splash()->isVisible());
+    EXPECT_EQ(c.splash()->versionLabel()->text(), QStringLiteral("版本:测试"));
+    // fjg=0 touched the main window: it exists, still hidden.
+    ASSERT_TRUE(c.mainWindow());
+    EXPECT_FALSE(c.mainWindow()->isVisible());
+    EXPECT_TRUE(calls.isEmpty());
+
+    ASSERT_TRUE(waitStarted());
+    EXPECT_GE(clock.elapsed(), 900);
+    gj::app::MainWindow* main = c.mainWindow();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(c.splash()->isVisible());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("demo title"));
+    EXPECT_EQ(gj::app::appstate().region.regioncode, QStringLiteral("G"));
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "versioncheck 0", "showwizard"}));
+
+    ASSERT_TRUE(main->templateMenu());
+    EXPECT_EQ(main->templateMenu()->objectName(), QStringLiteral("popgc"));
+    EXPECT_EQ(main->templateMenu()->title(), QStringLiteral("单位工程"));
+    ASSERT_EQ(main->templateMenu()->actions().size(), 1);
+    EXPECT_EQ(main->templateMenu()->actions().first()->objectName(), QStringLiteral("newgc0"));
+    EXPECT_EQ(main->templateMenu()->actions().first()->text(), QStringLiteral("房建"));
+    ASSERT_TRUE(main->helpFileMenu());
+    EXPECT_EQ(main->helpFileMenu()->actions().first()->text(), QStringLiteral("说明.txt"));
+    EXPECT_TRUE(main->progressBar()->isVisible());
+    auto* text1 = main->findChild<QLabel*>("text1");
+    ASSERT_TRUE(text1);
+    EXPECT_EQ(text1->text(), QStringLiteral("服务热线"));
+}
+
+TEST_F(StartupSequenceTest, ToolDecisionsReachTheToolsTheWindowHas) {
+    gj::test::writeHomeText("RIRevaDid.ini", "wz=0\nzck=1\nname=Acme");
+    StartupController& c = make({"gujia"});
+    c.start();
+    gj::app::MainWindow* main = c.mainWindow();
+    ASSERT_TRUE(main);
+    // Tools as the bars will have them: one action shown in two bands.
+    auto* help = new QMenu(main);
+    help->setObjectName("popHelp");
+    auto* other = new QMenu(main);
+    other->setObjectName("barbz");
+    auto* site = new QAction("site", main);
+    site->setObjectName("miHwz");
+    help->addAction(site);
+    other->addAction(site);
+    auto* midzck = new QAction("zck", main);
+    midzck->setObjectName("midzck");
+    midzck->setVisible(false);
+    auto* degl = new QMenu(main);
+    degl->setObjectName("popdegl");
+    degl->addAction(midzck);
+    auto* outside = new QAction("web", main);
+    outside->setObjectName("miHjc");  // in no popHelp band: untouched
+    ASSERT_TRUE(waitStarted());
+    EXPECT_FALSE(site->isVisible());
+    EXPECT_TRUE(midzck->isVisible());
+    EXPECT_TRUE(outside->isVisible());
+    EXPECT_EQ(site->text(), QStringLiteral("访问acme网站"));
+}
+
+TEST_F(StartupSequenceTest, CommandLineProjectIsOpenedWithoutTheWizard) {
+    StartupController& c =
+        make({"gujia", "--home", gj::test::programFolder(), "\"/Work/Mixed Case/Plan.VXQD\""});
+    c.start();
+    ASSERT_TRUE(waitStarted());
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "hidewizard", "open /Work/Mixed Case/Plan.VXQD"}));
+}
+
+TEST_F(StartupSequenceTest, CommandLineTakeoffFileIsImported) {
+    StartupController& c = make({"gujia", "/data/prj/quantities.QFRT"});
+    c.start();
+    ASSERT_TRUE(waitStarted());
+    EXPECT_EQ(calls, QStringList{"loadwizard"});
+    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
+    EXPECT_TRUE(gj::test::prompts().texts().first().contains("/data/prj/quantities.QFRT"));
+}
+
+TEST_F(StartupSequenceTest, NoWizardWhenAWindowIsCurrent) {
+    StartupController& c = make({"gujia"});
+    gj::app::startuphooks().versioncheck = [this](int) {
+        calls << "versioncheck";
+        gj::app::windowslots().takeslot(gj::test::programFolder() + "/~$x.vxqd");
+    };
+    c.start();
+    ASSERT_TRUE(waitStarted());
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "versioncheck"}));
+}
+
+TEST_F(StartupSequenceTest, MousePressHidesTheSplash) {
+    StartupController& c = make({"gujia"});
+    c.start();
+    ASSERT_TRUE(c.splash()->isVisible());
+    QTest::mouseClick(c.splash(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(c.splash()->isVisible());
+    ASSERT_TRUE(waitStarted());
+}
+
+TEST_F(StartupSequenceTest, ClosingTheMainWindowEndsAfterTheSweep) {
+    const QString copy = gj::test::writeHomeFile("~$old.vxqd", "db");
+    const QString held = gj::test::writeHomeFile("~$open.vxqd", "db");
+    gj::app::WorkingCopyLock lock;
+    ASSERT_TRUE(lock.acquire(held));
+    StartupController& c = make({"gujia"});
+    c.start();
+    ASSERT_TRUE(waitStarted());
+
+    auto& slots_ = gj::app::windowslots();
+    auto r = slots_.takeslot(held);
+    ASSERT_TRUE(r.ok());
+    r.session->projectpath = "/u/open.vxqd";
+    bool keep = true;
+    gj::app::startuphooks().unloadprojectwindow = [&](int slot) {
+        if (!keep) slots_.releaseslot(slot);
+    };
+
+    // The user keeps the project open: the program goes on.
+    c.mainWindow()->close();
+    QTest::qWait(50);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(c.mainWindow()->isVisible());
+    EXPECT_TRUE(gj::app::appstate().tag.isEmpty());
+    EXPECT_TRUE(QFile::exists(copy));
+
+    // Closing the project sweeps at once (the last window closed) without
+    // ending anything; then the main window's close ends the program.
+    keep = false;
+    slots_.releaseslot(r.session->slot());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy); }, 2000));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(QFile::exists(held));  // still locked by its holder
+
+    lock.release();
+    c.mainWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
+    EXPECT_FALSE(QFile::exists(held));
+    EXPECT_TRUE(gj::app::appstate().shuttingdown());
+    EXPECT_FALSE(c.mainWindow()->isVisible());
+}
+
+TEST_F(StartupSequenceTest, QuitBeforeTheSplashTimerEndsCleanly) {
+    gj::test::writeHomeFile("~$left.vxqd", "db");
+    StartupController& c = make({"gujia"});
+    c.start();
+    c.requestQuit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
+    EXPECT_FALSE(QFile::exists(gj::test::programFolder() + "/~$left.vxqd"));
+    QTest::qWait(1200);  // the splash timer does not show the main window any more
+    EXPECT_FALSE(c.ticked());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+}  // namespace
