@@ -34,6 +34,7 @@ void resetappstate() {
     s.costnames = defaultcostnames();
     s.tag.clear();
     s.mainwindowcreated = false;
+    s.pickertarget = 0;
 }
 
 void closesupplementdb(AppState& state) {

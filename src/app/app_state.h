@@ -31,6 +31,10 @@ struct AppState {
     // "close" while the program shuts down, empty otherwise.
     QString tag;
     bool mainwindowcreated = false;
+    // Where the status band's library combos send a change: 0 or 4 the
+    // current project window, 1 the quota library window, 2 the bill rule
+    // library window, 3 the price library window.
+    int pickertarget = 0;
 
     AppState();
     ~AppState();

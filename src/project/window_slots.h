@@ -102,6 +102,8 @@ public:
     // A window event of `slot` makes it current; false for a free slot.
     bool setcurrent(int slot);
     std::optional<int> curwindow() const { return m_curwindow; }
+    // No window is current (a click on the main window's empty area).
+    void clearcurrent() { m_curwindow.reset(); }
     // The current window's session; nullptr when none is current.
     ProjectSession* current();
     ProjectSession* session(int slot);

@@ -5,38 +5,48 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
-#include <QStatusBar>
+
+#include "app/bar_model.h"
+#include "app/desktop_shell.h"
+#include "app/forms/main_bars.h"
+#include "app/forms/splash_form.h"
+#include "calc/command_hooks.h"
+#include "calc/forms/frmjsq.h"
+#include "project/window_slots.h"
 
 namespace gj::app {
 
-MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* parent,
+                       std::unique_ptr<Shell> shell)
+    : QMainWindow(parent), m_state(state), m_shell(std::move(shell)) {
     setObjectName(QStringLiteral("MDIForm1"));
     m_load = mainwindowload(state, programFolder);
     setWindowTitle(m_load.caption);
+    if (!m_shell) m_shell = std::make_unique<DesktopShell>();
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("projectArea"));
     m_area->setViewMode(QMdiArea::SubWindowView);
+    m_area->viewport()->installEventFilter(this);
     setCentralWidget(m_area);
 
-    // The status band: progress bar, the progress text of long operations
-    // and the service line.
-    statusBar()->setObjectName(QStringLiteral("barStatus"));
-    m_progress = new QProgressBar(statusBar());
-    m_progress->setObjectName(QStringLiteral("PrgBar1"));
-    m_progress->setMaximumWidth(200);
-    m_progress->setTextVisible(false);
-    m_progress->setValue(0);
-    m_text = new QLabel(statusBar());
-    m_text->setObjectName(QStringLiteral("text"));
-    m_text1 = new QLabel(statusBar());
-    m_text1->setObjectName(QStringLiteral("text1"));
-    statusBar()->addWidget(m_progress);
-    statusBar()->addWidget(m_text, 1);
-    statusBar()->addPermanentWidget(m_text1);
-    m_progress->setVisible(true);
+    // The bars start from their layout whatever an earlier window left.
+    BarModel& model = mainbars();
+    model.reset();
+    m_bars = new MainBars(this, model);
+    m_dispatcher =
+        std::make_unique<CommandDispatcher>(state, windowslots(), model, programFolder, this, m_shell.get());
+    m_bars->setClickHandler([this](const ToolClick& t) { m_dispatcher->ontoolclick(t); });
+    m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });
+
+    // The calculator is the one tool window that exists already.
+    if (!calc::commandhooks().frmjsq) {
+        QPointer<MainWindow> self(this);
+        calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
+    }
 
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);
@@ -46,6 +56,12 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     resize(1200, 800);
 }
 
+MainWindow::~MainWindow() = default;
+
+QMenu* MainWindow::band(const QString& name) const { return m_bars->menu(name); }
+
+QProgressBar* MainWindow::progressBar() const { return m_bars->progressBar(); }
+
 QMenu* MainWindow::buildMenu(const QString& name, const QString& title, const QList<MenuTool>& tools) {
     auto* menu = new QMenu(title, this);
     menu->setObjectName(name);
@@ -53,22 +69,36 @@ QMenu* MainWindow::buildMenu(const QString& name, const QString& title, const QL
         QAction* action = menu->addAction(t.caption);
         action->setObjectName(t.name);
         action->setData(t.id);
+        // The caption names the file: handed over as listed.
+        const ToolClick click{t.name, t.caption, {}};
+        connect(action, &QAction::triggered, this, [this, click] { m_dispatcher->ontoolclick(click); });
     }
     return menu;
 }
 
 void MainWindow::attachStartMenus() {
-    if (m_templateMenu)
-        if (auto* tool = findChild<QAction*>(QStringLiteral("Toolnewgc"))) tool->setMenu(m_templateMenu);
-    if (m_helpMenu)
-        if (auto* tool = findChild<QAction*>(QStringLiteral("miHdebz"))) tool->setMenu(m_helpMenu);
+    // The tool shows the band's own actions in a menu of its own, so that
+    // the band keeps its caption (a menu hung under an action takes the
+    // action's text).
+    const auto attach = [this](QMenu* band, const QString& toolName) {
+        QAction* tool = m_bars->action(toolName);
+        if (!band || !tool || tool->menu()) return;
+        auto* holder = new QMenu(band->title(), this);
+        holder->setObjectName(band->objectName() + QLatin1Char('@') + toolName);
+        holder->addActions(band->actions());
+        tool->setMenu(holder);
+    };
+    attach(m_templateMenu, QStringLiteral("Toolnewgc"));
+    attach(m_helpMenu, QStringLiteral("miHdebz"));
 }
 
 void MainWindow::applyToolChanges(const QList<ToolChange>& changes) {
+    mainbars().apply(changes);
+    // Tools the window holds beside its bars.
     for (const ToolChange& c : changes) {
-        // Widgets standing for tools (the status band's combos and labels).
         if (c.band.isEmpty() || c.band == QLatin1String("barStatus")) {
             for (QWidget* w : findChildren<QWidget*>(c.tool)) {
+                if (m_bars->owns(w)) continue;
                 if (c.kind == ToolChange::Kind::Hide)
                     w->setVisible(false);
                 else if (c.kind == ToolChange::Kind::Show)
@@ -78,6 +108,7 @@ void MainWindow::applyToolChanges(const QList<ToolChange>& changes) {
             }
         }
         for (QAction* a : findChildren<QAction*>(c.tool)) {
+            if (m_bars->owns(a)) continue;
             if (!c.band.isEmpty()) {
                 bool inBand = false;
                 for (QObject* o : a->associatedObjects())
@@ -99,7 +130,72 @@ void MainWindow::applyProductConfig(const ProductConfig& config) {
         const QIcon icon(config.iconpath);
         if (!icon.isNull()) setWindowIcon(icon);
     }
-    if (config.statusline) m_text1->setText(*config.statusline);
+    if (config.statusline) mainbars().setlabel(QStringLiteral("text1"), *config.statusline);
+}
+
+// ---------------------------------------------------------------------------
+// Window operations
+
+QMdiSubWindow* MainWindow::subWindow(int slot) const {
+    for (QMdiSubWindow* w : m_area->subWindowList()) {
+        const QVariant v = w->property("slot");
+        if (v.isValid() && v.toInt() == slot) return w;
+    }
+    return nullptr;
+}
+
+void MainWindow::cascade() { m_area->cascadeSubWindows(); }
+
+void MainWindow::tile(Qt::Orientation stacking) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : m_area->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) shown << w;
+    if (shown.isEmpty()) return;
+    const QRect area = m_area->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        shown[i]->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int h = area.height() / n;
+            shown[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            shown[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+// 窗口（上下）排列: the windows one above the other.
+void MainWindow::tilehorizontally() { tile(Qt::Vertical); }
+// 窗口（左右）排列: the windows side by side.
+void MainWindow::tilevertically() { tile(Qt::Horizontal); }
+
+void MainWindow::minimisewindow(int slot) {
+    if (QMdiSubWindow* w = subWindow(slot)) w->showMinimized();
+}
+
+bool MainWindow::windowvisible(int slot) {
+    QMdiSubWindow* w = subWindow(slot);
+    return w && w->isVisible();
+}
+
+void MainWindow::showabout() {
+    if (!m_about) {
+        m_about = new SplashForm(this);
+        m_about->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        m_about->setWindowModality(Qt::ApplicationModal);
+    }
+    m_about->applyProductConfig(m_state.config);
+    m_about->show();
+    m_about->raise();
+}
+
+void MainWindow::closemainwindow() { close(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_dispatcher->mainwindowclick();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -2,24 +2,55 @@
 // The program's main window (MDIForm1): the frame that holds the project
 // windows. Creating it runs its load step (caption, the menus built from the
 // program folder, the region profile, row colours and names, the user's
-// supplementary materials); the start-up controller then applies the
-// product configuration's decisions about its tools.
+// supplementary materials) and builds its bars from the bar model; the
+// start-up controller then applies the product configuration's decisions
+// about its tools. Every tool and both library combos go to the command
+// dispatcher; the window itself only arranges the project windows.
+//
+// A project window lives in a QMdiSubWindow of mdiArea() whose property
+// "slot" holds its window slot.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "app/app_state.h"
+#include "app/command_dispatcher.h"
+#include "app/desktop_shell.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QLabel;
 class QProgressBar;
 
 namespace gj::app {
 
-class MainWindow : public QMainWindow {
+class MainBars;
+class SplashForm;
+
+class MainWindow : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
-    explicit MainWindow(AppState& state, const QString& programFolder, QWidget* parent = nullptr);
+    // shell opens documents and addresses; the desktop's when null.
+    explicit MainWindow(AppState& state, const QString& programFolder, QWidget* parent = nullptr,
+                        std::unique_ptr<Shell> shell = {});
+    ~MainWindow() override;
+
+    MainBars* bars() const { return m_bars; }
+    CommandDispatcher& dispatcher() { return *m_dispatcher; }
+    // A band of the bars (the sheets show popEdit, popgcgl and popjfgl at
+    // the mouse).
+    QMenu* band(const QString& name) const;
+
+    // MainWindowPort
+    void cascade() override;
+    void tilehorizontally() override;
+    void tilevertically() override;
+    void minimisewindow(int slot) override;
+    bool windowvisible(int slot) override;
+    void showabout() override;
+    void closemainwindow() override;
 
     const MainWindowLoad& loadResult() const { return m_load; }
     QMdiArea* mdiArea() const { return m_area; }
@@ -28,11 +59,11 @@ public:
     // have them.
     QMenu* templateMenu() const { return m_templateMenu; }
     QMenu* helpFileMenu() const { return m_helpMenu; }
-    QProgressBar* progressBar() const { return m_progress; }
+    QProgressBar* progressBar() const;
 
-    // Applies tool decisions to the tools the window has: a tool is a
-    // QAction or widget whose objectName is the tool's name; a decision
-    // naming a band touches the tool only where that band shows it.
+    // Applies tool decisions: to the bar model (so to the bars), and to any
+    // further QAction or widget of the window whose objectName is the tool's
+    // name; a decision naming a band touches the tool only in that band.
     void applyToolChanges(const QList<ToolChange>& changes);
     // Icon and status-band service line of the product configuration.
     void applyProductConfig(const ProductConfig& config);
@@ -45,17 +76,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMenu* buildMenu(const QString& name, const QString& title, const QList<MenuTool>& tools);
+    QMdiSubWindow* subWindow(int slot) const;
+    void tile(Qt::Orientation stacking);
 
+    AppState& m_state;
     MainWindowLoad m_load;
     QMdiArea* m_area = nullptr;
+    MainBars* m_bars = nullptr;
+    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<CommandDispatcher> m_dispatcher;
     QMenu* m_templateMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_text = nullptr;
-    QLabel* m_text1 = nullptr;
+    QPointer<SplashForm> m_about;
     std::function<void()> m_closeHandler;
 };
 

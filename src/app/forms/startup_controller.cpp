@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "app/bar_model.h"
 #include "app/command_line.h"
 #include "app/forms/main_window.h"
 #include "app/forms/splash_form.h"
 #include "app/shutdown.h"
 #include "app/startup_hooks.h"
+#include "app/tool_states.h"
+#include "calc/forms/frmjsq.h"
 #include "platform/ui/messages.h"
 #include "project/window_slots.h"
 
@@ -23,11 +26,18 @@ StartupController::StartupController(const QString& programFolder, const QString
     m_shutdownTimer.setSingleShot(true);
     connect(&m_shutdownTimer, &QTimer::timeout, this, &StartupController::shutdownTick);
     m_endProgram = [] { QCoreApplication::exit(0); };
+    // The tool windows that exist go with the program.
+    if (!startuphooks().unloadtoolwindows) startuphooks().unloadtoolwindows = [] { calc::Frmjsq::unload(); };
 
     // The last project window closing sweeps the working copies without
     // ending the program.
     project::WindowSlots::Notifications n;
     n.sweepworkingcopies = [this] { m_shutdownTimer.start(); };
+    // The project tools: the common part on with the first window, the full
+    // set off when the last one closes.
+    n.projecttools = [this](bool on) {
+        closecd(mainbars(), on ? 0 : 1, on, m_state.region.regioncode, m_state.config.flag(ProductFlag::sbf));
+    };
     windowslots().setnotifications(std::move(n));
 }
 

@@ -1,0 +1,571 @@
+#include "app/command_dispatcher.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/app_state.h"
+#include "app/bar_model.h"
+#include "app/command_hooks.h"
+#include "app/desktop_shell.h"
+#include "app/shared_procedures.h"
+#include "app/startup_hooks.h"
+#include "app/tool_states.h"
+#include "calc/command_hooks.h"
+#include "conversions/command_hooks.h"
+#include "exchange/command_hooks.h"
+#include "exchange/foreign_import.h"
+#include "libraries/bill_library.h"
+#include "libraries/command_hooks.h"
+#include "libraries/quota_library.h"
+#include "platform/db/database.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/messages.h"
+#include "prices/command_hooks.h"
+#include "project/command_hooks.h"
+#include "project/window_slots.h"
+#include "reports/command_hooks.h"
+#include "sheet/command_hooks.h"
+#include "tools/command_hooks.h"
+
+namespace gj::app {
+namespace {
+
+// Calls a hook when it is filled: an empty one is a window or operation that
+// is not there yet, and the command does nothing.
+template <typename F, typename... Args>
+void call(const F& hook, Args&&... args) {
+    if (hook) hook(std::forward<Args>(args)...);
+}
+
+const QString kProjectFilter = QStringLiteral("造价文件|*.vxqd|");
+const QString kOpenProjectTitle = QStringLiteral("打开工程文件");
+
+}  // namespace
+
+int settingstabfor(int uppertab) {
+    switch (uppertab) {
+    case 0:
+        return 0;
+    case 1:
+    case 2:
+        return 5;
+    case 3:
+        return 1;
+    case 6:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+int takeoffkind(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("qfmd")) return 1;
+    if (ext == QLatin1String("qfnb")) return 2;
+    if (ext == QLatin1String("qfrt")) return 3;
+    return 0;
+}
+
+CommandDispatcher::CommandDispatcher(AppState& state, project::WindowSlots& windows, BarModel& bars,
+                                     QString programFolder, MainWindowPort* port, Shell* shell)
+    : m_state(state), m_windows(windows), m_bars(bars), m_home(std::move(programFolder)), m_port(port),
+      m_shell(shell) {
+    buildroutes();
+}
+
+void CommandDispatcher::route(std::initializer_list<const char*> names, Route r) {
+    for (const char* n : names) m_routes.insert(QString::fromLatin1(n), r);
+}
+
+QString CommandDispatcher::libraryfile(const QString& name, const QString& extension) const {
+    // The combo text is a plain library name: anything else names no file.
+    const auto folder = files::ProgramFolder::inside(m_home, libraries::kQuotaFolder);
+    if (!folder) return {};
+    const auto file = files::ProgramFolder::fileIn(*folder, name + extension);
+    if (!file || name.contains(QLatin1String(".."))) return {};
+    return *file;
+}
+
+QString CommandDispatcher::wizardfolder() const {
+    const auto& hook = commandhooks().wizardfolder;
+    return hook ? hook() : m_home;
+}
+
+void CommandDispatcher::closecd(int i, bool on) {
+    app::closecd(m_bars, i, on, m_state.region.regioncode, m_state.config.flag(ProductFlag::sbf));
+}
+
+// ---------------------------------------------------------------------------
+// Tool clicks
+
+void CommandDispatcher::ontoolclick(const ToolClick& tool) {
+    // The dispatcher works on the window curwindow names, read again first.
+    if (project::ProjectSession* s = m_windows.current()) m_windows.setcurrent(s->slot());
+    if (family(tool)) return;
+    const auto r = m_routes.constFind(tool.name);
+    // Unknown names and the tools that only open a sub-menu do nothing.
+    if (r != m_routes.constEnd()) (*r)(tool);
+}
+
+bool CommandDispatcher::family(const ToolClick& tool) {
+    const QString& name = tool.name;
+    if (name.startsWith(QLatin1String("newgc"))) {
+        // A unit made from the template named by the whole caption, points
+        // included.
+        const auto folder = files::ProgramFolder::inside(m_home, QStringLiteral("模板文件"));
+        const auto file = folder ? files::ProgramFolder::fileIn(*folder, tool.caption + QStringLiteral(".vxqd"))
+                                 : std::nullopt;
+        if (file) call(project::commandhooks().addprojectnode, 2, tool.caption, *file, QString(), 0);
+        return true;
+    }
+    if (name.startsWith(QLatin1String("dehelp"))) {
+        const auto folder = files::ProgramFolder::inside(m_home, QStringLiteral("帮助文件"));
+        const auto file = folder ? files::ProgramFolder::fileIn(*folder, tool.caption) : std::nullopt;
+        if (file && isdocument(*file) && m_shell) m_shell->opendocument(*file);
+        return true;
+    }
+    if (name.startsWith(QLatin1String("fi"))) {
+        if (!tool.path.isEmpty()) call(startuphooks().opengcfile, tool.path);
+        return true;
+    }
+    if (name.contains(QLatin1String("Toolxp"))) {
+        const int style = name.right(1).toInt() - 1;
+        m_bars.setbarstyle(style);
+        project::ProjectSession* s = m_windows.current();
+        if (s && !s->projectpath.isEmpty()) call(project::commandhooks().setbarstyle, style);
+        return true;
+    }
+    return false;
+}
+
+void CommandDispatcher::buildroutes() {
+    auto& apph = commandhooks();
+    auto& proj = project::commandhooks();
+    auto& libs = libraries::commandhooks();
+    auto& sheet = sheet::commandhooks();
+    auto& calc = calc::commandhooks();
+    auto& prices = prices::commandhooks();
+    auto& conv = conversions::commandhooks();
+    auto& reps = reports::commandhooks();
+    auto& exch = exchange::commandhooks();
+    auto& tools = tools::commandhooks();
+    const auto hasWindow = [this] { return m_windows.current() != nullptr; };
+
+    // Project file commands.
+    route({"miFnew"}, [&apph](const ToolClick&) { call(apph.showwizard, 0); });
+    route({"miFopen"}, [&apph](const ToolClick&) { call(apph.showwizard, 1); });
+    route({"miFopenfile"}, [this](const ToolClick&) {
+        const QString file = filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
+                                        QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+        if (!file.isEmpty()) call(startuphooks().opengcfile, file);
+    });
+    route({"miFSave"}, [&proj, hasWindow](const ToolClick&) {
+        if (hasWindow()) call(proj.save, 1);
+    });
+    route({"miFSaveAs"}, [&apph](const ToolClick&) { call(apph.cgcwj, QString()); });
+    route({"miFdcwj"}, [&apph](const ToolClick&) { call(apph.budgetfile); });
+    route({"miFyy"}, [&apph](const ToolClick&) { call(apph.reference); });
+    route({"miFview"}, [&apph](const ToolClick&) { call(apph.preview); });
+    route({"miEopen"}, [&apph](const ToolClick&) { call(apph.opengrid); });
+    route({"miEbc"}, [&apph](const ToolClick&) { call(apph.savegrid); });
+    route({"miFmb"}, [this, &proj, hasWindow](const ToolClick&) {
+        if (!hasWindow()) return;
+        const QString file = filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle,
+                                        kProjectFilter, QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+        if (!file.isEmpty()) call(proj.openmbfile, file, 0, QString());
+    });
+    route({"mifycl"}, [&proj](const ToolClick&) {
+        const int upper = proj.uppertab ? proj.uppertab() : -1;
+        call(proj.showprojectsettings, settingstabfor(upper));
+    });
+    route({"miFrar"}, [&sheet, hasWindow](const ToolClick&) {
+        if (hasWindow()) call(sheet.delenotjb, 1);
+    });
+    route({"miFExit"}, [this](const ToolClick&) {
+        if (m_port) m_port->closemainwindow();
+    });
+
+    // Data exchange.
+    route({"miFdc"}, [&exch](const ToolClick&) { call(exch.frmdcbs); });
+    route({"miFdcbs"}, [&exch](const ToolClick&) { call(exch.frmdcgdbs); });
+    route({"miFex"}, [&exch](const ToolClick&) { call(exch.frmex); });
+    route({"Tooldrgc"}, [&exch](const ToolClick&) { call(exch.frmdrxm); });
+    route({"miFgj"}, [this, &exch](const ToolClick&) {
+        const QString file = filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
+                                        QStringLiteral("造价文件|*.BWEPC|"), QStringLiteral("BWEPC"),
+                                        QStringLiteral("BWEPC"));
+        if (file.isEmpty()) return;
+        if (exch.zhwj)
+            exch.zhwj(file);
+        else
+            exchange::zhwj(file);
+    });
+    route({"miFhw"}, [this, &exch](const ToolClick&) {
+        const QString file = filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
+                                        QStringLiteral("造价文件|*.prj|"), QStringLiteral("prj"),
+                                        QStringLiteral("prj"));
+        if (file.isEmpty()) return;
+        if (exch.zhhwwj)
+            exch.zhhwwj(file);
+        else
+            exchange::zhhwwj(file);
+    });
+    route({"miFsl"}, [this](const ToolClick&) { importtakeoff(); });
+
+    // Unit tree.
+    route({"Toolnew"}, [&proj](const ToolClick&) {
+        call(proj.addprojectnode, 2, QStringLiteral("新建项目"), QString(), QString(), 0);
+    });
+    route({"Toolnew1"}, [&proj](const ToolClick&) {
+        call(proj.addprojectnode, 4, QStringLiteral("新建项目"), QString(), QString(), 0);
+    });
+    route({"Toolnewsm"}, [&proj](const ToolClick&) { call(proj.createunitdescription); });
+    route({"Toolcopy"}, [&proj](const ToolClick&) { call(proj.copyunit); });
+    route({"Toolpase"}, [&proj](const ToolClick&) { call(proj.pasteunit); });
+    route({"Tooldel"}, [&proj](const ToolClick&) { call(proj.deleteunit); });
+    route({"Toolname"}, [&proj](const ToolClick&) { call(proj.showprojectname); });
+
+    // Fee files.
+    route({"tooljfadd"}, [&libs](const ToolClick&) { call(libs.frmnewjf); });
+
+    // Sheet commands done in the main window (cut, copy, paste and the rest).
+    route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde", "miEsetbq",
+           "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "midxj", "miExj", "tooljfdel"},
+          [&apph](const ToolClick& t) { call(apph.sheetcommand, t.name); });
+
+    // Sheet and item operations.
+    route({"miEundo"}, [&sheet](const ToolClick&) { call(sheet.undoedit, 2); });
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray name = "miEmove" + QByteArray::number(n);
+        m_routes.insert(QString::fromLatin1(name), [&sheet, n](const ToolClick&) { call(sheet.moverows, n); });
+    }
+    route({"miEgc"}, [&sheet](const ToolClick&) { call(sheet.insertrow, 0); });
+    route({"miEfb"}, [&sheet](const ToolClick&) { call(sheet.insertrow, -1); });
+    route({"miEqd"}, [&sheet](const ToolClick&) { call(sheet.insertrow, 2); });
+    route({"miEsortqd"}, [&sheet](const ToolClick&) { call(sheet.renumberbillcodes); });
+    route({"miEsort"}, [&sheet](const ToolClick&) { call(sheet.sortbychapter); });
+    route({"miEhb"}, [&sheet](const ToolClick&) { call(sheet.mergequotarows); });
+    route({"miEbcde"}, [&sheet](const ToolClick&) { call(sheet.savetouserlib); });
+    route({"miEysjs"}, [&tools](const ToolClick&) { call(tools.gensitetransport); });
+    route({"miEgjjs"}, [&tools](const ToolClick&) { call(tools.genrelateditems); });
+    route({"miEzcjs"}, [&tools](const ToolClick&) { call(tools.genfeatureitems); });
+    route({"miEdegcl"}, [&proj, hasWindow](const ToolClick&) {
+        if (hasWindow()) call(proj.selectlowertab, 7);
+    });
+    route({"miEqx"}, [&conv, hasWindow](const ToolClick&) {
+        if (hasWindow()) call(conv.cmdqd, 1);
+    });
+    route({"miEhs"}, [this, &conv, &proj, hasWindow](const ToolClick&) {
+        if (m_state.region.regioncode == QLatin1String("5")) {
+            call(conv.forhs1);
+            return;
+        }
+        if (!hasWindow()) return;
+        call(proj.selectlowertab, 4);
+        call(proj.focusgrid, 14);
+    });
+    route({"miEhs2"}, [&conv](const ToolClick&) { call(conv.frmwhhs); });
+    route({"miEbaths"}, [&conv](const ToolClick&) { call(conv.frmhs); });
+    route({"miEtzzj"}, [&conv](const ToolClick&) { call(conv.frmtzzj); });
+    route({"miEcljs"}, [&conv](const ToolClick&) { call(conv.frmjcjs); });
+    route({"miEcgjs"}, [&conv](const ToolClick&) { call(conv.frmcgjs); });
+    route({"miEazgcf"}, [&conv](const ToolClick&) { call(conv.frmazgcf); });
+    route({"miEtzhyt"}, [&conv](const ToolClick&) { call(conv.frmjl1); });
+    route({"miEtzgcl"}, [&conv](const ToolClick&) { call(conv.frmtzgcl); });
+    route({"miEgq"}, [&tools](const ToolClick&) { call(tools.frmgq); });
+    route({"miEycl"}, [&reps](const ToolClick&) { call(reps.frmsetl); });
+    route({"miEbd"}, [&libs](const ToolClick&) { call(libs.frmjjlb); });
+
+    // Data maintenance and prices.
+    route({"middek"}, [this, &libs](const ToolClick&) {
+        openlibrarywindows();
+        call(libs.frmdek.show);
+        m_state.pickertarget = 1;
+    });
+    route({"midjgk"}, [this, &prices](const ToolClick&) {
+        openlibrarywindows();
+        call(prices.frmjgk.show);
+        m_state.pickertarget = 3;
+    });
+    route({"midqdk"}, [this, &libs](const ToolClick&) {
+        openlibrarywindows();
+        call(libs.frmqdk.show);
+        m_state.pickertarget = 2;
+    });
+    route({"midyhk"}, [&prices](const ToolClick&) { call(prices.frmbcjg, QStringLiteral("用户补充材料维护")); });
+    route({"midzck"}, [this](const ToolClick& t) {
+        const QString file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kMainMatFolder,
+                                        QStringLiteral("选择装材库"), QStringLiteral("装材库|*.bwclk;*.pwk|"),
+                                        QStringLiteral("bwclk"), QStringLiteral("pwk"));
+        if (!file.isEmpty()) xjsjck(2, file, t.caption);
+    });
+    route({"midsbk"}, [this](const ToolClick& t) {
+        const QString file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kEquipmentFolder,
+                                        QStringLiteral("选择设备库"), QStringLiteral("设备库|*.bwsbk|"),
+                                        QStringLiteral("bwsbk"), QStringLiteral("bwsbk"));
+        if (!file.isEmpty()) xjsjck(5, file, t.caption);
+    });
+    route({"midjgwj"}, [&prices](const ToolClick&) { call(prices.frmnewjg); });
+    route({"midjq"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("加权价格文件")); });
+    route({"midhb"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("合并价格文件")); });
+    route({"middown", "miEdown"}, [&apph](const ToolClick&) { call(apph.showdownload); });
+    route({"miEfw"}, [this, &apph](const ToolClick&) { call(apph.showonline, m_state.config.chatlink); });
+
+    // Tools.
+    route({"Toolvs"}, [this, &tools](const ToolClick&) {
+        const QString file = filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
+                                        QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+        if (!file.isEmpty()) call(tools.frmvs, file);
+    });
+    route({"mifjsq"}, [&calc](const ToolClick&) { call(calc.frmjsq); });
+    route({"mifgs"}, [&calc](const ToolClick&) { call(calc.forgs); });
+    route({"miHys"}, [&libs](const ToolClick&) { call(libs.frmys); });
+    route({"miffh"}, [&libs](const ToolClick&) { call(libs.frmfh); });
+    route({"mifwj"}, [&libs](const ToolClick&) { call(libs.frmwj); });
+    route({"mifsjf"}, [&tools](const ToolClick&) { call(tools.frmsjf); });
+    route({"miFjdgl"}, [&tools](const ToolClick&) { call(tools.frmjdgl); });
+    route({"mifxp"}, [this](const ToolClick&) {
+        const ToolInstance* t = m_bars.tool(QStringLiteral("mifxp"));
+        const bool ticked = !(t && t->checked);
+        m_bars.set(QStringLiteral("mifxp"), ToolProperty::Checked, ticked);
+        m_bars.setxplook(ticked);
+    });
+
+    // Windows.
+    route({"miWss"}, [this](const ToolClick&) { arrange(Arrangement::TileHorizontally); });
+    route({"miWzy"}, [this](const ToolClick&) { arrange(Arrangement::TileVertically); });
+    route({"miWcd"}, [this](const ToolClick&) { arrange(Arrangement::Cascade); });
+    route({"miWzc"}, [this](const ToolClick&) { minimiseall(); });
+
+    // Help.
+    route({"miHbz"}, [this](const ToolClick&) { openhelp(0); });
+    route({"miHjc"}, [this](const ToolClick&) { openhelp(1); });
+    route({"miEvcd"}, [this](const ToolClick&) {
+        // The tutorial is a program of its own; programs are never started,
+        // so it counts as not installed.
+        const QString tutorial = m_home + QStringLiteral("/qdvcd.exe");
+        if (isdocument(tutorial) && m_shell)
+            m_shell->opendocument(tutorial);
+        else
+            ui::tell(QStringLiteral("对不起!你没有安装软件VCD教程"), ui::Style::Information);
+    });
+    route({"miHwz"}, [this](const ToolClick&) {
+        const QUrl url = siteaddress(m_state.config.siteurl);
+        if (!url.isEmpty() && m_shell) m_shell->openurl(url);
+    });
+    route({"miHlive"}, [](const ToolClick&) { call(startuphooks().versioncheck, 1); });
+    route({"miHbl"}, [&libs](const ToolClick&) { call(libs.frmgcbl); });
+    route({"miHabout"}, [this](const ToolClick&) {
+        if (m_port) m_port->showabout();
+    });
+}
+
+void CommandDispatcher::importtakeoff() {
+    FileChooser* chooser = fileChooser();
+    if (!chooser) return;
+    const QString file =
+        chooser->choose(FileChooser::Mode::Open, {}, QDir::currentPath(), QStringLiteral("导入钢筋及工程量算量数据"),
+                        QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
+    if (file.isEmpty()) return;
+    auto& exch = exchange::commandhooks();
+    // The kind is the chosen file's own: a folder name plays no part.
+    const int kind = takeoffkind(file);
+    if (kind == 0) {
+        if (exch.importtakeofftext)
+            exch.importtakeofftext(file);
+        else
+            exchange::importtakeofftext(file);
+    } else if (exch.zhwjkind) {
+        exch.zhwjkind(file, kind);
+    } else {
+        exchange::zhwj(file, kind);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Library combos and library windows
+
+void CommandDispatcher::oncombochange(const QString& combo) {
+    const QString text = m_bars.combotext(combo);
+    if (combo == QLatin1String("comdek"))
+        openlibraryondek(text);
+    else if (combo == QLatin1String("comqdk"))
+        openlibraryonqdk(text);
+}
+
+void CommandDispatcher::openlibraryondek(const QString& text) {
+    const QString file = libraryfile(text, QStringLiteral(".dde"));
+    const bool exists = !file.isEmpty() && fileexists(file);
+    switch (m_state.pickertarget) {
+    case 0:
+    case 4: {
+        project::ProjectSession* s = m_windows.current();
+        if (!s || s->projectpath.isEmpty()) return;
+        // The file is tested for every window, not only the first.
+        if (!exists) return;
+        // Unchanged when the open library has this very name; a name that is
+        // only part of the open one's is another library.
+        const QString open = s->libraries.quotalibpath.isEmpty() ? s->libraries.quotalibname
+                                                                  : filetitle(s->libraries.quotalibpath);
+        if (!open.isEmpty() && open == text) return;
+        bool opened = false;
+        if (const auto& hook = project::commandhooks().opendek) {
+            opened = hook(*s, file, text);
+        } else {
+            libraries::OpenDekContext ctx;
+            ctx.project = s->projectdb.get();
+            ctx.curunit = s->curunit.value_or(0);
+            ctx.pricingmode = s->pricingmode;
+            opened = libraries::opendek(s->libraries, file, ctx, text);
+        }
+        // The current unit remembers the library it now uses.
+        if (opened && s->projectdb && s->curunit) {
+            try {
+                s->projectdb->execute(QStringLiteral("update gcgl set dek=? where stid=?"), {text, *s->curunit});
+            } catch (const db::DbError& e) {
+                ui::tell(e.message(), ui::Style::Exclamation);
+            }
+        }
+        return;
+    }
+    case 1: {
+        auto& w = libraries::commandhooks().frmdek;
+        if (w.tag && w.tag() == text) return;
+        if (!exists) return;
+        call(w.dkdek, file);
+        call(w.emptylists);
+        call(w.settag, text);
+        return;
+    }
+    case 2:
+        if (exists) call(libraries::commandhooks().frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), text);
+        return;
+    case 3: {
+        auto& w = prices::commandhooks().frmjgk;
+        if (w.tag && w.tag() == text) return;
+        if (!exists) return;
+        call(w.dkdek, file);
+        call(w.emptylist);
+        call(w.settag, text);
+        return;
+    }
+    default:
+        return;  // no library window takes the change
+    }
+}
+
+void CommandDispatcher::openlibraryonqdk(const QString& text) {
+    const QString file = libraryfile(text, QStringLiteral(".qdk"));
+    const bool exists = !file.isEmpty() && fileexists(file);
+    switch (m_state.pickertarget) {
+    case 0:
+    case 4: {
+        project::ProjectSession* s = m_windows.current();
+        if (!s || s->projectpath.isEmpty() || !exists) return;
+        if (const auto& hook = project::commandhooks().openqdk)
+            hook(*s, file);
+        else
+            libraries::openqdk(s->libraries, file);
+        return;
+    }
+    case 2:
+        if (exists) call(libraries::commandhooks().frmqdk.dkdek, text, m_bars.combotext(QStringLiteral("comdek")));
+        return;
+    default:
+        return;
+    }
+}
+
+bool CommandDispatcher::openlibrarywindows() {
+    const QString dek = QStringLiteral("comdek");
+    QString file;
+    const QString text = m_bars.combotext(dek);
+    const QStringList list = m_bars.combolist(dek);
+    if (!text.isEmpty()) {
+        file = libraryfile(text, QStringLiteral(".dde"));
+    } else if (!list.isEmpty() && !list.first().isEmpty()) {
+        file = libraryfile(list.first(), QStringLiteral(".dde"));
+        m_bars.setcombotext(dek, list.first());
+    } else {
+        file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder, QStringLiteral("选择定额库"),
+                          QStringLiteral("定额库|*.dde"), QStringLiteral("dde"), QStringLiteral("dde"));
+    }
+    if (file.isEmpty()) return false;
+
+    // Project commands are off while a library window is used.
+    closecd(1, false);
+
+    const QString dektext = m_bars.combotext(dek);
+    auto& libs = libraries::commandhooks();
+    auto& prices = prices::commandhooks();
+    if (libs.frmdek.chaptersempty && libs.frmdek.chaptersempty()) call(libs.frmdek.dkdek, file);
+    if (libs.frmqdk.chaptersempty && libs.frmqdk.chaptersempty())
+        call(libs.frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), dektext);
+    if (prices.frmjgk.chaptersempty && prices.frmjgk.chaptersempty()) {
+        call(prices.frmjgk.dkdek, file);
+        call(prices.frmjgk.settag, dektext);
+    }
+    if (prices.frmjg.chaptersempty && prices.frmjg.chaptersempty()) call(prices.frmjg.dkdek, file);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Help, data maintenance and windows
+
+void CommandDispatcher::openhelp(int mode) {
+    QString document;
+    if (mode == 0) {
+        for (const char* name : {"帮助.chm", "电力用户手册.doc", "用户手册.doc"}) {
+            const QString candidate = QDir(m_home).filePath(QString::fromUtf8(name));
+            if (fileexists(candidate)) {
+                document = candidate;
+                break;
+            }
+        }
+        if (document.isEmpty())
+            document = filedialog({}, 1, m_home, QStringLiteral("帮助文件"), QStringLiteral("帮助文件|*.chm|"),
+                                  QStringLiteral("chm"), QStringLiteral("chm"));
+        if (document.isEmpty()) return;
+    } else {
+        document = QDir(m_home).filePath(QStringLiteral("最新信息.txt"));
+        // The latest copy when the service gives one; the old one otherwise.
+        call(commandhooks().download, m_state.config.siteurl + QStringLiteral("/最新信息.txt"), document);
+    }
+    // Nothing is shown when the document cannot be opened.
+    if (m_shell && isdocument(document)) m_shell->opendocument(document);
+}
+
+void CommandDispatcher::xjsjck(int id, const QString& file, const QString& caption) {
+    call(libraries::commandhooks().frmsjwh, id, file, caption);
+}
+
+void CommandDispatcher::mainwindowclick() {
+    if (m_windows.curwindow() && !(m_port && m_port->windowvisible(0))) m_windows.clearcurrent();
+}
+
+void CommandDispatcher::arrange(Arrangement how) {
+    if (project::ProjectSession* s = m_windows.current()) m_windows.setcurrent(s->slot());
+    if (!m_port) return;
+    switch (how) {
+    case Arrangement::Cascade:
+        m_port->cascade();
+        break;
+    case Arrangement::TileHorizontally:
+        m_port->tilehorizontally();
+        break;
+    case Arrangement::TileVertically:
+        m_port->tilevertically();
+        break;
+    }
+}
+
+void CommandDispatcher::minimiseall() {
+    for (int slot = project::WindowSlots::kSlotCount - 1; slot >= 0; --slot) {
+        project::ProjectSession* s = m_windows.session(slot);
+        if (!s || s->projectpath.isEmpty()) continue;
+        m_windows.setcurrent(slot);
+        if (m_port) m_port->minimisewindow(slot);
+    }
+}
+
+}  // namespace gj::app

@@ -1,0 +1,107 @@
+#pragma once
+// The command dispatcher of the main window. Every tool of every band arrives
+// at ontoolclick with its name, caption and stored path; four families of
+// names (unit templates, help files, recent files, bar styles) are handled
+// first, then the exact names of the routing table. Commands run on the
+// current project window (WindowSlots::current()); most of them call a
+// command hook of the subsystem that owns the dialog or operation, and do
+// nothing while that hook is empty. The status band's library combos have
+// their own handler, oncombochange. Nothing here touches a widget: the
+// window operations go through MainWindowPort, documents and addresses
+// through Shell.
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace gj::project {
+class WindowSlots;
+}
+
+namespace gj::app {
+
+struct AppState;
+class BarModel;
+class Shell;
+
+// What a clicked tool brings along.
+struct ToolClick {
+    QString name;
+    QString caption;
+    QString path;  // the recent-file tools' stored path
+};
+
+// The main window's own operations, done by the window.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+    virtual void cascade() = 0;
+    virtual void tilehorizontally() = 0;
+    virtual void tilevertically() = 0;
+    virtual void minimisewindow(int slot) = 0;
+    // Whether the project window of the slot is shown.
+    virtual bool windowvisible(int slot) = 0;
+    // The splash form, modal, as the About box.
+    virtual void showabout() = 0;
+    // Unloads the main window: its close request.
+    virtual void closemainwindow() = 0;
+};
+
+class CommandDispatcher {
+public:
+    CommandDispatcher(AppState& state, project::WindowSlots& windows, BarModel& bars, QString programFolder,
+                      MainWindowPort* port, Shell* shell);
+
+    // A tool of any band was clicked.
+    void ontoolclick(const ToolClick& tool);
+    // A library combo (comdek or comqdk) got a new text from the user; the
+    // text is already the combo's text in the bar model.
+    void oncombochange(const QString& combo);
+    // The library windows of middek, midjgk and midqdk: false when no quota
+    // library was chosen (every tool is then left as it was).
+    bool openlibrarywindows();
+    // 0: the help document, 1: the latest information.
+    void openhelp(int mode);
+    // Data-maintenance window `id` on library `file`, captioned `caption`.
+    void xjsjck(int id, const QString& file, const QString& caption);
+    // A click on the main window's empty client area.
+    void mainwindowclick();
+    // The window arrangements, each after re-reading the current window.
+    enum class Arrangement { Cascade, TileHorizontally, TileVertically };
+    void arrange(Arrangement how);
+    // MDIForm1.closecd with the region code and flags of the start-up.
+    void closecd(int i, bool on);
+
+    // Whether a name has an entry of its own in the routing table.
+    bool routes(const QString& name) const { return m_routes.contains(name); }
+
+private:
+    using Route = std::function<void(const ToolClick&)>;
+    void buildroutes();
+    void route(std::initializer_list<const char*> names, Route r);
+    bool family(const ToolClick& tool);
+    QString libraryfile(const QString& name, const QString& extension) const;
+    QString wizardfolder() const;
+    void minimiseall();
+    void importtakeoff();
+    void openlibraryondek(const QString& text);
+    void openlibraryonqdk(const QString& text);
+
+    AppState& m_state;
+    project::WindowSlots& m_windows;
+    BarModel& m_bars;
+    QString m_home;
+    MainWindowPort* m_port;
+    Shell* m_shell;
+    QHash<QString, Route> m_routes;
+};
+
+// The tab of the project settings for the project window's upper tab: 0 → 0,
+// 1 and 2 → 5, 3 → 1, 6 → 2; -1 (keep the tab) for any other.
+int settingstabfor(int uppertab);
+
+// The import kind of a take-off file by its own extension, without regard to
+// case: 0 for .tkq (a text file), 1 .qfmd, 2 .qfnb, 3 .qfrt; 0 for any
+// other, which is read as a text file too.
+int takeoffkind(const QString& path);
+
+}  // namespace gj::app

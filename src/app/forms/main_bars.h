@@ -1,0 +1,78 @@
+#pragma once
+// The main window's bars built from the bar model: the menu bar, the pop-up
+// menus, the two toolbars and the status band. Every tool is one QAction
+// whose objectName is the tool's name, placed in the first band that holds
+// it; where another band shows the same tool with a state of its own (the
+// toolbars' shorter captions, the rows that touch band barTable only) that
+// band holds a button that stands for the same tool and runs the same
+// command. The bars follow every change of the model.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "app/bar_model.h"
+#include "app/command_dispatcher.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace gj::app {
+
+class MainBars : public QObject {
+    Q_OBJECT
+public:
+    MainBars(QMainWindow* window, BarModel& model);
+    ~MainBars() override;
+
+    // Where clicks and combo changes go.
+    void setClickHandler(std::function<void(const ToolClick&)> h) { m_click = std::move(h); }
+    void setComboHandler(std::function<void(const QString& combo)> h) { m_combo = std::move(h); }
+
+    QAction* action(const QString& tool) const { return m_actions.value(tool); }
+    QMenu* menu(const QString& band) const { return m_menus.value(band); }
+    QToolBar* toolbar(const QString& band) const { return m_toolbars.value(band); }
+    // The button standing for a tool in a toolbar that is not the tool's
+    // first band; nullptr when the toolbar holds the tool's action itself.
+    QToolButton* bandButton(const QString& band, const QString& tool) const;
+    // What shows or hides that button (or a further menu entry) in its band.
+    QAction* bandHolder(const QString& band, const QString& tool) const;
+    QComboBox* combo(const QString& name) const { return m_combos.value(name); }
+    QLabel* label(const QString& name) const { return m_labels.value(name); }
+    QProgressBar* progressBar() const { return m_progress; }
+    // Whether an object is one of the bars' own tools.
+    bool owns(const QObject* object) const;
+
+private:
+    struct BandItem {
+        QPointer<QToolButton> button;  // a toolbar's own button
+        QPointer<QAction> holder;      // what shows or hides it in its band
+    };
+    void build();
+    void addStatusTool(const ToolInstance& t);
+    void sync(const QString& band, const QString& tool);
+    void syncStyle();
+    void clicked(const QString& band, const QString& tool);
+
+    QMainWindow* m_window;
+    BarModel& m_model;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QString> m_firstBand;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, QToolBar*> m_toolbars;
+    QHash<QString, BandItem> m_bandItems;  // key band + "/" + tool
+    QHash<QString, QComboBox*> m_combos;
+    QHash<QString, QLabel*> m_labels;
+    QProgressBar* m_progress = nullptr;
+    std::function<void(const ToolClick&)> m_click;
+    std::function<void(const QString&)> m_combo;
+};
+
+}  // namespace gj::app

@@ -1,0 +1,25 @@
+#pragma once
+// The conversion and adjustment dialogs the main window's commands open, and
+// the project window's button that cancels every conversion of the selected
+// item. Filled by the dialogs; an empty slot makes its command do nothing.
+#include <functional>
+
+namespace gj::conversions {
+
+struct CommandHooks {
+    std::function<void()> forhs1;    // 子目换算, modal (waterway regions)
+    std::function<void()> frmwhhs;   // offshore conversions, modal
+    std::function<void()> frmhs;     // 批量换算, modal
+    std::function<void()> frmtzzj;   // 工程造价调整, modal
+    std::function<void()> frmjcjs;   // 材价系数调整, modeless
+    std::function<void()> frmcgjs;   // height surcharge, modal
+    std::function<void()> frmazgcf;  // installation surcharge, modal
+    std::function<void()> frmjl1;    // 半成品智能换算, modal
+    std::function<void()> frmtzgcl;  // 统一调整工程量, modal
+    std::function<void(int index)> cmdqd;  // Fortb.cmdqd(index); 1 cancels the conversions
+};
+
+CommandHooks& commandhooks();
+void resetcommandhooks();
+
+}  // namespace gj::conversions

@@ -1,0 +1,25 @@
+#pragma once
+// The export and import dialogs the main window's commands open, and the
+// importers of other programs' files. Filled by the dialogs and importers;
+// an empty dialog slot makes its command do nothing, and an empty importer
+// slot leaves the file to the entry points of foreign_import.h.
+#include <QString>
+#include <functional>
+
+namespace gj::exchange {
+
+struct CommandHooks {
+    std::function<void()> frmdcbs;    // 生成招标文件, modal
+    std::function<void()> frmdcgdbs;  // bid-evaluation XML export, modal
+    std::function<void()> frmex;      // spreadsheet and database import, modal
+    std::function<void()> frmdrxm;    // 导入工程项目, modal
+    std::function<void(const QString& file)> zhwj;                 // .BWEPC
+    std::function<void(const QString& file)> zhhwwj;               // .prj
+    std::function<void(const QString& file, int kind)> zhwjkind;   // take-off database 1..3
+    std::function<void(const QString& file)> importtakeofftext;    // take-off text file
+};
+
+CommandHooks& commandhooks();
+void resetcommandhooks();
+
+}  // namespace gj::exchange

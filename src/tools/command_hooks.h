@@ -1,0 +1,24 @@
+#pragma once
+// The auxiliary tools the main window's commands open or run: the audit
+// comparer, design fees, progress management, construction periods and the
+// three generators of automatic items. Filled by the tools; an empty slot
+// makes its command do nothing.
+#include <QString>
+#include <functional>
+
+namespace gj::tools {
+
+struct CommandHooks {
+    std::function<void(const QString& file)> frmvs;  // loadfile(0, file), then modeless
+    std::function<void()> frmsjf;   // 勘察及设计费计算, modal
+    std::function<void()> frmjdgl;  // 项目进度管理, modeless
+    std::function<void()> frmgq;    // 设置子目所属工期, modal
+    std::function<void()> gensitetransport;
+    std::function<void()> genrelateditems;
+    std::function<void()> genfeatureitems;
+};
+
+CommandHooks& commandhooks();
+void resetcommandhooks();
+
+}  // namespace gj::tools

@@ -1,0 +1,368 @@
+// The command dispatcher against recording fakes: every route, the families,
+// the inline commands, windows and help.
+#include "app_main/dispatch_fixture.h"
+
+#include "app/tool_states.h"
+
+namespace {
+
+using gj::test::DispatchFixture;
+using gj::test::programFolder;
+using gj::test::writeFile;
+
+class CommandDispatcherTest : public DispatchFixture {};
+
+// What each routed tool hands to its hook when nothing has to be chosen.
+struct RouteCase {
+    const char* tool;
+    QStringList expected;
+};
+
+TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
+    openWindow();
+    calls.clear();
+    const QList<RouteCase> cases = {
+        {"miFnew", {"showwizard 0"}},
+        {"miFopen", {"showwizard 1"}},
+        {"miFSave", {"save 1"}},
+        {"miFSaveAs", {"cgcwj []"}},
+        {"miFdcwj", {"budgetfile"}},
+        {"miFyy", {"reference"}},
+        {"miFview", {"preview"}},
+        {"miEopen", {"opengrid"}},
+        {"miEbc", {"savegrid"}},
+        {"miFrar", {"delenotjb 1"}},
+        {"miFExit", {"close main window"}},
+        {"miFdc", {"Frmdcbs"}},
+        {"miFdcbs", {"Frmdcgdbs"}},
+        {"miFex", {"Frmex"}},
+        {"Tooldrgc", {"Frmdrxm"}},
+        {"Toolnew", {"addprojectnode 2 新建项目 [] [] 0"}},
+        {"Toolnew1", {"addprojectnode 4 新建项目 [] [] 0"}},
+        {"Toolnewsm", {"createunitdescription"}},
+        {"Toolcopy", {"copyunit"}},
+        {"Toolpase", {"pasteunit"}},
+        {"Tooldel", {"deleteunit"}},
+        {"Toolname", {"Frmxmname"}},
+        {"tooljfadd", {"Frmnewjf"}},
+        {"tooljfdel", {"sheetcommand tooljfdel"}},
+        {"miECut", {"sheetcommand miECut"}},
+        {"miEPaste", {"sheetcommand miEPaste"}},
+        {"miEzjs", {"sheetcommand miEzjs"}},
+        {"miExj", {"sheetcommand miExj"}},
+        {"midxj", {"sheetcommand midxj"}},
+        {"miEundo", {"undoedit 2"}},
+        {"miEmove1", {"moverows 1"}},
+        {"miEmove4", {"moverows 4"}},
+        {"miEgc", {"insertrow 0"}},
+        {"miEfb", {"insertrow -1"}},
+        {"miEqd", {"insertrow 2"}},
+        {"miEsortqd", {"renumberbillcodes"}},
+        {"miEsort", {"sortbychapter"}},
+        {"miEhb", {"mergequotarows"}},
+        {"miEbcde", {"savetouserlib"}},
+        {"miEysjs", {"gensitetransport"}},
+        {"miEgjjs", {"genrelateditems"}},
+        {"miEzcjs", {"genfeatureitems"}},
+        {"miEdegcl", {"lowertab 7"}},
+        {"miEqx", {"cmdqd 1"}},
+        {"miEhs2", {"Frmwhhs"}},
+        {"miEbaths", {"Frmhs"}},
+        {"miEtzzj", {"Frmtzzj"}},
+        {"miEcljs", {"Frmjcjs"}},
+        {"miEcgjs", {"Frmcgjs"}},
+        {"miEazgcf", {"Frmazgcf"}},
+        {"miEtzhyt", {"Frmjl1"}},
+        {"miEtzgcl", {"Frmtzgcl"}},
+        {"miEgq", {"Frmgq"}},
+        {"miEycl", {"Frmsetl"}},
+        {"miEbd", {"Frmjjlb"}},
+        {"midyhk", {"Frmbcjg 用户补充材料维护"}},
+        {"midjgwj", {"Frmnewjg"}},
+        {"midjq", {"Frmjjg 加权价格文件"}},
+        {"midhb", {"Frmjjg 合并价格文件"}},
+        {"middown", {"Frmdown"}},
+        {"miEdown", {"Frmdown"}},
+        {"mifjsq", {"Frmjsq"}},
+        {"mifgs", {"Forgs"}},
+        {"miHys", {"Frmys"}},
+        {"miffh", {"Frmfh"}},
+        {"mifwj", {"Frmwj"}},
+        {"mifsjf", {"Frmsjf"}},
+        {"miFjdgl", {"Frmjdgl"}},
+        {"miWss", {"tile horizontally"}},
+        {"miWzy", {"tile vertically"}},
+        {"miWcd", {"cascade"}},
+        {"miHlive", {"versioncheck 1"}},
+        {"miHbl", {"Frmgcbl"}},
+        {"miHabout", {"about"}},
+    };
+    for (const RouteCase& c : cases) {
+        calls.clear();
+        click(QString::fromLatin1(c.tool));
+        EXPECT_EQ(calls, c.expected) << c.tool;
+    }
+}
+
+TEST_F(CommandDispatcherTest, EveryToolOfTheBarsIsRoutedOrKnownToDoNothing) {
+    // Tools that only open a sub-menu, and the three without a command.
+    const QStringList idle = {"mnuFile", "mnuEdit", "mnudegl", "munsj", "mnufzgl", "mnuwindows", "mnuHelp",
+                              "miEbq",   "miEde",   "miHdebz", "Toolnewgc", "miEex", "miFxmgl", "miWck",
+                              // 定额组合 has no command of the main window.
+                              "miEdezh"};
+    const QStringList families = {"file1", "file2", "file3", "file4", "file5",
+                                  "Toolxp1", "Toolxp2", "Toolxp3", "Toolxp4"};
+    for (const gj::app::Band& b : gj::app::barlayout()) {
+        if (b.kind == gj::app::BandKind::StatusBar) continue;
+        for (const gj::app::ToolInstance& t : b.tools) {
+            if (idle.contains(t.name) || families.contains(t.name)) {
+                EXPECT_FALSE(dispatcher->routes(t.name)) << t.name.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(dispatcher->routes(t.name)) << "no route for " << t.name.toStdString();
+        }
+    }
+    // mifxp only ticks itself.
+    EXPECT_TRUE(dispatcher->routes("mifxp"));
+}
+
+TEST_F(CommandDispatcherTest, UnknownNamesAndSubMenuToolsDoNothing) {
+    openWindow();
+    calls.clear();
+    for (const char* name : {"miEex", "miFxmgl", "miWck", "mnuFile", "miEde", "Toolnewgc", "nosuchtool", ""})
+        click(QString::fromLatin1(name), "x");
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
+}
+
+TEST_F(CommandDispatcherTest, CommandsNeedingAWindowDoNothingWithoutOne) {
+    for (const char* name : {"miFSave", "miFrar", "miEdegcl", "miEqx", "miEhs", "miFmb"}) click(name);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+}
+
+// ---- families ----
+
+TEST_F(CommandDispatcherTest, TemplateToolAddsAUnitFromTheWholeCaption) {
+    click("newgc3", "房建.2024版");
+    click("newgc0", "安装");
+    EXPECT_EQ(calls, (QStringList{"addprojectnode 2 房建.2024版 [模板文件/房建.2024版.vxqd] [] 0",
+                                  "addprojectnode 2 安装 [模板文件/安装.vxqd] [] 0"}));
+    calls.clear();
+    // A caption that would leave the template folder names no template.
+    click("newgc1", "../outside");
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(CommandDispatcherTest, HelpFileToolOpensThatDocumentOnly) {
+    writeFile("帮助文件/定额说明.pdf");
+    writeFile("帮助文件/setup.exe", "MZ");
+    click("dehelp0", "定额说明.pdf");
+    click("dehelp1", "setup.exe");
+    click("dehelp2", "../帮助文件/定额说明.pdf");
+    click("dehelp3", "missing.doc");
+    EXPECT_EQ(calls, QStringList{"document 帮助文件/定额说明.pdf"});
+}
+
+TEST_F(CommandDispatcherTest, RecentFileToolOpensItsStoredPath) {
+    click("file2", "2 工程", "/data/项目/一.vxqd");
+    click("file3", "3", "");
+    EXPECT_EQ(calls, QStringList{"opengcfile /data/项目/一.vxqd"});
+}
+
+TEST_F(CommandDispatcherTest, StyleToolsSetTheMainBarsAndAnOpenWindowsBars) {
+    click("Toolxp3");
+    EXPECT_EQ(gj::app::mainbars().barstyle(), 2);
+    EXPECT_TRUE(calls.isEmpty());  // no project open: only the main window's bars
+
+    auto* w = openWindow();
+    click("Toolxp1");
+    EXPECT_EQ(gj::app::mainbars().barstyle(), 0);
+    EXPECT_EQ(calls, QStringList{"windowbarstyle 0"});
+
+    // A window without a project path keeps its bars.
+    calls.clear();
+    w->projectpath.clear();
+    click("Toolxp4");
+    EXPECT_EQ(gj::app::mainbars().barstyle(), 3);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+// ---- inline commands ----
+
+TEST_F(CommandDispatcherTest, SettingsOpenOnTheTabThatFitsTheUpperTab) {
+    openWindow();
+    const QList<std::pair<int, int>> map = {{0, 0}, {1, 5}, {2, 5}, {3, 1}, {6, 2}, {4, -1}, {5, -1}, {7, -1}};
+    for (const auto& [upper, tab] : map) {
+        calls.clear();
+        uppertab = upper;
+        click("mifycl");
+        EXPECT_EQ(calls, QStringList{QStringLiteral("Frmycl %1").arg(tab)}) << upper;
+    }
+}
+
+TEST_F(CommandDispatcherTest, ConversionCommandDependsOnTheRegion) {
+    openWindow();
+    calls.clear();
+    click("miEhs");
+    EXPECT_EQ(calls, (QStringList{"lowertab 4", "focusgrid 14"}));
+    calls.clear();
+    gj::app::appstate().region.regioncode = "5";
+    click("miEhs");
+    EXPECT_EQ(calls, QStringList{"Forhs1"});
+}
+
+TEST_F(CommandDispatcherTest, OpenProjectFileAsksThenOpens) {
+    const QString file = writeFile("项目文件/甲.vxqd");
+    chooser().answers << file;
+    click("miFopenfile");
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], "dialog 打开工程文件 | " + programFolder() + "/项目文件 | 造价文件|*.vxqd|");
+    EXPECT_EQ(calls[1], "opengcfile 项目文件/甲.vxqd");
+    // Cancelled: nothing opens.
+    calls.clear();
+    click("miFopenfile");
+    EXPECT_EQ(calls.size(), 1);
+}
+
+TEST_F(CommandDispatcherTest, TemplateCommandAppliesTheChosenTemplate) {
+    openWindow();
+    calls.clear();
+    const QString file = writeFile("模板文件/房建.vxqd");
+    chooser().answers << file;
+    click("miFmb");
+    EXPECT_EQ(calls, (QStringList{"dialog 打开工程文件 | " + programFolder() + "/模板文件 | 造价文件|*.vxqd|",
+                                  "openmbfile 模板文件/房建.vxqd 0 []"}));
+}
+
+TEST_F(CommandDispatcherTest, MaterialAndEquipmentLibrariesOpenTheirMaintenanceWindows) {
+    const QString zck = writeFile("主材文件/装材.bwclk");
+    const QString pwk = writeFile("主材文件/配网.PWK");
+    const QString sbk = writeFile("设备库/设备.bwsbk");
+    chooser().answers << zck << pwk << sbk;
+    click("midzck", "装材库维护");
+    click("midzck", "装材库维护");
+    click("midsbk", "设备库维护");
+    EXPECT_EQ(calls, (QStringList{
+                         "dialog 选择装材库 | " + programFolder() + "/主材文件 | 装材库|*.bwclk;*.pwk|",
+                         "Frmsjwh 2 主材文件/装材.bwclk 装材库维护",
+                         "dialog 选择装材库 | " + programFolder() + "/主材文件 | 装材库|*.bwclk;*.pwk|",
+                         "Frmsjwh 2 主材文件/配网.PWK 装材库维护",
+                         "dialog 选择设备库 | " + programFolder() + "/设备库 | 设备库|*.bwsbk|",
+                         "Frmsjwh 5 设备库/设备.bwsbk 设备库维护",
+                     }));
+}
+
+TEST_F(CommandDispatcherTest, ForeignCostFilesAreImportedAfterTheDialog) {
+    const QString bwepc = writeFile("项目文件/站.BWEPC");
+    const QString prj = writeFile("项目文件/线.prj");
+    chooser().answers << bwepc << prj;
+    click("miFgj");
+    click("miFhw");
+    EXPECT_EQ(calls, (QStringList{
+                         "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.BWEPC|",
+                         "zhwj 项目文件/站.BWEPC",
+                         "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.prj|",
+                         "zhhwwj 项目文件/线.prj",
+                     }));
+}
+
+// The kind comes from the chosen file's own extension, whatever its folders
+// are called and whatever case it is written in.
+TEST_F(CommandDispatcherTest, TakeoffImportKindFollowsTheFilesOwnExtension) {
+    struct Case {
+        QString path;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"/data/qfmd资料/钢筋.tkq", "importtakeofftext /data/qfmd资料/钢筋.tkq"},
+        {"/data/tkq/工程.qfmd", "zhwj /data/tkq/工程.qfmd 1"},
+        {"/data/x/报价.QFNB", "zhwj /data/x/报价.QFNB 2"},
+        {"/data/qfmd/预算.qfrt", "zhwj /data/qfmd/预算.qfrt 3"},
+        {"/data/qfrt/清单.txt", "importtakeofftext /data/qfrt/清单.txt"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        chooser().answers << c.path;
+        click("miFsl");
+        ASSERT_EQ(calls.size(), 2) << c.path.toStdString();
+        EXPECT_TRUE(calls[0].startsWith("dialog 导入钢筋及工程量算量数据 | "));
+        EXPECT_TRUE(calls[0].endsWith("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
+        EXPECT_EQ(calls[1], c.expected);
+    }
+    EXPECT_EQ(gj::app::takeoffkind("a.tkq.qfnb"), 2);
+    EXPECT_EQ(gj::app::takeoffkind("qfrt"), 0);
+    calls.clear();
+    click("miFsl");  // cancelled
+    EXPECT_EQ(calls.size(), 1);
+}
+
+TEST_F(CommandDispatcherTest, TutorialIsNeverRunAndShowsItsMessage) {
+    click("miEvcd");
+    writeFile("qdvcd.exe", "MZ");
+    click("miEvcd");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(gj::test::prompts().texts(),
+              (QStringList{"对不起!你没有安装软件VCD教程", "对不起!你没有安装软件VCD教程"}));
+    EXPECT_EQ(gj::test::prompts().shown().first().style, gj::ui::Style::Information);
+}
+
+TEST_F(CommandDispatcherTest, WebSiteOpensOnlyAWebAddressWithWww) {
+    struct Case {
+        QString siteurl;
+        QString opened;  // empty: nothing opens
+    };
+    const QList<Case> cases = {
+        {"http://www.example.com", "url http://www.example.com/"},
+        {"https://www.gujia.cn", "url https://www.gujia.cn/"},
+        {"http://example.com", ""},
+        {"http://example.com/www", ""},
+        {"ftp://www.example.com", ""},
+        {"file:///www/x", ""},
+        {"javascript:alert('www')", ""},
+        {"www.example.com", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        gj::app::appstate().config.siteurl = c.siteurl;
+        click("miHwz");
+        EXPECT_EQ(calls, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened}) << c.siteurl.toStdString();
+    }
+}
+
+TEST_F(CommandDispatcherTest, OnlineServiceOpensTheChatPage) {
+    gj::app::appstate().config.chatlink = "https://chat.example.com/kf";
+    click("miEfw");
+    EXPECT_EQ(calls, QStringList{"Frmline https://chat.example.com/kf"});
+}
+
+TEST_F(CommandDispatcherTest, XpLookFollowsTheTickOfItsTool) {
+    auto& bars = gj::app::mainbars();
+    click("mifxp");
+    EXPECT_TRUE(bars.xplook());
+    EXPECT_TRUE(bars.instance("popfzgl", "mifxp")->checked);
+    click("mifxp");
+    EXPECT_FALSE(bars.xplook());
+    EXPECT_FALSE(bars.instance("popfzgl", "mifxp")->checked);
+}
+
+// ---- library windows ----
+
+TEST_F(CommandDispatcherTest, LibraryCommandsSetTheComboTarget) {
+    auto& bars = gj::app::mainbars();
+    bars.setcombotext("comdek", "库一");
+    bars.setcombotext("comqdk", "清单库");
+    writeFile("定额文件/库一.dde");
+    const QList<std::tuple<const char*, QString, int>> cases = {
+        {"middek", "Frmdek.show", 1}, {"midjgk", "Frmjgk.show", 3}, {"midqdk", "Frmqdk.show", 2}};
+    for (const auto& [tool, shown, target] : cases) {
+        calls.clear();
+        gj::app::appstate().pickertarget = 0;
+        click(tool);
+        ASSERT_FALSE(calls.isEmpty());
+        EXPECT_EQ(calls.last(), shown) << tool;
+        EXPECT_EQ(gj::app::appstate().pickertarget, target) << tool;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#pragma once
+// Recording fakes for the command dispatcher: every command hook of every
+// subsystem writes what it received into one list, the main window's port
+// and the shell record their calls, and the file dialog answers from a
+// script.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/bar_model.h"
+#include "app/command_dispatcher.h"
+#include "app/command_hooks.h"
+#include "app/desktop_shell.h"
+#include "app/shared_procedures.h"
+#include "app/startup_hooks.h"
+#include "calc/command_hooks.h"
+#include "conversions/command_hooks.h"
+#include "exchange/command_hooks.h"
+#include "libraries/command_hooks.h"
+#include "prices/command_hooks.h"
+#include "project/command_hooks.h"
+#include "project/window_slots.h"
+#include "reports/command_hooks.h"
+#include "sheet/command_hooks.h"
+#include "support/test_support.h"
+#include "tools/command_hooks.h"
+
+namespace gj::test {
+
+inline QString writeFile(const QString& relative, const QByteArray& bytes = "x") {
+    const QString path = programFolder() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+// Answers file dialogs from a queue; records each dialog's title and folder.
+class ScriptedChooser : public app::FileChooser {
+public:
+    explicit ScriptedChooser(QStringList* log) : m_log(log) {}
+    QString choose(Mode, const QString&, const QString& folder, const QString& title,
+                   const QString& filter) override {
+        *m_log << QStringLiteral("dialog %1 | %2 | %3").arg(title, folder, filter);
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+
+private:
+    QStringList* m_log;
+};
+
+class RecordingPort : public app::MainWindowPort {
+public:
+    explicit RecordingPort(QStringList* log) : m_log(log) {}
+    void cascade() override { *m_log << "cascade"; }
+    void tilehorizontally() override { *m_log << "tile horizontally"; }
+    void tilevertically() override { *m_log << "tile vertically"; }
+    void minimisewindow(int slot) override { *m_log << QStringLiteral("minimise %1").arg(slot); }
+    bool windowvisible(int slot) override { return visibleSlots.contains(slot); }
+    void showabout() override { *m_log << "about"; }
+    void closemainwindow() override { *m_log << "close main window"; }
+    QList<int> visibleSlots;
+
+private:
+    QStringList* m_log;
+};
+
+class RecordingShell : public app::Shell {
+public:
+    explicit RecordingShell(QStringList* log) : m_log(log) {}
+    bool opendocument(const QString& path) override {
+        *m_log << "document " + QDir(programFolder()).relativeFilePath(path);
+        return true;
+    }
+    bool openurl(const QUrl& url) override {
+        *m_log << "url " + url.toString();
+        return true;
+    }
+
+private:
+    QStringList* m_log;
+};
+
+// Every hook records "name arg arg…"; paths inside the program folder are
+// written relative to it.
+class DispatchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::resetappstate();
+        resetAllHooks();
+        app::mainbars().reset();
+        auto chooser = std::make_unique<ScriptedChooser>(&calls);
+        m_chooser = chooser.get();
+        m_previousChooser = app::setFileChooser(std::move(chooser));
+        port = std::make_unique<RecordingPort>(&calls);
+        shell = std::make_unique<RecordingShell>(&calls);
+        fillHooks();
+        dispatcher = std::make_unique<app::CommandDispatcher>(app::appstate(), app::windowslots(), app::mainbars(),
+                                                               programFolder(), port.get(), shell.get());
+    }
+    void TearDown() override {
+        dispatcher.reset();
+        app::setFileChooser(std::move(m_previousChooser));
+        resetAllHooks();
+        app::mainbars().reset();
+        app::resetappstate();
+    }
+
+    static void resetAllHooks() {
+        app::resetcommandhooks();
+        app::resetstartuphooks();
+        project::resetcommandhooks();
+        libraries::resetcommandhooks();
+        sheet::resetcommandhooks();
+        calc::resetcommandhooks();
+        prices::resetcommandhooks();
+        conversions::resetcommandhooks();
+        reports::resetcommandhooks();
+        exchange::resetcommandhooks();
+        tools::resetcommandhooks();
+    }
+
+    // Paths inside the program folder relative to it, others as they are.
+    QString rel(const QString& path) const {
+        return path.startsWith(programFolder() + "/") ? QDir(programFolder()).relativeFilePath(path) : path;
+    }
+
+    std::function<void()> rec(const QString& name) {
+        return [this, name] { calls << name; };
+    }
+    std::function<void(int)> recInt(const QString& name) {
+        return [this, name](int v) { calls << QStringLiteral("%1 %2").arg(name).arg(v); };
+    }
+    std::function<void(const QString&)> recText(const QString& name) {
+        return [this, name](const QString& v) { calls << name + QLatin1Char(' ') + rel(v); };
+    }
+
+    void fillHooks() {
+        auto& a = app::commandhooks();
+        a.showwizard = recInt("showwizard");
+        a.wizardfolder = [this] { return programFolder() + "/项目文件"; };
+        a.cgcwj = [this](const QString& f) { calls << "cgcwj [" + f + "]"; };
+        a.budgetfile = rec("budgetfile");
+        a.reference = rec("reference");
+        a.preview = rec("preview");
+        a.opengrid = rec("opengrid");
+        a.savegrid = rec("savegrid");
+        a.showdownload = rec("Frmdown");
+        a.showonline = [this](const QString& p) { calls << "Frmline " + p; };
+        a.download = [this](const QString& url, const QString& file) {
+            calls << "download " + url + " -> " + rel(file);
+            return false;
+        };
+        a.sheetcommand = recText("sheetcommand");
+        auto& s = app::startuphooks();
+        s.opengcfile = recText("opengcfile");
+        s.versioncheck = recInt("versioncheck");
+
+        auto& p = project::commandhooks();
+        p.addprojectnode = [this](int kind, const QString& name, const QString& file, const QString& node,
+                                  int flag) {
+            calls << QStringLiteral("addprojectnode %1 %2 [%3] [%4] %5").arg(kind).arg(name, rel(file), node).arg(flag);
+        };
+        p.createunitdescription = rec("createunitdescription");
+        p.copyunit = rec("copyunit");
+        p.pasteunit = rec("pasteunit");
+        p.deleteunit = rec("deleteunit");
+        p.showprojectname = rec("Frmxmname");
+        p.opendek = [this](project::ProjectSession& w, const QString& file, const QString& name) {
+            calls << QStringLiteral("opendek slot%1 %2 %3").arg(w.slot()).arg(rel(file), name);
+            w.libraries.quotalibpath = file;
+            return opendekResult;
+        };
+        p.openqdk = [this](project::ProjectSession& w, const QString& file) {
+            calls << QStringLiteral("openqdk slot%1 %2").arg(w.slot()).arg(rel(file));
+        };
+        p.save = recInt("save");
+        p.openmbfile = [this](const QString& f, int mode, const QString& t) {
+            calls << QStringLiteral("openmbfile %1 %2 [%3]").arg(rel(f)).arg(mode).arg(t);
+        };
+        p.showprojectsettings = recInt("Frmycl");
+        p.uppertab = [this] { return uppertab; };
+        p.selectlowertab = recInt("lowertab");
+        p.focusgrid = recInt("focusgrid");
+        p.setbarstyle = recInt("windowbarstyle");
+
+        auto& l = libraries::commandhooks();
+        l.frmdek.chaptersempty = [this] { return dekEmpty; };
+        l.frmdek.dkdek = recText("Frmdek.dkdek");
+        l.frmdek.emptylists = rec("Frmdek.emptylists");
+        l.frmdek.show = rec("Frmdek.show");
+        l.frmdek.tag = [this] { return dekTag; };
+        l.frmdek.settag = [this](const QString& t) {
+            dekTag = t;
+            calls << "Frmdek.tag " + t;
+        };
+        l.frmqdk.chaptersempty = [this] { return qdkEmpty; };
+        l.frmqdk.dkdek = [this](const QString& q, const QString& d) { calls << "Frmqdk.dkdek [" + q + "] [" + d + "]"; };
+        l.frmqdk.show = rec("Frmqdk.show");
+        l.frmsjwh = [this](int id, const QString& f, const QString& c) {
+            calls << QStringLiteral("Frmsjwh %1 %2 %3").arg(id).arg(rel(f), c);
+        };
+        l.frmys = rec("Frmys");
+        l.frmwj = rec("Frmwj");
+        l.frmfh = rec("Frmfh");
+        l.frmgcbl = rec("Frmgcbl");
+        l.frmjjlb = rec("Frmjjlb");
+        l.frmnewjf = rec("Frmnewjf");
+
+        auto& sh = sheet::commandhooks();
+        sh.undoedit = recInt("undoedit");
+        sh.moverows = recInt("moverows");
+        sh.insertrow = recInt("insertrow");
+        sh.renumberbillcodes = rec("renumberbillcodes");
+        sh.sortbychapter = rec("sortbychapter");
+        sh.mergequotarows = rec("mergequotarows");
+        sh.savetouserlib = rec("savetouserlib");
+        sh.delenotjb = recInt("delenotjb");
+
+        calc::commandhooks().frmjsq = rec("Frmjsq");
+        calc::commandhooks().forgs = rec("Forgs");
+
+        auto& pr = prices::commandhooks();
+        pr.frmjgk.chaptersempty = [this] { return jgkEmpty; };
+        pr.frmjgk.dkdek = recText("Frmjgk.dkdek");
+        pr.frmjgk.emptylist = rec("Frmjgk.emptylist");
+        pr.frmjgk.show = rec("Frmjgk.show");
+        pr.frmjgk.tag = [this] { return jgkTag; };
+        pr.frmjgk.settag = [this](const QString& t) {
+            jgkTag = t;
+            calls << "Frmjgk.tag " + t;
+        };
+        pr.frmjg.chaptersempty = [this] { return jgEmpty; };
+        pr.frmjg.dkdek = recText("Frmjg.dkdek");
+        pr.frmbcjg = [this](const QString& c) { calls << "Frmbcjg " + c; };
+        pr.frmnewjg = rec("Frmnewjg");
+        pr.frmjjg = [this](const QString& c) { calls << "Frmjjg " + c; };
+
+        auto& c = conversions::commandhooks();
+        c.forhs1 = rec("Forhs1");
+        c.frmwhhs = rec("Frmwhhs");
+        c.frmhs = rec("Frmhs");
+        c.frmtzzj = rec("Frmtzzj");
+        c.frmjcjs = rec("Frmjcjs");
+        c.frmcgjs = rec("Frmcgjs");
+        c.frmazgcf = rec("Frmazgcf");
+        c.frmjl1 = rec("Frmjl1");
+        c.frmtzgcl = rec("Frmtzgcl");
+        c.cmdqd = recInt("cmdqd");
+
+        reports::commandhooks().frmsetl = rec("Frmsetl");
+
+        auto& e = exchange::commandhooks();
+        e.frmdcbs = rec("Frmdcbs");
+        e.frmdcgdbs = rec("Frmdcgdbs");
+        e.frmex = rec("Frmex");
+        e.frmdrxm = rec("Frmdrxm");
+        e.zhwj = recText("zhwj");
+        e.zhhwwj = recText("zhhwwj");
+        e.zhwjkind = [this](const QString& f, int kind) { calls << QStringLiteral("zhwj %1 %2").arg(f).arg(kind); };
+        e.importtakeofftext = [this](const QString& f) { calls << "importtakeofftext " + f; };
+
+        auto& t = tools::commandhooks();
+        t.frmvs = recText("Frmvs");
+        t.frmsjf = rec("Frmsjf");
+        t.frmjdgl = rec("Frmjdgl");
+        t.frmgq = rec("Frmgq");
+        t.gensitetransport = rec("gensitetransport");
+        t.genrelateditems = rec("genrelateditems");
+        t.genfeatureitems = rec("genfeatureitems");
+    }
+
+    // Opens a project window in the slot (its path set, so it counts as
+    // holding a project) and makes it current.
+    project::ProjectSession* openWindow(const QString& name = "p") {
+        auto r = app::windowslots().takeslot(programFolder() + "/~$" + name + ".vxqd");
+        EXPECT_TRUE(r.ok());
+        if (r.ok()) r.session->projectpath = "/u/" + name + ".vxqd";
+        return r.session;
+    }
+
+    void click(const QString& name, const QString& caption = {}, const QString& path = {}) {
+        dispatcher->ontoolclick({name, caption, path});
+    }
+    ScriptedChooser& chooser() { return *m_chooser; }
+
+    QStringList calls;
+    std::unique_ptr<RecordingPort> port;
+    std::unique_ptr<RecordingShell> shell;
+    std::unique_ptr<app::CommandDispatcher> dispatcher;
+    bool opendekResult = true;
+    bool dekEmpty = true, qdkEmpty = true, jgkEmpty = true, jgEmpty = true;
+    QString dekTag, jgkTag;
+    int uppertab = 0;
+
+private:
+    ScriptedChooser* m_chooser = nullptr;
+    std::unique_ptr<app::FileChooser> m_previousChooser;
+};
+
+}  // namespace gj::test
