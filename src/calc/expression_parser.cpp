@@ -1,8 +1,8 @@
 #include "calc/expression_parser.h"
 
-#include <charconv>
 #include <cmath>
-#include <string>
+
+#include "calc/expression_lexer.h"
 
 namespace gj::calc {
 namespace {
@@ -16,13 +16,9 @@ struct ParseFailure {
 constexpr double kPi = 3.14159265358979;  // the literal stored formulas were written against
 constexpr double kDegree = 0.017453292519943278;
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-// A-Z after upper-casing; Chinese and full-width letters are no letters here.
-bool isLetter(QChar c) {
-    const QChar u = c.toUpper();
-    return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
-}
+using lex::isBlank;
+using lex::isDigit;
+using lex::isLetter;
 
 QString keyOf(const QString& name) { return name.trimmed().toUpper(); }
 
@@ -84,15 +80,16 @@ double ExpressionParser::ParseExpression(const QString& text) {
 
 ExpressionParser::Token ExpressionParser::token() const {
     if (atEnd()) return None;
-    switch (m_text.at(m_pos).unicode()) {
-    case '+': return Plus;
-    case '-': return Minus;
-    case '*': return Times;
-    case '/': return Divide;
-    case '(': return Open;
-    case ')': return Close;
-    default: return None;
+    switch (lex::opAt(m_text.at(m_pos))) {
+    case lex::Op::Plus: return Plus;
+    case lex::Op::Minus: return Minus;
+    case lex::Op::Times: return Times;
+    case lex::Op::Divide: return Divide;
+    case lex::Op::Open: return Open;
+    case lex::Op::Close: return Close;
+    case lex::Op::None: return None;
     }
+    return None;
 }
 
 void ExpressionParser::consume() {
@@ -197,29 +194,18 @@ double ExpressionParser::parseAtom() {
         if (atEnd()) throw ParseFailure{"Syntax Error"};
         const QChar first = m_text.at(m_pos);
         if (isDigit(first)) {
-            qsizetype end = m_pos;
             int points = 0;
-            while (end < m_text.size() && (isDigit(m_text.at(end)) || m_text.at(end) == QLatin1Char('.'))) {
-                if (m_text.at(end) == QLatin1Char('.') && ++points > 1)
-                    throw ParseFailure{"Syntax Error"};  // position stays at the number's start
-                ++end;
-            }
-            const std::string digits = m_text.mid(m_pos, end - m_pos).toStdString();
-            double v = 0.0;
-            const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v,
-                                           std::chars_format::fixed);
-            if (r.ec != std::errc() || !std::isfinite(v)) throw ParseFailure{"Overflow"};
+            const qsizetype end = lex::scanNumber(m_text, m_pos, &points);
+            if (points > 1) throw ParseFailure{"Syntax Error"};  // position stays at the number's start
+            const auto parsed = lex::numberValue(QStringView(m_text).mid(m_pos, end - m_pos));
+            if (!parsed) throw ParseFailure{"Overflow"};
+            const double v = *parsed;
             m_pos = end;
             skipBlanks();
             return v;
         }
         if (isLetter(first)) {
-            qsizetype end = m_pos + 1;
-            while (end < m_text.size()) {
-                const QChar c = m_text.at(end);
-                if (!isLetter(c) && !isDigit(c) && c != QLatin1Char('_')) break;
-                ++end;
-            }
+            const qsizetype end = lex::scanName(m_text, m_pos);
             const QString name = m_text.mid(m_pos, end - m_pos);
             m_pos = end;
             skipBlanks();

@@ -1,12 +1,17 @@
 #include "project/project_session.h"
 
 #include "platform/numbers/numbers.h"
+#include "project/unit_tree.h"
 
 namespace gj::project {
 
 ProjectSession::ProjectSession(int slot) : m_slot(slot) {}
 
-ProjectSession::~ProjectSession() { closedatabases(); }
+ProjectSession::~ProjectSession() {
+    // A unit copied from this window can no longer be pasted.
+    forgetcopiedunit(*this);
+    closedatabases();
+}
 
 void ProjectSession::closedatabases() {
     for (auto* db : {&projectdb, &libraries.quotalibdb, &libraries.billlibdb, &libraries.mainmatlibdb,

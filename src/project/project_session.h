@@ -14,9 +14,11 @@
 
 #include "calc/expression_parser.h"
 #include "calc/fee_formula.h"
+#include "calc/fee_program.h"
 #include "libraries/library_state.h"
 #include "platform/db/database.h"
 #include "project/settings_tables.h"
+#include "project/window_state.h"
 #include "tools/site_transport_values.h"
 
 namespace gj::project {
@@ -72,6 +74,15 @@ public:
     std::array<std::array<int, 8>, 3> sheetfieldmap{};  // money columns by sheet kind; 0 = empty
     int feesummaryfile = 0;                             // fylist.id on the fee-summary tab
     std::array<int, 32> feecolumncount{};               // compiled fee columns per fee file
+    // The current item sheet (1, 10 or 19): the sheet whose rows are priced
+    // and whose number is the default fee file of its rows.
+    int cursheet = 1;
+    // The compiled sub-item fee programs of the current unit (any fee-file
+    // id; feeformulas.feecolumncount(id) answers per file) and the
+    // price-difference rates of its 分部 rows, both rebuilt by
+    // composefeeformulas.
+    calc::FeePrograms feeformulas;
+    calc::DivisionRates divisionrates{};
     bool pricesdirty = false;                           // market prices changed since the roll-up
 
     // ---- the project's own settings ----
@@ -98,6 +109,14 @@ public:
     // What a fee formula of this window is evaluated against; curgrid is the
     // grid the user works in (it decides the rounding).
     calc::FormulaContext formulacontext(int curgrid) const;
+
+    // ---- the project window ----
+    // The grid of the current tab or command (mstj(n)) and the tjb id of the
+    // current item row.
+    int curgrid = 0;
+    qint64 currowid = 0;
+    // The window's grids, unit tree, tabs and panes.
+    ProjectWindowState window;
 
 private:
     int m_slot;

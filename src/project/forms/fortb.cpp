@@ -1,0 +1,917 @@
+#include "project/forms/fortb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/app_state.h"
+
+#include <QEvent>
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "project/command_hooks.h"
+#include "project/forms/frmxmname.h"
+#include "project/window_slots.h"
+#include "project/project_session.h"
+#include "project/unit_tree.h"
+#include "project/window_hooks.h"
+
+namespace gj::project {
+
+namespace {
+
+QString indexed(const char* name, int n) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n); }
+
+int px(int twips) { return grid::twipsToPixels(twips); }
+int tw(int pixels) { return grid::pixelsToTwips(pixels); }
+
+// The images of the unit tree by their index (the list itself is the
+// window's own picture data).
+QIcon unitimageicon(int image) {
+    static QHash<int, QIcon> cache;
+    if (cache.contains(image)) return cache.value(image);
+    QColor colour;
+    switch (image) {
+    case 1:
+        colour = QColor(0x2e, 0x8b, 0x57);  // a priced unit
+        break;
+    case 2:
+        colour = QColor(0x9a, 0xa5, 0xb1);  // a unit without total
+        break;
+    case 7:
+        colour = QColor(0xc0, 0x39, 0x2b);  // the project
+        break;
+    case 3:
+        colour = QColor(0xd4, 0x8a, 0x1c);  // a single project
+        break;
+    case 8:
+        colour = QColor(0xe0, 0xb0, 0x40);
+        break;
+    default:
+        colour = QColor(0x80, 0x80, 0x80);
+        break;
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(140));
+    p.setBrush(colour);
+    if (image == 1 || image == 2)
+        p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);  // a sheet
+    else
+        p.drawRoundedRect(QRectF(1.5, 3.5, 13, 10), 2, 2);  // a folder
+    p.end();
+    cache.insert(image, QIcon(pm));
+    return cache.value(image);
+}
+
+// The open windows by their session.
+QHash<const ProjectSession*, QPointer<Fortb>>& windows() {
+    static QHash<const ProjectSession*, QPointer<Fortb>> w;
+    return w;
+}
+
+// The window the main window's commands act on.
+Fortb* currentwindow() { return Fortb::windowof(app::windowslots().current()); }
+
+QToolButton* toolbutton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false) {
+    auto* a = bar->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(checkable);
+    return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+}
+
+}  // namespace
+
+Fortb::Fortb(ProjectSession& session, QWidget* parent)
+    : Fortb(session, app::appstate().config.productflags, parent) {}
+
+Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent)
+    : QWidget(parent), m_session(session), m_flags(flags) {
+    setObjectName(QStringLiteral("Fortb"));
+    setProperty("slot", session.slot());
+    windows().insert(&session, this);
+    installcommandhooks();
+    buildwindow();
+    loadstep();
+    applytabsettings();
+    syncunittree();
+    // A click or key into any control of this window (grid, tree, tab) makes
+    // it the current window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now)) app::windowslots().setcurrent(m_session.slot());
+    });
+}
+
+Fortb::~Fortb() { windows().remove(&m_session); }
+
+bool Fortb::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::Resize:
+        app::windowslots().setcurrent(m_session.slot());
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+Fortb* Fortb::windowof(const ProjectSession* session) { return session ? windows().value(session).data() : nullptr; }
+
+void Fortb::installcommandhooks() {
+    CommandHooks& h = commandhooks();
+    h.addprojectnode = [](int kind, const QString& name, const QString& file, const QString& node, int flag) {
+        Fortb* w = currentwindow();
+        if (!w) return;
+        bool ok = false;
+        const qint64 id = node.toLongLong(&ok);
+        project::addprojectnode(w->session(), kind, name, file, ok ? std::optional<qint64>(id) : std::nullopt, flag);
+        w->syncunittree();
+    };
+    auto tool = [](const char* name) {
+        return [name] {
+            if (Fortb* w = currentwindow()) w->rununittreetool(QString::fromLatin1(name));
+        };
+    };
+    h.copyunit = tool("Toolcopy");
+    h.pasteunit = tool("Toolpase");
+    h.deleteunit = tool("Tooldel");
+    h.showprojectname = tool("Toolname");
+    h.uppertab = [] {
+        Fortb* w = currentwindow();
+        return w ? w->sstab1(0)->currentIndex() : -1;
+    };
+    h.selectlowertab = [](int tab) {
+        if (Fortb* w = currentwindow()) w->sstab1(1)->setCurrentIndex(tab);
+    };
+    h.focusgrid = [](int n) {
+        Fortb* w = currentwindow();
+        if (!w || !w->mstj(n)) return;
+        w->session().curgrid = n;
+        w->mstj(n)->setFocus();
+    };
+}
+
+QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }
+grid::GridView* Fortb::mstj(int n) const { return n >= 0 && n < 20 ? m_mstj[size_t(n)] : nullptr; }
+QTreeWidget* Fortb::tree1(int n) const { return n >= 0 && n < 9 ? m_tree1[size_t(n)] : nullptr; }
+QSplitter* Fortb::labre(int n) const { return n >= 0 && n < 6 ? m_labre[size_t(n)] : nullptr; }
+
+// ---- building ----
+
+grid::GridView* Fortb::makegrid(int n, QWidget* parent) {
+    auto* v = new grid::GridView(m_session.window.mstj(n), parent);
+    v->setObjectName(indexed("mstj", n));
+    m_mstj[size_t(n)] = v;
+    // A grid event makes its grid the current one.
+    connect(m_session.window.mstj(n), &grid::GridData::currentCellChanged, this,
+            [this, n](int, int, int, int) { m_session.curgrid = n; });
+    return v;
+}
+
+QTreeWidget* Fortb::maketree1(int n, QWidget* parent) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(indexed("Tree1", n));
+    t->setHeaderHidden(true);
+    m_tree1[size_t(n)] = t;
+    return t;
+}
+
+QSplitter* Fortb::makesplitter(int n, Qt::Orientation o, QWidget* parent) {
+    auto* s = new QSplitter(o, parent);
+    s->setObjectName(indexed("Labre", n));
+    s->setHandleWidth(4);
+    s->setChildrenCollapsible(false);
+    m_labre[size_t(n)] = s;
+    return s;
+}
+
+QFrame* Fortb::makepanel(int n, QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(indexed("Frame1", n));
+    f->setFixedWidth(px(1200));
+    f->setVisible(false);
+    m_frame1[size_t(n)] = f;
+    return f;
+}
+
+QWidget* Fortb::gridpage(int n, QWidget* extra) {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(makegrid(n, page), 1);
+    if (extra) l->addWidget(extra);
+    return page;
+}
+
+QWidget* Fortb::buildinfopage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    // Rich-text bar.
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(indexed("ABar1", 4));
+    m_abar1[4] = bar;
+    toolbutton(bar, "butopen", QStringLiteral("打开"));
+    toolbutton(bar, "butsave", QStringLiteral("保存"));
+    toolbutton(bar, "butsaveas", QStringLiteral("另存为"));
+    auto* font = new QComboBox(bar);
+    font->setObjectName(QStringLiteral("butfont"));
+    font->setMinimumContentsLength(10);
+    bar->addWidget(font);
+    auto* size = new QComboBox(bar);
+    size->setObjectName(QStringLiteral("butsize"));
+    bar->addWidget(size);
+    toolbutton(bar, "butbl", QStringLiteral("插入变量"));
+    toolbutton(bar, "butbold", QStringLiteral("粗体"), true);
+    toolbutton(bar, "butxt", QStringLiteral("斜体"), true);
+    toolbutton(bar, "butunder", QStringLiteral("下划线"), true);
+    toolbutton(bar, "butleft", QStringLiteral("左对齐"));
+    toolbutton(bar, "butmid", QStringLiteral("居中"));
+    toolbutton(bar, "butright", QStringLiteral("右对齐"));
+    toolbutton(bar, "butset", QStringLiteral("编辑"), true);
+    v->addWidget(bar);
+
+    // Page tree | data grid or text page.
+    QSplitter* split = makesplitter(1, Qt::Horizontal, page);
+    maketree1(0, split);
+    m_infostack = new QStackedWidget(split);
+    m_infostack->setObjectName(QStringLiteral("infopane"));
+    m_infostack->addWidget(makegrid(0, m_infostack));
+    m_rbox1 = new QTextEdit(m_infostack);
+    m_rbox1->setObjectName(QStringLiteral("RBox1"));
+    m_infostack->addWidget(m_rbox1);
+    split->addWidget(m_tree1[0]);
+    split->addWidget(m_infostack);
+    split->setStretchFactor(1, 1);
+    split->setSizes({px(2400), px(9000)});
+    v->addWidget(split, 1);
+
+    // The settings row.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    const std::pair<int, const char*> combos[] = {
+        {0, "管理类别"}, {1, "设置地区"}, {3, "合价小数位"}, {4, "容量及电压"}, {5, "单价小数位"}};
+    for (auto [n, caption] : combos) {
+        auto* label = new QLabel(QString::fromUtf8(caption), page);
+        label->setObjectName(indexed("Label2", n == 0 ? 0 : 10 + n));
+        auto* combo = new QComboBox(page);
+        combo->setObjectName(indexed("Combo1", n));
+        combo->setMinimumContentsLength(n == 4 ? 10 : 6);
+        row->addWidget(label);
+        row->addWidget(combo);
+    }
+    row->addStretch(1);
+    v->addLayout(row);
+    return page;
+}
+
+QWidget* Fortb::buildfeetablepage() {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(indexed("ABar1", 1));
+    bar->setOrientation(Qt::Vertical);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_abar1[1] = bar;
+    // One tool per measure or other-item table.
+    const char* tables[] = {"措施项目", "其他措施", "其他项目", "规费", "建筑价差", "安装价差"};
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = bar->addAction(QString::fromUtf8(tables[i]));
+        a->setObjectName(QStringLiteral("feetable%1").arg(i + 1));
+        a->setCheckable(true);
+    }
+    l->addWidget(bar);
+    l->addWidget(makegrid(11, page), 1);
+    return page;
+}
+
+QWidget* Fortb::buildresourcepage() {
+    QSplitter* split = makesplitter(3, Qt::Horizontal, nullptr);
+    maketree1(5, split);
+    QSplitter* grids = makesplitter(5, Qt::Vertical, split);
+    grids->addWidget(makegrid(12, grids));
+    grids->addWidget(makegrid(15, grids));
+    grids->setSizes({px(6000), px(2000)});
+    split->addWidget(m_tree1[5]);
+    split->addWidget(grids);
+    split->setStretchFactor(1, 1);
+    split->setSizes({px(2200), px(10000)});
+    return split;
+}
+
+QWidget* Fortb::buildfeesummarypage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(makegrid(13, page), 1);
+    auto* files = new QListWidget(page);
+    files->setObjectName(QStringLiteral("ListView2"));
+    files->setFixedWidth(px(2400));
+    top->addWidget(files);
+    v->addLayout(top, 1);
+    auto* basis = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("编制依据"), page);
+    label->setObjectName(indexed("Label2", 5));
+    auto* text4 = new QLineEdit(page);
+    text4->setObjectName(QStringLiteral("Text4"));
+    basis->addWidget(label);
+    basis->addWidget(text4, 1);
+    v->addLayout(basis);
+    return page;
+}
+
+QWidget* Fortb::buildreportpage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(indexed("ABar1", 3));
+    m_abar1[3] = bar;
+    const std::pair<const char*, const char*> tools[] = {
+        {"butexcel", "导出Excel"}, {"butpdf", "导出PDF"},  {"butset", "报表属性"}, {"butck", "查看"},
+        {"butbig", "放大"},        {"butsmall", "缩小"},   {"butup", "上一页"},    {"butnext", "下一页"},
+        {"butdj", "单价分析"},     {"butline", "表格加粗"}, {"butym", "页码"},      {"butbh", "编号"},
+        {"butxs", "显示"},         {"butblank", "不满页自动追加空行"}};
+    for (auto [name, caption] : tools) {
+        const bool pressed = QLatin1String(name) == QLatin1String("butline") || QLatin1String(name) == QLatin1String("butblank");
+        toolbutton(bar, name, QString::fromUtf8(caption), pressed);
+    }
+    v->addWidget(bar);
+    QSplitter* split = makesplitter(4, Qt::Horizontal, page);
+    maketree1(6, split);
+    auto* pic1 = new QFrame(split);
+    pic1->setObjectName(QStringLiteral("Pic1"));
+    pic1->setFrameShape(QFrame::StyledPanel);
+    auto* pl = new QVBoxLayout(pic1);
+    pl->setContentsMargins(px(30), px(30), px(30), px(30));
+    auto* viewer = new QWidget(pic1);
+    viewer->setObjectName(QStringLiteral("GRPrintViewer1"));
+    viewer->setAutoFillBackground(true);
+    pl->addWidget(viewer);
+    split->addWidget(m_tree1[6]);
+    split->addWidget(pic1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({px(3000), px(9000)});
+    v->addWidget(split, 1);
+    return page;
+}
+
+QWidget* Fortb::buildlibrarypage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(indexed("ABar1", 0));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_abar1[0] = bar;
+    const std::pair<const char*, const char*> libs[] = {{"butqd", "清单库"}, {"butde", "定额库"}, {"butjg", "价格库"},
+                                                        {"butzc", "主材库"}, {"butsb", "设备库"}, {"butbz", "标准项"}};
+    for (auto [name, caption] : libs) toolbutton(bar, name, QString::fromUtf8(caption), true);
+    auto* search = new QComboBox(bar);
+    search->setObjectName(QStringLiteral("Combo2"));
+    search->setEditable(true);
+    search->setMinimumContentsLength(12);
+    bar->addWidget(search);
+    auto* add = new QRadioButton(QStringLiteral("增加"), bar);
+    add->setObjectName(indexed("Opttz", 2));
+    add->setChecked(true);
+    bar->addWidget(add);
+    auto* replace = new QRadioButton(QStringLiteral("替换"), bar);
+    replace->setObjectName(indexed("Opttz", 3));
+    bar->addWidget(replace);
+    auto* find = new QToolButton(bar);
+    find->setObjectName(indexed("Command1", 19));
+    find->setText(QStringLiteral("查询(&F)"));
+    bar->addWidget(find);
+    // Command2 sits at the right end of the bar.
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    m_command2 = new QToolButton(bar);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setToolTip(QStringLiteral("关闭或显示"));
+    m_command2->setArrowType(Qt::DownArrow);
+    m_command2->setFixedWidth(px(240));
+    bar->addWidget(m_command2);
+    v->addWidget(bar);
+
+    QSplitter* split = makesplitter(2, Qt::Horizontal, page);
+    m_librarystack = new QStackedWidget(split);
+    m_librarystack->setObjectName(QStringLiteral("librarytrees"));
+    for (int n : {1, 2, 3, 4, 7, 8}) m_librarystack->addWidget(maketree1(n, m_librarystack));
+    auto* right = new QWidget(split);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(makegrid(2, right), 1);
+    m_text5 = new QLineEdit(right);
+    m_text5->setObjectName(QStringLiteral("Text5"));
+    m_text5->setVisible(false);
+    rl->addWidget(m_text5);
+    split->addWidget(m_librarystack);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({px(3000), px(9000)});
+    v->addWidget(split, 1);
+    return page;
+}
+
+QWidget* Fortb::buildfeaturepage() {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(makegrid(3, page), 1);
+    auto* texts = new QVBoxLayout;
+    auto* features = new QTextEdit(page);
+    features->setObjectName(indexed("Text1", 2));
+    auto* work = new QTextEdit(page);
+    work->setObjectName(indexed("Text1", 1));
+    texts->addWidget(features);
+    texts->addWidget(work);
+    auto* save = new QToolButton(page);
+    save->setObjectName(indexed("cmdqd", 9));
+    save->setText(QStringLiteral("保存"));
+    texts->addWidget(save);
+    auto* box = new QWidget(page);
+    box->setLayout(texts);
+    box->setFixedWidth(px(4000));
+    l->addWidget(box);
+    l->addWidget(makepanel(1, page));
+    return page;
+}
+
+QWidget* Fortb::buildcompositionpage() {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(makegrid(4, page), 3);
+    grids->addWidget(makegrid(5, page), 1);
+    m_mstj[5]->setVisible(false);
+    auto* show = new QCheckBox(QStringLiteral("显示组成"), page);
+    show->setObjectName(indexed("Check1", 0));
+    connect(show, &QCheckBox::toggled, m_mstj[5], &QWidget::setVisible);
+    grids->addWidget(show);
+    l->addLayout(grids, 1);
+    l->addWidget(makepanel(3, page));
+    return page;
+}
+
+QWidget* Fortb::buildfeefilepage() {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(makegrid(6, page), 1);
+    auto* files = new QListWidget(page);
+    files->setObjectName(QStringLiteral("ListView1"));
+    files->setFixedWidth(px(2000));
+    l->addWidget(files);
+    l->addWidget(makepanel(5, page));
+    return page;
+}
+
+QWidget* Fortb::buildauditpage() {
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(makegrid(17, page), 1);
+    auto* range = new QComboBox(page);
+    range->setObjectName(indexed("Combo1", 2));
+    auto* side = new QVBoxLayout;
+    side->addWidget(range);
+    side->addStretch(1);
+    l->addLayout(side);
+    return page;
+}
+
+void Fortb::buildwindow() {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The unit tree and its toggle.
+    m_tree2 = new QTreeWidget(this);
+    m_tree2->setObjectName(QStringLiteral("Tree2"));
+    m_tree2->setHeaderHidden(true);
+    m_tree2->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_tree2->setFixedWidth(px(3000));
+    outer->addWidget(m_tree2);
+    m_command3 = new QToolButton(this);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command3->setToolTip(QStringLiteral("点击关闭左边管理窗口"));
+    m_command3->setArrowType(Qt::LeftArrow);
+    m_command3->setFixedWidth(px(150));
+    m_command3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    outer->addWidget(m_command3);
+
+    auto* work = new QWidget(this);
+    auto* wl = new QVBoxLayout(work);
+    wl->setContentsMargins(0, 0, 0, 0);
+    wl->setSpacing(0);
+    auto* top = new QToolBar(work);
+    top->setObjectName(indexed("ABar1", 2));
+    m_abar1[2] = top;
+    // The print band: one tool per upper tab ("0but" …), shown with its tab.
+    for (int i = 0; i < 9; ++i) {
+        QAction* a = top->addAction(QString());
+        a->setObjectName(QStringLiteral("%1but").arg(i));
+        a->setVisible(false);
+    }
+    wl->addWidget(top);
+
+    QSplitter* split = makesplitter(0, Qt::Vertical, work);
+    m_upper = new QTabWidget(split);
+    m_upper->setObjectName(indexed("SSTab1", 0));
+    m_upper->addTab(buildinfopage(), QStringLiteral("工程信息"));
+    m_upper->addTab(gridpage(1), QStringLiteral("分部分项"));
+    m_upper->addTab(gridpage(10), QStringLiteral("措施项目"));
+    m_upper->addTab(buildfeetablepage(), QStringLiteral("其他项目"));
+    m_upper->addTab(buildresourcepage(), QStringLiteral("工料机汇总"));
+    m_upper->addTab(buildfeesummarypage(), QStringLiteral("费用汇总"));
+    m_upper->addTab(buildreportpage(), QStringLiteral("报表输出"));
+    m_upper->addTab(gridpage(18), QStringLiteral("项目汇总"));
+    m_upper->addTab(gridpage(19), QStringLiteral("调试工程"));
+
+    m_lower = new QTabWidget(split);
+    m_lower->setObjectName(indexed("SSTab1", 1));
+    m_lower->setTabPosition(QTabWidget::North);
+    m_lower->addTab(buildlibrarypage(), QStringLiteral("清单定额库"));
+    m_lower->addTab(buildfeaturepage(), QStringLiteral("项目特征"));
+    auto* notes = new QTextEdit;
+    notes->setObjectName(indexed("Text1", 0));
+    m_lower->addTab(notes, QStringLiteral("子目说明"));
+    m_lower->addTab(buildcompositionpage(), QStringLiteral("工料机"));
+    auto* conversions = new QWidget;
+    conversions->setObjectName(QStringLiteral("Picture1"));
+    auto* cl = new QHBoxLayout(conversions);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->addStretch(1);
+    cl->addWidget(makepanel(4, conversions));
+    m_lower->addTab(conversions, QStringLiteral("换算信息"));
+    m_lower->addTab(buildfeefilepage(), QStringLiteral("取费程序"));
+    m_lower->addTab(gridpage(8, makepanel(6, nullptr)), QStringLiteral("增加费"));
+    m_lower->addTab(gridpage(9, makepanel(2, nullptr)), QStringLiteral("工程量计算"));
+    auto* unused = new QWidget;
+    m_lower->addTab(unused, QString());
+    m_lower->addTab(buildauditpage(), QStringLiteral("审核"));
+    makepanel(0, m_lower->widget(0));
+
+    split->addWidget(m_upper);
+    split->addWidget(m_lower);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    wl->addWidget(split, 1);
+    outer->addWidget(work, 1);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(100);
+    connect(m_timer1, &QTimer::timeout, this, [this] {
+        if (!reports::timer1tick(m_session, *m_report)) m_timer1->stop();
+    });
+
+    connect(m_upper, &QTabWidget::currentChanged, this, &Fortb::onuppertab);
+    connect(m_lower, &QTabWidget::currentChanged, this, &Fortb::onlowertab);
+    connect(m_command2, &QToolButton::clicked, this, &Fortb::togglelowertabs);
+    connect(m_command3, &QToolButton::clicked, this, &Fortb::toggleunittree);
+    connect(m_tree2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { onunittreeclick(item); });
+    connect(m_tree2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { onunittreeedited(item); });
+    connect(m_tree2, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+        if (m_syncing || !item) return;
+        m_session.window.unittree.select(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(m_tree2, &QTreeWidget::customContextMenuRequested, this, &Fortb::showunittreemenu);
+    connect(m_tree1[6], &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
+        m_session.window.reporttreetag = QStringLiteral("1");
+        loadselectedreport();
+    });
+}
+
+// The load step: report object, font lists, the class list of the
+// composition grid, the project tools, the product's library and report
+// tools, the hidden lower tab 8 and the window's font.
+void Fortb::loadstep() {
+    m_report = std::make_unique<reports::ProjectReport>();
+
+    if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) font->addItems(QFontDatabase::families());
+    if (auto* size = findChild<QComboBox*>(QStringLiteral("butsize"))) {
+        for (int s : {6, 8, 9, 11}) size->addItem(QString::number(s));
+        for (int s = 10; s <= 48; s += 2) size->addItem(QString::number(s));
+    }
+
+    m_session.feesummaryfile = 0;
+    grid::GridData* composition = m_session.window.mstj(4);
+    if (composition->colCount() < 10) composition->setColCount(10);
+    composition->setColComboList(9, QStringLiteral("|0\t定额|1\t人工|2\t材料|3\t机械|4\t配合比|5\t主材|6\t设备|7\t其他费|8\t管理费"));
+
+    if (m_session.slot() == 0 && windowhooks().closecd) windowhooks().closecd(0, true);
+
+    auto tool = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    if (m_flags[8] != 0) tool("butzc")->setVisible(false);
+    if (m_flags[9] != 0) tool("butbz")->setVisible(false);
+    tool("butsb")->setVisible(m_flags[11] != 0);
+    tool("butdj")->setVisible(false);
+    tool("butxs")->setVisible(false);
+    m_lower->setTabVisible(8, false);
+
+    applyfont();
+}
+
+QString Fortb::cjkfamily() {
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : {"宋体", "SimSun", "NSimSun"})
+        if (families.contains(QString::fromUtf8(name))) return QString::fromUtf8(name);
+    for (const char* name : {"Noto Sans CJK SC", "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
+                             "WenQuanYi Zen Hei", "AR PL UMing CN", "Droid Sans Fallback"})
+        if (families.contains(QString::fromLatin1(name))) return QString::fromLatin1(name);
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    return chinese.isEmpty() ? QApplication::font().family() : chinese.first();
+}
+
+void Fortb::applyfont() {
+    auto* label = findChild<QLabel*>(indexed("Label2", 0));
+    if (label && label->font().family() == QStringLiteral("宋体") && label->font().pointSize() == 9) return;
+    QFont f(cjkfamily());
+    f.setPointSize(9);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QListWidget*>(w) ||
+            qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QRadioButton*>(w))
+            w->setFont(f);
+    // The trees and tab captions read the same way.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QTreeWidget*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QToolBar*>(w))
+            w->setFont(f);
+}
+
+void Fortb::applytabsettings() {
+    const TabStrip& tabs = m_session.tabvisible;
+    for (int i = 0; i < m_upper->count() && i < tabs.captions.size(); ++i)
+        if (!tabs.captions[i].isEmpty()) m_upper->setTabText(i, tabs.captions[i]);
+    for (int i = 0; i < m_upper->count() && i < tabs.visible.size(); ++i) m_upper->setTabVisible(i, tabs.visible[i]);
+}
+
+// ---- unit tree ----
+
+void Fortb::syncunittree() {
+    const UnitTree& model = m_session.window.unittree;
+    m_tree2->setToolTip(model.tooltip);
+    if (model.revision() == m_treerevision) return;
+    m_treerevision = model.revision();
+    m_syncing = true;
+    m_tree2->clear();
+    QHash<int, QTreeWidgetItem*> items;
+    for (int h : model.treeorder()) {
+        const UnitNode& n = model.node(h);
+        QTreeWidgetItem* item = n.parent >= 0 ? new QTreeWidgetItem(items.value(n.parent))
+                                              : new QTreeWidgetItem(m_tree2);
+        item->setText(0, n.text);
+        item->setIcon(0, unitimageicon(n.image));
+        item->setData(0, Qt::UserRole, h);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        items.insert(h, item);
+    }
+    m_tree2->expandAll();
+    if (QTreeWidgetItem* sel = items.value(model.selected())) m_tree2->setCurrentItem(sel);
+    m_syncing = false;
+}
+
+void Fortb::onunittreeclick(QTreeWidgetItem* item) {
+    if (!item) return;
+    const int h = item->data(0, Qt::UserRole).toInt();
+    m_session.window.unittree.select(h);
+    unitnodeclick(m_session, h);
+    selectunitnode(m_session);
+    syncunittree();
+}
+
+void Fortb::onunittreeedited(QTreeWidgetItem* item) {
+    if (m_syncing || !item) return;
+    const int h = item->data(0, Qt::UserRole).toInt();
+    unitlabeledit(m_session, h, item->text(0));
+    // A refused edit shows the stored text again.
+    m_treerevision = -1;
+    QTimer::singleShot(0, this, &Fortb::syncunittree);
+}
+
+void Fortb::showunittreemenu(const QPoint& pos) {
+    if (QTreeWidgetItem* item = m_tree2->itemAt(pos)) {
+        m_session.window.unittree.select(item->data(0, Qt::UserRole).toInt());
+        syncunittree();
+    }
+    // The main window's pop-up 工程管理 when it has one.
+    if (QMenu* menu = window()->findChild<QMenu*>(QStringLiteral("popgcgl")); menu && window() != this) {
+        menu->popup(m_tree2->viewport()->mapToGlobal(pos));
+        return;
+    }
+    if (!m_localmenu) {
+        m_localmenu = new QMenu(QStringLiteral("工程管理"), this);
+        const std::pair<const char*, const char*> tools[] = {
+            {"Toolnew", "新建同级项目"}, {"Toolnew1", "新建下级项目"}, {nullptr, nullptr}, {"Toolcopy", "复制工程"},
+            {"Toolpase", "粘贴工程"},    {nullptr, nullptr},          {"Tooldel", "删除工程"}, {"Toolname", "项目属性"}};
+        for (auto [name, caption] : tools) {
+            if (!name) {
+                m_localmenu->addSeparator();
+                continue;
+            }
+            QAction* a = m_localmenu->addAction(QString::fromUtf8(caption));
+            const QString tool = QString::fromLatin1(name);
+            connect(a, &QAction::triggered, this, [this, tool] { rununittreetool(tool); });
+        }
+    }
+    for (QAction* a : m_localmenu->actions())
+        if (a->text() == QStringLiteral("粘贴工程")) a->setEnabled(canpasteunit());
+    m_localmenu->popup(m_tree2->viewport()->mapToGlobal(pos));
+}
+
+void Fortb::rununittreetool(const QString& tool) {
+    if (tool == QLatin1String("Toolname"))
+        openproperties();
+    else
+        project::rununittreetool(m_session, tool);
+    syncunittree();
+}
+
+void Fortb::addunitfromtemplate(const QString& caption) {
+    project::addunitfromtemplate(m_session, files::ProgramFolder::home(), caption);
+    syncunittree();
+}
+
+void Fortb::openproperties() {
+    Frmxmname dialog(m_session, window());
+    dialog.exec();
+    syncunittree();
+}
+
+// ---- tabs ----
+
+void Fortb::onuppertab(int tab) { switchuppertab(tab); }
+
+void Fortb::switchuppertab(int tab) {
+    if (m_upper->currentIndex() != tab) {
+        // The click event runs the switch.
+        m_upper->setCurrentIndex(tab);
+        return;
+    }
+    const UpperTabSwitch r = project::switchuppertab(m_session, m_flags, tab);
+    showlowertabs(r.lowertabs);
+    if (r.unitpricepane) setdjtab(0);
+    applytools(r.tools);
+    if (r.loadreport) loadselectedreport();
+    if (r.reporttimer) m_timer1->start();
+}
+
+void Fortb::showlowertabs(bool on) {
+    if (on == !m_lower->isHidden()) return;
+    QSplitter* split = m_labre[0];
+    if (on) {
+        m_lower->setVisible(true);
+        if (!m_lowersizes.isEmpty()) split->setSizes(m_lowersizes);
+    } else {
+        if (!m_lower->isHidden()) m_lowersizes = split->sizes();
+        m_lower->setVisible(false);
+    }
+}
+
+void Fortb::onlowertab(int tab) {
+    for (QFrame* f : m_frame1)
+        if (f) f->setVisible(false);
+    switchlowertab(m_session, tab);
+}
+
+void Fortb::applylowertabs(const LowerTabs& tabs) {
+    for (int i = 0; i < 10 && i < m_lower->count(); ++i) {
+        if (tabs.visible[size_t(i)]) m_lower->setTabVisible(i, *tabs.visible[size_t(i)]);
+        if (tabs.caption[size_t(i)]) m_lower->setTabText(i, *tabs.caption[size_t(i)]);
+    }
+}
+
+void Fortb::settabsforrow() { applylowertabs(project::settabsforrow(m_session)); }
+
+void Fortb::setdjtab(int lb) {
+    const DetailPaneLayout d = project::setdjtab(m_session, lb);
+    applytools(d.tools);
+    m_abar1[0]->setVisible(!d.outline);
+    // The outline takes the whole pane; the library trees come back after.
+    m_librarystack->setVisible(!d.outline);
+    if (d.hidetabs)
+        for (int i = 1; i < m_lower->count(); ++i) m_lower->setTabVisible(i, false);
+    m_text5->setVisible(false);
+    applylowertabs(d.tabs);
+}
+
+// ---- panes ----
+
+int Fortb::sheettwips() const {
+    const grid::GridView* sheet = mstj(m_session.cursheet);
+    return tw(sheet ? sheet->height() : m_upper->height());
+}
+
+void Fortb::togglelowertabs() {
+    QSplitter* split = m_labre[0];
+    const int handle = split->handleWidth();
+    const int total = split->height() - handle;
+    const PaneSplit p = project::togglelowerpane(m_session, tw(total), tw(height()), sheettwips(),
+                                                 tw(mstj(2)->height()));
+    const int upper = qBound(0, px(p.upper), total);
+    split->setSizes({upper, qMax(0, total - upper)});
+    m_command2->setArrowType(m_session.window.command2tag.isEmpty() ? Qt::DownArrow : Qt::UpArrow);
+}
+
+void Fortb::toggleunittree() {
+    if (!unittreetoggle(m_session)) return;
+    m_tree2->setVisible(m_session.window.unittreeshown);
+    m_command3->setArrowType(m_session.window.unittreeshown ? Qt::LeftArrow : Qt::RightArrow);
+}
+
+// ---- reports ----
+
+void Fortb::loadselectedreport() {
+    QTreeWidgetItem* item = m_tree1[6]->currentItem();
+    if (!item) return;
+    reports::loadview(m_session, *m_report, 1, item->text(0), item->data(0, Qt::UserRole).toString());
+}
+
+// ---- the main window's tools ----
+
+void Fortb::applytools(const ToolStates& states) {
+    QWidget* top = window();
+    if (top == this) return;  // no main window around this one
+    for (const ToolState& s : states) {
+        QList<QObject*> targets;
+        const QList<QAction*> actions = top->findChildren<QAction*>(s.tool);
+        if (!s.band.isEmpty()) {
+            // The tool where the band holds it: its own action when the band
+            // is where it lives, else the band's copy of it.
+            for (QAction* a : actions)
+                for (QObject* o : a->associatedObjects())
+                    if (o->objectName() == s.band && !targets.contains(a)) targets << a;
+            for (QWidget* w : top->findChildren<QWidget*>(s.tool + QLatin1Char('@') + s.band)) targets << w;
+            if (QMenu* band = top->findChild<QMenu*>(s.band))
+                for (QAction* a : band->actions())
+                    if (a->property("tool").toString() == s.tool && !targets.contains(a)) targets << a;
+        }
+        if (targets.isEmpty())
+            for (QAction* a : actions) targets << a;
+        for (QObject* o : targets) {
+            if (auto* a = qobject_cast<QAction*>(o)) {
+                if (s.visible) a->setVisible(*s.visible);
+                if (s.enabled) a->setEnabled(*s.enabled);
+                if (s.caption) a->setText(*s.caption);
+            } else if (auto* w = qobject_cast<QWidget*>(o)) {
+                if (s.visible) {
+                    // A bar's button is shown through its holder action.
+                    bool done = false;
+                    if (auto* bar = qobject_cast<QToolBar*>(w->parentWidget()))
+                        for (QAction* a : bar->actions())
+                            if (bar->widgetForAction(a) == w) {
+                                a->setVisible(*s.visible);
+                                done = true;
+                            }
+                    if (!done) w->setVisible(*s.visible);
+                }
+                if (s.enabled) w->setEnabled(*s.enabled);
+                if (s.caption)
+                    if (auto* b = qobject_cast<QToolButton*>(w)) b->setText(*s.caption);
+            }
+        }
+    }
+}
+
+}  // namespace gj::project

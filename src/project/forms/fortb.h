@@ -1,0 +1,166 @@
+#pragma once
+// The project window (Fortb): the unit tree Tree2 at the left with its
+// toggle Command3, the upper tabs SSTab1(0) (information, sheets, fee
+// tables, resources, fee summary, reports, project summary) over the lower
+// tabs SSTab1(1) (library pane and the current row's details), the bars
+// ABar1(0) … ABar1(4) and the grids mstj(n) of the session. Panes are Qt
+// layouts and splitters Labre(0) … Labre(5); the rules of tabs, tools and
+// tree are engine code (tab_rules.h, unit_tree.h) that this window applies.
+//
+// Controls carry the names of the window's design as objectName
+// ("Tree2", "SSTab1(0)", "mstj(12)", "Labre(3)", "butqd" …).
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "project/tab_rules.h"
+#include "reports/report_services.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace gj::grid {
+class GridView;
+}
+
+namespace gj::project {
+
+class ProjectSession;
+
+class Fortb : public QWidget {
+    Q_OBJECT
+public:
+    // The window of a session that has taken its slot; the load step runs
+    // here. flags are the product's feature flags (productflags).
+    Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent = nullptr);
+    // The same with the flags of the program's product configuration.
+    explicit Fortb(ProjectSession& session, QWidget* parent = nullptr);
+    ~Fortb() override;
+
+    ProjectSession& session() { return m_session; }
+    reports::ProjectReport& report() { return *m_report; }
+
+    // ---- controls ----
+    QTreeWidget* tree2() const { return m_tree2; }
+    QToolButton* command2() const { return m_command2; }
+    QToolButton* command3() const { return m_command3; }
+    QTabWidget* sstab1(int index) const { return index == 0 ? m_upper : m_lower; }
+    QToolBar* abar1(int index) const;
+    grid::GridView* mstj(int n) const;
+    QTreeWidget* tree1(int n) const;
+    QSplitter* labre(int n) const;
+    QTimer* timer1() const { return m_timer1; }
+
+    // Captions and visibility of the upper tabs from the project's 选项页.
+    void applytabsettings();
+    // Shows the unit tree model of the session (after any unit command).
+    void syncunittree();
+
+    // Upper tab switch (also on a click of SSTab1(0)).
+    void switchuppertab(int tab);
+    // The lower tabs for the current row of the current sheet.
+    void settabsforrow();
+    // Lays the lower pane out for the unit-price mode (lb 0 from the tab
+    // switch, 1 from the project settings).
+    void setdjtab(int lb);
+    // Command2: collapses or restores the lower tabs.
+    void togglelowertabs();
+    // Command3: hides or shows the unit tree.
+    void toggleunittree();
+
+    // The unit tree's tools (Toolnew, Toolnew1, Toolcopy, Toolpase,
+    // Tooldel, Toolname) on this window, the tree shown again afterwards.
+    void rununittreetool(const QString& tool);
+    // 新建单位工程 with a template named by its menu caption.
+    void addunitfromtemplate(const QString& caption);
+    // 项目属性.
+    void openproperties();
+
+    // Applies tool states to the main window's tools (QActions found by
+    // objectName in the top-level window); a state naming a band changes
+    // the tool where that band holds it, else wherever it is.
+    void applytools(const ToolStates& states);
+
+    // The family that stands for 宋体: itself when installed, else an
+    // installed CJK font.
+    static QString cjkfamily();
+
+    // The window of a session; nullptr when it has none.
+    static Fortb* windowof(const ProjectSession* session);
+    // Fills the main window's command slots of the project window (unit
+    // tree tools, tabs, grids) so that they act on the current window.
+    static void installcommandhooks();
+
+protected:
+    // Focus, activation and resizing make this window the current one, so
+    // every command acts on the window the user works in.
+    bool event(QEvent* e) override;
+
+private:
+    void buildwindow();
+    QWidget* buildinfopage();
+    QWidget* buildfeetablepage();
+    QWidget* buildresourcepage();
+    QWidget* buildfeesummarypage();
+    QWidget* buildreportpage();
+    QWidget* buildlibrarypage();
+    QWidget* buildfeaturepage();
+    QWidget* buildcompositionpage();
+    QWidget* buildfeefilepage();
+    QWidget* buildauditpage();
+    QWidget* gridpage(int n, QWidget* extra = nullptr);
+    grid::GridView* makegrid(int n, QWidget* parent);
+    QTreeWidget* maketree1(int n, QWidget* parent);
+    QSplitter* makesplitter(int n, Qt::Orientation o, QWidget* parent);
+    QFrame* makepanel(int n, QWidget* parent);
+    void loadstep();
+    void applyfont();
+    void showlowertabs(bool on);
+    void applylowertabs(const LowerTabs& tabs);
+    void onuppertab(int tab);
+    void onlowertab(int tab);
+    void onunittreeclick(QTreeWidgetItem* item);
+    void onunittreeedited(QTreeWidgetItem* item);
+    void showunittreemenu(const QPoint& pos);
+    void loadselectedreport();
+    int sheettwips() const;
+
+    ProjectSession& m_session;
+    ProductFlags m_flags{};
+    std::unique_ptr<reports::ProjectReport> m_report;
+
+    QTreeWidget* m_tree2 = nullptr;
+    QToolButton* m_command3 = nullptr;
+    QToolButton* m_command2 = nullptr;
+    QTabWidget* m_upper = nullptr;
+    QTabWidget* m_lower = nullptr;
+    std::array<QToolBar*, 5> m_abar1{};
+    std::array<grid::GridView*, 20> m_mstj{};
+    std::array<QTreeWidget*, 9> m_tree1{};
+    std::array<QSplitter*, 6> m_labre{};
+    std::array<QFrame*, 7> m_frame1{};
+    QStackedWidget* m_infostack = nullptr;   // mstj(0) or RBox1
+    QStackedWidget* m_librarystack = nullptr;  // Tree1(1 … 4, 7, 8)
+    QTextEdit* m_rbox1 = nullptr;
+    QLineEdit* m_text5 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QMenu* m_localmenu = nullptr;
+    QList<int> m_lowersizes;  // the remembered split while the lower tabs are hidden
+    int m_treerevision = -1;
+    bool m_syncing = false;
+};
+
+}  // namespace gj::project

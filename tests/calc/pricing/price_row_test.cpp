@@ -1,0 +1,238 @@
+// pricerow on a project database: reading a row and its resources, writing
+// what pricing changed in one go, compiling when the programs are stale,
+// the grid-row form with its row refresh, and a quota item priced by the
+// shipped demo template's program.
+#include "calc/price_row.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "calc/tjb_fields.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "sheet/refresh_row.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::calc;
+
+namespace {
+
+struct PriceRow : ::testing::Test {
+    project::ProjectSession s{0};
+    db::Database& d() { return *s.projectdb; }
+
+    void SetUp() override {
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->openMemory();
+        project::createprojectdatabase(*s.projectdb);
+        s.curunit = 3;
+        s.cursheet = 1;
+    }
+    void program(const QString& fy, const QString& layer, int row, const QString& gs, const QString& fl1 = {},
+                 const QString& dh = {}) {
+        d().execute("INSERT INTO zjb (glid, fy, LayerID, \"row\", gs, fl1, dh) VALUES (3,?,?,?,?,?,?)",
+                    {fy, layer, row, gs, fl1.isEmpty() ? QVariant() : QVariant(fl1), dh});
+    }
+    void item(qint64 id, const QString& lb, int delb, double gcl, const QVariant& fy = {},
+              qint64 parent = 0) {
+        d().execute(
+            "INSERT INTO tjb (id, glid, bg, syid, lb, delb, gcl, dj, hj, fy, dwxs, deh, mc) "
+            "VALUES (?,3,1,?,?,?,?,0,0,?,?,?,?)",
+            {id, id, lb, delb, gcl, fy, parent, QStringLiteral("1-%1").arg(id),
+             QStringLiteral("项目%1").arg(id)});
+    }
+    void resource(qint64 id, const QString& cjid, int cjlb, double dedj, double scdj, double shl,
+                  const QString& dw = QStringLiteral("元"), const QString& mc = {}) {
+        d().execute(
+            "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (?,1,?,?,?,?,?,?,1,?)",
+            {id, cjid, mc.isEmpty() ? cjid : mc, dw, dedj, scdj, shl, cjlb});
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return d().scalar(sql, params); }
+};
+
+}  // namespace
+
+TEST_F(PriceRow, PricesFromResourcesAndProgramAndWritesOnlyWhatChanged) {
+    program("1", "001", 1, "(rgf+clf+jxf)*gcl");
+    program("1", "002", 2, "F1", "10", "glf");
+    program("1", "003", 3, "F1+F2", "", "hj");
+    program("1", "004", 4, "hj/gcl", "", "dj");
+    item(10, "子目", 3, 4);
+    d().execute("UPDATE tjb SET note = 'kept', lr = NULL, zjid = 0 WHERE id = 10");
+    resource(10, "R1", 1, 30, 35, 1, "工日");
+    resource(10, "M1", 2, 12.5, 14, 2);
+    resource(10, "QT", 2, 0, 0, 3, "%", "其他费用");
+    s.feetablesdirty = true;
+
+    EXPECT_EQ(pricerow(s, 10, 1), PriceRowOutcome::Priced);
+    EXPECT_FALSE(s.feetablesdirty);
+    db::Recordset rs = d().query("SELECT * FROM tjb WHERE id = 10");
+    // Labour 30; material 25 plus 3 x 0.55 of 其他费用 (1% of 55 each).
+    EXPECT_DOUBLE_EQ(rs.number("rgf"), 30);
+    EXPECT_DOUBLE_EQ(rs.number("clf"), 26.65);
+    EXPECT_DOUBLE_EQ(rs.number("F1"), 226.6);
+    EXPECT_DOUBLE_EQ(rs.number("F2"), 22.66);
+    EXPECT_DOUBLE_EQ(rs.number("glf"), 5.67);  // 22.66 / 4 = 5.665, a tie away from zero
+    EXPECT_DOUBLE_EQ(rs.number("hj"), 249.26);
+    EXPECT_DOUBLE_EQ(rs.number("dj"), 62.32);  // 62.315
+    EXPECT_MONEY_EQ(rs.number("grs"), 4);
+    EXPECT_EQ(rs.number("zjid"), 1);
+    EXPECT_EQ(rs.text("note"), QStringLiteral("kept"));
+    EXPECT_TRUE(rs.isNull("lr"));
+    EXPECT_TRUE(rs.isNull("F5"));
+    // The percentage resource got its prices.
+    EXPECT_MONEY_EQ(value("SELECT dedj FROM hlb WHERE id = 10 AND cjid = 'QT'").toDouble(), 0.55);
+    EXPECT_MONEY_EQ(value("SELECT scdj FROM hlb WHERE id = 10 AND cjid = 'QT'").toDouble(), 0.63);
+}
+
+TEST_F(PriceRow, AMissingRowChangesNothing) {
+    item(10, "子目", 3, 4);
+    EXPECT_EQ(pricerow(s, 999, 1), PriceRowOutcome::NoRow);
+    EXPECT_EQ(value("SELECT zjid FROM tjb WHERE id = 10"), QVariant());
+}
+
+TEST_F(PriceRow, ChildrenAndHeadingsAndTheUnitPriceShortcut) {
+    item(1, "清单", 2, 2);
+    item(2, "子目", 3, 2, {}, 1);
+    item(3, "分部", 0, 1);
+    d().execute("UPDATE tjb SET dj = 120, hj = 0 WHERE id IN (1, 3)");
+    EXPECT_EQ(pricerow(s, 1, 1), PriceRowOutcome::Priced);
+    EXPECT_EQ(value("SELECT dj FROM tjb WHERE id = 1").toDouble(), 120);  // has a child: keeps its price
+    EXPECT_EQ(value("SELECT zjid FROM tjb WHERE id = 1").toInt(), 1);
+    EXPECT_EQ(pricerow(s, 3, 1), PriceRowOutcome::NotPriced);
+    EXPECT_EQ(value("SELECT zjid FROM tjb WHERE id = 3"), QVariant());
+    EXPECT_EQ(pricerow(s, 3, 5), PriceRowOutcome::Priced);
+    EXPECT_EQ(value("SELECT dj FROM tjb WHERE id = 3").toDouble(), 0);
+
+    s.unitpricemode = -1;
+    s.cursheet = 10;
+    d().execute("UPDATE tjb SET dj = 7, zjid = 0 WHERE id = 2");
+    EXPECT_EQ(pricerow(s, 2, 1), PriceRowOutcome::UnitPriceShortcut);
+    EXPECT_EQ(value("SELECT hj FROM tjb WHERE id = 2").toDouble(), 14);
+    EXPECT_EQ(value("SELECT zjid FROM tjb WHERE id = 2").toInt(), 0);
+}
+
+TEST_F(PriceRow, ProgramsOfAnotherUnitAreRecompiledBeforePricing) {
+    program("1", "001", 1, "gcl*100", "", "hj");
+    item(10, "子目", 3, 2);
+    s.curunit = 4;
+    composefeeformulas(s);  // unit 4 has no program
+    s.curunit = 3;
+    EXPECT_FALSE(s.feetablesdirty);
+    pricerow(s, 10, 1);
+    EXPECT_EQ(value("SELECT hj FROM tjb WHERE id = 10").toDouble(), 200);
+}
+
+TEST_F(PriceRow, OutsideTextStaysData) {
+    // A fee file id, a resource code and a formula full of SQL are only data.
+    program("1' OR 1=1 --", "001", 1, "1); DELETE FROM tjb; --", "", "hj");
+    item(10, "子目", 3, 2, QStringLiteral("1' OR 1=1 --"));
+    resource(10, "x' OR '1'='1", 1, 5, 5, 1);
+    pricerow(s, 10, 1);
+    EXPECT_EQ(value("SELECT count(*) FROM tjb").toInt(), 1);
+    EXPECT_EQ(value("SELECT rgf FROM tjb WHERE id = 10").toDouble(), 5);
+    EXPECT_EQ(value("SELECT F1 FROM tjb WHERE id = 10").toDouble(), 0);  // the refused column
+    // Reported once per compilation, not once per priced row.
+    pricerow(s, 10, 1);
+    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
+    EXPECT_TRUE(gj::test::prompts().texts().first().contains(QStringLiteral("第 1 行")));
+}
+
+TEST_F(PriceRow, ByGridRowTakesTheIdFromTheLastColumnAndRedrawsTheRow) {
+    program("1", "001", 1, "rgf*gcl", "", "hj");
+    program("1", "002", 2, "hj/gcl", "", "dj");
+    item(10, "子目", 3, 5);
+    item(11, "子目", 3, 1);
+    resource(10, "R1", 1, 20, 20, 1);
+    d().execute("UPDATE tjb SET check1 = -1 WHERE id = 10");
+    s.sheetfieldlists[0] = "syid,deh,lb,mc,dw,fy,jsgs,gcl,dj,hj,iif(gcl>0,1,0),check1,id";
+
+    grid::GridData g(5, 14, 2, 1);
+    g.setText(2, 13, "11");
+    g.setText(3, 13, "10");
+    g.setText(3, 9, "old");
+    g.setText(3, 11, "keep");
+    EXPECT_EQ(pricerow(s, g, 3, 1), PriceRowOutcome::Priced);
+    EXPECT_EQ(g.text(3, 10), QStringLiteral("100"));
+    EXPECT_EQ(g.text(3, 9), QStringLiteral("20"));
+    EXPECT_EQ(g.text(3, 3), QStringLiteral("子目"));
+    EXPECT_EQ(g.text(3, 8), QStringLiteral("5"));
+    EXPECT_EQ(g.text(3, 6), QString());                // fy is empty
+    EXPECT_EQ(g.text(3, 11), QStringLiteral("keep"));  // an expression that is no plain field
+    EXPECT_EQ(g.check(3, 12), grid::CheckState::Ticked);
+    EXPECT_EQ(g.text(2, 10), QString());  // the other row is untouched
+
+    // An empty id column prices id 0, which does not exist.
+    EXPECT_EQ(pricerow(s, g, 4, 1), PriceRowOutcome::NoRow);
+}
+
+TEST(RefreshRow, FindsTheGridRowByIdOrDoesNothing) {
+    project::ProjectSession s{0};
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->openMemory();
+    project::createprojectdatabase(*s.projectdb);
+    s.curunit = 3;
+    s.cursheet = 10;
+    s.projectdb->execute(
+        "INSERT INTO tjb (id, glid, bg, lb, mc, gcl, dj, hj) VALUES (5, 3, 10, '子目', 'x', 0, 3, 0)");
+    s.sheetfieldlists[1] = "syid,deh,lb,mc,dw,fy,jsgs,gcl,dj,hj,id";
+    grid::GridData g(4, 12, 2, 1);
+    g.setText(3, 11, "5");
+    g.setText(3, 10, "9");
+
+    int row = -1;
+    sheet::refreshrow(s, g, row, 5);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(g.text(3, 4), QStringLiteral("x"));
+    EXPECT_EQ(g.text(3, 8), QStringLiteral("0"));  // the quantity column keeps a 0
+    EXPECT_EQ(g.text(3, 9), QStringLiteral("3"));
+    EXPECT_EQ(g.text(3, 10), QString());  // amounts from column 9 on show no 0
+
+    int missing = -1;
+    sheet::refreshrow(s, g, missing, 77);
+    EXPECT_EQ(missing, -1);
+}
+
+TEST(DemoTemplates, AQuotaItemOnTheMainRoadComesOutPriced) {
+    for (const char* name : {"演示清单计价.vxqd", "演示定额预算.vxqd"}) {
+        const QString src = gj::test::dataBuild() + QStringLiteral("/模板文件/") + QString::fromUtf8(name);
+        const QString path = QDir(gj::test::tempDir()).filePath(QStringLiteral("demo.vxqd"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(src, path)) << name;
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+        project::ProjectSession s{0};
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->open(path, db::OpenMode::ReadWrite);
+        s.curunit = 3;
+        s.cursheet = 1;
+        s.feetablesdirty = true;
+        db::Database& d = *s.projectdb;
+        d.execute(
+            "INSERT INTO tjb (id, glid, bg, syid, lb, delb, gcl, dj, hj, deh, mc) "
+            "VALUES (900, 3, 1, 1, '子目', 3, 10, 0, 0, 'A1-1', '人工挖土方')");
+        d.execute(
+            "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES "
+            "(900,1,'R1','综合工日','工日',50,50,0.5,1,1), (900,1,'M1','材料','kg',20,20,2,1,2),"
+            "(900,1,'J1','机械','台班',10,10,1,1,3)");
+
+        ASSERT_EQ(pricerow(s, 900, 1), PriceRowOutcome::Priced) << name;
+        EXPECT_TRUE(s.feeformulas.problems().isEmpty()) << s.feeformulas.problemText().toStdString();
+        db::Recordset rs = d.query("SELECT * FROM tjb WHERE id = 900");
+        // Direct cost 750; management fee 15% and profit 10% of labour and
+        // machines (350); tax 3.41% of 837.5.
+        EXPECT_DOUBLE_EQ(rs.number("zjgcf"), 750) << name;
+        EXPECT_DOUBLE_EQ(rs.number("F6"), 52.5) << name;
+        EXPECT_DOUBLE_EQ(rs.number("glf"), 5.25) << name;
+        EXPECT_DOUBLE_EQ(rs.number("lr"), 3.5) << name;
+        EXPECT_DOUBLE_EQ(rs.number("sj"), 28.55875) << name;
+        EXPECT_DOUBLE_EQ(rs.number("hj"), 866.06) << name;
+        EXPECT_DOUBLE_EQ(rs.number("dj"), 86.61) << name;
+        EXPECT_EQ(rs.number("jctz"), 0) << name;
+        d.close();
+    }
+}
