@@ -5,7 +5,10 @@
 
 #include "app/bar_model.h"
 #include "app/command_line.h"
+#include "app/forms/frmmm.h"
 #include "app/forms/main_window.h"
+#include "app/forms/project_window_glue.h"
+#include "app/open_project.h"
 #include "app/forms/splash_form.h"
 #include "app/shutdown.h"
 #include "app/startup_hooks.h"
@@ -28,11 +31,17 @@ StartupController::StartupController(const QString& programFolder, const QString
     m_endProgram = [] { QCoreApplication::exit(0); };
     // The tool windows that exist go with the program.
     if (!startuphooks().unloadtoolwindows) startuphooks().unloadtoolwindows = [] { calc::Frmjsq::unload(); };
+    // Every way of opening a project ends in opengcfile; the project
+    // password is asked by Frmmm.
+    if (!startuphooks().opengcfile) startuphooks().opengcfile = [](const QString& path) { opengcfile(path); };
+    if (!project::passwordprompter()) project::setpasswordprompter(std::make_unique<FrmmmPrompter>());
 
     // The last project window closing sweeps the working copies without
     // ending the program.
     project::WindowSlots::Notifications n;
     n.sweepworkingcopies = [this] { m_shutdownTimer.start(); };
+    // A window's working copy is let go with its slot, before that sweep.
+    n.released = [](int) { releaseclosedworkingcopies(); };
     // The project tools: the common part on with the first window, the full
     // set off when the last one closes.
     n.projecttools = [this](bool on) {
@@ -62,6 +71,7 @@ void StartupController::start() {
 void StartupController::ensureMainWindow() {
     if (m_main) return;
     m_main = std::make_unique<MainWindow>(m_state, m_home);
+    installprojectwindowglue(*m_main);
     m_main->setCloseHandler([this] { closeRequest(); });
 }
 

@@ -1,0 +1,150 @@
+#include "app/forms/project_window_glue.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "app/forms/main_window.h"
+#include "app/open_project.h"
+#include "project/forms/fortb.h"
+#include "project/project_session.h"
+
+namespace gj::app {
+namespace {
+
+void settext(QObject* o, const QString& text) {
+    if (auto* c = qobject_cast<QComboBox*>(o)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentText(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        e->setText(text);
+    } else if (auto* t = qobject_cast<QTextEdit*>(o)) {
+        t->setPlainText(text);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
+        p->setPlainText(text);
+    }
+}
+
+void setcaption(QObject* o, const QString& caption) {
+    if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(caption);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(caption);
+}
+
+void additems(QTreeWidgetItem* parent, QTreeWidget& tree, const QStandardItem* from,
+              const QStandardItem* selected) {
+    for (int r = 0; r < from->rowCount(); ++r) {
+        const QStandardItem* child = from->child(r);
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+        item->setText(0, child->text());
+        item->setData(0, Qt::UserRole, child->data(libraries::KeyRole));
+        item->setData(0, Qt::UserRole + 1, child->data(libraries::ImageRole));
+        if (child == selected) tree.setCurrentItem(item);
+        additems(item, tree, child, selected);
+    }
+}
+
+}  // namespace
+
+void applycontrolstates(QWidget& window, const project::ControlStates& controls) {
+    for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+        QObject* o = window.findChild<QObject*>(it.key());
+        if (!o) continue;  // a control this window does not have
+        const project::ControlState& c = it.value();
+        if (c.items)
+            if (auto* combo = qobject_cast<QComboBox*>(o)) {
+                const QString text = combo->currentText();
+                combo->clear();
+                combo->addItems(*c.items);
+                if (combo->isEditable())
+                    combo->setEditText(text);
+                else
+                    combo->setCurrentText(text);
+            }
+        if (c.text) settext(o, *c.text);
+        if (c.caption) setcaption(o, *c.caption);
+        if (c.tag) o->setProperty("tag", *c.tag);
+        if (c.tooltip) {
+            if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(*c.tooltip);
+        }
+        if (c.checked) {
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                b->setCheckable(true);
+                b->setChecked(*c.checked);
+            } else if (auto* a = qobject_cast<QAction*>(o)) {
+                a->setCheckable(true);
+                a->setChecked(*c.checked);
+            }
+        }
+        if (c.visible) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->setVisible(*c.visible);
+            else if (auto* a = qobject_cast<QAction*>(o))
+                a->setVisible(*c.visible);
+        }
+    }
+}
+
+void filltree(QTreeWidget& tree, const libraries::LibraryTree& model, const QStandardItem* selected) {
+    tree.clear();
+    additems(nullptr, tree, model.invisibleRootItem(), selected);
+    tree.expandAll();
+}
+
+void installprojectwindowglue(MainWindow& main) {
+    QPointer<MainWindow> mw(&main);
+    openprojecthooks().showwindow = [mw](project::ProjectSession& session, project::OpenResult& result) {
+        if (!mw) return;
+        auto* window = new project::Fortb(session);
+        project::ControlStates controls = result.controls;
+        for (const project::ToolState& t : result.printbar) controls[t.tool].visible = t.visible;
+        if (!result.subitemfeefiles.isEmpty())
+            controls[QStringLiteral("ImageCombo1(0)")].items = result.subitemfeefiles;
+        if (!result.butbl.isEmpty()) controls[QStringLiteral("butbl")].items = result.butbl;
+        applycontrolstates(*window, controls);
+        const std::pair<int, const std::unique_ptr<libraries::LibraryTree>*> trees[] = {
+            {0, &result.pagetree}, {5, &result.resourcetree}, {6, &result.reporttree}};
+        const QStandardItem* selected[] = {result.pageselected, result.resourceselected,
+                                           result.reportselected};
+        for (int i = 0; i < 3; ++i)
+            if (*trees[i].second && window->tree1(trees[i].first))
+                filltree(*window->tree1(trees[i].first), **trees[i].second, selected[i]);
+        if (result.lowertab0caption && window->sstab1(1))
+            window->sstab1(1)->setTabText(0, *result.lowertab0caption);
+        if (window->sstab1(1)) window->sstab1(1)->setProperty("tag", result.lowertabstag);
+        window->applytabsettings();
+        window->syncunittree();
+
+        QMdiSubWindow* sub = mw->mdiArea()->addSubWindow(window);
+        sub->setProperty("slot", session.slot());
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(session.projectpath);
+        sub->showMaximized();
+        mw->mdiArea()->setActiveSubWindow(sub);
+    };
+    openprojecthooks().activatewindow = [mw](int slot) {
+        if (!mw) return;
+        for (QMdiSubWindow* sub : mw->mdiArea()->subWindowList())
+            if (const QVariant v = sub->property("slot"); v.isValid() && v.toInt() == slot) {
+                sub->show();
+                mw->mdiArea()->setActiveSubWindow(sub);
+                return;
+            }
+    };
+}
+
+}  // namespace gj::app

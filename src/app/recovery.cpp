@@ -1,0 +1,86 @@
+#include "app/recovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "app/project_files.h"
+#include "app/recent_list.h"
+#include "app/shared_procedures.h"
+#include "app/working_copy.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/messages.h"
+#include "project/project_copy.h"
+#include "project/project_error.h"
+
+namespace gj::app {
+
+QString recoverytitle(const QString& filename) {
+    QString t = filename;
+    if (t.startsWith(QLatin1String("~$"))) t = t.mid(2);
+    if (t.endsWith(QLatin1String(".vxqd"), Qt::CaseInsensitive)) t.chop(5);
+    // Copies made by this program carry "~" and eight hex digits of their path.
+    static const QRegularExpression hash(QStringLiteral("~[0-9a-f]{8}$"));
+    t.remove(hash);
+    return t;
+}
+
+QList<RecoverableCopy> listrecoverable(const QString& programfolder) {
+    QList<RecoverableCopy> out;
+    if (programfolder.isEmpty()) return out;
+    const QDir dir(programfolder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& fi : files) {
+        if (!isworkingcopyname(fi.fileName())) continue;
+        if (WorkingCopyLock::isHeld(fi.absoluteFilePath())) continue;
+        const QString title = recoverytitle(fi.fileName());
+        if (title.isEmpty()) continue;
+        out << RecoverableCopy{fi.absoluteFilePath(), title, sizetext(fi.size()),
+                               datetext(fi.lastModified())};
+    }
+    return out;
+}
+
+RecoveryResult recovercopies(const QString& programfolder, const QList<RecoverableCopy>& ticked) {
+    RecoveryResult result;
+    const QDir home(programfolder);
+    const QString target = home.filePath(kMyProjects);
+    const QString before = home.filePath(kBeforeRecoveryFolder);
+    for (const RecoverableCopy& c : ticked) {
+        // Only copies of this program folder, under their own titles.
+        const auto copy = files::ProgramFolder::fileIn(programfolder, QFileInfo(c.path).fileName());
+        const auto u = files::ProgramFolder::fileIn(target, c.title + QStringLiteral(".vxqd"));
+        if (!copy || !u || QFileInfo(c.path).absolutePath() != QFileInfo(*copy).absolutePath() ||
+            !isworkingcopyname(QFileInfo(*copy).fileName())) {
+            result.kept << c.path;
+            continue;
+        }
+        // Held while it moves, so no other instance opens or sweeps it.
+        WorkingCopyLock lock;
+        if (!lock.acquire(*copy)) {
+            result.kept << *copy;
+            continue;
+        }
+        try {
+            if (!QDir().mkpath(target))
+                throw project::ProjectError(QStringLiteral("不能建立文件夹：") + target);
+            if (QFileInfo::exists(*u)) {
+                const QString backup = QDir(before).filePath(c.title + QStringLiteral(".vxqd"));
+                if (!QDir().mkpath(before) || !shellcopy(*u, backup))
+                    throw project::ProjectError(QStringLiteral("不能备份文件：") + *u);
+            }
+            project::copyprojectfile(*copy, *u);
+        } catch (const project::ProjectError& e) {
+            ui::tell(e.message(), ui::Style::Exclamation);
+            result.kept << *copy;
+            continue;
+        }
+        QFile::remove(*copy);
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(*copy + QLatin1String(suffix));
+        result.restored << *u;
+    }
+    return result;
+}
+
+}  // namespace gj::app

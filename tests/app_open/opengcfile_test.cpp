@@ -1,0 +1,205 @@
+// Opening a user's file through its working copy and a window slot.
+#include "app/open_project.h"
+#include "app/working_copy.h"
+#include "app_open_fixture.h"
+
+using namespace gj;
+using gj::test::AppOpenFixture;
+using gj::test::prompts;
+
+TEST_F(AppOpenFixture, AMissingFileIsToldAndNothingOpens) {
+    const auto r = open(gj::test::tempDir() + QStringLiteral("/没有.vxqd"));
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::Missing);
+    EXPECT_EQ(prompts().texts(), QStringList{app::kProjectMissing});
+    EXPECT_EQ(prompts().shown().first().style, ui::Style::Information);
+    EXPECT_EQ(windows->count(), 0);
+    EXPECT_TRUE(copies().isEmpty());
+}
+
+TEST_F(AppOpenFixture, AFileOpensOnItsOwnLockedCopyInTheLowestFreeSlot) {
+    const QString file = project(
+        gj::test::tempDir() + QStringLiteral("/甲"), QStringLiteral("综合楼.vxqd"),
+        [](db::Database& d) { project::writextxx(d, QStringLiteral("计价方式"), QStringLiteral("2")); });
+    const QByteArray before = digest(file);
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.slot, 0);
+    project::ProjectSession* s = windows->session(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->projectpath, app::canonicalprojectpath(file));
+    EXPECT_EQ(s->workcopypath, r.workingcopy);
+    EXPECT_EQ(QFileInfo(r.workingcopy).absolutePath(),
+              QFileInfo(gj::test::programFolder()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(r.workingcopy).fileName().startsWith(QStringLiteral("~$综合楼~")));
+    EXPECT_TRUE(app::WorkingCopyLock::isHeld(r.workingcopy));
+    EXPECT_TRUE(app::holdsworkingcopy(s));
+    EXPECT_EQ(shown, QList<int>{0});
+    EXPECT_EQ(windows->curwindow(), 0);
+    EXPECT_EQ(digest(file), before);  // the user's file is only read
+    // The main window shows the pricing mode and the file among the recent ones.
+    EXPECT_EQ(bars.instance(QStringLiteral("barTable"), QStringLiteral("miEbd"))->caption,
+              QStringLiteral("投   标"));
+    EXPECT_EQ(recentrows(), 1);
+    EXPECT_TRUE(bars.tool(QStringLiteral("file1"))->visible);
+    EXPECT_EQ(bars.tool(QStringLiteral("file1"))->path, app::canonicalprojectpath(file));
+    EXPECT_TRUE(app::takerecentreload());
+}
+
+TEST_F(AppOpenFixture, AFileAlreadyOpenActivatesItsWindow) {
+    const QString a = project(gj::test::tempDir(), QStringLiteral("a.vxqd"));
+    const QString b = project(gj::test::tempDir(), QStringLiteral("b.vxqd"));
+    ASSERT_TRUE(open(a).ok());
+    ASSERT_TRUE(open(b).ok());
+    EXPECT_EQ(windows->curwindow(), 1);
+    // The same file by another spelling of its path.
+    const QString again = QFileInfo(a).absolutePath() + QStringLiteral("/./a.vxqd");
+    const auto r = open(again);
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::Activated);
+    EXPECT_EQ(r.slot, 0);
+    EXPECT_EQ(windows->count(), 2);
+    EXPECT_EQ(windows->curwindow(), 0);
+    EXPECT_EQ(activated, QList<int>{0});
+    EXPECT_EQ(copies().size(), 2);
+}
+
+TEST_F(AppOpenFixture, TwoFilesWithOneTitleGetTwoCopiesAndTwoRecentRows) {
+    const QString a =
+        project(gj::test::tempDir() + QStringLiteral("/A"), QStringLiteral("x.vxqd"),
+                [](db::Database& d) { project::writextxx(d, QStringLiteral("标记"), QStringLiteral("A")); });
+    const QString b =
+        project(gj::test::tempDir() + QStringLiteral("/B"), QStringLiteral("x.vxqd"),
+                [](db::Database& d) { project::writextxx(d, QStringLiteral("标记"), QStringLiteral("B")); });
+    const auto ra = open(a);
+    const auto rb = open(b);
+    ASSERT_TRUE(ra.ok());
+    ASSERT_TRUE(rb.ok());
+    EXPECT_NE(ra.workingcopy, rb.workingcopy);
+    EXPECT_EQ(copies().size(), 2);
+    EXPECT_EQ(project::readxtxx(*windows->session(0)->projectdb, QStringLiteral("标记")),
+              QStringLiteral("A"));
+    EXPECT_EQ(project::readxtxx(*windows->session(1)->projectdb, QStringLiteral("标记")),
+              QStringLiteral("B"));
+    EXPECT_EQ(recentrows(), 2);
+}
+
+TEST_F(AppOpenFixture, ALeftoverCopyNobodyHoldsIsTakenUpWithoutCopying) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("留下.vxqd"));
+    const QString copy = app::workingcopyfor(gj::test::programFolder(), file);
+    // The copy holds work the user's file does not have.
+    QFile::copy(file, copy);
+    {
+        db::Database d;
+        d.open(copy, db::OpenMode::ReadWrite);
+        project::writextxx(d, QStringLiteral("未保存"), QStringLiteral("是"));
+    }
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.workingcopy, copy);
+    EXPECT_EQ(project::readxtxx(*windows->session(0)->projectdb, QStringLiteral("未保存")),
+              QStringLiteral("是"));
+}
+
+TEST_F(AppOpenFixture, ACopyAnotherInstanceHoldsIsNotOpened) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("占用.vxqd"));
+    const QString copy = app::workingcopyfor(gj::test::programFolder(), file);
+    QFile::copy(file, copy);
+    app::WorkingCopyLock other;
+    ASSERT_TRUE(other.acquire(copy));
+    const auto r = open(file);
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::InUse);
+    EXPECT_EQ(prompts().texts(), QStringList{app::kProjectInUse});
+    EXPECT_EQ(windows->count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUsersFile) {
+    struct Case {
+        const char* name;
+        std::function<void(db::Database&)> make;
+        QStringList typed;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"too old",
+         [](db::Database& d) { project::writextxx(d, QStringLiteral("文件版本"), QStringLiteral("6")); },
+         {},
+         {project::kProjectTooOld}},
+        {"no zjb",
+         [](db::Database& d) { d.dropTable(QStringLiteral("zjb")); },
+         {},
+         {project::kBadProjectFormat}},
+        {"password cancelled",
+         [](db::Database& d) { project::setprojectpassword(d, QStringLiteral("pw")); },
+         {QStringLiteral("wrong")},
+         {project::kWrongPassword}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts().clear();
+        const QString file = project(gj::test::tempDir(), QStringLiteral("拒绝.vxqd"), c.make);
+        const QByteArray before = digest(file);
+        passwords->typed = c.typed;
+        const auto r = open(file);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(prompts().texts(), c.messages);
+        EXPECT_EQ(windows->count(), 0);
+        EXPECT_FALSE(windows->curwindow().has_value());
+        EXPECT_TRUE(copies().isEmpty());
+        EXPECT_EQ(digest(file), before);
+        EXPECT_EQ(recentrows(), 0);
+        EXPECT_TRUE(shown.isEmpty());
+    }
+}
+
+TEST_F(AppOpenFixture, ARefusedLeftoverStaysLockedForRecoveryAndOpensLater) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("密.vxqd"), [](db::Database& d) {
+        project::setprojectpassword(d, QStringLiteral("pw"));
+    });
+    const QString copy = app::workingcopyfor(gj::test::programFolder(), file);
+    QFile::copy(file, copy);
+    passwords->typed = {};  // cancelled
+    EXPECT_EQ(open(file).outcome, app::OpenGcOutcome::Refused);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    // The sweep after the last window leaves it alone.
+    const app::SweepResult swept = app::sweepworkingcopies(gj::test::programFolder());
+    EXPECT_TRUE(swept.deleted.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    passwords->typed = {QStringLiteral("pw")};
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.workingcopy, copy);
+}
+
+TEST_F(AppOpenFixture, ClosingTheWindowLetsGoOfTheCopySoTheSweepCanTakeIt) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("关.vxqd"));
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(app::sweepworkingcopies(gj::test::programFolder()).deleted.isEmpty());
+    windows->closeprojectwindow();
+    EXPECT_FALSE(app::WorkingCopyLock::isHeld(r.workingcopy));
+    EXPECT_EQ(app::sweepworkingcopies(gj::test::programFolder()).deleted, QStringList{r.workingcopy});
+}
+
+TEST_F(AppOpenFixture, AFifthWindowIsRefusedAndItsCopyRemoved) {
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(open(project(gj::test::tempDir(), QStringLiteral("p%1.vxqd").arg(n))).ok());
+    prompts().clear();
+    const auto r = open(project(gj::test::tempDir(), QStringLiteral("第五.vxqd")));
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::NoSlot);
+    EXPECT_EQ(prompts().texts(), QStringList{project::kTooManyWindows});
+    EXPECT_EQ(copies().size(), 4);
+}
+
+TEST_F(AppOpenFixture, WorkingCopyNamesFollowTheCanonicalPath) {
+    const QString dir = gj::test::tempDir();
+    const QString file = project(dir, QStringLiteral("名.vxqd"));
+    QFile::link(file, dir + QStringLiteral("/别名.vxqd"));
+    const QString home = gj::test::programFolder();
+    EXPECT_EQ(app::workingcopyfor(home, file),
+              app::workingcopyfor(home, dir + QStringLiteral("/sub/../名.vxqd")));
+    // A link opens its target's copy.
+    EXPECT_EQ(app::workingcopyfor(home, dir + QStringLiteral("/别名.vxqd")), app::workingcopyfor(home, file));
+    EXPECT_NE(app::workingcopyfor(home, file),
+              app::workingcopyfor(home, gj::test::tempDir() + QStringLiteral("/名.vxqd")));
+    EXPECT_TRUE(app::isworkingcopyname(QFileInfo(app::workingcopyfor(home, file)).fileName()));
+}

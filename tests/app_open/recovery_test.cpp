@@ -1,0 +1,73 @@
+// Recovery of the working copies a crash left behind.
+#include "app/recovery.h"
+
+#include "app/working_copy.h"
+#include "app_open_fixture.h"
+
+using namespace gj;
+using gj::test::AppOpenFixture;
+using gj::test::prompts;
+
+TEST(RecoveryTitle, StripsThePrefixThePathHashAndTheExtension) {
+    EXPECT_EQ(app::recoverytitle("~$综合楼~0a1b2c3d.vxqd"), QStringLiteral("综合楼"));
+    EXPECT_EQ(app::recoverytitle("~$综合楼.vxqd"), QStringLiteral("综合楼"));    // an older copy
+    EXPECT_EQ(app::recoverytitle("~$楼~beta.vxqd"), QStringLiteral("楼~beta"));  // not a hash
+}
+
+TEST_F(AppOpenFixture, OnlyCopiesNobodyHoldsAreOffered) {
+    const QString home = gj::test::programFolder();
+    const QString free = project(home, "~$空闲~00000001.vxqd");
+    const QString held = project(home, "~$占用~00000002.vxqd");
+    project(home, "普通.vxqd");
+    app::WorkingCopyLock lock;
+    ASSERT_TRUE(lock.acquire(held));
+    const QList<app::RecoverableCopy> list = app::listrecoverable(home);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].path, QFileInfo(free).absoluteFilePath());
+    EXPECT_EQ(list[0].title, QStringLiteral("空闲"));
+    EXPECT_TRUE(list[0].size.endsWith("KB"));
+}
+
+TEST_F(AppOpenFixture, RecoveryMovesCopiesIntoMyProjectsBackingUpWhatWasThere) {
+    const QString home = gj::test::programFolder();
+    const QString a = project(home, "~$甲~00000001.vxqd",
+                              [](db::Database& d) { project::writextxx(d, "标记", "恢复的甲"); });
+    const QString b = project(home, "~$乙~00000002.vxqd");
+    const QString mine = home + "/我的工程文件";
+    const QString existing =
+        project(mine, "甲.vxqd", [](db::Database& d) { project::writextxx(d, "标记", "旧的甲"); });
+    const QByteArray olddigest = digest(existing);
+
+    const auto result = app::recovercopies(home, {app::listrecoverable(home)});
+    EXPECT_EQ(result.restored.size(), 2);
+    EXPECT_TRUE(result.kept.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(mine + "/乙.vxqd"));
+    EXPECT_EQ(digest(home + "/备份文件/恢复前备份/甲.vxqd"), olddigest);
+    db::Database d;
+    d.open(mine + "/甲.vxqd", db::OpenMode::ReadOnly);
+    EXPECT_EQ(project::readxtxx(d, "标记"), QStringLiteral("恢复的甲"));
+}
+
+TEST_F(AppOpenFixture, ADamagedOrTakenCopyStaysWhereItIs) {
+    const QString home = gj::test::programFolder();
+    const QString broken = home + "/~$坏~00000003.vxqd";
+    {
+        QFile f(broken);
+        f.open(QIODevice::WriteOnly);
+        f.write("not a project");
+    }
+    const QString taken = project(home, "~$忙~00000004.vxqd");
+    const QList<app::RecoverableCopy> list = app::listrecoverable(home);
+    ASSERT_EQ(list.size(), 2);
+    app::WorkingCopyLock other;  // another instance opens one meanwhile
+    ASSERT_TRUE(other.acquire(taken));
+    const auto result = app::recovercopies(home, list);
+    EXPECT_TRUE(result.restored.isEmpty());
+    EXPECT_EQ(result.kept.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(broken));
+    EXPECT_TRUE(QFileInfo::exists(taken));
+    EXPECT_FALSE(QFileInfo::exists(home + "/我的工程文件/坏.vxqd"));
+    EXPECT_EQ(prompts().texts().size(), 1);  // the damaged copy is told
+}
