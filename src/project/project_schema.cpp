@@ -90,7 +90,12 @@ QList<SchemaTable> buildSchema() {
         add(c, {T("fy", 20), L("hzlb1"), L("hzlb2"), Y("check1"), Y("check2"), Y("check3"), M("xmtz"),
                 M("nr"), T("note", 255), D("dj1"), D("hj1"), T("SUBTYPE", 50), T("lbmc1", 50), L("qdid"),
                 T("gcf", 50), T("xhgg", 100)});
-        s.append(table(QStringLiteral("tjb"), c));
+        SchemaTable t = table(QStringLiteral("tjb"), c);
+        // The sheet loader reads a unit's rows of one sheet by level and
+        // order, and every row's children by parent.
+        t.indexes = {{QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lbid"), QStringLiteral("syid")},
+                     {QStringLiteral("dwxs")}};
+        s.append(t);
     }
 
     // Per-item tables, each with its own AutoNumber stid.
@@ -276,6 +281,18 @@ QList<db::ColumnDef> defsUpTo(const SchemaTable& t) {
     return out;
 }
 
+// CREATE INDEX for each index of the table, named after the table and its
+// columns; an index that exists is left alone.
+void createIndexes(db::Database& db, const SchemaTable& t) {
+    for (const QStringList& cols : t.indexes) {
+        QStringList quoted;
+        for (const QString& c : cols) quoted << db::quoteIdentifier(c);
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(db::quoteIdentifier(t.name + QStringLiteral("_") + cols.join(QLatin1Char('_'))),
+                            db::quoteIdentifier(t.name), quoted.join(QLatin1Char(','))));
+    }
+}
+
 void insertSeedRows(db::Database& db, const SchemaTable& t) {
     if (t.seedRows.isEmpty()) return;
     QStringList cols, marks;
@@ -392,6 +409,7 @@ void createprojectdatabase(db::Database& db) {
         db::Transaction tx(db);
         for (const auto& t : projectschema()) {
             db.createTable(t.name, defsUpTo(t));
+            createIndexes(db, t);
             insertSeedRows(db, t);
         }
         for (SchemaStep step : {SchemaStep::Base, SchemaStep::MinorVersion, SchemaStep::SubVersion})

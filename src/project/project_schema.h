@@ -41,6 +41,8 @@ struct SchemaTable {
     // Rows every project holds (values in column order of seedColumns).
     QStringList seedColumns;
     QList<QVariantList> seedRows;
+    // Indexes made with the table, each the columns it covers in order.
+    QList<QStringList> indexes;
 
     const SchemaColumn* column(const QString& name) const;  // any case
     QStringList columnNames() const;

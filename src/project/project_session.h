@@ -115,6 +115,12 @@ public:
     // current item row.
     int curgrid = 0;
     qint64 currowid = 0;
+    // The table behind grid 0 (the information page shown) and its page
+    // kind (1 when the page definition has "lb=1", else 2), and the fee
+    // table behind grid 11 (1 csxmb … 6 azjc); read when a cell is stored.
+    QString auxtable = QStringLiteral("gcxx");
+    int auxtablekind = 2;
+    int feetablekind = 1;
     // The window's grids, unit tree, tabs and panes.
     ProjectWindowState window;
 

@@ -1,109 +1,65 @@
 #include "sheet/refresh_row.h"
 
-#include <QStringList>
-
 #include "calc/fee_program.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
-#include "platform/numbers/numbers.h"
-#include "project/project_schema.h"
 #include "project/project_session.h"
+#include "sheet/sheet_loader.h"
+#include "sheet/sheet_select.h"
 
 namespace gj::sheet {
 
-namespace {
-
-// The expressions of a select list, split at the commas outside parentheses
-// and quotes.
-QStringList splitSelectList(const QString& list) {
-    QStringList out;
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (const QChar c : list) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty() || !out.isEmpty()) out << cur.trimmed();
-    return out;
-}
-
-QString cellText(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Double:
-            return num::plainText(v.toDouble());
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            return QString::number(v.toLongLong());
-        default:
-            return v.toString();
-    }
-}
-
-}  // namespace
-
 void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id) {
     if (!session.projectdb || !session.projectdb->isOpen() || grid.colCount() < 1) return;
-    if (row < 0) {
-        const int found = grid.findRow(QString::number(id), 2, grid.colCount() - 1);
-        if (found < 0) return;
-        row = found;
+    int target = row;
+    if (target < 0) {
+        target = grid.findRow(QString::number(id), 2, grid.colCount() - 1);
+        if (target < 0) return;
+        row = target;
     }
-    if (row >= grid.rowCount()) return;
+    if (target >= grid.rowCount()) return;
 
-    const QStringList exprs =
-        splitSelectList(session.sheetfieldlists[size_t(calc::sheetkind(session.cursheet))]);
-    const project::SchemaTable* tjb = project::schematable(QStringLiteral("tjb"));
-    if (!tjb) return;
-    struct Read {
-        int col;
-        bool yesno;
-    };
-    QList<Read> reads;
-    QStringList columns;
-    for (int k = 0; k < exprs.size(); ++k) {
-        const project::SchemaColumn* c = tjb->column(exprs.at(k));
-        if (!c || !session.projectdb->hasColumn(QStringLiteral("tjb"), c->def.name)) continue;
-        reads.append({k + 1, c->def.kind == db::ColumnKind::YesNo});
-        columns << db::quoteIdentifier(c->def.name);
+    const int sheet = session.cursheet;
+    const SheetSelect select =
+        compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
+    if (select.isEmpty()) return;
+    int lbid = 0;
+    try {
+        db::Recordset rs = sheetquery(*session.projectdb, select, true, QStringLiteral("id = ?"), {id});
+        if (rs.eof()) return;
+        detail::fillrow(grid, target, rs, select, true);
+        lbid = int(rs.field(select.size()).toLongLong());
+    } catch (const db::DbError&) {
+        return;  // the row keeps its cells
     }
-    if (columns.isEmpty()) return;
 
-    db::Recordset rs =
-        session.projectdb->query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" FROM tjb WHERE id = ?"),
-                                 {id});
-    if (rs.eof()) return;
-    for (int i = 0; i < reads.size(); ++i) {
-        const int col = reads.at(i).col;
-        if (col >= grid.colCount()) continue;
-        const QVariant v = rs.field(i);
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
-            grid.setText(row, col, QString());
-            continue;
+    const int last = grid.colCount() - 1;
+    const QString kind = grid.colCount() > 3 ? grid.text(target, 3) : QString();
+    int level = lbid;
+    if (!kRefreshItemKinds.contains(kind)) {
+        detail::headingcleanup(session, grid, target, sheet);
+        if (last >= 2) grid.setBackColor({target, 2, target, last}, detail::rowcolour(lbid <= 5 ? lbid : 5));
+        if (lbid <= 3 && grid.colCount() > 4) grid.setBold(grid::CellRange::cell(target, 4), true);
+    } else {
+        if (kind == QStringLiteral("清单") && last >= 2)
+            grid.setBackColor({target, 2, target, last}, detail::rowcolour(5));
+        if (QStringLiteral("主材设备").contains(kind)) {
+            const int above = target - 1;
+            if (above >= grid.fixedRows()) {
+                const bool besides = QStringLiteral("人工材料机械配合比主材设备").contains(grid.text(above, 3));
+                level = besides ? grid.outlineLevel(above) : grid.outlineLevel(above) + 1;
+            } else {
+                level = lbid + 1;
+            }
+            if (last >= 2)
+                grid.setForeColor({target, 2, target, last},
+                                  detail::rowcolour(kind == QStringLiteral("主材") ? 6 : 7));
         }
-        if (reads.at(i).yesno) {
-            grid.setCheck(grid::CellRange::cell(row, col),
-                          v.toLongLong() == 0 ? grid::CheckState::Cleared : grid::CheckState::Ticked);
-            continue;
-        }
-        QString text = cellText(v);
-        // Amount columns (from column 9 on) show nothing for 0.
-        if (col > 8 && text == QLatin1String("0")) text.clear();
-        if (grid.text(row, col) != text) grid.setText(row, col, text);
+        detail::feefilerule(grid, target);
     }
+    const QImage icon = detail::rowicon(lbid);
+    if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(target, grid.outlineCol()), icon);
+    grid.setNode(target, true, level);
 }
 
 }  // namespace gj::sheet

@@ -1,8 +1,8 @@
 #pragma once
 // Redrawing one row of an item sheet from the database after the row was
-// priced or edited. This is the least form the pricing code needs: the
-// row's values are re-read into its cells; the styling of the full sheet
-// loader (colours, bold face, icons, outline levels) is left to it.
+// priced or edited: its values through the sheet's select list, then the
+// styles of its kind and level. The refresh only adds styles: a colour,
+// bold face or icon an earlier styling left on the row stays.
 #include <QtGlobal>
 
 namespace gj::grid {
@@ -18,11 +18,9 @@ namespace gj::sheet {
 // sheet, through the sheet's select list (sheetfieldlists of the current
 // sheet's kind): the k-th expression fills grid column k + 1. With row < 0
 // the grid row is searched by id in the last column from grid row 2 on and
-// handed back through `row`; when it is not found nothing happens.
-//
-// Only expressions that are plain tjb fields are read (the select list
-// comes from the project file); the cells of other expressions are left as
-// they are.
+// handed back through `row`; when it is not found nothing happens. A row
+// whose select fails keeps its cells; a column whose expression the select
+// list cannot evaluate keeps its cell.
 void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id);
 
 }  // namespace gj::sheet

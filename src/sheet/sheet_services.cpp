@@ -2,7 +2,13 @@
 
 #include <QStringList>
 
+#include <QHash>
+#include <optional>
+
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/ui/messages.h"
+#include "sheet/sheet_loader.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
@@ -48,9 +54,10 @@ void setjjlb(project::ProjectSession& session, int /*pricingmode*/, const QStrin
                 db::Transaction t(db);
                 const QString insert =
                     QStringLiteral("INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (19, ?, ?, ?, ?, ?, ?)");
-                // In the order the table holds them.
-                db::Recordset rs = db.query(
-                    QStringLiteral("SELECT col, mc, gs, yc, xs, width FROM bg WHERE bgid = 1 AND col <= 14 ORDER BY rowid"));
+                // In column order, so the positions that are hidden or renamed
+                // below are the sheet's own columns 7, 11 to 13 and 14.
+                db::Recordset rs = db.query(QStringLiteral(
+                    "SELECT col, mc, gs, yc, xs, width FROM bg WHERE bgid = 1 AND col <= 14 ORDER BY col, rowid"));
                 for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
                     QVariant mc = rs.field(QStringLiteral("mc"));
                     QVariant yc = rs.field(QStringLiteral("yc"));
@@ -101,8 +108,59 @@ void seletab(project::ProjectSession& session) {
     if (sheethooks().seletab) sheethooks().seletab(session);
 }
 
+namespace {
+
+const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");
+
+// The tjb id a grid row shows in its last column; nullopt when none.
+std::optional<qint64> rowid(const grid::GridData& g, int row) {
+    if (g.colCount() < 1) return std::nullopt;
+    bool ok = false;
+    const qint64 id = g.text(row, g.colCount() - 1).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+}  // namespace
+
 void filloutlinegrid(project::ProjectSession& session) {
-    if (sheethooks().filloutlinegrid) sheethooks().filloutlinegrid(session);
+    if (sheethooks().filloutlinegrid) {
+        sheethooks().filloutlinegrid(session);
+        return;
+    }
+    grid::GridData* g = session.window.mstj(2);
+    if (!g) return;
+    g->setColCount(7);
+    g->setRowCount(1);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->applyFormatString(QStringLiteral(
+        "<         |<编号               |^类别 |<名称及说明                                                       "
+        "|^单位    |>单价        |"));
+    g->setColHidden(1, false);
+    g->setCheckBoxCol(0, true);
+    g->setOutlineBar(true);
+    if (!session.projectdb || !session.curunit) return;
+    try {
+        db::Recordset rs = session.projectdb->query(
+            QStringLiteral("SELECT deh, lb, mc, dw, dj, id, lbid FROM tjb WHERE bg = 1 AND delb < 3 AND lbid <> 0 "
+                           "AND glid = ? ORDER BY syid"),
+            {*session.curunit});
+        const int last = g->colCount() - 1;
+        for (; !rs.eof(); rs.moveNext()) {
+            const int row = g->appendRow();
+            for (int k = 0; k < 6; ++k) g->setText(row, k + 1, detail::celltext(rs.field(k)));
+            const int lbid = int(rs.number(QStringLiteral("lbid")));
+            if (rs.text(QStringLiteral("lb")) != QStringLiteral("清单")) {
+                g->setText(row, 5, QString());
+                const QColor back = detail::rowcolour(lbid);
+                if (back.isValid()) g->setBackColor({row, 1, row, last}, back);
+            }
+            g->setNode(row, true, std::max(0, lbid - 1));
+            g->setCheck(grid::CellRange::cell(row, 0), grid::CheckState::Cleared);
+        }
+    } catch (const db::DbError&) {
+        g->setRowCount(1);  // the header row only
+    }
 }
 
 void relinkquotas(project::ProjectSession& session) {
@@ -110,11 +168,124 @@ void relinkquotas(project::ProjectSession& session) {
         sheethooks().relinkquotas(session);
         return;
     }
-    if (session.projectdb) project::rolluptree(*session.projectdb);
+    if (!session.projectdb) return;
+    db::Database& db = *session.projectdb;
+    if (session.curunit) {
+        try {
+            db::Transaction t(db);
+            db.execute(QStringLiteral("UPDATE tjb SET id1 = 0 WHERE glid = ?"), {*session.curunit});
+            qint64 counter = 0;
+            QVariant billqty;  // null until the first bill
+            for (int sheet : {1, 10, 19}) {
+                // Rows of sheet 10 above its first bill get a number no bill has.
+                if (sheet == 10) ++counter;
+                const grid::GridData* g = session.window.mstj(sheet);
+                if (!g) continue;
+                for (int r = 2; r < g->rowCount(); ++r) {
+                    const auto id = rowid(*g, r);
+                    if (!id) continue;
+                    db::Recordset rs = db.query(QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"), {*id});
+                    if (rs.eof()) continue;
+                    if (rs.text(QStringLiteral("lb")) == QStringLiteral("清单")) {
+                        ++counter;
+                        billqty = rs.field(QStringLiteral("gcl"));
+                    }
+                    if (billqty.isNull())
+                        db.execute(QStringLiteral("UPDATE tjb SET syid = ?, id1 = ? WHERE id = ?"), {r, counter, *id});
+                    else
+                        db.execute(QStringLiteral("UPDATE tjb SET syid = ?, id1 = ?, xs = ? WHERE id = ?"),
+                                   {r, counter, billqty, *id});
+                }
+            }
+            t.commit();
+        } catch (const db::DbError& e) {
+            ui::tell(e.message(), ui::Style::Exclamation);
+        }
+    }
+    try {
+        project::rolluptree(db);
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+    }
 }
 
-void savesheetorder(project::ProjectSession& session, int mode) {
-    if (sheethooks().savesheetorder) sheethooks().savesheetorder(session, mode);
+bool savesheetorder(project::ProjectSession& session, int mode) {
+    if (sheethooks().savesheetorder) {
+        sheethooks().savesheetorder(session, mode);
+        return true;
+    }
+    if (!session.projectdb) return false;
+    db::Database& db = *session.projectdb;
+    QList<int> sheets;
+    if (mode == 0)
+        sheets = {1, 10, 19};
+    else if (mode == 1)
+        sheets = {1};
+    else
+        sheets = {10};
+    const bool unitprice = session.unitpricemode != 0;
+    try {
+        db::Transaction t(db);
+        QHash<int, qint64> lastatlevel;  // row ids, as wide as tjb.id
+        qint64 enclosing = 0;            // the 单项 row around; carries over to the next sheet
+        for (int sheet : sheets) {
+            const grid::GridData* g = session.window.mstj(sheet);
+            if (!g) continue;
+            int ordinal = 0;
+            QVariant remembered;  // the parent the last non-resource row got
+            for (int r = 2; r < g->rowCount(); ++r) {
+                const auto id = rowid(*g, r);
+                if (!id) continue;
+                const QString kind = g->colCount() > 3 ? g->text(r, 3) : QString();
+                if (kind == QStringLiteral("单项")) {
+                    enclosing = *id;
+                    ++ordinal;
+                }
+                const int level = g->outlineLevel(r);
+                lastatlevel.insert(level, *id);
+
+                db::Recordset rs = db.query(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {*id});
+                if (rs.eof()) continue;
+                QStringList sets = {QStringLiteral("syid = ?")};
+                QVariantList values = {r};
+                if (enclosing != 0) {
+                    sets << QStringLiteral("fbid = ?");
+                    values << enclosing;
+                }
+                if (level != 0) {
+                    const bool resource = !kind.isEmpty() && kResourceKinds.contains(kind);
+                    if (!resource) {
+                        QVariant parent = rs.field(QStringLiteral("dwxs"));
+                        const qint64 above = lastatlevel.value(level - 1, 0);
+                        if (above > 0) {
+                            parent = above;
+                            sets << QStringLiteral("dwxs = ?");
+                            values << above;
+                        }
+                        remembered = parent;
+                    } else if (!remembered.isNull() && remembered != rs.field(QStringLiteral("dwxs"))) {
+                        sets << QStringLiteral("dwxs = ?");
+                        values << remembered;
+                    }
+                    sets << QStringLiteral("lbid = ?");
+                    values << level;
+                }
+                if (unitprice) {
+                    sets << QStringLiteral("dxid = ?");
+                    values << ordinal;
+                }
+                values << *id;
+                db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE id = ?"),
+                           values);
+            }
+        }
+        t.commit();
+        return true;
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("保存表格顺序失败，表格顺序没有改动：") + e.message(), ui::Style::Exclamation);
+        return false;
+    }
 }
 
 }  // namespace gj::sheet

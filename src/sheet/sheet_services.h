@@ -1,9 +1,8 @@
 #pragma once
-// What the project window needs of the sheet editing part before that part
-// is complete: deleting an item row with its detail records, giving sheet 19
-// a layout before a unit is loaded, and hooks that the sheet editor
-// installs for refreshing the lower tab, the outline of sheet 1, relinking
-// quota rows to their bills and writing the sheet order back.
+// Services of the sheets that the project window and other parts call:
+// deleting an item row with its detail records, giving sheet 19 a layout
+// before a unit is loaded, the outline of sheet 1 in the library list,
+// relinking quota rows to their bills and writing the sheet order back.
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -26,11 +25,13 @@ inline const QString kKindsWithDetails = QStringLiteral("子目估价人工材�
 // ninth on are set to 0. An empty or non-numeric id does nothing.
 void deleterow(db::Database& db, const QString& flag, const QVariant& id, const QString& lb);
 
-// Makes sure sheet 19 has layout rows in bg (made from sheet 1's first
-// fourteen columns and seven columns of its own), then loads the current
+// Makes sure sheet 19 has layout rows in bg (made from sheet 1's columns up
+// to col 14, in column order, and seven columns of its own), then loads the current
 // unit (project::loadxm). The pricing mode and text are not used.
 void setjjlb(project::ProjectSession& session, int pricingmode, const QString& sorttext);
 
+// Hooks a test or a later part may install in place of the procedures
+// below; without one the procedure itself runs.
 struct SheetHooks {
     // Refreshes the lower tab page for the current row of the current sheet.
     std::function<void(project::ProjectSession&)> seletab;
@@ -44,10 +45,25 @@ struct SheetHooks {
 SheetHooks& sheethooks();
 
 void seletab(project::ProjectSession& session);
+
+// filloutlinegrid: the library list mstj(2) shows the headings, bills and
+// notes of sheet 1 of the current unit (no top rows) with a tick box each,
+// at outline level lbid - 1; headings in their level colour without price.
 void filloutlinegrid(project::ProjectSession& session);
-// Without an installed procedure only the unit tree's totals are rolled up,
-// which relinking ends with.
+
+// relinkquotas: every row of the unit's sheets (1, then 10, then 19, in
+// grid order) gets the number of the bill it belongs to in id1 and that
+// bill's quantity in xs, and syid its grid row; then the unit tree's totals
+// are rolled up. One transaction; a failure is rolled back and reported.
 void relinkquotas(project::ProjectSession& session);
-void savesheetorder(project::ProjectSession& session, int mode);
+
+// savesheetorder(mode): writes the order and tree of the grids into tjb:
+// syid (grid row), dwxs (parent: the last row of the level above; a
+// resource row keeps its item's parent), lbid (outline level), fbid (the
+// enclosing 单项) and, in unit-price mode, dxid (ordinal of the 单项 in its
+// sheet). Mode 0 sheets 1, 10 and 19; 1 sheet 1; other values sheet 10.
+// One transaction: on a failure nothing is written, the message is shown
+// and false comes back.
+bool savesheetorder(project::ProjectSession& session, int mode);
 
 }  // namespace gj::sheet

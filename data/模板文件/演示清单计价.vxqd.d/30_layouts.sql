@@ -1,5 +1,7 @@
 -- 演示清单计价: column layouts of the item sheets 1 and 10 and the project summary (grid 20). Demo data: plausible, internally consistent, not a real project.
--- The last column of an item sheet shows the row id; columns 28-32 are the weight, adjustment and work-day columns.
+-- Columns 2-9 are code, kind, name, unit, fee file, formula, quantity and unit price; columns 28-32 the weight,
+-- adjustment and work-day columns; the last four columns are kept in the select when hidden, so the chapter
+-- number, the bill group and (last) the row id close the layout. Hidden columns in between are not read.
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 1, '序号', 'syid', 0, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 2, '编号', 'deh', 0, '', 1400);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 3, '类别', 'lb', 0, '', 600);
@@ -25,14 +27,16 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 22, '装材或设�
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 23, '装材或设备-损耗', 'sh', -1, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 24, '设备费', 'sbf', -1, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 25, '备注', 'note', 0, '', 1500);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 26, '章节编号', 'zj', -1, '', 0);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 27, '关联编号', 'id1', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 26, '合价(元)-管理费', 'glf*gcl', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 27, '合价(元)-利润费', 'lr*gcl', -1, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 28, '装材-单重(kg)', 'zl', -1, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 29, '装材-总重(kg)', 'zlhj', -1, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 30, '材机调整-系数', 'jcxs', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 31, '材机调整-合计', 'jctz', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 32, '总工日数', 'grs', -1, '0.00', 800);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 33, '流水号', 'id', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 33, '章节编号', 'zj', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 34, '关联编号', 'id1', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 35, '流水号', 'id', -1, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 1, '序号', 'syid', 0, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 2, '编号', 'deh', 0, '', 1400);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 3, '类别', 'lb', 0, '', 600);
@@ -58,14 +62,16 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 22, '装材或设�
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 23, '装材或设备-损耗', 'sh', -1, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 24, '设备费', 'sbf', -1, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 25, '备注', 'note', 0, '', 1500);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 26, '章节编号', 'zj', -1, '', 0);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 27, '关联编号', 'id1', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 26, '合价(元)-管理费', 'glf*gcl', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 27, '合价(元)-利润费', 'lr*gcl', -1, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 28, '装材-单重(kg)', 'zl', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 29, '装材-总重(kg)', 'zlhj', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 30, '材机调整-系数', 'jcxs', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 31, '材机调整-合计', 'jctz', 0, '0.00', 800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 32, '总工日数', 'grs', -1, '0.00', 800);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 33, '流水号', 'id', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 33, '章节编号', 'zj', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 34, '关联编号', 'id1', -1, '', 0);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 35, '流水号', 'id', -1, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (20, 1, '序号', 'syid', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (20, 2, '名称', 'mc', 0, '', 3000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (20, 3, '计算公式', 'gs', 0, '', 1500);

@@ -292,6 +292,15 @@ QList<ColumnDetail> tableColumns(Connection& c, const TableRef& t) {
     return out;
 }
 
+int programAuthorizer(void* userData, int action, const char*, const char*, const char*, const char*) {
+    auto* c = static_cast<Connection*>(userData);
+    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !c->internalTxn) {
+        c->deniedTxn = true;
+        return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace detail
 
 using detail::Connection;
@@ -300,14 +309,6 @@ using detail::Statement;
 
 namespace {
 
-int authorizer(void* userData, int action, const char*, const char*, const char*, const char*) {
-    auto* c = static_cast<Connection*>(userData);
-    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !c->internalTxn) {
-        c->deniedTxn = true;
-        return SQLITE_DENY;
-    }
-    return SQLITE_OK;
-}
 
 void configure(Connection& c) {
     sqlite3_extended_result_codes(c.db, 1);
@@ -317,7 +318,7 @@ void configure(Connection& c) {
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_exec(c.db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
-    sqlite3_set_authorizer(c.db, authorizer, &c);
+    sqlite3_set_authorizer(c.db, detail::programAuthorizer, &c);
     detail::registerFunctions(c.db);
 }
 

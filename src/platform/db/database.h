@@ -72,6 +72,7 @@ enum class OpenMode { Create, ReadOnly, ReadWrite };
 
 class Recordset;
 class Database;
+class AuthorizerScope;
 
 // Scoped transaction. The outermost one is BEGIN/COMMIT, inner ones are
 // savepoints. Rolled back in the destructor unless commit() ran.
@@ -163,6 +164,7 @@ public:
 private:
     friend class Transaction;
     friend class Recordset;
+    friend class AuthorizerScope;  // authorizer.h
     void begin(int level);
     void commitLevel(int level);
     void rollbackLevel(int level);

@@ -70,6 +70,10 @@ private:
     Connection& m_c;
 };
 
+// The authorizer every connection runs with (userData: its Connection):
+// transaction statements only from the guard. AuthorizerScope puts it back.
+int programAuthorizer(void* userData, int action, const char* a1, const char* a2, const char* a3, const char* a4);
+
 // Registers the program's SQL functions (len, format, round, iif, nz, ...)
 // and the LIKE matcher on a new connection.
 void registerFunctions(sqlite3* db);

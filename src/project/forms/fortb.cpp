@@ -39,6 +39,7 @@
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
+#include "sheet/forms/sheet_window.h"
 
 namespace gj::project {
 
@@ -117,10 +118,12 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     setProperty("slot", session.slot());
     windows().insert(&session, this);
     installcommandhooks();
+    sheet::installsheetloader(this);
     buildwindow();
     loadstep();
     applytabsettings();
     syncunittree();
+    sheet::showunitsheets(this, m_session);
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

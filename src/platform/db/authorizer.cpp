@@ -1,0 +1,60 @@
+#include "platform/db/authorizer.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+#include "platform/db/db_internal.h"
+
+namespace gj::db {
+
+namespace {
+// The scope in force per connection, so that nested scopes restore the
+// outer one instead of the program's authorizer.
+thread_local QHash<sqlite3*, AuthorizerScope*> t_active;
+}  // namespace
+
+AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions)
+    : m_db(db) {
+    for (const QString& t : tables) m_tables.insert(t.toLower());
+    for (const QString& f : functions) m_functions.insert(f.toLower());
+    sqlite3* h = db.handle();
+    if (!h) return;
+    m_outer = t_active.value(h, nullptr);
+    t_active.insert(h, this);
+    sqlite3_set_authorizer(h, &AuthorizerScope::check, this);
+}
+
+AuthorizerScope::~AuthorizerScope() {
+    sqlite3* h = m_db.handle();
+    if (!h) return;
+    if (m_outer) {
+        t_active.insert(h, m_outer);
+        sqlite3_set_authorizer(h, &AuthorizerScope::check, m_outer);
+        return;
+    }
+    t_active.remove(h);
+    detail::Connection& c = detail::need(m_db.d);
+    sqlite3_set_authorizer(h, detail::programAuthorizer, &c);
+}
+
+int AuthorizerScope::check(void* self, int action, const char* a1, const char* a2, const char*, const char*) {
+    auto* s = static_cast<AuthorizerScope*>(self);
+    auto name = [](const char* t) { return t ? QString::fromUtf8(t).toLower() : QString(); };
+    switch (action) {
+        case SQLITE_SELECT:
+            return SQLITE_OK;
+        case SQLITE_READ:
+            if (s->m_tables.contains(name(a1))) return SQLITE_OK;
+            s->m_refused << QStringLiteral("read %1.%2").arg(name(a1), name(a2));
+            return SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            if (s->m_functions.contains(name(a2))) return SQLITE_OK;
+            s->m_refused << QStringLiteral("function %1").arg(name(a2));
+            return SQLITE_DENY;
+        default:
+            s->m_refused << QStringLiteral("action %1").arg(action);
+            return SQLITE_DENY;
+    }
+}
+
+}  // namespace gj::db

@@ -1,0 +1,41 @@
+#pragma once
+// A stricter authorizer for statements built from text that travels with a
+// project file (column expressions of the sheet layouts): while a scope is
+// alive, statements prepared on the database may only select, read columns
+// of the named tables and call the named SQL functions. Everything else
+// (writes, other tables, pragmas, attach, transactions, unknown functions)
+// makes the statement fail to prepare with "not authorized". The program's
+// own authorizer is put back when the scope ends.
+//
+// Recordsets read their rows when they are opened, so a query run inside
+// the scope is checked and read entirely under it.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/database.h"
+
+namespace gj::db {
+
+class AuthorizerScope {
+public:
+    // tables and functions compare without case.
+    AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions);
+    ~AuthorizerScope();
+    AuthorizerScope(const AuthorizerScope&) = delete;
+    AuthorizerScope& operator=(const AuthorizerScope&) = delete;
+
+    // Statements refused while the scope was alive, as "action object"
+    // texts (for messages and tests).
+    const QStringList& refused() const { return m_refused; }
+
+private:
+    static int check(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4);
+    Database& m_db;
+    QSet<QString> m_tables;
+    QSet<QString> m_functions;
+    QStringList m_refused;
+    AuthorizerScope* m_outer = nullptr;
+};
+
+}  // namespace gj::db

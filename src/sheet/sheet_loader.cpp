@@ -1,0 +1,321 @@
+#include "sheet/sheet_loader.h"
+
+#include <QPainter>
+#include <QSet>
+
+#include "app/app_state.h"
+#include "app/row_colours.h"
+#include "calc/fee_program.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "sheet/sheet_select.h"
+
+namespace gj::sheet {
+
+LoadProgress& loadprogress() {
+    static LoadProgress p;
+    return p;
+}
+
+namespace detail {
+
+QString celltext(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return num::plainText(v.toDouble());
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QString::number(v.toLongLong());
+        default:
+            return v.toString();
+    }
+}
+
+void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const SheetSelect& select, bool refreshmode) {
+    for (int k = 0; k < select.size(); ++k) {
+        const int col = k + 1;
+        if (col >= grid.colCount()) break;
+        if (select.isBad(k)) {
+            if (!refreshmode) grid.setText(row, col, QString());
+            continue;
+        }
+        const QVariant v = rs.field(k);
+        const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        if (refreshmode && empty) {
+            grid.setText(row, col, QString());
+            continue;
+        }
+        if (select.yesno.value(k)) {
+            grid.setCheck(grid::CellRange::cell(row, col),
+                          v.toLongLong() == 0 ? grid::CheckState::Cleared : grid::CheckState::Ticked);
+            continue;
+        }
+        grid.setText(row, col, celltext(v));
+        // Amounts from grid column 9 on show nothing for 0.
+        if (k > 7 && grid.text(row, col) == QLatin1String("0")) grid.setText(row, col, QString());
+    }
+}
+
+void headingcleanup(const project::ProjectSession& session, grid::GridData& grid, int row, int sheet,
+                    bool quantityonly) {
+    if (!quantityonly) {
+        for (int c : session.sheetfieldmap[size_t(calc::sheetkind(sheet))])
+            if (c > 0 && c < grid.colCount()) grid.setText(row, c, QString());
+        if (grid.colCount() > 9) grid.setText(row, 9, QString());
+    }
+    // 0, 1, 0.5 and negative quantities sort at or before "1" as text.
+    if (grid.colCount() > 8 && grid.text(row, 8).compare(QLatin1String("1")) <= 0) grid.setText(row, 8, QString());
+}
+
+QColor rowcolour(int index) {
+    if (index < 0 || index > 7) return {};
+    return app::resolvecolour(app::appstate().rowcolours[size_t(index)]);
+}
+
+QImage rowicon(int lbid) {
+    // The pictures of the window's image list for levels 0 to 3: a project,
+    // a single project, a division and a sub-division.
+    static const QColor colours[] = {QColor(0x2f, 0x6f, 0xb5), QColor(0x3a, 0x9a, 0x4a), QColor(0xd8, 0x8a, 0x1e),
+                                     QColor(0x8a, 0x5a, 0xb0)};
+    if (lbid < 0 || lbid > 3) return {};
+    static QImage cache[4];
+    if (cache[lbid].isNull()) {
+        QImage img(14, 14, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(colours[lbid].darker(140));
+        p.setBrush(colours[lbid]);
+        if (lbid == 0)
+            p.drawRoundedRect(QRectF(1.5, 2.5, 11, 10), 2, 2);
+        else if (lbid == 1)
+            p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+        else if (lbid == 2)
+            p.drawRect(QRectF(2.5, 2.5, 9, 9));
+        else
+            p.drawPolygon(QPolygonF({QPointF(7, 1.5), QPointF(12.5, 12.5), QPointF(1.5, 12.5)}));
+        p.end();
+        cache[lbid] = img;
+    }
+    return cache[lbid];
+}
+
+void feefilerule(grid::GridData& grid, int row) {
+    if (grid.colCount() <= 6) return;
+    const QString list = grid.colComboList(6);
+    if (list.isEmpty()) return;
+    if (list.contains(QLatin1Char('|') + grid.text(row, 6) + QStringLiteral("\t子目")))
+        grid.setForeColor({row, 2, row, grid.colCount() - 1}, QColor(255, 0, 0));
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::rowcolour;
+
+struct Loader {
+    project::ProjectSession& session;
+    grid::GridData& grid;
+    int sheet;
+    const SheetSelect& select;
+    qint64 unit;
+    QSet<qint64> shown;
+    int progress = 1;
+    int progressmax = 0;
+
+    bool isheading(const QString& kind) const { return !kItemKinds.contains(kind); }
+
+    void styleheading(int row, int depth, int lbid) {
+        const int last = grid.colCount() - 1;
+        if (depth <= 7)
+            detail::headingcleanup(session, grid, row, sheet);
+        else if (depth == 8)
+            detail::headingcleanup(session, grid, row, sheet, true);
+        QColor back;
+        if (depth <= 2)
+            back = lbid <= 5 ? rowcolour(lbid) : QColor();
+        else if (depth <= 6)
+            back = lbid <= 7 ? rowcolour(lbid) : QColor();
+        else if (depth == 7)
+            back = rowcolour(5);
+        if (back.isValid() && last >= 2) grid.setBackColor({row, 2, row, last}, back);
+        if (depth <= 4 && grid.colCount() > 4) grid.setBold(grid::CellRange::cell(row, 4), true);
+    }
+
+    // The outline level of an item row; a main-material or equipment row
+    // hangs one level below the item above it (or beside the one above).
+    int styleitem(int row, int depth, int lbid) {
+        const int last = grid.colCount() - 1;
+        const QString kind = grid.text(row, 3);
+        if (kind == QStringLiteral("清单") && depth <= 6 && last >= 2)
+            grid.setBackColor({row, 2, row, last}, rowcolour(5));
+        if ((kind == QStringLiteral("主材") || kind == QStringLiteral("设备")) && last >= 2)
+            grid.setForeColor({row, 2, row, last}, rowcolour(kind == QStringLiteral("主材") ? 6 : 7));
+        int level = lbid;
+        if (QStringLiteral("主材设备").contains(kind)) {
+            if (depth == 1 || row <= grid.fixedRows()) {
+                level = lbid + 1;
+            } else {
+                const int above = row - 1;
+                level = QStringLiteral("主材设备").contains(grid.text(above, 3)) ? grid.outlineLevel(above)
+                                                                               : grid.outlineLevel(above) + 1;
+            }
+        }
+        detail::feefilerule(grid, row);
+        return level;
+    }
+
+    void addrow(const db::Recordset& rs, int depth) {
+        const int row = grid.appendRow();
+        detail::fillrow(grid, row, rs, select, false);
+        const int lbid = int(rs.field(select.size()).toLongLong());
+        const QString kind = grid.text(row, 3);
+        int level = lbid;
+        if (isheading(kind))
+            styleheading(row, depth, lbid);
+        else
+            level = styleitem(row, depth, lbid);
+        grid.setNode(row, true, level);
+        if (depth <= 4) {
+            const QImage icon = detail::rowicon(lbid);
+            if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(row, grid.outlineCol()), icon);
+        }
+        if (progressmax > 0 && loadprogress()) loadprogress()(++progress, progressmax);
+    }
+
+    qint64 idof(const db::Recordset& rs) const { return rs.field(select.size() - 1).toLongLong(); }
+
+    void children(qint64 parent, int depth) {
+        if (depth > 9) return;
+        db::Recordset rs = sheetquery(*session.projectdb, select, true,
+                                      QStringLiteral("dwxs = ? AND glid = ? AND bg = ?"), {parent, unit, sheet},
+                                      QStringLiteral("syid"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint64 id = idof(rs);
+            if (shown.contains(id)) continue;
+            shown.insert(id);
+            addrow(rs, depth);
+            children(id, depth + 1);
+        }
+    }
+};
+
+void selectafterload(project::ProjectSession& session, grid::GridData& grid, const QString& noted) {
+    const int last = grid.colCount() - 1;
+    int row = -1;
+    if (!noted.isEmpty() && last >= 0) row = grid.findRow(noted, grid.fixedRows(), last);
+    if (row >= 0) {
+        grid.setCurrentCell(row, 1);
+        grid.showRow(row);
+    } else {
+        row = grid.findRow(QStringLiteral("子目"), 3, 3);
+        if (row < 0) row = grid.findRow(QStringLiteral("分部"), 3, 3);
+        if (row < 0 && grid.rowCount() > 2) row = 2;
+        if (row >= 0) grid.setCurrentCell(row, 1);
+    }
+    bool ok = false;
+    const qint64 id = row >= 0 && last >= 0 ? grid.text(row, last).trimmed().toLongLong(&ok) : 0;
+    session.currowid = ok ? id : 0;
+}
+
+}  // namespace
+
+void renumberbills(grid::GridData& grid, int flag) {
+    if (flag != 1 && grid.isColHidden(0)) return;
+    if (grid.colCount() < 4) return;
+    int counter = 1;
+    for (int r = 3; r < grid.rowCount(); ++r) {
+        if (grid.text(r, 3) != QStringLiteral("清单")) continue;
+        grid.setText(r, 0, QString::number(counter++));
+        grid.setBold(grid::CellRange::cell(r, 0), true);
+    }
+}
+
+QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, int sheet, int mode) {
+    if (mode != 0 && mode != 2) return {};
+    if (!session.projectdb || !session.projectdb->isOpen()) return {};
+    db::Database& db = *session.projectdb;
+    const QString list = session.sheetfieldlists[size_t(calc::sheetkind(sheet))];
+    const SheetSelect select = compileselect(db, list);
+    const qint64 unit = session.curunit.value_or(0);
+
+    if (mode == 2) {
+        if (select.isEmpty() || grid.colCount() < 1) return select.errors;
+        const int last = grid.colCount() - 1;
+        for (int r = 2; r < grid.rowCount(); ++r) {
+            bool ok = false;
+            const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
+            if (!ok) continue;
+            try {
+                db::Recordset rs = sheetquery(db, select, false, QStringLiteral("id = ?"), {id});
+                if (rs.eof()) continue;
+                detail::fillrow(grid, r, rs, select, false);
+                if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
+            } catch (const db::DbError&) {
+                // The row keeps what it shows.
+            }
+        }
+        return select.errors;
+    }
+
+    // 2. Progress over the sheet's rows (of every unit).
+    int progressmax = 0;
+    try {
+        const int count = db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = ?"), {sheet}).toInt();
+        if (count > 0) {
+            progressmax = count + 1;
+            if (loadprogress()) loadprogress()(1, progressmax);
+        }
+    } catch (const db::DbError&) {
+    }
+
+    // 3. The row shown before.
+    QString noted;
+    if (grid.currentRow() >= grid.fixedRows() && grid.currentRow() < grid.rowCount() && grid.colCount() > 0)
+        noted = grid.text(grid.currentRow(), grid.colCount() - 1).trimmed();
+
+    // 4. Empty down to the header rows.
+    grid.setRowCount(2);
+    grid.setFixedRows(2);
+    session.currowid = 0;
+    if (select.isEmpty()) {
+        if (loadprogress()) loadprogress()(0, progressmax);
+        return {};
+    }
+    grid.setColCount(select.size() + 1);
+    if (grid.fixedCols() < 1) grid.setFixedCols(1);
+    grid.setOutlineBar(true);
+
+    Loader load{session, grid, sheet, select, unit, {}, 1, progressmax};
+    try {
+        db::Recordset top = sheetquery(db, select, true, QStringLiteral("lbid = 0 AND bg = ? AND glid = ?"),
+                                       {sheet, unit}, QStringLiteral("syid"));
+        QList<qint64> tops;
+        for (; !top.eof(); top.moveNext()) {
+            tops << load.idof(top);
+            load.shown.insert(tops.last());
+        }
+        int i = 0;
+        for (top.moveFirst(); !top.eof(); top.moveNext(), ++i) {
+            load.addrow(top, 1);
+            load.children(tops.at(i), 2);
+        }
+    } catch (const db::DbError&) {
+        // A select that cannot run leaves the header rows only.
+        grid.setRowCount(2);
+    }
+
+    if (loadprogress()) loadprogress()(0, progressmax);
+    grid.foldToLevel(2);
+    renumberbills(grid, 1);
+    selectafterload(session, grid, noted);
+    return select.errors;
+}
+
+}  // namespace gj::sheet

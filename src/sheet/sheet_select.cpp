@@ -1,0 +1,204 @@
+#include "sheet/sheet_select.h"
+
+#include "platform/db/authorizer.h"
+#include "project/project_schema.h"
+
+namespace gj::sheet {
+
+namespace {
+
+const QStringList& tjbonly() {
+    static const QStringList t = {QStringLiteral("tjb")};
+    return t;
+}
+
+bool isidentstart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isident(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+}  // namespace
+
+const QStringList& sheetfunctions() {
+    static const QStringList f = {QStringLiteral("len"),  QStringLiteral("format"), QStringLiteral("round"),
+                                  QStringLiteral("iif"),  QStringLiteral("nz"),     QStringLiteral("val"),
+                                  QStringLiteral("mid"),  QStringLiteral("left"),   QStringLiteral("right"),
+                                  QStringLiteral("instr"), QStringLiteral("cstr"),  QStringLiteral("cdbl"),
+                                  QStringLiteral("isnull")};
+    return f;
+}
+
+QStringList splitselectlist(const QString& list) {
+    QStringList out;
+    if (list.trimmed().isEmpty()) return out;
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    for (const QChar c : list) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur.trimmed();
+    return out;
+}
+
+std::optional<QString> columnsql(const QString& expression, QString* error) {
+    auto refuse = [&](const QString& why) -> std::optional<QString> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const project::SchemaTable* tjb = project::schematable(QStringLiteral("tjb"));
+    const QString e = expression;
+    QString out;
+    // One entry per open parenthesis: true when it opens a function call
+    // (where commas separate arguments).
+    QList<bool> parens;
+    bool operand = false;  // the last token ends an operand
+    int i = 0;
+    const int n = int(e.size());
+    while (i < n) {
+        const QChar c = e.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && e.at(i + 1).isDigit())) {
+            if (operand) return refuse(QStringLiteral("两个运算数之间缺少运算符"));
+            int j = i;
+            while (j < n && e.at(j).isDigit()) ++j;
+            if (j < n && e.at(j) == QLatin1Char('.')) {
+                ++j;
+                while (j < n && e.at(j).isDigit()) ++j;
+            }
+            if (j < n && isident(e.at(j))) return refuse(QStringLiteral("数字写法不对"));
+            out += e.mid(i, j - i);
+            i = j;
+            operand = true;
+            continue;
+        }
+        if (isidentstart(c)) {
+            if (operand) return refuse(QStringLiteral("两个运算数之间缺少运算符"));
+            int j = i;
+            while (j < n && isident(e.at(j))) ++j;
+            const QString name = e.mid(i, j - i);
+            int k = j;
+            while (k < n && e.at(k).isSpace()) ++k;
+            if (k < n && e.at(k) == QLatin1Char('(')) {
+                const QString fn = name.toLower();
+                if (!sheetfunctions().contains(fn)) return refuse(QStringLiteral("不能使用函数 %1").arg(name));
+                out += QLatin1Char('"') + fn + QStringLiteral("\"(");
+                parens.append(true);
+                i = k + 1;
+                operand = false;
+                continue;
+            }
+            const project::SchemaColumn* col = tjb ? tjb->column(name) : nullptr;
+            if (!col) return refuse(QStringLiteral("tjb 没有字段 %1").arg(name));
+            out += QLatin1Char('"') + col->def.name + QLatin1Char('"');
+            i = j;
+            operand = true;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            if (operand) return refuse(QStringLiteral("两个运算数之间缺少运算符"));
+            const int close = e.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0) return refuse(QStringLiteral("引号不成对"));
+            out += e.mid(i, close - i + 1);
+            i = close + 1;
+            operand = true;
+            continue;
+        }
+        switch (c.unicode()) {
+            case '+':
+            case '-':
+                // Also a sign; "--" would open an SQL comment.
+                if (c == QLatin1Char('-') && out.endsWith(QLatin1Char('-'))) out += QLatin1Char(' ');
+                out += c;
+                operand = false;
+                break;
+            case '*':
+            case '/':
+                if (!operand) return refuse(QStringLiteral("运算符 %1 前缺少运算数").arg(c));
+                out += c;
+                operand = false;
+                break;
+            case '(':
+                if (operand) return refuse(QStringLiteral("两个运算数之间缺少运算符"));
+                parens.append(false);
+                out += c;
+                break;
+            case ')':
+                if (parens.isEmpty()) return refuse(QStringLiteral("括号不成对"));
+                if (!operand && !parens.last()) return refuse(QStringLiteral("括号内缺少运算数"));
+                parens.removeLast();
+                out += c;
+                operand = true;
+                break;
+            case ',':
+                if (parens.isEmpty() || !parens.last() || !operand)
+                    return refuse(QStringLiteral("逗号只能分隔函数的参数"));
+                out += c;
+                operand = false;
+                break;
+            default:
+                return refuse(QStringLiteral("不能使用字符 %1").arg(c));
+        }
+        ++i;
+    }
+    if (!parens.isEmpty()) return refuse(QStringLiteral("括号不成对"));
+    if (out.isEmpty()) return refuse(QStringLiteral("表达式为空"));
+    if (!operand) return refuse(QStringLiteral("表达式不完整"));
+    return out;
+}
+
+SheetSelect compileselect(db::Database& db, const QString& list) {
+    SheetSelect s;
+    s.expressions = splitselectlist(list);
+    const project::SchemaTable* tjb = project::schematable(QStringLiteral("tjb"));
+    for (int k = 0; k < s.expressions.size(); ++k) {
+        const QString& expr = s.expressions.at(k);
+        QString why;
+        std::optional<QString> sql = columnsql(expr, &why);
+        if (sql) {
+            try {
+                db::AuthorizerScope scope(db, tjbonly(), sheetfunctions());
+                db.query(QStringLiteral("SELECT ") + *sql + QStringLiteral(" FROM tjb LIMIT 0"));
+            } catch (const db::DbError& e) {
+                why = e.message();
+                sql.reset();
+            }
+        }
+        const project::SchemaColumn* col = tjb ? tjb->column(expr.trimmed()) : nullptr;
+        s.yesno << (sql && col && col->def.kind == db::ColumnKind::YesNo);
+        if (sql) {
+            s.sql << *sql;
+        } else {
+            s.sql << QStringLiteral("NULL");
+            s.bad << k;
+            s.errors << expr + QStringLiteral(": ") + why;
+        }
+    }
+    return s;
+}
+
+db::Recordset sheetquery(db::Database& db, const SheetSelect& select, bool withlbid, const QString& where,
+                         const QVariantList& params, const QString& order) {
+    QStringList cols = select.sql;
+    if (withlbid) cols << QStringLiteral("lbid");
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM tjb WHERE ") + where;
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    db::AuthorizerScope scope(db, tjbonly(), sheetfunctions());
+    return db.query(sql, params);
+}
+
+}  // namespace gj::sheet

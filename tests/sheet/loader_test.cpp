@@ -1,0 +1,192 @@
+// Loading a sheet as an outline tree, refreshing it in place, refreshing rows.
+#include "sheet/refresh_row.h"
+#include "sheet/sheet_layout.h"
+#include "sheet_fixture.h"
+
+using namespace gj;
+using sheet::detail::rowcolour;
+
+namespace {
+
+class Loader : public test::SheetFixture {
+protected:
+    QList<QPair<int, int>> progress;
+
+    void SetUp() override {
+        SheetFixture::SetUp();
+        sheet::loadprogress() = [this](int v, int m) { progress.append({v, m}); };
+        row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("演示单位工程"));
+        row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土石方工程"), 1, 5);
+        row(3, 1, 2, 2, 3, QStringLiteral("清单"), QStringLiteral("挖沟槽土方"), 100, 20);
+        row(4, 1, 3, 3, 4, QStringLiteral("子目"), QStringLiteral("人工挖沟槽"), 1, 10, QStringLiteral("5"));
+        row(5, 1, 4, 3, 5, QStringLiteral("主材"), QStringLiteral("垫层材料"), 2, 3, QStringLiteral("5"));
+        row(6, 1, 4, 3, 6, QStringLiteral("主材"), QStringLiteral("砂"), 0, 0);
+        row(7, 1, 2, 2, 7, QStringLiteral("清单"), QStringLiteral("回填方"), 50, 8);
+        row(8, 1, 1, 1, 8, QStringLiteral("分部"), QStringLiteral("砌筑工程"), 12);
+        row(9, 10, 1, 2, 1, QStringLiteral("分部"), QStringLiteral("另一张表的行"));
+        row(10, 1, 0, 2, 9, QStringLiteral("工程"), QStringLiteral("第二个顶行"));
+        row(11, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("别的单位"), 0, 0, {}, 4);
+        // Fee file 5 is a 子目 file in column 6's list.
+        g(1).setColCount(7);
+        g(1).setColComboList(6, QStringLiteral("|1\t建筑工程|5\t子目取费"));
+    }
+    QList<qint64> shownids() {
+        QList<qint64> ids;
+        for (int r = 2; r < g(1).rowCount(); ++r) ids << g(1).text(r, g(1).colCount() - 1).toLongLong();
+        return ids;
+    }
+};
+
+TEST_F(Loader, BuildsTheTreeWithLevelsColoursAndBillNumbers) {
+    sheet::settjb(*s, 1);
+    grid::GridData& grid = g(1);
+    // Each id once, children of this sheet and unit only; the second top row stays at the top.
+    EXPECT_EQ(shownids(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+    QList<int> levels;
+    for (int r = 2; r < grid.rowCount(); ++r) levels << grid.outlineLevel(r);
+    // The main materials hang below the quota item, the second beside the first.
+    EXPECT_EQ(levels, (QList<int>{0, 1, 2, 3, 4, 4, 2, 1, 0}));
+    const int last = grid.colCount() - 1;
+    EXPECT_EQ(grid.backColor(2, 2), rowcolour(0));
+    EXPECT_EQ(grid.backColor(2, last), rowcolour(0));
+    EXPECT_EQ(grid.backColor(3, 4), rowcolour(1));
+    EXPECT_TRUE(grid.isBold(3, 4));
+    EXPECT_EQ(grid.backColor(4, 2), rowcolour(5));  // a bill
+    EXPECT_FALSE(grid.backColor(5, 2).isValid());   // a quota item has none
+    // Fee file 5 is listed as a 子目 file: red, over the main-material colour too.
+    EXPECT_EQ(grid.foreColor(5, 4), QColor(255, 0, 0));
+    EXPECT_EQ(grid.foreColor(6, 4), QColor(255, 0, 0));
+    EXPECT_EQ(grid.foreColor(7, 4).rgb(), rowcolour(6).rgb());
+    // Bill numbers in column 0, bold.
+    EXPECT_EQ(grid.text(4, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid.text(8, 0), QStringLiteral("2"));
+    EXPECT_TRUE(grid.isBold(8, 0));
+    EXPECT_TRUE(grid.text(5, 0).isEmpty());
+    // Heading clean-up: a quantity of 1 and the price go, 12 stays; money columns empty.
+    EXPECT_TRUE(grid.text(3, 8).isEmpty());
+    EXPECT_TRUE(grid.text(3, 9).isEmpty());
+    EXPECT_TRUE(grid.text(3, 11).isEmpty());
+    EXPECT_EQ(grid.text(9, 8), QStringLiteral("12"));
+    EXPECT_EQ(grid.text(4, 9), QStringLiteral("20"));
+    EXPECT_EQ(grid.text(4, 11), QStringLiteral("20"));
+    EXPECT_TRUE(grid.text(7, 9).isEmpty());          // 0 from column 9 on shows empty
+    EXPECT_EQ(grid.text(7, 8), QStringLiteral("0"));  // the quantity of an item keeps it
+    // Icons by level on depths 1 to 4.
+    EXPECT_FALSE(grid.picture(2, grid.outlineCol()).isNull());
+    EXPECT_FALSE(grid.picture(5, grid.outlineCol()).isNull());
+    EXPECT_TRUE(grid.picture(6, grid.outlineCol()).isNull());
+    // Folded at level 2.
+    EXPECT_FALSE(grid.isHiddenByOutline(5));
+    EXPECT_TRUE(grid.isHiddenByOutline(6));
+    // The first 子目 is selected.
+    EXPECT_EQ(grid.currentRow(), 5);
+    EXPECT_EQ(s->currowid, 4);
+    EXPECT_EQ(s->cursheet, 1);
+    // Progress over the sheet's rows of every unit, then back to 0.
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_EQ(progress.first(), qMakePair(1, 11));
+    EXPECT_EQ(progress.last(), qMakePair(0, 11));
+    EXPECT_EQ(progress.at(progress.size() - 2).first, 10);
+}
+
+TEST_F(Loader, ReselectsThePreviousRowElseTheFirstQuotaItem) {
+    sheet::settjb(*s, 1);
+    g(1).setCurrentCell(8, 4);
+    sheet::settjb(*s, 1);
+    EXPECT_EQ(g(1).currentRow(), 8);
+    EXPECT_EQ(s->currowid, 7);
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 7"));
+    sheet::settjb(*s, 1);
+    EXPECT_EQ(s->currowid, 4);
+    // No 子目: the first 分部, then row 2.
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 4"));
+    g(1).setCurrentCell(2, 1);
+    d().execute(QStringLiteral("UPDATE tjb SET lbid = 5 WHERE id = 1"));  // the top row is gone from the top
+    sheet::settjb(*s, 1);
+    EXPECT_EQ(g(1).text(g(1).currentRow(), 3), QStringLiteral("工程"));  // id 10, row 2
+    EXPECT_EQ(s->currowid, 10);
+}
+
+TEST_F(Loader, ABillSevenDeepHasNoColourUntilItsRowIsRefreshed) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    const char* kinds[] = {"工程", "分部", "分项", "子项", "子项", "子项", "清单"};
+    for (int i = 0; i < 7; ++i)
+        row(100 + i, 1, i, i ? 99 + i : 0, i, QString::fromUtf8(kinds[i]), QStringLiteral("深%1").arg(i), 3, 2);
+    sheet::settjb(*s, 1);
+    const int bill = gridrow(1, 106);
+    ASSERT_EQ(bill, 8);
+    EXPECT_FALSE(g(1).backColor(bill, 2).isValid());
+    EXPECT_EQ(g(1).backColor(bill - 1, 2), rowcolour(5));  // a heading at depth 6 (level 5)
+    s->cursheet = 1;
+    int r = -1;
+    sheet::refreshrow(*s, g(1), r, 106);
+    EXPECT_EQ(r, bill);
+    EXPECT_EQ(g(1).backColor(bill, 2), rowcolour(5));
+}
+
+TEST_F(Loader, RefreshInPlaceKeepsStylesAndSelection) {
+    sheet::settjb(*s, 1);
+    grid::GridData& grid = g(1);
+    grid.setCurrentCell(9, 4);
+    s->currowid = 8;
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '砌体', gcl = 0.5 WHERE id = 8"));
+    d().execute(QStringLiteral("UPDATE tjb SET dj = 30, rgf = 30 WHERE id = 3"));
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 7"));
+    const QColor before = grid.backColor(4, 2);
+    sheet::loadsheet(*s, grid, 1, 2);
+    EXPECT_EQ(grid.text(9, 4), QStringLiteral("砌体"));
+    EXPECT_TRUE(grid.text(9, 8).isEmpty());  // 0.5 sorts before "1"
+    EXPECT_EQ(grid.text(4, 9), QStringLiteral("30"));
+    EXPECT_EQ(grid.text(8, 4), QStringLiteral("回填方"));  // not found: left as it is
+    EXPECT_EQ(grid.backColor(4, 2), before);
+    EXPECT_EQ(grid.currentRow(), 9);
+    EXPECT_EQ(s->currowid, 8);
+    EXPECT_EQ(grid.rowCount(), 11);
+}
+
+TEST_F(Loader, RefreshrowFillsStylesAndFindsRowsById) {
+    sheet::settjb(*s, 1);
+    grid::GridData& grid = g(1);
+    s->cursheet = 1;
+    // An unknown id changes nothing and leaves the row argument empty.
+    int none = -1;
+    sheet::refreshrow(*s, grid, none, 777);
+    EXPECT_EQ(none, -1);
+    // A main material below a labour row takes its level; only styles are added.
+    grid.setText(5, 3, QStringLiteral("人工"));
+    grid.setOutlineLevel(5, 3);
+    grid.setBackColor({6, 2, 6, 3}, QColor(1, 2, 3));
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '中砂' WHERE id = 5"));
+    int r = 6;
+    sheet::refreshrow(*s, grid, r, 5);
+    EXPECT_EQ(grid.text(6, 4), QStringLiteral("中砂"));
+    EXPECT_EQ(grid.outlineLevel(6), 3);
+    EXPECT_EQ(grid.foreColor(6, 4), QColor(255, 0, 0));  // its fee file rule comes last
+    EXPECT_EQ(grid.backColor(6, 2), QColor(1, 2, 3));
+    // The next main material sits beside it, in the main-material colour.
+    int next = 7;
+    sheet::refreshrow(*s, grid, next, 6);
+    EXPECT_EQ(grid.outlineLevel(7), 3);
+    EXPECT_EQ(grid.foreColor(7, 4).rgb(), rowcolour(6).rgb());
+    // A heading row: level colour, bold, clean-up.
+    grid.setText(3, 8, QStringLiteral("x"));
+    int h = -1;
+    sheet::refreshrow(*s, grid, h, 2);
+    EXPECT_EQ(h, 3);
+    EXPECT_TRUE(grid.text(3, 8).isEmpty());
+    EXPECT_EQ(grid.backColor(3, 5), rowcolour(1));
+    EXPECT_TRUE(grid.isBold(3, 4));
+}
+
+TEST_F(Loader, ASheetWithoutRowsOrListShowsItsHeaderOnly) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    sheet::settjb(*s, 0);
+    for (int n : {1, 10, 19}) {
+        EXPECT_EQ(g(n).rowCount(), 2) << n;
+        EXPECT_EQ(g(n).fixedRows(), 2) << n;
+    }
+    EXPECT_EQ(s->currowid, 0);
+    EXPECT_EQ(g(10).text(1, 9), QStringLiteral("综合单价"));
+}
+
+}  // namespace

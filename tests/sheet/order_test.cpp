@@ -1,0 +1,146 @@
+// Sheet order, bill numbers, relinking and the outline list of sheet 1.
+#include "sheet/sheet_layout.h"
+#include "sheet_fixture.h"
+
+using namespace gj;
+using sheet::detail::rowcolour;
+
+namespace {
+
+class Order : public test::SheetFixture {
+protected:
+    // Puts grid rows (kind, id text, level) into sheet grid n: column 3 the
+    // kind, column 4 (the last) the id.
+    struct G {
+        const char* kind;
+        const char* id;
+        int level;
+    };
+    void gridrows(int n, const QList<G>& rows) {
+        grid::GridData& grid = g(n);
+        grid.setColCount(5);
+        grid.setRowCount(2);
+        grid.setFixedRows(2);
+        for (const G& x : rows) {
+            const int r = grid.appendRow();
+            grid.setText(r, 3, QString::fromUtf8(x.kind));
+            grid.setText(r, 4, QString::fromUtf8(x.id));
+            grid.setNode(r, true, x.level);
+        }
+    }
+    QString fields(qint64 id, const char* list) {
+        db::Recordset rs = d().query(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(list)), {id});
+        QStringList out;
+        for (int i = 0; i < rs.fieldCount(); ++i) out << rs.field(i).toString();
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+TEST_F(Order, SavesheetorderWritesOrderParentsLevelsAndEnclosingSingleProjects) {
+    for (int id = 1; id <= 9; ++id) row(id, 1, 9, 99, 0, QStringLiteral("x"), QStringLiteral("r"));
+    gridrows(1, {{"工程", "1", 0},
+                 {"单项", "2", 1},
+                 {"分部", "3", 2},
+                 {"清单", "4", 3},
+                 {"子目", "5", 4},
+                 {"主材", "6", 5},
+                 {"清单", "7", 3},
+                 {"注解", "x", 4},
+                 {"单项", "8", 1},
+                 {"分部", "9", 2}});
+    s->unitpricemode = -1;
+    ASSERT_TRUE(sheet::savesheetorder(*s, 1));
+    const char* f = "syid, dwxs, lbid, fbid, dxid";
+    EXPECT_EQ(fields(1, f), QStringLiteral("2 99 9  0"));  // a top row keeps parent and level
+    EXPECT_EQ(fields(2, f), QStringLiteral("3 1 1 2 1"));
+    EXPECT_EQ(fields(3, f), QStringLiteral("4 2 2 2 1"));
+    EXPECT_EQ(fields(5, f), QStringLiteral("6 4 4 2 1"));
+    // The main material keeps its item's parent and its own level.
+    EXPECT_EQ(fields(6, f), QStringLiteral("7 4 5 2 1"));
+    EXPECT_EQ(fields(7, f), QStringLiteral("8 3 3 2 1"));
+    EXPECT_EQ(fields(8, f), QStringLiteral("10 1 1 8 2"));
+    EXPECT_EQ(fields(9, f), QStringLiteral("11 8 2 8 2"));
+}
+
+TEST_F(Order, SavesheetorderWritesNothingWhenAStatementFails) {
+    for (int id = 1; id <= 3; ++id) row(id, 10, 0, 0, 0, QStringLiteral("x"), QStringLiteral("r"));
+    gridrows(10, {{"工程", "1", 0}, {"分部", "2", 1}, {"分部", "3", 1}});
+    d().execute(QStringLiteral("CREATE TRIGGER stop3 BEFORE UPDATE ON tjb WHEN new.id = 3 BEGIN SELECT RAISE(ABORT, "
+                               "'no'); END"));
+    EXPECT_FALSE(sheet::savesheetorder(*s, 10));
+    ASSERT_EQ(test::prompts().texts().size(), 1);
+    EXPECT_TRUE(test::prompts().texts().first().startsWith(QStringLiteral("保存表格顺序失败")));
+    EXPECT_EQ(fields(2, "syid, dwxs"), QStringLiteral("0 0"));
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+TEST_F(Order, RenumberbillsCountsOnlyBillsFromRow3) {
+    gridrows(1, {{"清单", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2}, {"清单", "4", 1}, {"分部", "5", 1},
+                 {"注解", "6", 2}, {"清单", "7", 1}});
+    grid::GridData& grid = g(1);
+    grid.setText(4, 0, QStringLiteral("old"));
+    grid.setColHidden(0, true);
+    sheet::renumberbills(grid, 0);
+    EXPECT_TRUE(grid.text(3, 0).isEmpty());
+    sheet::renumberbills(grid, 1);
+    EXPECT_TRUE(grid.text(2, 0).isEmpty());
+    EXPECT_EQ(grid.text(3, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid.text(4, 0), QStringLiteral("old"));
+    EXPECT_EQ(grid.text(5, 0), QStringLiteral("2"));
+    EXPECT_EQ(grid.text(8, 0), QStringLiteral("3"));
+    EXPECT_TRUE(grid.isBold(8, 0));
+}
+
+TEST_F(Order, RelinkquotasNumbersRowsByTheirBillAcrossTheSheets) {
+    row(1, 1, 0, 0, 0, QStringLiteral("工程"), QStringLiteral("顶"));
+    row(2, 1, 1, 1, 0, QStringLiteral("子目"), QStringLiteral("前"), 3);
+    row(3, 1, 1, 1, 0, QStringLiteral("清单"), QStringLiteral("甲"), 10);
+    row(4, 1, 2, 3, 0, QStringLiteral("子目"), QStringLiteral("甲下"), 4);
+    row(5, 1, 1, 1, 0, QStringLiteral("清单"), QStringLiteral("乙"), 20);
+    row(6, 1, 2, 5, 0, QStringLiteral("子目"), QStringLiteral("乙下"), 5);
+    row(7, 10, 0, 0, 0, QStringLiteral("工程"), QStringLiteral("措施"));
+    row(8, 10, 1, 7, 0, QStringLiteral("清单"), QStringLiteral("丙"), 1);
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 77, xs = 0"));
+    gridrows(1, {{"工程", "1", 0}, {"子目", "2", 1}, {"清单", "3", 1}, {"子目", "4", 2}, {"清单", "5", 1}, {"子目", "6", 2}});
+    gridrows(10, {{"工程", "7", 0}, {"清单", "8", 1}});
+    g(19).setRowCount(2);
+    sheet::relinkquotas(*s);
+    const char* f = "syid, id1, xs";
+    EXPECT_EQ(fields(1, f), QStringLiteral("2 0 0"));
+    EXPECT_EQ(fields(2, f), QStringLiteral("3 0 0"));
+    EXPECT_EQ(fields(3, f), QStringLiteral("4 1 10"));
+    EXPECT_EQ(fields(4, f), QStringLiteral("5 1 10"));
+    EXPECT_EQ(fields(6, f), QStringLiteral("7 2 20"));
+    // Sheet 10 starts one number further; the bill quantity carries over.
+    EXPECT_EQ(fields(7, f), QStringLiteral("2 3 20"));
+    EXPECT_EQ(fields(8, f), QStringLiteral("3 4 1"));
+}
+
+TEST_F(Order, FilloutlinegridListsHeadingsAndBillsOfSheet1) {
+    row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶"));
+    row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土方"), 1, 5);
+    row(3, 1, 2, 2, 3, QStringLiteral("清单"), QStringLiteral("挖土"), 10, 20);
+    row(4, 1, 3, 3, 4, QStringLiteral("子目"), QStringLiteral("人工挖"), 10, 8);
+    row(5, 10, 1, 1, 5, QStringLiteral("清单"), QStringLiteral("另一张表"), 1, 1);
+    sheet::filloutlinegrid(*s);
+    grid::GridData& list = g(2);
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.colCount(), 7);
+    EXPECT_EQ(list.text(0, 1), QStringLiteral("编号"));
+    EXPECT_EQ(list.text(0, 3), QStringLiteral("名称及说明"));
+    EXPECT_EQ(list.text(1, 3), QStringLiteral("土方"));
+    EXPECT_EQ(list.outlineLevel(1), 0);
+    EXPECT_TRUE(list.text(1, 5).isEmpty());
+    EXPECT_EQ(list.backColor(1, 1), rowcolour(1));
+    EXPECT_EQ(list.text(2, 2), QStringLiteral("清单"));
+    EXPECT_EQ(list.text(2, 5), QStringLiteral("20"));
+    EXPECT_EQ(list.text(2, 6), QStringLiteral("3"));
+    EXPECT_EQ(list.outlineLevel(2), 1);
+    EXPECT_FALSE(list.backColor(2, 1).isValid());
+    // Refilling clears every tick.
+    list.setCheck(grid::CellRange::cell(2, 0), grid::CheckState::Ticked);
+    sheet::filloutlinegrid(*s);
+    EXPECT_EQ(list.check(2, 0), grid::CheckState::Cleared);
+}
+
+}  // namespace
