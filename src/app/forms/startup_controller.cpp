@@ -6,6 +6,7 @@
 #include "app/bar_model.h"
 #include "app/command_line.h"
 #include "app/forms/frmmm.h"
+#include "app/forms/frmxd.h"
 #include "app/forms/main_window.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
@@ -35,6 +36,11 @@ StartupController::StartupController(const QString& programFolder, const QString
     // password is asked by Frmmm.
     if (!startuphooks().opengcfile) startuphooks().opengcfile = [](const QString& path) { opengcfile(path); };
     if (!project::passwordprompter()) project::setpasswordprompter(std::make_unique<FrmmmPrompter>());
+    // The quick wizard: loaded at the splash tick, shown by it and by the
+    // new and open commands.
+    if (!startuphooks().loadwizard)
+        installquickwizard(m_home, !commandlinefile(m_arguments).isEmpty(),
+                           [this]() -> QWidget* { return m_main.get(); });
 
     // The last project window closing sweeps the working copies without
     // ending the program.

@@ -1,0 +1,475 @@
+#include "app/quick_wizard.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/product_config.h"
+#include "app/project_files.h"
+#include "app/shared_procedures.h"
+#include "calc/rate_classes.h"
+#include "exchange/template_script.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/messages.h"
+#include "prices/price_wizard_list.h"
+#include "project/project_copy.h"
+#include "project/project_error.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "project/window_slots.h"
+
+namespace gj::app {
+
+namespace {
+
+const QString kTemplates = QStringLiteral("模板文件");
+const QString kLibraries = QStringLiteral("定额文件");
+const QString kMaterials = QStringLiteral("主材文件");
+const QString kMyProjectsFolder = QStringLiteral("我的工程文件");
+
+// Each step of the wizard skips what it cannot read, as the window always has.
+template <typename F>
+void skiponerror(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QStringList splitbar(const QString& text) {
+    QStringList out;
+    for (const QString& s : text.split(QLatin1Char('|')))
+        if (!s.isEmpty()) out << s;
+    return out;
+}
+
+std::optional<double> numberin(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || text.trimmed().isEmpty()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+QString nolibrarywarning(const QString& productname) {
+    return QStringLiteral("系统提示:没有正确安装定额库,请在光盘中安装DAO数据库引擎,如还有问题请与") + productname +
+           QStringLiteral("联系！");
+}
+
+int pricingmodefor(int option) {
+    if (option == 4) return 1;
+    if (option == 5) return 2;
+    return 3;
+}
+
+QString specialtyof(const QString& templatetext) {
+    QString found;
+    for (const char* word : {"变电", "发电", "送电"})
+        if (templatetext.contains(QString::fromUtf8(word))) found = QString::fromUtf8(word);
+    return found;
+}
+
+QString chedek(const QString& file) {
+    if (!QFileInfo(file).isFile()) return {};
+    try {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        return d.hasTable(QStringLiteral("deb")) ? QStringLiteral("OK") : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QuickWizard::QuickWizard(QString programfolder, db::Database* systemdb)
+    : m_home(std::move(programfolder)), m_systemdb(systemdb) {}
+
+QString QuickWizard::templatefolder() const { return QDir(m_home).filePath(kTemplates); }
+QString QuickWizard::libraryfolder() const { return QDir(m_home).filePath(kLibraries); }
+
+bool QuickWizard::load(const ProductConfig& config, const QString& regioncode, const QString& productname) {
+    WizardState& s = m_state;
+    // Step 2: pricing options.
+    s.optvisible = {};
+    if (regioncode == QLatin1String("/")) {
+        s.optvisible[2] = true;
+        s.optcaption[2] = QStringLiteral("报价");
+    }
+    s.optvisible[4] = s.optvisible[5] = true;
+    s.option = 5;
+    if (!config.wizardtendercaption.isEmpty()) s.optcaption[4] = config.wizardtendercaption;
+    if (!config.wizardbidcaption.isEmpty()) s.optcaption[5] = config.wizardbidcaption;
+    if (!config.wizardbanner.isEmpty()) s.banner = config.wizardbanner;
+    if (!config.wizardvoltagecaption.isEmpty()) s.voltagelabel = config.wizardvoltagecaption;
+    if (!config.wizardprovincecaption.isEmpty()) s.provincelabel = config.wizardprovincecaption;
+
+    // Step 3: product flags hide their controls.
+    s.listsvisible = config.flag(ProductFlag::xdck) == 0;
+    s.voltagevisible = config.flag(ProductFlag::xddy) == 0;
+    s.provincevisible = config.flag(ProductFlag::xdsf) == 0;
+    s.taxvisible = config.flag(ProductFlag::xdsj) == 0;
+    s.materialvisible = config.flag(ProductFlag::xdzc) == 0;
+    s.transportvisible = config.flag(ProductFlag::xdyf) == 0;
+
+    // Step 5: remembered choices and the folder history.
+    RememberedChoices remembered;
+    if (m_systemdb) skiponerror([&] { remembered = readremembered(*m_systemdb); });
+    s.history = remembered.history;
+    s.folders = parsefolderhistory(remembered.history);
+    s.startfolder = s.folders.value(0);
+    s.regiontext = remembered.region;
+    s.materialtext = remembered.material;
+    s.bidder = remembered.bidder;
+    s.preparer = remembered.preparer;
+    s.xp = remembered.xp;
+
+    // Step 6: the start folder.
+    if (s.startfolder.isEmpty() || !QDir::isAbsolutePath(s.startfolder)) {
+        s.startfolder = withseparator(QDir(m_home).filePath(kMyProjectsFolder));
+        if (!s.folders.contains(s.startfolder)) s.folders << s.startfolder;
+    }
+
+    // Step 7: the price-file wizard's list and the status combo start empty.
+    s.comdek.clear();
+    prices::resetpricewizardlibraries();
+
+    // Step 8: the library list.
+    s.libraries.clear();
+    s.library = -1;
+    if (m_systemdb) skiponerror([&] {
+        db::Recordset rs = m_systemdb->query(
+            QStringLiteral("SELECT dek, sum(jjlb) FROM filegl WHERE jjlb = 1 GROUP BY dek"));
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.text(QStringLiteral("dek")).isEmpty()) s.libraries << rs.text(QStringLiteral("dek"));
+    });
+    s.library = s.libraries.indexOf(remembered.library);
+    const QStringList dde = prices::quotalibrarynames(libraryfolder());
+    s.comdek = dde;
+    prices::pricewizardlibraries() = dde;
+    s.comdektext = remembered.library;
+
+    // Step 9: bill libraries.
+    s.comqdk.clear();
+    for (const QString& f : QDir(libraryfolder()).entryList({QStringLiteral("*.qdk")}, QDir::Files, QDir::Name))
+        s.comqdk << f.left(f.size() - 4);
+    s.comqdktext = s.comqdk.value(0);
+
+    // Step 10: regions.
+    s.regions = dqsetregions(QDir(libraryfolder()).filePath(QStringLiteral("dqset.ini")));
+
+    // Step 11: main-material libraries.
+    s.materials.clear();
+    QDir materials(QDir(m_home).filePath(kMaterials));
+    materials.setFilter(QDir::Files);
+    materials.setSorting(QDir::Name);
+    for (const QString& f : materials.entryList()) {
+        const QString lower = f.toLower();
+        if (!(lower.endsWith(QLatin1String(".zck")) || lower.endsWith(QLatin1String(".zzk")) ||
+              lower.endsWith(QLatin1String(".bwclk")) || lower.endsWith(QLatin1String(".pwk"))))
+            continue;
+        const bool short3 = lower.contains(QLatin1String("zck")) || lower.contains(QLatin1String("zzk")) ||
+                            lower.contains(QLatin1String("pwk"));
+        s.materials << f.left(f.size() - (short3 ? 4 : 6));
+    }
+
+    // Step 12.
+    if (s.libraries.isEmpty()) {
+        ui::tell(nolibrarywarning(productname), ui::Style::Exclamation);
+        m_loaded = false;
+        return false;
+    }
+    // A remembered library that is gone: the first one is chosen instead,
+    // so the create tab never opens without a library.
+    if (s.library < 0) s.library = 0;
+    m_loaded = true;
+    chooselibrary(s.library);
+    return true;
+}
+
+void QuickWizard::chooselibrary(int index) {
+    WizardState& s = m_state;
+    if (index < 0 || index >= s.libraries.size()) return;
+    s.library = index;
+    const QString library = s.libraries.at(index);
+    struct Row {
+        QString file, gclb, dqlb;
+    };
+    QList<Row> rows;
+    if (m_systemdb) skiponerror([&] {
+        db::Recordset rs = m_systemdb->query(
+            QStringLiteral("SELECT file, gclb, dqlb FROM filegl WHERE dek = ? AND jjlb = 1 ORDER BY rowid"), {library});
+        for (; !rs.eof(); rs.moveNext())
+            rows.append({rs.text(QStringLiteral("file")), rs.text(QStringLiteral("gclb")), rs.text(QStringLiteral("dqlb"))});
+    });
+    s.projectlists.clear();
+    s.projectlist = -1;
+
+    if (!rows.isEmpty()) {
+        const QString first = templatepath(rows.first().file);
+        if (first.isEmpty() || !QFileInfo(first).isFile()) {
+            s.okenabled = false;
+            return;
+        }
+        s.okenabled = true;
+        s.templates.clear();
+        for (const Row& r : rows) s.templates << r.file;
+        s.templatetext = rows.first().file;
+    } else {
+        if (!plainname(library)) return;
+        const auto ini = readlibraryini(QDir(libraryfolder()).filePath(library + QStringLiteral(".ini")));
+        if (!ini) return;
+        for (const QString& name : ini->projectlists)
+            s.projectlists.append({name, QStringLiteral("1"), name.contains(QLatin1String("06"))});
+        s.templates = ini->templates;
+        s.templatetext = ini->templates.value(0);
+        return;
+    }
+
+    if (s.listsvisible) {
+        if (m_systemdb) skiponerror([&] {
+            db::Recordset rs = m_systemdb->query(
+                QStringLiteral("SELECT path, path1 FROM xmfile WHERE dek = ? ORDER BY lb, id"), {library});
+            for (; !rs.eof(); rs.moveNext()) {
+                const QString name = rs.text(QStringLiteral("path"));
+                QString name1 = rs.text(QStringLiteral("path1"));
+                if (name1.isEmpty()) name1 = QStringLiteral("1");
+                s.projectlists.append({name, name1, name.contains(QLatin1String("06"))});
+            }
+        });
+        if (!s.projectlists.isEmpty()) chooseprojectlist(0);
+    } else {
+        const Row& first = rows.first();
+        s.classes = splitbar(first.gclb);
+        if (s.classtext.isEmpty()) s.classtext = s.classes.value(0);
+        if (!first.dqlb.isEmpty()) {
+            s.regions = splitbar(first.dqlb);
+            s.provincevisible = true;
+        }
+    }
+}
+
+void QuickWizard::chooseprojectlist(int index) {
+    WizardState& s = m_state;
+    if (index < 0 || index >= s.projectlists.size()) return;
+    s.projectlist = index;
+    const QString name = s.projectlists.at(index).name;
+    bool found = false;
+    if (m_systemdb) skiponerror([&] {
+        db::Recordset rs = m_systemdb->query(QStringLiteral("SELECT lb, fy FROM FYFILE WHERE mc = ?"), {name});
+        if (rs.eof()) return;
+        found = true;
+        s.classtag = rs.text(QStringLiteral("lb"));
+        s.classes = splitbar(s.classtag);
+        s.classtext = s.classes.value(0);
+        s.templatetext = rs.text(QStringLiteral("fy"));
+    });
+    if (found) consultregion(name);
+}
+
+void QuickWizard::chooseregion() {
+    const ProjectListItem* item = m_state.selectedlist();
+    consultregion(item ? item->name : QString());
+}
+
+void QuickWizard::consultregion(const QString& listname) {
+    WizardState& s = m_state;
+    if (!plainname(s.regiontext)) return;
+    const auto t = regiontemplate(QDir(templatefolder()).filePath(s.regiontext + QStringLiteral(".ini")), listname);
+    if (!t) return;
+    s.templatetext = t->templatetitle;
+    if (!t->material.isEmpty()) s.materialtext = t->material;
+}
+
+void QuickWizard::chooseoption(int index) {
+    if (index < 0 || index > 6) return;
+    m_state.option = index;
+    if (index <= 4 && m_loaded) chooselibrary(m_state.library);
+}
+
+QString QuickWizard::templatepath(const QString& text) const {
+    if (text.isEmpty()) return {};
+    // A full path chosen with "...".
+    if (QDir::isAbsolutePath(text)) return QDir::cleanPath(text);
+    if (!plainname(text)) return {};
+    return QDir(templatefolder()).filePath(text + QStringLiteral(".vxqd"));
+}
+
+QString QuickWizard::ratescriptpath() const {
+    const QString region = m_state.regiontext;
+    if (!plainname(region)) return {};
+    QString name = region;
+    if (m_state.selectedlibrary().contains(QLatin1String("(2001)"))) name += QStringLiteral("(01定额)");
+    return QDir(templatefolder()).filePath(name + QStringLiteral("费率.bti"));
+}
+
+QString QuickWizard::regionclass() const {
+    QString c = m_state.classtext.isEmpty() ? QStringLiteral("一类") : m_state.classtext;
+    const QString dqset = QDir(libraryfolder()).filePath(QStringLiteral("dqset.ini"));
+    if (const auto found = dqsetclass(dqset, m_state.regiontext)) c = *found;
+    return c;
+}
+
+RememberedChoices QuickWizard::remembered(const QString& history, int barstyle) const {
+    RememberedChoices c;
+    c.library = m_state.selectedlibrary();
+    c.region = m_state.regiontext;
+    c.material = m_state.materialtext;
+    c.history = history;
+    c.bidder = m_state.bidder;
+    c.preparer = m_state.preparer;
+    c.xp = barstyle;
+    c.option = m_state.option;
+    return c;
+}
+
+QuickWizard::CreateResult QuickWizard::create(const QString& folder, const CreateHooks& hooks) {
+    WizardState& s = m_state;
+    CreateResult result;
+
+    // Step 1: the name and the target.
+    if (s.name.trimmed().isEmpty()) s.name = kUntitledProject;
+    if (!plainname(s.name)) {
+        ui::tell(kBadProjectName, ui::Style::Information);
+        result.outcome = CreateOutcome::BadName;
+        return result;
+    }
+    const QString target = QDir(withseparator(folder)).filePath(s.name + QStringLiteral(".vxqd"));
+    result.target = target;
+    // A target that a window works on, or whose working copy is still
+    // alive, exists as well: making it again would only raise that window
+    // and delete the new file.
+    bool exists = fileexists(target) || QFileInfo::exists(workingcopyfor(m_home, target));
+    if (hooks.windows)
+        for (int n = 0; n < project::WindowSlots::kSlotCount && !exists; ++n)
+            if (const project::ProjectSession* open = hooks.windows->session(n))
+                exists = !open->projectpath.isEmpty() &&
+                         canonicalprojectpath(open->projectpath) == canonicalprojectpath(target);
+    if (exists) {
+        ui::tell(kProjectExists, ui::Style::Information);
+        result.outcome = CreateOutcome::Exists;
+        return result;
+    }
+
+    // Step 2: the template.
+    const QString templ = templatepath(s.templatetext);
+    if (templ.isEmpty() || !QFileInfo(templ).isFile()) {
+        ui::tell(kNoTemplate, ui::Style::Information);
+        result.outcome = CreateOutcome::NoTemplate;
+        return result;
+    }
+
+    // Step 3: the safe copy, then the rows.
+    try {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        project::copyprojectfile(templ, target);
+    } catch (const project::ProjectError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        result.outcome = CreateOutcome::CopyFailed;
+        return result;
+    }
+    result.pricingmode = pricingmodefor(s.option);
+    result.regionclass = regionclass();
+
+    CreationValues v;
+    v.pricingmode = result.pricingmode;
+    v.templatetext = s.templatetext;
+    v.classtext = s.classtext;
+    v.classtag = s.classtag;
+    v.voltagelabel = s.voltagelabel;
+    v.regionclass = result.regionclass;
+    v.material = s.materialtext;
+    v.library = s.selectedlibrary();
+    if (s.listsvisible)
+        if (const ProjectListItem* item = s.selectedlist(); item && !item->name.isEmpty()) {
+            v.writeprojectlist = true;
+            v.projectlist = item->name + QLatin1Char('|') + item->name1;
+        }
+    v.name = s.name;
+    v.optioncaption = s.optcaption.at(s.option);
+    v.bidder = s.bidder;
+    v.preparer = s.preparer;
+    if (s.taxvisible) v.tax = numberin(s.taxtext);
+    if (s.transportvisible) v.transport = numberin(s.transporttext);
+    try {
+        db::Database d;
+        d.open(target, db::OpenMode::ReadWrite);
+        writecreationrows(d, v);
+        d.close();
+    } catch (const std::exception&) {
+        // A target that cannot be written is reported by the opening.
+    }
+
+    // Step 7: open it; step 9: the target goes in every case.
+    if (hooks.hide) hooks.hide();
+    if (hooks.open) result.open = hooks.open(target);
+    QFile::remove(target);
+    if (!result.open.ok()) {
+        result.outcome = CreateOutcome::NotOpened;
+        return result;
+    }
+    result.outcome = CreateOutcome::Opened;
+
+    // Step 8: rates by class, the rate script and the fee formulas.
+    project::ProjectSession* session = hooks.windows ? hooks.windows->current() : nullptr;
+    if (session && session->projectdb) {
+        db::Database& pdb = *session->projectdb;
+        skiponerror([&] {
+            if (!s.regiontext.isEmpty()) calc::changelb(pdb, 0, result.regionclass);
+            if (!s.classtext.isEmpty()) calc::changelb(pdb, 0, s.classtext);
+            calc::changelb(pdb, 0, s.option == 4 ? s.optcaption[4] : s.optcaption[5]);
+        });
+        skiponerror([&] { exchange::applybti(*session, 0, ratescriptpath()); });
+    }
+    return result;
+}
+
+void writecreationrows(db::Database& db, const CreationValues& v) {
+    using project::RowWrite;
+    const QString m = QString::number(v.pricingmode);
+    skiponerror([&] { project::writextxx(db, QStringLiteral("计价方式"), m, RowWrite::ExistingOnly); });
+    skiponerror([&] {
+        project::writegcxx(db, QStringLiteral("zylb"), specialtyof(v.templatetext), RowWrite::ExistingOnly);
+    });
+    if (v.classtext.contains(QStringLiteral("类"))) {
+        skiponerror([&] { project::writextxx(db, QStringLiteral("工程类别"), v.classtext); });
+        skiponerror([&] { project::writegcxx(db, QStringLiteral("zylb"), v.classtext); });
+    }
+    skiponerror([&] { project::writextxx(db, QStringLiteral("主材库"), v.material, RowWrite::ExistingOnly); });
+    if (!v.classtext.contains(QStringLiteral("类")) && !v.voltagelabel.contains(QStringLiteral("类")))
+        skiponerror([&] {
+            project::writextxx(db, QStringLiteral("容量及电压"), v.classtext + QLatin1Char('|') + v.classtag,
+                               RowWrite::AddWhenMissing);
+        });
+    skiponerror([&] { project::writextxx(db, QStringLiteral("地区类别"), v.regionclass); });
+    skiponerror([&] { project::writegcxx(db, QStringLiteral("dqlb"), v.regionclass); });
+    skiponerror([&] { project::writextxx(db, QStringLiteral("定额库"), v.library); });
+    skiponerror([&] { db.execute(QStringLiteral("UPDATE gcgl SET dek = ? WHERE stid = 3"), {v.library}); });
+    if (v.writeprojectlist)
+        skiponerror([&] {
+            project::writextxx(db, QStringLiteral("工程目录"), v.projectlist, RowWrite::AddWhenMissing);
+        });
+    skiponerror([&] { project::writegcxx(db, QStringLiteral("YSMC"), v.name); });
+    skiponerror([&] { db.execute(QStringLiteral("UPDATE gcgl SET mc = ? WHERE stid = 1"), {v.name}); });
+    skiponerror([&] { project::writegcxx(db, QStringLiteral("YSLB"), v.optioncaption, RowWrite::ExistingOnly); });
+    skiponerror([&] { project::writegcxx(db, QStringLiteral("tbr"), v.bidder, RowWrite::ExistingOnly); });
+    skiponerror([&] { project::writegcxx(db, QStringLiteral("bjy"), v.preparer, RowWrite::ExistingOnly); });
+    if (v.tax) {
+        skiponerror([&] { db.execute(QStringLiteral("UPDATE zjb SET fl1 = ? WHERE dh = 'sj'"), {QString::number(*v.tax)}); });
+        for (const char* table : {"jzjc", "azjc"})
+            skiponerror([&] {
+                db.execute(QStringLiteral("UPDATE %1 SET fl = ? WHERE instr(mc, '税金') > 0 AND fl IS NOT NULL "
+                                          "AND CAST(fl AS TEXT) <> ''")
+                               .arg(QLatin1String(table)),
+                           {QString::number(*v.tax)});
+            });
+    }
+    if (v.transport) {
+        skiponerror([&] {
+            db.execute(QStringLiteral("UPDATE zjb SET fl1 = ? WHERE fy = '30' AND dh = 'sbyf' AND fl1 IS NOT NULL"),
+                       {QString::number(*v.transport)});
+        });
+        skiponerror([&] { db.execute(QStringLiteral("UPDATE zjb SET st = '' WHERE fy = '30' AND dh = 'sbyf'")); });
+    }
+}
+
+}  // namespace gj::app
