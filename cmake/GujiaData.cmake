@@ -3,6 +3,8 @@
 #   a folder NAME.d/ holding *.sql scripts  -> database NAME, scripts run in
 #                                              name order in one transaction;
 #                                              an error fails the build
+#                                              ("-- gujia:include PATH" takes in
+#                                              another script, see the tool)
 #   any other file                          -> copied as it is
 set(GUJIA_DATA_DIR ${CMAKE_BINARY_DIR}/share/gujia)
 
@@ -32,10 +34,13 @@ function(gujia_data_tree)
     string(REGEX REPLACE "\\.d$" "" name ${dir})
     file(GLOB scripts CONFIGURE_DEPENDS ${ARG_SOURCE}/${dir}/*.sql)
     list(SORT scripts)
+    # A script may include the scripts of a sibling database folder.
+    get_filename_component(parent ${ARG_SOURCE}/${dir} DIRECTORY)
+    file(GLOB siblings CONFIGURE_DEPENDS ${parent}/*.d/*.sql)
     set(out ${GUJIA_DATA_DIR}/${name})
     add_custom_command(OUTPUT ${out}
       COMMAND gujia_mkdb ${out} ${scripts}
-      DEPENDS gujia_mkdb ${scripts} VERBATIM)
+      DEPENDS gujia_mkdb ${scripts} ${siblings} VERBATIM)
     list(APPEND outputs ${out})
   endforeach()
   set(marker ${GUJIA_DATA_DIR}/.gujia-data)

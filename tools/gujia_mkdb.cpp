@@ -6,6 +6,9 @@
 // A script line "-- gujia:schema NAME" first makes the tables of the named
 // schema with the program's own creation routine, so a database built from
 // scripts has exactly the layout the program makes (NAME: project).
+// A script line "-- gujia:include PATH" stands for the text of the script at
+// PATH (relative to the including script), so two databases that differ in a
+// few rows share their scripts instead of repeating them.
 #include "platform/db/database.h"
 #include "project/project_error.h"
 #include "project/project_schema.h"
@@ -37,6 +40,24 @@ void applySchemaMarkers(gj::db::Database& db, const QString& script) {
     }
 }
 
+// The script's text with its include lines replaced, to a small depth.
+QString readScript(const QString& path, int depth = 0) {
+    if (depth > 8) throw gj::db::DbError(QStringLiteral("includes nested too deeply: ") + path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw gj::db::DbError(QStringLiteral("cannot read the script ") + path);
+    const QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression include(QStringLiteral("^--\\s*gujia:include\\s+(\\S+)\\s*$"));
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const auto m = include.match(line.trimmed());
+        if (m.hasMatch())
+            out << readScript(QFileInfo(path).absoluteDir().filePath(m.captured(1)), depth + 1);
+        else
+            out << line;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,9 +80,7 @@ int main(int argc, char** argv) {
             gj::db::Transaction tx(db);
             for (int i = 2; i < args.size(); ++i) {
                 current = args.at(i);
-                QFile f(current);
-                if (!f.open(QIODevice::ReadOnly)) throw gj::db::DbError(QStringLiteral("cannot read the script"));
-                const QString script = QString::fromUtf8(f.readAll());
+                const QString script = readScript(current);
                 applySchemaMarkers(db, script);
                 db.executeScript(script);
             }

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,6 +60,29 @@ TEST(DataBuildTool, AFailedRebuildKeepsThePreviousDatabase) {
     gj::db::Database db;
     db.open(out, gj::db::OpenMode::ReadOnly);
     EXPECT_EQ(db.scalar("select id from t").toInt(), 7);
+}
+
+TEST(DataBuildTool, IncludedScriptsStandInTheirPlace) {
+    const QString dir = gj::test::tempDir();
+    QDir(dir).mkpath("base.d");
+    QDir(dir).mkpath("variant.d");
+    writeScript(dir + "/base.d", "10.sql", "create table t(id integer, mc text); insert into t values (1, 'a');");
+    const QString variant = writeScript(dir + "/variant.d", "10.sql",
+                                        "-- gujia:include ../base.d/10.sql\nupdate t set mc = 'b' where id = 1;");
+    const QString out = dir + "/variant.dde";
+    ASSERT_EQ(runTool({out, variant}), 0);
+    gj::db::Database db;
+    db.open(out, gj::db::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("select mc from t where id = 1").toString(), QStringLiteral("b"));
+}
+
+TEST(DataBuildTool, AnIncludeLoopFailsTheBuild) {
+    const QString dir = gj::test::tempDir();
+    const QString loop = writeScript(dir, "loop.sql", "-- gujia:include loop.sql\n");
+    QString err;
+    EXPECT_NE(runTool({dir + "/loop.dde", loop}, &err), 0);
+    EXPECT_TRUE(err.contains("nested too deeply")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/loop.dde"));
 }
 
 }  // namespace

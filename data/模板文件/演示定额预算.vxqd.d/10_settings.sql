@@ -1,36 +1,5 @@
--- 演示定额预算: settings rows. Demo data: plausible, internally consistent, not a real project.
-INSERT INTO xtxx (mc, nr) VALUES ('计价方式', '4');
-INSERT INTO xtxx (mc, nr) VALUES ('定额库', '演示建筑装饰定额');
-INSERT INTO xtxx (mc, nr) VALUES ('清单库', '演示工程量清单');
-INSERT INTO xtxx (mc, nr) VALUES ('地区类别', '一类');
-INSERT INTO xtxx (mc, nr) VALUES ('地区类别选择', '一类|二类|三类');
-INSERT INTO xtxx (mc, nr) VALUES ('工程类别', '一类工程');
-INSERT INTO xtxx (mc, nr) VALUES ('工程类别选择', '一类工程|二类工程|三类工程');
-INSERT INTO xtxx (mc, nr) VALUES ('主材库', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设备库', '');
-INSERT INTO xtxx (mc, nr) VALUES ('项目文件', '');
-INSERT INTO xtxx (mc, nr) VALUES ('选项页', '工程信息\建筑工程\安装工程\其他项目\工料机汇总\费用汇总\报表输出\项目汇总\调试工程\|True\True\True\True\True\True\True\True\False\');
-INSERT INTO xtxx (mc, nr) VALUES ('分项选项页', '工料机\换算信息\工程费用\工作内容\项目特征\子目说明\取费程序\工程量计算\|True\True\True\True\False\True\True\True\');
-INSERT INTO xtxx (mc, nr) VALUES ('其他项目', '措施项目\其他措施\其他项目\规费\建筑价差\安装价差\|True\True\True\True\True\True\');
-INSERT INTO xtxx (mc, nr) VALUES ('报表设置', '1\1\0\0\0\1\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\');
-INSERT INTO xtxx (mc, nr) VALUES ('小数位', '0.00');
-INSERT INTO xtxx (mc, nr) VALUES ('合价小数位', '0.00');
-INSERT INTO xtxx (mc, nr) VALUES ('行高', '300');
-INSERT INTO xtxx (mc, nr) VALUES ('重算工程', '0');
-INSERT INTO xtxx (mc, nr) VALUES ('密码', '');
-INSERT INTO xtxx (mc, nr) VALUES ('编页码', '0');
-INSERT INTO xtxx (mc, nr) VALUES ('单价分析', '10|10');
-INSERT INTO xtxx (mc, nr) VALUES ('单价上限', '10');
-INSERT INTO xtxx (mc, nr) VALUES ('分解材料', '0');
-INSERT INTO xtxx (mc, nr) VALUES ('设置0', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置1', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置2', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置3', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置4', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置5', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置6', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置7', '编制：');
-INSERT INTO xtxx (mc, nr) VALUES ('设置8', '审核：');
-INSERT INTO xtxx (mc, nr) VALUES ('设置9', '');
-INSERT INTO xtxx (mc, nr) VALUES ('设置10', '第&P页 共&N页');
-INSERT INTO xtxx (mc, nr) VALUES ('设置11', '');
+-- 演示定额预算: the bill-of-quantities demo template with the rows a quota budget differs in. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/10_settings.sql
+UPDATE xtxx SET nr = '4' WHERE mc = '计价方式';
+UPDATE xtxx SET nr = '工程信息\建筑工程\安装工程\其他项目\工料机汇总\费用汇总\报表输出\项目汇总\调试工程\|True\True\True\True\True\True\True\True\False\' WHERE mc = '选项页';
+UPDATE xtxx SET nr = '工料机\换算信息\工程费用\工作内容\项目特征\子目说明\取费程序\工程量计算\|True\True\True\True\False\True\True\True\' WHERE mc = '分项选项页';
