@@ -15,6 +15,7 @@
 #include "calc/expression_parser.h"
 #include "calc/fee_formula.h"
 #include "calc/fee_program.h"
+#include "calc/rollup_state.h"
 #include "libraries/library_state.h"
 #include "platform/db/database.h"
 #include "project/settings_tables.h"
@@ -83,6 +84,8 @@ public:
     // composefeeformulas.
     calc::FeePrograms feeformulas;
     calc::DivisionRates divisionrates{};
+    // What the last roll-up of this window left (sheet 1 last, formula rows).
+    calc::RollupWindowState rollup;
     bool pricesdirty = false;                           // market prices changed since the roll-up
 
     // ---- the project's own settings ----

@@ -1,5 +1,6 @@
 #include "sheet/sheet_loader.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QSet>
 
@@ -248,7 +249,31 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
     if (mode == 2) {
         if (select.isEmpty() || grid.colCount() < 1) return select.errors;
         const int last = grid.colCount() - 1;
+        // The rows of the unit's sheet in one query; a shown row it does not
+        // return (another unit's) is read on its own below.
+        QHash<qint64, QList<int>> rowsbyid;
         for (int r = 2; r < grid.rowCount(); ++r) {
+            bool ok = false;
+            const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
+            if (ok) rowsbyid[id].append(r);
+        }
+        QSet<int> filled;
+        try {
+            db::Recordset rs = sheetquery(db, select, false, QStringLiteral("glid = ? AND bg = ?"), {unit, sheet});
+            for (; !rs.eof(); rs.moveNext()) {
+                const auto it = rowsbyid.constFind(rs.field(select.size() - 1).toLongLong());
+                if (it == rowsbyid.constEnd()) continue;
+                for (int r : *it) {
+                    detail::fillrow(grid, r, rs, select, false);
+                    if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
+                    filled.insert(r);
+                }
+            }
+        } catch (const db::DbError&) {
+            // Row by row below.
+        }
+        for (int r = 2; r < grid.rowCount(); ++r) {
+            if (filled.contains(r)) continue;
             bool ok = false;
             const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
             if (!ok) continue;

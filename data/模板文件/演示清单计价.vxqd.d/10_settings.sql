@@ -21,6 +21,7 @@ INSERT INTO xtxx (mc, nr) VALUES ('密码', '');
 INSERT INTO xtxx (mc, nr) VALUES ('编页码', '0');
 INSERT INTO xtxx (mc, nr) VALUES ('单价分析', '10|10');
 INSERT INTO xtxx (mc, nr) VALUES ('单价上限', '10');
+INSERT INTO xtxx (mc, nr) VALUES ('编制依据', '《建设工程工程量清单计价规范》及当地计价办法（演示）');
 INSERT INTO xtxx (mc, nr) VALUES ('分解材料', '0');
 INSERT INTO xtxx (mc, nr) VALUES ('设置0', '');
 INSERT INTO xtxx (mc, nr) VALUES ('设置1', '');

@@ -39,6 +39,7 @@
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
+#include "project/forms/info_page_view.h"
 #include "sheet/forms/sheet_window.h"
 
 namespace gj::project {
@@ -121,6 +122,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::installsheetloader(this);
     buildwindow();
     loadstep();
+    wireinfopages(*this);
     applytabsettings();
     syncunittree();
     sheet::showunitsheets(this, m_session);
@@ -179,6 +181,7 @@ void Fortb::installcommandhooks() {
         w->session().curgrid = n;
         w->mstj(n)->setFocus();
     };
+    installinfopagehooks();
 }
 
 QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }

@@ -1,0 +1,163 @@
+// Roll-up of an item sheet: 10,000 quota items with eight resources each
+// (classes 1 to 5, one in percent) under 500 bills and 20 divisions, priced
+// by a ten-column sub-item fee program, every item marked for repricing.
+// Times rollupsheet(1) end to end, the in-place grid refresh included, and
+// on the same file the floor: one aggregate of the resources by item and
+// class, read to the end. Prints both times, their ratio and the peak
+// memory of the process.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "calc/fee_program.h"
+#include "calc/rollup.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "sheet/sheet_loader.h"
+
+using namespace gj;
+
+namespace {
+
+constexpr qint64 kUnit = 3;
+constexpr int kDivisions = 20, kBillsPerDivision = 25, kItemsPerBill = 20;
+
+void fillProject(db::Database& d) {
+    project::createprojectdatabase(d);
+    db::Transaction tx(d);
+    struct P {
+        int row;
+        const char* gs;
+        const char* fl1;
+        const char* dh;
+    };
+    // A demo program of ten columns.
+    const P program[] = {
+        {1, "rgf*gcl", nullptr, ""},         {2, "clf*gcl", nullptr, ""},
+        {3, "jxf*gcl", nullptr, ""},         {4, "zcf*gcl", nullptr, ""},
+        {5, "F1:F4", nullptr, "zjgcf"},      {6, "F1+F3", "15", "glf"},
+        {7, "F1+F3", "10", "lr"},            {8, "F5+F6+F7", "3.41", "sj"},
+        {9, "F5+F6+F7+F8", nullptr, "hj"},   {10, "hj/gcl", nullptr, "dj"},
+    };
+    for (const P& p : program)
+        d.execute("INSERT INTO zjb (glid, fy, \"row\", LayerID, gs, fl1, dh) VALUES (?, '1', ?, ?, ?, ?, ?)",
+                  {kUnit, p.row, QStringLiteral("%1").arg(p.row, 3, 10, QLatin1Char('0')), p.gs,
+                   p.fl1 ? QVariant(p.fl1) : QVariant(), p.dh});
+    qint64 id = 1;
+    int syid = 1;
+    for (int dv = 0; dv < kDivisions; ++dv) {
+        const qint64 division = id++;
+        d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, delb, gcl, dwxs, zj, fy) "
+                  "VALUES (?, ?, 1, ?, 0, '分部', 1, 1, 0, '1', '1')",
+                  {division, kUnit, syid++});
+        for (int b = 0; b < kBillsPerDivision; ++b) {
+            const qint64 bill = id++;
+            d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, delb, gcl, dwxs, fy, deh) "
+                      "VALUES (?, ?, 1, ?, 1, '清单', 2, ?, ?, '1', ?)",
+                      {bill, kUnit, syid++, 1.0 + b % 9, division, QStringLiteral("0101010010%1").arg(b, 2, 10, QLatin1Char('0'))});
+            for (int i = 0; i < kItemsPerBill; ++i) {
+                const qint64 item = id++;
+                d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, delb, gcl, dj, hj, dwxs, zj, zjid, fy) "
+                          "VALUES (?, ?, 1, ?, 2, '子目', 3, ?, 0, 0, ?, '1', 0, '1')",
+                          {item, kUnit, syid++, 1.0 + i % 50 * 0.25, bill});
+                const double k = 1.0 + i % 7 * 0.1;
+                const struct {
+                    const char* cjid;
+                    int cjlb;
+                    double dedj, shl;
+                    const char* dw;
+                    const char* mc;
+                } res[] = {
+                    {"00001", 1, 42.0, 0.85 * k, "工日", "综合工日"}, {"04001", 2, 310.0, 0.12, "t", "水泥"},
+                    {"04002", 2, 58.0, 0.5 * k, "m3", "中砂"},         {"04003", 2, 3.2, 1.1, "m3", "水"},
+                    {"05001", 4, 210.0, 0.2, "m3", "砂浆"},            {"99001", 3, 520.0, 0.03 * k, "台班", "搅拌机"},
+                    {"QTF", 2, 0.0, 1.5, "%", "其他费用"},             {"zc01", 5, 95.0, 1.02, "m2", "面砖"},
+                };
+                for (const auto& r : res)
+                    d.execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) "
+                              "VALUES (?, 1, ?, ?, ?, ?, ?, ?, 1, ?)",
+                              {item, r.cjid, r.mc, r.dw, r.dedj, r.dedj * 1.08, r.shl, r.cjlb});
+            }
+        }
+    }
+    tx.commit();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    project::ProjectSession session{0};
+    Fixture() {
+        session.projectdb = std::make_unique<db::Database>();
+        session.projectdb->open(dir.filePath(QStringLiteral("bench.vxqd")), db::OpenMode::Create);
+        fillProject(*session.projectdb);
+        session.curunit = kUnit;
+        session.cursheet = 1;
+        session.sheetfieldlists[0] = QStringLiteral("syid,deh,lb,mc,dw,fy,jsgs,gcl,dj,hj,rgf,clf,jxf,id");
+        grid::GridData& g = *session.window.mstj(1);
+        g.setColCount(15);
+        sheet::loadsheet(session, g, 1, 0);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+double rollupSeconds = 0, floorSeconds = 0;
+
+void BM_RollupSheet(benchmark::State& state) {
+    Fixture& f = fixture();
+    db::Database& d = *f.session.projectdb;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.execute("UPDATE tjb SET zjid = 0 WHERE lb = '子目'");
+        f.session.cursheet = 1;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        calc::rollupsheet(f.session, 1);
+        rollupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+}
+BENCHMARK(BM_RollupSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ResourceAggregateFloor(benchmark::State& state) {
+    Fixture& f = fixture();
+    db::Database& d = *f.session.projectdb;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        double total = 0;
+        for (db::Recordset rs = d.query("SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
+                                        "FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.bg = 1 "
+                                        "GROUP BY h.id, h.cjlb",
+                                        {kUnit});
+             !rs.eof(); rs.moveNext())
+            total += rs.field(2).toDouble() + rs.field(3).toDouble();
+        benchmark::DoNotOptimize(total);
+        floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+}
+BENCHMARK(BM_ResourceAggregateFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Printed after both have run (registered last, so it runs last).
+void BM_RollupSummary(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(rollupSeconds);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("metric rollup_full_ms %.3f ms\n", rollupSeconds * 1000);
+    std::printf("metric rollup_floor_ms %.3f ms\n", floorSeconds * 1000);
+    std::printf("metric rollup_ratio %.3f x\n", floorSeconds > 0 ? rollupSeconds / floorSeconds : 0.0);
+    std::printf("metric rollup_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_RollupSummary)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,2 @@
+-- 演示定额预算: the quantity rules of the bill-of-quantities demo template. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/70_rollup_demo.sql

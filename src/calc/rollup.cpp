@@ -1,0 +1,581 @@
+#include "calc/rollup.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "app/shared_procedures.h"
+#include "calc/derived_items.h"
+#include "calc/fee_program.h"
+#include "calc/price_row.h"
+#include "calc/row_pricing.h"
+#include "calc/tjb_fields.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "sheet/refresh_row.h"
+#include "sheet/sheet_loader.h"
+
+namespace gj::calc {
+
+namespace {
+
+const QString kBill = QStringLiteral("清单");
+constexpr int kPerUnitFirst = 1, kPerUnitLast = 11, kTotalFirst = 12, kTotalLast = 23;
+constexpr int kPerUnit2First = 24, kPerUnit2Last = 27, kHj1 = 28, kFirstFee = 29;
+
+double readNumber(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return kNull;
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        return num::isNumeric(v.toString(), &d) ? d : kNull;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : kNull;
+}
+double nz(double v) { return isNullValue(v) ? 0.0 : v; }
+bool sameValue(double a, double b) { return (isNullValue(a) && isNullValue(b)) || a == b; }
+bool timesGcl(int i) { return (i >= kPerUnitFirst && i <= kPerUnitLast) || (i >= kPerUnit2First && i <= kPerUnit2Last); }
+
+// TjbFields indexes of the sum fields, and of the fields a childless parent loses.
+struct Indexes {
+    std::vector<int> sum;  // by sum index; F1..F40 at the end
+    std::vector<int> zeroed;
+    int gcl, dj, hj, dj1, hj1, sbf, lbid, dwxs, zjid, jcxs;
+};
+const Indexes& idx() {
+    static const Indexes x = [] {
+        const TjbFields& tf = TjbFields::get();
+        Indexes i;
+        for (const QString& n : childsumfields()) i.sum.push_back(tf.set.indexOf(n));
+        for (const char* n : {"rgf", "clf", "jxf", "zcf", "glf", "lr", "scrgf", "scclf", "scjxf", "dezcf", "jctz",
+                              "zlhj", "zzjf", "zjgcf", "zjf", "csf", "jjf", "gf", "sj", "grs", "qyglf", "lrf"})
+            i.zeroed.push_back(tf.set.indexOf(QString::fromLatin1(n)));
+        auto f = [&](const char* n) { return tf.set.indexOf(QString::fromLatin1(n)); };
+        i.gcl = f("gcl");
+        i.dj = f("dj");
+        i.hj = f("hj");
+        i.dj1 = f("dj1");
+        i.hj1 = f("hj1");
+        i.sbf = f("sbf");
+        i.lbid = f("lbid");
+        i.dwxs = f("dwxs");
+        i.zjid = f("zjid");
+        i.jcxs = f("jcxs");
+        return i;
+    }();
+    return x;
+}
+
+const QStringList& quotedNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        const TjbFields& tf = TjbFields::get();
+        for (int i = 0; i < tf.set.size(); ++i) out << db::quoteIdentifier(tf.set.name(i));
+        return out;
+    }();
+    return names;
+}
+
+// "lb, fy, zj, jsgs, <every numeric field>" of tjb.
+QString rowColumns() { return QStringLiteral("lb, fy, zj, jsgs, ") + quotedNames().join(QStringLiteral(", ")); }
+
+void readValues(const db::Recordset& rs, std::vector<double>& values) {
+    values.assign(size_t(quotedNames().size()), kNull);
+    for (int k = 0; k < quotedNames().size(); ++k) values[size_t(k)] = readNumber(rs.field(k + 4));
+}
+
+void writeChanged(db::Database& d, qint64 id, const std::vector<double>& before, const std::vector<double>& after) {
+    QStringList sets;
+    QVariantList params;
+    const TjbFields& tf = TjbFields::get();
+    for (size_t f = 0; f < after.size(); ++f) {
+        if (sameValue(before[f], after[f]) || int(f) == tf.id) continue;
+        sets << quotedNames().at(int(f)) + QStringLiteral(" = ?");
+        params << (isNullValue(after[f]) ? QVariant() : QVariant(after[f]));
+    }
+    if (sets.isEmpty()) return;
+    params << id;
+    d.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+              params);
+}
+
+TotalSettings totalsettings(project::ProjectSession& s) {
+    TotalSettings t;
+    t.option38 = s.optionflags[38] == -1;
+    t.pricedecimals = num::patternDecimals(s.pricefmt);
+    t.totaldecimals = num::patternDecimals(s.totalfmt);
+    t.feecolumns = std::clamp(s.feeformulas.feecolumncount(QString::number(s.cursheet)), 0, 40);
+    return t;
+}
+
+void ensureCompiled(project::ProjectSession& s) {
+    if (s.feetablesdirty || !s.feeformulas.isCompiled() || s.feeformulas.unit() != s.curunit) {
+        composefeeformulas(s);
+        s.feetablesdirty = false;
+    }
+}
+
+void progress(int value, int maximum) {
+    if (sheet::loadprogress()) sheet::loadprogress()(value, maximum);
+}
+
+bool ready(const project::ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
+
+double roundTo(double v, int decimals, bool away) {
+    if (decimals < 0) return v;
+    return away ? num::roundHalfAway(v, decimals) : num::roundHalfEven(v, decimals);
+}
+
+// The sbf of a parent alone: Σ(sbf*gcl) / Q to 6 decimals, 0 when empty.
+void sbfonly(project::ProjectSession& s, qint64 id) {
+    db::Database& d = *s.projectdb;
+    const double q0 = nz(readNumber(d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id})));
+    const double q = q0 == 0 ? 1 : q0;
+    const double sum = nz(readNumber(
+        d.scalar(QStringLiteral("SELECT SUM(sbf*gcl) FROM tjb WHERE dwxs = ? AND glid = ?"), {id, *s.curunit})));
+    d.execute(QStringLiteral("UPDATE tjb SET sbf = ? WHERE id = ?"), {num::roundHalfEven(sum / q, 6), id});
+}
+
+// Step 6: sheet-10 bills take the price of the sheet-1 bill of their code.
+void copybillsfromsheet1(project::ProjectSession& s) {
+    db::Database& d = *s.projectdb;
+    static const QStringList copied = {"rgf", "clf", "jxf", "scrgf", "scclf", "scjxf", "zcf",
+                                       "sbf", "lr",  "glf", "dezcf", "qyglf", "zcdj"};
+    static const QStringList scaled = {"jctz", "grs", "zlhj", "zzjf", "zjgcf", "zjf", "csf", "jjf",
+                                       "gf",   "sj",  "lrf",  "dejgc", "jgc",  "zcfhj", "hj1"};
+    const QString cols = QStringLiteral("id, deh, gcl, dj, ") + copied.join(QStringLiteral(", ")) +
+                         QStringLiteral(", ") + scaled.join(QStringLiteral(", "));
+    db::Recordset one = d.query(QStringLiteral("SELECT ") + cols +
+                                    QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 AND lb = ? ORDER BY syid, id"),
+                                {*s.curunit, kBill});
+    for (; !one.eof(); one.moveNext()) {
+        const double q1 = nz(readNumber(one.field(2)));
+        const QVariant dj = one.field(3);
+        db::Recordset ten = d.query(QStringLiteral("SELECT ") + cols +
+                                        QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND lb = ? AND debh = ?"),
+                                    {*s.curunit, kBill, one.field(1)});
+        for (; !ten.eof(); ten.moveNext()) {
+            const double q10 = nz(readNumber(ten.field(2)));
+            // A sheet-1 bill of quantity 0 gives nothing to scale by.
+            const double k = q1 == 0 ? 0 : q10 / q1;
+            QStringList sets = {QStringLiteral("dj = ?"), QStringLiteral("hj = ?")};
+            QVariantList params = {dj, q10 * nz(readNumber(dj))};
+            for (int i = 0; i < copied.size(); ++i) {
+                sets << copied.at(i) + QStringLiteral(" = ?");
+                params << one.field(4 + i);
+            }
+            for (int i = 0; i < scaled.size(); ++i) {
+                const int c = 4 + int(copied.size()) + i;
+                if (isNullValue(readNumber(ten.field(c)))) continue;
+                sets << scaled.at(i) + QStringLiteral(" = ?");
+                params << k * nz(readNumber(one.field(c)));
+            }
+            params << ten.field(0);
+            d.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE id = ?"),
+                      params);
+        }
+    }
+}
+
+// Step 8: rows whose quantity follows a rule.
+void derivedquantities(project::ProjectSession& s, RollupReport& report) {
+    db::Database& d = *s.projectdb;
+    struct R {
+        qint64 id, dwxs;
+        QString dw, jsgs;
+    };
+    std::vector<R> rows;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT id, dwxs, dw, jsgs FROM tjb WHERE glid = ? AND bg = ? "
+                                                   "AND jsgs IS NOT NULL AND jsgs <> '' ORDER BY syid, id"),
+                                    {*s.curunit, s.cursheet});
+         !rs.eof(); rs.moveNext())
+        rows.push_back({rs.field(0).toLongLong(), rs.field(1).toLongLong(), rs.field(2).toString(),
+                        rs.field(3).toString()});
+    auto apply = [&](const R& r, double q) {
+        d.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {q, r.id});
+        pricerow(s, r.id, 1);
+    };
+    auto factor = [](const QString& dw) {
+        QString u = dw;
+        return app::unitfactor(u);
+    };
+    for (const R& r : rows)
+        if (r.jsgs.startsWith(QStringLiteral("grhj"))) apply(r, ruleqtyworkdays(s, r.dwxs, r.dw, r.jsgs, &report.warnings));
+    for (const R& r : rows)
+        if (r.jsgs.startsWith(QStringLiteral("RGJXHJ"))) apply(r, ruleqtylabmach(s, r.dwxs, r.dw, r.jsgs, &report.warnings));
+    for (const R& r : rows)
+        if (r.jsgs.startsWith(QStringLiteral("RGHJ"))) apply(r, ruleqtylabour(s, r.dwxs, r.dw, r.jsgs, &report.warnings));
+    for (const R& r : rows) {
+        if (r.jsgs != QStringLiteral("RGJXZHJ")) continue;
+        ItemFilter f;
+        f.bg = 1;
+        apply(r, sumcolumn(s, r.dwxs, QStringLiteral("(rgf+jxf)*gcl"), f) / factor(r.dw));
+    }
+    if (s.libraries.libhaszmglb) {
+        for (const R& r : rows) {
+            if (!r.jsgs.startsWith(QStringLiteral("BSLBGCL"))) continue;
+            double c = 0;
+            if (!num::isNumeric(r.jsgs.mid(7), &c)) c = 0;
+            ItemFilter f;
+            f.hzlb2 = c;
+            apply(r, sumcolumn(s, r.dwxs, QStringLiteral("gcl*unitxs"), f) / factor(r.dw));
+        }
+    }
+    double area = 1;
+    double a = 0;
+    const QVariant nr = d.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' LIMIT 1"));
+    if (num::isNumeric(nr.toString(), &a)) area = a;
+    s.fees.rebl(QStringLiteral("jzmj"), area);
+    const FormulaContext ctx = s.formulacontext(s.curgrid);
+    for (const R& r : rows) {
+        if (!r.jsgs.contains(QStringLiteral("jzmj"), Qt::CaseInsensitive)) continue;
+        if (r.jsgs.compare(QStringLiteral("jzmj"), Qt::CaseInsensitive) == 0) apply(r, area / factor(r.dw));
+        else apply(r, s.fees.jsblValue(r.jsgs, ctx));
+    }
+}
+
+// The children-sum query of a parent.
+QString childsumquery(int sheet, int feecolumns) {
+    QStringList sums;
+    const QStringList& f = childsumfields();
+    for (int i = 0; i < kFirstFee + feecolumns; ++i) {
+        QString e = db::quoteIdentifier(f.at(i));
+        if (timesGcl(i)) e += QStringLiteral("*gcl");
+        if (i == 1 && sheet == 19) e += QStringLiteral("*jcxs");
+        sums << QStringLiteral("SUM(%1)").arg(e);
+    }
+    return QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) +
+           QStringLiteral(", MAX(CASE WHEN COALESCE(hj,0) + COALESCE(sbf,0) <> 0 THEN 1 ELSE 0 END) "
+                          "FROM tjb WHERE dwxs = ? AND glid = ?");
+}
+
+// ---- the full roll-up in memory ----
+struct MemRow {
+    PricingRow row;
+    QString jsgs;
+    std::vector<double> before;
+    std::vector<size_t> children;
+    std::vector<PercentagePrice> resourcePrices;
+};
+
+void levelpass(project::ProjectSession& s, int mode, bool b10) {
+    db::Database& d = *s.projectdb;
+    const Indexes& ix = idx();
+    const qint64 unit = *s.curunit;
+
+    s.feetablesdirty = true;
+    ensureCompiled(s);
+    // The fields read and written: those pricing stores and those totalling
+    // sets; any other field keeps what the database holds.
+    std::vector<char> used(size_t(quotedNames().size()), 0);
+    for (int f : s.feeformulas.storedFields()) used[size_t(f)] = 1;
+    for (int f : ix.sum)
+        if (f >= 0) used[size_t(f)] = 1;
+    for (int f : ix.zeroed)
+        if (f >= 0) used[size_t(f)] = 1;
+    for (int f : {ix.gcl, ix.dj, ix.hj, ix.dj1, ix.hj1, ix.sbf, ix.lbid, ix.dwxs, ix.zjid, ix.jcxs,
+                  TjbFields::get().id})
+        if (f >= 0) used[size_t(f)] = 1;
+    std::vector<int> fields;
+    QStringList cols;
+    for (int f = 0; f < int(used.size()); ++f)
+        if (used[size_t(f)]) {
+            fields.push_back(f);
+            cols << quotedNames().at(f);
+        }
+
+    std::vector<MemRow> rows;
+    QHash<qint64, size_t> byId;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT lb, fy, zj, jsgs, ") + cols.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" FROM tjb WHERE glid = ? AND bg = ? ORDER BY syid, id"),
+                                    {unit, s.cursheet});
+         !rs.eof(); rs.moveNext()) {
+        MemRow m;
+        m.row.lb = rs.field(0).toString();
+        m.row.fy = rs.field(1).toString();
+        m.row.zj = rs.field(2).toString();
+        m.jsgs = rs.field(3).toString();
+        m.row.values.assign(used.size(), kNull);
+        for (size_t k = 0; k < fields.size(); ++k) m.row.values[size_t(fields[k])] = readNumber(rs.field(int(k) + 4));
+        m.row.id = qint64(nz(m.row.values[size_t(TjbFields::get().id)]));
+        m.before = m.row.values;
+        byId.insert(m.row.id, rows.size());
+        rows.push_back(std::move(m));
+    }
+    if (rows.empty()) return;
+    const PricingSettings ps = pricingsettings(s, mode);
+    const TotalSettings ts = totalsettings(s);
+    const int nsums = kFirstFee + ts.feecolumns;
+
+    // Resources of the rows to price, and which rows have children anywhere.
+    for (db::Recordset r = d.query(QStringLiteral("SELECT h.id, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, h.shl, "
+                                                  "h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
+                                                  "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0 ORDER BY h.stid"),
+                                   {unit, s.cursheet});
+         !r.eof(); r.moveNext()) {
+        auto it = byId.find(r.field(0).toLongLong());
+        if (it == byId.end()) continue;
+        ResourceLine line;
+        line.cjid = r.field(1).toString();
+        line.mc = r.field(2).toString();
+        line.dw = r.field(3).toString();
+        line.note = r.field(4).toString();
+        line.dedj = readNumber(r.field(5));
+        line.scdj = readNumber(r.field(6));
+        line.shl = readNumber(r.field(7));
+        line.xs = readNumber(r.field(8));
+        const double cls = readNumber(r.field(9));
+        if (!isNullValue(cls)) line.cjlb = int(cls);
+        rows[*it].row.resources.push_back(std::move(line));
+    }
+    QSet<qint64> parents;
+    for (db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT dwxs FROM tjb WHERE dwxs IS NOT NULL"));
+         !r.eof(); r.moveNext())
+        parents.insert(r.field(0).toLongLong());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        MemRow& m = rows[i];
+        m.row.hasChildren = parents.contains(m.row.id);
+        const double p = m.row.values[size_t(ix.dwxs)];
+        if (isNullValue(p)) continue;
+        auto it = byId.find(qint64(p));
+        if (it != byId.end() && *it != i) rows[*it].children.push_back(i);
+    }
+
+    int top = -1;
+    std::map<int, std::vector<size_t>, std::greater<int>> levels;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int l = int(nz(rows[i].row.values[size_t(ix.lbid)]));
+        top = std::max(top, l);
+        if (l >= 0) levels[l].push_back(i);
+    }
+    progress(0, int(rows.size()) + 5);
+    int done = 0;
+    RollupWindowState& st = rollupstate(s);
+    for (auto& [level, members] : levels) {
+        for (size_t i : members) {
+            progress(++done, int(rows.size()) + 5);
+            MemRow& m = rows[i];
+            if (isitemkind(m.row.lb)) {
+                const double z = m.row.values[size_t(ix.zjid)];
+                if (!isNullValue(z) && z == 0) {
+                    PricingResult res = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps);
+                    m.resourcePrices = std::move(res.resourcePrices);
+                }
+                continue;
+            }
+            ChildSums sums;
+            sums.s.assign(size_t(nsums), kNull);
+            for (size_t c : m.children) {
+                const std::vector<double>& v = rows[c].row.values;
+                const double g = v[size_t(ix.gcl)];
+                for (int k = 0; k < nsums; ++k) {
+                    double x = v[size_t(ix.sum[size_t(k)])];
+                    if (timesGcl(k)) x *= g;
+                    if (k == 1 && s.cursheet == 19) x *= v[size_t(ix.jcxs)];
+                    if (isNullValue(x)) continue;
+                    double& acc = sums.s[size_t(k)];
+                    acc = isNullValue(acc) ? x : acc + x;
+                }
+                if (nz(v[size_t(ix.hj)]) + nz(v[size_t(ix.sbf)]) != 0) sums.anyValued = true;
+            }
+            std::vector<double>& pv = m.row.values;
+            if (b10 && m.row.lb == kBill) {
+                double q = nz(pv[size_t(ix.gcl)]);
+                if (q == 0) q = 1;
+                pv[size_t(ix.sbf)] = num::roundHalfEven(nz(sums.s[5]) / q, 6);
+                continue;
+            }
+            if (applyparenttotals(pv, m.row.lb, m.jsgs, sums, ts, true)) st.formulaflag = true;
+        }
+    }
+
+    db::Transaction tx(d);
+    for (MemRow& m : rows) {
+        for (size_t f = 0; f < used.size(); ++f)
+            if (!used[f]) m.row.values[f] = m.before[f];
+        writeChanged(d, m.row.id, m.before, m.row.values);
+        for (const PercentagePrice& p : m.resourcePrices)
+            d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?"),
+                      {p.dedj, p.scdj, m.row.id, p.cjid});
+    }
+    tx.commit();
+}
+
+// Steps 3 and 4: the grid's current row and its ancestors.
+void shortrollup(project::ProjectSession& s, bool b10) {
+    db::Database& d = *s.projectdb;
+    grid::GridData* grid = s.window.mstj(s.cursheet);
+    if (!grid || grid->colCount() == 0) return;
+    const int gridrow = grid->currentRow();
+    if (gridrow < 0 || gridrow >= grid->rowCount()) return;
+    bool ok = false;
+    const qint64 id = grid->text(gridrow, grid->colCount() - 1).trimmed().toLongLong(&ok);
+    if (!ok) return;
+    db::Recordset cur = d.query(QStringLiteral("SELECT lbid, dwxs, lb, jsgs, gcl, hj FROM tjb WHERE id = ?"), {id});
+    if (cur.eof()) return;
+    const int lbid = cur.field(0).toInt();
+    qint64 parent = cur.field(1).toLongLong();
+    const QString lb = cur.field(2).toString();
+    if (!isitemkind(lb) && !cur.field(3).toString().contains(QLatin1Char('{'))) {
+        const bool children = d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE dwxs = ? LIMIT 1"), {id}).isValid();
+        if (!children) {
+            pricerow(s, *grid, gridrow, 5);
+        } else {
+            // A quantity of 0 is divided by 1, as parents are totalled.
+            double q = nz(readNumber(cur.field(4)));
+            if (q == 0) q = 1;
+            d.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"), {nz(readNumber(cur.field(5))) / q, id});
+            int r = -1;
+            sheet::refreshrow(s, *grid, r, id);
+        }
+    }
+    for (int n = 0; n <= lbid; ++n) {
+        db::Recordset p = d.query(QStringLiteral("SELECT lb, dwxs FROM tjb WHERE id = ?"), {parent});
+        if (p.eof()) break;
+        const QString plb = p.field(0).toString();
+        const qint64 next = p.field(1).toLongLong();
+        if (isitemkind(plb)) pricerow(s, parent, 1);
+        else if (b10 && plb == kBill) sbfonly(s, parent);
+        else totalparent(s, parent, false);
+        int r = -1;
+        sheet::refreshrow(s, *grid, r, parent);
+        parent = next;
+    }
+}
+
+void commonend(project::ProjectSession& s, int mode) {
+    s.pricesdirty = false;
+    if (mode != 4 && !(s.cursheet == 10 && rollupstate(s).formulaflag)) {
+        if (grid::GridData* g = s.window.mstj(s.cursheet)) sheet::loadsheet(s, *g, s.cursheet, 2);
+    }
+    progress(0, 0);
+}
+
+}  // namespace
+
+RollupWindowState& rollupstate(project::ProjectSession& session) { return session.rollup; }
+
+const QStringList& childsumfields() {
+    static const QStringList f = [] {
+        QStringList l = {"hj",  "rgf",  "clf", "jxf", "zcf", "sbf", "glf", "lr",  "scrgf", "scclf",
+                         "scjxf", "dezcf", "jctz", "zlhj", "zzjf", "zjgcf", "zjf", "csf", "jjf", "gf",
+                         "sj",  "grs",  "qyglf", "lrf", "dejgc", "jgc", "zcfhj", "zgj", "hj1"};
+        for (int i = 1; i <= 40; ++i) l << QStringLiteral("F%1").arg(i);
+        return l;
+    }();
+    return f;
+}
+
+bool isitemkind(const QString& lb) {
+    static const QString kinds = QStringLiteral("子目估价人工材料机械主材设备配合比费用");
+    return kinds.contains(lb);
+}
+
+bool applyparenttotals(std::vector<double>& v, const QString& lb, const QString& jsgs, const ChildSums& sums,
+                       const TotalSettings& st, bool levelpass) {
+    const Indexes& ix = idx();
+    auto S = [&](int i) { return size_t(i) < sums.s.size() ? nz(sums.s[size_t(i)]) : 0.0; };
+    auto set = [&](int field, double value) {
+        if (field >= 0) v[size_t(field)] = value;
+    };
+    double q = nz(v[size_t(ix.gcl)]);
+    if (q == 0) q = 1;
+    const int n = std::clamp(st.feecolumns, 0, 40);
+
+    if (levelpass && !sums.anyValued) {
+        const bool formula = jsgs.contains(QLatin1Char('{'));
+        if (!formula)
+            for (int f : {ix.hj, ix.dj, ix.hj1, ix.dj1}) set(f, 0);
+        for (int f : ix.zeroed) set(f, 0);
+        for (int k = 0; k < n; ++k) set(ix.sum[size_t(kFirstFee + k)], 0);
+        set(ix.sbf, num::roundHalfEven(S(5) / q, 6));
+        return formula;
+    }
+    const bool bill = lb == kBill;
+    auto priceAndTotal = [&](double sum, int djField, int hjField) {
+        const double dj = roundTo(sum / q, st.pricedecimals, true);
+        set(djField, dj);
+        if (bill) set(hjField, st.option38 ? roundTo(sum, st.totaldecimals, true) : roundTo(q * dj, st.totaldecimals, true));
+        else set(hjField, sum);
+    };
+    priceAndTotal(S(0), ix.dj, ix.hj);
+    priceAndTotal(S(kHj1), ix.dj1, ix.hj1);
+    for (int i = kPerUnitFirst; i <= kPerUnitLast; ++i) set(ix.sum[size_t(i)], num::roundHalfEven(S(i) / q, 6));
+    for (int i = kPerUnit2First; i <= kPerUnit2Last; ++i) set(ix.sum[size_t(i)], num::roundHalfEven(S(i) / q, 6));
+    for (int i = kTotalFirst; i <= kTotalLast; ++i) set(ix.sum[size_t(i)], num::roundHalfEven(S(i), 2));
+    for (int k = 0; k < n; ++k) set(ix.sum[size_t(kFirstFee + k)], num::roundHalfEven(S(kFirstFee + k), 6));
+    set(ix.sbf, num::roundHalfEven(S(5) / q, 6));
+    return false;
+}
+
+void totalparent(project::ProjectSession& s, qint64 id, bool levelpass) {
+    if (!ready(s)) return;
+    db::Database& d = *s.projectdb;
+    const TotalSettings ts = totalsettings(s);
+    const int nsums = kFirstFee + ts.feecolumns;
+    db::Recordset p = d.query(QStringLiteral("SELECT ") + rowColumns() + QStringLiteral(" FROM tjb WHERE id = ?"), {id});
+    if (p.eof()) return;
+    const QString lb = p.field(0).toString();
+    const QString jsgs = p.field(3).toString();
+    std::vector<double> values;
+    readValues(p, values);
+    const std::vector<double> before = values;
+
+    ChildSums sums;
+    sums.s.assign(size_t(nsums), kNull);
+    db::Recordset rs = d.query(childsumquery(s.cursheet, ts.feecolumns), {id, *s.curunit});
+    if (!rs.eof()) {
+        for (int k = 0; k < nsums; ++k) sums.s[size_t(k)] = readNumber(rs.field(k));
+        sums.anyValued = rs.field(nsums).toInt() == 1;
+    }
+    if (applyparenttotals(values, lb, jsgs, sums, ts, levelpass)) rollupstate(s).formulaflag = true;
+    writeChanged(d, id, before, values);
+}
+
+RollupReport rollupsheet(project::ProjectSession& s, int mode) {
+    RollupReport report;
+    if (!ready(s)) return report;
+    RollupWindowState& st = rollupstate(s);
+    st.lastrollupsheet1 = s.cursheet == 1;
+    s.recalcflags[1] = true;
+    s.recalcflags[3] = true;
+    if (grid::GridData* g = s.window.mstj(s.cursheet)) sheet::renumberbills(*g, 0);
+    const bool b10 = s.cursheet == 10 && s.unitpricemode != 0;
+
+    if (mode == 4 || mode == 5) {
+        ensureCompiled(s);
+        shortrollup(s, b10);
+        if (mode == 4) commonend(s, mode);
+        return report;
+    }
+    if (mode != 6) {
+        if (b10) copybillsfromsheet1(s);
+        if (s.libraries.featureflags[4]) pricepercentitems(s);
+        derivedquantities(s, report);
+    }
+    // Level pass: an empty sheet ends here, without the common end.
+    if (!s.projectdb->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? LIMIT 1"),
+                             {*s.curunit, s.cursheet})
+             .isValid())
+        return report;
+    levelpass(s, mode, b10);
+    s.feetablesdirty = false;
+    if (mode == 6) {
+        s.cursheet = 10;
+        st.formulaflag = false;
+    } else if (s.cursheet == 19) {
+        priceformulaitems(s, std::nullopt);
+        return report;
+    }
+    commonend(s, mode);
+    return report;
+}
+
+}  // namespace gj::calc

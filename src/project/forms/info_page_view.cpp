@@ -1,0 +1,320 @@
+#include "project/forms/info_page_view.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/app_state.h"
+#include "calc/rate_classes.h"
+#include "calc/rollup.h"
+#include "exchange/template_script.h"
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "project/command_hooks.h"
+#include "project/forms/fortb.h"
+#include "project/forms/frmycl.h"
+#include "project/info_pages.h"
+#include "project/project_session.h"
+#include "project/project_settings.h"
+#include "project/window_hooks.h"
+#include "project/window_slots.h"
+
+namespace gj::project {
+
+namespace {
+
+const QColor kValueColour(0xFF, 0xFF, 0xC8);  // &HC8FFFF
+const QColor kFirstRowColour(0xFF, 0xFF, 0x00);  // &HFFFF
+
+// Position (1-based, in tree order) of the selected node.
+int selectedposition(QTreeWidget* tree) {
+    QTreeWidgetItem* current = tree->currentItem();
+    if (!current) return 0;
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        ++n;
+        if (*it == current) return n;
+    }
+    return 0;
+}
+
+void filldata(grid::GridData& g, int firstrow, const PageData& data) {
+    g.setRowCount(firstrow + int(data.rows.size()));
+    for (int r = 0; r < data.rows.size(); ++r)
+        for (int c = 0; c < data.rows[r].size() && c < g.colCount(); ++c)
+            g.setText(firstrow + r, c, data.rows[r][c].toString());
+}
+
+void showinfogrid(Fortb& w, grid::GridData& g, const QString& section) {
+    ProjectSession& s = w.session();
+    const PageData data = infosection(*s.projectdb, section);
+    g.setColCount(5);
+    g.setFixedCols(0);
+    g.setRowCount(2);
+    g.setFixedRows(2);
+    const QStringList heads = {QStringLiteral("序号"), QStringLiteral("变量"), QStringLiteral("名称"),
+                               QStringLiteral("内容"), QString()};
+    for (int c = 0; c < 5; ++c) {
+        g.setText(0, c, heads[c]);
+        g.setText(1, c, data.columns.value(c));
+    }
+    filldata(g, 2, data);
+    s.auxtable = QStringLiteral("gcxx");
+    if (g.rowCount() > 2) g.setBackColor({2, 3, g.rowCount() - 1, 3}, kValueColour);
+    g.setColWidthTwips(1, 1500);
+    g.setColWidthTwips(2, 3500);
+    g.setColWidthTwips(3, qMax(1500, w.mstj(0)->width() * 15 - 6000));
+    g.setColHidden(4, true);
+    g.setRowHidden(1, true);
+    w.applytools({{QStringLiteral("miEinsert"), {}, {}, false, {}}, {QStringLiteral("miEDelete"), {}, {}, false, {}}});
+}
+
+void showsidegrid(Fortb& w, grid::GridData& g, const PagePlan& plan) {
+    ProjectSession& s = w.session();
+    const auto data = runpagequery(*s.projectdb, plan.query, plan.params);
+    if (!data) return;  // a bad query leaves the grid as it was
+    applyplan(s, plan);
+    const PageGridLayout& l = plan.layout;
+    g.setFixedCols(0);
+    g.setColCount(qMax(1, int(l.row1.size())));
+    g.setRowCount(l.rows);
+    g.setFixedRows(l.fixedrows);
+    g.setRowMerge(0, true);
+    for (int c = 0; c < l.row1.size(); ++c) {
+        g.setText(0, c, l.row1[c]);
+        g.setColMerge(c, true);
+        g.setColHidden(c, false);
+    }
+    for (int c = 0; c < l.row2.size() && c < g.colCount(); ++c) g.setText(1, c, l.row2[c]);
+    g.setCellAlignment({0, 0, l.fixedrows - 1, g.colCount() - 1}, Qt::AlignCenter);
+    for (int c = 0; c < l.widths.size() && c < g.colCount(); ++c) g.setColWidthTwips(c, l.widths[c]);
+    for (int r = 0; r < g.rowCount(); ++r) g.setRowHidden(r, false);
+    filldata(g, l.fixedrows, *data);
+    if (plan.colourfirstrow && g.rowCount() > l.fixedrows && g.colCount() > 1)
+        g.setBackColor({l.fixedrows, 0, l.fixedrows, g.colCount() - 2}, kFirstRowColour);
+    w.applytools({{QStringLiteral("miEinsert"), {}, {}, true, {}}, {QStringLiteral("miEDelete"), {}, {}, true, {}}});
+    if (auto* b = w.findChild<QWidget*>(QStringLiteral("Command4"))) b->setVisible(plan.earthwork);
+}
+
+SettingsRowServices rowservices() {
+    SettingsRowServices r;
+    r.regioncode = app::appstate().region.regioncode;
+    r.programfolder = files::ProgramFolder::home();
+    r.changelb = [](ProjectSession& s, const QString& cls) {
+        if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
+    };
+    r.rollupsheet = [](ProjectSession& s, int) { calc::rollupsheet(s, 1); };
+    r.applybti = [](ProjectSession& s, const QString& path) { exchange::applybti(s, 1, path); };
+    return r;
+}
+
+void setbarstate(Fortb& w) {
+    auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1"));
+    QToolBar* bar = w.abar1(4);
+    if (!box || !bar) return;
+    const QTextCursor cur = box->textCursor();
+    const QTextCharFormat f = cur.charFormat();
+    auto press = [bar](const char* name, bool on) {
+        if (auto* a = bar->findChild<QAction*>(QString::fromLatin1(name))) {
+            a->setCheckable(true);
+            a->setChecked(on);
+        }
+    };
+    press("butbold", f.fontWeight() >= QFont::Bold);
+    press("butxt", f.fontItalic());
+    press("butunder", f.fontUnderline());
+    const Qt::Alignment a = box->alignment();
+    if (a & Qt::AlignHCenter) {
+        press("butleft", false), press("butmid", true), press("butright", false);
+    } else if (a & Qt::AlignRight) {
+        press("butleft", false), press("butmid", false), press("butright", true);
+    } else if (a & Qt::AlignLeft) {
+        press("butleft", true), press("butmid", false), press("butright", false);
+    }
+    if (auto* font = bar->findChild<QComboBox*>(QStringLiteral("butfont"))) {
+        const QSignalBlocker block(font);
+        font->setCurrentText(f.fontFamilies().toStringList().value(0, box->font().family()));
+    }
+    if (auto* size = bar->findChild<QComboBox*>(QStringLiteral("butsize"))) {
+        const QSignalBlocker block(size);
+        const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : box->font().pointSizeF();
+        size->setCurrentText(QString::number(pt));
+    }
+}
+
+}  // namespace
+
+void loadgcxx(Fortb& w) {
+    ProjectSession& s = w.session();
+    if (!s.projectdb || !s.projectdb->isOpen()) return;
+    if (auto* b = w.findChild<QWidget*>(QStringLiteral("Command4"))) b->setVisible(false);
+    QTreeWidget* tree = w.tree1(0);
+    auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("infopane"));
+    auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1"));
+    if (!tree || !stack || !box) return;
+    QTreeWidgetItem* node = tree->currentItem();
+    const int p = selectedposition(tree);
+    if (!node || p == 0) return;
+    const PagePlan plan = planpage(*s.projectdb, p, node->text(0), s.curunit);
+    QToolBar* bar = w.abar1(4);
+    if (plan.kind == PageKind::Text) {
+        stack->setCurrentWidget(box);
+        if (bar) bar->setVisible(true);
+        const auto page = readpage(*s.projectdb, node->text(0), s.curunit);
+        auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;
+        const bool editing = edit && edit->isChecked();
+        box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), !editing)
+                          : QString());
+        box->setReadOnly(!editing);
+        if (auto* fields = bar ? bar->findChild<QComboBox*>(QStringLiteral("butbl")) : nullptr; fields && !fields->count())
+            fields->addItems(fielditems(*s.projectdb, s.curunit));
+        return;
+    }
+    stack->setCurrentWidget(w.mstj(0));
+    if (bar) bar->setVisible(false);
+    grid::GridData* g = w.mstj(0)->grid();
+    if (plan.kind == PageKind::Info) showinfogrid(w, *g, plan.section);
+    else if (plan.kind == PageKind::Side) showsidegrid(w, *g, plan);
+}
+
+void createunitdescriptionpage(Fortb& w) {
+    if (createunitdescription(w.session()) == UnitPageResult::Declined) return;
+    QTreeWidget* tree = w.tree1(0);
+    QTreeWidgetItemIterator it(tree);
+    if (*it) ++it;
+    if (*it) tree->setCurrentItem(*it);
+    loadgcxx(w);
+}
+
+void wireinfopages(Fortb& w) {
+    QPointer<Fortb> pw(&w);
+    if (QTreeWidget* tree = w.tree1(0))
+        QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem*, int) {
+            if (pw) loadgcxx(*pw);
+        });
+    // Tree 4: a price-list workbook node.
+    if (QTreeWidget* tree = w.tree1(4))
+        QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem* item, int) {
+            if (!pw || !item) return;
+            if (treeaction(4, item->data(0, Qt::UserRole + 1).toInt()) != TreeAction::Workbook) return;
+            workbookpath(files::ProgramFolder::home(), item->text(0));  // loading: not yet available
+        });
+
+    if (auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1")))
+        QObject::connect(box, &QTextEdit::cursorPositionChanged, &w, [pw] {
+            if (pw) setbarstate(*pw);
+        });
+    if (QToolBar* bar = w.abar1(4)) {
+        // The field list is a combo of the bar; the window's plain tool of
+        // that name gives way to it.
+        if (!bar->findChild<QComboBox*>(QStringLiteral("butbl"))) {
+            auto* combo = new QComboBox(bar);
+            combo->setObjectName(QStringLiteral("butbl"));
+            combo->setMinimumContentsLength(12);
+            combo->setToolTip(QStringLiteral("插入变量"));
+            QAction* tool = bar->findChild<QAction*>(QStringLiteral("butbl"));
+            QAction* holder = tool ? bar->insertWidget(tool, combo) : bar->addWidget(combo);
+            holder->setObjectName(QStringLiteral("butblcombo"));
+            if (tool) tool->setVisible(false);
+        }
+        if (auto* font = bar->findChild<QComboBox*>(QStringLiteral("butfont")))
+            QObject::connect(font, &QComboBox::textActivated, &w, [pw](const QString& family) {
+                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr)
+                    box->setFontFamily(family);
+            });
+        if (auto* size = bar->findChild<QComboBox*>(QStringLiteral("butsize")))
+            QObject::connect(size, &QComboBox::textActivated, &w, [pw](const QString& text) {
+                bool ok = false;
+                const double pt = text.toDouble(&ok);
+                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr; box && ok && pt > 0)
+                    box->setFontPointSize(pt);
+            });
+        if (auto* fields = bar->findChild<QComboBox*>(QStringLiteral("butbl")))
+            QObject::connect(fields, &QComboBox::textActivated, &w, [pw](const QString& item) {
+                const QString text = fieldinsertion(item);
+                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr; box && !text.isEmpty())
+                    box->textCursor().insertText(text);
+            });
+        if (auto* edit = bar->findChild<QAction*>(QStringLiteral("butset")))
+            QObject::connect(edit, &QAction::toggled, &w, [pw](bool) {
+                if (pw) loadgcxx(*pw);
+            });
+    }
+
+    // 编制依据: written at every key.
+    if (auto* basis = w.findChild<QLineEdit*>(QStringLiteral("Text4")))
+        QObject::connect(basis, &QLineEdit::textEdited, &w, [pw](const QString& text) {
+            if (pw && pw->session().projectdb) writebasis(*pw->session().projectdb, text);
+        });
+
+    // Grid 0: an edited value of a gcxx page is stored by its stid.
+    if (grid::GridView* g0 = w.mstj(0))
+        QObject::connect(g0->grid(), &grid::GridData::afterEdit, &w, [pw](int row, int col, const QString&) {
+            if (!pw) return;
+            ProjectSession& s = pw->session();
+            grid::GridData* g = pw->mstj(0)->grid();
+            if (!s.projectdb || s.auxtable != QStringLiteral("gcxx") || col != 3) return;
+            saveauxcell(*s.projectdb, s.auxtable, QStringLiteral("stid"), g->text(row, 4), QStringLiteral("nr"),
+                        g->text(row, 3));
+        });
+
+    // The settings row.
+    for (int n : {0, 1, 3, 4, 5}) {
+        auto* combo = w.findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(n));
+        if (!combo) continue;
+        QObject::connect(combo, &QComboBox::activated, &w, [pw, combo, n](int) {
+            if (!pw) return;
+            ProjectSession& s = pw->session();
+            const QString text = combo->currentText();
+            SettingsRowServices r = rowservices();
+            switch (n) {
+            case 0:
+                if (!changemanagementclass(s, text, r)) {
+                    const QSignalBlocker block(combo);
+                    combo->setCurrentText(s.regionclass);
+                }
+                break;
+            case 1: changeprojectclass(s, text, r); break;
+            case 3: changetotaldecimals(s, text); break;
+            case 4: {
+                QStringList choices;
+                for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
+                changecapacityvoltage(s, text, choices, r);
+                break;
+            }
+            case 5: changepricedecimals(s, text); break;
+            default: break;
+            }
+        });
+    }
+    if (auto* check5 = w.findChild<QCheckBox*>(QStringLiteral("Check5")))
+        QObject::connect(check5, &QCheckBox::clicked, &w, [pw](bool on) {
+            if (pw) changeoffshore(pw->session(), on, rowservices());
+        });
+}
+
+void installinfopagehooks() {
+    CommandHooks& h = commandhooks();
+    auto current = []() -> Fortb* {
+        ProjectSession* s = app::windowslots().current();
+        return s ? Fortb::windowof(s) : nullptr;
+    };
+    h.showprojectsettings = [current](int tab) {
+        if (Fortb* w = current()) showprojectsettings(*w, tab);
+    };
+    h.createunitdescription = [current] {
+        if (Fortb* w = current()) createunitdescriptionpage(*w);
+    };
+    windowhooks().loadgcxx = [](ProjectSession& s) {
+        if (Fortb* w = Fortb::windowof(&s)) loadgcxx(*w);
+    };
+}
+
+}  // namespace gj::project

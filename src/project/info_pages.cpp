@@ -1,0 +1,366 @@
+#include "project/info_pages.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/db/authorizer.h"
+#include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+
+namespace gj::project {
+
+namespace {
+
+const QString kPageColumns = QStringLiteral("syid, mc, path, nr, row1, row2");
+const QString kEarthwork = QStringLiteral("tbl土方计算");
+const QString kProvisional = QStringLiteral("zlje");
+
+InfoPage pagefrom(const db::Recordset& rs) {
+    return InfoPage{rs.text(QStringLiteral("syid")), rs.text(QStringLiteral("mc")),  rs.text(QStringLiteral("path")),
+                    rs.text(QStringLiteral("nr")),   rs.text(QStringLiteral("row1")), rs.text(QStringLiteral("row2"))};
+}
+
+std::optional<InfoPage> firstpage(db::Database& db, const QString& where, const QVariantList& params) {
+    try {
+        db::Recordset rs = db.query(
+            QStringLiteral("SELECT %1 FROM gcxxtree WHERE %2 ORDER BY rowid").arg(kPageColumns, where), params);
+        if (rs.eof()) return std::nullopt;
+        return pagefrom(rs);
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+// Pages whose code is a unit's stid belong to that unit.
+const QString kNotUnitPage = QStringLiteral("syid NOT IN (SELECT CAST(stid AS TEXT) FROM gcgl)");
+
+// The functions a page definition may call.
+QStringList pagefunctions() {
+    return {QStringLiteral("format"), QStringLiteral("round"),  QStringLiteral("iif"),    QStringLiteral("nz"),
+            QStringLiteral("val"),    QStringLiteral("mid"),    QStringLiteral("left"),   QStringLiteral("right"),
+            QStringLiteral("instr"),  QStringLiteral("cstr"),   QStringLiteral("cdbl"),   QStringLiteral("isnull"),
+            QStringLiteral("len"),    QStringLiteral("sum"),    QStringLiteral("count"),  QStringLiteral("max"),
+            QStringLiteral("min"),    QStringLiteral("avg"),    QStringLiteral("abs"),    QStringLiteral("coalesce"),
+            QStringLiteral("ifnull"), QStringLiteral("trim"),   QStringLiteral("substr"), QStringLiteral("length"),
+            QStringLiteral("upper"),  QStringLiteral("lower"),  QStringLiteral("like")};
+}
+
+// Exactly one statement, and SQLite says it writes nothing.
+bool singlereadonly(db::Database& db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK || !stmt) {
+        if (stmt) sqlite3_finalize(stmt);
+        return false;
+    }
+    const bool readonly = sqlite3_stmt_readonly(stmt) != 0;
+    sqlite3_finalize(stmt);
+    if (!readonly) return false;
+    return QByteArray(tail ? tail : "").trimmed().isEmpty() ||
+           QByteArray(tail).trimmed() == QByteArray(";");
+}
+
+}  // namespace
+
+QList<InfoPage> infopages(db::Database& db) {
+    QList<InfoPage> pages;
+    try {
+        db::Recordset rs = db.query(
+            QStringLiteral("SELECT %1 FROM gcxxtree WHERE %2 ORDER BY syid, rowid").arg(kPageColumns, kNotUnitPage));
+        for (; !rs.eof(); rs.moveNext()) pages.append(pagefrom(rs));
+    } catch (const db::DbError&) {
+    }
+    return pages;
+}
+
+std::optional<InfoPage> readpage(db::Database& db, const QString& name, std::optional<qint64> curunit) {
+    if (curunit)
+        if (auto own = firstpage(db, QStringLiteral("mc=? AND syid=?"), {name, QString::number(*curunit)})) return own;
+    if (auto page = firstpage(db, QStringLiteral("mc=? AND ") + kNotUnitPage, {name})) return page;
+    return firstpage(db, QStringLiteral("mc=?"), {name});
+}
+
+std::optional<InfoPage> readpagebycode(db::Database& db, const QString& code) {
+    return firstpage(db, QStringLiteral("syid=?"), {code});
+}
+
+PageGridLayout setuppagegrid(const InfoPage& page) {
+    PageGridLayout l;
+    l.row1 = page.row1.split(QLatin1Char('|'));
+    if (!page.row2.isEmpty()) {
+        l.rows = l.fixedrows = 3;
+        l.row2 = page.row2.split(QLatin1Char('|'));
+    }
+    for (const QString& w : page.nr.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int twips = w.trimmed().toInt(&ok);
+        l.widths.append(ok && twips >= 0 ? twips : 0);
+    }
+    return l;
+}
+
+PagePlan planpage(db::Database& db, int position, const QString& nodetext, std::optional<qint64> curunit) {
+    PagePlan plan;
+    if (position <= 3) {
+        plan.kind = PageKind::Text;
+        return plan;
+    }
+    const auto page = readpage(db, nodetext, curunit);
+    if (!page) return plan;
+    const QString def = page->path;
+    const int from = def.indexOf(QStringLiteral("from "), 0, Qt::CaseInsensitive);
+    if (from < 0) {
+        plan.kind = PageKind::Info;
+        plan.section = page->syid;
+        plan.auxtable = QStringLiteral("gcxx");
+        return plan;
+    }
+    const QString rest = def.mid(from + 5);
+    const int blank = rest.indexOf(QLatin1Char(' '));
+    const QString table = (blank < 0 ? rest : rest.left(blank)).trimmed();
+    if (!validauxtable(db, table)) return plan;  // the grid stays as it was
+    plan.kind = PageKind::Side;
+    plan.layout = setuppagegrid(*page);
+    plan.auxtable = table;
+    plan.rowsediting = true;
+    const bool unitrows = table.compare(kEarthwork, Qt::CaseInsensitive) == 0 ||
+                          table.compare(kProvisional, Qt::CaseInsensitive) == 0;
+    if (unitrows) {
+        // Only the current unit's rows; the unit is bound.
+        const QString condition = blank < 0 ? QString() : rest.mid(blank + 1 + 5).trimmed();
+        plan.query = def.left(from) + QStringLiteral(" from ") + table + QStringLiteral(" where glid=?");
+        if (!condition.isEmpty()) plan.query += QStringLiteral(" and ") + condition;
+        plan.params = {curunit ? QVariant(*curunit) : QVariant()};
+    } else {
+        plan.query = def;
+        plan.colourfirstrow = true;
+    }
+    if (table.compare(kEarthwork, Qt::CaseInsensitive) == 0) {
+        plan.earthwork = true;
+        plan.auxtablekind = plan.query.contains(QStringLiteral("lb=1"), Qt::CaseInsensitive) ? 1 : 2;
+    }
+    return plan;
+}
+
+void applyplan(ProjectSession& session, const PagePlan& plan) {
+    if (plan.kind != PageKind::Info && plan.kind != PageKind::Side) return;
+    session.auxtable = plan.auxtable;
+    if (plan.earthwork) session.auxtablekind = plan.auxtablekind;
+}
+
+std::optional<PageData> runpagequery(db::Database& db, const QString& sql, const QVariantList& params) {
+    if (!db.isOpen() || sql.trimmed().isEmpty()) return std::nullopt;
+    try {
+        if (!singlereadonly(db, sql)) return std::nullopt;
+        PageData data;
+        db::AuthorizerScope scope(db, db.tables(), pagefunctions());
+        db::Recordset rs = db.query(sql, params);
+        data.columns = rs.fieldNames();
+        for (; !rs.eof(); rs.moveNext()) {
+            QVariantList row;
+            for (int c = 0; c < rs.fieldCount(); ++c) row.append(rs.field(c));
+            data.rows.append(row);
+        }
+        return data;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+PageData infosection(db::Database& db, const QString& section) {
+    return runpagequery(db, QStringLiteral("SELECT id, bl, mc, nr, stid FROM gcxx WHERE syid=? ORDER BY id"), {section})
+        .value_or(PageData{{QStringLiteral("id"), QStringLiteral("bl"), QStringLiteral("mc"), QStringLiteral("nr"),
+                            QStringLiteral("stid")},
+                           {}});
+}
+
+bool validauxtable(db::Database& db, const QString& name) {
+    return !name.isEmpty() && !db.tableName(name).isEmpty();
+}
+
+bool saveauxcell(db::Database& db, const QString& table, const QString& keycolumn, const QVariant& key,
+                 const QString& column, const QVariant& value) {
+    if (!validauxtable(db, table)) return false;
+    try {
+        const QString t = db.tableName(table);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+                                .arg(db.quotedTable(t), db.quotedColumn(t, column), db.quotedColumn(t, keycolumn));
+        return db.execute(sql, {value, key}) > 0;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+// ---- fields ----
+
+QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit) {
+    QList<QPair<QString, QString>> values;
+    QStringList seen;
+    try {
+        db::Recordset rs = db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE bl IS NOT NULL ORDER BY syid, id"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString key = rs.text(QStringLiteral("bl"));
+            if (key.isEmpty() || seen.contains(key, Qt::CaseInsensitive)) continue;
+            seen.append(key);
+            values.append({key, rs.text(QStringLiteral("nr"))});
+        }
+        if (curunit) {
+            db::Recordset vs = db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE glid=? ORDER BY rowid"), {*curunit});
+            for (; !vs.eof(); vs.moveNext()) {
+                const QString key = vs.text(QStringLiteral("bl"));
+                if (key.isEmpty() || seen.contains(key, Qt::CaseInsensitive)) continue;
+                seen.append(key);
+                values.append({key, QString::number(vs.number(QStringLiteral("je")), 'g', 15)});
+            }
+        }
+    } catch (const db::DbError&) {
+    }
+    return values;
+}
+
+QStringList fielditems(db::Database& db, std::optional<qint64> curunit) {
+    QStringList items;
+    const QString dash = QStringLiteral("—");
+    try {
+        db::Recordset rs = db.query(
+            QStringLiteral("SELECT bl, mc FROM gcxx WHERE syid IN ('0103','0104') ORDER BY syid, id"));
+        for (; !rs.eof(); rs.moveNext())
+            items.append(rs.text(QStringLiteral("bl")) + dash + rs.text(QStringLiteral("mc")));
+        if (curunit) {
+            db::Recordset vs = db.query(QStringLiteral("SELECT bl, mc FROM xtbl WHERE glid=? ORDER BY rowid"), {*curunit});
+            for (; !vs.eof(); vs.moveNext())
+                items.append(vs.text(QStringLiteral("bl")) + dash + vs.text(QStringLiteral("mc")));
+        }
+    } catch (const db::DbError&) {
+    }
+    return items;
+}
+
+int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values) {
+    static const QRegularExpression field(QStringLiteral("<#([^#<>]*)#>"));
+    int count = 0;
+    QTextCursor at(&doc);
+    for (;;) {
+        QTextCursor found = doc.find(field, at);
+        if (found.isNull()) break;
+        const QString text = found.selectedText();
+        const QString key = text.mid(2, text.size() - 4);
+        const auto it = std::find_if(values.begin(), values.end(), [&](const QPair<QString, QString>& v) {
+            return v.first.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (it != values.end()) {
+            // Inserted as text: a value holding "<" or "&" stays text.
+            found.insertText(it->second);
+            ++count;
+        }
+        at = found;
+        at.clearSelection();
+    }
+    return count;
+}
+
+QString fieldinsertion(const QString& item) {
+    const int dash = item.indexOf(QStringLiteral("—"));
+    if (dash < 0) return {};
+    return QStringLiteral("<#") + item.left(dash) + QStringLiteral("#>");
+}
+
+QString pagetext(const InfoPage& page, const QString& programfolder) {
+    if (!page.nr.isEmpty()) return page.nr;
+    if (page.path.isEmpty() || programfolder.isEmpty()) return {};
+    const auto path = files::ProgramFolder::inside(QDir(programfolder).filePath(QStringLiteral("用户报表")), page.path);
+    if (!path) return {};
+    QFile f(*path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString loaddescpage(db::Database& db, const InfoPage& page, std::optional<qint64> curunit,
+                     const QString& programfolder, bool filled) {
+    const QString text = pagetext(page, programfolder);
+    if (!filled || text.isEmpty()) return text;
+    QTextDocument doc;
+    if (Qt::mightBeRichText(text)) doc.setHtml(text);
+    else doc.setPlainText(text);
+    fillfields(doc, fieldvalues(db, curunit));
+    return doc.toHtml();
+}
+
+bool savedescpage(db::Database& db, const InfoPage& page, const QString& html) {
+    try {
+        return db.execute(QStringLiteral("UPDATE gcxxtree SET nr=? WHERE syid=? AND mc=?"), {html, page.syid, page.mc}) >
+               0;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+// ---- basis and unit pages ----
+
+void writebasis(db::Database& db, const QString& text) {
+    try {
+        writextxx(db, QStringLiteral("编制依据"), text, RowWrite::AddWhenMissing);
+    } catch (const db::DbError&) {
+    }
+}
+
+QString readbasis(db::Database& db) {
+    try {
+        return readxtxx(db, QStringLiteral("编制依据")).value_or(QString());
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+UnitPageResult createunitdescription(ProjectSession& session) {
+    db::Database* db = session.projectdb.get();
+    if (!db || !db->isOpen()) return UnitPageResult::NoProjectPage;
+    const auto master = readpagebycode(*db, QStringLiteral("0101"));
+    if (!master || !session.curunit) return UnitPageResult::NoProjectPage;
+    const QString code = QString::number(*session.curunit);
+    if (readpagebycode(*db, code)) return UnitPageResult::Existed;
+    if (ui::ask(QStringLiteral("是否为当前工程创建单独的编制说明?"), ui::Style::QuestionInformation) != ui::Answer::Yes)
+        return UnitPageResult::Declined;
+    try {
+        db->execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path, nr) VALUES (?, ?, ?, ?)"),
+                    {code, master->mc, master->path, master->nr});
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        return UnitPageResult::NoProjectPage;
+    }
+    return UnitPageResult::Created;
+}
+
+// ---- lower trees ----
+
+TreeAction treeaction(int tree, int image) {
+    switch (tree) {
+    case 0: return TreeAction::LoadPage;
+    case 4: return image == 6 ? TreeAction::Workbook : TreeAction::BrowseLibrary;
+    case 1: case 2: case 3: case 7: case 8: return TreeAction::BrowseLibrary;
+    case 5: return TreeAction::ResourceFilter;
+    case 6: return TreeAction::Report;
+    default: return TreeAction::None;
+    }
+}
+
+std::optional<QString> workbookpath(const QString& programfolder, const QString& nodetext) {
+    if (nodetext.isEmpty() || nodetext.contains(QLatin1Char('/')) || nodetext.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    const auto path = files::ProgramFolder::inside(QDir(programfolder).filePath(QStringLiteral("主材文件")),
+                                                   nodetext + QStringLiteral(".xls"));
+    if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
+    return path;
+}
+
+}  // namespace gj::project

@@ -1,0 +1,158 @@
+#pragma once
+// The project information pages of upper tab 0: the page tree (gcxxtree),
+// what a click on a page shows (a text page in the rich-text box, or grid 0
+// over the gcxx rows of a section or over a side table), the heading of a
+// data page's grid, fields "<#key#>" of text pages filled from gcxx and the
+// unit's variables, the basis of the estimate (编制依据) and a unit's own
+// description page. Page texts are Qt rich text (HTML).
+//
+// Page definitions travel with the project file, so their queries run as
+// one read-only statement under an authorizer that allows reads of the
+// project's tables only; the current unit is bound.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "platform/db/database.h"
+
+class QTextDocument;
+
+namespace gj::project {
+
+class ProjectSession;
+
+// One gcxxtree row.
+struct InfoPage {
+    QString syid;  // page code; a unit's own page: the unit's stid
+    QString mc;    // name, the node text
+    QString path;  // text page: template file; data page: its definition
+    QString nr;    // text page: its text; data page: column widths "|"
+    QString row1;  // data page: heading captions "|"
+    QString row2;  // data page: optional second heading row
+    bool operator==(const InfoPage&) const = default;
+};
+
+// The pages in tree order (the project's own pages; units' own pages
+// are not nodes of the tree).
+QList<InfoPage> infopages(db::Database& db);
+// The page of a name; the current unit's own page wins over the
+// project's when it has one.
+std::optional<InfoPage> readpage(db::Database& db, const QString& name, std::optional<qint64> curunit = {});
+std::optional<InfoPage> readpagebycode(db::Database& db, const QString& code);
+
+// Heading rows and widths of a data page's grid.
+struct PageGridLayout {
+    int rows = 2;        // 2, or 3 with row2
+    int fixedrows = 2;
+    QStringList row1;    // captions of heading row 0, one per column
+    QStringList row2;    // captions of heading row 1 (empty: none)
+    QList<int> widths;   // twips, by column
+    bool operator==(const PageGridLayout&) const = default;
+};
+PageGridLayout setuppagegrid(const InfoPage& page);
+
+enum class PageKind {
+    Text,     // nodes 1-3: rich-text box and its bar
+    Info,     // gcxx rows of a section
+    Side,     // rows of a side table
+    Missing,  // no page row: the grid stays as it was
+};
+
+// What showing a node does (loadgcxx), computed without a window.
+struct PagePlan {
+    PageKind kind = PageKind::Missing;
+    QString section;        // Info: the section code
+    QString auxtable;       // table behind grid 0 (Info: "gcxx")
+    int auxtablekind = 2;   // earthwork page: 1 with "lb=1", else 2
+    QString query;          // Side: the query to run
+    QVariantList params;    // bound values of the query (the unit)
+    bool earthwork = false;       // 生成土方定额(&R) shows
+    bool colourfirstrow = false;  // first data row gets &HFFFF
+    bool rowsediting = false;     // 插入/删除 enabled
+    PageGridLayout layout;
+};
+// position is the node's 1-based position in the tree.
+PagePlan planpage(db::Database& db, int position, const QString& nodetext, std::optional<qint64> curunit);
+
+// Sets the window's auxtable and auxtablekind from a plan (Missing and
+// Text leave them).
+void applyplan(ProjectSession& session, const PagePlan& plan);
+
+// Rows of a query: column names and the rows' values.
+struct PageData {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+// Runs one read-only select over the project's tables; nullopt when the
+// text is not exactly one read-only statement, reads anything else, or
+// fails.
+std::optional<PageData> runpagequery(db::Database& db, const QString& sql, const QVariantList& params = {});
+// The gcxx rows of a section: id, bl, mc, nr, stid, by id.
+PageData infosection(db::Database& db, const QString& section);
+
+// Whether name is a table of the project (an auxtable must be one before a
+// grid-0 edit is stored into it).
+bool validauxtable(db::Database& db, const QString& name);
+// Stores one edited cell of grid 0: column of the row whose keycolumn is
+// key. Table and columns are checked against the schema; false when
+// refused or failed.
+bool saveauxcell(db::Database& db, const QString& table, const QString& keycolumn, const QVariant& key,
+                 const QString& column, const QVariant& value);
+
+// ---- fields of text pages ----
+
+// key → value: gcxx rows (every section) and the current unit's variables
+// (xtbl); a variable does not replace a gcxx value of the same key.
+QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit);
+// Items of the field combo: key "—" caption, from gcxx 0103 and 0104 and
+// the unit's variables.
+QStringList fielditems(db::Database& db, std::optional<qint64> curunit);
+// Replaces every "<#key#>" of the document's text with the key's value,
+// as text in the surrounding format; unknown keys stay. Returns the count.
+int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values);
+// The text a field item inserts: "<#key#>" for "key—caption", empty
+// without the dash.
+QString fieldinsertion(const QString& item);
+
+// The page text: nr, else the template file (a plain name inside
+// 用户报表); empty when neither.
+QString pagetext(const InfoPage& page, const QString& programfolder);
+// loaddescpage: the page's text, fields filled unless editing.
+QString loaddescpage(db::Database& db, const InfoPage& page, std::optional<qint64> curunit,
+                     const QString& programfolder, bool filled);
+// Stores an edited text page's text into its row.
+bool savedescpage(db::Database& db, const InfoPage& page, const QString& html);
+
+// ---- the basis and a unit's own description page ----
+
+void writebasis(db::Database& db, const QString& text);
+QString readbasis(db::Database& db);
+
+enum class UnitPageResult {
+    NoProjectPage,  // no "0101" page: only shown
+    Existed,        // the unit already has its page: only shown
+    Created,
+    Declined,       // No to the question: nothing shown
+};
+// 创建单位工程编制说明 for the current unit.
+UnitPageResult createunitdescription(ProjectSession& session);
+
+// ---- lower trees ----
+
+enum class TreeAction {
+    LoadPage,        // tree 0: loadgcxx
+    BrowseLibrary,   // trees 1-4, 7, 8: browselibrary(i)
+    Workbook,        // tree 4, image 6: 主材文件/<name>.xls
+    ResourceFilter,  // tree 5: rejg(text)
+    Report,          // tree 6: loadview(1, text)
+    None,
+};
+TreeAction treeaction(int tree, int image);
+// The workbook of a price-list node inside 主材文件; nullopt when the name
+// is not plain or the file does not exist.
+std::optional<QString> workbookpath(const QString& programfolder, const QString& nodetext);
+
+}  // namespace gj::project

@@ -1,0 +1,333 @@
+// The roll-up of an item sheet: parent totalling by kind, option 38 and
+// quantity 0, childless parents, the short roll-up, the empty sheet, the
+// sheet-1 bill copy of sheet 10, and the full in-memory roll-up against
+// pricing row by row with pricerow and totalling parent by parent.
+#include "calc/rollup.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <memory>
+
+#include "calc/derived_items.h"
+#include "calc/price_row.h"
+#include "calc/tjb_fields.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::calc;
+
+namespace {
+
+struct Rollup : ::testing::Test {
+    project::ProjectSession s{0};
+    db::Database& d() { return *s.projectdb; }
+
+    void SetUp() override {
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->openMemory();
+        project::createprojectdatabase(*s.projectdb);
+        s.curunit = 3;
+        s.cursheet = 1;
+        rollupstate(s) = {};
+    }
+    void program(const QString& fy, const QString& layer, int row, const QString& gs, const QString& fl1 = {},
+                 const QString& dh = {}) {
+        d().execute("INSERT INTO zjb (glid, fy, LayerID, \"row\", gs, fl1, dh) VALUES (3,?,?,?,?,?,?)",
+                    {fy, layer, row, gs, fl1.isEmpty() ? QVariant() : QVariant(fl1), dh});
+    }
+    // A row of the sheet; items are marked priced (zjid 1) unless said.
+    void row(qint64 id, const QString& lb, int delb, int lbid, qint64 parent, double gcl, int bg = 1,
+             int zjid = 1) {
+        d().execute(
+            "INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, deh, mc, fy) "
+            "VALUES (?,3,?,?,?,?,?,?,?,?,?,?,?)",
+            {id, bg, id, lbid, parent, lb, delb, gcl, zjid, QStringLiteral("1-%1").arg(id),
+             QStringLiteral("项目%1").arg(id), QString::number(bg)});
+    }
+    void set(qint64 id, const QString& assignments, const QVariantList& params = {}) {
+        QVariantList p = params;
+        p << id;
+        d().execute("UPDATE tjb SET " + assignments + " WHERE id = ?", p);
+    }
+    void resource(qint64 id, const QString& cjid, int cjlb, double dedj, double scdj, double shl,
+                  const QString& mc = {}) {
+        d().execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (?,1,?,?,'元',?,?,?,1,?)",
+                    {id, cjid, mc.isEmpty() ? cjid : mc, dedj, scdj, shl, cjlb});
+    }
+    double num(qint64 id, const QString& field) {
+        return d().scalar("SELECT " + field + " FROM tjb WHERE id = ?", {id}).toDouble();
+    }
+    QVariant raw(qint64 id, const QString& field) { return d().scalar("SELECT " + field + " FROM tjb WHERE id = ?", {id}); }
+};
+
+// Three levels: heading 1 > bill 2 > items 3, 4.
+void smallSheet(Rollup& t, double billQty, double h3, double h4) {
+    t.row(1, "分部", 0, 0, 0, 1);
+    t.row(2, "清单", 2, 1, 1, billQty);
+    t.row(3, "子目", 3, 2, 2, 1);
+    t.row(4, "子目", 3, 2, 2, 1);
+    t.set(3, "hj = ?, dj = ?, rgf = 10, sbf = 0", {h3, h3});
+    t.set(4, "hj = ?, dj = ?, rgf = 20, sbf = 0", {h4, h4});
+}
+
+}  // namespace
+
+TEST_F(Rollup, ParentsAreTotalledByKindQuantityAndOption38) {
+    struct Case {
+        const char* name;
+        double billQty;
+        bool option38;
+        double billDj, billHj, headHj, headDj;
+    };
+    const Case cases[] = {
+        // 1000.006 / 4 = 250.0015: dj 250.00; option 38 off: 4 x 250.00; on: the sum formatted.
+        {"bill of 4, option 38 off", 4, false, 250.00, 1000.00, 1000.00, 1000.00},
+        {"bill of 4, option 38 on", 4, true, 250.00, 1000.01, 1000.01, 1000.01},
+        // Quantity 0 divides by 1.
+        {"bill of 0", 0, false, 1000.01, 1000.01, 1000.01, 1000.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d().execute("DELETE FROM tjb");
+        smallSheet(*this, c.billQty, 600.006, 400);
+        s.optionflags[38] = c.option38 ? -1 : 0;
+        rollupsheet(s, 1);
+        EXPECT_DOUBLE_EQ(num(2, "dj"), c.billDj);
+        EXPECT_DOUBLE_EQ(num(2, "hj"), c.billHj);
+        EXPECT_DOUBLE_EQ(num(1, "hj"), c.headHj);
+        EXPECT_DOUBLE_EQ(num(1, "dj"), c.headDj);
+        // Per-unit labour: (10 + 20) / Q.
+        EXPECT_DOUBLE_EQ(num(2, "rgf"), c.billQty == 0 ? 30 : 30 / c.billQty);
+    }
+}
+
+TEST_F(Rollup, HeadingKeepsTheUnroundedSumAndFormatsItsPrice) {
+    row(1, "分部", 0, 0, 0, 1);
+    row(3, "子目", 3, 1, 1, 2);
+    row(4, "子目", 3, 1, 1, 1);
+    set(3, "hj = 600.006, jctz = 1.005, zjf = 3.333, dezcf = 1.0000004, F1 = 1.23456789", {});
+    set(4, "hj = 400, jctz = 1.0, zjf = 1.0, dezcf = 0, F1 = 1", {});
+    program("1", "001", 1, "hj");
+    rollupsheet(s, 1);
+    EXPECT_DOUBLE_EQ(num(1, "hj"), 1000.006);
+    EXPECT_DOUBLE_EQ(num(1, "dj"), 1000.01);
+    EXPECT_DOUBLE_EQ(num(1, "jctz"), 2.0);  // 2.005 rounds to the even digit
+    EXPECT_DOUBLE_EQ(num(1, "zjf"), 4.33);
+    EXPECT_DOUBLE_EQ(num(1, "dezcf"), 2.000001);  // 2 x 1.0000004 per unit, 6 decimals
+    EXPECT_DOUBLE_EQ(num(1, "F1"), 2.234568);
+}
+
+TEST_F(Rollup, ParentWithoutValuedChildrenIsZeroedButAFormulaRowKeepsItsAmounts) {
+    row(1, "分部", 0, 0, 0, 1);
+    row(2, "清单", 2, 1, 1, 2);
+    row(3, "子目", 3, 2, 2, 1);
+    set(3, "hj = 0, sbf = 0", {});
+    set(2, "hj = 55, dj = 27.5, rgf = 9, hj1 = 3, dj1 = 1.5, jctz = 4, dejgc = 7", {});
+    row(5, "分项", 0, 0, 0, 1);
+    row(6, "子目", 3, 1, 5, 1);
+    set(6, "hj = 0, sbf = 0", {});
+    set(5, "jsgs = '{zjf*0.1}', hj = 80, dj = 80, rgf = 4", {});
+    rollupsheet(s, 1);
+    for (const char* f : {"hj", "dj", "hj1", "dj1", "rgf", "jctz", "sbf"}) EXPECT_EQ(num(2, f), 0) << f;
+    EXPECT_DOUBLE_EQ(num(2, "dejgc"), 7);  // not among the fields zeroed
+    EXPECT_DOUBLE_EQ(num(5, "hj"), 80);
+    EXPECT_DOUBLE_EQ(num(5, "dj"), 80);
+    EXPECT_EQ(num(5, "rgf"), 0);
+    EXPECT_TRUE(rollupstate(s).formulaflag);
+}
+
+TEST_F(Rollup, EmptySheetStopsWithoutTheCommonEnd) {
+    s.pricesdirty = true;
+    rollupsheet(s, 1);
+    EXPECT_TRUE(s.pricesdirty);
+    EXPECT_TRUE(s.recalcflags[1]);
+    EXPECT_TRUE(s.recalcflags[3]);
+    EXPECT_TRUE(rollupstate(s).lastrollupsheet1);
+    row(1, "分部", 0, 0, 0, 1);
+    rollupsheet(s, 1);
+    EXPECT_FALSE(s.pricesdirty);
+}
+
+TEST_F(Rollup, ShortRollupTotalsTheAncestorsOfTheGridRow) {
+    program("1", "001", 1, "rgf*gcl", "", "hj");
+    program("1", "002", 2, "hj/gcl", "", "dj");
+    row(1, "分部", 0, 0, 0, 1);
+    row(2, "清单", 2, 1, 1, 2);
+    row(3, "子目", 3, 2, 2, 3);
+    row(9, "分部", 0, 0, 0, 1);  // another heading, left alone
+    set(9, "hj = 77", {});
+    resource(3, "R1", 1, 50, 50, 1);
+    s.feetablesdirty = true;
+    ASSERT_EQ(pricerow(s, 3, 1), PriceRowOutcome::Priced);
+    grid::GridData* g = s.window.mstj(1);
+    ASSERT_NE(g, nullptr);
+    g->setColCount(6);
+    g->setRowCount(3);
+    g->setRowTexts(2, 5, {QStringLiteral("3")});
+    g->setCurrentCell(2, 2);
+
+    s.pricesdirty = true;
+    rollupsheet(s, 5);
+    EXPECT_DOUBLE_EQ(num(3, "hj"), 150);
+    EXPECT_DOUBLE_EQ(num(2, "hj"), 150);
+    EXPECT_DOUBLE_EQ(num(2, "dj"), 75);
+    EXPECT_DOUBLE_EQ(num(1, "hj"), 150);
+    EXPECT_DOUBLE_EQ(num(9, "hj"), 77);
+    EXPECT_TRUE(s.pricesdirty);  // mode 5 stops before the common end
+
+    rollupsheet(s, 4);
+    EXPECT_FALSE(s.pricesdirty);
+}
+
+TEST_F(Rollup, ShortRollupOfAParentDividesByOneAtQuantityZero) {
+    row(1, "分部", 0, 0, 0, 1);
+    row(2, "清单", 2, 1, 1, 0);
+    row(3, "子目", 3, 2, 2, 1);
+    set(2, "hj = 40, dj = 999", {});
+    set(3, "hj = 40", {});
+    grid::GridData* g = s.window.mstj(1);
+    g->setColCount(6);
+    g->setRowCount(3);
+    g->setRowTexts(2, 5, {QStringLiteral("2")});
+    g->setCurrentCell(2, 2);
+    rollupsheet(s, 5);
+    EXPECT_DOUBLE_EQ(num(2, "dj"), 40);
+}
+
+TEST_F(Rollup, SheetTenBillsTakeTheirPriceFromSheetOneInUnitPriceMode) {
+    row(1, "清单", 2, 0, 0, 4);
+    set(1, "deh = '010101001001', dj = 25, hj = 100, grs = 8, rgf = 3, zjf = 40", {});
+    row(11, "分部", 0, 0, 0, 1, 10);
+    row(12, "清单", 2, 1, 11, 2, 10);
+    set(12, "debh = '010101001001', grs = 1, zjf = NULL", {});
+    row(13, "清单", 2, 1, 11, 2, 10);
+    set(13, "debh = '999'", {});
+    s.unitpricemode = -1;
+    s.cursheet = 10;
+    rollupsheet(s, 1);
+    EXPECT_DOUBLE_EQ(num(12, "dj"), 25);
+    EXPECT_DOUBLE_EQ(num(12, "hj"), 50);
+    EXPECT_DOUBLE_EQ(num(12, "rgf"), 3);
+    EXPECT_DOUBLE_EQ(num(12, "grs"), 4);        // half of 8
+    EXPECT_FALSE(raw(12, "zjf").isValid() && !raw(12, "zjf").isNull());  // empty stays empty
+    EXPECT_FALSE(rollupstate(s).lastrollupsheet1);
+}
+
+namespace {
+
+// A generated unit: 3 headings, 4 bills each (one of quantity 0), 5 items
+// each with resources of classes 1 to 3 and one percentage resource.
+void generatedUnit(Rollup& t) {
+    t.program("1", "001", 1, "(rgf+clf+jxf)*gcl");
+    t.program("1", "002", 2, "F1", "12.5", "glf");
+    t.program("1", "003", 3, "F1*0.07", "", "lr");
+    t.program("1", "004", 4, "F1+F2+F3", "", "hj");
+    t.program("1", "005", 5, "hj/gcl", "", "dj");
+    QRandomGenerator rng(17);
+    qint64 id = 1;
+    for (int h = 0; h < 3; ++h) {
+        const qint64 head = id++;
+        t.row(head, "分部", 0, 0, 0, 1);
+        for (int b = 0; b < 4; ++b) {
+            const qint64 bill = id++;
+            t.row(bill, "清单", 2, 1, head, b == 3 ? 0 : 1 + b * 2.5);
+            for (int i = 0; i < 5; ++i) {
+                const qint64 item = id++;
+                t.row(item, "子目", 3, 2, bill, 0.5 + rng.bounded(1000) / 37.0, 1, 0);
+                t.resource(item, "R", 1, 30 + rng.bounded(50), 40 + rng.bounded(50), 0.3 + rng.bounded(9) / 7.0);
+                t.resource(item, "M", 2, 10 + rng.bounded(300) / 3.0, 12 + rng.bounded(300) / 3.0, 1.17);
+                t.resource(item, "J", 3, 80, 95.5, 0.013 * (1 + rng.bounded(5)));
+                t.resource(item, "Q", 2, 0, 0, 1.5, "其他材料费");
+                t.d().execute("UPDATE hlb SET dw = '%' WHERE id = ? AND cjid = 'Q'", {item});
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(Rollup, FullRollupEqualsPricingRowByRowAndTotallingParentByParent) {
+    generatedUnit(*this);
+    s.optionflags[38] = 0;
+    rollupsheet(s, 1);
+    const QList<QVariantList> fast = [&] {
+        QList<QVariantList> out;
+        for (db::Recordset rs = d().query("SELECT * FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext()) {
+            QVariantList r;
+            for (int k = 0; k < rs.fieldCount(); ++k) r << rs.field(k);
+            out << r;
+        }
+        return out;
+    }();
+    const QList<QVariantList> fastHlb = [&] {
+        QList<QVariantList> out;
+        for (db::Recordset rs = d().query("SELECT id, cjid, dedj, scdj FROM hlb ORDER BY stid"); !rs.eof(); rs.moveNext())
+            out << QVariantList{rs.field(0), rs.field(1), rs.field(2), rs.field(3)};
+        return out;
+    }();
+
+    // The reference on a fresh copy: pricerow per marked item, then each
+    // parent by its own aggregate, deepest level first.
+    d().execute("DELETE FROM tjb");
+    d().execute("DELETE FROM hlb");
+    d().execute("DELETE FROM zjb");
+    generatedUnit(*this);
+    s.feetablesdirty = true;
+    for (int level = 2; level >= 0; --level) {
+        std::vector<std::pair<qint64, QString>> ids;
+        for (db::Recordset rs = d().query("SELECT id, lb FROM tjb WHERE lbid = ? ORDER BY syid, id", {level});
+             !rs.eof(); rs.moveNext())
+            ids.emplace_back(rs.field(0).toLongLong(), rs.field(1).toString());
+        for (const auto& [rid, lb] : ids) {
+            if (isitemkind(lb)) pricerow(s, rid, 1);
+            else totalparent(s, rid, true);
+        }
+    }
+    int rowIndex = 0;
+    int compared = 0;
+    for (db::Recordset rs = d().query("SELECT * FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext(), ++rowIndex) {
+        ASSERT_LT(rowIndex, fast.size());
+        for (int k = 0; k < rs.fieldCount(); ++k) {
+            const QVariant a = fast[rowIndex][k], b = rs.field(k);
+            if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double) {
+                EXPECT_NEAR(a.toDouble(), b.toDouble(), 1e-9) << "row " << rowIndex << " " << rs.fieldNames().at(k).toStdString();
+                ++compared;
+            } else {
+                EXPECT_EQ(a, b) << "row " << rowIndex << " " << rs.fieldNames().at(k).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(rowIndex, fast.size());
+    EXPECT_GT(compared, 0);
+    int h = 0;
+    for (db::Recordset rs = d().query("SELECT id, cjid, dedj, scdj FROM hlb ORDER BY stid"); !rs.eof(); rs.moveNext(), ++h) {
+        EXPECT_NEAR(fastHlb[h][2].toDouble(), rs.field(2).toDouble(), 1e-9);
+        EXPECT_NEAR(fastHlb[h][3].toDouble(), rs.field(3).toDouble(), 1e-9);
+    }
+    // The totals are real: a heading carries its bills.
+    const double bills = d().scalar("SELECT SUM(hj) FROM tjb WHERE dwxs = 1").toDouble();
+    EXPECT_GT(bills, 0);
+    EXPECT_NEAR(num(1, "hj"), bills, 1e-9);
+    EXPECT_EQ(d().scalar("SELECT COUNT(*) FROM tjb WHERE lb = '子目' AND zjid <> 1").toInt(), 0);
+}
+
+TEST_F(Rollup, ModesOneTwoAndThreeGiveTheSameResult) {
+    QList<QList<double>> results;
+    for (int mode : {1, 2, 3}) {
+        d().execute("DELETE FROM tjb");
+        d().execute("DELETE FROM hlb");
+        d().execute("DELETE FROM zjb");
+        generatedUnit(*this);
+        rollupsheet(s, mode);
+        QList<double> r;
+        for (db::Recordset rs = d().query("SELECT hj, dj, rgf, glf, F1 FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext())
+            for (int k = 0; k < 5; ++k) r << rs.field(k).toDouble();
+        results << r;
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
+}

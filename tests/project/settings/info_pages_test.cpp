@@ -1,0 +1,220 @@
+// Project information pages: what a node shows, the page grid's heading,
+// read-only page queries, fields, the basis and a unit's own page.
+#include "project/info_pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+
+#include "platform/db/database.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::project;
+
+namespace {
+
+struct Pages : ::testing::Test {
+    ProjectSession session{0};
+    void SetUp() override {
+        session.projectdb = std::make_unique<db::Database>();
+        session.projectdb->openMemory();
+        createprojectdatabase(*session.projectdb);
+        session.curunit = 5;
+        auto& db = d();
+        db.execute("INSERT INTO gcgl (stid, mc) VALUES (5, '土建'), (6, '安装')");
+        const QVariantList pages[] = {
+            {"01", "封面", "封面.htm", "", "", ""},
+            {"0101", "编制说明", "", "<p>工程 <b>&lt;#gcmc#&gt;</b> 造价 &lt;#zzj#&gt;</p>", "", ""},
+            {"0102", "填表说明", "", "<p>说明</p>", "", ""},
+            {"0103", "工程信息", "", "", "", ""},
+            {"0105", "土方计算", "select jclx,tz,gcl1 from tbl土方计算 where lb=1 order by stid", "1200|800|900",
+             "基础类型|特征|工程量", ""},
+            {"0106", "暂列金额", "select mc,dw,je from zlje where syid='1'", "2000|600|900", "名称|单位|金额",
+             "a|b|c"},
+            {"0107", "项目汇总", "select mc,je from xmb", "3000|1000", "名称|金额", ""},
+            {"0108", "坏页", "select x from nowhere", "", "", ""},
+        };
+        for (const auto& p : pages)
+            db.execute("INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES (?,?,?,?,?,?)", p);
+        db.execute("INSERT INTO gcxx (id, bl, mc, nr, syid) VALUES (1, 'gcmc', '工程名称', 'A<&B', '0103'),"
+                   " (2, 'jsdw', '建设单位', '甲方', '0103'), (3, 'zzj', '总造价', '100', '0104')");
+        db.execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (5, 'mj', '面积', 12.5), (6, 'mj', '面积', 99)");
+        db.execute("INSERT INTO \"tbl土方计算\" (glid, lb, jclx, tz) VALUES (5, 1, '条基', 'a'), (6, 1, '独基', 'b'),"
+                   " (5, 2, '坑', 'c')");
+    }
+    db::Database& d() { return *session.projectdb; }
+};
+
+TEST_F(Pages, NodesPlanWhatTheyShow) {
+    EXPECT_EQ(planpage(d(), 2, "编制说明", 5).kind, PageKind::Text);
+
+    PagePlan info = planpage(d(), 4, "工程信息", 5);
+    EXPECT_EQ(info.kind, PageKind::Info);
+    EXPECT_EQ(info.section, "0103");
+    EXPECT_EQ(info.auxtable, "gcxx");
+    EXPECT_FALSE(info.rowsediting);
+
+    PagePlan earth = planpage(d(), 5, "土方计算", 5);
+    EXPECT_EQ(earth.kind, PageKind::Side);
+    EXPECT_EQ(earth.auxtable, "tbl土方计算");
+    EXPECT_TRUE(earth.earthwork);
+    EXPECT_EQ(earth.auxtablekind, 1);
+    EXPECT_TRUE(earth.rowsediting);
+    EXPECT_FALSE(earth.colourfirstrow);
+    const auto rows = runpagequery(d(), earth.query, earth.params);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->rows.size(), 1);  // the current unit's rows of lb=1 only
+    EXPECT_EQ(rows->rows[0][0].toString(), "条基");
+
+    PagePlan sums = planpage(d(), 6, "暂列金额", 5);
+    EXPECT_EQ(sums.auxtable, "zlje");
+    EXPECT_FALSE(sums.earthwork);
+    EXPECT_EQ(sums.layout.fixedrows, 3);
+    EXPECT_EQ(sums.layout.row2, (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(runpagequery(d(), sums.query, sums.params).has_value());
+
+    // The table as the definition's last word.
+    PagePlan summary = planpage(d(), 7, "项目汇总", 5);
+    EXPECT_EQ(summary.auxtable, "xmb");
+    EXPECT_TRUE(summary.colourfirstrow);
+    EXPECT_EQ(summary.layout.widths, (QList<int>{3000, 1000}));
+    EXPECT_EQ(summary.layout.row1, (QStringList{"名称", "金额"}));
+    EXPECT_EQ(summary.layout.fixedrows, 2);
+
+    // A table the project does not have, or no page: the grid stays.
+    EXPECT_EQ(planpage(d(), 8, "坏页", 5).kind, PageKind::Missing);
+    EXPECT_EQ(planpage(d(), 9, "没有", 5).kind, PageKind::Missing);
+}
+
+TEST_F(Pages, AuxTableIsKeptPerWindow) {
+    ProjectSession other(1);
+    applyplan(session, planpage(d(), 5, "土方计算", 5));
+    EXPECT_EQ(session.auxtable, "tbl土方计算");
+    EXPECT_EQ(session.auxtablekind, 1);
+    EXPECT_EQ(other.auxtable, "gcxx");
+    applyplan(session, planpage(d(), 9, "没有", 5));
+    EXPECT_EQ(session.auxtable, "tbl土方计算");
+}
+
+TEST_F(Pages, PageQueriesOnlyRead) {
+    const QString refused[] = {
+        "delete from gcxx",
+        "select 1; delete from gcxx",
+        "select * from sqlite_master",
+        "select load_extension('x')",
+        "update gcxx set nr='x'",
+        "select * from nowhere",
+    };
+    for (const QString& sql : refused) EXPECT_FALSE(runpagequery(d(), sql).has_value()) << sql.toStdString();
+    EXPECT_EQ(d().scalar("SELECT count(*) FROM gcxx").toInt(), 3);
+    EXPECT_TRUE(runpagequery(d(), "select mc, nr from gcxx where syid='0103';").has_value());
+
+    const PageData info = infosection(d(), "0103");
+    EXPECT_EQ(info.columns, (QStringList{"id", "bl", "mc", "nr", "stid"}));
+    ASSERT_EQ(info.rows.size(), 2);
+    EXPECT_EQ(info.rows[1][1].toString(), "jsdw");
+}
+
+TEST_F(Pages, EditsAreStoredIntoExistingTablesOnly) {
+    const qint64 stid = d().scalar("SELECT stid FROM gcxx WHERE bl='jsdw'").toLongLong();
+    EXPECT_TRUE(saveauxcell(d(), "gcxx", "stid", stid, "nr", "乙方"));
+    EXPECT_EQ(readgcxx(d(), "jsdw"), QStringLiteral("乙方"));
+    EXPECT_FALSE(saveauxcell(d(), "nowhere", "stid", stid, "nr", "x"));
+    EXPECT_FALSE(saveauxcell(d(), "gcxx", "stid", stid, "nr=nr; --", "x"));
+    EXPECT_FALSE(validauxtable(d(), ""));
+}
+
+TEST_F(Pages, FieldsAreFilledAsText) {
+    QTextDocument doc;
+    doc.setHtml("<p>工程 <b>&lt;#gcmc#&gt;</b> 面积 &lt;#mj#&gt; 未知 &lt;#nokey#&gt;</p>");
+    EXPECT_EQ(fillfields(doc, fieldvalues(d(), 5)), 2);
+    EXPECT_EQ(doc.toPlainText(), "工程 A<&B 面积 12.5 未知 <#nokey#>");
+    // The value kept the bold of its field and stayed text.
+    QTextDocument bold;
+    bold.setHtml(doc.toHtml());
+    EXPECT_EQ(bold.toPlainText(), doc.toPlainText());
+    EXPECT_TRUE(doc.toHtml().contains("A&lt;&amp;B"));
+
+    EXPECT_EQ(fieldinsertion("zzj—总造价"), "<#zzj#>");
+    EXPECT_EQ(fieldinsertion("总造价"), "");
+    EXPECT_EQ(fielditems(d(), 5), (QStringList{"gcmc—工程名称", "jsdw—建设单位", "zzj—总造价", "mj—面积"}));
+}
+
+TEST_F(Pages, DescriptionPageRawWhenEditingElseFilled) {
+    const auto page = readpage(d(), "编制说明", 5);
+    ASSERT_TRUE(page.has_value());
+    QTextDocument raw, filled;
+    raw.setHtml(loaddescpage(d(), *page, 5, {}, false));
+    filled.setHtml(loaddescpage(d(), *page, 5, {}, true));
+    EXPECT_EQ(raw.toPlainText(), "工程 <#gcmc#> 造价 <#zzj#>");
+    EXPECT_EQ(filled.toPlainText(), "工程 A<&B 造价 100");
+}
+
+TEST_F(Pages, TemplateFilesArePlainNamesInsideTheReportFolder) {
+    const QString home = gj::test::programFolder();
+    QDir(home).mkpath("用户报表");
+    QFile f(QDir(home).filePath("用户报表/封面.htm"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p>封面</p>");
+    f.close();
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "封面.htm", "", "", ""}, home), "<p>封面</p>");
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "../设置.ini", "", "", ""}, home), "");
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "/etc/passwd", "", "", ""}, home), "");
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "封面.htm", "<p>own</p>", "", ""}, home), "<p>own</p>");
+}
+
+TEST_F(Pages, BasisIsWrittenAndReadBack) {
+    writebasis(d(), "依据'一");
+    writebasis(d(), "依据'二");
+    EXPECT_EQ(readbasis(d()), "依据'二");
+    EXPECT_EQ(d().scalar("SELECT count(*) FROM xtxx WHERE mc='编制依据'").toInt(), 1);
+}
+
+TEST_F(Pages, UnitDescriptionIsAskedOnceAndWinsForItsUnit) {
+    gj::test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(createunitdescription(session), UnitPageResult::Declined);
+    EXPECT_FALSE(readpagebycode(d(), "5").has_value());
+
+    gj::test::prompts().answer(ui::Answer::Yes);
+    EXPECT_EQ(createunitdescription(session), UnitPageResult::Created);
+    EXPECT_EQ(gj::test::prompts().texts().last(), "是否为当前工程创建单独的编制说明?");
+    const int asked = gj::test::prompts().texts().size();
+    EXPECT_EQ(createunitdescription(session), UnitPageResult::Existed);
+    EXPECT_EQ(gj::test::prompts().texts().size(), asked);
+
+    d().execute("UPDATE gcxxtree SET nr='<p>单位</p>' WHERE syid='5'");
+    EXPECT_EQ(readpage(d(), "编制说明", 5)->syid, "5");
+    EXPECT_EQ(readpage(d(), "编制说明", 6)->syid, "0101");
+    EXPECT_EQ(readpage(d(), "编制说明")->syid, "0101");
+    // The unit's own page is no node of the tree.
+    for (const InfoPage& p : infopages(d())) EXPECT_NE(p.syid, "5");
+
+    d().execute("DELETE FROM gcxxtree WHERE syid='0101'");
+    session.curunit = 6;
+    EXPECT_EQ(createunitdescription(session), UnitPageResult::NoProjectPage);
+}
+
+TEST(TreeDispatch, ActionsByTree) {
+    EXPECT_EQ(treeaction(0, 0), TreeAction::LoadPage);
+    EXPECT_EQ(treeaction(4, 6), TreeAction::Workbook);
+    EXPECT_EQ(treeaction(4, 1), TreeAction::BrowseLibrary);
+    for (int t : {1, 2, 3, 7, 8}) EXPECT_EQ(treeaction(t, 6), TreeAction::BrowseLibrary);
+    EXPECT_EQ(treeaction(5, 0), TreeAction::ResourceFilter);
+    EXPECT_EQ(treeaction(6, 0), TreeAction::Report);
+    EXPECT_EQ(treeaction(9, 0), TreeAction::None);
+
+    const QString home = gj::test::programFolder();
+    QDir(home).mkpath("主材文件");
+    QFile f(QDir(home).filePath("主材文件/钢材.xls"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(workbookpath(home, "钢材").has_value());
+    EXPECT_FALSE(workbookpath(home, "木材").has_value());
+    EXPECT_FALSE(workbookpath(home, "../钢材").has_value());
+}
+
+}  // namespace
