@@ -1,5 +1,7 @@
 #include "calc/rollup.h"
 
+#include "platform/ui/messages.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -539,7 +541,22 @@ void totalparent(project::ProjectSession& s, qint64 id, bool levelpass) {
     writeChanged(d, id, before, values);
 }
 
+namespace {
+RollupReport rollupsheetsteps(project::ProjectSession& s, int mode);
+}
+
 RollupReport rollupsheet(project::ProjectSession& s, int mode) {
+    RollupReport report = rollupsheetsteps(s, mode);
+    // Rule rows that could not be used priced their items at quantity 0:
+    // say so once per roll-up.
+    report.warnings.removeDuplicates();
+    if (!report.warnings.isEmpty())
+        ui::tell(report.warnings.join(QLatin1Char('\n')), ui::Style::Exclamation);
+    return report;
+}
+
+namespace {
+RollupReport rollupsheetsteps(project::ProjectSession& s, int mode) {
     RollupReport report;
     if (!ready(s)) return report;
     RollupWindowState& st = rollupstate(s);
@@ -577,5 +594,7 @@ RollupReport rollupsheet(project::ProjectSession& s, int mode) {
     commonend(s, mode);
     return report;
 }
+
+}  // namespace
 
 }  // namespace gj::calc

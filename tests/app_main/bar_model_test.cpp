@@ -76,7 +76,9 @@ TEST(BarLayout, ToolsStartWithTheirCaptionsAndStates) {
         const gj::app::ToolInstance* t = m.instance(c.band, c.tool);
         ASSERT_TRUE(t) << c.band << " " << c.tool;
         EXPECT_EQ(t->caption, QString::fromUtf8(c.caption)) << c.tool;
-        if (c.tooltip) EXPECT_EQ(t->tooltip, QString::fromUtf8(c.tooltip)) << c.tool;
+        if (c.tooltip) {
+            EXPECT_EQ(t->tooltip, QString::fromUtf8(c.tooltip)) << c.tool;
+        }
         EXPECT_EQ(t->visible, c.visible) << c.band << " " << c.tool;
         EXPECT_EQ(t->enabled, c.enabled) << c.band << " " << c.tool;
     }

@@ -63,7 +63,9 @@ TEST_F(Files, ListShowsProjectFilesWithoutWorkingCopies) {
     titles.sort();
     EXPECT_EQ(titles, (QStringList{"乙", "甲"}));
     for (const auto& i : items)
-        if (i.title == QStringLiteral("乙")) EXPECT_EQ(i.size, QStringLiteral("3KB"));
+        if (i.title == QStringLiteral("乙")) {
+            EXPECT_EQ(i.size, QStringLiteral("3KB"));
+        }
     EXPECT_EQ(app::countprojectfiles(folder), 3);  // the tab compares with the copy counted
 }
 

@@ -44,7 +44,9 @@ TEST(ClassRate, TheNumberBeforeTheClassAmongTheFirstEightEntries) {
         SCOPED_TRACE(c.text);
         const auto r = calc::classrate(QString::fromUtf8(c.text), QString::fromUtf8(c.cls));
         ASSERT_EQ(r.has_value(), c.rate.has_value());
-        if (r) EXPECT_DOUBLE_EQ(*r, *c.rate);
+        if (r) {
+            EXPECT_DOUBLE_EQ(*r, *c.rate);
+        }
     }
 }
 

@@ -19,7 +19,7 @@ ZC_CHAPTERS = [
     (4, 2, 0, "开关插座"), (4, 2, 1, "开关"), (4, 2, 2, "插座"),
 ]
 
-# (chapter caption, code, name, specification, unit, price, unit weight, origin)
+# (chapter caption, code, name, model, unit, price, unit weight, origin)
 ZC_ITEMS = [
     ("成品木门", "510001", "成品木门", "实木复合", "m2", 680.00, 0.030, "浙江"),
     ("成品木门", "510011", "成品木门", "免漆套装门", "m2", 520.00, 0.028, "浙江"),
@@ -108,8 +108,8 @@ def write_zck(root):
         ids[btm] = "%02d%02d%02d" % (ch, zh, jh)
         s.rows("zcsyb", ["sybid", "ch", "zh", "jh", "xh", "btm"], [(ids[btm], ch, zh, jh, 0, btm)])
     s.rows("zcb", ["bm", "mc", "xhgg", "dw", "dj", "DWZ", "borg", "sybid"],
-           [(code, mc, spec, unit, price, weight, origin, ids[chapter])
-            for chapter, code, mc, spec, unit, price, weight, origin in ZC_ITEMS])
+           [(code, mc, model, unit, price, weight, origin, ids[chapter])
+            for chapter, code, mc, model, unit, price, weight, origin in ZC_ITEMS])
     s.write(os.path.join(folder, "00_library.sql"))
 
 

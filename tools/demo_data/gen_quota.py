@@ -168,10 +168,10 @@ def write(root):
     s.rows("cjsyb", ["id", "sybid", "NodeId", "btm"],
            [(n + 1, sy, node, btm) for n, (sy, node, btm) in enumerate(qr.CHAPTERS)])
     rows = []
-    for code, name, spec, unit, cls, chapter, _ in qr.R:
+    for code, name, model, unit, cls, chapter, _ in qr.R:
         price = prices[code]
         sdc, scxs = qr.THREE.get(code, (1, 0.0))
-        rows.append((code, name, spec, "", unit, price, price, price, chapter, False, 1.0, cls, sdc, scxs,
+        rows.append((code, name, model, "", unit, price, price, price, chapter, False, 1.0, cls, sdc, scxs,
                      str(sdc), scxs))
     s.rows("cjb", ["cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb",
                    "sdc", "sdcxs", "SCBH", "SCXS"], rows)

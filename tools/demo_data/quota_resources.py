@@ -1,7 +1,7 @@
 """Resources of the demo quota library: labour, materials, mixes, machine
 shifts and main materials, with their material chapters.
 
-Each resource: (code, name, specification, unit, class, chapter, price).
+Each resource: (code, name, model, unit, class, chapter, price).
 Mixes (class 4) and machine shifts (class 3) have price None: their price is
 the sum of their composition (MIXES, MACHINES), rounded to the cent.
 """
@@ -39,8 +39,8 @@ THREE = {}
 R = []
 
 
-def res(code, name, spec, unit, cls, chapter, price, sdc=1, scxs=0.0):
-    R.append((code, name, spec, unit, cls, chapter, price))
+def res(code, name, model, unit, cls, chapter, price, sdc=1, scxs=0.0):
+    R.append((code, name, model, unit, cls, chapter, price))
     if sdc != 1:
         THREE[code] = (sdc, scxs)
 

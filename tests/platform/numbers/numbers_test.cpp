@@ -104,7 +104,9 @@ TEST(Numeric, RunTimeNumericTest) {
     for (const auto& c : cases) {
         double v = -1;
         EXPECT_EQ(isNumeric(QString::fromLatin1(c.text), &v), c.numeric) << '"' << c.text << '"';
-        if (c.numeric) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
 }
 

@@ -389,7 +389,7 @@ TEST_F(OpenFixture, ResourceTreeAddsThePriceDifferenceNodeForPowerRegionsOnly) {
                  {"01", "全部"}, {"0101", "人工"}, {"010101", "普工"}, {"02", "建筑工程"}})
             d.execute(QStringLiteral("INSERT INTO cjtree (syid, mc) VALUES (?, ?)"), {syid, mc});
     });
-    for (const QString code :
+    for (const QString& code :
          {QStringLiteral("D"), QStringLiteral("Q"), QStringLiteral("6"), QStringLiteral("G")}) {
         SCOPED_TRACE(code.toStdString());
         s = std::make_unique<ProjectSession>(0);
@@ -399,8 +399,9 @@ TEST_F(OpenFixture, ResourceTreeAddsThePriceDifferenceNodeForPowerRegionsOnly) {
         EXPECT_EQ(outline(r.resourcetree.get()), expected);
         ASSERT_NE(r.resourceselected, nullptr);
         EXPECT_EQ(r.resourceselected->text(), QStringLiteral("全部"));
-        if (code != QLatin1String("G"))
+        if (code != QLatin1String("G")) {
             EXPECT_EQ(images(*r.resourcetree).last(), QStringLiteral("显示需调差项目:9/8"));
+        }
     }
     // Without categories nothing is added, not even for a power region.
     exec(QStringLiteral("DELETE FROM cjtree"));
