@@ -97,6 +97,10 @@ public:
     TabStrip othertools;        // 其他项目
     std::array<QString, 12> pagesettings;
     QString mixconversions;  // 配合比换算
+    // 施工单位 and 编制人 of the project (gcxx tbr, bjy) as of the last save,
+    // offered to the next new project.
+    QString defaultbidder;
+    QString defaultpreparer;
     // 0 resource summary stale, 1 resources to recollect, 2 resource display
     // stale, 3 fee tables to recompute, 4 fee summary stale.
     std::array<bool, 5> recalcflags{};

@@ -14,9 +14,13 @@
 #include <QTreeWidget>
 
 #include "app/forms/main_window.h"
+#include "app/app_state.h"
 #include "app/open_project.h"
+#include "app/startup_hooks.h"
 #include "project/forms/fortb.h"
+#include "project/project_save.h"
 #include "project/project_session.h"
+#include "project/window_slots.h"
 
 namespace gj::app {
 namespace {
@@ -144,6 +148,24 @@ void installprojectwindowglue(MainWindow& main) {
                 mw->mdiArea()->setActiveSubWindow(sub);
                 return;
             }
+    };
+    // The program's close asks each window its save question; a window the
+    // user keeps (Cancel, or a save that failed) keeps its slot and copy.
+    startuphooks().unloadprojectwindow = [mw](int slot) {
+        project::WindowSlots& windows = windowslots();
+        project::ProjectSession* session = windows.session(slot);
+        if (!session) return;
+        QMdiSubWindow* sub = nullptr;
+        if (mw)
+            for (QMdiSubWindow* s : mw->mdiArea()->subWindowList())
+                if (const QVariant v = s->property("slot"); v.isValid() && v.toInt() == slot) sub = s;
+        project::CloseContext ctx;
+        ctx.save = project::Fortb::saveoptions();
+        ctx.visible = sub && sub->isVisible();
+        ctx.releaseworkingcopy = [](project::ProjectSession& s) { releaseworkingcopy(&s); };
+        if (project::closeproject(*session, ctx) != project::CloseOutcome::Closed) return;
+        delete sub;  // the window goes before the session it shows
+        windows.releaseslot(slot);
     };
 }
 

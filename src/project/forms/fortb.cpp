@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
+#include "app/shared_procedures.h"
 
 #include <QEvent>
 #include "platform/files/program_folder.h"
@@ -36,6 +39,7 @@
 #include "project/command_hooks.h"
 #include "project/forms/frmxmname.h"
 #include "project/window_slots.h"
+#include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
@@ -181,7 +185,25 @@ void Fortb::installcommandhooks() {
         w->session().curgrid = n;
         w->mstj(n)->setFocus();
     };
+    h.save = [](int mode) {
+        Fortb* w = currentwindow();
+        if (!w) return;
+        const project::SaveResult r = project::save(w->session(), mode, saveoptions());
+        // The status band shows the success only after the file was replaced.
+        if (r.ok)
+            if (auto* main = qobject_cast<QMainWindow*>(w->window())) main->statusBar()->showMessage(r.status);
+    };
     installinfopagehooks();
+}
+
+SaveContext Fortb::saveoptions() {
+    SaveContext c;
+    c.programfolder = files::ProgramFolder::home();
+    c.askfilename = [](const QString& folder) {
+        return app::filedialog(QString(), 2, folder, QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.vxqd|"),
+                               QStringLiteral("vxqd"), QString());
+    };
+    return c;
 }
 
 QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+#include "project/project_save.h"
 #include "project/tab_rules.h"
 #include "reports/report_services.h"
 
@@ -51,6 +52,9 @@ public:
     ~Fortb() override;
 
     ProjectSession& session() { return m_session; }
+    // Where and how this program saves: the program folder and the save
+    // dialog for an untitled project.
+    static SaveContext saveoptions();
     reports::ProjectReport& report() { return *m_report; }
 
     // ---- controls ----

@@ -1,0 +1,64 @@
+#pragma once
+// Writing a project window's working copy back to the user's file, on 保存
+// and when the window closes, and the close question with its backup.
+//
+// The user's file is only ever replaced by a complete, checked file written
+// beside it and renamed over it: a failed save leaves the old file and the
+// working copy as they were and says which file failed and why.
+#include <QString>
+#include <functional>
+
+namespace gj::project {
+
+class ProjectSession;
+
+// The name an untitled project carries until the user names it.
+inline const QString kUntitledName = QStringLiteral("未命名工程");
+
+struct SaveContext {
+    // The program folder: 我的工程文件 and 备份文件 are under it.
+    QString programfolder;
+    // Asks for the file name of an untitled project (save dialog, title
+    // "另存工程文件", in `folder`); an empty answer is a cancel.
+    std::function<QString(const QString& folder)> askfilename;
+};
+
+struct SaveResult {
+    bool ok = false;
+    QString path;    // the file written (or that failed)
+    QString status;  // "已成功保存[title]文件" after the rename
+    QString error;   // file and cause when !ok
+};
+
+// save(lb): lb 0 when the window is closing (compaction, falling back to a
+// consistent copy), any other value a plain save (a consistent copy of the
+// open working copy). Shows the error box on a failure. The working copy is
+// never deleted here.
+SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx = {});
+
+// The file title of the window's project ("未命名工程" while untitled).
+QString projecttitle(const ProjectSession& session);
+
+struct CloseContext {
+    SaveContext save;
+    // A window that is not visible closes as answered No, without backup,
+    // keeping its working copy.
+    bool visible = true;
+    // Brings the current unit's pending recalculations up to date (loadjs
+    // with 0 and 5) before a Yes writes the file; may be empty.
+    std::function<void(ProjectSession&)> recalc;
+    // Lets go of the working copy (its lock) just before it is deleted.
+    std::function<void(ProjectSession&)> releaseworkingcopy;
+};
+
+enum class CloseOutcome {
+    Cancelled,  // the user kept the window: nothing changed
+    Closed,     // databases closed; the caller releases the slot
+    StayOpen,   // the write failed: window, working copy and slot stay
+};
+
+// The close question "退出本系统，请保存[title]工程文件！" (Yes/No/Cancel) and
+// what follows each answer.
+CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx = {});
+
+}  // namespace gj::project

@@ -1,0 +1,246 @@
+// Saving a project window's working copy to the user's file and closing it.
+#include "project/project_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "platform/db/database.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "sheet/sheet_services.h"
+#include "support/test_support.h"
+
+using namespace gj;
+
+namespace {
+
+void makeProject(const QString& path, const QString& name) {
+    db::Database d;
+    d.open(path, db::OpenMode::Create);
+    project::createprojectdatabase(d);
+    d.execute("INSERT INTO tjb (id, glid, mc) VALUES (1, 3, ?)", {name});
+    d.close();
+}
+
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QVariant valueIn(const QString& path, const QString& sql, const QVariantList& params = {}) {
+    db::Database d;
+    d.open(path, db::OpenMode::ReadOnly);
+    return d.scalar(sql, params);
+}
+
+class SaveFixture : public ::testing::Test {
+public:
+    QString folder;  // the program folder
+    QString copy;    // the working copy
+    QString user;    // the user's file, holding the old state
+    std::unique_ptr<project::ProjectSession> s;
+    QList<int> ordered;  // savesheetorder calls
+
+    void SetUp() override {
+        folder = test::programFolder();
+        QDir(folder).mkpath("我的工程文件");
+        copy = QDir(folder).filePath("~$演示.vxqd");
+        user = QDir(folder).filePath("我的工程文件/演示.vxqd");
+        makeProject(copy, "新数据");
+        makeProject(user, "旧数据");
+        s = std::make_unique<project::ProjectSession>(0);
+        s->projectdb = std::make_unique<db::Database>();
+        s->projectdb->open(copy, db::OpenMode::ReadWrite);
+        s->projectpath = user;
+        s->workcopypath = copy;
+        sheet::sheethooks().savesheetorder = [this](project::ProjectSession&, int mode) { ordered << mode; };
+    }
+    void TearDown() override {
+        open.reset();
+        s.reset();
+        sheet::sheethooks() = {};
+    }
+    project::SaveContext ctx() const { return {folder, {}}; }
+    project::CloseContext closectx() const {
+        project::CloseContext c;
+        c.save = ctx();
+        return c;
+    }
+    // Makes every write of the open working copy fail: VACUUM cannot run
+    // while a transaction is open.
+    void blockWrites() { open.emplace(*s->projectdb); }
+    std::optional<db::Transaction> open;
+    // Leaves only the user's file and what the test made in its folder.
+    QStringList filesBesideUser() const {
+        return QFileInfo(user).absoluteDir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+TEST_F(SaveFixture, PlainSaveWritesSettingsAndReplacesTheFile) {
+    s->mixconversions = "C20|C25";
+    s->projectdb->execute("INSERT INTO gcxx (bl, mc, nr) VALUES ('tbr', '施工单位', '某建设公司')");
+    s->projectdb->execute("INSERT INTO gcxx (bl, mc, nr) VALUES ('bjy', '编制人', '张三')");
+    s->projectdb->execute("UPDATE tjb SET mc='已改' WHERE id=1");
+
+    const project::SaveResult r = project::save(*s, 1, ctx());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.status, QStringLiteral("已成功保存[演示]文件"));
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("已改"));
+    EXPECT_EQ(valueIn(user, "SELECT nr FROM xtxx WHERE mc='配合比换算'").toString(), QStringLiteral("C20|C25"));
+    EXPECT_EQ(s->defaultbidder, QStringLiteral("某建设公司"));
+    EXPECT_EQ(s->defaultpreparer, QStringLiteral("张三"));
+    EXPECT_EQ(ordered, QList<int>{0});
+    EXPECT_EQ(filesBesideUser(), QStringList{"演示.vxqd"});  // no temporary file left
+    EXPECT_TRUE(QFileInfo::exists(copy));                   // the window keeps working on it
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+}
+
+TEST_F(SaveFixture, MixConversionRowIsUpdatedNotDuplicatedAndEmptyLeavesIt) {
+    s->projectdb->execute("INSERT INTO xtxx (mc, nr) VALUES ('配合比换算', '旧')");
+    s->mixconversions = "新";
+    ASSERT_TRUE(project::save(*s, 1, ctx()).ok);
+    EXPECT_EQ(valueIn(user, "SELECT COUNT(*) FROM xtxx WHERE mc='配合比换算'").toInt(), 1);
+    EXPECT_EQ(valueIn(user, "SELECT nr FROM xtxx WHERE mc='配合比换算'").toString(), QStringLiteral("新"));
+
+    // Another window's conversions are not this one's: an empty value keeps the row.
+    s->mixconversions.clear();
+    s->defaultbidder = "原值";  // no tbr row: kept
+    ASSERT_TRUE(project::save(*s, 1, ctx()).ok);
+    EXPECT_EQ(valueIn(user, "SELECT nr FROM xtxx WHERE mc='配合比换算'").toString(), QStringLiteral("新"));
+    EXPECT_EQ(s->defaultbidder, QStringLiteral("原值"));
+}
+
+TEST_F(SaveFixture, FailedWriteLeavesOldFileAndWorkingCopy) {
+    const QByteArray before = bytes(user);
+    const QByteArray copyBefore = bytes(copy);
+    // A folder where the save writes its temporary file.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absoluteDir().filePath("~$演示.vxqd.saving")));
+
+    const project::SaveResult r = project::save(*s, 1, ctx());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.status.isEmpty());
+    EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(user))) << r.error.toStdString();
+    EXPECT_EQ(test::prompts().texts(), QStringList{r.error});
+    EXPECT_EQ(bytes(user), before);
+    EXPECT_EQ(bytes(copy), copyBefore);
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("旧数据"));
+}
+
+TEST_F(SaveFixture, UntitledProjectAsksForANameOrKeepsTheUntitledPath) {
+    s->projectpath.clear();
+    QString askedIn;
+    project::SaveContext c = ctx();
+    c.askfilename = [&](const QString& dir) {
+        askedIn = dir;
+        return QDir(dir).filePath("新工程");
+    };
+    project::SaveResult r = project::save(*s, 1, c);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(askedIn, QDir(folder).filePath("我的工程文件"));
+    EXPECT_EQ(s->projectpath, QDir(folder).filePath("我的工程文件/新工程.vxqd"));
+    EXPECT_EQ(r.status, QStringLiteral("已成功保存[新工程]文件"));
+    EXPECT_EQ(valueIn(s->projectpath, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
+
+    s->projectpath.clear();
+    c.askfilename = [](const QString&) { return QString(); };  // cancel
+    r = project::save(*s, 1, c);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(s->projectpath, QDir(folder).filePath("我的工程文件/未命名工程.vxqd"));
+    EXPECT_TRUE(QFileInfo::exists(s->projectpath));
+}
+
+// ---- closing
+
+TEST_F(SaveFixture, CloseCancelKeepsEverything) {
+    test::prompts().answer(ui::Answer::Cancel);
+    const QByteArray before = bytes(user);
+    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Cancelled);
+    EXPECT_EQ(test::prompts().texts(), QStringList{"退出本系统，请保存[演示]工程文件！"});
+    EXPECT_TRUE(s->projectdb && s->projectdb->isOpen());
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(bytes(user), before);
+}
+
+TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
+    test::prompts().answer(ui::Answer::Yes);
+    QStringList steps;
+    project::CloseContext c = closectx();
+    c.recalc = [&](project::ProjectSession& x) {
+        x.projectdb->execute("UPDATE tjb SET mc='重算' WHERE id=1");
+        steps << "recalc";
+    };
+    c.releaseworkingcopy = [&](project::ProjectSession& x) {
+        EXPECT_FALSE(x.projectdb);  // closed before the copy is let go
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        steps << "release";
+    };
+    EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Closed);
+    EXPECT_EQ(steps, (QStringList{"recalc", "release"}));
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("重算"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SaveFixture, CloseYesFallsBackToACopyWhenCompactionFails) {
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absoluteDir().filePath("~$演示.vxqd.saving")));
+    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Closed);
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SaveFixture, CloseYesWithAFailedWriteStaysOpen) {
+    test::prompts().answer(ui::Answer::Yes);
+    const QByteArray before = bytes(user);
+    blockWrites();
+    bool released = false;
+    project::CloseContext c = closectx();
+    c.releaseworkingcopy = [&](project::ProjectSession&) { released = true; };
+    EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::StayOpen);
+    ASSERT_EQ(test::prompts().texts().size(), 2);
+    EXPECT_TRUE(test::prompts().texts()[1].contains(QDir::toNativeSeparators(user)));
+    EXPECT_EQ(bytes(user), before);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(s->projectdb && s->projectdb->isOpen());
+    EXPECT_FALSE(released);
+    open.reset();
+}
+
+TEST_F(SaveFixture, CloseNoReplacesTheBackupAndDeletesTheWorkingCopy) {
+    const QString backup = QDir(folder).filePath("备份文件/演示.vxqd");
+    QDir(folder).mkpath("备份文件");
+    makeProject(backup, "旧备份");
+    const QByteArray userBefore = bytes(user);
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Closed);
+    EXPECT_EQ(valueIn(backup, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
+    EXPECT_EQ(bytes(user), userBefore);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(ordered, QList<int>{});  // nothing saved
+}
+
+TEST_F(SaveFixture, CloseNoWithAFailedBackupKeepsTheOldBackupAndStaysOpen) {
+    const QString backup = QDir(folder).filePath("备份文件/演示.vxqd");
+    QDir(folder).mkpath("备份文件");
+    makeProject(backup, "旧备份");
+    const QByteArray before = bytes(backup);
+    blockWrites();
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::StayOpen);
+    EXPECT_EQ(bytes(backup), before);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    open.reset();
+}
+
+TEST_F(SaveFixture, HiddenWindowClosesWithoutQuestionOrBackupAndKeepsItsCopy) {
+    project::CloseContext c = closectx();
+    c.visible = false;
+    EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Closed);
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("备份文件/演示.vxqd")));
+}
+
+}  // namespace
