@@ -30,16 +30,7 @@ double readNumber(const QVariant& v) {
     }
 }
 
-// The quoted names of the tjb fields, made once.
-const QStringList& quotedNames() {
-    static const QStringList names = [] {
-        QStringList out;
-        const TjbFields& tf = TjbFields::get();
-        for (int i = 0; i < tf.set.size(); ++i) out << db::quoteIdentifier(tf.set.name(i));
-        return out;
-    }();
-    return names;
-}
+const QStringList& quotedNames() { return TjbFields::quotednames(); }
 
 // The row query for a set of stored fields; rebuilt only when the set
 // changes (another project file).

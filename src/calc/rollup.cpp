@@ -74,15 +74,7 @@ const Indexes& idx() {
     return x;
 }
 
-const QStringList& quotedNames() {
-    static const QStringList names = [] {
-        QStringList out;
-        const TjbFields& tf = TjbFields::get();
-        for (int i = 0; i < tf.set.size(); ++i) out << db::quoteIdentifier(tf.set.name(i));
-        return out;
-    }();
-    return names;
-}
+const QStringList& quotedNames() { return TjbFields::quotednames(); }
 
 // "lb, fy, zj, jsgs, <every numeric field>" of tjb.
 QString rowColumns() { return QStringLiteral("lb, fy, zj, jsgs, ") + quotedNames().join(QStringLiteral(", ")); }

@@ -1,5 +1,7 @@
 #include "calc/tjb_fields.h"
 
+#include "platform/db/database.h"
+
 #include <stdexcept>
 
 #include "project/project_schema.h"
@@ -91,6 +93,16 @@ TjbFields build() {
 const TjbFields& TjbFields::get() {
     static const TjbFields fields = build();
     return fields;
+}
+
+const QStringList& TjbFields::quotednames() {
+    static const QStringList names = [] {
+        QStringList out;
+        const TjbFields& tf = get();
+        for (int i = 0; i < tf.set.size(); ++i) out << db::quoteIdentifier(tf.set.name(i));
+        return out;
+    }();
+    return names;
 }
 
 }  // namespace gj::calc

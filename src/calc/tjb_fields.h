@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 // The numeric fields of an item row (tjb) as the pricing code sees them: the
 // whitelist fee-column expressions may read, taken from the project schema,
 // with the positions of the fields pricing itself reads and writes.
@@ -29,6 +30,8 @@ struct TjbFields {
     std::array<int, 41> f{};
 
     static const TjbFields& get();
+    // The fields' names quoted for SQL, by index, made once.
+    static const QStringList& quotednames();
 };
 
 }  // namespace gj::calc
