@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/project_schema.h"
 #include "project/project_session.h"
 
 namespace gj::calc {
@@ -337,17 +338,8 @@ QList<FeeProgramProblem> composefeeformulas(project::ProjectSession& session) {
     }
     session.feeformulas = FeePrograms::compile(rows, unit);
     // Pricing finds a row, its children and its resources by id; without
-    // these indexes every look-up reads the whole table. Names are fixed
-    // and the statements carry no data; a file that cannot take them (read
-    // only) is simply priced without.
-    for (const char* sql : {"CREATE INDEX IF NOT EXISTS gj_tjb_id ON tjb(id)",
-                            "CREATE INDEX IF NOT EXISTS gj_tjb_dwxs ON tjb(dwxs)",
-                            "CREATE INDEX IF NOT EXISTS gj_hlb_id ON hlb(id)"}) {
-        try {
-            db.execute(QString::fromLatin1(sql));
-        } catch (const db::DbError&) {
-        }
-    }
+    // the indexes every look-up reads the whole table.
+    project::ensureprojectindexes(db);
     {
         const TjbFields& tf = TjbFields::get();
         QSet<QString> present;

@@ -430,6 +430,10 @@ void shortrollup(project::ProjectSession& s, bool b10) {
             sheet::refreshrow(s, *grid, r, id);
         }
     }
+    // A parent stands above its children in the grid: look for it upwards
+    // from the row below it, not through the whole sheet.
+    const int last = grid->colCount() - 1;
+    int below = gridrow;
     for (int n = 0; n <= lbid; ++n) {
         db::Recordset p = d.query(QStringLiteral("SELECT lb, dwxs FROM tjb WHERE id = ?"), {parent});
         if (p.eof()) break;
@@ -438,8 +442,12 @@ void shortrollup(project::ProjectSession& s, bool b10) {
         if (isitemkind(plb)) pricerow(s, parent, 1);
         else if (b10 && plb == kBill) sbfonly(s, parent);
         else totalparent(s, parent, false);
-        int r = -1;
+        const QString key = QString::number(parent);
+        int r = below - 1;
+        while (r >= 2 && grid->text(r, last).trimmed() != key) --r;
+        if (r < 2) r = -1;
         sheet::refreshrow(s, *grid, r, parent);
+        if (r >= 2) below = r;
         parent = next;
     }
 }
@@ -555,7 +563,15 @@ RollupReport rollupsheetsteps(project::ProjectSession& s, int mode) {
     st.lastrollupsheet1 = s.cursheet == 1;
     s.recalcflags[1] = true;
     s.recalcflags[3] = true;
-    if (grid::GridData* g = s.window.mstj(s.cursheet)) sheet::renumberbills(*g, 0);
+    if (grid::GridData* g = s.window.mstj(s.cursheet)) {
+        // The short roll-up follows an edit of one row: the bill numbers can
+        // only have moved when that row is a bill, so the walk over the whole
+        // sheet is spared for every other row.
+        const int r = g->currentRow();
+        const bool shortpass = mode == 4 || mode == 5;
+        if (!shortpass || (r >= 2 && r < g->rowCount() && g->text(r, 3) == QStringLiteral("清单")))
+            sheet::renumberbills(*g, 0);
+    }
     const bool b10 = s.cursheet == 10 && s.unitpricemode != 0;
 
     if (mode == 4 || mode == 5) {

@@ -133,16 +133,22 @@ PagePlan planpage(db::Database& db, int position, const QString& nodetext, std::
     plan.layout = setuppagegrid(*page);
     plan.auxtable = table;
     plan.rowsediting = true;
-    const bool unitrows = table.compare(kEarthwork, Qt::CaseInsensitive) == 0 ||
-                          table.compare(kProvisional, Qt::CaseInsensitive) == 0;
+    const bool provisional = table.compare(kProvisional, Qt::CaseInsensitive) == 0;
+    const bool unitrows = table.compare(kEarthwork, Qt::CaseInsensitive) == 0 || provisional;
+    // The row key goes last, where the grid's cell saving looks for it.
+    if (db.hasColumn(db.tableName(table), QStringLiteral("stid"))) plan.keycolumn = QStringLiteral("stid");
+    else if (provisional) plan.keycolumn = QStringLiteral("rowid");
+    const QString columns = plan.keycolumn.isEmpty() ? def.left(from)
+                                                     : def.left(from).trimmed() + QStringLiteral(", ") +
+                                                           plan.keycolumn + QLatin1Char(' ');
     if (unitrows) {
         // Only the current unit's rows; the unit is bound.
         const QString condition = blank < 0 ? QString() : rest.mid(blank + 1 + 5).trimmed();
-        plan.query = def.left(from) + QStringLiteral(" from ") + table + QStringLiteral(" where glid=?");
+        plan.query = columns + QStringLiteral(" from ") + table + QStringLiteral(" where glid=?");
         if (!condition.isEmpty()) plan.query += QStringLiteral(" and ") + condition;
         plan.params = {curunit ? QVariant(*curunit) : QVariant()};
     } else {
-        plan.query = def;
+        plan.query = columns + def.mid(from);
         plan.colourfirstrow = true;
     }
     if (table.compare(kEarthwork, Qt::CaseInsensitive) == 0) {
@@ -186,19 +192,6 @@ PageData infosection(db::Database& db, const QString& section) {
 
 bool validauxtable(db::Database& db, const QString& name) {
     return !name.isEmpty() && !db.tableName(name).isEmpty();
-}
-
-bool saveauxcell(db::Database& db, const QString& table, const QString& keycolumn, const QVariant& key,
-                 const QString& column, const QVariant& value) {
-    if (!validauxtable(db, table)) return false;
-    try {
-        const QString t = db.tableName(table);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-                                .arg(db.quotedTable(t), db.quotedColumn(t, column), db.quotedColumn(t, keycolumn));
-        return db.execute(sql, {value, key}) > 0;
-    } catch (const db::DbError&) {
-        return false;
-    }
 }
 
 // ---- fields ----

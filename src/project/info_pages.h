@@ -67,7 +67,8 @@ struct PagePlan {
     QString section;        // Info: the section code
     QString auxtable;       // table behind grid 0 (Info: "gcxx")
     int auxtablekind = 2;   // earthwork page: 1 with "lb=1", else 2
-    QString query;          // Side: the query to run
+    QString query;          // Side: the query to run; its last column is the key
+    QString keycolumn;      // Side: stid, rowid (zlje), or empty: the page is read-only
     QVariantList params;    // bound values of the query (the unit)
     bool earthwork = false;       // 生成土方定额(&R) shows
     bool colourfirstrow = false;  // first data row gets &HFFFF
@@ -96,11 +97,6 @@ PageData infosection(db::Database& db, const QString& section);
 // Whether name is a table of the project (an auxtable must be one before a
 // grid-0 edit is stored into it).
 bool validauxtable(db::Database& db, const QString& name);
-// Stores one edited cell of grid 0: column of the row whose keycolumn is
-// key. Table and columns are checked against the schema; false when
-// refused or failed.
-bool saveauxcell(db::Database& db, const QString& table, const QString& keycolumn, const QVariant& key,
-                 const QString& column, const QVariant& value);
 
 // ---- fields of text pages ----
 

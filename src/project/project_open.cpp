@@ -328,7 +328,10 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     if (check.outcome == ProjectCheck::BadFormat) return refuse(OpenRefusal::BadFormat, kBadProjectFormat);
     if (check.outcome == ProjectCheck::TooOld) return refuse(OpenRefusal::TooOld, kProjectTooOld);
     // 5-6: the upgrades whose version row is missing.
-    step([&] { upgradeprojectdatabase(db); });
+    step([&] {
+        upgradeprojectdatabase(db);
+        ensureprojectindexes(db);
+    });
     // 7: the project's own password.
     PasswordCheck password = PasswordCheck::None;
     try {

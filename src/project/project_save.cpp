@@ -49,6 +49,7 @@ void writesettings(ProjectSession& s) {
     gcxxvalue("bjy", s.defaultpreparer);
     // A failed order write shows its own message; the rows are still saved.
     sheet::savesheetorder(s, 0);
+    if (const auto& store = savehooks().storeeditingpage) store(s);
 }
 
 // Where an untitled project goes: the name the user gives in 我的工程文件, or
@@ -117,6 +118,11 @@ void removeworkingcopy(const QString& path) {
 }
 
 }  // namespace
+
+SaveHooks& savehooks() {
+    static SaveHooks hooks;
+    return hooks;
+}
 
 QString projecttitle(const ProjectSession& session) {
     if (session.projectpath.isEmpty()) return kUntitledName;

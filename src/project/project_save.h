@@ -30,6 +30,14 @@ struct SaveResult {
     QString error;   // file and cause when !ok
 };
 
+// What the project window adds to a save: the text page being edited (its
+// edit tool pressed) is stored into its gcxxtree row before the file is
+// written. Installed by the window; empty without one.
+struct SaveHooks {
+    std::function<void(ProjectSession&)> storeeditingpage;
+};
+SaveHooks& savehooks();
+
 // save(lb): lb 0 when the window is closing (compaction, falling back to a
 // consistent copy), any other value a plain save (a consistent copy of the
 // open working copy). Shows the error box on a failure. The working copy is

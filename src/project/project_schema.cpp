@@ -92,9 +92,13 @@ QList<SchemaTable> buildSchema() {
                 T("gcf", 50), T("xhgg", 100)});
         SchemaTable t = table(QStringLiteral("tjb"), c);
         // The sheet loader reads a unit's rows of one sheet by level and
-        // order, and every row's children by parent.
-        t.indexes = {{QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lbid"), QStringLiteral("syid")},
-                     {QStringLiteral("dwxs")}};
+        // order, and every row's children by parent; a new bill takes the
+        // largest bill number of its unit's sheet. (Look-ups by id use the
+        // row's own id: pricing and roll-up go from row to row by it.)
+        t.indexes = {{QStringLiteral("id")},
+                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lbid"), QStringLiteral("syid")},
+                     {QStringLiteral("dwxs")},
+                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")}};
         s.append(t);
     }
 
@@ -104,11 +108,14 @@ QList<SchemaTable> buildSchema() {
         // before hold "0" in deh.
         SchemaColumn deh = col(QStringLiteral("deh"), ColumnKind::Text, 50, {}, SchemaStep::SubVersion);
         deh.fillExisting = QStringLiteral("0");
-        s.append(table(
+        SchemaTable h = table(
             QStringLiteral("hlb"),
             {L("id"), I("lb"), T("cjid", 50), T("mc", 100), T("xhgg", 100), T("dw", 20), D("dedj"), D("scdj"),
              D("shl"), D("xs"), I("cjlb"), Y("sc"), T("note", 50), I("sdc"), D("sdcxs"), D("gcl"), A("stid"),
-             deh, col(QStringLiteral("cjlb1"), ColumnKind::Integer, 0, {}, SchemaStep::SubVersion)}));
+             deh, col(QStringLiteral("cjlb1"), ColumnKind::Integer, 0, {}, SchemaStep::SubVersion)});
+        // An item's resources by its id; a resource's uses by its code.
+        h.indexes = {{QStringLiteral("id")}, {QStringLiteral("cjid")}};
+        s.append(h);
     }
     s.append(table(QStringLiteral("hsb"), {L("id"), I("lb"), M("nr"), A("stid")}));
     s.append(
@@ -124,7 +131,11 @@ QList<SchemaTable> buildSchema() {
                    {L("id"), T("mc", 100), T("dw", 20), T("tz", 255), D("xs"), I("sc"), A("stid")}));
 
     // Price list, mixes, unit tree.
-    s.append(table(QStringLiteral("cjb"), priceListColumns()));
+    {
+        SchemaTable t = table(QStringLiteral("cjb"), priceListColumns());
+        t.indexes = {{QStringLiteral("cjid")}};
+        s.append(t);
+    }
     s.append(table(QStringLiteral("cjphb"), {T("phid", 50), T("cjid", 50), D("sl")}));
     {
         QList<SchemaColumn> c = {A("stid"),     T("syid", 60), I("noid"),   T("mc", 255),
@@ -434,6 +445,20 @@ QList<SchemaStep> upgradeprojectdatabase(db::Database& db) {
         ran.append(step);
     }
     return ran;
+}
+
+void ensureprojectindexes(db::Database& db) {
+    try {
+        for (const auto& t : projectschema()) {
+            if (t.indexes.isEmpty() || !db.hasTable(t.name)) continue;
+            createIndexes(db, t);
+        }
+        // Names an earlier build gave to the same indexes.
+        for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id"})
+            db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(old)));
+    } catch (const db::DbError&) {
+        // A file opened read-only is simply read without them.
+    }
 }
 
 CheckResult checkprojectfile(db::Database& db) {

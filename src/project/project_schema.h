@@ -72,6 +72,11 @@ void addhlbfields(db::Database& db);
 // steps that ran.
 QList<SchemaStep> upgradeprojectdatabase(db::Database& db);
 
+// Makes the indexes of the current layout that a file lacks (files made by
+// older versions have none): look-ups by id, parent and code would read whole
+// tables without them. A file that cannot take them (read only) stays as it is.
+void ensureprojectindexes(db::Database& db);
+
 // Checking a file before trusting it as a project.
 enum class ProjectCheck {
     Ok,

@@ -20,6 +20,7 @@
 #include "platform/db/database.h"
 #include "project/settings_tables.h"
 #include "project/window_state.h"
+#include "sheet/row_engine_services.h"
 #include "tools/site_transport_values.h"
 
 namespace gj::project {
@@ -122,6 +123,16 @@ public:
     // current item row.
     int curgrid = 0;
     qint64 currowid = 0;
+    // Cell editing of the item sheets: the text of the cell when its edit
+    // began (the base of the after-edit comparison), the grid row last
+    // filled from a typed code (0 after a row change), whether the after-edit
+    // applied a typed code itself, whether the sheets changed since the
+    // report tab was shown, and the fee program in use (fylist id).
+    QString editoldtext;
+    int lastentryrow = 0;
+    bool codeappliedflag = false;
+    int sheetchanged = 0;  // -1 changed
+    int curfeefile = 0;
     // The table behind grid 0 (the information page shown) and its page
     // kind (1 when the page definition has "lb=1", else 2), and the fee
     // table behind grid 11 (1 csxmb … 6 azjc); read when a cell is stored.
@@ -130,6 +141,9 @@ public:
     int feetablekind = 1;
     // The window's grids, unit tree, tabs and panes.
     ProjectWindowState window;
+    // What the sheet's row engine reaches above it: pricing, roll-up, the
+    // price list and the dialogs (wired when the session is made).
+    sheet::RowEngineServices rowengine;
 
 private:
     int m_slot;

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/password.h"
 #include "project/project_session.h"
@@ -437,23 +438,29 @@ void commonstep(ProjectSession& session, const QString& xtxxkey, const QString& 
     applyratetemplate(session, services);
 }
 
-// Each quota item of sheets 1 and 10 of the current unit takes the class's
-// overhead of its quota into its glf resource and is priced again.
+// Each quota item shown in the grids of sheets 1 and 10 takes the class's
+// overhead of its quota into its glf resource and is priced again. The rows
+// are the grids' 子目 rows (from row 2 on, the kind in column 3, the tjb id
+// in the last column); each id and code is bound.
 void writeoverheads(ProjectSession& session, const QString& column) {
     db::Database* db = session.projectdb.get();
     db::Database* lib = session.libraries.quotalibdb.get();
-    if (!db || !db->isOpen() || !lib || !lib->isOpen() || !session.curunit) return;
+    if (!db || !db->isOpen() || !lib || !lib->isOpen()) return;
     if (!lib->hasTable(QStringLiteral("deb")) || !lib->hasColumn(QStringLiteral("deb"), column)) return;
     const QString select = QStringLiteral("SELECT %1 FROM deb WHERE deh=?").arg(lib->quotedColumn("deb", column));
-    try {
-        db::Recordset rs = db->query(
-            QStringLiteral("SELECT id, debh FROM tjb WHERE glid=? AND bg IN (1,10) AND lb='子目' ORDER BY bg, id"),
-            {*session.curunit});
-        for (; !rs.eof(); rs.moveNext()) {
-            const qint64 id = rs.field(QStringLiteral("id")).toLongLong();
+    for (int sheet : {1, 10}) {
+        const grid::GridData* g = session.window.mstj(sheet);
+        if (!g || g->colCount() < 4) continue;
+        for (int r = 2; r < g->rowCount(); ++r) {
+            if (g->text(r, 3) != QStringLiteral("子目")) continue;
+            bool ok = false;
+            const qint64 id = g->text(r, g->colCount() - 1).trimmed().toLongLong(&ok);
+            if (!ok) continue;
             QVariant overhead;
             try {
-                overhead = lib->scalar(select, {rs.text(QStringLiteral("debh"))});
+                const QVariant code = db->scalar(QStringLiteral("SELECT debh FROM tjb WHERE id=?"), {id});
+                if (code.isNull()) continue;
+                overhead = lib->scalar(select, {code});
             } catch (const db::DbError&) {
                 continue;
             }
@@ -461,7 +468,6 @@ void writeoverheads(ProjectSession& session, const QString& column) {
             tryexecute(*db, QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {overhead.toDouble(), id});
             tryexecute(*db, QStringLiteral("UPDATE tjb SET zjid=0 WHERE id=?"), {id});
         }
-    } catch (const db::DbError&) {
     }
 }
 

@@ -10,9 +10,10 @@ WindowHooks& windowhooks() {
 }
 
 void loadxm(ProjectSession& session) {
-    // The loader brings the unit up to date; remember which one it loaded.
-    if (session.curunit) session.window.unittree.tag = QString::number(*session.curunit);
+    // The loader reads the tag (the unit loaded last, which it brings up to
+    // date first); afterwards the tag names the unit now shown.
     if (windowhooks().loadxm) windowhooks().loadxm(session);
+    if (session.curunit) session.window.unittree.tag = QString::number(*session.curunit);
 }
 
 void openmbfile(ProjectSession& session, const QString& file, int mode, std::optional<qint64> sourcenode) {

@@ -2,7 +2,12 @@
 // Sheet operations the main window's commands run on the current window's
 // current sheet and grid (which this subsystem keeps). Filled by the sheet
 // engine; an empty slot makes its command do nothing.
+#include <QString>
 #include <functional>
+
+namespace gj::project {
+class ProjectSession;
+}
 
 namespace gj::sheet {
 
@@ -19,5 +24,19 @@ struct CommandHooks {
 
 CommandHooks& commandhooks();
 void resetcommandhooks();
+
+// The sheet commands of the main window's edit menu that the sheet engine
+// runs itself on a session, by tool name. miEinsert: on the tabs of the
+// item sheets (upper tab 1, 2 or 8) a quota item at the cursor of the
+// current sheet (the detail panels 4, 6, 8 and 9 have insert buttons of
+// their own and are left to them); on any other tab a row of the current
+// grid. Returns whether the tool is one of these.
+bool runsheetcommand(project::ProjectSession& session, const QString& tool);
+
+// Fills the empty slots of commandhooks() that the engine serves (insertrow,
+// renumberbillcodes) with its procedures on the current project window,
+// and the main window's hand-over of sheet commands by name when nothing
+// else serves it. Slots already filled keep what they hold.
+void installcommandhooks();
 
 }  // namespace gj::sheet

@@ -127,7 +127,7 @@ bool isauxtable(const QString& table) {
         QStringLiteral("jzjc"),   QStringLiteral("azjc"),       QStringLiteral("hzb"),    QStringLiteral("xmb"),
         QStringLiteral("PriceManulCalFoundation"), QStringLiteral("fdjs"), QStringLiteral("fsjsb"),
         QStringLiteral("yfjs"),   QStringLiteral("yfjs1"),      QStringLiteral("yfjs2"),
-        QStringLiteral("tbl工程运距设置"), QStringLiteral("tbl工程综合地形增加系数")};
+        QStringLiteral("tbl工程运距设置"), QStringLiteral("tbl工程综合地形增加系数"), QStringLiteral("zlje")};
     for (const QString& t : allowed)
         if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -206,6 +206,11 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
         keys = {keyvalue};
     } else if (feetables().contains(stored, Qt::CaseInsensitive) && session.curunit) {
         where = QStringLiteral("syid = ? AND id = ?");
+        keys = {*session.curunit, keyvalue};
+    } else if (stored.compare(QLatin1String("zlje"), Qt::CaseInsensitive) == 0 && session.curunit) {
+        // Provisional sums have no id of their own: their page carries the
+        // rowid, and only the current unit's rows can be reached.
+        where = QStringLiteral("glid = ? AND rowid = ?");
         keys = {*session.curunit, keyvalue};
     } else {
         return refuse(AuxStore::NothingToStore);

@@ -16,6 +16,9 @@ struct CommandHooks {
     std::function<void()> gensitetransport;
     std::function<void()> genrelateditems;
     std::function<void()> genfeatureitems;
+    // 生成土方定额(&R) of the earthwork page: quota items from the current
+    // unit's tbl土方计算 rows.
+    std::function<void()> genearthwork;
 };
 
 CommandHooks& commandhooks();

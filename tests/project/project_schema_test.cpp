@@ -142,6 +142,27 @@ TEST_F(NewProject, IsAtTheCurrentVersionWithTheThreeMaterialClasses) {
     EXPECT_TRUE(project::checkprojectfile(d).ok());
 }
 
+TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
+    // A file from an earlier build: no indexes but one under an old name.
+    for (const QString& name : {QStringLiteral("tjb_id"), QStringLiteral("hlb_id"), QStringLiteral("hlb_cjid"),
+                                QStringLiteral("cjb_cjid"), QStringLiteral("tjb_dwxs")})
+        d.execute(QStringLiteral("DROP INDEX %1").arg(name));
+    d.execute("CREATE INDEX gj_tjb_id ON tjb(id)");
+    project::ensureprojectindexes(d);
+    const auto have = [&](const char* name) {
+        return rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                        {QString::fromLatin1(name)});
+    };
+    for (const char* name : {"tjb_id", "tjb_dwxs", "tjb_glid_bg_lb_id1", "hlb_id", "hlb_cjid", "cjb_cjid"})
+        EXPECT_EQ(have(name), 1) << name;
+    EXPECT_EQ(have("gj_tjb_id"), 0);
+    // The plan for a look-up by id uses the index.
+    QString plan;
+    for (db::Recordset rs = d.query("EXPLAIN QUERY PLAN SELECT * FROM hlb WHERE id = 5"); !rs.eof(); rs.moveNext())
+        plan += rs.field(3).toString();
+    EXPECT_TRUE(plan.contains("hlb_id")) << plan.toStdString();
+}
+
 TEST_F(NewProject, ASecondCreationIsRefused) {
     EXPECT_THROW(project::createprojectdatabase(d), project::ProjectError);
     EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);

@@ -16,6 +16,7 @@
 #include "calc/command_hooks.h"
 #include "calc/forms/frmjsq.h"
 #include "project/window_slots.h"
+#include "sheet/command_hooks.h"
 
 namespace gj::app {
 
@@ -47,6 +48,9 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         QPointer<MainWindow> self(this);
         calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
     }
+
+    // The row commands of the item sheets (insert, renumber bill codes).
+    sheet::installcommandhooks();
 
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);

@@ -18,6 +18,7 @@
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "project/forms/fortb.h"
+#include "project/forms/project_window_close.h"
 #include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -114,6 +115,7 @@ void installprojectwindowglue(MainWindow& main) {
     openprojecthooks().showwindow = [mw](project::ProjectSession& session, project::OpenResult& result) {
         if (!mw) return;
         auto* window = new project::Fortb(session);
+        project::installprojectwindowservices();
         project::ControlStates controls = result.controls;
         for (const project::ToolState& t : result.printbar) controls[t.tool].visible = t.visible;
         if (!result.subitemfeefiles.isEmpty())
@@ -137,6 +139,7 @@ void installprojectwindowglue(MainWindow& main) {
         sub->setProperty("slot", session.slot());
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(session.projectpath);
+        project::installwindowclose(sub, session);
         sub->showMaximized();
         mw->mdiArea()->setActiveSubWindow(sub);
     };
@@ -159,10 +162,7 @@ void installprojectwindowglue(MainWindow& main) {
         if (mw)
             for (QMdiSubWindow* s : mw->mdiArea()->subWindowList())
                 if (const QVariant v = s->property("slot"); v.isValid() && v.toInt() == slot) sub = s;
-        project::CloseContext ctx;
-        ctx.save = project::Fortb::saveoptions();
-        ctx.visible = sub && sub->isVisible();
-        ctx.releaseworkingcopy = [](project::ProjectSession& s) { releaseworkingcopy(&s); };
+        const project::CloseContext ctx = project::closeoptions(sub && sub->isVisible());
         if (project::closeproject(*session, ctx) != project::CloseOutcome::Closed) return;
         delete sub;  // the window goes before the session it shows
         windows.releaseslot(slot);

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -44,6 +45,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "sheet/forms/sheet_events.h"
 #include "sheet/forms/sheet_window.h"
 
 namespace gj::project {
@@ -130,6 +132,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     applytabsettings();
     syncunittree();
     sheet::showunitsheets(this, m_session);
+    sheet::installsheetevents(m_session, this);
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -307,18 +310,40 @@ QWidget* Fortb::buildinfopage() {
     // The settings row.
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    const std::pair<int, const char*> combos[] = {
-        {0, "管理类别"}, {1, "设置地区"}, {3, "合价小数位"}, {4, "容量及电压"}, {5, "单价小数位"}};
-    for (auto [n, caption] : combos) {
-        auto* label = new QLabel(QString::fromUtf8(caption), page);
-        label->setObjectName(indexed("Label2", n == 0 ? 0 : 10 + n));
+    // Combo1(n) with its label Label2(m): the opening names the labels of
+    // 管理类别 (2), the project class (3) and 容量及电压 (10).
+    struct Setting {
+        int combo;
+        int label;
+        const char* caption;
+    };
+    const Setting settings[] = {
+        {0, 2, "管理类别:"}, {1, 3, "设置地区:"}, {3, 13, "合价小数位"}, {4, 10, "容量及电压"}, {5, 15, "单价小数位"}};
+    for (const Setting& st : settings) {
+        auto* label = new QLabel(QString::fromUtf8(st.caption), page);
+        label->setObjectName(indexed("Label2", st.label));
         auto* combo = new QComboBox(page);
-        combo->setObjectName(indexed("Combo1", n));
-        combo->setMinimumContentsLength(n == 4 ? 10 : 6);
+        combo->setObjectName(indexed("Combo1", st.combo));
+        combo->setMinimumContentsLength(st.combo == 4 ? 10 : 6);
+        if (st.combo == 1) {
+            const QString tip = QStringLiteral("设置后影响冬雨季增加费、临时设施费");
+            label->setToolTip(tip);
+            combo->setToolTip(tip);
+        }
         row->addWidget(label);
         row->addWidget(combo);
     }
+    // The offshore flag, shown by the opening when the project has one.
+    auto* offshore = new QCheckBox(QStringLiteral("是否外海"), page);
+    offshore->setObjectName(QStringLiteral("Check5"));
+    offshore->setVisible(false);
+    row->addWidget(offshore);
     row->addStretch(1);
+    // Shown on the earthwork page only.
+    auto* earthwork = new QPushButton(QStringLiteral("生成土方定额(&R)"), page);
+    earthwork->setObjectName(QStringLiteral("Command4"));
+    earthwork->setVisible(false);
+    row->addWidget(earthwork);
     v->addLayout(row);
     return page;
 }
@@ -694,7 +719,7 @@ QString Fortb::cjkfamily() {
 }
 
 void Fortb::applyfont() {
-    auto* label = findChild<QLabel*>(indexed("Label2", 0));
+    auto* label = findChild<QLabel*>(indexed("Label2", 2));
     if (label && label->font().family() == QStringLiteral("宋体") && label->font().pointSize() == 9) return;
     QFont f(cjkfamily());
     f.setPointSize(9);

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -14,6 +16,10 @@
 #include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "exchange/template_script.h"
+#include "libraries/library_browse.h"
+#include "prices/resource_list.h"
+#include "sheet/after_edit.h"
+#include "tools/command_hooks.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
@@ -22,6 +28,7 @@
 #include "project/forms/frmycl.h"
 #include "project/info_pages.h"
 #include "project/project_session.h"
+#include "project/price_workbook.h"
 #include "project/project_settings.h"
 #include "project/window_hooks.h"
 #include "project/window_slots.h"
@@ -67,6 +74,8 @@ void showinfogrid(Fortb& w, grid::GridData& g, const QString& section) {
     }
     filldata(g, 2, data);
     s.auxtable = QStringLiteral("gcxx");
+    w.mstj(0)->setProperty("pagekey", QStringLiteral("stid"));
+    g.setEditable(true);
     if (g.rowCount() > 2) g.setBackColor({2, 3, g.rowCount() - 1, 3}, kValueColour);
     g.setColWidthTwips(1, 1500);
     g.setColWidthTwips(2, 3500);
@@ -81,11 +90,18 @@ void showsidegrid(Fortb& w, grid::GridData& g, const PagePlan& plan) {
     const auto data = runpagequery(*s.projectdb, plan.query, plan.params);
     if (!data) return;  // a bad query leaves the grid as it was
     applyplan(s, plan);
+    w.mstj(0)->setProperty("pagekey", plan.keycolumn);
+    g.setEditable(!plan.keycolumn.isEmpty());
     const PageGridLayout& l = plan.layout;
     g.setFixedCols(0);
-    g.setColCount(qMax(1, int(l.row1.size())));
+    // The captions' columns; further query columns (the row key last) are
+    // kept hidden.
+    const int shown = qMax(1, int(l.row1.size()));
+    g.setColCount(qMax(shown, int(data->columns.size())));
     g.setRowCount(l.rows);
     g.setFixedRows(l.fixedrows);
+    g.clearCells({0, 0, l.rows - 1, g.colCount() - 1});
+    for (int c = shown; c < g.colCount(); ++c) g.setColHidden(c, true);
     g.setRowMerge(0, true);
     for (int c = 0; c < l.row1.size(); ++c) {
         g.setText(0, c, l.row1[c]);
@@ -96,6 +112,9 @@ void showsidegrid(Fortb& w, grid::GridData& g, const PagePlan& plan) {
     g.setCellAlignment({0, 0, l.fixedrows - 1, g.colCount() - 1}, Qt::AlignCenter);
     for (int c = 0; c < l.widths.size() && c < g.colCount(); ++c) g.setColWidthTwips(c, l.widths[c]);
     for (int r = 0; r < g.rowCount(); ++r) g.setRowHidden(r, false);
+    // The last heading row names the fields, which the cell saving reads.
+    for (int c = 0; c < data->columns.size(); ++c) g.setText(l.fixedrows - 1, c, data->columns[c]);
+    g.setRowHidden(l.fixedrows - 1, true);
     filldata(g, l.fixedrows, *data);
     if (plan.colourfirstrow && g.rowCount() > l.fixedrows && g.colCount() > 1)
         g.setBackColor({l.fixedrows, 0, l.fixedrows, g.colCount() - 2}, kFirstRowColour);
@@ -149,6 +168,59 @@ void setbarstate(Fortb& w) {
     }
 }
 
+// Full path of a tree node, "\"-separated from its top node.
+QString nodepath(QTreeWidgetItem* item) {
+    QStringList parts;
+    for (QTreeWidgetItem* i = item; i; i = i->parent()) parts.prepend(i->text(0));
+    return QStringLiteral("\\") + parts.join(QLatin1Char('\\'));
+}
+
+// The node click of trees 1 … 8 (tree 0 shows its page, tree 6 is the
+// report viewer's).
+void onlowertreeclick(Fortb& w, int tree, QTreeWidgetItem* item) {
+    ProjectSession& s = w.session();
+    const int image = item->data(0, Qt::UserRole + 1).toInt();
+    switch (treeaction(tree, image)) {
+    case TreeAction::BrowseLibrary:
+        if (grid::GridView* list = w.mstj(2))
+            libraries::browselibrary(s, tree, {item->text(0), item->data(0, Qt::UserRole).toString()}, *list->grid());
+        break;
+    case TreeAction::Workbook:
+        if (grid::GridView* list = w.mstj(2)) {
+            // A missing or unreadable workbook is ignored.
+            if (showpriceworkbook(*list->grid(), files::ProgramFolder::home(), item->text(0))) {
+                QFont f = list->font();
+                f.setPointSize(9);
+                list->setFont(f);
+            }
+        }
+        break;
+    case TreeAction::ResourceFilter:
+        if (grid::GridView* summary = w.mstj(12)) prices::rejg(s, item->text(0), nodepath(item), *summary->grid());
+        break;
+    default: break;
+    }
+}
+
+// Library bar tools 清单库, 定额库, 价格库: the tool is pressed and the
+// others released, its tree is shown and its selected node listed.
+void showlibrarytree(Fortb& w, int tree, const QString& tool) {
+    QToolBar* bar = w.abar1(0);
+    if (!bar) return;
+    for (const char* name : {"butqd", "butde", "butjg", "butzc", "butsb", "butbz"})
+        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name))) {
+            a->setCheckable(true);
+            a->setChecked(a->objectName() == tool);
+        }
+    QTreeWidget* t = w.tree1(tree);
+    if (!t) return;
+    if (auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("librarytrees"))) stack->setCurrentWidget(t);
+    QTreeWidgetItem* node = t->currentItem() ? t->currentItem() : t->topLevelItem(0);
+    const libraries::BrowseNode browse =
+        node ? libraries::BrowseNode{node->text(0), node->data(0, Qt::UserRole).toString()} : libraries::BrowseNode{};
+    if (grid::GridView* list = w.mstj(2)) libraries::browselibrary(w.session(), tree, browse, *list->grid());
+}
+
 }  // namespace
 
 void loadgcxx(Fortb& w) {
@@ -199,12 +271,23 @@ void wireinfopages(Fortb& w) {
         QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem*, int) {
             if (pw) loadgcxx(*pw);
         });
-    // Tree 4: a price-list workbook node.
-    if (QTreeWidget* tree = w.tree1(4))
-        QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem* item, int) {
-            if (!pw || !item) return;
-            if (treeaction(4, item->data(0, Qt::UserRole + 1).toInt()) != TreeAction::Workbook) return;
-            workbookpath(files::ProgramFolder::home(), item->text(0));  // loading: not yet available
+    // The other lower trees: library lists, the resource categories.
+    for (int n : {1, 2, 3, 4, 5, 7, 8})
+        if (QTreeWidget* tree = w.tree1(n))
+            QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
+                if (pw && item) onlowertreeclick(*pw, n, item);
+            });
+    if (QToolBar* libbar = w.abar1(0)) {
+        const std::pair<const char*, int> tools[] = {{"butqd", 1}, {"butde", 2}, {"butjg", 3}};
+        for (auto [name, tree] : tools)
+            if (QAction* a = libbar->findChild<QAction*>(QString::fromLatin1(name)))
+                QObject::connect(a, &QAction::triggered, &w, [pw, tree, tool = QString::fromLatin1(name)] {
+                    if (pw) showlibrarytree(*pw, tree, tool);
+                });
+    }
+    if (auto* earthwork = w.findChild<QPushButton*>(QStringLiteral("Command4")))
+        QObject::connect(earthwork, &QPushButton::clicked, &w, [] {
+            if (const auto& gen = tools::commandhooks().genearthwork) gen();
         });
 
     if (auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1")))
@@ -254,16 +337,29 @@ void wireinfopages(Fortb& w) {
             if (pw && pw->session().projectdb) writebasis(*pw->session().projectdb, text);
         });
 
-    // Grid 0: an edited value of a gcxx page is stored by its stid.
-    if (grid::GridView* g0 = w.mstj(0))
-        QObject::connect(g0->grid(), &grid::GridData::afterEdit, &w, [pw](int row, int col, const QString&) {
+    // Grid 0: on a gcxx page only the values are edited; a side-table page
+    // without a row key is read-only.
+    if (grid::GridView* g0 = w.mstj(0)) {
+        QObject::connect(g0->grid(), &grid::GridData::beforeEdit, &w, [pw](int, int col, bool& cancel) {
+            if (!pw) return;
+            const ProjectSession& s = pw->session();
+            const QString key = pw->mstj(0)->property("pagekey").toString();
+            if (key.isEmpty() || (s.auxtable == QStringLiteral("gcxx") && col != 3)) cancel = true;
+        });
+        // An edit is stored into the page's table, then the page is shown
+        // again with what the table holds (an earthwork row re-derived).
+        QObject::connect(g0->grid(), &grid::GridData::afterEdit, &w, [pw](int row, int col, const QString& old) {
             if (!pw) return;
             ProjectSession& s = pw->session();
+            if (!s.projectdb) return;
+            s.editoldtext = old;
+            sheet::afteredit(s, 0, row, col);
             grid::GridData* g = pw->mstj(0)->grid();
-            if (!s.projectdb || s.auxtable != QStringLiteral("gcxx") || col != 3) return;
-            saveauxcell(*s.projectdb, s.auxtable, QStringLiteral("stid"), g->text(row, 4), QStringLiteral("nr"),
-                        g->text(row, 3));
+            QPointer<Fortb> again = pw;
+            loadgcxx(*pw);
+            if (again && row < g->rowCount() && col < g->colCount()) g->setCurrentCell(row, col);
         });
+    }
 
     // The settings row.
     for (int n : {0, 1, 3, 4, 5}) {
@@ -276,6 +372,9 @@ void wireinfopages(Fortb& w) {
             SettingsRowServices r = rowservices();
             switch (n) {
             case 0:
+                // The question names the class as its label reads.
+                if (auto* label = pw->findChild<QLabel*>(QStringLiteral("Label2(2)")))
+                    r.classlabel = label->text();
                 if (!changemanagementclass(s, text, r)) {
                     const QSignalBlocker block(combo);
                     combo->setCurrentText(s.regionclass);

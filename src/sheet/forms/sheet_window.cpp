@@ -9,6 +9,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "project/unit_load.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
@@ -36,6 +37,12 @@ void loadandreport(project::ProjectSession& session) {
 }  // namespace
 
 void installsheetloader(QWidget* window) {
+    // The unit loader lays the sheets out through this part, which tells a
+    // bad layout column once per window.
+    project::unitloadhooks().loadsheets = [](project::ProjectSession& s) {
+        loadandreport(s);
+        return QStringList();
+    };
     if (!project::windowhooks().loadxm) project::windowhooks().loadxm = loadandreport;
     QPointer<QWidget> w(window);
     loadprogress() = [w](int value, int maximum) {

@@ -238,7 +238,7 @@ TEST_F(Compose, CompilesTheCurrentUnitRebuildsRatesAndClearsTheFlag) {
     // Rows, their children and resources are found by index from now on.
     EXPECT_EQ(s.projectdb
                   ->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                           "('gj_tjb_id', 'gj_tjb_dwxs', 'gj_hlb_id')")
+                           "('tjb_id', 'tjb_dwxs', 'hlb_id')")
                   .toInt(),
               3);
 }

@@ -123,7 +123,8 @@ TEST_F(FortbTest, HoldsTheControlsOfItsDesign) {
     for (int n = 0; n < 6; ++n) EXPECT_TRUE(f->labre(n)) << n;
     for (const char* w : {"RBox1", "Pic1", "GRPrintViewer1", "Text4", "Label2(5)", "Text1(0)", "Text1(1)", "Text1(2)",
                           "Combo1(0)", "Combo1(1)", "Combo1(2)", "Combo1(3)", "Combo1(4)", "Combo1(5)", "ListView1",
-                          "ListView2", "Frame1(0)", "Frame1(6)"})
+                          "ListView2", "Frame1(0)", "Frame1(6)", "Check5", "Command4", "Label2(2)", "Label2(3)",
+                          "Label2(10)"})
         EXPECT_TRUE(f->findChild<QWidget*>(QString::fromUtf8(w))) << w;
     // Upper tab captions and visibility come from 选项页.
     EXPECT_EQ(f->sstab1(0)->tabText(1), QStringLiteral("分部分项"));
@@ -154,7 +155,7 @@ TEST_F(FortbTest, TheLoadStepSetsListsToolsAndFont) {
     EXPECT_FALSE(f->abar1(3)->findChild<QAction*>(QStringLiteral("butdj"))->isVisible());
     EXPECT_FALSE(f->abar1(3)->findChild<QAction*>(QStringLiteral("butxs"))->isVisible());
     // Labels read in 宋体 or, where it is missing, an installed CJK font.
-    const QString family = f->findChild<QLabel*>(QStringLiteral("Label2(0)"))->font().family();
+    const QString family = f->findChild<QLabel*>(QStringLiteral("Label2(2)"))->font().family();
     EXPECT_EQ(family, Fortb::cjkfamily());
     if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)) << family.toStdString();

@@ -98,6 +98,19 @@ TEST_F(SaveFixture, PlainSaveWritesSettingsAndReplacesTheFile) {
     EXPECT_TRUE(test::prompts().texts().isEmpty());
 }
 
+TEST_F(SaveFixture, PageBeingEditedIsStoredBeforeTheFileIsWritten) {
+    s->projectdb->execute("INSERT INTO gcxxtree (syid, mc, nr) VALUES ('0101', '编制说明', '旧说明')");
+    int stored = 0;
+    project::savehooks().storeeditingpage = [&](project::ProjectSession& x) {
+        ++stored;
+        x.projectdb->execute("UPDATE gcxxtree SET nr = '<p>新说明</p>' WHERE mc = '编制说明'");
+    };
+    ASSERT_TRUE(project::save(*s, 1, ctx()).ok);
+    project::savehooks() = {};
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(valueIn(user, "SELECT nr FROM gcxxtree WHERE mc = '编制说明'").toString(), QStringLiteral("<p>新说明</p>"));
+}
+
 TEST_F(SaveFixture, MixConversionRowIsUpdatedNotDuplicatedAndEmptyLeavesIt) {
     s->projectdb->execute("INSERT INTO xtxx (mc, nr) VALUES ('配合比换算', '旧')");
     s->mixconversions = "新";

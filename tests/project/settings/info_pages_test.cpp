@@ -119,13 +119,35 @@ TEST_F(Pages, PageQueriesOnlyRead) {
     EXPECT_EQ(info.rows[1][1].toString(), "jsdw");
 }
 
-TEST_F(Pages, EditsAreStoredIntoExistingTablesOnly) {
-    const qint64 stid = d().scalar("SELECT stid FROM gcxx WHERE bl='jsdw'").toLongLong();
-    EXPECT_TRUE(saveauxcell(d(), "gcxx", "stid", stid, "nr", "乙方"));
-    EXPECT_EQ(readgcxx(d(), "jsdw"), QStringLiteral("乙方"));
-    EXPECT_FALSE(saveauxcell(d(), "nowhere", "stid", stid, "nr", "x"));
-    EXPECT_FALSE(saveauxcell(d(), "gcxx", "stid", stid, "nr=nr; --", "x"));
+// A side page's query carries the row key last (stid, or the rowid of a
+// provisional sum), which the grid's cell saving uses; a table with neither
+// gives no key and the page stays read-only.
+TEST_F(Pages, SidePagesCarryTheirRowKeyLast) {
+    d().execute("INSERT INTO zlje (glid, syid, id, mc, dw, je) VALUES (5, '1', 1, '暂列', '项', 3)");
+    d().execute("INSERT INTO gcxxtree (syid, mc, path) VALUES ('0109', '设计费', 'select mc,je from sjf')");
+    struct Case {
+        int position;
+        QString name;
+        QString key;
+        int columns;
+    };
+    const Case cases[] = {{5, "土方计算", "stid", 4}, {6, "暂列金额", "rowid", 4}, {7, "项目汇总", "stid", 3},
+                          {10, "设计费", "", 2}};
+    for (const Case& c : cases) {
+        const PagePlan plan = planpage(d(), c.position, c.name, 5);
+        ASSERT_EQ(plan.kind, PageKind::Side) << c.name.toStdString();
+        EXPECT_EQ(plan.keycolumn, c.key) << c.name.toStdString();
+        const auto data = runpagequery(d(), plan.query, plan.params);
+        ASSERT_TRUE(data.has_value()) << plan.query.toStdString();
+        EXPECT_EQ(data->columns.size(), c.columns) << c.name.toStdString();
+        if (!c.key.isEmpty()) EXPECT_EQ(data->columns.last(), c.key) << c.name.toStdString();
+    }
+    const PagePlan sums = planpage(d(), 6, "暂列金额", 5);
+    const auto rows = runpagequery(d(), sums.query, sums.params);
+    ASSERT_EQ(rows->rows.size(), 1);
+    EXPECT_EQ(rows->rows[0].last().toLongLong(), d().scalar("SELECT rowid FROM zlje").toLongLong());
     EXPECT_FALSE(validauxtable(d(), ""));
+    EXPECT_FALSE(validauxtable(d(), "nowhere"));
 }
 
 TEST_F(Pages, FieldsAreFilledAsText) {

@@ -7,6 +7,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
 #include "project/password.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -337,9 +338,26 @@ struct SettingsRow : SettingsFixture {
         addrow(1, 1, "子目", "A1-1");
         addrow(2, 10, "子目", "A1-2");
         addrow(3, 1, "清单", "A1-1");
-        for (qint64 id : {1, 2, 3}) d().execute("INSERT INTO hlb (id, cjid, shl) VALUES (?, 'glf', 1)", {id});
+        // A quota item the sheets do not show (another unit's row).
+        d().execute("INSERT INTO tjb (id, glid, bg, lb, debh, zjid) VALUES (4, 8, 1, '子目', 'A1-1', 1)");
+        for (qint64 id : {1, 2, 3, 4}) d().execute("INSERT INTO hlb (id, cjid, shl) VALUES (?, 'glf', 1)", {id});
+        // The sheet grids: kind in column 3, the tjb id in the last column;
+        // rows 0 and 1 are headings, and a 子目 row without an id is passed over.
+        showrows(1, {{"子目", "1"}, {"清单", "3"}, {"子目", ""}});
+        showrows(10, {{"子目", "2"}});
         writextxx(d(), "地区类别", "一类");
         writegcxx(d(), "dqlb", "一类");
+    }
+    void showrows(int sheet, const QList<QPair<QString, QString>>& rows) {
+        grid::GridData* g = session.window.mstj(sheet);
+        g->setColCount(6);
+        g->setRowCount(2 + int(rows.size()));
+        g->setText(1, 3, "子目");  // a heading row is never an item
+        g->setText(1, 5, "4");
+        for (int i = 0; i < rows.size(); ++i) {
+            g->setText(2 + i, 3, rows[i].first);
+            g->setText(2 + i, 5, rows[i].second);
+        }
     }
     void withlibrary() {
         auto owned = std::make_unique<db::Database>(std::move(lib));
@@ -363,6 +381,7 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=1").toDouble(), 20.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=2").toDouble(), 200.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=3").toDouble(), 1.0);  // not a 子目
+    EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=4").toDouble(), 1.0);  // not shown in the sheets
     EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0").toString(), "1,2");
     EXPECT_EQ(xtxx("地区类别"), "二类");
     EXPECT_EQ(readgcxx(d(), "dqlb"), QStringLiteral("二类"));
@@ -375,7 +394,7 @@ TEST_F(SettingsRow, ManagementClassNoChangesNothing) {
     gj::test::prompts().answer(ui::Answer::No);
     EXPECT_FALSE(changemanagementclass(session, "三类", row));
     EXPECT_EQ(session.regionclass, "一类");
-    EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 3.0);
+    EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 4.0);
     EXPECT_EQ(xtxx("地区类别"), "一类");
     EXPECT_TRUE(calls.isEmpty());
 }
@@ -394,7 +413,7 @@ TEST_F(SettingsRow, OtherClassTextSkipsOverheadsButDoesTheCommonStep) {
     withlibrary();
     gj::test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(changemanagementclass(session, "特类", row));
-    EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 3.0);
+    EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 4.0);
     EXPECT_EQ(xtxx("地区类别"), "特类");
     EXPECT_TRUE(calls.isEmpty());  // no template 特类费率.bti
 }
@@ -430,12 +449,12 @@ TEST_F(SettingsRow, DecimalsRepriceEveryRow) {
     changetotaldecimals(session, "0.000");
     EXPECT_EQ(session.totalfmt, "0.000");
     EXPECT_EQ(xtxx("合价小数位"), "0.000");
-    EXPECT_EQ(unpriced(), 3);
+    EXPECT_EQ(unpriced(), 4);
     d().execute("UPDATE tjb SET zjid=1");
     changepricedecimals(session, "0");
     EXPECT_EQ(session.pricefmt, "0");
     EXPECT_EQ(xtxx("小数位"), "0");
-    EXPECT_EQ(unpriced(), 3);
+    EXPECT_EQ(unpriced(), 4);
     d().execute("UPDATE tjb SET zjid=1");
     changepricedecimals(session, "0.0'); DROP TABLE tjb; --");
     EXPECT_EQ(session.pricefmt, "0");

@@ -5,8 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -24,6 +28,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_services.h"
+#include "tools/command_hooks.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -64,6 +69,7 @@ struct InfoView : ::testing::Test {
         main.reset();
         windowhooks() = {};
         sheet::sheethooks() = {};
+        tools::resetcommandhooks();
     }
     void select(const QString& name) {
         const auto items = f->tree1(0)->findItems(name, Qt::MatchExactly);
@@ -124,6 +130,154 @@ TEST_F(InfoView, FieldComboInsertsKeysAndBasisIsWrittenAtOnce) {
     ASSERT_TRUE(basis);
     emit basis->textEdited("依据A");
     EXPECT_EQ(readbasis(*s->projectdb), "依据A");
+}
+
+// Side-table pages: the row key travels last and hidden, edits go into the
+// current unit's row of the page's table, a value the field cannot take is
+// refused and the page shows what is stored.
+TEST_F(InfoView, SideTablePagesStoreEditsInTheirRows) {
+    db::Database& db = *s->projectdb;
+    const qint64 unit = db.scalar("SELECT max(stid) FROM gcgl").toLongLong();
+    s->curunit = unit;
+    db.execute("INSERT INTO zlje (glid, syid, id, mc, dw, je) VALUES (?, '1', 1, '暂列A', '项', 10),"
+               " (?, '1', 1, '别的单位', '项', 20)",
+               {unit, unit + 1000});
+    select("暂列金额");
+    grid::GridData* g = f->mstj(0)->grid();
+    ASSERT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(g->text(2, 0), "暂列A");
+    EXPECT_TRUE(g->isRowHidden(1));  // field names
+    EXPECT_TRUE(g->isColHidden(g->colCount() - 1));  // row key
+
+    ASSERT_TRUE(g->beginEdit(2, 2));
+    g->commitEdit("123.5");
+    EXPECT_EQ(db.scalar("SELECT je FROM zlje WHERE glid=?", {unit}).toDouble(), 123.5);
+    EXPECT_EQ(db.scalar("SELECT je FROM zlje WHERE glid=?", {unit + 1000}).toDouble(), 20.0);
+    EXPECT_EQ(g->text(2, 2), "123.5");
+    ASSERT_TRUE(g->beginEdit(2, 2));
+    g->commitEdit("一百");
+    EXPECT_EQ(db.scalar("SELECT je FROM zlje WHERE glid=?", {unit}).toDouble(), 123.5);
+    EXPECT_EQ(g->text(2, 2), "123.5");
+
+    // The earthwork page: its button, and edits by stid.
+    db.execute("INSERT INTO \"tbl土方计算\" (glid, lb, jclx, tz) VALUES (?, 1, '条基', 'a'), (?, 1, '独基', 'b')",
+               {unit, unit + 1000});
+    int generated = 0;
+    tools::commandhooks().genearthwork = [&] { ++generated; };
+    select("土方计算");
+    auto* command4 = f->findChild<QPushButton*>("Command4");
+    ASSERT_TRUE(command4);
+    EXPECT_FALSE(command4->isHidden());
+    EXPECT_EQ(s->auxtablekind, 1);
+    ASSERT_EQ(g->rowCount(), 3);
+    ASSERT_TRUE(g->beginEdit(2, 1));
+    g->commitEdit("新特征");
+    EXPECT_EQ(db.scalar("SELECT tz FROM \"tbl土方计算\" WHERE glid=?", {unit}).toString(), "新特征");
+    EXPECT_EQ(db.scalar("SELECT tz FROM \"tbl土方计算\" WHERE glid=?", {unit + 1000}).toString(), "b");
+    command4->click();
+    EXPECT_EQ(generated, 1);
+
+    // A gcxx page: the button goes, only the value column is edited.
+    select("招标信息");
+    EXPECT_TRUE(command4->isHidden());
+    EXPECT_FALSE(g->beginEdit(2, 1));
+    EXPECT_TRUE(g->beginEdit(2, 3));
+    g->cancelEdit();
+
+    // A page over a table without a row key is read-only.
+    db.execute("INSERT INTO sjf (id, mc, je) VALUES (1, '设计费', 5)");
+    db.execute("INSERT INTO gcxxtree (syid, mc, path, nr, row1) VALUES ('0108', '设计费', 'select mc,je from sjf',"
+               " '2000|1000', '名称|金额')");
+    f->tree1(0)->addTopLevelItem(new QTreeWidgetItem({"设计费"}));
+    select("设计费");
+    EXPECT_EQ(g->text(2, 0), "设计费");
+    EXPECT_FALSE(g->beginEdit(2, 1));
+}
+
+TEST_F(InfoView, ManagementClassAsksWithItsLabelAndNoRestoresTheCombo) {
+    auto* combo = f->findChild<QComboBox*>("Combo1(0)");
+    auto* label = f->findChild<QLabel*>("Label2(2)");
+    ASSERT_TRUE(combo && label);
+    label->setText("取费类别:");
+    combo->addItems({"一类", "二类", "三类"});
+    combo->setCurrentIndex(0);
+    s->regionclass = "一类";
+    gj::test::prompts().answer(ui::Answer::No);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{"是否统一设置取费类别:[二类]?"});
+    EXPECT_EQ(combo->currentText(), "一类");
+    EXPECT_EQ(s->regionclass, "一类");
+    EXPECT_EQ(readxtxx(*s->projectdb, "地区类别").value_or(""), "一类");
+}
+
+TEST_F(InfoView, OffshoreFlagWritesOnlyAnExistingRow) {
+    auto* check5 = f->findChild<QCheckBox*>("Check5");
+    ASSERT_TRUE(check5);
+    check5->click();
+    EXPECT_EQ(s->offshore, "1");
+    EXPECT_FALSE(readxtxx(*s->projectdb, "是否外海").has_value());
+    writextxx(*s->projectdb, "是否外海", "是");
+    check5->click();
+    EXPECT_EQ(s->offshore, "0");
+    EXPECT_EQ(readxtxx(*s->projectdb, "是否外海").value_or(""), "否");
+    check5->click();
+    EXPECT_EQ(readxtxx(*s->projectdb, "是否外海").value_or(""), "是");
+}
+
+// The lower trees: a price-list workbook node loads grid 2, a missing one
+// is ignored, a resource category fills grid 12.
+TEST_F(InfoView, LowerTreeNodesFillTheirGrids) {
+    const QString folder = QDir(gj::test::programFolder()).filePath("主材文件");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(gj::test::fixture("workbook/钢材价格.xls"), folder + "/钢材价格.xls"));
+    QTreeWidget* tree4 = f->tree1(4);
+    auto* book = new QTreeWidgetItem(tree4, {"钢材价格"});
+    book->setData(0, Qt::UserRole + 1, 6);
+    auto* missing = new QTreeWidgetItem(tree4, {"没有的"});
+    missing->setData(0, Qt::UserRole + 1, 6);
+    grid::GridData* list = f->mstj(2)->grid();
+    emit tree4->itemClicked(book, 0);
+    EXPECT_EQ(list->text(0, 1), "编号");
+    EXPECT_EQ(list->text(1, 1), "C001");
+    EXPECT_EQ(f->mstj(2)->font().pointSize(), 9);
+    emit tree4->itemClicked(missing, 0);
+    EXPECT_EQ(list->text(1, 1), "C001");
+
+    s->projectdb->execute("INSERT INTO rcj (cjid, mc, lb, cjlb, shl, dedj, scdj, xs) VALUES ('R9', '工日', 1, 1, 2, 50, 60, 1)");
+    QTreeWidget* tree5 = f->tree1(5);
+    auto* top = new QTreeWidgetItem(tree5, {"分部分项"});
+    auto* labour = new QTreeWidgetItem(top, {"人工"});
+    emit tree5->itemClicked(labour, 0);
+    grid::GridData* summary = f->mstj(12)->grid();
+    ASSERT_GE(summary->rowCount(), 4);
+    EXPECT_EQ(summary->text(3, 1), "R9");
+
+    // 定额库 on the library bar shows the quota chapters and lists the
+    // selected chapter; a click on another chapter lists that one.
+    auto quota = std::make_unique<db::Database>();
+    quota->openMemory();
+    quota->execute("CREATE TABLE deSYB (id INTEGER, syID TEXT, NOTE TEXT)");
+    quota->execute("CREATE TABLE deb (id INTEGER, deh TEXT, mc TEXT, dw TEXT, dergf REAL, declf REAL, dejxf REAL,"
+                   " ylglf REAL, elglf REAL, slglf REAL, sybh TEXT)");
+    quota->execute("INSERT INTO deSYB VALUES (1, 'A', ''), (2, 'B', '')");
+    quota->execute("INSERT INTO deb VALUES (1, 'A1-1', '平整场地', 'm2', 1, 0, 0, 0.5, 0.6, 0.7, 'A'),"
+                   " (2, 'B1-1', '砖基础', 'm3', 50, 100, 2, 8, 9, 10, 'B')");
+    s->libraries.quotalibdb = std::move(quota);
+    QTreeWidget* tree2 = f->tree1(2);
+    auto* first = new QTreeWidgetItem(tree2, {"土方"});
+    first->setData(0, Qt::UserRole, "i1");
+    auto* second = new QTreeWidgetItem(tree2, {"砌筑"});
+    second->setData(0, Qt::UserRole, "i2");
+    QAction* butde = f->abar1(0)->findChild<QAction*>("butde");
+    butde->trigger();
+    EXPECT_TRUE(butde->isChecked());
+    EXPECT_FALSE(f->abar1(0)->findChild<QAction*>("butqd")->isChecked());
+    EXPECT_EQ(f->findChild<QStackedWidget*>("librarytrees")->currentWidget(), tree2);
+    EXPECT_EQ(list->text(1, 2), "A1-1");
+    emit tree2->itemClicked(second, 0);
+    EXPECT_EQ(list->text(1, 2), "B1-1");
+    EXPECT_EQ(list->rowCount(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "conversions/forms/quota_dialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "conversions/forms/frmautode.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "project/project_session.h"
+#include "sheet/row_engine_services.h"
+
+namespace gj::conversions {
+
+QuotaInfoDialog::QuotaInfoDialog(const QString& caption, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(caption);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    m_lines = new QLabel(this);
+    m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_lines);
+    m_table = new QTableWidget(this);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setVisible(false);
+    layout->addWidget(m_table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void QuotaInfoDialog::setlines(const QStringList& lines) { m_lines->setText(lines.join(QLatin1Char('\n'))); }
+
+QString QuotaInfoDialog::linestext() const { return m_lines->text(); }
+
+void QuotaInfoDialog::setrows(const QStringList& headers, const std::vector<QStringList>& rows) {
+    int cols = int(headers.size());
+    for (const QStringList& r : rows) cols = std::max(cols, int(r.size()));
+    m_table->setColumnCount(cols);
+    m_table->setRowCount(int(rows.size()));
+    m_table->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(rows[size_t(r)].at(c)));
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setVisible(!rows.empty());
+}
+
+namespace {
+
+void show(QuotaInfoDialog& d) { d.exec(); }
+
+std::vector<QStringList> query(db::Database* d, const QString& sql, const QVariantList& params) {
+    std::vector<QStringList> rows;
+    if (!d || !d->isOpen()) return rows;
+    try {
+        for (db::Recordset r = d->query(sql, params); !r.eof(); r.moveNext()) {
+            QStringList line;
+            for (int i = 0; i < r.fieldCount(); ++i) line << r.field(i).toString();
+            rows.push_back(line);
+        }
+    } catch (const db::DbError&) {
+        // A library without the table shows an empty list.
+    }
+    return rows;
+}
+
+}  // namespace
+
+void installrowenginedialogs() {
+    sheet::RowEngineDialogs& dl = sheet::defaultrowenginedialogs();
+    dl.otherconversions = [](project::ProjectSession& s, qint64 quotaid) {
+        QuotaInfoDialog d(QStringLiteral("子目换算"), QApplication::activeWindow());
+        d.setrows({QStringLiteral("类别"), QStringLiteral("换算说明")},
+                  query(s.libraries.quotalibdb.get(),
+                        QStringLiteral("SELECT hslb, tsxx FROM hsxx WHERE zmid = ? AND hslb IN (1, 4, 17) ORDER BY id"),
+                        {quotaid}));
+        show(d);
+    };
+    dl.conversions = [](project::ProjectSession&, const sheet::ConversionDialogRequest& r) {
+        QuotaInfoDialog d(QStringLiteral("子目换算"), QApplication::activeWindow());
+        QStringList lines{r.quotacode};
+        if (r.mixsection) lines << QStringLiteral("配合比：") + r.mixtext;
+        std::vector<QStringList> rows;
+        for (const QString& c : r.mixchoices) rows.push_back(c.split(QLatin1Char('\t')));
+        for (const QString& st : r.steprules) rows.push_back(st.split(QLatin1Char('\t')));
+        d.setlines(lines);
+        d.setrows({}, rows);
+        // The form's height in twips, as the sections need it.
+        if (r.formheight > 0) d.resize(d.width(), std::max(d.sizeHint().height(), r.formheight / 15));
+        show(d);
+    };
+    dl.relateditems = [](project::ProjectSession&, const sheet::RelatedItemsRequest& r) {
+        QuotaInfoDialog d(QStringLiteral("关联相关子目"), QApplication::activeWindow());
+        QStringList lines{QStringLiteral("主项工程量：") + r.quantitytext};
+        if (!r.amounttag.isEmpty()) lines << QStringLiteral("含量：") + r.amounttag;
+        d.setlines(lines);
+        d.setrows({}, r.rows);
+        show(d);
+    };
+    dl.makeitem = [](project::ProjectSession&, const sheet::MakeItemRequest& r) {
+        QuotaInfoDialog d(QStringLiteral("子目制作"), QApplication::activeWindow());
+        d.setlines({r.linktext, QStringLiteral("工程量：") + r.quantitytext});
+        show(d);
+    };
+    dl.relatedquota = [](project::ProjectSession&, const sheet::MakeItemRequest& r) {
+        QuotaInfoDialog d(QStringLiteral("选择相关定额"), QApplication::activeWindow());
+        d.setlines({QStringLiteral("工程量：") + r.quantitytext});
+        show(d);
+    };
+    dl.mainmaterials = [](project::ProjectSession& s, qint64 rowid) {
+        QuotaInfoDialog d(QStringLiteral("主材换算"), QApplication::activeWindow());
+        d.setrows({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                   QStringLiteral("单价")},
+                  query(s.projectdb.get(),
+                        QStringLiteral("SELECT cjid, mc, xhgg, dw, scdj FROM hlb WHERE id = ? AND cjlb IN (5, 6)"),
+                        {rowid}));
+        show(d);
+    };
+    dl.condition = [](project::ProjectSession&, const std::vector<sheet::ConditionOption>& options) {
+        return chooseconditions(options);
+    };
+}
+
+}  // namespace gj::conversions

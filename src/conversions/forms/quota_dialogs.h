@@ -1,0 +1,35 @@
+#pragma once
+// The dialogs code entry shows after a new quota item ("子目换算" in both
+// forms, "关联相关子目", "子目制作", "选择相关定额", "主材换算") and the
+// condition choice of catalogue materials ("选择工程条件"). For now the
+// quota dialogs show what the engine hands them and close without a
+// change; their actions come with the conversion and related-item parts.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QTableWidget;
+class QLabel;
+
+namespace gj::conversions {
+
+// A modal dialog of a caption, text lines and a table; "关闭" closes it.
+class QuotaInfoDialog : public QDialog {
+public:
+    QuotaInfoDialog(const QString& caption, QWidget* parent = nullptr);
+    void setlines(const QStringList& lines);
+    void setrows(const QStringList& headers, const std::vector<QStringList>& rows);
+    QString linestext() const;
+    QTableWidget* table() const { return m_table; }
+
+private:
+    QLabel* m_lines = nullptr;
+    QTableWidget* m_table = nullptr;
+};
+
+// Installs the dialogs into sheet::defaultrowenginedialogs(), so every
+// project window made afterwards shows them.
+void installrowenginedialogs();
+
+}  // namespace gj::conversions

@@ -1,0 +1,189 @@
+#include "project/forms/project_window_close.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/app_state.h"
+#include "app/bar_model.h"
+#include "app/forms/project_window_glue.h"
+#include "app/open_project.h"
+#include "calc/load_services.h"
+#include "calc/rate_classes.h"
+#include "platform/files/program_folder.h"
+#include "project/command_hooks.h"
+#include "project/forms/fortb.h"
+#include "project/info_pages.h"
+#include "project/pricing_template.h"
+#include "project/project_session.h"
+#include "project/unit_load.h"
+#include "project/window_slots.h"
+#include "reports/report_tree.h"
+
+namespace gj::project {
+
+namespace {
+
+// Asks the close question when the subwindow closes; the slot goes once the
+// window is gone, since the session is what the window shows.
+class CloseFilter : public QObject {
+public:
+    CloseFilter(QMdiSubWindow* sub, int slot) : QObject(sub), m_slot(slot) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        ProjectSession* s = app::windowslots().session(m_slot);
+        if (!sub || !s) return false;
+        app::windowslots().setcurrent(m_slot);
+        QWidget* window = sub->widget();
+        const bool visible = window ? window->isVisible() : sub->isVisible();
+        if (closeproject(*s, closeoptions(visible)) != CloseOutcome::Closed) {
+            e->ignore();
+            return true;
+        }
+        const int slot = m_slot;
+        // A closed subwindow deletes itself (WA_DeleteOnClose); the slot is
+        // released after it, so nothing shows a session that has gone.
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(sub, &QObject::destroyed, QCoreApplication::instance(), [slot] {
+            if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
+        });
+        return false;
+    }
+
+private:
+    int m_slot;
+};
+
+Fortb* windowfor(ProjectSession& s) { return Fortb::windowof(&s); }
+
+// The text page of upper tab 0 while the edit tool is pressed goes into its
+// row before the file is written.
+void storeeditingpage(ProjectSession& s) {
+    Fortb* w = windowfor(s);
+    if (!w || !s.projectdb) return;
+    QToolBar* bar = w->abar1(4);
+    auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;
+    auto* box = w->findChild<QTextEdit*>(QStringLiteral("RBox1"));
+    if (!edit || !edit->isChecked() || !box) return;
+    QTreeWidget* tree = w->tree1(0);
+    const QString node = tree && tree->currentItem() ? tree->currentItem()->text(0) : QString();
+    if (const auto page = readpage(*s.projectdb, node, s.curunit))
+        savedescpage(*s.projectdb, *page, box->toHtml());
+}
+
+void rebuildreporttree(ProjectSession& s) {
+    Fortb* w = windowfor(s);
+    if (!w || !w->tree1(6)) return;
+    libraries::LibraryTree model;
+    QStandardItem* selected = nullptr;
+    reports::loadbb(s, model, &selected);
+    app::filltree(*w->tree1(6), model, selected);
+}
+
+// The tab, band and report-tool settings of the session, shown again.
+void showsettings(ProjectSession& s) {
+    Fortb* w = windowfor(s);
+    if (!w) return;
+    w->applytabsettings();
+    w->applytools(reports::syncprintbar(s));
+    if (QTabWidget* lower = w->sstab1(1)) {
+        const TabStrip& tabs = s.detailtabvisible;
+        for (int i = 0; i < lower->count() && i < tabs.captions.size(); ++i)
+            if (!tabs.captions[i].isEmpty()) lower->setTabText(i, tabs.captions[i]);
+        lower->setProperty("tag", QStringLiteral("1"));
+    }
+    if (QToolBar* band = w->abar1(1)) {
+        const QList<QAction*> tools = band->actions();
+        const TabStrip& other = s.othertools;
+        for (int i = 0; i < tools.size(); ++i) {
+            if (i < other.captions.size() && !other.captions[i].isEmpty())
+                tools[i]->setText(other.captions[i]);
+            if (i < other.visible.size()) tools[i]->setVisible(other.visible[i]);
+        }
+    }
+    if (QToolBar* reportbar = w->abar1(3))
+        for (auto [name, option] : {std::pair{"butline", 0}, std::pair{"butblank", 1}})
+            if (auto* a = reportbar->findChild<QAction*>(QString::fromLatin1(name))) {
+                a->setCheckable(true);
+                a->setChecked(s.optionflags[size_t(option)] != 0);
+            }
+}
+
+}  // namespace
+
+CloseContext closeoptions(bool visible) {
+    CloseContext c;
+    c.save = Fortb::saveoptions();
+    c.visible = visible;
+    c.recalc = [](ProjectSession& s) { calc::loadjs(s, 0, 5); };
+    c.releaseworkingcopy = [](ProjectSession& s) { app::releaseworkingcopy(&s); };
+    return c;
+}
+
+void installwindowclose(QMdiSubWindow* sub, ProjectSession& session) {
+    if (!sub) return;
+    sub->installEventFilter(new CloseFilter(sub, session.slot()));
+}
+
+void installprojectwindowservices() {
+    savehooks().storeeditingpage = storeeditingpage;
+
+    // 保存: the status band says so only after the file was replaced; the
+    // caption follows a project that was given its name.
+    commandhooks().save = [](int mode) {
+        ProjectSession* s = app::windowslots().current();
+        if (!s) return;
+        const SaveResult r = save(*s, mode, Fortb::saveoptions());
+        if (!r.ok) return;
+        app::mainbars().setlabel(QStringLiteral("text"), r.status);
+        if (Fortb* w = windowfor(*s))
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->setWindowTitle(s->projectpath);
+    };
+    commandhooks().openmbfile = [](const QString& file, int mode, const QString& text) {
+        if (ProjectSession* s = app::windowslots().current()) openmbfile(*s, file, mode, text);
+    };
+
+    UnitLoadHooks& h = unitloadhooks();
+    h.settabsforrow = [](ProjectSession& s) {
+        if (Fortb* w = windowfor(s)) w->settabsforrow();
+    };
+    h.uppertab = [](ProjectSession& s) {
+        Fortb* w = windowfor(s);
+        return w && w->sstab1(0) ? w->sstab1(0)->currentIndex() : -1;
+    };
+    h.loadbb = rebuildreporttree;
+    h.loadview = [](ProjectSession& s) {
+        Fortb* w = windowfor(s);
+        QTreeWidgetItem* item = w && w->tree1(6) ? w->tree1(6)->currentItem() : nullptr;
+        if (item) reports::loadview(s, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
+    };
+    h.showsettings = showsettings;
+    h.changelb = [](ProjectSession& s, const QString& cls) {
+        if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
+    };
+    h.rateclasses = [](ProjectSession& s) {
+        QStringList texts;
+        if (Fortb* w = windowfor(s))
+            for (int n : {1, 4})
+                if (auto* combo = w->findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(n)))
+                    if (!combo->currentText().isEmpty()) texts << combo->currentText();
+        return texts;
+    };
+    templateproductname() = app::appstate().config.productname;
+    installunitloader(files::ProgramFolder::home());
+    installtemplateapplier();
+}
+
+}  // namespace gj::project

@@ -1,0 +1,94 @@
+#include "project/price_workbook.h"
+
+#include <freexl.h>
+
+#include <QFile>
+
+#include "platform/grid/grid_data.h"
+#include "project/info_pages.h"
+
+namespace gj::project {
+
+namespace {
+
+// The workbook handle, closed on every path out.
+struct Workbook {
+    const void* handle = nullptr;
+    ~Workbook() {
+        if (handle) freexl_close(handle);
+    }
+};
+
+QString celltext(const FreeXL_CellValue& v) {
+    switch (v.type) {
+    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE: return QString::number(v.value.double_value, 'g', 15);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+    default: return {};
+    }
+}
+
+constexpr int kMaxColumns = 10;
+
+}  // namespace
+
+std::optional<WorkbookSheet> readworkbook(const QString& path, QString* error) {
+    auto fail = [error](const QString& message) -> std::optional<WorkbookSheet> {
+        if (error) *error = message;
+        return std::nullopt;
+    };
+    if (!QFile::exists(path)) return fail(QStringLiteral("文件不存在: %1").arg(path));
+    Workbook book;
+    const QByteArray native = QFile::encodeName(path);
+    if (freexl_open(native.constData(), &book.handle) != FREEXL_OK || !book.handle)
+        return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
+    unsigned int sheets = 0;
+    if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
+        freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK)
+        return fail(QStringLiteral("Excel文件没有工作表: %1").arg(path));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(book.handle, &rows, &cols) != FREEXL_OK)
+        return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
+    WorkbookSheet sheet;
+    sheet.colcount = cols;
+    for (unsigned int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v{};
+            row.append(freexl_get_cell_value(book.handle, r, c, &v) == FREEXL_OK ? celltext(v) : QString());
+        }
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+void loadworkbookgrid(grid::GridData& g, const WorkbookSheet& sheet) {
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setColCount(sheet.colcount + 1);
+    g.setRowCount(int(sheet.rows.size()) + 1);
+    g.clearCells({0, 0, g.rowCount() - 1, g.colCount() - 1});
+    for (int r = 0; r < sheet.rows.size(); ++r) g.setRowTexts(r + 1, 1, sheet.rows[r]);
+    if (g.rowCount() < 2 || g.colCount() < 2 || g.text(1, 1) != QStringLiteral("V1.0")) return;
+    if (g.rowCount() > 2)
+        for (int c = 1; c < g.colCount(); ++c) g.setText(0, c, g.text(2, c));
+    g.removeRows(1, qMin(2, g.rowCount() - 1));
+    if (g.colCount() > kMaxColumns) g.setColCount(kMaxColumns);
+    g.setCellAlignment({0, 1, 0, g.colCount() - 1}, Qt::AlignCenter);
+}
+
+bool showpriceworkbook(grid::GridData& g, const QString& programfolder, const QString& nodetext, QString* error) {
+    const auto path = workbookpath(programfolder, nodetext);
+    if (!path) return false;  // no such workbook: ignored
+    const auto sheet = readworkbook(*path, error);
+    if (!sheet) return false;
+    loadworkbookgrid(g, *sheet);
+    return true;
+}
+
+}  // namespace gj::project

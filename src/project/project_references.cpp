@@ -1,0 +1,174 @@
+#include "project/project_references.h"
+
+#include <functional>
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/messages.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "project/unit_load.h"
+#include "sheet/row_details.h"
+
+namespace gj::project {
+
+namespace {
+
+const QString kStid = QStringLiteral("stid");
+
+// Opens the other file read-only; a file that cannot be opened as a project
+// is told and changes nothing.
+bool opensource(db::Database& src, const QString& file) {
+    try {
+        src.open(file, db::OpenMode::ReadOnly);
+        if (!src.hasTable(QStringLiteral("gcgl"))) throw db::DbError(kBadProjectFormat);
+        return true;
+    } catch (const db::DbError&) {
+        ui::tell(kBadProjectFormat, ui::Style::Exclamation);
+        return false;
+    }
+}
+
+bool hasrows(db::Database& src, const QString& table, const QString& key, qint64 unit) {
+    if (!src.hasTable(table)) return false;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(src.quotedTable(table));
+    QVariantList p;
+    if (!key.isEmpty()) {
+        if (!src.hasColumn(table, key)) return false;
+        sql += QStringLiteral(" WHERE %1 = ?").arg(db::quoteIdentifier(key));
+        p << unit;
+    }
+    return src.scalar(sql, p).toInt() > 0;
+}
+
+// Replaces the rows of table (all, or those whose key is the current unit)
+// by the source's rows (all, or those of the source unit), key set to the
+// current unit, the AutoNumber stid left to the project.
+void replace(db::Database& src, db::Database& d, const QString& table, const QString& key, qint64 srcunit,
+             qint64 unit, const QString& order) {
+    if (!d.hasTable(table)) throw db::DbError(QStringLiteral("工程中没有表 %1").arg(table));
+    const QString ordered =
+        order.isEmpty() ? QStringLiteral("rowid") : db::quoteIdentifier(order) + QStringLiteral(", rowid");
+    if (key.isEmpty()) {
+        d.execute(QStringLiteral("DELETE FROM %1").arg(d.quotedTable(table)));
+        sheet::copyrowsbyname(src, d, table, {}, {}, {kStid}, {}, ordered);
+        return;
+    }
+    d.execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quotedTable(table), d.quotedColumn(table, key)),
+        {unit});
+    sheet::copyrowsbyname(src, d, table, db::quoteIdentifier(key) + QStringLiteral(" = ?"), {srcunit},
+                          {kStid}, {{key, unit}}, ordered);
+}
+
+ReferenceOutcome intransaction(ProjectSession& s, const QString& file,
+                               const std::function<void(db::Database&)>& work) {
+    db::Database& d = *s.projectdb;
+    try {
+        db::Transaction t(d);
+        work(d);
+        t.commit();
+        return ReferenceOutcome::Replaced;
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("引用文件失败，工程未作改动：%1\n%2").arg(file, e.message()),
+                 ui::Style::Exclamation);
+        return ReferenceOutcome::Failed;
+    }
+}
+
+bool ready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen(); }
+
+qint64 sourceunit(db::Database& src, const QString& quotalib) {
+    const QVariant v =
+        src.scalar(QStringLiteral("SELECT stid FROM gcgl WHERE dek = ? ORDER BY rowid LIMIT 1"), {quotalib});
+    return v.isNull() ? 3 : v.toLongLong();
+}
+
+}  // namespace
+
+QString feetablename(int kind) {
+    switch (kind) {
+        case 2:
+            return QStringLiteral("qtcsf");
+        case 3:
+            return QStringLiteral("qtxmf");
+        case 4:
+            return QStringLiteral("qtgzf");
+        case 5:
+            return QStringLiteral("jzjc");
+        case 6:
+            return QStringLiteral("azjc");
+        default:
+            return QStringLiteral("csxmb");
+    }
+}
+
+qint64 referencesourceunit(const ProjectSession& session, const QString& file) {
+    db::Database src;
+    try {
+        src.open(file, db::OpenMode::ReadOnly);
+        return sourceunit(src, session.quotalibname);
+    } catch (const db::DbError&) {
+        return 3;
+    }
+}
+
+ReferenceOutcome yybbwj(ProjectSession& s, const QString& file) {
+    if (!ready(s)) return ReferenceOutcome::Failed;
+    db::Database src;
+    if (!opensource(src, file)) return ReferenceOutcome::Failed;
+    if (!hasrows(src, QStringLiteral("bb"), {}, 0)) {
+        ui::tell(kReferenceNoReports, ui::Style::Information);
+        return ReferenceOutcome::Empty;
+    }
+    const ReferenceOutcome r = intransaction(s, file, [&](db::Database& d) {
+        replace(src, d, QStringLiteral("bb"), {}, 0, 0, QStringLiteral("syid"));
+    });
+    if (r == ReferenceOutcome::Replaced)
+        if (const auto& loadbb = unitloadhooks().loadbb) loadbb(s);
+    return r;
+}
+
+ReferenceOutcome yyqtwj(ProjectSession& s, const QString& file) {
+    if (!ready(s) || !s.curunit) return ReferenceOutcome::Failed;
+    db::Database src;
+    if (!opensource(src, file)) return ReferenceOutcome::Failed;
+    const QString table = feetablename(s.feetablekind);
+    const qint64 from = sourceunit(src, s.quotalibname);
+    if (!hasrows(src, table, QStringLiteral("syid"), from)) {
+        ui::tell(kReferenceNoContent, ui::Style::Information);
+        return ReferenceOutcome::Empty;
+    }
+    const ReferenceOutcome r = intransaction(s, file, [&](db::Database& d) {
+        replace(src, d, table, QStringLiteral("syid"), from, *s.curunit, QStringLiteral("LayerID"));
+    });
+    if (r == ReferenceOutcome::Replaced)
+        if (const auto& jfjs = unitloadhooks().jfjs) jfjs(s, table);
+    return r;
+}
+
+ReferenceOutcome yyzjwj(ProjectSession& s, const QString& file) {
+    if (!ready(s) || !s.curunit) return ReferenceOutcome::Failed;
+    db::Database src;
+    if (!opensource(src, file)) return ReferenceOutcome::Failed;
+    const qint64 from = sourceunit(src, s.quotalibname);
+    if (!hasrows(src, QStringLiteral("zjb"), QStringLiteral("glid"), from)) {
+        ui::tell(kReferenceNoContent, ui::Style::Information);
+        return ReferenceOutcome::Empty;
+    }
+    const qint64 unit = *s.curunit;
+    const ReferenceOutcome r = intransaction(s, file, [&](db::Database& d) {
+        replace(src, d, QStringLiteral("zjb"), QStringLiteral("glid"), from, unit, QStringLiteral("row"));
+        if (src.hasTable(QStringLiteral("fylist")))
+            replace(src, d, QStringLiteral("fylist"), QStringLiteral("glid"), from, unit, {});
+        // The rows priced with the current fee file are repriced.
+        d.execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
+                  {s.curfeefile, unit});
+    });
+    if (r != ReferenceOutcome::Replaced) return r;
+    s.feetablesdirty = true;
+    if (const auto& loadfylist = unitloadhooks().loadfylist) loadfylist(s);
+    return r;
+}
+
+}  // namespace gj::project

@@ -1,0 +1,74 @@
+#pragma once
+// Loading a unit project into its window (loadxm): the unit left is brought
+// up to date first, the quota library follows the unit's, and the window's
+// sheets, tables, totals and the upper tab's page are shown for the unit.
+//
+// The displays and the recalculations belong to the window and to the
+// calculation, price and report parts; they are reached through the slots
+// below, which those parts (and the project window) fill. An empty slot is
+// passed over, as a display the window does not have.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace gj::project {
+
+class ProjectSession;
+
+struct UnitLoadHooks {
+    // The quota library of the window: file, library name. Without it the
+    // window's opener (commandhooks().opendek) or the library engine opens it.
+    std::function<bool(ProjectSession&, const QString& file, const QString& name)> opendek;
+    // Lays out and loads the three sheets of the unit (settjb 0); returns
+    // the columns that could not be evaluated. Without it sheet::settjb.
+    std::function<QStringList(ProjectSession&)> loadsheets;
+    // Resource summary (rcj with lb), fee-file lists (loadfylist), measure
+    // table (xscsb with feetablekind), fee summary of a file (xsjfb), project
+    // summary (xsxmb), unit totals (sumunittotals), unit variables
+    // (loadunitvars; without a slot calc::loadunitvars runs), all fees of the
+    // unit (recalcunitfees) and one fee table (jfjs with its name).
+    std::function<void(ProjectSession&, int lb)> rcj;
+    std::function<void(ProjectSession&)> loadfylist;
+    std::function<void(ProjectSession&, int kind)> xscsb;
+    std::function<void(ProjectSession&, int file)> xsjfb;
+    std::function<void(ProjectSession&)> xsxmb;
+    std::function<void(ProjectSession&)> sumunittotals;
+    std::function<void(ProjectSession&)> loadunitvars;
+    std::function<void(ProjectSession&)> recalcunitfees;
+    std::function<void(ProjectSession&, const QString& table)> jfjs;
+    // Rates re-selected for a class text in the current unit (changelb 1).
+    std::function<void(ProjectSession&, const QString& cls)> changelb;
+    // The window: the lower-tab captions for cursheet (settabsforrow), the
+    // upper tab shown (-1 without a window), the information page (loadgcxx),
+    // the report tree rebuilt (loadbb), the report selected loaded into the
+    // viewer (loadview 1), the tab, band and report-tool settings of the
+    // session shown again after a template changed them.
+    std::function<void(ProjectSession&)> settabsforrow;
+    std::function<int(ProjectSession&)> uppertab;
+    std::function<void(ProjectSession&)> loadbb;
+    std::function<void(ProjectSession&)> loadview;
+    std::function<void(ProjectSession&)> showsettings;
+    // The texts of the settings-row combos Combo1(1) and Combo1(4).
+    std::function<QStringList(ProjectSession&)> rateclasses;
+};
+UnitLoadHooks& unitloadhooks();
+
+// loadxm: loads session.curunit into the window.
+//  1. The unit named by the unit tree's tag (the one loaded last) is
+//     brought up to date before it is left: its sheet order is written back
+//     and its pending recalculations run (loadjs 0, 5).
+//  2. The tag names the unit now loaded.
+//  3. A unit whose gcgl.dek names another library that exists in 定额文件
+//     switches the window's quota library (opendek).
+//  4. Resource summary, fee-file lists, fee formulas, the three sheets, the
+//     lower-tab captions (sheet 10 then 1), measure table, fee summary of
+//     file 0, project summary, unit totals and variables.
+//  5. currowid from the current row of sheet 1; quota rows relinked.
+//  6. The upper tab's own action (sheets: curgrid; information: the page;
+//     reports: order, report rows, counters and the selected report).
+void loadunit(ProjectSession& session, const QString& programfolder);
+
+// Installs loadunit as the window's unit loader (windowhooks().loadxm).
+void installunitloader(const QString& programfolder);
+
+}  // namespace gj::project

@@ -1,0 +1,468 @@
+#include "sheet/after_edit.h"
+
+#include "app/app_state.h"
+#include "app/shared_procedures.h"
+#include "calc/price_row.h"
+#include "calc/rollup.h"
+#include "conversions/unit_price_split.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "project/window_slots.h"
+#include "sheet/cell_edit.h"
+#include "sheet/code_entry.h"
+#include "sheet/detail_grids.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
+
+namespace gj::sheet {
+
+namespace {
+
+const QString kContentExists = QStringLiteral("选择的工作内容已存在!不能添加内容!");
+const QString kQuotaExists = QStringLiteral("选择的子目已存在!不能添加子目!");
+
+bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
+
+qint64 rowidof(const grid::GridData& g, int row) {
+    if (row < 0 || row >= g.rowCount() || g.colCount() == 0) return 0;
+    return g.text(row, g.colCount() - 1).trimmed().toLongLong();
+}
+
+// A quota code whose number after the first "-" is written with four
+// digits (1-1 gives 1-0001, 2-00015 gives 2-0015); a longer number stays.
+QString paddedquotacode(const QString& code) {
+    const qsizetype dash = code.indexOf(QLatin1Char('-'));
+    if (dash < 0) return code;
+    const double n = num::val(code.mid(dash + 1));
+    QString digits = num::plainText(n);
+    if (digits.size() < 4) digits = digits.rightJustified(4, QLatin1Char('0'));
+    return code.left(dash + 1) + digits;
+}
+
+struct SheetEdit {
+    project::ProjectSession& s;
+    grid::GridData& grid;
+    int g;
+    int row;
+    int col;
+    qint64 id;
+    QString kind;              // column 3 before the edit
+    QString text;              // the cell's text as committed (or "-1"/"0" for a tick)
+    bool failedentry = false;  // code entry failed and has told the user
+
+    db::Database& db() { return *s.projectdb; }
+
+    void priceandroll() {
+        calc::pricerow(s, grid, grid.currentRow(), 1);
+        calc::rollupsheet(s, 4);
+    }
+
+    void entry(int kindcode, QString code, bool replacing) {
+        const CodeEntryResult r = fillrowfromcode(s, kindcode, g, code, replacing);
+        if (r.outcome == CodeEntryOutcome::Failed) failedentry = true;
+    }
+
+    void codecolumn() {
+        if (kind == QStringLiteral("清单"))
+            billcode();
+        else if (kind == QStringLiteral("子目"))
+            quotacode();
+        else if (kind == QStringLiteral("内容"))
+            contentcode();
+        // 分部 rows (their link to the measure table of grid 11) and other
+        // kinds keep the stored text.
+    }
+
+    void billcode() {
+        QString code = text;
+        QString full;
+        db::Database* bills = s.libraries.billlibdb.get();
+        const auto inlibrary = [&](const QString& c) {
+            return bills && bills->isOpen() &&
+                   bills->scalar(QStringLiteral("SELECT mc FROM qdxm WHERE bh = ?"), {c}).isValid();
+        };
+        if (code.size() == 12 && inlibrary(code.left(9))) {
+            full = code;
+            code = code.left(9);
+        }
+        if (inlibrary(code)) {
+            entry(2, code, true);
+            if (!full.isEmpty() && !failedentry) {
+                grid.setText(row, 2, full);
+                applycelledit(s, grid, g, id, 2, full);
+            }
+            s.codeappliedflag = true;
+            return;
+        }
+        // A work content picked from the code column's list.
+        const QString list = grid.colComboList(2);
+        if (list.isEmpty() || text.isEmpty() || text.back().isDigit() || !list.contains(text)) return;
+        grid.setColComboList(2, QString());
+        applycelledit(s, grid, g, id, 2, s.editoldtext);
+        grid.setText(row, 2, s.editoldtext);
+        if (db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE dwxs = ? AND mc = ?"), {id, text})
+                .isValid()) {
+            ui::tell(kContentExists);
+            return;
+        }
+        const int added = insertrow(s, kKindContent, g);
+        if (added <= 0) return;
+        const qint64 newid = rowidof(grid, grid.currentRow());
+        applycelledit(s, grid, g, newid, 4, text);
+        grid.setText(grid.currentRow(), 4, text);
+        grid.setCurrentCell(grid.currentRow(), 4);
+    }
+
+    void quotacode() {
+        const QVariant deid = db().scalar(QStringLiteral("SELECT deid FROM tjb WHERE id = ?"), {id});
+        if (deid.isNull() || deid.toLongLong() <= 0) return;  // not from the library: the text stays
+        db::Database* quotas = s.libraries.quotalibdb.get();
+        if (!quotas || !quotas->isOpen()) return;
+        QString code = text;
+        db::Recordset found = quotas->query(QStringLiteral("SELECT deh, id FROM deb WHERE deh = ?"), {code});
+        if (found.eof() && code.contains(QLatin1Char('-'))) {
+            code = paddedquotacode(code);
+            found = quotas->query(QStringLiteral("SELECT deh, id FROM deb WHERE deh = ?"), {code});
+        }
+        if (found.eof()) return;
+        s.lastentryrow = row;
+        if (code.isEmpty()) return;
+        QString key = s.libraries.libversionflag ? found.field(QStringLiteral("id")).toString() : code;
+        entry(3, key, true);
+        s.codeappliedflag = true;
+    }
+
+    void contentcode() {
+        const QString code = text;
+        grid.setColComboList(2, QString());
+        applycelledit(s, grid, g, id, 2, QString());
+        grid.setText(row, 2, QString());
+        if (db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE dwxs = ? AND debh = ?"), {id, code})
+                .isValid()) {
+            ui::tell(kQuotaExists);
+            return;
+        }
+        const int added = insertrow(s, kKindQuota, g);
+        if (added <= 0) return;
+        s.lastentryrow = added;
+        s.codeappliedflag = true;
+        entry(3, code, false);
+        grid.setCurrentCell(grid.currentRow(), 8);
+    }
+
+    void namecolumn() {
+        static const QString resourcekinds = QStringLiteral("人工材料机械配合比主材设备");
+        if (!kind.isEmpty() && resourcekinds.contains(kind)) priceandroll();
+    }
+
+    void unitcolumn() {
+        QString base = text;
+        const double factor = app::unitfactor(base);
+        if (factor == 1) base = text;
+        db().execute(QStringLiteral("UPDATE tjb SET unitxs = ?, unit = ? WHERE id = ?"), {factor, base, id});
+    }
+
+    void feefilecolumn() {
+        if (kind == QStringLiteral("工程")) return;
+        const int last = grid.subtreeEnd(row);
+        if (last > row) {
+            for (int r = row; r <= last && r < grid.rowCount(); ++r) {
+                const qint64 rid = rowidof(grid, r);
+                db::Recordset rec =
+                    db().query(QStringLiteral("SELECT fy, lb FROM tjb WHERE bg = ? AND id = ?"), {g, rid});
+                if (rec.eof()) continue;
+                if (rec.text(QStringLiteral("lb")) != QStringLiteral("设备") &&
+                    (rec.text(QStringLiteral("fy")) != QLatin1String("0") || s.unitpricemode != 0))
+                    db().execute(QStringLiteral("UPDATE tjb SET fy = ? WHERE id = ?"), {text, rid});
+                calc::pricerow(s, grid, r, 1);
+            }
+        }
+        calc::rollupsheet(s, 4);
+    }
+
+    void othercolumn() {
+        if (kind == QStringLiteral("子目") || kind == QStringLiteral("估价")) {
+            db::Recordset r =
+                db().query(QStringLiteral("SELECT lb, debh, rgf, clf, jxf FROM tjb WHERE id = ?"), {id});
+            if (!r.eof()) {
+                QString lb = r.text(QStringLiteral("lb"));
+                bool shown = false;
+                if (r.text(QStringLiteral("debh")).isEmpty()) {
+                    // An item without library code is an estimate (估价).
+                    if (lb == QStringLiteral("子目"))
+                        db().execute(QStringLiteral("UPDATE tjb SET fy = '0' WHERE id = ?"), {id});
+                    db().execute(QStringLiteral("UPDATE tjb SET lb = '估价' WHERE id = ?"), {id});
+                    lb = QStringLiteral("估价");
+                    if (col == 9 &&
+                        (s.editoldtext.isEmpty() || grid.text(row, 3) != QStringLiteral("估价"))) {
+                        if (auto& dialog = conversions::unitpricesplitdialog()) dialog(s, id, text);
+                        shown = true;
+                    }
+                }
+                if (col == 9 && lb == QStringLiteral("估价") && !shown) splitprice(r);
+            }
+        }
+        priceandroll();
+    }
+
+    // A new unit price p of an estimate row in the proportions of its old
+    // price; the adjustment resources carry the parts.
+    void splitprice(const db::Recordset& r) {
+        double p = 0;
+        num::isNumeric(text, &p);
+        if (g == 19) {
+            db().execute(QStringLiteral("UPDATE tjb SET rgf = ?, fy = '' WHERE id = ?"), {p, id});
+            return;
+        }
+        double old = 0;
+        const double k = num::isNumeric(s.editoldtext, &old) && old != 0 ? p / old : 0;
+        const double rgf = num::roundHalfEven(k * r.number(QStringLiteral("rgf")), 2);
+        const double clf = num::roundHalfEven(k * r.number(QStringLiteral("clf")), 2);
+        const double jxf = num::roundHalfEven(k * r.number(QStringLiteral("jxf")), 2);
+        const double glf = num::roundHalfEven(p - rgf - clf - jxf, 6);
+        db().execute(QStringLiteral(
+                         "UPDATE tjb SET rgf = ?, clf = ?, jxf = ?, scrgf = ?, scclf = ?, scjxf = ?, glf = ? "
+                         "WHERE id = ?"),
+                     {rgf, clf, jxf, rgf, clf, jxf, glf, id});
+        const struct {
+            const char* cjid;
+            double shl;
+        } parts[] = {{"rgtz", rgf}, {"cltz", clf}, {"jxtz", jxf}, {"glf", glf}};
+        for (const auto& part : parts)
+            db().execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = ?"),
+                         {part.shl, id, QString::fromLatin1(part.cjid)});
+    }
+
+    void run() {
+        QString value = text;
+        applycelledit(s, grid, g, id, col, value);
+        switch (col) {
+            case 2:
+                codecolumn();
+                break;
+            case 4:
+                namecolumn();
+                break;
+            case 5:
+                unitcolumn();
+                break;
+            case 6:
+                feefilecolumn();
+                break;
+            case 7:
+            case 8:
+                setrowquantity(s, grid, text, col);
+                break;
+            default:
+                othercolumn();
+                break;
+        }
+    }
+};
+
+void restorerow(project::ProjectSession& s, grid::GridData& grid, int row, qint64 id) {
+    int r = row;
+    try {
+        refreshrow(s, grid, r, id);
+    } catch (const db::DbError&) {
+        // The row keeps what it shows; the message below tells the user.
+    }
+}
+
+}  // namespace
+
+bool afteredit(project::ProjectSession& session, int gridindex, int row, int col) {
+    grid::GridData* grid = session.window.mstj(gridindex);
+    if (!grid || row < 0 || row >= grid->rowCount() || col < 0 || col >= grid->colCount()) return true;
+    const bool tick = grid->effectiveCheck(row, col) != grid::CheckState::None;
+    const QString celltext = grid->text(row, col);
+    const bool changed = celltext != session.editoldtext;
+
+    // Head: side grids store the cell in their table (the detail grids and
+    // the sheets store their own).
+    if (!issheet(gridindex) && gridindex != 4 && gridindex != 15) {
+        if (changed) saveauxcell(session, *grid, gridindex, QString(), QString(), row, col, celltext);
+        return true;
+    }
+    if (!issheet(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
+    if (!tick && !changed) return true;
+
+    // Item sheets.
+    SheetEdit e{session, *grid, gridindex, row, col, rowidof(*grid, row), QString(), QString()};
+    // The kind as it was: the cell may show a kind another step wrote.
+    e.kind = grid->text(row, 3);
+    e.text = tick ? (grid->check(row, col) == grid::CheckState::Ticked ? QStringLiteral("-1")
+                                                                       : QStringLiteral("0"))
+                  : celltext;
+    if (col == 4) grid->autoSizeColumns(4, 4);
+    if (col == 2 && !grid->comboList().isEmpty()) return true;
+    session.cursheet = gridindex;
+
+    db::Database& db = *session.projectdb;
+    db::Transaction t(db);
+    try {
+        e.run();
+        if (e.failedentry) {
+            t.rollback();
+            restorerow(session, *grid, row, e.id);
+            return false;
+        }
+        t.commit();
+        session.sheetchanged = -1;
+        return true;
+    } catch (const db::DbError& err) {
+        t.rollback();
+        restorerow(session, *grid, row, e.id);
+        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        return false;
+    }
+}
+
+// Whether the user may type into a cell of an item sheet: the kind column
+// and totals (a "类别" or "合价" header) are computed; the unit price only
+// for equipment, main materials, estimates and quota items without price.
+bool celleditable(const grid::GridData& grid, int row, int col) {
+    if (row < grid.fixedRows() || col < 0 || col >= grid.colCount()) return false;
+    const QString top = grid.fixedRows() > 0 ? grid.text(0, col) : QString();
+    const QString lower = grid.fixedRows() > 1 ? grid.text(1, col) : QString();
+    if (top.contains(QStringLiteral("类别")) || lower.contains(QStringLiteral("类别"))) return false;
+    if (top.contains(QStringLiteral("合价"))) return false;
+    if (col == 9) {
+        const QString kind = grid.text(row, 3);
+        if (kind == QStringLiteral("设备") || kind == QStringLiteral("主材") ||
+            kind == QStringLiteral("估价"))
+            return true;
+        return kind == QStringLiteral("子目") && num::val(grid.text(row, 9)) == 0;
+    }
+    return true;
+}
+
+CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int row, const QString& oldtext) {
+    grid::GridData* grid = session.window.mstj(gridindex);
+    if (!grid || !issheet(gridindex) || row < grid->fixedRows() || row >= grid->rowCount() ||
+        !session.projectdb)
+        return CodeEntryOutcome::Ignored;
+    QString code = grid->text(row, 2).trimmed();
+    const QString kindtext = grid->text(row, 3);
+    int k = 0;
+    if (kindtext == QStringLiteral("清单")) {
+        k = 2;
+    } else if (kindtext == QStringLiteral("子目") || kindtext == QStringLiteral("估价")) {
+        k = 3;
+        if (!code.isEmpty() && code.front().isDigit() && code.size() >= 9) k = 2;
+    } else {
+        return CodeEntryOutcome::Ignored;
+    }
+    if (session.codeappliedflag && k == (kindtext == QStringLiteral("清单") ? 2 : 3)) {
+        session.codeappliedflag = false;
+        return CodeEntryOutcome::Ignored;
+    }
+    // A bill code typed over a quota row makes that row a bill beside its
+    // bill, which this entry does not do: the text stays as stored.
+    if (k == 2 && kindtext != QStringLiteral("清单")) return CodeEntryOutcome::Ignored;
+
+    // Quota completion: the code as typed, a bare number in the chapter of
+    // the quota above, and the number after "-" with four digits.
+    QVariant quotaid;
+    if (k == 3) {
+        db::Database* quotas = session.libraries.quotalibdb.get();
+        if (quotas && quotas->isOpen()) {
+            const QVariant id = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {code});
+            if (id.isValid()) {
+                quotaid = id;
+            } else {
+                if (num::isNumeric(code)) {
+                    for (int r = row - 1; r >= 2; --r) {
+                        const QString above = grid->text(r, 2);
+                        if (grid->text(r, 3) == QStringLiteral("子目") && above.contains(QLatin1Char('-'))) {
+                            code = above.left(above.indexOf(QLatin1Char('-')) + 1) + code;
+                            break;
+                        }
+                    }
+                }
+                if (code.contains(QLatin1Char('-')) && !code.contains(QLatin1Char('+')) &&
+                    !code.contains(QLatin1Char('*'))) {
+                    const QString padded = paddedquotacode(code);
+                    db::Recordset found = quotas->query(
+                        QStringLiteral(
+                            "SELECT deh, id FROM deb WHERE length(deh) >= ? AND substr(deh, -?) = ? "
+                            "ORDER BY id"),
+                        {padded.size(), padded.size(), padded});
+                    if (!found.eof()) {
+                        code = padded;
+                        quotaid = found.field(QStringLiteral("id"));
+                    }
+                }
+            }
+        }
+    }
+    if (code.isEmpty()) return CodeEntryOutcome::Ignored;
+
+    session.editoldtext = oldtext;
+    const qint64 id = rowidof(*grid, row);
+    db::Recordset target =
+        session.projectdb->query(QStringLiteral("SELECT debh, deid FROM tjb WHERE id = ?"), {id});
+    if (target.eof()) return CodeEntryOutcome::NoRow;
+    const bool replacing = !target.text(QStringLiteral("debh")).isEmpty();
+    if (k == 3 && session.libraries.libversionflag && quotaid.isValid()) code = quotaid.toString();
+    session.cursheet = gridindex;
+    grid->setCurrentCell(row, 2);
+    const CodeEntryResult result = fillrowfromcode(session, k, gridindex, code, replacing);
+    if (k == 3) session.lastentryrow = row;
+    return result.outcome;
+}
+
+bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, const QString& oldtext) {
+    grid::GridData* grid = session.window.mstj(gridindex);
+    if (!grid || !session.projectdb || !session.projectdb->isOpen() || row < 0 || row >= grid->rowCount()) {
+        session.editoldtext = oldtext;
+        return afteredit(session, gridindex, row, 2);
+    }
+    const qint64 id = rowidof(*grid, row);
+    session.editoldtext = oldtext;
+    db::Transaction t(*session.projectdb);
+    bool ok = afteredit(session, gridindex, row, 2);
+    // Only a changed code is entered.
+    if (ok && grid->text(row, 2) != oldtext) {
+        try {
+            ok = entercode(session, gridindex, row, oldtext) != CodeEntryOutcome::Failed;
+        } catch (const db::DbError& err) {
+            ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+            ok = false;
+        }
+    }
+    session.codeappliedflag = false;
+    if (!ok) {
+        // The code typed goes with the entry that failed.
+        t.rollback();
+        restorerow(session, *grid, row, id);
+        return false;
+    }
+    t.commit();
+    return true;
+}
+
+void rowcolchange(project::ProjectSession& session, int gridindex) {
+    grid::GridData* grid = session.window.mstj(gridindex);
+    if (!grid) return;
+    app::windowslots().setcurrent(session.slot());
+    session.curgrid = gridindex;
+    if (gridindex == 1 || gridindex == 10) session.cursheet = gridindex;
+    const int row = grid->currentRow();
+    if (row == grid->fixedRows() - 1) return;
+    session.lastentryrow = 0;
+    session.editoldtext = grid->text(row, grid->currentCol());
+    if (issheet(gridindex)) {
+        bool ok = false;
+        const qint64 id = grid->text(row, grid->colCount() - 1).trimmed().toLongLong(&ok);
+        session.currowid = ok ? id : 0;
+        grid->setEditable(celleditable(*grid, row, grid->currentCol()));
+    }
+}
+
+}  // namespace gj::sheet

@@ -1,0 +1,54 @@
+#pragma once
+// The end of a cell edit in a grid of the project window (the after-edit
+// event of mstj(n)): the common head, and the branch of the item sheets
+// (grids 1, 10 and 19), where a typed code fills the row from the
+// libraries, a quantity, unit, fee file or price is stored and the row is
+// repriced and the sheet rolled up. The whole edit of an item sheet is one
+// transaction: when the database refuses a step, everything it wrote is
+// rolled back, the row shows its stored values again and the user is told.
+#include <QString>
+
+#include "sheet/code_entry.h"
+
+namespace gj::grid {
+class GridData;
+}
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+// The message shown when an edit could not be stored; the database's
+// reason follows on the next line.
+inline const QString kEditFailed = QStringLiteral("修改未能保存，已恢复原值：");
+
+// afteredit(grid, row, column): the edited cell is (row, column) of
+// mstj(gridindex), which is also the grid's current cell; its text before
+// the edit is session.editoldtext. Returns false when an item-sheet edit
+// failed and was rolled back.
+bool afteredit(project::ProjectSession& session, int gridindex, int row, int col);
+
+// Enter in the code cell (column 2) of row `row` of an item sheet, after the
+// edit was committed (and the after-edit ran): unless the after-edit applied
+// the code itself (codeappliedflag, lowered here), the code of a 清单, 子目
+// or 估价 row goes to fillrowfromcode, a quota code completed first (a bare
+// number takes the chapter of the quota above, the number after "-" four
+// digits). `oldtext` is the code cell's text before the edit. Other kinds
+// and a bill code typed over a quota row are left as stored.
+CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int row, const QString& oldtext);
+
+// Enter in the code cell: the after-edit of the cell, then entercode for a
+// changed code, as one transaction; when either fails, both are rolled
+// back and the row shows its stored values (the code as it was). Returns
+// false then.
+bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, const QString& oldtext);
+
+// The row/column change of a grid (current state only): the window becomes
+// current, curgrid, cursheet for grids 1 and 10, editoldtext (the new cell's text), currowid (the
+// item sheets' row id, 0 when none) and lastentryrow = 0; an item sheet
+// becomes editable for the new cell as celleditable says.
+void rowcolchange(project::ProjectSession& session, int gridindex);
+bool celleditable(const grid::GridData& grid, int row, int col);
+
+}  // namespace gj::sheet

@@ -1,0 +1,768 @@
+#include "sheet/code_entry.h"
+
+#include <QHash>
+
+#include "app/app_state.h"
+#include "app/shared_procedures.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "sheet/quota_resources.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_engine_services.h"
+#include "sheet/sheet_services.h"
+
+namespace gj::sheet {
+
+RowEngineDialogs& defaultrowenginedialogs() {
+    static RowEngineDialogs dialogs;
+    return dialogs;
+}
+
+namespace {
+
+const QString kBill = QStringLiteral("清单");
+const QString kQuota = QStringLiteral("子目");
+constexpr int kKindCol = 3, kNameCol = 4, kUnitCol = 5, kQtyCol = 8;
+
+bool on(const project::ProjectSession& s, int option) {
+    return option >= 0 && option < int(s.optionflags.size()) && s.optionflags[size_t(option)] == -1;
+}
+
+db::Database* open(const std::unique_ptr<db::Database>& d) { return d && d->isOpen() ? d.get() : nullptr; }
+
+// The engine's view of one entry: the session, its grid row and row id.
+struct Entry {
+    project::ProjectSession& s;
+    db::Database& d;
+    grid::GridData& g;
+    RowEngineServices& sv;
+    int gridrow = -1;
+    qint64 rowid = 0;
+    qint64 unit = 0;
+
+    QString cell(int col, int row = -2) const { return g.text(row == -2 ? gridrow : row, col); }
+    bool rowexists() const { return d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowid}).isValid(); }
+    void price() {
+        if (sv.pricerow) sv.pricerow(s, g, gridrow, 1);
+    }
+    void rollup() {
+        if (sv.rollupsheet) sv.rollupsheet(s, 4);
+    }
+    void refresh() {
+        int r = gridrow;
+        refreshrow(s, g, r, rowid);
+    }
+    // F x the quantity cell, as the dialogs show it.
+    QString quantitytext(double* factor = nullptr) const {
+        QString unit = cell(kUnitCol);
+        const double f = app::unitfactor(unit);
+        if (factor) *factor = f;
+        return num::plainText(f * num::val(cell(kQtyCol)));
+    }
+};
+
+// Writes named values into one tjb row; names are the program's own.
+void writerow(db::Database& d, qint64 id, const QList<QPair<QString, QVariant>>& values) {
+    if (values.isEmpty()) return;
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        sets << db::quoteIdentifier(name) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << id;
+    const int n = d.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), params);
+    if (n != 1) throw db::DbError(QStringLiteral("tjb %1").arg(id));
+}
+
+QString makebill(Entry& e, const QString& code) {
+    return e.sv.makebillcode ? e.sv.makebillcode(e.s, code) : code;
+}
+
+// ---- kind 1: a copy of an equal bill of sheet 1 ----
+CodeEntryOutcome copybill(Entry& e, const QString& code) {
+    db::Recordset src = e.d.query(QStringLiteral("SELECT * FROM tjb WHERE deh = ? AND bg = 1 AND glid = ? LIMIT 1"),
+                                  {code, e.unit});
+    if (src.eof()) return CodeEntryOutcome::NotFound;
+    if (!e.rowexists()) return CodeEntryOutcome::NoRow;
+    // The substring test also keeps xs ("dwxs\" holds "xs\").
+    static const QString kept = QStringLiteral("bg\\lbid\\dwxs\\zj\\id1\\zjid\\qdid\\fbid\\id\\lbmc1\\lbmc2\\lbmc3\\note\\");
+    QList<QPair<QString, QVariant>> values;
+    for (const QString& name : src.fieldNames()) {
+        if (kept.contains(name.toLower() + QLatin1Char('\\'))) continue;
+        values.append({name, src.field(name)});
+    }
+    for (auto& v : values) {
+        if (v.first.compare(QLatin1String("debh"), Qt::CaseInsensitive) == 0) v.second = code;
+    }
+    db::Transaction tx(e.d);
+    values.append({QStringLiteral("debh"), code});
+    values.append({QStringLiteral("deh"), makebill(e, code)});
+    // A later pair of the same name wins: drop the copied deh and debh.
+    QList<QPair<QString, QVariant>> unique;
+    QSet<QString> seen;
+    for (auto it = values.crbegin(); it != values.crend(); ++it)
+        if (!seen.contains(it->first.toLower())) {
+            seen.insert(it->first.toLower());
+            unique.prepend(*it);
+        }
+    writerow(e.d, e.rowid, unique);
+    tx.commit();
+    e.refresh();
+    e.rollup();
+    return CodeEntryOutcome::Filled;
+}
+
+// ---- kind 2: a bill from the bill rule library ----
+CodeEntryOutcome librarybill(Entry& e, QString& code) {
+    db::Database* lib = open(e.s.libraries.billlibdb);
+    if (!lib || !lib->hasTable(QStringLiteral("qdxm"))) return CodeEntryOutcome::NotFound;
+    db::Recordset q = lib->query(QStringLiteral("SELECT bh, mc, dw, xmid FROM qdxm WHERE bh = ? LIMIT 1"), {code});
+    if (q.eof()) return CodeEntryOutcome::NotFound;
+    const QVariant xmid = q.field(QStringLiteral("xmid"));
+    QString formula;
+    if (lib->hasTable(QStringLiteral("billcode"))) {
+        const QString f = lib->scalar(QStringLiteral("SELECT GCLCODE FROM billcode WHERE xmid = ? LIMIT 1"), {xmid}).toString();
+        if (f.contains(QLatin1Char('{'))) formula = f;
+    }
+    QString contents;
+    if (lib->hasTable(QStringLiteral("gznr"))) {
+        int i = 0;
+        for (db::Recordset w = lib->query(QStringLiteral("SELECT mc FROM gznr WHERE xmid = ? ORDER BY rowid"), {xmid});
+             !w.eof(); w.moveNext()) {
+            ++i;
+            const QString mc = w.text(QStringLiteral("mc"));
+            if (mc.isEmpty()) continue;
+            contents += (mc.at(0).isDigit() ? mc : QString::number(i) + QLatin1Char('.') + mc) + QStringLiteral("\r\n");
+        }
+    }
+    if (!e.rowexists()) return CodeEntryOutcome::NoRow;
+    db::Transaction tx(e.d);
+    code = makebill(e, code);
+    QList<QPair<QString, QVariant>> values = {
+        {QStringLiteral("deh"), code},
+        {QStringLiteral("debh"), q.field(QStringLiteral("bh"))},
+        {QStringLiteral("mc"), q.field(QStringLiteral("mc"))},
+        {QStringLiteral("dw"), q.field(QStringLiteral("dw"))},
+        {QStringLiteral("unit"), q.field(QStringLiteral("dw"))},
+        {QStringLiteral("nr"), contents},
+    };
+    if (e.cell(kKindCol) == kQuota) {
+        values.append({QStringLiteral("lb"), kBill});
+        values.append({QStringLiteral("lbid"), 2});
+        values.append({QStringLiteral("delb"), 2});
+    }
+    if (!formula.isEmpty()) values.append({QStringLiteral("jsgs"), formula});
+    writerow(e.d, e.rowid, values);
+    tx.commit();
+    e.refresh();
+    seletab(e.s);
+    return CodeEntryOutcome::Filled;
+}
+
+// ---- kind 3: a quota item ----
+
+// The main materials, equipment and priceless resources of the item.
+bool hasmainmaterials(Entry& e) {
+    return e.d
+        .scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND (cjlb = 5 OR cjlb = 6 OR (dw <> '%' AND dw <> '元' "
+                               "AND dedj = 0)) LIMIT 1"),
+                {e.rowid})
+        .isValid();
+}
+
+void mainmaterialchoice(Entry& e) {
+    if (!on(e.s, 3)) {
+        if (e.sv.setmainmaterial) e.sv.setmainmaterial(e.s, e.rowid);
+    } else if (!on(e.s, 32)) {
+        if (e.sv.dialogs.mainmaterials) e.sv.dialogs.mainmaterials(e.s, e.rowid);
+    }
+}
+
+struct QuotaRecord {
+    QHash<QString, QVariant> f;  // lower-cased field names
+    QVariant v(const char* name) const { return f.value(QString::fromLatin1(name)); }
+    QString t(const char* name) const { return v(name).toString(); }
+    double n(const char* name) const { return v(name).toDouble(); }
+    bool has(const char* name) const { return f.contains(QString::fromLatin1(name)); }
+};
+
+std::optional<QuotaRecord> findquota(project::ProjectSession& s, db::Database& lib, const QString& code) {
+    auto read = [](db::Recordset& r) {
+        QuotaRecord q;
+        for (int i = 0; i < r.fieldCount(); ++i) q.f.insert(r.fieldNames().at(i).toLower(), r.field(i));
+        return q;
+    };
+    db::Recordset r;
+    if (s.libraries.libversionflag) {
+        bool ok = false;
+        const qint64 id = code.toLongLong(&ok);
+        if (ok) r = lib.query(QStringLiteral("SELECT * FROM deb WHERE id = ? LIMIT 1"), {id});
+    } else {
+        r = lib.query(QStringLiteral("SELECT * FROM deb WHERE deh = ? LIMIT 1"), {code});
+    }
+    if (r.fieldCount() > 0 && !r.eof()) return read(r);
+    if (code.isEmpty()) return std::nullopt;
+    // Any code ending with the text typed, the first in library order.
+    QString pattern = db::likeStartsWith(code);
+    pattern = QLatin1Char('%') + pattern.chopped(1);
+    db::Recordset e = lib.query(QStringLiteral("SELECT * FROM deb WHERE deh LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT 1"),
+                                {pattern});
+    if (e.eof()) return std::nullopt;
+    return read(e);
+}
+
+struct FeeFile {
+    QString id;
+    bool fallback = false;
+};
+
+FeeFile findfeefile(Entry& e, const QString& zj) {
+    FeeFile f;
+    if (!zj.isEmpty()) {
+        const QVariant id = e.d.scalar(QStringLiteral("SELECT id FROM fylist WHERE zj = ? AND glid = ? LIMIT 1"),
+                                       {zj.mid(1), e.unit});
+        if (id.isValid() && !id.isNull()) {
+            f.id = num::plainText(id.toDouble());
+            return f;
+        }
+        const QVariant fb =
+            e.d.scalar(QStringLiteral("SELECT id FROM fylist WHERE zj = '-1' AND glid = ? LIMIT 1"), {e.unit});
+        if (fb.isValid() && !fb.isNull()) {
+            f.id = num::plainText(fb.toDouble());
+            f.fallback = true;
+        }
+    }
+    return f;
+}
+
+// Q and the bill unit: the quantity of the bill the row belongs to.
+std::pair<double, QString> billquantity(Entry& e) {
+    db::Recordset r = e.d.query(QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"), {e.rowid});
+    if (r.eof()) return {1, {}};
+    const QVariant parent = r.field(0), id1 = r.field(1);
+    db::Recordset b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND lb = '清单' AND bg = ? AND glid = ? "
+                                               "LIMIT 1"),
+                                {parent, e.s.cursheet, e.unit});
+    if (b.eof() && !id1.isNull())
+        b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' AND id1 = ? LIMIT 1"),
+                      {e.unit, e.s.cursheet, id1});
+    if (b.eof() || b.isNull(QStringLiteral("gcl"))) return {1, {}};
+    return {b.number(QStringLiteral("gcl")), b.text(QStringLiteral("dw"))};
+}
+
+// The dialogs after a new quota, in their order; false when one of them
+// ends the entry (子目制作, 选择相关定额).
+bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
+    project::ProjectSession& s = e.s;
+    db::Database& lib = *s.libraries.quotalibdb;
+    RowEngineDialogs& dlg = e.sv.dialogs;
+    const qint64 q = deb.v("id").toLongLong();
+    const QString regioncode = app::appstate().region.regioncode;
+
+    // Other conversions (conditions and steps) in region "5".
+    if (!on(s, 33) && regioncode == QStringLiteral("5") && lib.hasTable(QStringLiteral("hsxx"))) {
+        if (lib.scalar(QStringLiteral("SELECT 1 FROM hsxx WHERE zmid = ? AND hslb IN (4, 1, 17) LIMIT 1"), {q}).isValid() &&
+            dlg.otherconversions)
+            dlg.otherconversions(s, q);
+    }
+
+    // Related items.
+    if (s.libraries.featureflags[3] && !on(s, 32) && lib.hasTable(QStringLiteral("GJZMGLB"))) {
+        db::Recordset g = lib.query(QStringLiteral("SELECT * FROM GJZMGLB WHERE YZMID = ? OR YZMID IS NULL LIMIT 1"), {q});
+        if (!g.eof()) {
+            const QString yclh = g.text(QStringLiteral("YCLH"));
+            bool show = true;
+            RelatedItemsRequest req;
+            req.rowid = e.rowid;
+            double a = 0;
+            bool hasa = false;
+            if (!yclh.isEmpty()) {
+                db::Recordset h =
+                    e.d.query(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ? LIMIT 1"), {e.rowid, yclh});
+                if (h.eof()) show = false;
+                else {
+                    req.key = yclh;
+                    a = h.number(QStringLiteral("shl"));
+                    hasa = true;
+                }
+            } else {
+                req.key = QString::number(q);
+            }
+            if (show) {
+                double f = 1;
+                req.quantitytext = e.quantitytext(&f);
+                if (hasa) req.amounttag = num::plainText(a / f);
+                if (e.sv.findrelatedquotas) req.rows = e.sv.findrelatedquotas(s, req.key, QString());
+                if (dlg.relateditems) dlg.relateditems(s, req);
+            }
+        }
+    }
+
+    // Making items.
+    if (s.libraries.libhaszmglb && !on(s, 32) && lib.hasTable(QStringLiteral("zmglb"))) {
+        db::Recordset z = lib.query(QStringLiteral("SELECT * FROM zmglb WHERE YZMID = ? AND ifjdzm = 0 LIMIT 1"), {q});
+        if (!z.eof()) {
+            db::Recordset linked = lib.query(QStringLiteral("SELECT deh, mc, dw FROM deb WHERE id = ? LIMIT 1"),
+                                             {z.field(QStringLiteral("GLZMID"))});
+            if (!linked.eof()) {
+                MakeItemRequest req;
+                req.rowid = e.rowid;
+                req.linktext = linked.text(QStringLiteral("deh")) + QLatin1Char('\\') + linked.text(QStringLiteral("mc")) +
+                               QLatin1Char('\\') + linked.text(QStringLiteral("dw"));
+                req.linktag = z.text(QStringLiteral("YSZMID"));
+                req.quantitytext = e.quantitytext();
+                if (dlg.makeitem) dlg.makeitem(s, req);
+                return false;
+            }
+        } else {
+            db::Recordset z1 = lib.query(QStringLiteral("SELECT * FROM zmglb WHERE YZMID = ? AND ifjdzm = -1 LIMIT 1"), {q});
+            if (!z1.eof() && z1.number(QStringLiteral("GLZMID")) == 0) {
+                MakeItemRequest req;
+                req.rowid = e.rowid;
+                req.quotatag = QString::number(q);
+                req.formtag = z1.text(QStringLiteral("YSZMID"));
+                req.quantitytext = e.quantitytext();
+                if (dlg.relatedquota) dlg.relatedquota(s, req);
+                return false;
+            }
+        }
+    }
+
+    // Mix and step conversions.
+    if (!on(s, 33) && regioncode != QStringLiteral("5") && lib.hasTable(QStringLiteral("hsxx"))) {
+        struct Rule {
+            int hslb;
+            QString hsnr;
+        };
+        std::vector<Rule> rules;
+        for (db::Recordset h = lib.query(QStringLiteral("SELECT hslb, hsnr FROM hsxx WHERE zmid = ? AND hslb IN (2, 4) "
+                                                        "ORDER BY id"),
+                                         {q});
+             !h.eof(); h.moveNext())
+            rules.push_back({h.field(0).toInt(), h.text(QStringLiteral("hsnr"))});
+        if (!rules.empty()) {
+            ConversionDialogRequest req;
+            req.rowid = e.rowid;
+            req.quotacode = deb.t("deh");
+            req.quotaid = q;
+            size_t cur = 0;
+            if (rules[0].hslb == 2) {
+                req.mixtext = rules[0].hsnr;
+                if (rules.size() > 1 && rules[1].hslb == 2 && rules[1].hsnr != rules[0].hsnr)
+                    req.mixtext += QLatin1Char('+') + rules[1].hsnr;
+                if (e.sv.fillconvchoices) req.mixchoices = e.sv.fillconvchoices(s, req.mixtext);
+                req.mixsection = true;
+                cur = 1;
+            }
+            if (cur < rules.size() && rules[cur].hslb == 4) {
+                if (e.sv.applystepconv) req.steprules = e.sv.applystepconv(s, req.quotacode, q);
+                req.stepsection = true;
+            }
+            if (req.stepsection && !req.mixsection) {
+                req.stepframetop = 120, req.formheight = 2580, req.buttontop = 1800;
+            } else if (req.mixsection && !req.stepsection) {
+                req.formheight = 4395, req.buttontop = 3600;
+            } else {
+                req.stepframetop = 3600, req.formheight = 6075, req.buttontop = 5280;
+            }
+            if (dlg.conversions) dlg.conversions(s, req);
+            e.price();
+        }
+    }
+
+    // Main materials.
+    if (hasmainmaterials(e)) mainmaterialchoice(e);
+    e.rollup();
+    return true;
+}
+
+CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
+    project::ProjectSession& s = e.s;
+    s.curgrid = s.cursheet;
+    db::Database* lib = open(s.libraries.quotalibdb);
+    if (!lib || !lib->hasTable(QStringLiteral("deb"))) return CodeEntryOutcome::NotFound;
+    const std::optional<QuotaRecord> found = findquota(s, *lib, code);
+    if (!found) return CodeEntryOutcome::NotFound;
+    const QuotaRecord& deb = *found;
+
+    const FeeFile fee = findfeefile(e, deb.t("zj"));
+    s.curfeefile = fee.id.isEmpty() ? 0 : fee.id.toInt();
+    const auto [billqty, billunit] = billquantity(e);
+    QString rule;
+    if (s.libraries.featureflags[4] && lib->hasTable(QStringLiteral("DEZMGCL")))
+        rule = lib->scalar(QStringLiteral("SELECT GCLBDS FROM DEZMGCL WHERE zmid = ? LIMIT 1"), {deb.v("id")}).toString();
+
+    db::Recordset row = e.d.query(QStringLiteral("SELECT debh, dwxs FROM tjb WHERE id = ?"), {e.rowid});
+    if (row.eof()) return CodeEntryOutcome::NoRow;
+    const bool newitem = row.text(QStringLiteral("debh")).isEmpty();
+    const qint64 dwxs = row.field(QStringLiteral("dwxs")).toLongLong();
+
+    db::Transaction tx(e.d);
+    QList<QPair<QString, QVariant>> v;
+    v.append({QStringLiteral("deid"), deb.v("id")});
+    if (newitem) {
+        QString unit = deb.t("dw");
+        const double f = app::unitfactor(unit);
+        const QString q = num::plainText(billqty);
+        if (!billunit.isEmpty())
+            v.append({QStringLiteral("jsgs"), f != 1 ? QStringLiteral("(") + q + QStringLiteral("*1)/") + num::plainText(f)
+                                                      : q + QStringLiteral("*1")});
+        v.append({QStringLiteral("gcl"), billqty / f});
+    }
+    v.append({QStringLiteral("deh"), deb.v("deh")});
+    v.append({QStringLiteral("debh"), deb.v("deh")});
+    QVariant fy;
+    if (!fee.id.isEmpty()) fy = fee.id;
+    if (e.cell(kNameCol).isEmpty() || !on(s, 26)) v.append({QStringLiteral("mc"), deb.v("mc")});
+    v.append({QStringLiteral("dw"), deb.v("dw")});
+    if (!rule.isEmpty()) {
+        v.append({QStringLiteral("jsgs"), rule});
+        v.append({QStringLiteral("gcl"),
+                  e.sv.ruleqtyworkdays ? e.sv.ruleqtyworkdays(s, dwxs, deb.t("dw"), rule) : 0.0});
+    }
+    if (s.libraries.featureflags[4]) {
+        if (deb.has("zmlb")) v.append({QStringLiteral("hzlb1"), deb.v("zmlb")});
+        if (deb.has("jbdw")) v.append({QStringLiteral("unit"), deb.v("jbdw")});
+        if (deb.has("factor")) v.append({QStringLiteral("unitxs"), deb.v("factor")});
+        if (deb.has("fywj") && deb.n("fywj") != 0) fy = deb.t("fywj");
+    }
+    // A quota from a library other than the project's own takes the
+    // sheet's fee file, unless the fee file is the unit's fallback.
+    const QString ownlib = !s.quotalibname.isEmpty() ? s.quotalibname : s.libraries.quotalibname;
+    if (!fee.fallback && !s.libraries.quotalibpath.contains(ownlib)) fy = QString();
+    if (fy.isValid()) v.append({QStringLiteral("fy"), fy});
+    const char* feecol = s.regionclass == QStringLiteral("二类")   ? "elglf"
+                         : s.regionclass == QStringLiteral("三类") ? "slglf"
+                                                                   : "ylglf";
+    const double glf = deb.n(feecol);
+    if (deb.has(feecol)) v.append({QStringLiteral("glf"), glf});
+    v.append({QStringLiteral("rgf"), deb.n("dergf")});
+    v.append({QStringLiteral("clf"), deb.n("declf")});
+    v.append({QStringLiteral("jxf"), deb.n("dejxf")});
+    v.append({QStringLiteral("dj"), (deb.has(feecol) ? glf : 0) + deb.n("dergf") + deb.n("declf") + deb.n("dejxf")});
+    writerow(e.d, e.rowid, v);
+
+    if (replacing)
+        for (const char* t : {"hlb", "hsb", "gcf", "cjhlb"})
+            e.d.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(t)), {e.rowid});
+    rebuildresources(s, e.rowid, s.libraries.libversionflag ? deb.t("id") : deb.t("deh"));
+
+    if (!replacing) {
+        e.price();
+        e.rollup();
+        tx.commit();
+        seletab(s);
+        newquotadialogs(e, deb);
+        return CodeEntryOutcome::Filled;
+    }
+    if (e.sv.importmainmatflag) {
+        tx.commit();
+        e.refresh();
+        seletab(s);
+        return CodeEntryOutcome::Filled;
+    }
+    const int r = e.gridrow;
+    if (r + 1 < e.g.rowCount() && e.g.text(r + 1, kKindCol) == QStringLiteral("主材") && e.sv.deleterows)
+        e.sv.deleterows(s, 2, s.cursheet);
+    const bool mainmats = hasmainmaterials(e);
+    const bool dialog = mainmats && on(s, 3) && !on(s, 32);
+    if (mainmats && !dialog) mainmaterialchoice(e);
+    if (!dialog) {
+        e.price();
+        e.rollup();
+        tx.commit();
+        seletab(s);
+        return CodeEntryOutcome::Filled;
+    }
+    tx.commit();
+    seletab(s);
+    e.g.setCurrentCell(r, std::max(e.g.currentCol(), 0));
+    s.currowid = e.rowid;
+    mainmaterialchoice(e);
+    e.price();
+    e.rollup();
+    return CodeEntryOutcome::Filled;
+}
+
+// ---- kinds 4 and 5: a single-resource row ----
+
+struct ResourceValues {
+    QString code, name, spec, unit;
+    double price = 0, market = 0;
+    int cls = 0;
+    std::optional<double> weight, loss;
+    QString subtype, section;
+};
+
+std::optional<double> numberif(const db::Recordset& r, const QString& field) {
+    if (!r.hasField(field) || r.isNull(field) || r.text(field).trimmed().isEmpty()) return std::nullopt;
+    return r.number(field);
+}
+
+// Catalogue records: the equipment catalogue and material catalogues 2, 3.
+void fromcatalogue(Entry& e, db::Recordset& r, bool equipment, bool catalogue3, ResourceValues& v) {
+    v.code = r.field(0).toString().trimmed();
+    v.name = r.field(1).toString().trimmed();
+    v.unit = r.text(QStringLiteral("Unit")).trimmed();
+    v.weight = numberif(r, QStringLiteral("dwz"));
+    v.price = r.number(QStringLiteral("dedj"));
+    v.market = r.number(QStringLiteral("dj"));
+    v.cls = equipment ? 6 : 5;
+    if (!r.hasField(QStringLiteral("Type")) || r.isNull(QStringLiteral("Type")) ||
+        r.text(QStringLiteral("Type")) == QStringLiteral("普通设备"))
+        v.cls = 6;
+    if (catalogue3 && !equipment) {
+        v.spec = r.text(QStringLiteral("SPEC1")).trimmed();
+        v.loss = 1 + r.number(QStringLiteral("ULLAGE")) / 100;
+        v.subtype = r.text(QStringLiteral("SUBTYPE")).trimmed();
+        v.section = r.text(QStringLiteral("SECTIONAREA")).trimmed();
+        if (e.d.hasTable(QStringLiteral("tbl工程运距设置"))) {
+            const QString t = e.d.scalar(QStringLiteral("SELECT 损耗率 FROM tbl工程运距设置 WHERE 材料类型 = ? AND 运输类型 = '0' "
+                                                        "LIMIT 1"),
+                                         {v.subtype})
+                                  .toString()
+                                  .trimmed();
+            bool ok = false;
+            const double loss = t.toDouble(&ok);
+            if (ok) v.loss = 1 + loss / 100;
+        }
+    }
+}
+
+CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool replacing, QString& kindtext) {
+    project::ProjectSession& s = e.s;
+    libraries::LibraryState& st = s.libraries;
+    const int lastcol = e.g.colCount() - 1;
+    const QString zj = e.gridrow - 1 >= 0 && lastcol >= 2 ? e.g.text(e.gridrow - 1, lastcol - 2) : QString();
+    const int browser = e.sv.browserkind ? e.sv.browserkind(s) : 0;
+
+    ResourceValues v;
+    bool catalogue = false;
+    db::Database* catalogdb = nullptr;
+    if (kind == 4) {
+        db::Database* lib = open(st.quotalibdb);
+        if (lib && lib->hasTable(QStringLiteral("cjb"))) {
+            db::Recordset r = lib->query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? "
+                                                        "LIMIT 1"),
+                                         {code});
+            if (!r.eof()) {
+                v.code = r.field(0).toString();
+                v.name = r.field(1).toString().trimmed();
+                v.spec = r.text(QStringLiteral("xhgg"));
+                v.unit = r.text(QStringLiteral("dw"));
+                v.price = r.number(QStringLiteral("dedj"));
+                v.market = r.number(QStringLiteral("scdj"));
+                v.cls = r.field(QStringLiteral("cjlb")).toInt();
+            }
+        }
+    } else if (browser == 6) {
+        db::Database* eq = open(st.equipmentlib);
+        if (eq && eq->hasTable(QStringLiteral("TBLEQUIPMENTLIST"))) {
+            db::Recordset r = eq->query(QStringLiteral("SELECT Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, "
+                                                       "Type FROM TBLEQUIPMENTLIST WHERE code = ? LIMIT 1"),
+                                        {code});
+            if (!r.eof()) fromcatalogue(e, r, true, false, v);
+            catalogue = true;
+            catalogdb = eq;
+        }
+    } else if (st.mainmatlibkind == 0 || st.mainmatlibkind == 1) {
+        db::Database* mm = open(st.mainmatlibdb);
+        if (mm && st.mainmatlibkind == 0 && mm->hasTable(QStringLiteral("zcb"))) {
+            db::Recordset r =
+                mm->query(QStringLiteral("SELECT bm, mc, xhgg, dw, dj, dwz, borg FROM zcb WHERE bm = ? LIMIT 1"), {code});
+            if (!r.eof()) {
+                v.code = r.field(0).toString();
+                v.name = r.field(1).toString().trimmed();
+                v.spec = r.text(QStringLiteral("xhgg"));
+                v.unit = r.text(QStringLiteral("dw"));
+                v.price = v.market = r.number(QStringLiteral("dj"));
+                v.weight = numberif(r, QStringLiteral("dwz"));
+                const QVariant borg = r.field(QStringLiteral("borg"));
+                const QString b = borg.toString().trimmed().toLower();
+                v.cls = borg.isNull() || b == QStringLiteral("false") || b == QStringLiteral("0") ? 6 : 5;
+            }
+        } else if (mm && st.mainmatlibkind == 1 && mm->hasTable(QStringLiteral("ZCDM")) && mm->hasTable(QStringLiteral("ZCDJ"))) {
+            if (mm->hasTable(QStringLiteral("ZCCSB"))) {
+                db::Recordset c = mm->query(QStringLiteral("SELECT * FROM ZCCSB WHERE CLH = ? LIMIT 1"), {code});
+                if (!c.eof()) {
+                    if (auto w = numberif(c, QStringLiteral("dz"))) v.weight = w;
+                    if (auto l = numberif(c, QStringLiteral("bzxs"))) v.loss = l;
+                }
+            }
+            db::Recordset r = mm->query(QStringLiteral("SELECT ZCDM.CLH, ZCDM.CLM AS mc, ZCDM.DW, ZCDJ.GYJ AS dedj, ZCDJ.YSJ AS dj, "
+                                                       "ZCDM.FYLB FROM ZCDM INNER JOIN ZCDJ ON ZCDJ.CLH = ZCDM.CLH "
+                                                       "WHERE ZCDM.CLH = ? LIMIT 1"),
+                                        {code});
+            if (!r.eof()) {
+                v.code = r.field(0).toString();
+                v.name = r.field(1).toString().trimmed();
+                v.unit = r.text(QStringLiteral("DW"));
+                v.price = r.number(QStringLiteral("dedj"));
+                v.market = r.number(QStringLiteral("dj"));
+                v.cls = r.isNull(QStringLiteral("FYLB")) || r.field(QStringLiteral("FYLB")).toInt() == 4 ? 6 : 5;
+            }
+        }
+    } else if (st.mainmatlibkind == 2 || st.mainmatlibkind == 3) {
+        db::Database* cat = open(st.mainmatcatalog);
+        const bool three = st.mainmatlibkind == 3;
+        const QString table = three ? QStringLiteral("TBLMATERIALLIST") : QStringLiteral("tblMaterialList");
+        if (cat && cat->hasTable(table)) {
+            const QString cols = three ? QStringLiteral("Code, Name, SPEC1, SUBTYPE, Unit, OrgPrice AS dedj, BgtPrice AS dj, "
+                                                        "Weight AS dwz, Type, ULLAGE, SECTIONAREA")
+                                       : QStringLiteral("Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, Type");
+            db::Recordset r = cat->query(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? LIMIT 1").arg(cols, table), {code});
+            if (!r.eof()) fromcatalogue(e, r, false, three, v);
+            catalogue = true;
+            catalogdb = cat;
+        }
+    }
+
+    // Alternatives of a catalogue material with a cross-section.
+    if (catalogue && catalogdb && st.genrowsexist && !v.section.isEmpty() && catalogdb->hasTable(QStringLiteral("autode"))) {
+        std::vector<ConditionOption> options;
+        for (db::Recordset a = catalogdb->query(QStringLiteral("SELECT mc, newdeh FROM autode WHERE deh = ? LIMIT 6"),
+                                                {v.section});
+             !a.eof(); a.moveNext())
+            options.push_back({a.text(QStringLiteral("mc")), a.text(QStringLiteral("newdeh"))});
+        if (!options.empty() && e.sv.dialogs.condition) {
+            const QString chosen = e.sv.dialogs.condition(s, options);
+            if (!chosen.isEmpty()) v.section = chosen;
+        }
+    }
+
+    // The main-material browser's own row replaces the library's values.
+    if (browser == 4 && e.sv.browserresource) {
+        if (std::optional<BrowserResource> b = e.sv.browserresource(s)) {
+            v.name = b->name.trimmed();
+            v.unit = b->unit;
+            v.price = v.market = b->price;
+            v.loss = 1 + b->losspercent / 100;
+            v.weight = b->weight;
+            v.subtype = b->subtype;
+            v.cls = 5;
+            if (!v.name.isEmpty())
+                v.code = e.sv.resourcecode ? e.sv.resourcecode(s, QStringLiteral("zcb001"), v.name, v.price, e.rowid)
+                                           : QStringLiteral("zcb001");
+        }
+    }
+
+    if (v.code.isEmpty()) return CodeEntryOutcome::NotFound;
+    // Classes 7 and 8 have no row kind of their own: not made into rows.
+    static const char* kinds[] = {"", "人工", "材料", "机械", "配合比", "主材", "设备"};
+    if (v.cls < 1 || v.cls > 6) return CodeEntryOutcome::NotFound;
+    if (!e.rowexists()) return CodeEntryOutcome::NoRow;
+
+    if ((v.cls == 5 || v.cls == 6) && v.price == 0) {
+        db::Recordset h = e.d.query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE cjid = ? LIMIT 1"), {code});
+        if (!h.eof()) {
+            v.price = h.number(QStringLiteral("dedj"));
+            v.market = h.number(QStringLiteral("scdj"));
+        }
+    }
+    const QString name = v.spec.isEmpty() ? v.name : v.name + QLatin1Char(' ') + v.spec;
+    kindtext = QString::fromUtf8(kinds[v.cls]);
+
+    db::Transaction tx(e.d);
+    QList<QPair<QString, QVariant>> f = {{QStringLiteral("deh"), v.code},
+                                         {QStringLiteral("debh"), v.code},
+                                         {QStringLiteral("mc"), name},
+                                         {QStringLiteral("dw"), v.unit},
+                                         {QStringLiteral("lb"), kindtext}};
+    if (!v.subtype.isEmpty()) f.append({QStringLiteral("SUBTYPE"), v.subtype});
+    if (!v.section.isEmpty()) {
+        f.append({QStringLiteral("debh"), v.section});
+        f.append({QStringLiteral("yslb"), 5});
+    }
+    if (v.weight) f.append({QStringLiteral("zl"), *v.weight});
+    if (v.loss) f.append({QStringLiteral("sh"), *v.loss});
+    switch (v.cls) {
+    case 1: f += {{QStringLiteral("dj"), v.price}, {QStringLiteral("rgf"), v.price}}; break;
+    case 2:
+    case 4: f += {{QStringLiteral("dj"), v.price}, {QStringLiteral("clf"), v.price}}; break;
+    case 3: f += {{QStringLiteral("dj"), v.price}, {QStringLiteral("jxf"), v.price}}; break;
+    case 5: f += {{QStringLiteral("dj"), 0}, {QStringLiteral("zc"), v.market}, {QStringLiteral("zcf"), v.market}}; break;
+    case 6:
+        f += {{QStringLiteral("dj"), 0}, {QStringLiteral("zc"), v.market}, {QStringLiteral("sbf"), v.market},
+              {QStringLiteral("fy"), QStringLiteral("30")}};
+        break;
+    }
+    f.append({QStringLiteral("zj"), zj});
+    // The section code replaces debh: keep the last debh given.
+    QList<QPair<QString, QVariant>> unique;
+    QSet<QString> seen;
+    for (auto it = f.crbegin(); it != f.crend(); ++it)
+        if (!seen.contains(it->first.toLower())) {
+            seen.insert(it->first.toLower());
+            unique.prepend(*it);
+        }
+    writerow(e.d, e.rowid, unique);
+
+    const QVariantList values = {s.cursheet, v.code, name, v.unit, v.price, v.market, v.cls};
+    if (replacing) {
+        const QVariant stid =
+            e.d.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? ORDER BY stid LIMIT 1"), {e.rowid});
+        if (stid.isValid())
+            e.d.execute(QStringLiteral("UPDATE hlb SET lb = ?, cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, sc = -1, "
+                                       "shl = 1 WHERE stid = ?"),
+                        values + QVariantList{stid});
+    } else {
+        e.d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, cjlb, sc, shl, xs) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, 1, 1)"),
+                    QVariantList{e.rowid} + values);
+    }
+    if (e.sv.addtopricelist) e.sv.addtopricelist(s, v.code, s.slot());
+    e.price();
+    e.rollup();
+    tx.commit();
+    return CodeEntryOutcome::Filled;
+}
+
+}  // namespace
+
+CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet, QString& code, bool replacing) {
+    CodeEntryResult result;
+    if (sheet != 1 && sheet != 10 && sheet != 19) return result;
+    if (kind < 1 || kind > 5) return result;
+    if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
+    grid::GridData* g = s.window.mstj(sheet);
+    if (!g || g->colCount() < 2) return result;
+    const int gridrow = g->currentRow();
+    if (gridrow < 0 || gridrow >= g->rowCount()) return result;
+
+    Entry e{s, *s.projectdb, *g, s.rowengine};
+    e.gridrow = gridrow;
+    e.unit = *s.curunit;
+    bool ok = false;
+    e.rowid = g->text(gridrow, g->colCount() - 1).trimmed().toLongLong(&ok);
+    result.gridrow = gridrow;
+    result.rowid = e.rowid;
+    if (!ok) {
+        result.outcome = CodeEntryOutcome::NoRow;
+        return result;
+    }
+    const QString typed = code;
+    try {
+        switch (kind) {
+        case 1: result.outcome = copybill(e, code); break;
+        case 2: result.outcome = librarybill(e, code); break;
+        case 3: result.outcome = quotaitem(e, code, replacing); break;
+        default: result.outcome = resourcerow(e, kind, code, replacing, result.kindtext); break;
+        }
+    } catch (const db::DbError& err) {
+        // The transaction of the entry was rolled back on the way out.
+        code = typed;
+        result.outcome = CodeEntryOutcome::Failed;
+        result.kindtext.clear();
+        result.message = kCodeEntryFailed + QLatin1Char('\n') + err.message();
+        e.refresh();
+        ui::tell(result.message, ui::Style::Exclamation);
+    }
+    return result;
+}
+
+}  // namespace gj::sheet

@@ -1,0 +1,51 @@
+#pragma once
+// The row engine of the item sheets: a code typed or chosen for the current
+// row of a sheet grid fills that row from the libraries and the project.
+//   kind 1  a copy of an equal bill of sheet 1 (unit-price mode)
+//   kind 2  a bill from the bill rule library, with its work contents
+//   kind 3  a quota item: fields, fee file, quantity, composition, pricing,
+//           roll-up and, for a new item, the conversion and related-item
+//           dialogs
+//   kind 4  a labour, material, machine or mix resource of the quota library
+//   kind 5  a main material or piece of equipment from the main-material,
+//           equipment or catalogue libraries
+// The target row must exist in tjb; its id is the text of the grid row's
+// last column. Everything the engine needs above the sheet (pricing,
+// roll-up, price list, dialogs) comes through session.rowengine.
+//
+// Each entry writes in one transaction: a failing write takes the whole
+// entry back, the grid row is redrawn from the database and the user is
+// told. Codes are bound as values; a typed "%" or "_" matches itself.
+#include <QString>
+#include <QtGlobal>
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+enum class CodeEntryOutcome {
+    Ignored,   // sheet or kind out of range, no grid or no database
+    NotFound,  // no library record for the code: the row is unchanged
+    NoRow,     // the grid row names no tjb row
+    Filled,
+    Failed,    // a write failed; everything was rolled back
+};
+
+struct CodeEntryResult {
+    CodeEntryOutcome outcome = CodeEntryOutcome::Ignored;
+    qint64 rowid = 0;
+    int gridrow = -1;
+    QString kindtext;  // kinds 4 and 5: the row kind written ("人工" … "设备")
+    QString message;   // Failed: what was told
+};
+
+inline const QString kCodeEntryFailed = QStringLiteral("编码输入未能完成，本行已恢复原样。");
+
+// fillrowfromcode(kind, sheet, code, replacing). Kind 2 hands the made bill
+// code back through `code`. `replacing`: the row already holds an item that
+// the new one replaces (quota and resource kinds).
+CodeEntryResult fillrowfromcode(project::ProjectSession& session, int kind, int sheet, QString& code, bool replacing);
+
+}  // namespace gj::sheet

@@ -1,0 +1,127 @@
+#pragma once
+// What the row engine of the item sheets (code entry, resource rows) needs
+// from the layers above it: pricing, roll-up, rule quantities, the price
+// list, the bill numbering and the dialogs of the libraries and
+// conversions. The sheet code sits below calc/, prices/ and conversions/,
+// so it reaches them only through this struct; each ProjectSession holds
+// one, wired to the real procedures when the session is made. The dialogs
+// are installed by the window layer (or by a test that records them); an
+// empty dialog function means no window, and the dialog is skipped.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gj::grid {
+class GridData;
+}
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+// "子目换算" (Forhs) with its mix and step sections: what the engine hands
+// the dialog and how it lays it out (twips, as the dialog's own units).
+struct ConversionDialogRequest {
+    qint64 rowid = 0;
+    QString quotacode;      // deb.deh
+    qint64 quotaid = 0;     // deb.id
+    bool mixsection = false;
+    bool stepsection = false;
+    QString mixtext;        // one mix code or two joined by "+"
+    QStringList mixchoices; // fillconvchoices: "code\tname\tunit\tprice" per choice
+    QStringList steprules;  // applystepconv: the step rule texts of the quota
+    int stepframetop = 0;
+    int formheight = 0;
+    int buttontop = 0;
+};
+
+// "关联相关子目" (Frmglde): the related items and the main quantity.
+struct RelatedItemsRequest {
+    qint64 rowid = 0;
+    QString key;               // quota id or material code (YCLH)
+    QString amounttag;         // A / F, or empty
+    QString quantitytext;      // F x the row's quantity
+    std::vector<QStringList> rows;  // findrelatedquotas: one line per related item
+};
+
+// "子目制作" (Frmzmgl) and "选择相关定额" (Frmlist).
+struct MakeItemRequest {
+    qint64 rowid = 0;
+    QString linktext;      // deh "\" mc "\" dw of the linked quota (子目制作)
+    QString linktag;       // YSZMID (子目制作)
+    QString quotatag;      // the quota id (选择相关定额)
+    QString formtag;       // YSZMID (选择相关定额)
+    QString quantitytext;  // F x the row's quantity
+};
+
+// "选择工程条件" (Frmautode): up to six options; the answer is the tag of
+// the option chosen, or empty.
+struct ConditionOption {
+    QString caption;
+    QString tag;
+};
+
+struct RowEngineDialogs {
+    std::function<void(project::ProjectSession&, qint64 quotaid)> otherconversions;              // Forhs1
+    std::function<void(project::ProjectSession&, const RelatedItemsRequest&)> relateditems;      // Frmglde
+    std::function<void(project::ProjectSession&, const MakeItemRequest&)> makeitem;              // Frmzmgl
+    std::function<void(project::ProjectSession&, const MakeItemRequest&)> relatedquota;          // Frmlist
+    std::function<void(project::ProjectSession&, const ConversionDialogRequest&)> conversions;   // Forhs
+    std::function<void(project::ProjectSession&, qint64 rowid)> mainmaterials;                   // Frmzchs
+    std::function<QString(project::ProjectSession&, const std::vector<ConditionOption>&)> condition;  // Frmautode
+};
+
+// The main-material browser's current library-grid row, when the browser
+// shows a catalogue leaf (tree picture 6): the values replace the library's.
+struct BrowserResource {
+    QString name;
+    QString unit;
+    double price = 0;
+    double losspercent = 0;
+    double weight = 0;
+    QString subtype;
+};
+
+struct RowEngineServices {
+    // pricerow(grid row, "", mode) and rollupsheet(mode) of the calculation.
+    std::function<void(project::ProjectSession&, grid::GridData&, int gridrow, int mode)> pricerow;
+    std::function<void(project::ProjectSession&, int mode)> rollupsheet;
+    std::function<double(project::ProjectSession&, qint64 dwxs, const QString& dw, const QString& rule)>
+        ruleqtyworkdays;
+    // The price list of the project (prices/).
+    std::function<void(project::ProjectSession&, const QString& code, int sourceslot)> addtopricelist;
+    std::function<QString(project::ProjectSession&, const QString& base, const QString& name, double price,
+                          qint64 rowid)>
+        resourcecode;
+    std::function<void(project::ProjectSession&, qint64 rowid)> setmainmaterial;
+    // The made code of a new bill; without one the code stays as typed.
+    std::function<QString(project::ProjectSession&, const QString& code)> makebillcode;
+    // Deletes the main-material rows below the item at the grid's current row.
+    std::function<void(project::ProjectSession&, int mode, int sheet)> deleterows;
+    // Fills the related-item list of a quota id or material code.
+    std::function<std::vector<QStringList>(project::ProjectSession&, const QString& key, const QString& category)>
+        findrelatedquotas;
+    // Mix choices and step rules for "子目换算".
+    std::function<QStringList(project::ProjectSession&, const QString& mixtext)> fillconvchoices;
+    std::function<QStringList(project::ProjectSession&, const QString& code, qint64 quotaid)> applystepconv;
+
+    // The library browser of the window: 4 main materials, 6 equipment.
+    std::function<int(project::ProjectSession&)> browserkind;
+    std::function<std::optional<BrowserResource>(project::ProjectSession&)> browserresource;
+
+    // Raised by the spreadsheet import while it imports rows with a
+    // main-material column.
+    bool importmainmatflag = false;
+
+    RowEngineDialogs dialogs;
+};
+
+// The dialogs the window layer installs for every new session; a session
+// copies them when it is made (tests replace a session's own).
+RowEngineDialogs& defaultrowenginedialogs();
+
+}  // namespace gj::sheet

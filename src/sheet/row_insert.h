@@ -1,0 +1,67 @@
+#pragma once
+// Adding one row at the cursor of an item sheet (grids 1, 10 and 19): the
+// row at the cursor decides what may be added there, under which parent,
+// at which outline level and grid position; divisions and bills get their
+// running numbers; the new tjb record is written with zeroed amounts and
+// then shown with the cursor in its code cell, ready for code entry.
+//
+// The cursor row of the grid is the master of the position and of the
+// reference row: the reference row is the tjb row whose id stands in the
+// cursor row's last column, and currowid only stands in for it when the
+// cursor row holds no id. Callers that insert several rows in a row need do
+// nothing in between: a successful insertion leaves the cursor on the new
+// row and currowid = its id.
+//
+// Cost: the insertion looks only at the cursor row, its ancestors and its
+// subtree in the grid, reads the reference row (and at most its parent) by
+// id and, for a 分部 or 清单 row, one indexed maximum; it never walks the
+// whole sheet, so it does not grow with the sheet.
+#include <QString>
+#include <QtGlobal>
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+// Kind codes a caller passes (the value stored in tjb.delb).
+enum RowKindCode : int {
+    kKindNote = -1,     // 注解
+    kKindHeading = 0,   // heading one level below the cursor row (工程, 单项, 分部 …)
+    kKindSibling = 1,   // heading beside the cursor row
+    kKindBill = 2,      // 清单
+    kKindQuota = 3,     // 子目
+    kKindMaterial = 4,  // 主材 (any other code makes a 主材 row too)
+    kKindContent = 7,   // 内容 (stored with kind code 3)
+};
+
+// The refusals, exactly as the user sees them. A refusal adds nothing.
+inline const QString kNeedBill = QStringLiteral("请先增加清单后才可以增加子目！");
+inline const QString kNeedHeading = QStringLiteral("对不起!需要先添加工程！");
+inline const QString kNoNoteHere = QStringLiteral("对不起!不能在当前位置插入注释行！");
+inline const QString kPickRightRow = QStringLiteral("对不起!请选择正确的行,再执行本操作！");
+inline const QString kNoteHasNoItems = QStringLiteral("注解不能添加子目！");
+inline const QString kNoLayerSkip = QStringLiteral("不可跨层增加子目,请选择正确的分项！");
+inline const QString kPickRelatedRow = QStringLiteral("对不起!请选择相关行,再执行本操作！");
+// "当前行不可插入[" kind text "]行！"
+QString kindrefusal(const QString& kindtext);
+
+// insertrow(session, kindcode, grid): adds a row of the kind code at the
+// cursor of mstj(grid) of the session's current unit. Grids 1, 10 and 19
+// only (the grid becomes the current sheet); any other grid adds nothing
+// and gives 0.
+//
+// Result: the grid row of the new row, 0 when nothing was added (a refusal
+// has been shown through ui::tell, a database failure too: the insertion is
+// one transaction and a failed one leaves the database and the grid as
+// they were). On success session.currowid is the new tjb id, the cursor
+// stands on the new row in column 2 and session.sheetchanged is -1.
+//
+// A benchmark or generator that wants a quota row under a bill puts the
+// cursor on the bill (or on a quota row of it) and calls
+//   int row = insertrow(session, kKindQuota, 1);
+//   qint64 id = session.currowid;  // valid when row > 0
+int insertrow(project::ProjectSession& session, int kindcode, int grid);
+
+}  // namespace gj::sheet

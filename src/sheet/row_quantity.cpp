@@ -1,0 +1,361 @@
+#include "sheet/row_quantity.h"
+
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "app/shared_procedures.h"
+#include "calc/derived_items.h"
+#include "calc/fee_formula.h"
+#include "calc/price_row.h"
+#include "calc/rollup.h"
+#include "calc/text_evaluator.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "sheet/cell_edit.h"
+#include "sheet/refresh_row.h"
+
+namespace gj::sheet {
+
+namespace {
+
+// Kind groups, tested by occurrence of the kind text.
+const QString kQuotaLike = QStringLiteral("子目估价人工材料机械主材设备配合比");
+const QString kBillOrQuota = QStringLiteral("清单子目");
+const QString kMaterialGroup = QStringLiteral("主材设备");
+const QString kBill = QStringLiteral("清单");
+
+bool ingroup(const QString& group, const QString& kind) { return !kind.isEmpty() && group.contains(kind); }
+
+double factorof(QString unit) { return app::unitfactor(unit); }
+
+qint64 rowidof(const grid::GridData& g, int row) {
+    if (row < 0 || row >= g.rowCount() || g.colCount() == 0) return 0;
+    return g.text(row, g.colCount() - 1).trimmed().toLongLong();
+}
+
+double evalnumber(const QString& text) {
+    double v = 0;
+    return num::isNumeric(calc::evalexpr(text), &v) ? v : 0;
+}
+
+double jsblnumber(project::ProjectSession& session, const QString& text) {
+    return session.fees.jsblValue(text, session.formulacontext(session.curgrid));
+}
+
+// The bill quantity of a row: its parent's when the parent is a bill, else
+// that of the bill with the row's bill number on the current sheet. nullopt
+// when the row has no bill.
+std::optional<double> billquantity(project::ProjectSession& session, qint64 id) {
+    db::Database& db = *session.projectdb;
+    db::Recordset r = db.query(QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"), {id});
+    if (r.eof()) return std::nullopt;
+    db::Recordset parent =
+        db.query(QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"), {r.field(QStringLiteral("dwxs"))});
+    if (!parent.eof() && parent.text(QStringLiteral("lb")) == kBill)
+        return parent.number(QStringLiteral("gcl"));
+    if (r.isNull(QStringLiteral("id1"))) return std::nullopt;
+    db::Recordset bill = db.query(
+        QStringLiteral(
+            "SELECT gcl FROM tjb WHERE lb = '清单' AND id1 = ? AND bg = ? AND glid = ? ORDER BY syid, id"),
+        {r.field(QStringLiteral("id1")), session.cursheet,
+         session.curunit ? QVariant(*session.curunit) : QVariant()});
+    if (bill.eof()) return std::nullopt;
+    return bill.number(QStringLiteral("gcl"));
+}
+
+// The expression of a follower or a 子目 row below a bill after the row it
+// depends on took the quantity `lead` (f x q of that row): the part from the
+// first "*" on stays.
+QString ledexpression(const QString& jsgs, double lead) {
+    const qsizetype star = jsgs.indexOf(QLatin1Char('*'));
+    QString out = quantitytext(lead) + jsgs.mid(star);
+    if (jsgs.contains(QLatin1Char(')'))) out.prepend(QLatin1Char('('));
+    return out;
+}
+
+void setcell(grid::GridData& g, int row, int col, const QString& text) {
+    if (row >= 0 && row < g.rowCount() && col < g.colCount()) g.setText(row, col, text);
+}
+
+}  // namespace
+
+QString quantitytext(double value) { return num::plainText(value); }
+
+std::optional<QString> unwrapquantity(const QString& text, double f) {
+    if (f == 1) return std::nullopt;
+    const QString t = text.trimmed();
+    const QString suffix = QStringLiteral(")/") + quantitytext(f);
+    if (!t.startsWith(QLatin1Char('(')) || !t.endsWith(suffix) || t.size() <= suffix.size())
+        return std::nullopt;
+    const QString inner = t.mid(1, t.size() - 1 - suffix.size());
+    // The opening bracket must be the one the suffix closes.
+    int depth = 0;
+    for (const QChar c : inner) {
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')') && --depth < 0) return std::nullopt;
+    }
+    if (depth != 0) return std::nullopt;
+    return inner;
+}
+
+QString wrapquantity(const QString& text, double f) {
+    if (f == 1 || text.trimmed().isEmpty() || unwrapquantity(text, f)) return text;
+    return QLatin1Char('(') + text + QStringLiteral(")/") + quantitytext(f);
+}
+
+std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text) {
+    db::Database& db = *session.projectdb;
+    const int lines = db.scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = ?"), {id}).toInt();
+    if (lines > 1) return std::nullopt;
+    const double f = factorof(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+    const QString formula = unwrapquantity(text, f).value_or(text);
+    const double value = evalnumber(formula);
+    db::Transaction t(db);
+    if (lines == 0)
+        db.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),
+                   {id, formula, value});
+    else
+        db.execute(QStringLiteral("UPDATE gcl SET gs = ?, gcl = ? WHERE id = ?"), {formula, value, id});
+    t.commit();
+    return value;
+}
+
+void autogcl(project::ProjectSession& session, qint64 code, double quantity, double f) {
+    if (!session.projectdb) return;
+    db::Database& db = *session.projectdb;
+    const int savedsheet = session.cursheet;
+    struct Lead {
+        qint64 id;
+        double q;
+        double f;
+    };
+    std::deque<Lead> leads{{code, quantity, f}};
+    std::set<qint64> visited{code};
+    bool changed1 = false, changed10 = false;
+    db::Transaction t(db);
+    while (!leads.empty()) {
+        const Lead lead = leads.front();
+        leads.pop_front();
+        struct Follower {
+            qint64 id;
+            QString jsgs;
+            int bg;
+            QString dw;
+        };
+        // Read whole before the edits below reuse the database.
+        std::vector<Follower> followers;
+        db::Recordset rs =
+            db.query(QStringLiteral("SELECT id, jsgs, bg, dw FROM tjb WHERE glid = ? AND tz = ? ORDER BY id"),
+                     {session.curunit ? QVariant(*session.curunit) : QVariant(), QString::number(lead.id)});
+        for (; !rs.eof(); rs.moveNext())
+            followers.push_back({rs.field(QStringLiteral("id")).toLongLong(), rs.text(QStringLiteral("jsgs")),
+                                 rs.field(QStringLiteral("bg")).toInt(), rs.text(QStringLiteral("dw"))});
+        for (const Follower& fw : followers) {
+            if (!visited.insert(fw.id).second) continue;  // each row once: a cycle ends here
+            if (!fw.jsgs.contains(QLatin1Char('*'))) continue;
+            const int gridnum = fw.bg == 1 ? 1 : 10;
+            grid::GridData* g = session.window.mstj(gridnum);
+            if (!g || g->colCount() == 0) continue;
+            const int r = g->findRow(QString::number(fw.id), 2, g->colCount() - 1);
+            if (r < 0) continue;
+            const QString expr = ledexpression(fw.jsgs, lead.f * lead.q);
+            g->setCurrentCell(r, g->currentCol() >= 0 ? g->currentCol() : 2);
+            session.cursheet = gridnum;
+            applycelledit(session, *g, gridnum, fw.id, 7, expr);
+            const double q = evalnumber(expr);
+            applycelledit(session, *g, gridnum, fw.id, 8, quantitytext(q));
+            setcell(*g, r, 7, expr);
+            setcell(*g, r, 8, quantitytext(q));
+            calc::pricerow(session, *g, r, 1);
+            (gridnum == 1 ? changed1 : changed10) = true;
+            leads.push_back({fw.id, q, factorof(fw.dw)});
+        }
+    }
+    if (changed1) {
+        session.cursheet = 1;
+        calc::rollupsheet(session, 4);
+    }
+    if (changed10) {
+        session.cursheet = 10;
+        calc::rollupsheet(session, 4);
+    }
+    session.cursheet = savedsheet;
+    t.commit();
+}
+
+void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid, const QString& text,
+                    int column) {
+    if (!session.projectdb) return;
+    db::Database& db = *session.projectdb;
+    session.sheetchanged = -1;
+    const int row = sheetgrid.currentRow();
+    if (row < sheetgrid.fixedRows() || row >= sheetgrid.rowCount()) return;
+    const qint64 id = rowidof(sheetgrid, row);
+    const QString kind = sheetgrid.text(row, 3);
+    const double f = factorof(sheetgrid.text(row, 5));
+    const bool quotalike = ingroup(kQuotaLike, kind);
+    const int sheet = session.cursheet;
+    const bool option16 = session.optionflags[16] != 0;
+
+    db::Transaction t(db);
+    QString expression = text;
+    double q = 0;
+    if (column == 8) {
+        q = jsblnumber(session, text);
+        if (!option16) {
+            q = q / f;
+            expression = quantitytext(q);
+        }
+        std::optional<QString> written;  // nullopt: the expression stays
+        const std::optional<double> bill = quotalike ? billquantity(session, id) : std::nullopt;
+        if (quotalike && bill && *bill != 0) {
+            const double r = num::roundHalfEven(q / *bill, 6);
+            written = f == 1 ? quantitytext(*bill) + QLatin1Char('*') + quantitytext(r)
+                             : QLatin1Char('(') + quantitytext(*bill) + QLatin1Char('*') +
+                                   quantitytext(f * r) + QStringLiteral(")/") + quantitytext(f);
+        } else if (quotalike && bill) {
+            written = QString();
+        } else if (quotalike && f == 1 && ingroup(kMaterialGroup, kind)) {
+            const QString current =
+                db.scalar(QStringLiteral("SELECT jsgs FROM tjb WHERE id = ?"), {id}).toString();
+            const qsizetype star = current.indexOf(QLatin1Char('*'));
+            if (star < 0) {
+                written = QString();
+            } else {
+                const QString ktext = current.mid(star + 1);
+                double k = 0;
+                if (num::isNumeric(ktext, &k) && k != 0)
+                    written = quantitytext(num::roundHalfEven(num::val(expression) / k, 3)) +
+                              QLatin1Char('*') + ktext.trimmed();
+            }
+        } else {
+            written = QString();
+        }
+        if (written) {
+            applycelledit(session, sheetgrid, sheet, id, 7, *written);
+            setcell(sheetgrid, row, 7, *written);
+        }
+        if (option16) q = jsblnumber(session, text);
+    } else {
+        expression = wrapquantity(text, f);
+        applycelledit(session, sheetgrid, sheet, id, 7, expression);
+        setcell(sheetgrid, row, 7, expression);
+        q = jsblnumber(session, expression);
+    }
+    applycelledit(session, sheetgrid, sheet, id, 8, quantitytext(q));
+    setcell(sheetgrid, row, 8, quantitytext(q));
+
+    bool rolledup = false;
+    if (quotalike) {
+        calc::pricerow(session, sheetgrid, row, 1);
+        const QVariant followers =
+            db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)});
+        if (followers.toInt() > 0) {
+            autogcl(session, id, q, f);
+            session.cursheet = sheet;
+        }
+    }
+
+    // A bill or quota with rows below carries its quantity down to the 子目
+    // rows whose expression depends on it.
+    const int last = sheetgrid.subtreeEnd(row);
+    if (ingroup(kBillOrQuota, kind) && last > row && session.optionflags[34] == 0) {
+        for (int r = row + 1; r <= last && r < sheetgrid.rowCount(); ++r) {
+            if (sheetgrid.text(r, 3) != QStringLiteral("子目")) continue;
+            const qint64 childid = rowidof(sheetgrid, r);
+            db::Recordset child =
+                db.query(QStringLiteral("SELECT jsgs, dw FROM tjb WHERE id = ?"), {childid});
+            if (child.eof()) continue;
+            const QString jsgs = child.text(QStringLiteral("jsgs"));
+            if (!jsgs.contains(QLatin1Char('*'))) continue;
+            const double childf = factorof(child.text(QStringLiteral("dw")));
+            const QString expr = ledexpression(jsgs, f * q);
+            const double childq = evalnumber(expr);
+            applycelledit(session, sheetgrid, sheet, childid, 7, expr);
+            applycelledit(session, sheetgrid, sheet, childid, 8, quantitytext(childq));
+            setcell(sheetgrid, r, 7, expr);
+            setcell(sheetgrid, r, 8, quantitytext(childq));
+            calc::pricerow(session, sheetgrid, r, 1);
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(childid)})
+                    .toInt() > 0) {
+                autogcl(session, childid, childq, childf);
+                session.cursheet = sheet;
+            }
+        }
+        calc::rollupsheet(session, 4);
+        rolledup = true;
+    }
+
+    if (!quotalike) {
+        if (text.contains(QLatin1Char('{'))) calc::priceformulaitems(session, id);
+        db::Recordset r = db.query(QStringLiteral("SELECT lb, gcl, dj, hj, sbf FROM tjb WHERE id = ?"), {id});
+        if (!r.eof()) {
+            const QString lb = r.text(QStringLiteral("lb"));
+            double gcl = r.number(QStringLiteral("gcl"));
+            if (gcl == 0 && lb != kBill) gcl = 1;
+            if (lb == QStringLiteral("内容")) {
+                gcl = 1;
+                session.editoldtext = QStringLiteral("1");
+            }
+            db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {gcl, id});
+            double old = 0;
+            const bool oldnumeric = num::isNumeric(session.editoldtext, &old);
+            if (lb == kBill && sheet == 10 && session.unitpricemode != 0) {
+                if (gcl != 0) {
+                    const double dj =
+                        num::val(num::format(r.number(QStringLiteral("hj")) / gcl, session.pricefmt));
+                    db.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"), {dj, id});
+                }
+            } else {
+                const double hj =
+                    num::val(num::format(gcl * r.number(QStringLiteral("dj")), session.pricefmt));
+                db.execute(QStringLiteral("UPDATE tjb SET hj = ? WHERE id = ?"), {hj, id});
+                if (lb == kBill && oldnumeric && gcl != 0)
+                    db.execute(QStringLiteral("UPDATE tjb SET sbf = ? WHERE id = ?"),
+                               {old * r.number(QStringLiteral("sbf")) / gcl, id});
+            }
+            if (!oldnumeric) {
+                session.editoldtext = QStringLiteral("1");
+                old = 1;
+            }
+            if (lb != kBill && gcl != 0) {
+                // Each component's total keeps its value at the new quantity.
+                const double k = old / gcl;
+                db.execute(
+                    QStringLiteral("UPDATE tjb SET rgf = rgf * ?, clf = clf * ?, jxf = jxf * ?, "
+                                   "scrgf = scrgf * ?, scclf = scclf * ?, scjxf = scjxf * ?, zcf = zcf * ?, "
+                                   "dezcf = dezcf * ?, sbf = sbf * ?, jgc = jgc * ?, dejgc = dejgc * ?, "
+                                   "zgj = zgj * ? WHERE id = ?"),
+                    {k, k, k, k, k, k, k, k, k, k, k, k, id});
+            }
+        }
+        int shown = row;
+        refreshrow(session, sheetgrid, shown, id);
+    }
+    if (!rolledup) calc::rollupsheet(session, 4);
+    t.commit();
+}
+
+void jsgcl(project::ProjectSession& session, grid::GridData& sheetgrid, grid::GridData& linegrid) {
+    if (!session.projectdb) return;
+    double sum = 0;
+    for (int r = linegrid.fixedRows(); r < linegrid.rowCount(); ++r) {
+        double v = 0;
+        if (num::isNumeric(linegrid.text(r, 2), &v)) sum += v;
+    }
+    const QString s = quantitytext(sum);
+    const int row = sheetgrid.currentRow();
+    db::Transaction t(*session.projectdb);
+    // The expression "(S)/f" and the quantity S / f, carried on to the rows
+    // that depend on this one.
+    setrowquantity(session, sheetgrid, s, 7);
+    calc::pricerow(session, sheetgrid, row, 1);
+    calc::rollupsheet(session, 4);
+    t.commit();
+}
+
+}  // namespace gj::sheet

@@ -1,0 +1,60 @@
+#pragma once
+// Quantities and quantity formulas of item-sheet rows. A quota row under a
+// bill keeps its quantity as a multiple of the bill's ("20*0.25"), so a new
+// bill quantity carries down to it; rows that follow another row (tjb.tz)
+// take over its quantity; a row whose unit has a leading factor ("100m3")
+// keeps its typed formula as "(X)/100". Works on the grids of the session
+// (mstj(1), mstj(10), mstj(19)) and the project database, without a window.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace gj::grid {
+class GridData;
+}
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+// Number text for an expression: plain, no exponent, "0" before a leading
+// point (0.25, 12.5, 3).
+QString quantitytext(double value);
+
+// The unit-factor wrapper of a formula: "(" X ")/" f where the opening
+// bracket closes just before "/f". unwrapquantity gives X when the text is
+// exactly that for this factor, else nullopt; wrapquantity adds the wrapper
+// unless the text already carries it (or f is 1).
+std::optional<QString> unwrapquantity(const QString& text, double f);
+QString wrapquantity(const QString& text, double f);
+
+// setrowquantity(text, column): after a quantity (column 8) or a quantity
+// expression (column 7) was typed into the current row of `sheetgrid` (the
+// grid of session.cursheet). Stores expression and quantity, reprices the
+// row, carries the quantity to the rows that follow it and, for a bill or
+// quota with rows below, to their 子目 rows; adjusts the stored amounts of
+// other rows; rolls the sheet up. One transaction: a database failure
+// rolls back and the db::DbError is thrown on.
+void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid, const QString& text,
+                    int column);
+
+// storequantityline(id, text): keeps the single quantity line (table gcl) of
+// row id in step with its expression: a row without lines gets line 1, a row
+// with one line has it rewritten, a row with more keeps them and nothing is
+// given back. The line holds the text without the row's unit-factor
+// wrapper; the result is its value (0 when it cannot be evaluated).
+std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text);
+
+// jsgcl: the quantity of the current row of the current sheet from the
+// quantity lines shown in `linegrid` (mstj(9), values in column 2).
+void jsgcl(project::ProjectSession& session, grid::GridData& sheetgrid, grid::GridData& linegrid);
+
+// autogcl(code, quantity, f): the rows following row `code` (tz = code, in
+// the current unit) take over its new quantity in their "*" expressions,
+// and so do the rows following them, each row once. Rows not shown in their
+// sheet's grid (sheet 1 in mstj(1), others in mstj(10)) are skipped. Sheets
+// 1 and 10 are rolled up when a row of theirs changed; cursheet is kept.
+void autogcl(project::ProjectSession& session, qint64 code, double quantity, double f);
+
+}  // namespace gj::sheet

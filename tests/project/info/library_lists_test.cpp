@@ -1,0 +1,198 @@
+// What a click on a library tree node lists in grid 2, and what a resource
+// category lists in the resource summary grid 12.
+#include "libraries/library_browse.h"
+#include "prices/resource_list.h"
+
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::project;
+
+namespace {
+
+QStringList column(const grid::GridData& g, int col, int fromrow) {
+    QStringList t;
+    for (int r = fromrow; r < g.rowCount(); ++r) t << g.text(r, col);
+    return t;
+}
+
+struct Libraries : ::testing::Test {
+    ProjectSession s{0};
+    grid::GridData list{3, 2, 1, 0};
+    void SetUp() override {
+        auto quota = std::make_unique<db::Database>();
+        quota->openMemory();
+        quota->execute("CREATE TABLE deSYB (id INTEGER, syID TEXT, NodeId TEXT, BTM TEXT, NOTE TEXT)");
+        quota->execute("CREATE TABLE deb (id INTEGER, deh TEXT, mc TEXT, dw TEXT, dergf REAL, declf REAL, dejxf REAL,"
+                       " ylglf REAL, elglf REAL, slglf REAL, sybh TEXT)");
+        quota->execute("CREATE TABLE cjsyb (id INTEGER, sybid TEXT, NodeId TEXT, btm TEXT)");
+        quota->execute("CREATE TABLE cjb (cjid TEXT, mc TEXT, xhgg TEXT, dw TEXT, dedj REAL, sybh TEXT)");
+        quota->execute("INSERT INTO deSYB VALUES (1, 'A', '01', '土方', ''), (2, 'B', '02', '砌筑', ''),"
+                       " (3, 'Z', '03', '空章', '')");
+        quota->execute("INSERT INTO deb VALUES (2, 'A1-2', '挖土方 深2m', 'm3', 10, 1, 2, 3, 4, 5, 'A'),"
+                       " (1, 'A1-1', '平整场地', 'm2', 1, 0, 0, 0.5, 0.6, 0.7, 'A'),"
+                       " (3, 'B1-1', '砖基础', 'm3', 50, 100, 2, 8, 9, 10, 'B')");
+        quota->execute("INSERT INTO cjsyb VALUES (1, '102', '0002', '材料'), (2, '103', '0003', '机械')");
+        quota->execute("INSERT INTO cjb VALUES ('C2', '水泥', '32.5', 't', 300, '102'), ('C1', '砂', '', 'm3', 60, '102'),"
+                       " ('J1', '挖掘机', '', '台班', 900, '103')");
+        s.libraries.quotalibdb = std::move(quota);
+        auto bills = std::make_unique<db::Database>();
+        bills->openMemory();
+        bills->execute("CREATE TABLE qdxm (xmid INTEGER, bh TEXT, mc TEXT, dw TEXT, RULE TEXT)");
+        bills->execute("INSERT INTO qdxm VALUES (7, '010101001', '平整场地', 'm2', '按设计图示尺寸')");
+        s.libraries.billlibdb = std::move(bills);
+        list.setText(2, 1, "before");
+    }
+};
+
+TEST_F(Libraries, NodesListTheirItems) {
+    using libraries::browselibrary;
+    // Quota chapter i1: its items in id order, the base price with the
+    // class's management fee.
+    s.regionclass.clear();
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list));
+    EXPECT_EQ(s.regionclass, "一类");
+    EXPECT_EQ(column(list, 2, 1), (QStringList{"A1-1", "A1-2"}));
+    EXPECT_EQ(column(list, 5, 1), (QStringList{"1.5", "16"}));
+    EXPECT_TRUE(list.isColHidden(1));
+    s.regionclass = "三类";
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list));
+    EXPECT_EQ(column(list, 5, 1), (QStringList{"1.7", "18"}));
+    EXPECT_EQ(column(list, 9, 1), (QStringList{"0.7", "5"}));
+
+    // A chapter without items empties the list; a node without a key takes chapter 1.
+    ASSERT_TRUE(browselibrary(s, 2, {"空章", "i3"}, list));
+    EXPECT_EQ(list.rowCount(), 1);
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", ""}, list));
+    EXPECT_EQ(list.rowCount(), 3);
+
+    // Material chapters by caption.
+    ASSERT_TRUE(browselibrary(s, 3, {"材料", ""}, list));
+    EXPECT_EQ(column(list, 1, 1), (QStringList{"C1", "C2"}));
+    EXPECT_EQ(column(list, 5, 1), (QStringList{"60", "300"}));
+
+    // A bill node "[code]name": the bill, its rule as the list's tip.
+    ASSERT_TRUE(browselibrary(s, 1, {"[010101001]平整场地", "i7"}, list));
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.text(1, 1), "清单");
+    EXPECT_EQ(list.text(1, 2), "010101001");
+    EXPECT_EQ(list.text(1, 4), "m2");
+    EXPECT_EQ(list.toolTip(), "计算规则:按设计图示尺寸");
+
+    // A unit of a project list: quota items named like it.
+    ASSERT_TRUE(browselibrary(s, 7, {"01 砖基础墙", ""}, list));
+    EXPECT_EQ(column(list, 2, 1), (QStringList{"B1-1"}));
+    ASSERT_TRUE(browselibrary(s, 7, {"01 平整", ""}, list));
+    EXPECT_EQ(column(list, 2, 1), (QStringList{}));  // short names match the end of the name
+    ASSERT_TRUE(browselibrary(s, 7, {"01 场地", ""}, list));
+    EXPECT_EQ(column(list, 2, 1), (QStringList{"A1-1"}));
+}
+
+TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
+    using libraries::browselibrary;
+    const libraries::BrowseNode nodes[] = {
+        {"分部", ""},                  // bill chapter node: no "]"
+        {"[999]没有", ""},             // no such bill: still listed (empty row) below
+    };
+    EXPECT_FALSE(browselibrary(s, 1, nodes[0], list));
+    EXPECT_EQ(list.text(2, 1), "before");
+    struct Case {
+        int tree;
+        libraries::BrowseNode node;
+    };
+    const Case cases[] = {
+        {2, {"x", "i99"}},                     // no such chapter
+        {2, {"x", "i1 OR 1=1"}},               // not a number: chapter 1 … but bound, see below
+        {3, {"没有", ""}},                      // no such material chapter
+        {3, {"材料' OR '1'='1", ""}},           // bound, matches nothing
+        {7, {"无空格", ""}},                     // a unit text without a blank
+        {4, {"主材", "i1"}},                    // main-material lists are not browsed here
+        {8, {"目录", "i1"}},
+    };
+    for (const Case& c : cases) {
+        list.setRowCount(3);
+        list.setColCount(2);
+        list.setText(2, 1, "before");
+        const bool listed = browselibrary(s, c.tree, c.node, list);
+        if (c.node.key == "i1 OR 1=1") {
+            // The key's number is not a number: the first chapter, never a condition.
+            EXPECT_TRUE(listed);
+            EXPECT_EQ(column(list, 2, 1), (QStringList{"A1-1", "A1-2"}));
+            continue;
+        }
+        EXPECT_FALSE(listed) << c.tree << " " << c.node.text.toStdString();
+        EXPECT_EQ(list.text(2, 1), "before") << c.tree;
+    }
+    // Without an open library nothing is listed.
+    s.libraries.quotalibdb.reset();
+    EXPECT_FALSE(browselibrary(s, 2, {"土方", "i1"}, list));
+}
+
+struct Resources : ::testing::Test {
+    ProjectSession s{0};
+    grid::GridData g;
+    void SetUp() override {
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->openMemory();
+        createprojectdatabase(*s.projectdb);
+        // lb 1 sheet 1, lb 2 sheet 10; glf and the adjustments are not shown.
+        const QVariantList rows[] = {
+            {"R1", "综合工日", 1, 1, 10.0, 50.0, 60.0, 0, ""},
+            {"C1", "水泥", 1, 2, 2.0, 300.0, 300.0, 1, "甲供材"},
+            {"C1", "水泥", 2, 2, 3.0, 300.0, 300.0, 1, "甲供材"},
+            {"P1", "砂浆", 2, 4, 1.0, 100.0, 120.0, 0, ""},
+            {"J1", "挖掘机", 2, 3, 0.5, 900.0, 900.0, 0, ""},
+            {"glf", "管理费", 1, 8, 1.0, 1.0, 1.0, 0, ""},
+            {"rgtz", "人工调整", 1, 1, 1.0, 1.0, 1.0, 0, ""},
+        };
+        for (const auto& r : rows)
+            s.projectdb->execute("INSERT INTO rcj (cjid, mc, lb, cjlb, shl, dedj, scdj, zc, zcf, xs, sc)"
+                                 " VALUES (?,?,?,?,?,?,?,?,?,1,0)",
+                                 r);
+    }
+};
+
+TEST_F(Resources, CategoriesSelectSheetAndClass) {
+    struct Case {
+        QString text, path;
+        QStringList codes;
+        QStringList quantities;
+    };
+    const Case cases[] = {
+        {"人工", "\\分部分项\\人工", {"R1"}, {"10"}},
+        {"材料", "\\措施项目\\材料", {"C1", "P1"}, {"3", "1"}},     // mixes count as materials
+        {"机械", "\\安装工程\\机械", {"J1"}, {"0.5"}},
+        {"全部", "\\全部", {"C1", "J1", "P1", "R1"}, {"5", "0.5", "1", "10"}},  // both sheets added up
+        {"甲供材", "\\甲供材", {"C1"}, {"5"}},
+        {"主要材料", "\\主要材料", {"C1"}, {"5"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(prices::rejg(s, c.text, c.path, g)) << c.text.toStdString();
+        EXPECT_EQ(column(g, 1, 3), c.codes) << c.text.toStdString();
+        EXPECT_EQ(column(g, 5, 3), c.quantities) << c.text.toStdString();
+    }
+    // Layout: three heading rows, the field row hidden and ticking the
+    // editable columns; the market price coloured and bold where it differs.
+    ASSERT_TRUE(prices::rejg(s, "人工", "\\分部分项\\人工", g));
+    EXPECT_EQ(g.colCount(), 20);
+    EXPECT_EQ(g.fixedRows(), 3);
+    EXPECT_TRUE(g.isRowHidden(2));
+    EXPECT_EQ(g.text(2, 1), "cjid");
+    EXPECT_EQ(g.check(2, 7), grid::CheckState::Ticked);
+    EXPECT_EQ(g.check(2, 6), grid::CheckState::Cleared);
+    EXPECT_EQ(g.text(0, 7), "市场价");
+    EXPECT_TRUE(g.isBold(3, 7));
+    EXPECT_EQ(g.backColor(3, 7), QColor(0xFF, 0xFF, 0xC8));
+    EXPECT_EQ(g.text(3, 10), "600");  // market total
+
+    // Without a summary table the grid stays.
+    s.projectdb->execute("DROP TABLE rcj");
+    EXPECT_FALSE(prices::rejg(s, "人工", "\\分部分项\\人工", g));
+    EXPECT_EQ(g.text(3, 1), "R1");
+}
+
+}  // namespace

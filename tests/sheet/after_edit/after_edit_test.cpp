@@ -1,0 +1,363 @@
+// The end of an edit in an item sheet, through the sheet grid's own events
+// as the window wires them: unchanged cells, unit, fee file, unit price
+// split, the codes typed over bills, quotas and content rows, a failing
+// edit, and a quota typed and given a quantity from start to end.
+#include "sheet/after_edit.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+
+#include "../cell_edit/edit_fixture.h"
+#include "conversions/unit_price_split.h"
+#include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
+#include "sheet/forms/sheet_events.h"
+#include "sheet/row_insert.h"
+
+namespace gj::test {
+namespace {
+
+class AfterEdit : public EditFixture {
+protected:
+    QObject context;
+    QList<std::pair<qint64, QString>> splits;  // the unit-price dialogs shown
+
+    void SetUp() override {
+        EditFixture::SetUp();
+        if (HasFatalFailure()) return;
+        conversions::unitpricesplitdialog() = [this](project::ProjectSession&, qint64 id,
+                                                     const QString& price) {
+            splits.append({id, price});
+            return false;
+        };
+        sheet::installsheetevents(*s, &context);
+    }
+    void TearDown() override {
+        conversions::unitpricesplitdialog() = nullptr;
+        EditFixture::TearDown();
+    }
+
+    // The user types text into a cell of mstj(1) and leaves it.
+    void type(qint64 id, int col, const QString& text) {
+        const int r = gridrow(1, id);
+        ASSERT_GE(r, 2);
+        g(1).editCell(r, col, text);
+    }
+    // The user types a code and presses Enter in the code cell.
+    void typecode(qint64 id, const QString& code) {
+        const int r = gridrow(1, id);
+        ASSERT_GE(r, 2);
+        g(1).setCurrentCell(r, 2);
+        ASSERT_TRUE(g(1).beginEdit(r, 2));
+        g(1).userKeyInEditor(Qt::Key_Return);
+        g(1).commitEdit(code);
+        QCoreApplication::processEvents();  // the cursor moves on once the editor closed
+    }
+    void openlibraries() {
+        s->libraries.quotalibdb = std::make_unique<db::Database>();
+        const QString copy = tempDir() + QStringLiteral("/quotas.dde");
+        QFile::copy(dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), copy);
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        s->libraries.quotalibdb->open(copy, db::OpenMode::ReadWrite);
+        s->libraries.quotalibpath = copy;
+        s->libraries.quotalibname = QStringLiteral("演示建筑装饰定额");
+        s->quotalibname = QStringLiteral("演示建筑装饰定额");
+        s->libraries.billlibdb = std::make_unique<db::Database>();
+        s->libraries.billlibdb->open(dataBuild() + QStringLiteral("/定额文件/演示工程量清单.qdk"),
+                                     db::OpenMode::ReadOnly);
+    }
+};
+
+TEST_F(AfterEdit, MovingTheCursorMakesTheRowCurrent) {
+    s->lastentryrow = 7;
+    s->curgrid = 0;
+    const int r = gridrow(1, kQuota);
+    g(1).setCurrentCell(r, 4);
+    EXPECT_EQ(s->curgrid, 1);
+    EXPECT_EQ(s->cursheet, 1);
+    EXPECT_EQ(s->currowid, kQuota);
+    EXPECT_EQ(s->editoldtext, QStringLiteral("挖土"));
+    EXPECT_EQ(s->lastentryrow, 0);
+}
+
+TEST_F(AfterEdit, AnUnchangedCellDoesNothingButATickAlwaysCounts) {
+    d().execute(QStringLiteral("UPDATE tjb SET dw = '100m3', unitxs = NULL WHERE id = ?"), {kQuota});
+    d().execute(QStringLiteral("UPDATE bg SET gs = 'check1', xs = 'check' WHERE bgid = 1 AND col = 25"));
+    load();
+    type(kQuota, 5, QStringLiteral("100m3"));
+    EXPECT_TRUE(field(kQuota, QStringLiteral("unitxs")).isNull());
+    const int tick = colof(QStringLiteral("check1"));
+    const int r = gridrow(1, kQuota);
+    g(1).setCurrentCell(r, tick);
+    ASSERT_TRUE(g(1).beginEdit(r, tick));
+    g(1).commitCheck(grid::CheckState::Ticked);
+    EXPECT_EQ(field(kQuota, QStringLiteral("check1")).toInt(), -1);
+}
+
+TEST_F(AfterEdit, ASideGridStoresAChangedCellInItsTable) {
+    d().execute(QStringLiteral("INSERT INTO tznr (id, mc, tz, sc) VALUES (10, '土壤类别', '三类土', 1)"));
+    const qint64 stid = d().lastInsertId();
+    for (int n : {3, 4}) {
+        grid::GridData& side = g(n);
+        side.setColCount(6);
+        side.setFixedRows(2);
+        side.setRowCount(3);
+        side.setText(1, 2, QStringLiteral("tz"));
+        side.setText(2, 5, QString::number(stid));
+        side.setText(2, 2, QStringLiteral("三类土"));
+    }
+    struct Case {
+        int grid;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {3, "三类土", "三类土"},  // unchanged: nothing to store
+        {3, "四类土", "四类土"},
+        {4, "五类土", "四类土"},  // the composition grid stores its own cells
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s->editoldtext = QStringLiteral("三类土");
+        g(c.grid).setText(2, 2, QString::fromUtf8(c.typed));
+        g(c.grid).setCurrentCell(2, 2);
+        sheet::afteredit(*s, c.grid, 2, 2);
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT tz FROM tznr WHERE stid = ?"), {stid}).toString(),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+TEST_F(AfterEdit, AUnitSetsItsFactorAndBase) {
+    struct Case {
+        const char* dw;
+        double factor;
+        const char* unit;
+    } cases[] = {{"100m3", 100, "m3"}, {"m2", 1, "m2"}, {"10t", 10, "t"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dw);
+        type(kQuota, 5, QString::fromUtf8(c.dw));
+        EXPECT_EQ(text(kQuota, QStringLiteral("dw")), QString::fromUtf8(c.dw));
+        EXPECT_DOUBLE_EQ(number(kQuota, QStringLiteral("unitxs")), c.factor);
+        EXPECT_EQ(text(kQuota, QStringLiteral("unit")), QString::fromUtf8(c.unit));
+    }
+}
+
+TEST_F(AfterEdit, ANewNameRepricesAResourceRowButNotAQuota) {
+    row(65, 1, 3, kBill, 6, QStringLiteral("材料"), QStringLiteral("水泥"), 2, 5);
+    d().execute(QStringLiteral("UPDATE tjb SET deh = 'M1', delb = 3, zjid = 0 WHERE id = 65"));
+    resource(65, QStringLiteral("M1"), QStringLiteral("水泥"), 2, 5, 1, QStringLiteral("t"));
+    d().execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id = ?"), {kQuota});
+    load();
+    g(1).expandAll();
+    type(65, 4, QStringLiteral("水泥 42.5"));
+    EXPECT_EQ(field(65, QStringLiteral("zjid")).toInt(), 1);  // priced
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT mc FROM hlb WHERE id = 65")).toString(),
+              QStringLiteral("水泥 42.5"));
+    type(kQuota, 4, QStringLiteral("挖土方"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土方"));
+    EXPECT_EQ(field(kQuota, QStringLiteral("zjid")).toInt(), 0);  // a name alone changes no price
+}
+
+TEST_F(AfterEdit, AFeeFileSpreadsDownTheSubtree) {
+    row(60, 1, 3, kBill, 6, QStringLiteral("设备"), QStringLiteral("水泵"), 1, 10, QStringLiteral("1"));
+    row(61, 1, 3, kBill, 7, QStringLiteral("子目"), QStringLiteral("不取费"), 1, 10, QStringLiteral("0"));
+    row(62, 1, 1, kTop, 8, QStringLiteral("分部"), QStringLiteral("其他"), 0, 0, QStringLiteral("1"));
+    load();
+    g(1).expandAll();
+    type(kDivision, 6, QStringLiteral("10"));
+    for (qint64 id : {kDivision, kBill, kQuota, kQuota100})
+        EXPECT_EQ(text(id, QStringLiteral("fy")), QStringLiteral("10")) << id;
+    EXPECT_EQ(text(60, QStringLiteral("fy")), QStringLiteral("1"));  // equipment keeps its own
+    EXPECT_EQ(text(61, QStringLiteral("fy")), QStringLiteral("0"));  // no fees stays so
+    EXPECT_EQ(text(62, QStringLiteral("fy")), QStringLiteral("1"));  // outside the subtree
+
+    s->unitpricemode = -1;  // in unit-price mode "0" follows too
+    type(kDivision, 6, QStringLiteral("1"));
+    EXPECT_EQ(text(61, QStringLiteral("fy")), QStringLiteral("1"));
+}
+
+TEST_F(AfterEdit, ANewPriceOfAnEstimateIsSplitOverItsParts) {
+    struct Case {
+        double oldprice, rgf, clf, jxf;
+        const char* typed;
+        double newrgf, newclf, newjxf, glf;
+    } cases[] = {
+        {100, 30, 50, 10, "120", 36, 60, 12, 12},
+        {0, 0, 0, 0, "80", 0, 0, 0, 80},  // no old price: all management
+        {3, 1, 1, 1, "10", 3.33, 3.33, 3.33, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 70"));
+        d().execute(QStringLiteral("DELETE FROM hlb WHERE id = 70"));
+        row(70, 1, 3, kBill, 6, QStringLiteral("估价"), QStringLiteral("暂估项目"), 1, 0);
+        d().execute(QStringLiteral("UPDATE tjb SET debh = 'G1', delb = 3, fy = '0', rgf = ?, clf = ?, jxf = "
+                                   "?, glf = ?, dj = ? WHERE id = 70"),
+                    {c.rgf, c.clf, c.jxf, c.oldprice - c.rgf - c.clf - c.jxf, c.oldprice});
+        resource(70, QStringLiteral("rgtz"), QStringLiteral("A 人工调整"), 1, 1, c.rgf);
+        resource(70, QStringLiteral("cltz"), QStringLiteral("B 材料调整"), 2, 1, c.clf);
+        resource(70, QStringLiteral("jxtz"), QStringLiteral("C 机械调整"), 3, 1, c.jxf);
+        resource(70, QStringLiteral("glf"), QStringLiteral("管理费"), 8, 1,
+                 c.oldprice - c.rgf - c.clf - c.jxf);
+        load();
+        const int r = gridrow(1, 70);
+        g(1).setText(r, 9, num::plainText(c.oldprice));  // the price the row shows
+        type(70, 9, QString::fromUtf8(c.typed));
+        EXPECT_DOUBLE_EQ(hlbnumber(70, QStringLiteral("rgtz"), QStringLiteral("shl")), c.newrgf);
+        EXPECT_DOUBLE_EQ(hlbnumber(70, QStringLiteral("cltz"), QStringLiteral("shl")), c.newclf);
+        EXPECT_DOUBLE_EQ(hlbnumber(70, QStringLiteral("jxtz"), QStringLiteral("shl")), c.newjxf);
+        EXPECT_NEAR(hlbnumber(70, QStringLiteral("glf"), QStringLiteral("shl")), c.glf, 1e-9);
+        // Repriced from those resources.
+        EXPECT_MONEY_EQ(number(70, QStringLiteral("rgf")), c.newrgf);
+        EXPECT_MONEY_EQ(number(70, QStringLiteral("clf")), c.newclf);
+    }
+    EXPECT_TRUE(splits.isEmpty());
+}
+
+TEST_F(AfterEdit, APriceOnAnItemWithoutLibraryCodeOpensTheSplitDialog) {
+    // A quota item without price may be given one.
+    d().execute(QStringLiteral("UPDATE tjb SET debh = NULL, dj = 0, rgf = 0 WHERE id = ?"), {kQuota});
+    load();
+    type(kQuota, 9, QStringLiteral("88"));
+    ASSERT_EQ(splits.size(), 1);
+    EXPECT_EQ(splits[0].first, kQuota);
+    EXPECT_EQ(splits[0].second, QStringLiteral("88"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("lb")), QStringLiteral("估价"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("fy")), QStringLiteral("0"));
+}
+
+TEST_F(AfterEdit, AFailingEditIsRolledBackAndTheCellRestored) {
+    resource(kQuota, QStringLiteral("R1"), QStringLiteral("人工"), 1, 30, 0.5);
+    d().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF gcl ON hlb BEGIN "
+                       "SELECT RAISE(ABORT, 'refused'); END"));
+    const int r = gridrow(1, kQuota);
+    const QString before = g(1).text(r, 8);
+    type(kQuota, 8, QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(number(kQuota, QStringLiteral("gcl")), 5);
+    EXPECT_EQ(text(kQuota, QStringLiteral("jsgs")), QStringLiteral("20*0.25"));
+    EXPECT_EQ(g(1).text(r, 8), before);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(sheet::kEditFailed));
+    EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("refused")));
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+TEST_F(AfterEdit, ALibraryQuotaTypedOverIsReplacedWithItsPaddedCode) {
+    openlibraries();
+    s->libraries.quotalibdb->execute(
+        QStringLiteral("INSERT INTO deb (id, deh, mc, dw, zj, dergf, declf, dejxf) "
+                       "SELECT 9001, 'B1-0001', '测试子目', 'm3', zj, 10, 0, 0 FROM deb WHERE id = 1"));
+    d().execute(QStringLiteral("UPDATE tjb SET deid = 1, debh = 'A1-1', deh = 'A1-1' WHERE id = ?"),
+                {kQuota});
+    load();
+    typecode(kQuota, QStringLiteral("B1-1"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("B1-0001"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("测试子目"));
+    EXPECT_FALSE(s->codeappliedflag);  // Enter lowered it
+    EXPECT_EQ(g(1).currentCol(), 8);
+
+    // A row not taken from the library keeps the text as typed.
+    d().execute(QStringLiteral("UPDATE tjb SET deid = 0, debh = NULL, deh = 'X' WHERE id = ?"), {kQuota100});
+    load();
+    g(1).editCell(gridrow(1, kQuota100), 2, QStringLiteral("A1-2"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("deh")), QStringLiteral("A1-2"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("mc")), QStringLiteral("运土"));
+}
+
+TEST_F(AfterEdit, AFailingCodeEntryTakesTheTypedCodeBackToo) {
+    openlibraries();
+    d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    typecode(kQuota, QStringLiteral("A1-1"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("C11"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土"));
+    EXPECT_EQ(g(1).text(gridrow(1, kQuota), 2), QStringLiteral("C11"));
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(sheet::kCodeEntryFailed));
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+TEST_F(AfterEdit, ATwelveDigitBillCodeIsFilledFromItsFirstNine) {
+    openlibraries();
+    typecode(kBill, QStringLiteral("010101003005"));
+    EXPECT_EQ(text(kBill, QStringLiteral("mc")), QStringLiteral("挖沟槽土方"));
+    EXPECT_EQ(text(kBill, QStringLiteral("deh")), QStringLiteral("010101003005"));
+    EXPECT_EQ(g(1).text(gridrow(1, kBill), 2), QStringLiteral("010101003005"));
+}
+
+TEST_F(AfterEdit, AWorkContentPickedOnABillAddsAContentRowOnce) {
+    openlibraries();
+    const QString code = text(kBill, QStringLiteral("deh"));
+    g(1).setColComboList(2, QStringLiteral("|开挖|装车运输"));
+    type(kBill, 2, QStringLiteral("装车运输"));
+    EXPECT_EQ(text(kBill, QStringLiteral("deh")), code);  // the bill keeps its code
+    EXPECT_EQ(g(1).text(gridrow(1, kBill), 2), code);
+    const QVariant added =
+        d().scalar(QStringLiteral("SELECT lb FROM tjb WHERE dwxs = ? AND mc = '装车运输'"), {kBill});
+    EXPECT_EQ(added.toString(), QStringLiteral("内容"));
+    EXPECT_TRUE(g(1).colComboList(2).isEmpty());
+
+    g(1).setColComboList(2, QStringLiteral("|开挖|装车运输"));
+    type(kBill, 2, QStringLiteral("装车运输"));
+    EXPECT_EQ(
+        d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ? AND mc = '装车运输'"), {kBill})
+            .toInt(),
+        1);
+    ASSERT_FALSE(prompts().texts().isEmpty());
+    EXPECT_EQ(prompts().texts().last(), QStringLiteral("选择的工作内容已存在!不能添加内容!"));
+}
+
+TEST_F(AfterEdit, ACodeOnAContentRowAddsAQuotaBelowIt) {
+    openlibraries();
+    row(80, 1, 3, kBill, 6, QStringLiteral("内容"), QStringLiteral("开挖"));
+    d().execute(QStringLiteral("UPDATE tjb SET delb = 3, id1 = 1, deh = NULL WHERE id = 80"));
+    load();
+    g(1).expandAll();
+    type(80, 2, QStringLiteral("A1-4"));
+    EXPECT_EQ(text(80, QStringLiteral("deh")), QString());
+    const qint64 added = s->currowid;
+    ASSERT_NE(added, 80);
+    EXPECT_EQ(text(added, QStringLiteral("lb")), QStringLiteral("子目"));
+    EXPECT_EQ(text(added, QStringLiteral("debh")), QStringLiteral("A1-4"));
+    EXPECT_EQ(g(1).currentCol(), 8);
+
+    // The same quota under the same content row is refused.
+    d().execute(QStringLiteral("UPDATE tjb SET dwxs = 80 WHERE id = ?"), {added});
+    type(80, 2, QStringLiteral("A1-4"));
+    EXPECT_EQ(prompts().texts().last(), QStringLiteral("选择的子目已存在!不能添加子目!"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = 'A1-4'")).toInt(), 1);
+}
+
+TEST_F(AfterEdit, AQuotaTypedUnderABillEndsPricedAndRolledUp) {
+    openlibraries();
+    row(90, 1, 3, kBill, 6, QStringLiteral("子目"), QString());
+    d().execute(QStringLiteral("UPDATE tjb SET deh = NULL, debh = NULL, id1 = 1, fy = '1' WHERE id = 90"));
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE id IN (11, 12)"));
+    load();
+    g(1).expandAll();
+    typecode(90, QStringLiteral("A1-1"));
+    EXPECT_EQ(text(90, QStringLiteral("deh")), QStringLiteral("A1-1"));
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 90")).toInt(), 0);
+    EXPECT_EQ(g(1).currentCol(), 8);
+
+    type(90, 8, QStringLiteral("6"));  // 6 m3 of a quota per 100m3
+    EXPECT_DOUBLE_EQ(number(90, QStringLiteral("gcl")), 0.06);
+    EXPECT_EQ(text(90, QStringLiteral("jsgs")), QStringLiteral("(20*0.3)/100"));  // 0.003 of the bill
+    const double dj = number(90, QStringLiteral("dj"));
+    EXPECT_GT(dj, 1938);  // at least its labour, 1938.44 per 100m3
+    EXPECT_MONEY_EQ(number(90, QStringLiteral("hj")), num::roundHalfAway(dj * 0.06, 2));
+    // The bill's unit price is the item's total per bill unit, its total
+    // that price times its quantity; the rows above carry the bill's total.
+    const double billdj = num::roundHalfAway(number(90, QStringLiteral("hj")) / 20, 2);
+    EXPECT_MONEY_EQ(number(kBill, QStringLiteral("dj")), billdj);
+    EXPECT_MONEY_EQ(number(kBill, QStringLiteral("hj")), billdj * 20);
+    EXPECT_MONEY_EQ(number(kDivision, QStringLiteral("hj")), billdj * 20);
+    EXPECT_MONEY_EQ(number(kTop, QStringLiteral("hj")), billdj * 20);
+    // The grid shows the new quantity and formula.
+    EXPECT_DOUBLE_EQ(num::val(g(1).text(gridrow(1, 90), 8)), 0.06);
+    EXPECT_EQ(g(1).text(gridrow(1, 90), 7), QStringLiteral("(20*0.3)/100"));
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+}  // namespace
+}  // namespace gj::test

@@ -1,0 +1,148 @@
+// The dialogs after a new quota: which appear, in which order, with what
+// the engine hands them, under the library's tables, the options and the
+// region. A copy of the demo library gets the related-item tables.
+#include <functional>
+
+#include "code_entry_fixture.h"
+
+namespace gj::test {
+namespace {
+
+class DialogChain : public CodeEntryFixture {
+protected:
+    void SetUp() override {
+        CodeEntryFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const QString copy = tempDir() + QStringLiteral("/演示建筑装饰定额.dde");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        openquotalib(copy, db::OpenMode::ReadWrite);
+        lib().execute(QStringLiteral("CREATE TABLE GJZMGLB (YZMID Long Integer, YCLH Text(20), GLZMID Long Integer, sl Double)"));
+        lib().execute(QStringLiteral("CREATE TABLE zmglb (YZMID Long Integer, GLZMID Long Integer, YSZMID Long Integer, "
+                                     "ifjdzm Integer)"));
+        s->libraries.featureflags[3] = true;
+        s->libraries.libhaszmglb = true;
+        setmainmaterialcalls = 0;
+        s->rowengine.setmainmaterial = [this](project::ProjectSession&, qint64) { ++setmainmaterialcalls; };
+    }
+    db::Database& lib() { return *s->libraries.quotalibdb; }
+    int setmainmaterialcalls = 0;
+};
+
+TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
+    struct Case {
+        const char* name;
+        const char* code;
+        std::function<void()> setup;
+        QStringList chain;
+        int pricings;  // the first pricing, and one more after 子目换算
+    } cases[] = {
+        {"related items, then the mix conversion", "A2-1",
+         [this] { lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')")); },
+         {"Frmglde", "Forhs"}, 2},
+        {"making an item ends the chain", "A2-1",
+         [this] {
+             lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
+             lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 30, 7, 0)"));
+         },
+         {"Frmglde", "Frmzmgl"}, 1},
+        {"a related quota to choose ends the chain", "A2-1",
+         [this] { lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 0, 8, -1)")); }, {"Frmlist"}, 1},
+        {"option 32 hides related and made items", "A2-1",
+         [this] {
+             s->optionflags[32] = -1;
+             lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
+             lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 30, 7, 0)"));
+         },
+         {"Forhs"}, 2},
+        {"option 33 hides every conversion", "A2-1", [this] { s->optionflags[33] = -1; }, {}, 1},
+        {"region 5 shows the other conversions instead", "A2-1",
+         [] { app::appstate().region.regioncode = QStringLiteral("5"); }, {"Forhs1"}, 1},
+        {"a related material the row does not use shows nothing", "A2-1",
+         [this] { lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '999999')")); },
+         {"Forhs"}, 2},
+        {"main materials go to their dialog under option 3", "A4-1", [this] { s->optionflags[3] = -1; },
+         {"Frmzchs"}, 1},
+        {"without the related tables nothing related shows", "A2-1",
+         [this] {
+             s->libraries.featureflags[3] = false;
+             s->libraries.libhaszmglb = false;
+             lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
+             lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 0, 8, -1)"));
+         },
+         {"Forhs"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        c.setup();
+        ASSERT_EQ(enter(3, QString::fromUtf8(c.code)).outcome, sheet::CodeEntryOutcome::Filled);
+        EXPECT_EQ(shown, c.chain);
+        EXPECT_EQ(pricings, c.pricings);
+    }
+}
+
+TEST_F(DialogChain, RelatedItemsGetTheirKeyAmountAndQuantity) {
+    lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH, GLZMID, sl) VALUES (29, '020401', 31, 2)"));
+    ASSERT_EQ(enter(3, QStringLiteral("A2-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    ASSERT_EQ(shown.value(0), QStringLiteral("Frmglde"));
+    EXPECT_EQ(related.key, QStringLiteral("020401"));
+    EXPECT_EQ(related.amounttag, QStringLiteral("0.5236"));  // 5.236 per 10m3, per m3
+    EXPECT_EQ(related.quantitytext, QStringLiteral("12"));   // 1.2 x 10m3
+    ASSERT_EQ(related.rows.size(), 1u);
+    EXPECT_EQ(related.rows[0].value(2), QStringLiteral("31"));
+}
+
+TEST_F(DialogChain, MakingAnItemShowsTheLinkedQuota) {
+    lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 30, 7, 0)"));
+    ASSERT_EQ(enter(3, QStringLiteral("A2-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Frmzmgl")});
+    EXPECT_EQ(made.linktext, QStringLiteral("A2-2\\砖基础 水泥砂浆M7.5\\10m3"));
+    EXPECT_EQ(made.linktag, QStringLiteral("7"));
+    EXPECT_EQ(made.quantitytext, QStringLiteral("12"));
+}
+
+TEST_F(DialogChain, ConversionDialogIsLaidOutByItsSections) {
+    const struct {
+        const char* code;
+        bool mix, step;
+        int top, height, buttons;
+        const char* mixtext;
+    } cases[] = {
+        {"A2-1", true, false, 0, 4395, 3600, "402001|"},
+        {"A5-9", true, true, 3600, 6075, 5280, "401007|401001|401002|401003|401004|401005|401006"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        restart();
+        ASSERT_EQ(enter(3, QString::fromUtf8(c.code)).outcome, sheet::CodeEntryOutcome::Filled);
+        ASSERT_EQ(shown, QStringList{QStringLiteral("Forhs")});
+        EXPECT_EQ(conversion.mixsection, c.mix);
+        EXPECT_EQ(conversion.stepsection, c.step);
+        EXPECT_EQ(conversion.stepframetop, c.top);
+        EXPECT_EQ(conversion.formheight, c.height);
+        EXPECT_EQ(conversion.buttontop, c.buttons);
+        EXPECT_EQ(conversion.mixtext, QString::fromUtf8(c.mixtext));
+        EXPECT_FALSE(conversion.mixchoices.isEmpty());
+        EXPECT_EQ(conversion.steprules.size(), c.step ? 1 : 0);
+    }
+    // A step rule alone: the step frame at the top of a small form.
+    restart();
+    lib().execute(QStringLiteral("DELETE FROM hsxx WHERE zmid = 85 AND hslb = 2"));
+    ASSERT_EQ(enter(3, QStringLiteral("A5-9")).outcome, sheet::CodeEntryOutcome::Filled);
+    EXPECT_FALSE(conversion.mixsection);
+    EXPECT_TRUE(conversion.stepsection);
+    EXPECT_EQ(conversion.stepframetop, 120);
+    EXPECT_EQ(conversion.formheight, 2580);
+    EXPECT_EQ(conversion.buttontop, 1800);
+}
+
+TEST_F(DialogChain, MainMaterialsAreSetFromTheLibraryWithoutOptionThree) {
+    ASSERT_EQ(enter(3, QStringLiteral("A4-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(setmainmaterialcalls, 1);
+}
+
+}  // namespace
+}  // namespace gj::test

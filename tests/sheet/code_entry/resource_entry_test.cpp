@@ -1,0 +1,179 @@
+// Resource codes as rows (kinds 4 and 5): quota-library resources, main
+// materials, equipment and catalogue materials.
+#include "code_entry_fixture.h"
+
+namespace gj::test {
+namespace {
+
+using sheet::CodeEntryOutcome;
+
+class ResourceEntry : public CodeEntryFixture {
+protected:
+    static constexpr qint64 kRow = 400;
+    void SetUp() override {
+        CodeEntryFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // An item row as the insertion makes it, to be filled.
+        row(kRow, 1, 2, kBill, 3, QStringLiteral("子目"), QString());
+        showrow(kRow);
+    }
+    void fillonly() {
+        s->rowengine.pricerow = nullptr;
+        s->rowengine.rollupsheet = nullptr;
+    }
+    // A catalogue database of the given kind with one table.
+    std::unique_ptr<db::Database> catalogue(const QString& file, const QString& script) {
+        auto c = std::make_unique<db::Database>();
+        c->open(tempDir() + QLatin1Char('/') + file, db::OpenMode::Create);
+        c->executeScript(script);
+        return c;
+    }
+};
+
+TEST_F(ResourceEntry, QuotaLibraryResourcesByClass) {
+    const struct {
+        const char* code;
+        const char* lb;
+        const char* mc;
+        const char* pricefield;
+        double price;
+        int cjlb;
+    } cases[] = {
+        {"000101", "人工", "普工", "rgf", 92, 1},
+        {"010101", "材料", "圆钢 HPB300 Φ10以内", "clf", 3900, 2},
+        {"302002", "机械", "灰浆搅拌机 200L", "jxf", 164.74, 3},
+        {"402001", "配合比", "水泥砂浆 M5.0", "clf", 206.99, 4},
+    };
+    fillonly();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        d().execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {kRow});
+        cursor(kRow);
+        const sheet::CodeEntryResult r = enter(4, QString::fromUtf8(c.code));
+        ASSERT_EQ(r.outcome, CodeEntryOutcome::Filled);
+        EXPECT_EQ(r.kindtext, QString::fromUtf8(c.lb));
+        EXPECT_EQ(field(kRow, "lb").toString(), QString::fromUtf8(c.lb));
+        EXPECT_EQ(field(kRow, "deh").toString(), QString::fromUtf8(c.code));
+        EXPECT_EQ(field(kRow, "mc").toString(), QString::fromUtf8(c.mc));
+        EXPECT_DOUBLE_EQ(field(kRow, "dj").toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(field(kRow, c.pricefield).toDouble(), c.price);
+        // One resource record of amount 1, and the code in the price list.
+        ASSERT_EQ(resources(kRow), 1);
+        EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ?"), {kRow}).toDouble(), 1);
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjlb FROM hlb WHERE id = ?"), {kRow}).toInt(), c.cjlb);
+        EXPECT_TRUE(d().scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ?"), {QString::fromUtf8(c.code)}).isValid());
+    }
+    // The mix came with its parts.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '402001'")).toInt(), 3);
+    EXPECT_TRUE(d().scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = '020101'")).isValid());
+}
+
+TEST_F(ResourceEntry, ReplacementOverwritesTheResourceRecordAndPrices) {
+    ASSERT_EQ(enter(4, QStringLiteral("000101")).outcome, CodeEntryOutcome::Filled);
+    ASSERT_EQ(enter(4, QStringLiteral("000102"), true).outcome, CodeEntryOutcome::Filled);
+    ASSERT_EQ(resources(kRow), 1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjid FROM hlb WHERE id = ?"), {kRow}).toString(), QStringLiteral("000102"));
+    EXPECT_EQ(field(kRow, "zjid").toInt(), 1);  // priced
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT dedj FROM hlb WHERE id = ?"), {kRow}).toDouble(), 138);
+    // The bill holds the labour row's total.
+    EXPECT_MONEY_EQ(field(kBill, "hj").toDouble(), billtotal(field(kRow, "hj").toDouble()));
+}
+
+TEST_F(ResourceEntry, MainMaterialFromTheMainMaterialLibrary) {
+    fillonly();
+    s->libraries.mainmatlibdb = std::make_unique<db::Database>();
+    s->libraries.mainmatlibdb->open(dataBuild() + QStringLiteral("/主材文件/演示主材库.zck"), db::OpenMode::ReadOnly);
+    s->libraries.mainmatlibkind = 0;
+    const sheet::CodeEntryResult r = enter(5, QStringLiteral("510001"));
+    ASSERT_EQ(r.outcome, CodeEntryOutcome::Filled);
+    EXPECT_EQ(r.kindtext, QStringLiteral("主材"));
+    EXPECT_EQ(field(kRow, "mc").toString(), QStringLiteral("成品木门 实木复合"));
+    EXPECT_DOUBLE_EQ(field(kRow, "dj").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(field(kRow, "zc").toDouble(), 680);
+    EXPECT_DOUBLE_EQ(field(kRow, "zcf").toDouble(), 680);
+    EXPECT_DOUBLE_EQ(field(kRow, "zl").toDouble(), 0.03);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjlb FROM hlb WHERE id = ?"), {kRow}).toInt(), 5);
+}
+
+TEST_F(ResourceEntry, EquipmentTakesFeeFileThirtyAndProjectPricesWhenUnpriced) {
+    fillonly();
+    s->libraries.equipmentlib = catalogue(
+        QStringLiteral("eq.bwsbk"),
+        QStringLiteral("CREATE TABLE TBLEQUIPMENTLIST (Code Text(20), Name Text(100), Unit Text(20), OrgPrice Double, "
+                       "BgtPrice Double, Weight Double, Type Text(20));"
+                       "INSERT INTO TBLEQUIPMENTLIST VALUES (' E1 ', ' 变压器 ', '台', 5000, 5200, 1.5, '普通设备');"
+                       "INSERT INTO TBLEQUIPMENTLIST VALUES ('E2', '开关柜', '台', 0, 0, NULL, '普通设备');"));
+    s->rowengine.browserkind = [](project::ProjectSession&) { return 6; };
+    ASSERT_EQ(enter(5, QStringLiteral(" E1 ")).outcome, CodeEntryOutcome::Filled);
+    EXPECT_EQ(field(kRow, "deh").toString(), QStringLiteral("E1"));  // trimmed
+    EXPECT_EQ(field(kRow, "mc").toString(), QStringLiteral("变压器"));
+    EXPECT_EQ(field(kRow, "lb").toString(), QStringLiteral("设备"));
+    EXPECT_EQ(field(kRow, "fy").toString(), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(field(kRow, "dj").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(field(kRow, "sbf").toDouble(), 5200);
+    EXPECT_DOUBLE_EQ(field(kRow, "zc").toDouble(), 5200);
+    // Unpriced in the catalogue: the project's own resource prices.
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (901, 'E2', 800, 850, 1, 6)"));
+    ASSERT_EQ(enter(5, QStringLiteral("E2"), true).outcome, CodeEntryOutcome::Filled);
+    EXPECT_DOUBLE_EQ(field(kRow, "sbf").toDouble(), 850);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT dedj FROM hlb WHERE id = ?"), {kRow}).toDouble(), 800);
+}
+
+TEST_F(ResourceEntry, CatalogueMaterialLossAndCrossSectionAlternatives) {
+    fillonly();
+    s->libraries.mainmatcatalog = catalogue(
+        QStringLiteral("mat.pwk"),
+        QStringLiteral("CREATE TABLE TBLMATERIALLIST (Code Text(20), Name Text(100), SPEC1 Text(50), SUBTYPE Text(20), "
+                       "Unit Text(20), OrgPrice Double, BgtPrice Double, Weight Double, Type Text(20), ULLAGE Double, "
+                       "SECTIONAREA Text(20));"
+                       "CREATE TABLE autode (deh Text(20), mc Text(50), newdeh Text(20));"
+                       "INSERT INTO TBLMATERIALLIST VALUES ('G1', '钢芯铝绞线', 'LGJ-240', '导线', 't', 20000, 21000, 1, "
+                       "'材料', 2, 'S240');"
+                       "INSERT INTO TBLMATERIALLIST VALUES ('G2', '角钢', 'L50', '塔材', 't', 5000, 5100, 1, '材料', 2, '');"));
+    for (int i = 1; i <= 7; ++i)
+        s->libraries.mainmatcatalog->execute(QStringLiteral("INSERT INTO autode VALUES ('S240', ?, ?)"),
+                                             {QStringLiteral("条件%1").arg(i), QStringLiteral("D-%1").arg(i)});
+    s->libraries.mainmatlibkind = 3;
+    s->libraries.genrowsexist = true;
+    size_t offered = 0;
+    QString answer;
+    s->rowengine.dialogs.condition = [&](project::ProjectSession&, const std::vector<sheet::ConditionOption>& o) {
+        offered = o.size();
+        return answer;
+    };
+    d().execute(QStringLiteral("INSERT INTO tbl工程运距设置 (材料类型, 运输类型, 损耗率) VALUES ('塔材', '0', 3)"));
+
+    // No choice made: the cross-section itself is the code to generate.
+    ASSERT_EQ(enter(5, QStringLiteral("G1")).outcome, CodeEntryOutcome::Filled);
+    EXPECT_EQ(offered, 6u);
+    EXPECT_EQ(field(kRow, "debh").toString(), QStringLiteral("S240"));
+    EXPECT_EQ(field(kRow, "yslb").toInt(), 5);
+    EXPECT_EQ(field(kRow, "deh").toString(), QStringLiteral("G1"));
+    EXPECT_EQ(field(kRow, "mc").toString(), QStringLiteral("钢芯铝绞线 LGJ-240"));
+    EXPECT_DOUBLE_EQ(field(kRow, "sh").toDouble(), 1.02);
+    EXPECT_EQ(field(kRow, "SUBTYPE").toString(), QStringLiteral("导线"));
+    EXPECT_EQ(field(kRow, "lb").toString(), QStringLiteral("主材"));
+
+    answer = QStringLiteral("D-3");
+    ASSERT_EQ(enter(5, QStringLiteral("G1"), true).outcome, CodeEntryOutcome::Filled);
+    EXPECT_EQ(field(kRow, "debh").toString(), QStringLiteral("D-3"));
+
+    // The project's transport setting of the subtype gives the loss.
+    offered = 0;
+    ASSERT_EQ(enter(5, QStringLiteral("G2"), true).outcome, CodeEntryOutcome::Filled);
+    EXPECT_DOUBLE_EQ(field(kRow, "sh").toDouble(), 1.03);
+    EXPECT_EQ(offered, 0u);  // no cross-section, no question
+}
+
+TEST_F(ResourceEntry, UnknownResourceCodesChangeNothing) {
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '原名' WHERE id = ?"), {kRow});
+    for (int kind : {4, 5}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(enter(kind, QStringLiteral("NOPE")).outcome, CodeEntryOutcome::NotFound);
+        EXPECT_EQ(field(kRow, "mc").toString(), QStringLiteral("原名"));
+        EXPECT_EQ(resources(kRow), 0);
+    }
+}
+
+}  // namespace
+}  // namespace gj::test
