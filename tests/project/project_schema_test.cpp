@@ -145,7 +145,7 @@ TEST_F(NewProject, IsAtTheCurrentVersionWithTheThreeMaterialClasses) {
 TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
     // A file from an earlier build: no indexes but one under an old name.
     for (const QString& name : {QStringLiteral("tjb_id"), QStringLiteral("hlb_id"), QStringLiteral("hlb_cjid"),
-                                QStringLiteral("cjb_cjid"), QStringLiteral("tjb_dwxs")})
+                                QStringLiteral("cjb_cjid"), QStringLiteral("tjb_dwxs_glid_bg_syid")})
         d.execute(QStringLiteral("DROP INDEX %1").arg(name));
     d.execute("CREATE INDEX gj_tjb_id ON tjb(id)");
     project::ensureprojectindexes(d);
@@ -153,7 +153,7 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
         return rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                         {QString::fromLatin1(name)});
     };
-    for (const char* name : {"tjb_id", "tjb_dwxs", "tjb_glid_bg_lb_id1", "hlb_id", "hlb_cjid", "cjb_cjid"})
+    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "hlb_id", "hlb_cjid", "cjb_cjid"})
         EXPECT_EQ(have(name), 1) << name;
     EXPECT_EQ(have("gj_tjb_id"), 0);
     // The plan for a look-up by id uses the index.

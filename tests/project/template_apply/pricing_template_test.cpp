@@ -68,6 +68,7 @@ TEST_F(TemplateFixture, CommandReplacesTheTablesOfTheCurrentUnitOnly) {
         project::writextxx(t, "报表设置", "0\\1\\\\0\\");
     });
     project::templateproductname() = "演示造价软件";
+    d().execute("UPDATE gcgl SET dek = NULL WHERE stid = 3");  // the unit takes the window's library
     const QByteArray before = digest(file);
     s->optionflags.fill(0);
     s->optionflags[5] = -1;
