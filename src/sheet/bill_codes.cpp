@@ -88,7 +88,7 @@ QString basequotacode(QString& code) {
     QString result = code;
     if (result.startsWith(QStringLiteral("调"))) result.remove(0, 1);
     if (result.startsWith(QStringLiteral("参"))) result.remove(0, 1);
-    for (const QString mark : {QStringLiteral("换"), QStringLiteral("扩"), QStringLiteral("改"),
+    for (const QString& mark : {QStringLiteral("换"), QStringLiteral("扩"), QStringLiteral("改"),
                                QStringLiteral("套"), QStringLiteral("调"), QStringLiteral("参")}) {
         const int at = result.indexOf(mark);
         if (at >= 0) {

@@ -140,7 +140,9 @@ TEST_F(Pages, SidePagesCarryTheirRowKeyLast) {
         const auto data = runpagequery(d(), plan.query, plan.params);
         ASSERT_TRUE(data.has_value()) << plan.query.toStdString();
         EXPECT_EQ(data->columns.size(), c.columns) << c.name.toStdString();
-        if (!c.key.isEmpty()) EXPECT_EQ(data->columns.last(), c.key) << c.name.toStdString();
+        if (!c.key.isEmpty()) {
+            EXPECT_EQ(data->columns.last(), c.key) << c.name.toStdString();
+        }
     }
     const PagePlan sums = planpage(d(), 6, "暂列金额", 5);
     const auto rows = runpagequery(d(), sums.query, sums.params);
