@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/messages.h"
@@ -86,22 +87,6 @@ qint64 sourceunit(db::Database& src, const QString& quotalib) {
 
 }  // namespace
 
-QString feetablename(int kind) {
-    switch (kind) {
-        case 2:
-            return QStringLiteral("qtcsf");
-        case 3:
-            return QStringLiteral("qtxmf");
-        case 4:
-            return QStringLiteral("qtgzf");
-        case 5:
-            return QStringLiteral("jzjc");
-        case 6:
-            return QStringLiteral("azjc");
-        default:
-            return QStringLiteral("csxmb");
-    }
-}
 
 qint64 referencesourceunit(const ProjectSession& session, const QString& file) {
     db::Database src;
@@ -133,7 +118,7 @@ ReferenceOutcome yyqtwj(ProjectSession& s, const QString& file) {
     if (!ready(s) || !s.curunit) return ReferenceOutcome::Failed;
     db::Database src;
     if (!opensource(src, file)) return ReferenceOutcome::Failed;
-    const QString table = feetablename(s.feetablekind);
+    const QString table = calc::feetablename(s.feetablekind);
     const qint64 from = sourceunit(src, s.quotalibname);
     if (!hasrows(src, table, QStringLiteral("syid"), from)) {
         ui::tell(kReferenceNoContent, ui::Style::Information);

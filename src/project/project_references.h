@@ -16,10 +16,6 @@ inline const QString kReferenceNoContent = QStringLiteral("对不起！引用的
 
 enum class ReferenceOutcome { Replaced, Empty, Failed };
 
-// The fee table that grid 11 shows for a feetablekind: 1 csxmb, 2 qtcsf,
-// 3 qtxmf, 4 qtgzf, 5 jzjc, 6 azjc, any other value csxmb.
-QString feetablename(int feetablekind);
-
 // The unit of the other file that yyqtwj and yyzjwj read: its first unit
 // on the window's quota library, else unit 3.
 qint64 referencesourceunit(const ProjectSession& session, const QString& file);

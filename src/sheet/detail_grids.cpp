@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "calc/fee_tables.h"
 #include "platform/db/authorizer.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -15,11 +16,6 @@ namespace gj::sheet {
 
 namespace {
 
-const QStringList& feetables() {
-    static const QStringList t = {QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
-                                  QStringLiteral("qtgzf"), QStringLiteral("jzjc"),  QStringLiteral("azjc")};
-    return t;
-}
 
 // SQL functions a detail-grid query may use besides the Jet ones.
 const QStringList& readfunctions() {
@@ -150,7 +146,7 @@ QString auxtableofgrid(const project::ProjectSession& session, int gridindex) {
         case 9:
             return QStringLiteral("gcl");
         case 11:
-            return session.feetablekind >= 1 && session.feetablekind <= 6 ? feetables().at(session.feetablekind - 1)
+            return session.feetablekind >= 1 && session.feetablekind <= 6 ? calc::feetablename(session.feetablekind)
                                                                           : QString();
         case 13:
             return QStringLiteral("hzb");
@@ -204,7 +200,7 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
     if (db.hasColumn(stored, QStringLiteral("stid"))) {
         where = QStringLiteral("stid = ?");
         keys = {keyvalue};
-    } else if (feetables().contains(stored, Qt::CaseInsensitive) && session.curunit) {
+    } else if (calc::feetablenames().contains(stored, Qt::CaseInsensitive) && session.curunit) {
         where = QStringLiteral("syid = ? AND id = ?");
         keys = {*session.curunit, keyvalue};
     } else if (stored.compare(QLatin1String("zlje"), Qt::CaseInsensitive) == 0 && session.curunit) {

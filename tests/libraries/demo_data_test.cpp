@@ -12,6 +12,7 @@
 #include "library_fixtures.h"
 
 #include <QHash>
+#include <array>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -210,9 +211,13 @@ TEST_F(DemoData, BaseCostsAndMixPricesEqualTheirCompositions) {
     EXPECT_GE(composed, 25);
     EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjb where cjlb=4 and cjid not in (select phid from cjphb)")), 0);
 
+    // The quotas whose stored cost is above their composition on purpose
+    // (labour, material, machine), so that entering them leaves adjustments.
+    const QHash<QString, std::array<double, 3>> adjusted = {{QStringLiteral("A6-10"), {150.00, 0, 0}}};
     const LibraryState plain;
     for (auto item = dde->query(QStringLiteral("select * from deb")); !item.eof(); item.moveNext()) {
         const QString deh = item.text(QStringLiteral("deh"));
+        const std::array<double, 3> extra = adjusted.value(deh, {0, 0, 0});
         double labour = 0, material = 0, machine = 0, percent = 0;
         for (auto rs = dde->query(QStringLiteral("select cjid, sl from decjb where deh=?"), {deh}); !rs.eof();
              rs.moveNext()) {
@@ -232,11 +237,14 @@ TEST_F(DemoData, BaseCostsAndMixPricesEqualTheirCompositions) {
             }
         }
         material += material * percent / 100;
-        // Equal to the cent: the stored cost is the composition rounded to 2 decimals.
-        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("dergf")), gj::num::roundHalfAway(labour, 2)) << deh.toStdString();
-        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("declf")), gj::num::roundHalfAway(material, 2)) << deh.toStdString();
-        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("dejxf")), gj::num::roundHalfAway(machine, 2)) << deh.toStdString();
+        // Equal to the cent: the stored cost is the composition rounded to 2
+        // decimals, plus the adjustment of an adjusted quota.
+        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("dergf")), gj::num::roundHalfAway(labour + extra[0], 2)) << deh.toStdString();
+        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("declf")), gj::num::roundHalfAway(material + extra[1], 2)) << deh.toStdString();
+        EXPECT_DOUBLE_EQ(item.number(QStringLiteral("dejxf")), gj::num::roundHalfAway(machine + extra[2], 2)) << deh.toStdString();
     }
+    for (auto it = adjusted.begin(); it != adjusted.end(); ++it)
+        EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from deb where deh='%1'").arg(it.key())), 1) << it.key().toStdString();
 }
 
 TEST_F(DemoData, ConversionRulesUseEveryEntryForm) {
@@ -391,6 +399,14 @@ TEST_F(DemoData, TemplatesNameTheseLibrariesAndTheFeeFileOfTheItems) {
         EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from deb where substr(zj, 2)<>'%1' or length(zj)<>%2")
                                   .arg(fee).arg(fee.size() + 1)),
                   0)
+            << t;
+        // A quota of a chapter without a fee file of its own falls back on
+        // the file coded -1, which has a program.
+        const QString fallback =
+            project->scalar(QStringLiteral("select id from fylist where zj='-1' and glid=3")).toString();
+        ASSERT_FALSE(fallback.isEmpty()) << t;
+        EXPECT_EQ(count(*project, QStringLiteral("select count(*) from fylist where zj='-1' and glid=3")), 1) << t;
+        EXPECT_GT(count(*project, QStringLiteral("select count(*) from zjb where glid=3 and fy='%1'").arg(fallback)), 0)
             << t;
     }
 }

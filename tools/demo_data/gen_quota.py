@@ -187,6 +187,9 @@ def write(root):
     decjb = []
     for n, (syid, code, name, unit, parts) in enumerate(qi.ITEMS):
         rg, cl, jx = costs(parts, prices, classes)
+        extra = qi.ADJUSTED.get(code)
+        if extra:
+            rg, cl, jx = (money(dec(v) + Decimal(x)) for v, x in zip((rg, cl, jx), extra))
         base = dec(rg) + dec(jx)
         deb.append((n + 1, code, name, unit, rg, cl, jx, money(base * Decimal("0.28")),
                     money(base * Decimal("0.24")), money(base * Decimal("0.20")), money(base * Decimal("0.16")), syid, LETTER + FEE_CODE, code, "", False))

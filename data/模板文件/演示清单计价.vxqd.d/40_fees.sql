@@ -2,6 +2,8 @@
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (1, 1, '分部分项工程', 'jzzj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (10, 10, '措施项目', 'azzj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (30, 0, '设备购置费', 'sbzj', ' ', 3);
+-- File 2 (code -1) is the fallback of a quota whose chapter names no fee file of the unit; its program is file 1's.
+INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (2, 1, '其他工程', '-1', ' ', 3);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 1, '001', '人工费', 'A', '', 1, 'rgf*gcl', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 2, '002', '材料费', 'B', '', 2, 'clf*gcl', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 3, '003', '机械费', 'C', '', 3, 'jxf*gcl', NULL);
@@ -27,6 +29,7 @@ INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 1, '001', '设备原价', 'A', '', 1, 'sbf', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 2, '002', '普通设备运杂费', 'B', 'sbyf', 2, 'f1', '4');
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 3, '003', '设备购置费', 'C', 'sbf', 3, 'f1+f2', NULL);
+INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) SELECT glid, '2', row, LayerID, mc, mc1, dh, dh1, gs, fl1 FROM zjb WHERE glid = 3 AND fy = '1' ORDER BY row;
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 1, '001', 1, 1, '直接费', 'zjf', NULL, NULL, 0, 'zjf', '');
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 1, '002', 2, 2, '措施项目费', 'qsf', NULL, NULL, 0, 'csf', '');
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 1, '003', 3, 3, '其他项目费', 'qtf', NULL, NULL, 0, 'qtf', '');

@@ -17,9 +17,11 @@
 #include "app/bar_model.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
+#include "calc/fee_tables.h"
 #include "calc/load_services.h"
 #include "calc/rate_classes.h"
 #include "platform/files/program_folder.h"
+#include "prices/resource_summary.h"
 #include "project/command_hooks.h"
 #include "project/forms/fortb.h"
 #include "project/info_pages.h"
@@ -164,6 +166,19 @@ void installprojectwindowservices() {
         return w && w->sstab1(0) ? w->sstab1(0)->currentIndex() : -1;
     };
     h.loadbb = rebuildreporttree;
+    // The summary shows the category selected in the category tree.
+    h.rcj = [](ProjectSession& s, int lb) {
+        Fortb* w = windowfor(s);
+        QTreeWidget* tree = w ? w->tree1(5) : nullptr;
+        QTreeWidgetItem* item = tree ? (tree->currentItem() ? tree->currentItem() : tree->topLevelItem(0)) : nullptr;
+        std::optional<prices::ResourceNode> shown;
+        if (item) {
+            QStringList parts;
+            for (QTreeWidgetItem* i = item; i; i = i->parent()) parts.prepend(i->text(0));
+            shown = prices::ResourceNode{item->text(0), QStringLiteral("\\") + parts.join(QLatin1Char('\\'))};
+        }
+        prices::rcj(s, lb, shown);
+    };
     h.loadview = [](ProjectSession& s) {
         Fortb* w = windowfor(s);
         QTreeWidgetItem* item = w && w->tree1(6) ? w->tree1(6)->currentItem() : nullptr;
@@ -173,6 +188,7 @@ void installprojectwindowservices() {
     h.changelb = [](ProjectSession& s, const QString& cls) {
         if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
     };
+    calc::installfeetableservices();
     h.rateclasses = [](ProjectSession& s) {
         QStringList texts;
         if (Fortb* w = windowfor(s))

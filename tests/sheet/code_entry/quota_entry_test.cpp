@@ -94,6 +94,8 @@ TEST_F(QuotaEntry, FeeFileFallsBackToMinusOneAndForeignLibrariesLoseTheirs) {
         {false, true, "5"},   // and the fallback is kept for a foreign quota
     };
     fillonly();
+    // The unit's fallback file is this test's own, not the template's.
+    d().execute(QStringLiteral("DELETE FROM fylist WHERE zj = '-1'"));
     d().execute(QStringLiteral("INSERT INTO fylist (id, lb, mc, zj, glid) VALUES (5, 5, '其他', '-1', 3)"));
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.chapterfile << c.foreign);

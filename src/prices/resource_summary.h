@@ -1,0 +1,44 @@
+#pragma once
+// The resource summary of the current unit (rcj): every resource its items
+// consume with the total consumption per sheet, rebuilt from the item rows
+// (tjb) and their resource rows (hlb), and the per-unit copy (rcj1) that the
+// reports and exports read.
+#include <QString>
+#include <optional>
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::prices {
+
+// The node of the category tree whose resources the summary grid shows:
+// its own text and its "\"-separated path (see rejg).
+struct ResourceNode {
+    QString text;
+    QString path;
+};
+
+// rcj(lb): rebuilds the summary of session.curunit.
+//  - lb 0 rebuilds only while the summary is stale (recalcflags 0 and 2 both
+//    set); any other value rebuilds unconditionally. A rebuild clears
+//    recalcflags 0 and sets recalcflags 2.
+//  - A composite listed as its own component is dropped from cjphb first.
+//  - Sheet 1 gives rows with lb 1, sheet 10 rows with lb 2 (sheet 19 is not
+//    summed): per resource sum(gcl × shl × xs) over the unit's items, main
+//    material rows (tjb.lb 主材) with their loss factor tjb.sh, then the
+//    components of every composite present (cjphb.sl per unit of the
+//    composite) beside it, one level deep. In the project unit-price mode
+//    only sheet 1 is summed, each bill's resources taken times the sheet-10
+//    quantity of the rows that carry the bill's code.
+//  - Rows take name, type (xhgg), unit, prices, class and flags from the
+//    first of hlb, the project price list, the quota library's price list
+//    that has the code; class 5 is a main material. The price list's own
+//    attributes (coefficient, market price, supply kind...) then win.
+//  - rcj1 gets the unit's rows in place of those it had.
+//  - With `shown`, grid 12 shows the category (rejg).
+// All in one transaction: on a failure nothing is changed, the message is
+// shown and false returned. False too without an open project or unit.
+bool rcj(project::ProjectSession& session, int lb, const std::optional<ResourceNode>& shown = std::nullopt);
+
+}  // namespace gj::prices

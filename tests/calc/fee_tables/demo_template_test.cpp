@@ -1,0 +1,153 @@
+// The fee tables of the shipped 演示清单计价 template recalculated from
+// sheet totals set by hand: every amount checked to the cent against the
+// template's own formulas and rates.
+#include <QFile>
+#include <memory>
+
+#include "calc/fee_tables.h"
+#include "fee_tables_fixture.h"
+#include "platform/db/recordset.h"
+#include "project/project_references.h"
+#include "project/project_session.h"
+#include "project/unit_load.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::calc;
+
+namespace {
+
+struct DemoTemplate : ::testing::Test {
+    project::ProjectSession s{0};
+    db::Database& d() { return *s.projectdb; }
+
+    void SetUp() override {
+        const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->open(copy, db::OpenMode::ReadWrite);
+        s.curunit = 3;
+        s.totalfmt = QStringLiteral("0.00");
+        // The unit's sheet 1 as a roll-up left it, and the variables the
+        // template's fee formulas read beside the ones it has.
+        d().execute(
+            "INSERT INTO tjb (glid, bg, lb, lbid, gcl, hj, rgf, scrgf, jctz) "
+            "VALUES (3, 1, '工程', 0, 1, 123456.78, 30000, 33000, 1234.56)");
+        for (auto [syid, bl] : {std::pair{"0101", "zjf"}, std::pair{"0102", "rgf"}, std::pair{"0501", "qsf"},
+                                std::pair{"0502", "qtf"}})
+            d().execute("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (3, ?, ?, ?)", {syid, bl, bl});
+    }
+    double je(const QString& table, const QString& layer, const QString& scope = QStringLiteral("syid = 3")) {
+        return d()
+            .scalar(QStringLiteral("SELECT je FROM %1 WHERE %2 AND LayerID = ?").arg(table, scope), {layer})
+            .toDouble();
+    }
+    double var(const QString& bl) {
+        return d().scalar("SELECT je FROM xtbl WHERE glid = 3 AND bl = ?", {bl}).toDouble();
+    }
+};
+
+}  // namespace
+
+TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
+    const FeeRunReport r = recalcunitfees(s);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.badformulas.isEmpty()) << r.badformulas.join(" | ").toStdString();
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+
+    struct Case {
+        const char* table;
+        const char* layer;
+        double je;
+    } cases[] = {
+        // 措施项目: zjf 123456.78 at 1.5 %, 0.5 %, 0.3 %, and their total.
+        {"csxmb", "001", 1851.85},
+        {"csxmb", "002", 617.28},
+        {"csxmb", "003", 370.37},
+        {"csxmb", "004", 2839.50},
+        // 规费: rgf 30000 at 20 % and 8 %.
+        {"qtgzf", "001", 6000.00},
+        {"qtgzf", "002", 2400.00},
+        {"qtgzf", "003", 8400.00},
+        // 建筑价差: scrgf − rgf, jjctz, 3.41 % tax on both.
+        {"jzjc", "001", 3000.00},
+        {"jzjc", "002", 1234.56},
+        {"jzjc", "003", 144.40},
+        {"jzjc", "004", 4378.96},
+        // 安装价差: nothing on sheet 10, so srgf 0 − rgf.
+        {"azjc", "001", -30000.00},
+        {"azjc", "003", -1023.00},
+        {"azjc", "004", -31023.00},
+        {"qtxmf", "004", 0},
+    };
+    for (const Case& c : cases) EXPECT_MONEY_EQ(je(c.table, c.layer), c.je) << c.table << " " << c.layer;
+
+    EXPECT_MONEY_EQ(var("zjf"), 123456.78);
+    EXPECT_MONEY_EQ(var("qsf"), 2839.50);
+    EXPECT_MONEY_EQ(var("qsf_1"), 1851.85);
+    EXPECT_MONEY_EQ(var("jzljc"), 4378.96);
+    EXPECT_MONEY_EQ(var("azljc"), -31023.00);
+    EXPECT_MONEY_EQ(d().scalar("SELECT qsf FROM gcgl WHERE stid = 3").toDouble(), 2839.50);
+    EXPECT_MONEY_EQ(d().scalar("SELECT jzf FROM gcgl WHERE stid = 3").toDouble(), 123456.78);
+    EXPECT_FALSE(s.recalcflags[3]);
+    EXPECT_FALSE(s.recalcflags[4]);
+    EXPECT_EQ(s.feesummaryfile, 0);
+}
+
+TEST_F(DemoTemplate, FeeSummaryOfTheBuildingFile) {
+    ASSERT_TRUE(recalcunitfees(s).ok);
+    s.feesummaryfile = 1;
+    ASSERT_TRUE(jfjs(s, "hzb").ok);
+    const QString scope = QStringLiteral("glid = 3 AND syid = 1");
+    struct Case {
+        const char* layer;
+        double je;
+    } cases[] = {
+        {"001", 123456.78},  // zjf
+        {"002", 2839.50},    // qsf
+        {"003", 0},          // qtf
+        {"004", 6314.81},    // 5 % of F1+F2+F3
+        {"005", 4522.04},    // 3.41 % of F1+F2+F3+F4
+        {"006", 137133.13},  // total row
+    };
+    for (const Case& c : cases) EXPECT_MONEY_EQ(je("hzb", c.layer, scope), c.je) << c.layer;
+    EXPECT_EQ(d().scalar("SELECT note FROM fylist WHERE glid = 3 AND id = 1").toString(), "137133.13");
+    EXPECT_MONEY_EQ(*s.parser.constant("jzzj"), 137133.13);
+    // The installation file's summary was not touched.
+    EXPECT_MONEY_EQ(je("hzb", "006", "glid = 3 AND syid = 10"), 0);
+}
+
+TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
+    const QString source = test::tempDir() + QStringLiteral("/other.vxqd");
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), source));
+    project::ProjectSession s{0};
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->openMemory();
+    project::createprojectdatabase(*s.projectdb);
+    s.projectdb->execute("INSERT INTO gcgl (stid, syid, mc) VALUES (3, '001001001', '单位工程')");
+    s.projectdb->execute("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (3, '0501', 'qsf', 'qsf')");
+    s.curunit = 3;
+    s.quotalibname = QStringLiteral("演示建筑装饰定额");
+    s.feetablekind = 1;
+    s.fees.rebl("zjf", 10000);
+
+    struct Slots {
+        project::UnitLoadHooks saved = project::unitloadhooks();
+        ~Slots() { project::unitloadhooks() = saved; }
+    } restore;
+    installfeetableservices();
+    ASSERT_EQ(project::yyqtwj(s, source), project::ReferenceOutcome::Replaced)
+        << test::FeeTablesFixture::told();
+
+    // The template's rows at 1.5 %, 0.5 % and 0.3 % of 10000 and their total.
+    const double expected[] = {150, 50, 30, 230};
+    int n = 0;
+    for (db::Recordset rs = s.projectdb->query("SELECT je FROM csxmb WHERE syid = 3 ORDER BY LayerID");
+         !rs.eof(); rs.moveNext(), ++n) {
+        ASSERT_LT(n, 4);
+        EXPECT_MONEY_EQ(rs.number("je"), expected[n]) << n;
+    }
+    EXPECT_EQ(n, 4);
+    EXPECT_MONEY_EQ(s.projectdb->scalar("SELECT je FROM xtbl WHERE glid = 3 AND bl = 'qsf'").toDouble(), 230);
+}
