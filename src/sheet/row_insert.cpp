@@ -199,6 +199,12 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
         ui::tell(e.message(), ui::Style::Exclamation);
         return 0;
     }
+    // A sheet without item rows takes its top heading first (what the
+    // refusal above asks the user for): a 工程 row at level 0 with no
+    // parent, taking nothing from a row of another sheet that currowid may
+    // still name.
+    const bool toprow = kindcode == kKindHeading && grid.rowCount() == kFirstItemRow;
+    if (toprow) ref = Reference{};
     if (!ref) {
         ui::tell(kPickRightRow, ui::Style::Exclamation);
         return 0;
@@ -261,7 +267,10 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
     // Parent and level.
     std::optional<qint64> parent;
     int lbid = 0;
-    if (stored == kKindNote) {
+    if (toprow) {
+        parent = 0;
+        lbid = 0;
+    } else if (stored == kKindNote) {
         parent = ref->dwxs;
         lbid = ref->lbid;
     } else if ((occursin(kSiblingKinds, kind) && occursin(kSiblingKinds, ref->lb)) ||

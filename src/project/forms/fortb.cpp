@@ -942,6 +942,15 @@ void Fortb::applytools(const ToolStates& states) {
         }
         if (targets.isEmpty())
             for (QAction* a : actions) targets << a;
+        // A state for no band in particular is the tool's in every band: its
+        // copies (buttons and menu entries) in its further bands follow.
+        if (s.band.isEmpty()) {
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->objectName().startsWith(s.tool + QLatin1Char('@')) && w->property("tool").toString() == s.tool)
+                    targets << w;
+            for (QAction* a : top->findChildren<QAction*>())
+                if (a->property("tool").toString() == s.tool && !targets.contains(a)) targets << a;
+        }
         for (QObject* o : targets) {
             if (auto* a = qobject_cast<QAction*>(o)) {
                 if (s.visible) a->setVisible(*s.visible);

@@ -147,6 +147,32 @@ TEST_P(Refusals, TellAndAddNothing) {
 INSTANTIATE_TEST_SUITE_P(Messages, Refusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(InsertFixture, AnEmptySheetTakesItsTopHeadingFirst) {
+    // Sheet 19 without rows, and currowid still naming a bill of sheet 1:
+    // nothing of that bill goes into the new top row.
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE bg = 19"));
+    sheet::settjb(*s, 19);
+    ASSERT_EQ(g(19).rowCount(), 2);
+    s->currowid = 4;
+    EXPECT_EQ(sheet::insertrow(*s, 0, 19), 2);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const qint64 top = s->currowid;
+    ASSERT_NE(top, 4);
+    EXPECT_EQ(field(top, "lb").toString(), QStringLiteral("工程"));
+    EXPECT_EQ(field(top, "bg").toInt(), 19);
+    EXPECT_EQ(field(top, "lbid").toInt(), 0);
+    EXPECT_EQ(field(top, "dwxs").toLongLong(), 0);
+    EXPECT_EQ(field(top, "delb").toInt(), 0);
+    EXPECT_TRUE(field(top, "zj").isNull());
+    EXPECT_TRUE(field(top, "fy").isNull());
+    EXPECT_EQ(g(19).text(2, g(19).colCount() - 1), QString::number(top));
+    // Items then go below it.
+    const int item = sheet::insertrow(*s, 3, 19);
+    ASSERT_GT(item, 2);
+    EXPECT_EQ(field(s->currowid, "dwxs").toLongLong(), top);
+    EXPECT_EQ(field(s->currowid, "lbid").toInt(), 1);
+}
+
 TEST_F(InsertFixture, RefusesANoteWhereOnlyTheTopRowStands) {
     // Sheet 10 keeps only its top row.
     g(10).setRowCount(3);

@@ -1,0 +1,396 @@
+// The cost engineer's main road, driven offscreen through the widgets in a
+// fresh program folder: the program starts, the quick wizard makes a
+// bill-of-quantities project from the demo template, a bill and quota items
+// are typed into sheet 1 (插入清单, 插入, codes and quantities in the grid's
+// cell editor), the project is saved and closed, and opened again from the
+// recent list with every row and resource of the unit as it was.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/app_state.h"
+#include "app/bar_model.h"
+#include "app/forms/frmxd.h"
+#include "app/forms/main_window.h"
+#include "app/forms/startup_controller.h"
+#include "app/open_project.h"
+#include "app/startup_hooks.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "platform/numbers/numbers.h"
+#include "project/command_hooks.h"
+#include "project/forms/fortb.h"
+#include "project/password.h"
+#include "project/project_session.h"
+#include "project/unit_load.h"
+#include "project/window_hooks.h"
+#include "project/window_slots.h"
+#include "sheet/command_hooks.h"
+#include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
+#include "support/test_support.h"
+
+using namespace gj;
+
+namespace {
+
+// Rows of a table as text, one line per row, every column.
+QStringList rowsof(db::Database& d, const QString& sql, const QVariantList& params = {}) {
+    QStringList out;
+    db::Recordset rs = d.query(sql, params);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.fieldCount(); ++c) cells << rs.field(c).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class BillSheetRoad : public ::testing::Test {
+protected:
+    std::unique_ptr<app::StartupController> controller;
+    int ended = 0;
+
+    void SetUp() override {
+        app::resetappstate();
+        app::resetstartuphooks();
+        files::ProgramFolder::install(test::dataBuild());
+    }
+    void TearDown() override {
+        if (app::MainWindow* m = main()) {
+            for (QMdiSubWindow* sub : m->mdiArea()->subWindowList()) delete sub;
+        }
+        for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
+            if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
+        app::removequickwizard();
+        controller.reset();
+        app::releaseallworkingcopies();
+        app::resetstartuphooks();
+        app::openprojecthooks() = {};
+        project::windowhooks() = {};
+        project::unitloadhooks() = {};
+        project::resetcommandhooks();
+        sheet::resetcommandhooks();
+        sheet::sheethooks() = {};
+        sheet::loadprogress() = {};
+        project::setpasswordprompter(nullptr);
+        app::resetappstate();
+    }
+
+    app::MainWindow* main() const { return controller ? controller->mainWindow() : nullptr; }
+    project::ProjectSession* session() { return app::windowslots().current(); }
+    project::Fortb* window() {
+        QMdiSubWindow* sub = main()->mdiArea()->activeSubWindow();
+        if (!sub && !main()->mdiArea()->subWindowList().isEmpty()) sub = main()->mdiArea()->subWindowList().first();
+        return sub ? qobject_cast<project::Fortb*>(sub->widget()) : nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The user's click on a tool of the main window: on its toolbar button
+    // where a toolbar holds it, else on its menu entry. Every copy of the
+    // tool (menu entry, toolbar button) must be shown and enabled.
+    void click(const QString& tool) {
+        const QList<QAction*> actions = main()->findChildren<QAction*>(tool);
+        ASSERT_FALSE(actions.isEmpty()) << "no tool " << tool.toStdString();
+        QAction* action = actions.first();
+        EXPECT_TRUE(action->isEnabled() && action->isVisible()) << tool.toStdString() << " in its menu";
+        QToolButton* button = nullptr;
+        for (QToolButton* b : main()->findChildren<QToolButton*>())
+            if (b->property("tool").toString() == tool) {
+                EXPECT_TRUE(b->isEnabled() && b->isVisible()) << b->objectName().toStdString();
+                button = b;
+            }
+        if (button)
+            button->click();
+        else
+            action->trigger();
+        settle();
+    }
+    grid::GridData& sheet1() { return *session()->window.mstj(1); }
+    // Opens the cell editor of sheet 1's view, types and presses Enter.
+    void typeinto(int row, int col, const QString& text) {
+        grid::GridView* view = window()->mstj(1);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor in row " << row << " column " << col;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+    void select(int row, int col) {
+        grid::GridView* view = window()->mstj(1);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+    }
+    qint64 rowid(int row) { return sheet1().text(row, sheet1().colCount() - 1).toLongLong(); }
+    int rowof(qint64 id) { return sheet1().findRow(QString::number(id), 2, sheet1().colCount() - 1); }
+    double number(qint64 id, const char* field) {
+        return session()
+            ->projectdb->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(field)), {id})
+            .toDouble();
+    }
+    // A quota's composition in the shipped library: resource lines and the
+    // cost sums by class at quota prices, as the price fields hold them.
+    struct QuotaCost {
+        QString deh;
+        double dwxs = 0;
+        QStringList resources;  // cjid|sl, in code order
+        QStringList codes;
+        double rgf = 0, clf = 0, jxf = 0;
+    };
+    QuotaCost fromlibrary(const QString& deh) {
+        db::Database lib;
+        lib.open(test::programFolder() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), db::OpenMode::ReadOnly);
+        QuotaCost c;
+        c.deh = deh;
+        const QString dw = lib.scalar(QStringLiteral("SELECT dw FROM deb WHERE deh = ?"), {deh}).toString();
+        // "100m3" counts 100 of the unit.
+        int digits = 0;
+        while (digits < dw.size() && dw.at(digits).isDigit()) ++digits;
+        c.dwxs = digits ? dw.left(digits).toDouble() : 1;
+        db::Recordset rs = lib.query(QStringLiteral("SELECT d.cjid, d.sl, c.dedj, c.cjlb FROM decjb d "
+                                                    "JOIN cjb c ON c.cjid = d.cjid WHERE d.deh = ? ORDER BY d.cjid"),
+                                     {deh});
+        double byclass[6] = {};
+        for (; !rs.eof(); rs.moveNext()) {
+            c.resources << rs.text("cjid") + QLatin1Char('|') + QString::number(rs.number("sl"));
+            c.codes << rs.text("cjid");
+            const int cls = int(rs.number("cjlb"));
+            if (cls >= 1 && cls <= 5) byclass[cls] += rs.number("sl") * rs.number("dedj");
+        }
+        c.rgf = num::roundHalfAway(byclass[1], 2);
+        c.clf = num::roundHalfAway(byclass[2], 2) + num::roundHalfAway(byclass[4], 2);
+        c.jxf = num::roundHalfAway(byclass[3], 2);
+        return c;
+    }
+    // The item's resource rows of the composition's codes (the adjustment
+    // and fee lines the library adds stand beside them).
+    QStringList resources(qint64 id, const QuotaCost& c) {
+        QStringList out;
+        db::Recordset rs = session()->projectdb->query(
+            QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = ? ORDER BY cjid"), {id});
+        for (; !rs.eof(); rs.moveNext())
+            if (c.codes.contains(rs.text("cjid")))
+                out << rs.text("cjid") + QLatin1Char('|') + QString::number(rs.number("shl"));
+        return out;
+    }
+    // The unit's sub-item fee program over the costs: labour, material and
+    // machine amounts, management and profit on labour plus machine, tax on
+    // the sum; the rates are the project's own.
+    struct Expected {
+        double hj = 0, dj = 0;
+        double glf = 0;  // per unit of quantity
+    };
+    Expected priced(qint64 id, const QuotaCost& c, double gcl) {
+        db::Database& d = *session()->projectdb;
+        const QString fy = d.scalar(QStringLiteral("SELECT fy FROM tjb WHERE id = ?"), {id}).toString();
+        const auto rate = [&](const char* dh) {
+            return d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE glid = ? AND fy = ? AND dh = ?"),
+                            {QVariant(*session()->curunit), fy, QString::fromLatin1(dh)})
+                       .toDouble() /
+                   100;
+        };
+        const auto r5 = [](double v) { return num::roundHalfEven(v, 5); };
+        const double f1 = r5(c.rgf * gcl), f2 = r5(c.clf * gcl), f3 = r5(c.jxf * gcl);
+        const double f5 = f1 + f2 + f3;
+        const double f6 = r5((f1 + f3) * rate("glf"));
+        const double f7 = r5((f1 + f3) * rate("lr"));
+        const double f8 = r5((f5 + f6 + f7) * rate("sj"));
+        Expected e;
+        e.glf = num::roundHalfAway(f6 / gcl, 2);
+        e.hj = num::roundHalfAway(f5 + f6 + f7 + f8, 2);
+        e.dj = num::roundHalfAway(e.hj / gcl, 2);
+        return e;
+    }
+    // The sheet column of a tjb field, from the sheet's column layout.
+    int sheetcolumn(const QString& field) {
+        const QVariant col = session()->projectdb->scalar(
+            QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = ?"), {field});
+        EXPECT_FALSE(col.isNull()) << "no column " << field.toStdString();
+        return col.toInt();
+    }
+    // Every tjb row of the unit and every resource row of those items. The
+    // bill links (id1, xs) are left out: loading a unit writes them afresh.
+    QStringList unitrows(qint64 unit) {
+        db::Database& d = *session()->projectdb;
+        QStringList fields;
+        db::Recordset cols = d.query(QStringLiteral("SELECT name FROM pragma_table_info('tjb')"));
+        for (; !cols.eof(); cols.moveNext())
+            if (const QString f = cols.text(QStringLiteral("name")); f != QLatin1String("id1") && f != QLatin1String("xs"))
+                fields << QLatin1Char('"') + f + QLatin1Char('"');
+        return rowsof(d, QStringLiteral("SELECT %1 FROM tjb WHERE glid = ? ORDER BY id").arg(fields.join(',')),
+                      {unit}) +
+               rowsof(d,
+                      QStringLiteral("SELECT * FROM hlb WHERE id IN (SELECT id FROM tjb WHERE glid = ?) "
+                                     "ORDER BY id, stid"),
+                      {unit});
+    }
+};
+
+TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
+    // The wizard shows modal from the start sequence; the user names the
+    // project and presses OK on the create tab.
+    bool wizardseen = false, mainseen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        app::Frmxd* w = app::quickwizard();
+        if (!w || !w->isVisible()) return;
+        driver.stop();
+        wizardseen = true;
+        mainseen = main() && main()->isVisible();
+        EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
+        w->text1()->setText(QStringLiteral("道路工程"));
+        w->cmdsd(0)->click();
+        EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
+        if (w->isVisible()) w->hide();  // never stay in its modal loop
+    });
+    driver.start();
+    controller = std::make_unique<app::StartupController>(test::programFolder(), QStringList{"gujia"});
+    controller->setSplashInterval(10);
+    controller->setEndProgram([this] { ++ended; });
+    controller->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
+    settle();
+    ASSERT_TRUE(wizardseen) << "the quick wizard was not shown";
+    EXPECT_TRUE(mainseen);
+    ASSERT_TRUE(session()) << test::prompts().texts().join('\n').toStdString();
+    ASSERT_TRUE(window());
+    project::ProjectSession& s = *session();
+    ASSERT_TRUE(s.curunit);
+    const qint64 unit = *s.curunit;
+
+    // Sheet 1 of the new project is empty: the top row first (插入子项),
+    // then the bill, then two quota items under it.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    ASSERT_EQ(s.cursheet, 1);
+    click(QStringLiteral("miEgc"));
+    ASSERT_GE(sheet1().rowCount(), 3) << test::prompts().texts().join('\n').toStdString();
+    const qint64 top = rowid(sheet1().currentRow());
+    EXPECT_EQ(s.projectdb->scalar("SELECT lb FROM tjb WHERE id = ?", {top}).toString(), QStringLiteral("工程"));
+    click(QStringLiteral("miEqd"));
+    const int billrow = sheet1().currentRow();
+    const qint64 bill = rowid(billrow);
+    ASSERT_GT(bill, 0);
+    typeinto(billrow, 2, QStringLiteral("010101002"));
+    typeinto(rowof(bill), 8, QStringLiteral("50"));
+    EXPECT_EQ(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {bill}).toString(),
+              QStringLiteral("010101002001"));
+    EXPECT_DOUBLE_EQ(number(bill, "gcl"), 50);
+
+    select(rowof(bill), 2);
+    click(QStringLiteral("miEinsert"));
+    const qint64 q1 = rowid(sheet1().currentRow());
+    ASSERT_NE(q1, bill);
+    typeinto(rowof(q1), 2, QStringLiteral("A1-1"));
+    typeinto(rowof(q1), 8, QStringLiteral("50"));
+
+    select(rowof(q1), 2);
+    click(QStringLiteral("miEinsert"));
+    const qint64 q2 = rowid(sheet1().currentRow());
+    ASSERT_NE(q2, q1);
+    typeinto(rowof(q2), 2, QStringLiteral("A1-21"));
+    typeinto(rowof(q2), 8, QStringLiteral("20"));
+
+    // The quotas carry their library compositions and are priced from them.
+    const QuotaCost c1 = fromlibrary(QStringLiteral("A1-1"));
+    const QuotaCost c2 = fromlibrary(QStringLiteral("A1-21"));
+    ASSERT_GT(c1.dwxs, 0);
+    ASSERT_GT(c2.dwxs, 0);
+    struct Typed {
+        qint64 id;
+        QuotaCost cost;
+        double quantity;
+    };
+    double quotatotal = 0, showntotal = 0;
+    for (const Typed& t : {Typed{q1, c1, 50}, Typed{q2, c2, 20}}) {
+        SCOPED_TRACE(t.cost.deh.toStdString());
+        EXPECT_EQ(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {t.id}).toString(), t.cost.deh);
+        EXPECT_DOUBLE_EQ(number(t.id, "gcl"), t.quantity / t.cost.dwxs);
+        EXPECT_EQ(resources(t.id, t.cost), t.cost.resources);
+        EXPECT_MONEY_EQ(number(t.id, "rgf"), t.cost.rgf);
+        EXPECT_MONEY_EQ(number(t.id, "clf"), t.cost.clf);
+        EXPECT_MONEY_EQ(number(t.id, "jxf"), t.cost.jxf);
+        const Expected e = priced(t.id, t.cost, t.quantity / t.cost.dwxs);
+        EXPECT_MONEY_EQ(number(t.id, "hj"), e.hj);
+        EXPECT_MONEY_EQ(number(t.id, "dj"), e.dj);
+        EXPECT_MONEY_EQ(number(t.id, "glf"), e.glf);
+        // Without option 21 the sheet shows the unit price as its parts
+        // (labour, material, machine, management) and the total from them.
+        const int r = rowof(t.id);
+        ASSERT_GE(r, 0);
+        const double shown = t.cost.rgf + t.cost.clf + t.cost.jxf + e.glf;
+        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("dj"))).toDouble(), shown, 0.005);
+        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("hj"))).toDouble(), shown * number(t.id, "gcl"),
+                    0.005);
+        quotatotal += e.hj;
+        showntotal += shown * number(t.id, "gcl");
+    }
+    // The bill and the top row carry the rolled-up totals.
+    const double billdj = num::roundHalfAway(quotatotal / 50, 2);
+    EXPECT_MONEY_EQ(number(bill, "dj"), billdj);
+    EXPECT_MONEY_EQ(number(bill, "hj"), billdj * 50);
+    EXPECT_MONEY_EQ(number(top, "hj"), billdj * 50);
+    for (const qint64 id : {bill, top})
+        EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), showntotal, 0.005);
+
+    // A picture of the typed sheet for a person to look at.
+    main()->showNormal();
+    main()->resize(1600, 1000);
+    settle();
+    EXPECT_TRUE(main()->grab().save(QStringLiteral("/tmp/h8_sheet.png")));
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+
+    // 保存, then the window's close asks its save question.
+    const QString user = s.projectpath;
+    click(QStringLiteral("miFSave"));
+    const QStringList before = unitrows(unit);
+    ASSERT_TRUE(QFileInfo::exists(user));
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(main()->mdiArea()->activeSubWindow());
+    EXPECT_TRUE(main()->mdiArea()->activeSubWindow()->close());
+    settle();
+    EXPECT_FALSE(session());
+    EXPECT_TRUE(main()->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(ended, 0) << "the program ended with its last project window";
+
+    // Opened again from the recent list in the main menu.
+    const app::ToolInstance* recent = app::mainbars().tool(QStringLiteral("file1"));
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(QFileInfo(recent->path).canonicalFilePath(), QFileInfo(user).canonicalFilePath());
+    EXPECT_TRUE(recent->caption.contains(QStringLiteral("道路工程"))) << recent->caption.toStdString();
+    click(QStringLiteral("file1"));
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->curunit, unit);
+    const QStringList after = unitrows(unit);
+    EXPECT_EQ(after, before);
+    // The four rows typed and at least the resources of the compositions.
+    EXPECT_GE(after.size(), 4 + c1.codes.size() + c2.codes.size());
+    // The load linked the quotas to their bill's quantity.
+    for (const qint64 id : {q1, q2}) EXPECT_DOUBLE_EQ(number(id, "xs"), 50);
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("退出本系统，请保存[道路工程]工程文件！")});
+}
+
+}  // namespace
