@@ -3,10 +3,10 @@
 -- adjustment and work-day columns; the last four columns are kept in the select when hidden, so the chapter
 -- number, the bill group and (last) the row id close the layout. Hidden columns in between are not read.
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 1, '序号', 'syid', 0, '', 0);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 2, '编号', 'deh', 0, '', 1400);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 2, '编号', 'deh', 0, '', 1800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 3, '类别', 'lb', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 4, '名称', 'mc', 0, '', 3000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 5, '单位', 'dw', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 5, '单位', 'dw', 0, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 6, '取费', 'fy', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 7, '计算式', 'jsgs', 0, '', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 8, '工程量', 'gcl', 0, '0.000', 1200);
@@ -38,10 +38,10 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 33, '章节编号',
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 34, '关联编号', 'id1', -1, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 35, '流水号', 'id', -1, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 1, '序号', 'syid', 0, '', 0);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 2, '编号', 'deh', 0, '', 1400);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 2, '编号', 'deh', 0, '', 1800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 3, '类别', 'lb', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 4, '名称', 'mc', 0, '', 3000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 5, '单位', 'dw', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 5, '单位', 'dw', 0, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 6, '取费', 'fy', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 7, '计算式', 'jsgs', 0, '', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 8, '工程量', 'gcl', 0, '0.000', 1200);

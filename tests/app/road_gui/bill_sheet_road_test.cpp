@@ -355,11 +355,14 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     for (const qint64 id : {bill, top})
         EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), showntotal, 0.005);
 
-    // A picture of the typed sheet for a person to look at.
-    main()->showNormal();
-    main()->resize(1600, 1000);
-    settle();
-    EXPECT_TRUE(main()->grab().save(QStringLiteral("/tmp/h8_sheet.png")));
+    // A picture of the typed sheet for a person to look at, where
+    // GUJIA_SCREENSHOT names the file to write.
+    if (const QString shot = qEnvironmentVariable("GUJIA_SCREENSHOT"); !shot.isEmpty()) {
+        main()->showNormal();
+        main()->resize(1600, 1000);
+        settle();
+        EXPECT_TRUE(main()->grab().save(shot));
+    }
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 
     // 保存, then the window's close asks its save question.
