@@ -5,6 +5,7 @@
 // a project list the quota items named like them. Values taken from the
 // trees and libraries are bound, never spliced into the SQL.
 #include <QString>
+#include <QVariantList>
 
 namespace gj::grid {
 class GridData;
@@ -22,11 +23,20 @@ struct BrowseNode {
 };
 
 // browselibrary(i) for tree i (1 bills, 2 quota chapters, 3 material
-// chapters, 7 units of the project list). Returns false, the list left as it
-// was, when the node names nothing the library has, the library is not open
-// or the tree is one this list does not browse (4 and 8: the main-material
-// and catalogue libraries keep their own lists).
+// chapters, 4 main-material chapters, 7 units of the project list, 8
+// equipment chapters). Returns false, the list left as it was, when the node
+// names nothing the library has, the library is not open or the tree is none
+// of these.
 bool browselibrary(project::ProjectSession& session, int tree, const BrowseNode& node, grid::GridData& list);
+
+// The main materials of the open main-material library or catalogue (by
+// st.mainmatlibkind) or the equipment of the equipment catalogue that satisfy
+// `condition`, a WHERE text whose values are bound from `params`. False, the
+// list unchanged, when the library is not open or the query fails.
+bool listmainmaterials(project::ProjectSession& session, const QString& condition, const QVariantList& params,
+                       grid::GridData& list);
+bool listequipment(project::ProjectSession& session, const QString& condition, const QVariantList& params,
+                   grid::GridData& list);
 
 // The management-fee column of deb for a class: elglf (二类), slglf (三类),
 // else ylglf.

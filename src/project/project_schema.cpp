@@ -114,8 +114,10 @@ QList<SchemaTable> buildSchema() {
             {L("id"), I("lb"), T("cjid", 50), T("mc", 100), T("xhgg", 100), T("dw", 20), D("dedj"), D("scdj"),
              D("shl"), D("xs"), I("cjlb"), Y("sc"), T("note", 50), I("sdc"), D("sdcxs"), D("gcl"), A("stid"),
              deh, col(QStringLiteral("cjlb1"), ColumnKind::Integer, 0, {}, SchemaStep::SubVersion)});
-        // An item's resources by its id; a resource's uses by its code.
-        h.indexes = {{QStringLiteral("id")}, {QStringLiteral("cjid")}};
+        // An item's resources by its id (and one of them by id and code:
+        // with two single-column indexes the planner may take the code's,
+        // which every item shares); a resource's uses by its code.
+        h.indexes = {{QStringLiteral("id"), QStringLiteral("cjid")}, {QStringLiteral("cjid")}};
         s.append(h);
     }
     s.append(table(QStringLiteral("hsb"), {L("id"), I("lb"), M("nr"), A("stid")}));
@@ -455,7 +457,7 @@ void ensureprojectindexes(db::Database& db) {
             createIndexes(db, t);
         }
         // Names an earlier build gave to the same indexes.
-        for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id", "tjb_dwxs"})
+        for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id", "tjb_dwxs", "hlb_id"})
             db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(old)));
     } catch (const db::DbError&) {
         // A file opened read-only is simply read without them.

@@ -144,7 +144,7 @@ TEST_F(NewProject, IsAtTheCurrentVersionWithTheThreeMaterialClasses) {
 
 TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
     // A file from an earlier build: no indexes but one under an old name.
-    for (const QString& name : {QStringLiteral("tjb_id"), QStringLiteral("hlb_id"), QStringLiteral("hlb_cjid"),
+    for (const QString& name : {QStringLiteral("tjb_id"), QStringLiteral("hlb_id_cjid"), QStringLiteral("hlb_cjid"),
                                 QStringLiteral("cjb_cjid"), QStringLiteral("tjb_dwxs_glid_bg_syid")})
         d.execute(QStringLiteral("DROP INDEX %1").arg(name));
     d.execute("CREATE INDEX gj_tjb_id ON tjb(id)");
@@ -153,14 +153,23 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
         return rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                         {QString::fromLatin1(name)});
     };
-    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "hlb_id", "hlb_cjid", "cjb_cjid"})
+    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "hlb_id_cjid", "hlb_cjid", "cjb_cjid"})
         EXPECT_EQ(have(name), 1) << name;
     EXPECT_EQ(have("gj_tjb_id"), 0);
-    // The plan for a look-up by id uses the index.
-    QString plan;
-    for (db::Recordset rs = d.query("EXPLAIN QUERY PLAN SELECT * FROM hlb WHERE id = 5"); !rs.eof(); rs.moveNext())
-        plan += rs.field(3).toString();
-    EXPECT_TRUE(plan.contains("hlb_id")) << plan.toStdString();
+    // A resource of one item is found through the item, never through its
+    // code, which thousands of items share.
+    const auto plan = [&](const char* sql) {
+        QString text;
+        for (db::Recordset rs = d.query(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql)); !rs.eof();
+             rs.moveNext())
+            text += rs.field(3).toString();
+        return text;
+    };
+    for (const char* sql : {"SELECT * FROM hlb WHERE id = 5", "SELECT * FROM hlb WHERE id = 5 AND cjid = '000101'",
+                            "UPDATE hlb SET scdj = 1 WHERE id = 5 AND cjid = '000101'"})
+        EXPECT_TRUE(plan(sql).contains("hlb_id_cjid")) << sql << ": " << plan(sql).toStdString();
+    EXPECT_TRUE(plan("SELECT * FROM tjb WHERE dwxs = 5 AND glid = 3 AND bg = 1 ORDER BY syid")
+                    .contains("tjb_dwxs_glid_bg_syid"));
 }
 
 TEST_F(NewProject, ASecondCreationIsRefused) {

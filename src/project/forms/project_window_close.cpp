@@ -17,7 +17,9 @@
 #include "app/bar_model.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
+#include "calc/fee_files.h"
 #include "calc/fee_tables.h"
+#include "calc/forms/fee_file_view.h"
 #include "calc/load_services.h"
 #include "calc/rate_classes.h"
 #include "platform/files/program_folder.h"
@@ -189,6 +191,10 @@ void installprojectwindowservices() {
         if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
     };
     calc::installfeetableservices();
+    h.loadfylist = [](ProjectSession& s) {
+        const calc::FeeFileLists lists = calc::loadfylist(s);
+        if (Fortb* w = windowfor(s)) calc::showfeefilelists(w, lists);
+    };
     h.rateclasses = [](ProjectSession& s) {
         QStringList texts;
         if (Fortb* w = windowfor(s))

@@ -238,7 +238,7 @@ TEST_F(Compose, CompilesTheCurrentUnitRebuildsRatesAndClearsTheFlag) {
     // Rows, their children and resources are found by index from now on.
     EXPECT_EQ(s.projectdb
                   ->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                           "('tjb_id', 'tjb_dwxs_glid_bg_syid', 'hlb_id')")
+                           "('tjb_id', 'tjb_dwxs_glid_bg_syid', 'hlb_id_cjid')")
                   .toInt(),
               3);
 }

@@ -110,8 +110,9 @@ TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
         {3, {"没有", ""}},                      // no such material chapter
         {3, {"材料' OR '1'='1", ""}},           // bound, matches nothing
         {7, {"无空格", ""}},                     // a unit text without a blank
-        {4, {"主材", "i1"}},                    // main-material lists are not browsed here
-        {8, {"目录", "i1"}},
+        {4, {"主材", "i1"}},                    // no main-material library open
+        {8, {"目录", "i1"}},                    // no equipment catalogue open
+        {5, {"工料机", ""}},                    // a tree the list does not browse
     };
     for (const Case& c : cases) {
         list.setRowCount(3);
@@ -130,6 +131,190 @@ TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
     // Without an open library nothing is listed.
     s.libraries.quotalibdb.reset();
     EXPECT_FALSE(browselibrary(s, 2, {"土方", "i1"}, list));
+}
+
+// Main-material libraries of each kind and the equipment catalogue, each
+// with two chapters so that a chapter's list shows only its own rows.
+struct MainMaterials : ::testing::Test {
+    ProjectSession s{0};
+    grid::GridData list{3, 2, 1, 0};
+
+    static std::unique_ptr<db::Database> memory(std::initializer_list<const char*> statements) {
+        auto d = std::make_unique<db::Database>();
+        d->openMemory();
+        for (const char* sql : statements) d->execute(QString::fromUtf8(sql));
+        return d;
+    }
+    void SetUp() override { list.setText(2, 1, "before"); }
+    void openkind(int kind) {
+        s.libraries.mainmatlibkind = kind;
+        s.libraries.mainmatlibdb.reset();
+        s.libraries.mainmatcatalog.reset();
+        switch (kind) {
+        case 0:
+            s.libraries.mainmatlibdb = memory({
+                "CREATE TABLE zcsyb (sybid TEXT, ch INTEGER, zh INTEGER, jh INTEGER, xh INTEGER, btm TEXT)",
+                "CREATE TABLE zcb (bm TEXT, mc TEXT, xhgg TEXT, dw TEXT, dj REAL, DWZ REAL, sybid TEXT)",
+                "INSERT INTO zcsyb VALUES ('01', 1, 0, 0, 0, '钢材'), ('02', 2, 0, 0, 0, '管材')",
+                "INSERT INTO zcb VALUES ('G2', '角钢', 'L50', 't', 4200, 1000, '01'),"
+                " ('G1', '圆钢', 'Φ10', 't', 4000, 1000, '01'), ('P1', '钢管', 'DN20', 'm', 12, 1.6, '02')",
+            });
+            break;
+        case 1:
+            s.libraries.mainmatlibdb = memory({
+                "CREATE TABLE ZCLB (ID INTEGER, PID INTEGER, MC TEXT, ORD INTEGER)",
+                "CREATE TABLE ZCDM (CLH TEXT, CLM TEXT, DW TEXT, FYLB TEXT, LBID INTEGER)",
+                "CREATE TABLE ZCDJ (CLH TEXT, YSJ REAL, GYJ REAL)",
+                "INSERT INTO ZCLB VALUES (5, -1, '钢材', 1), (6, -1, '管材', 2)",
+                "INSERT INTO ZCDM VALUES ('G1', '圆钢', 't', '', 5), ('G2', '角钢', 't', '', 5),"
+                " ('P1', '钢管', 'm', '', 6)",
+                "INSERT INTO ZCDJ VALUES ('G1', 4000, 4100), ('G2', 4200, 4300), ('P1', 12, 13)",
+            });
+            break;
+        case 2:
+            // Stored names keep their blanks: the .BWCLK tree shows them as stored.
+            s.libraries.mainmatcatalog = memory({
+                "CREATE TABLE tblMaterialCatalog (Id INTEGER, Layer TEXT, Name TEXT)",
+                "CREATE TABLE tblMaterialList (Code TEXT, Name TEXT, Unit TEXT, OrgPrice REAL, BgtPrice REAL,"
+                " Weight REAL, Category INTEGER)",
+                "INSERT INTO tblMaterialCatalog VALUES (7, '001', '钢材'), (8, '002', '管材 ')",
+                "INSERT INTO tblMaterialList VALUES ('G2', '角钢', 't', 4200, 4300, 1000, 7),"
+                " ('G1', '圆钢 ', 't', 4000, 4100, 1000, 7), ('P1', '钢管', 'm', 12, 13, 1.6, 8)",
+            });
+            break;
+        case 3:
+            // .pwk catalogues are fixed-width: names and texts padded.
+            s.libraries.mainmatcatalog = memory({
+                "CREATE TABLE TBLMATERIALCATALOG (Id INTEGER, Layer TEXT, Name TEXT)",
+                "CREATE TABLE TBLMATERIALLIST (Code TEXT, Name TEXT, SPEC1 TEXT, SUBTYPE TEXT, Unit TEXT,"
+                " OrgPrice REAL, BgtPrice REAL, Weight REAL, Category INTEGER)",
+                "INSERT INTO TBLMATERIALCATALOG VALUES (7, '001', '钢材  '), (8, '002', '管材')",
+                "INSERT INTO TBLMATERIALLIST VALUES ('G2  ', '角钢  ', 'L50 ', '型钢 ', 't ', 4200, 4300, 1000, 7),"
+                " ('G1', '圆钢', 'Φ10', '圆钢', 't', 4000, 4100, 1000, 7),"
+                " ('P1', '钢管', 'DN20', '管材', 'm', 12, 13, 1.6, 8)",
+            });
+            break;
+        }
+    }
+    void openequipment() {
+        s.libraries.equipmentlib = memory({
+            "CREATE TABLE TBLEQUIPMENTCATALOG (ID INTEGER, Layer TEXT, Name TEXT)",
+            "CREATE TABLE TBLEQUIPMENTLIST (Code TEXT, Name TEXT, Unit TEXT, OrgPrice REAL, BgtPrice REAL,"
+            " WEIGHT REAL, Type TEXT, Category INTEGER)",
+            "INSERT INTO TBLEQUIPMENTCATALOG VALUES (1, '001', '水泵  '), (2, '002', '风机')",
+            "INSERT INTO TBLEQUIPMENTLIST VALUES ('S2 ', '离心泵 ', '台 ', 5000, 5200, 120, '', 1),"
+            " ('S1', '潜水泵', '台', 3000, 3100, 80, '', 1), ('F1', '轴流风机', '台', 2000, 2100, 60, '', 2)",
+        });
+    }
+};
+
+TEST_F(MainMaterials, ChapterNodesListTheirMaterialsByLibraryKind) {
+    struct Case {
+        int kind;
+        libraries::BrowseNode node;
+        QStringList header;
+        QStringList codes, names;
+        int pricecol;
+        QStringList prices;
+    };
+    const Case cases[] = {
+        {0, {"钢材", "钢材"},
+         {"", "材机编号", "名称", "型号规格", "单位", "单价", "单重(kg)"},
+         {"G1", "G2"}, {"圆钢", "角钢"}, 5, {"4000", "4200"}},
+        // .zzk: chapters by the node key; no model column; base then guide price.
+        {1, {"钢材", "i5"},
+         {"", "材机编号", "名称", "型号规格", "单位", "定额单价", "指导价"},
+         {"G1", "G2"}, {"圆钢", "角钢"}, 6, {"4100", "4300"}},
+        // .BWCLK: texts as stored.
+        {2, {"钢材", "钢材"},
+         {"", "材机编号", "名称", "单位", "定额单价", "指导价", "单重(kg)"},
+         {"G1", "G2"}, {"圆钢 ", "角钢"}, 4, {"4000", "4200"}},
+        {2, {"管材 ", "管材 "},
+         {"", "材机编号", "名称", "单位", "定额单价", "指导价", "单重(kg)"},
+         {"P1"}, {"钢管"}, 4, {"12"}},
+        // .pwk: the tree shows trimmed names and the list trimmed texts.
+        {3, {"钢材", "钢材"},
+         {"", "材机编号", "名称", "型号规格", "材料类型", "单位", "定额单价", "指导价", "单重(kg)"},
+         {"G1", "G2"}, {"圆钢", "角钢"}, 6, {"4000", "4200"}},
+    };
+    for (const Case& c : cases) {
+        openkind(c.kind);
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(libraries::browselibrary(s, 4, c.node, list));
+        EXPECT_EQ(column(list, 1, 1), c.codes);
+        EXPECT_EQ(column(list, 2, 1), c.names);
+        EXPECT_EQ(column(list, c.pricecol, 1), c.prices);
+        QStringList header;
+        for (int col = 0; col < list.colCount(); ++col) header << list.text(0, col);
+        EXPECT_EQ(header, c.header);
+        EXPECT_FALSE(list.isColHidden(1));
+    }
+    openkind(1);
+    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "i5"}, list));
+    EXPECT_EQ(list.text(1, 3), "");  // .zzk materials have no model text
+    EXPECT_EQ(list.text(1, 4), "t");
+    openkind(3);
+    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    EXPECT_EQ(list.text(2, 3), "L50");
+    EXPECT_EQ(list.text(2, 4), "型钢");
+    EXPECT_EQ(list.text(2, 5), "t");
+}
+
+TEST_F(MainMaterials, EquipmentChaptersListTheirEquipmentTrimmed) {
+    openequipment();
+    ASSERT_TRUE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list));
+    EXPECT_EQ(column(list, 1, 1), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(column(list, 2, 1), (QStringList{"潜水泵", "离心泵"}));
+    EXPECT_EQ(column(list, 3, 1), (QStringList{"台", "台"}));
+    EXPECT_EQ(column(list, 5, 1), (QStringList{"3100", "5200"}));
+    EXPECT_EQ(list.text(0, 1), "设备编号");
+    EXPECT_EQ(list.text(0, 6), "设备单重(kg)");
+    EXPECT_EQ(list.colCount(), 7);
+}
+
+TEST_F(MainMaterials, NodesNamingNothingLeaveTheList) {
+    struct Case {
+        int kind;  // -1: the equipment tree
+        libraries::BrowseNode node;
+    };
+    const Case cases[] = {
+        {0, {"没有", "没有"}},
+        {0, {"钢材' OR '1'='1", ""}},  // bound: names no chapter
+        {0, {"", ""}},
+        {1, {"钢材", ""}},        // no key
+        {1, {"钢材", "i5 OR 1=1"}},  // a key that is no number
+        {2, {"没有", ""}},
+        {3, {"管材' OR '1'='1", ""}},
+        {-1, {"没有", ""}},
+        {-1, {"风机' OR '1'='1", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node.text.toStdString() + " / " + c.node.key.toStdString());
+        if (c.kind < 0)
+            openequipment();
+        else
+            openkind(c.kind);
+        list.setRowCount(3);
+        list.setColCount(2);
+        list.setText(2, 1, "before");
+        EXPECT_FALSE(libraries::browselibrary(s, c.kind < 0 ? 8 : 4, c.node, list));
+        EXPECT_EQ(list.rowCount(), 3);
+        EXPECT_EQ(list.text(2, 1), "before");
+    }
+    // The kind decides which connection is read: a catalogue kind without
+    // its catalogue lists nothing even with a .zck library open; no
+    // equipment catalogue, nothing for tree 8.
+    openkind(0);
+    s.libraries.mainmatlibkind = 2;
+    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    s.libraries.equipmentlib.reset();
+    EXPECT_FALSE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list));
+    EXPECT_EQ(list.text(2, 1), "before");
+    // A library whose list table is missing fails without touching the list.
+    openkind(0);
+    s.libraries.mainmatlibdb->execute("DROP TABLE zcb");
+    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    EXPECT_EQ(list.text(2, 1), "before");
 }
 
 struct Resources : ::testing::Test {
