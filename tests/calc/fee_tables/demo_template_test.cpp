@@ -10,6 +10,7 @@
 #include "project/project_references.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -122,9 +123,7 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
     const QString source = test::tempDir() + QStringLiteral("/other.vxqd");
     ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), source));
     project::ProjectSession s{0};
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->openMemory();
-    project::createprojectdatabase(*s.projectdb);
+    test::newprojectdb(s);
     s.projectdb->execute("INSERT INTO gcgl (stid, syid, mc) VALUES (3, '001001001', '单位工程')");
     s.projectdb->execute("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (3, '0501', 'qsf', 'qsf')");
     s.curunit = 3;

@@ -7,6 +7,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -19,9 +20,7 @@ struct FeeFiles : ::testing::Test {
     db::Database& d() { return *s.projectdb; }
 
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        project::createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         s.curunit = 3;
         // Unit 3: programs 1, 2, 10, 30 (inserted out of order), summaries 0
         // (renamed default), 12 and 11; unit 4 has a program of its own.

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -18,9 +19,7 @@ struct FeeTablesFixture : ::testing::Test {
     static std::string told() { return prompts().texts().join(QStringLiteral(" | ")).toStdString(); }
 
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        project::createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         s.curunit = 3;
         s.totalfmt = QStringLiteral("0.00");
         d().execute("INSERT INTO gcgl (stid, syid, mc) VALUES (3, '001001001', '单位工程')");

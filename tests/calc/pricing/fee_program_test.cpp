@@ -10,6 +10,7 @@
 #include "pricing_support.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -187,9 +188,7 @@ namespace {
 struct Compose : ::testing::Test {
     project::ProjectSession s{0};
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        project::createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         s.curunit = 3;
     }
     void program(const QString& fy, const QString& layer, int row, const QString& gs, const QString& fl1 = {},

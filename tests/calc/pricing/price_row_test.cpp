@@ -14,6 +14,7 @@
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -26,9 +27,7 @@ struct PriceRow : ::testing::Test {
     db::Database& d() { return *s.projectdb; }
 
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        project::createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         s.curunit = 3;
         s.cursheet = 1;
     }
@@ -172,9 +171,7 @@ TEST_F(PriceRow, ByGridRowTakesTheIdFromTheLastColumnAndRedrawsTheRow) {
 
 TEST(RefreshRow, FindsTheGridRowByIdOrDoesNothing) {
     project::ProjectSession s{0};
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->openMemory();
-    project::createprojectdatabase(*s.projectdb);
+    test::newprojectdb(s);
     s.curunit = 3;
     s.cursheet = 10;
     s.projectdb->execute(

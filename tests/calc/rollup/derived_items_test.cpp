@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -21,9 +22,7 @@ struct Derived : ::testing::Test {
     db::Database& d() { return *s.projectdb; }
 
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        project::createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         s.curunit = 3;
         s.cursheet = 1;
         rollupstate(s) = {};

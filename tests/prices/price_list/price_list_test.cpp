@@ -7,6 +7,7 @@
 #include "prices/price_list.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -18,9 +19,7 @@ protected:
     void SetUp() override {
         app::resetappstate();
         s = std::make_unique<project::ProjectSession>(0);
-        s->projectdb = std::make_unique<db::Database>();
-        s->projectdb->open(tempDir() + QStringLiteral("/p.vxqd"), db::OpenMode::Create);
-        project::createprojectdatabase(*s->projectdb);
+        test::newprojectdb(*s, tempDir() + QStringLiteral("/p.vxqd"));
         s->curunit = 3;
         auto lib = std::make_unique<db::Database>();
         lib->open(tempDir() + QStringLiteral("/l.dde"), db::OpenMode::Create);

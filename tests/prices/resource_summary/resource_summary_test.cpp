@@ -11,6 +11,7 @@
 #include "prices/resource_summary.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -22,9 +23,7 @@ protected:
     void SetUp() override {
         app::resetappstate();
         s = std::make_unique<project::ProjectSession>(0);
-        s->projectdb = std::make_unique<db::Database>();
-        s->projectdb->open(tempDir() + QStringLiteral("/p.vxqd"), db::OpenMode::Create);
-        project::createprojectdatabase(*s->projectdb);
+        test::newprojectdb(*s, tempDir() + QStringLiteral("/p.vxqd"));
         s->curunit = 3;
         // Unit 3. Sheet 1: a quota (qty 10) using labour R1, material C1 and
         // mix P1; a main-material row (qty 10, loss 1.05) of Z1; a quota of

@@ -7,6 +7,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -321,9 +322,7 @@ struct Resources : ::testing::Test {
     ProjectSession s{0};
     grid::GridData g;
     void SetUp() override {
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->openMemory();
-        createprojectdatabase(*s.projectdb);
+        test::newprojectdb(s);
         // lb 1 sheet 1, lb 2 sheet 10; glf and the adjustments are not shown.
         const QVariantList rows[] = {
             {"R1", "综合工日", 1, 1, 10.0, 50.0, 60.0, 0, ""},
