@@ -115,9 +115,9 @@ int setmainmaterial(project::ProjectSession& s, qint64 rowid) {
     const int kind = s.libraries.mainmatlibkind;
     QString sql;
     if (kind == 0 && lib->hasTable(QStringLiteral("zcb")))
-        sql = QStringLiteral("SELECT bm AS code, xhgg AS spec, dj AS price FROM zcb WHERE mc = ? LIMIT 1");
+        sql = QStringLiteral("SELECT bm AS code, xhgg AS model, dj AS price FROM zcb WHERE mc = ? LIMIT 1");
     else if (kind == 1 && lib->hasTable(QStringLiteral("ZCDM")) && lib->hasTable(QStringLiteral("ZCDJ")))
-        sql = QStringLiteral("SELECT ZCDM.CLH AS code, '' AS spec, ZCDJ.YSJ AS price FROM ZCDM INNER JOIN ZCDJ "
+        sql = QStringLiteral("SELECT ZCDM.CLH AS code, '' AS model, ZCDJ.YSJ AS price FROM ZCDM INNER JOIN ZCDJ "
                              "ON ZCDJ.CLH = ZCDM.CLH WHERE ZCDM.CLM = ? LIMIT 1");
     if (sql.isEmpty()) return 0;
     int changed = 0;
@@ -127,7 +127,7 @@ int setmainmaterial(project::ProjectSession& s, qint64 rowid) {
         db::Recordset m = lib->query(sql, {h.text(QStringLiteral("mc"))});
         if (m.eof()) continue;
         d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, xhgg = ?, dedj = ?, scdj = ? WHERE stid = ?"),
-                  {m.text(QStringLiteral("code")), m.text(QStringLiteral("spec")), m.number(QStringLiteral("price")),
+                  {m.text(QStringLiteral("code")), m.text(QStringLiteral("model")), m.number(QStringLiteral("price")),
                    m.number(QStringLiteral("price")), h.field(0)});
         ++changed;
     }

@@ -2,7 +2,7 @@
 // The project's price list (cjb) as the sheet's row engine uses it: making
 // sure a resource entered into a row is listed, choosing the code of a
 // resource typed by name and price, and giving a quota row's main
-// materials their library code, specification and price.
+// materials their library code, model (规格) and price.
 #include <QString>
 #include <QtGlobal>
 
@@ -29,7 +29,7 @@ QString resourcecode(project::ProjectSession& session, const QString& base, cons
 // The main-material and equipment records (cjlb 5 and 6) of item `rowid`
 // whose name is found in the window's main-material library (zcb of a
 // kind-0 library, ZCDM/ZCDJ of a kind-1 library) take that record's code,
-// specification and price (dedj and scdj). Records not found stay.
+// model (规格) and price (dedj and scdj). Records not found stay.
 // Returns how many records changed.
 int setmainmaterial(project::ProjectSession& session, qint64 rowid);
 

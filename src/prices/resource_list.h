@@ -23,7 +23,7 @@ struct ResourceCategory {
 ResourceCategory resourcecategory(const QString& text, const QString& path);
 
 // rejg(text): fills the grid with twenty columns (selection, code, name,
-// specification, unit, quantity, quota and market price, coefficient,
+// model (规格), unit, quantity, quota and market price, coefficient,
 // totals, differences, then the attribute columns), three heading rows (the
 // third, hidden, holds the field expressions and ticks the editable
 // columns) and one row per resource; the management-fee and adjustment

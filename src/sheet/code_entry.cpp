@@ -492,7 +492,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
 // ---- kinds 4 and 5: a single-resource row ----
 
 struct ResourceValues {
-    QString code, name, spec, unit;
+    QString code, name, model, unit;
     double price = 0, market = 0;
     int cls = 0;
     std::optional<double> weight, loss;
@@ -517,7 +517,7 @@ void fromcatalogue(Entry& e, db::Recordset& r, bool equipment, bool catalogue3, 
         r.text(QStringLiteral("Type")) == QStringLiteral("普通设备"))
         v.cls = 6;
     if (catalogue3 && !equipment) {
-        v.spec = r.text(QStringLiteral("SPEC1")).trimmed();
+        v.model = r.text(QStringLiteral("SPEC1")).trimmed();
         v.loss = 1 + r.number(QStringLiteral("ULLAGE")) / 100;
         v.subtype = r.text(QStringLiteral("SUBTYPE")).trimmed();
         v.section = r.text(QStringLiteral("SECTIONAREA")).trimmed();
@@ -553,7 +553,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
             if (!r.eof()) {
                 v.code = r.field(0).toString();
                 v.name = r.field(1).toString().trimmed();
-                v.spec = r.text(QStringLiteral("xhgg"));
+                v.model = r.text(QStringLiteral("xhgg"));
                 v.unit = r.text(QStringLiteral("dw"));
                 v.price = r.number(QStringLiteral("dedj"));
                 v.market = r.number(QStringLiteral("scdj"));
@@ -578,7 +578,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
             if (!r.eof()) {
                 v.code = r.field(0).toString();
                 v.name = r.field(1).toString().trimmed();
-                v.spec = r.text(QStringLiteral("xhgg"));
+                v.model = r.text(QStringLiteral("xhgg"));
                 v.unit = r.text(QStringLiteral("dw"));
                 v.price = v.market = r.number(QStringLiteral("dj"));
                 v.weight = numberif(r, QStringLiteral("dwz"));
@@ -664,7 +664,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
             v.market = h.number(QStringLiteral("scdj"));
         }
     }
-    const QString name = v.spec.isEmpty() ? v.name : v.name + QLatin1Char(' ') + v.spec;
+    const QString name = v.model.isEmpty() ? v.name : v.name + QLatin1Char(' ') + v.model;
     kindtext = QString::fromUtf8(kinds[v.cls]);
 
     db::Transaction tx(e.d);

@@ -89,7 +89,7 @@ TEST_F(PriceList, ResourceCodeReusesAnEqualResourceElseTheNextFreeVariant) {
     EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("zcb9"), QStringLiteral("x"), 1, 0), QStringLiteral("zcb9"));
 }
 
-TEST_F(PriceList, MainMaterialsTakeTheLibrarysCodeSpecificationAndPrice) {
+TEST_F(PriceList, MainMaterialsTakeTheLibrarysCodeModelAndPrice) {
     auto mm = std::make_unique<db::Database>();
     mm->open(tempDir() + QStringLiteral("/m.zck"), db::OpenMode::Create);
     mm->executeScript(QStringLiteral("CREATE TABLE zcb (bm Text(20), mc Text(100), xhgg Text(100), dw Text(20), dj Double);"
