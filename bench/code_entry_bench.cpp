@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "demo_fee_program.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -52,22 +53,7 @@ const Res kResources[] = {
 void fillProject(db::Database& d, int rows) {
     project::createprojectdatabase(d);
     db::Transaction tx(d);
-    struct P {
-        int row;
-        const char* gs;
-        const char* fl1;
-        const char* dh;
-    };
-    const P program[] = {
-        {1, "rgf*gcl", nullptr, ""},       {2, "clf*gcl", nullptr, ""},         {3, "jxf*gcl", nullptr, ""},
-        {4, "zcf*gcl", nullptr, ""},       {5, "F1:F4", nullptr, "zjgcf"},      {6, "F1+F3", "15", "glf"},
-        {7, "F1+F3", "10", "lr"},          {8, "F5+F6+F7", "3.41", "sj"},       {9, "F5+F6+F7+F8", nullptr, "hj"},
-        {10, "hj/gcl", nullptr, "dj"},
-    };
-    for (const P& p : program)
-        d.execute("INSERT INTO zjb (glid, fy, \"row\", LayerID, gs, fl1, dh) VALUES (?, '1', ?, ?, ?, ?, ?)",
-                  {kUnit, p.row, QStringLiteral("%1").arg(p.row, 3, 10, QLatin1Char('0')), p.gs,
-                   p.fl1 ? QVariant(p.fl1) : QVariant(), p.dh});
+    bench::writedemofeeprogram(d, kUnit);
     d.execute("INSERT INTO fylist (id, lb, mc, zj, glid) VALUES (1, 1, '分部分项工程', 'jzzj', ?)", {kUnit});
     for (const Res& r : kResources)
         d.execute("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES (?, ?, ?, ?, ?, ?)",

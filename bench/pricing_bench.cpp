@@ -12,6 +12,7 @@
 #include "calc/fee_program.h"
 #include "calc/price_row.h"
 #include "calc/row_pricing.h"
+#include "demo_fee_program.h"
 #include "platform/db/database.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -26,29 +27,7 @@ constexpr qint64 kUnit = 3;
 void fillProject(db::Database& d) {
     project::createprojectdatabase(d);
     db::Transaction tx(d);
-    struct P {
-        int row;
-        const char* gs;
-        const char* fl1;
-        const char* dh;
-    };
-    const P program[] = {
-        {1, "rgf*gcl", nullptr, ""},
-        {2, "clf*gcl", nullptr, ""},
-        {3, "jxf*gcl", nullptr, ""},
-        {4, "zcf*gcl", nullptr, ""},
-        {5, "F1:F4", nullptr, "zjgcf"},
-        {6, "F1+F3", "15", "glf"},
-        {7, "F1+F3", "10", "lr"},
-        {8, "F5+F6+F7", "3.41", "sj"},
-        {9, "F5+F6+F7+F8", nullptr, "hj"},
-        {10, "hj/gcl", nullptr, "dj"},
-        {11, "(clf+jxf)*gcl", nullptr, "jctz"},
-    };
-    for (const P& p : program)
-        d.execute("INSERT INTO zjb (glid, fy, \"row\", LayerID, gs, fl1, dh) VALUES (?, '1', ?, ?, ?, ?, ?)",
-                  {kUnit, p.row, QStringLiteral("%1").arg(p.row, 3, 10, QLatin1Char('0')), p.gs,
-                   p.fl1 ? QVariant(p.fl1) : QVariant(), p.dh});
+    bench::writedemofeeprogram(d, kUnit, true);
     d.execute(
         "INSERT INTO tjb (id, glid, bg, syid, lb, delb, zj, jcxs, dwxs) VALUES (1, ?, 1, 1, '分部', 1, '1', "
         "2, 0)",
