@@ -8,7 +8,7 @@
 
 #include "app/forms/file_chooser_dialog.h"
 #include "app/forms/startup_controller.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/message_box_prompter.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     ProgramFolder::install(ProgramFolder::findShippedData());
 
     gj::ui::setPrompter(std::make_unique<gj::ui::MessageBoxPrompter>());
-    gj::app::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
+    gj::common::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
     gj::conversions::installrowenginedialogs();
 
     gj::app::StartupController startup(ProgramFolder::home(), args);

@@ -2,23 +2,21 @@
 
 #include <QDir>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "project/window_slots.h"
 
 namespace gj::app {
 
-AppState::AppState() = default;
+AppState::AppState()
+    : region(common::programstate().region), rowcolours(common::programstate().rowcolours),
+      levelnames(common::programstate().levelnames), costnames(common::programstate().costnames),
+      supplementdb(common::programstate().supplementdb) {}
 AppState::~AppState() = default;
 
 AppState& appstate() {
     static AppState state;
     return state;
-}
-
-project::WindowSlots& windowslots() {
-    static project::WindowSlots instance;
-    return instance;
 }
 
 void resetappstate() {
@@ -29,9 +27,9 @@ void resetappstate() {
     closesupplementdb(s);
     s.config = ProductConfig{};
     s.region = RegionProfile{};
-    s.rowcolours = defaultrowcolours();
-    s.levelnames = defaultlevelnames();
-    s.costnames = defaultcostnames();
+    s.rowcolours = common::defaultrowcolours();
+    s.levelnames = common::defaultlevelnames();
+    s.costnames = common::defaultcostnames();
     s.tag.clear();
     s.mainwindowcreated = false;
     s.pickertarget = 0;
@@ -55,7 +53,7 @@ QStringList listFiles(const QString& folder, const QStringList& patterns) {
 
 void openSupplement(AppState& state, const QString& programFolder) {
     const QString path = programFolder + QStringLiteral("/用户补充/用户补充材料.clk");
-    if (!fileexists(path)) return;
+    if (!common::fileexists(path)) return;
     auto db = std::make_unique<db::Database>();
     try {
         db->open(path, db::OpenMode::ReadWrite);
@@ -110,9 +108,9 @@ MainWindowLoad mainwindowload(AppState& state, const QString& programFolder) {
 
     // 7.-9. Region profile, row colours, level and cost names.
     state.region = chooseregion(programFolder);
-    state.rowcolours = readrowcolours(programFolder + QStringLiteral("/设置.ini"));
-    state.levelnames = defaultlevelnames();
-    state.costnames = defaultcostnames();
+    state.rowcolours = common::readrowcolours(programFolder + QStringLiteral("/设置.ini"));
+    state.levelnames = common::defaultlevelnames();
+    state.costnames = common::defaultcostnames();
     return load;
 }
 

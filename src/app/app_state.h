@@ -1,33 +1,36 @@
 #pragma once
-// The program-wide state that start-up sets and every other part reads: the
-// product configuration, the region profile, the row colours, level and cost
-// names, the user's supplementary-materials library and the shutdown mark.
+// The program-wide state that start-up sets: the product configuration, the
+// shutdown mark, the main window's facts, and (by name) the facts the engines
+// below read from common::programstate(): the region profile, the row
+// colours, level and cost names and the user's supplementary-materials
+// library.
 #include <QList>
 #include <QString>
 #include <memory>
 
 #include "app/product_config.h"
 #include "app/region_profile.h"
-#include "app/row_colours.h"
+#include "platform/common/row_colours.h"
 
 namespace gj::db {
 class Database;
 }
 namespace gj::project {
 class WindowSlots;
-}
+WindowSlots& windowslots();
+}  // namespace gj::project
 
 namespace gj::app {
 
 struct AppState {
     ProductConfig config;
-    RegionProfile region;
-    RowColours rowcolours = defaultrowcolours();
-    LevelNames levelnames = defaultlevelnames();
-    CostNames costnames = defaultcostnames();
-    // 用户补充/用户补充材料.clk, open from the main window's load to the close
-    // request; null when the file is missing or cannot be opened.
-    std::unique_ptr<db::Database> supplementdb;
+    // The storage of common::programstate(), named here for the start-up
+    // code that fills it.
+    common::RegionProfile& region;
+    common::RowColours& rowcolours;
+    common::LevelNames& levelnames;
+    common::CostNames& costnames;
+    std::unique_ptr<db::Database>& supplementdb;
     // "close" while the program shuts down, empty otherwise.
     QString tag;
     bool mainwindowcreated = false;
@@ -46,8 +49,8 @@ struct AppState {
 
 // The program's one state.
 AppState& appstate();
-// The program's four project-window slots.
-project::WindowSlots& windowslots();
+// The program's four project-window slots (held by the project subsystem).
+using project::windowslots;
 // Back to the start values: supplementdb closed, every slot released and
 // the slots' notifications removed (tests, and a fresh start).
 void resetappstate();

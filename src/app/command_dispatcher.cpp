@@ -7,7 +7,7 @@
 #include "app/bar_model.h"
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
 #include "calc/command_hooks.h"
@@ -155,7 +155,7 @@ void CommandDispatcher::buildroutes() {
     route({"miFnew"}, [&apph](const ToolClick&) { call(apph.showwizard, 0); });
     route({"miFopen"}, [&apph](const ToolClick&) { call(apph.showwizard, 1); });
     route({"miFopenfile"}, [this](const ToolClick&) {
-        const QString file = filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
+        const QString file = common::filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
                                         QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) call(startuphooks().opengcfile, file);
     });
@@ -170,7 +170,7 @@ void CommandDispatcher::buildroutes() {
     route({"miEbc"}, [&apph](const ToolClick&) { call(apph.savegrid); });
     route({"miFmb"}, [this, &proj, hasWindow](const ToolClick&) {
         if (!hasWindow()) return;
-        const QString file = filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle,
+        const QString file = common::filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle,
                                         kProjectFilter, QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) call(proj.openmbfile, file, 0, QString());
     });
@@ -191,7 +191,7 @@ void CommandDispatcher::buildroutes() {
     route({"miFex"}, [&exch](const ToolClick&) { call(exch.frmex); });
     route({"Tooldrgc"}, [&exch](const ToolClick&) { call(exch.frmdrxm); });
     route({"miFgj"}, [this, &exch](const ToolClick&) {
-        const QString file = filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
+        const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
                                         QStringLiteral("造价文件|*.BWEPC|"), QStringLiteral("BWEPC"),
                                         QStringLiteral("BWEPC"));
         if (file.isEmpty()) return;
@@ -201,7 +201,7 @@ void CommandDispatcher::buildroutes() {
             exchange::zhwj(file);
     });
     route({"miFhw"}, [this, &exch](const ToolClick&) {
-        const QString file = filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
+        const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
                                         QStringLiteral("造价文件|*.prj|"), QStringLiteral("prj"),
                                         QStringLiteral("prj"));
         if (file.isEmpty()) return;
@@ -228,10 +228,16 @@ void CommandDispatcher::buildroutes() {
     // Fee files.
     route({"tooljfadd"}, [&libs](const ToolClick&) { call(libs.frmnewjf); });
 
-    // Sheet commands done in the main window (cut, copy, paste and the rest).
+    // Sheet commands done in the main window (cut, copy, paste and the rest):
+    // the sheet engine's own on the current window, the others through the
+    // hook.
     route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde", "miEsetbq",
            "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "midxj", "miExj", "tooljfdel"},
-          [&apph](const ToolClick& t) { call(apph.sheetcommand, t.name); });
+          [this, &apph](const ToolClick& t) {
+              project::ProjectSession* s = m_windows.current();
+              if (s && sheet::runsheetcommand(*s, t.name)) return;
+              call(apph.sheetcommand, t.name);
+          });
 
     // Sheet and item operations.
     route({"miEundo"}, [&sheet](const ToolClick&) { call(sheet.undoedit, 2); });
@@ -239,10 +245,9 @@ void CommandDispatcher::buildroutes() {
         const QByteArray name = "miEmove" + QByteArray::number(n);
         m_routes.insert(QString::fromLatin1(name), [&sheet, n](const ToolClick&) { call(sheet.moverows, n); });
     }
-    route({"miEgc"}, [&sheet](const ToolClick&) { call(sheet.insertrow, 0); });
-    route({"miEfb"}, [&sheet](const ToolClick&) { call(sheet.insertrow, -1); });
-    route({"miEqd"}, [&sheet](const ToolClick&) { call(sheet.insertrow, 2); });
-    route({"miEsortqd"}, [&sheet](const ToolClick&) { call(sheet.renumberbillcodes); });
+    route({"miEgc", "miEfb", "miEqd", "miEsortqd"}, [this](const ToolClick& t) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::runsheetcommand(*s, t.name);
+    });
     route({"miEsort"}, [&sheet](const ToolClick&) { call(sheet.sortbychapter); });
     route({"miEhb"}, [&sheet](const ToolClick&) { call(sheet.mergequotarows); });
     route({"miEbcde"}, [&sheet](const ToolClick&) { call(sheet.savetouserlib); });
@@ -294,13 +299,13 @@ void CommandDispatcher::buildroutes() {
     });
     route({"midyhk"}, [&prices](const ToolClick&) { call(prices.frmbcjg, QStringLiteral("用户补充材料维护")); });
     route({"midzck"}, [this](const ToolClick& t) {
-        const QString file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kMainMatFolder,
+        const QString file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kMainMatFolder,
                                         QStringLiteral("选择装材库"), QStringLiteral("装材库|*.bwclk;*.pwk|"),
                                         QStringLiteral("bwclk"), QStringLiteral("pwk"));
         if (!file.isEmpty()) xjsjck(2, file, t.caption);
     });
     route({"midsbk"}, [this](const ToolClick& t) {
-        const QString file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kEquipmentFolder,
+        const QString file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kEquipmentFolder,
                                         QStringLiteral("选择设备库"), QStringLiteral("设备库|*.bwsbk|"),
                                         QStringLiteral("bwsbk"), QStringLiteral("bwsbk"));
         if (!file.isEmpty()) xjsjck(5, file, t.caption);
@@ -313,7 +318,7 @@ void CommandDispatcher::buildroutes() {
 
     // Tools.
     route({"Toolvs"}, [this, &tools](const ToolClick&) {
-        const QString file = filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
+        const QString file = common::filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
                                         QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) call(tools.frmvs, file);
     });
@@ -361,10 +366,10 @@ void CommandDispatcher::buildroutes() {
 }
 
 void CommandDispatcher::importtakeoff() {
-    FileChooser* chooser = fileChooser();
+    common::FileChooser* chooser = common::fileChooser();
     if (!chooser) return;
     const QString file =
-        chooser->choose(FileChooser::Mode::Open, {}, QDir::currentPath(), QStringLiteral("导入钢筋及工程量算量数据"),
+        chooser->choose(common::FileChooser::Mode::Open, {}, QDir::currentPath(), QStringLiteral("导入钢筋及工程量算量数据"),
                         QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
     if (file.isEmpty()) return;
     auto& exch = exchange::commandhooks();
@@ -395,7 +400,7 @@ void CommandDispatcher::oncombochange(const QString& combo) {
 
 void CommandDispatcher::openlibraryondek(const QString& text) {
     const QString file = libraryfile(text, QStringLiteral(".dde"));
-    const bool exists = !file.isEmpty() && fileexists(file);
+    const bool exists = !file.isEmpty() && common::fileexists(file);
     switch (m_state.pickertarget) {
     case 0:
     case 4: {
@@ -406,7 +411,7 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
         // Unchanged when the open library has this very name; a name that is
         // only part of the open one's is another library.
         const QString open = s->libraries.quotalibpath.isEmpty() ? s->libraries.quotalibname
-                                                                  : filetitle(s->libraries.quotalibpath);
+                                                                  : common::filetitle(s->libraries.quotalibpath);
         if (!open.isEmpty() && open == text) return;
         bool opened = false;
         if (const auto& hook = project::commandhooks().opendek) {
@@ -456,7 +461,7 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
 
 void CommandDispatcher::openlibraryonqdk(const QString& text) {
     const QString file = libraryfile(text, QStringLiteral(".qdk"));
-    const bool exists = !file.isEmpty() && fileexists(file);
+    const bool exists = !file.isEmpty() && common::fileexists(file);
     switch (m_state.pickertarget) {
     case 0:
     case 4: {
@@ -487,7 +492,7 @@ bool CommandDispatcher::openlibrarywindows() {
         file = libraryfile(list.first(), QStringLiteral(".dde"));
         m_bars.setcombotext(dek, list.first());
     } else {
-        file = filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder, QStringLiteral("选择定额库"),
+        file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder, QStringLiteral("选择定额库"),
                           QStringLiteral("定额库|*.dde"), QStringLiteral("dde"), QStringLiteral("dde"));
     }
     if (file.isEmpty()) return false;
@@ -517,13 +522,13 @@ void CommandDispatcher::openhelp(int mode) {
     if (mode == 0) {
         for (const char* name : {"帮助.chm", "电力用户手册.doc", "用户手册.doc"}) {
             const QString candidate = QDir(m_home).filePath(QString::fromUtf8(name));
-            if (fileexists(candidate)) {
+            if (common::fileexists(candidate)) {
                 document = candidate;
                 break;
             }
         }
         if (document.isEmpty())
-            document = filedialog({}, 1, m_home, QStringLiteral("帮助文件"), QStringLiteral("帮助文件|*.chm|"),
+            document = common::filedialog({}, 1, m_home, QStringLiteral("帮助文件"), QStringLiteral("帮助文件|*.chm|"),
                                   QStringLiteral("chm"), QStringLiteral("chm"));
         if (document.isEmpty()) return;
     } else {

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 
 namespace gj::app {
 
 bool isdocument(const QString& path) {
-    if (!fileexists(path)) return false;
+    if (!common::fileexists(path)) return false;
     const QFileInfo info(path);
     static const QSet<QString> programs = {
         QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),

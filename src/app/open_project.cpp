@@ -10,7 +10,7 @@
 #include "app/bar_model.h"
 #include "app/recent_list.h"
 #include "app/region_database.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/working_copy.h"
 #include "platform/db/database.h"
@@ -80,7 +80,7 @@ QString canonicalprojectpath(const QString& path) {
 
 QString workingcopyfor(const QString& programfolder, const QString& path) {
     const QString canonical = canonicalprojectpath(path);
-    QString title = filetitle(canonical);
+    QString title = common::filetitle(canonical);
     if (title.isEmpty()) title = QFileInfo(canonical).fileName();
     const QByteArray hash =
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
@@ -98,7 +98,7 @@ OpenGcResult opengcfile(const OpenGcContext& ctx, const QString& path) {
     OpenGcResult result;
     if (!ctx.windows) return result;
     project::WindowSlots& windows = *ctx.windows;
-    if (!fileexists(path)) {
+    if (!common::fileexists(path)) {
         ui::tell(kProjectMissing, ui::Style::Information);
         if (startuphooks().showwizard) startuphooks().showwizard();
         result.outcome = OpenGcOutcome::Missing;

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/item_file.h"
+#include "platform/common/item_file.h"
 
 namespace gj::app {
 
@@ -13,7 +13,7 @@ QString passwordsettingpath(const QString& programFolder) {
 QString passwordsetting(const QString& programFolder, const QString& section, const QString& key) {
     QFile file(passwordsettingpath(programFolder));
     if (key.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-    const QStringList lines = decodetextfile(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = common::decodetextfile(file.readAll()).split(QLatin1Char('\n'));
     QString current;
     for (QString line : lines) {
         line = line.trimmed();

@@ -4,8 +4,8 @@
 #include <QHash>
 
 #include "app/app_state.h"
-#include "app/item_file.h"
-#include "app/shared_procedures.h"
+#include "platform/common/item_file.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/files/program_folder.h"
 
 namespace gj::app {
@@ -169,9 +169,9 @@ QString productconfigpath(const QString& programFolder) {
 void readproductconfig(AppState& state, const QString& programFolder,
                        const std::function<void()>& createMainWindow) {
     const QString path = productconfigpath(programFolder);
-    if (!fileexists(path)) return;
+    if (!common::fileexists(path)) return;
     Reader reader(state, programFolder, createMainWindow);
-    for (const QString& item : readitems(path, kMaxItems)) {
+    for (const QString& item : common::readitems(path, kMaxItems)) {
         // The whole item, value included, is lower-cased.
         const QString line = item.toLower();
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -185,13 +185,13 @@ void readproductconfig(AppState& state, const QString& programFolder,
 QString findprogramfile(const QString& programFolder, const QString& name) {
     const auto exact = files::ProgramFolder::fileIn(programFolder, name);
     if (!exact) return {};
-    if (fileexists(*exact)) return *exact;
+    if (common::fileexists(*exact)) return *exact;
     const QStringList names =
         QDir(programFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString& n : names) {
         if (n.compare(name, Qt::CaseInsensitive) != 0) continue;
         const QString path = QDir(programFolder).filePath(n);
-        if (fileexists(path)) return path;
+        if (common::fileexists(path)) return path;
     }
     return {};
 }

@@ -6,7 +6,7 @@
 
 #include "app/open_project.h"
 #include "app/recent_list.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
@@ -63,7 +63,7 @@ QList<ProjectFileItem> listprojectfiles(const QString& folder) {
                                                   QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : files) {
         if (fi.fileName().contains(QLatin1String("~$"))) continue;
-        out << ProjectFileItem{filetitle(fi.fileName()), sizetext(fi.size()), datetext(fi.lastModified())};
+        out << ProjectFileItem{common::filetitle(fi.fileName()), sizetext(fi.size()), datetext(fi.lastModified())};
     }
     return out;
 }
@@ -165,7 +165,7 @@ bool deleteprojectfile(const QString& folder, const QString& title, const QStrin
     if (!permanent) {
         // The backup must exist before the file goes.
         const QString backup = QDir(programfolder).filePath(kBackupFolder);
-        if (!QDir().mkpath(backup) || !shellcopy(*file, QDir(backup).filePath(title + kExtension))) {
+        if (!QDir().mkpath(backup) || !common::shellcopy(*file, QDir(backup).filePath(title + kExtension))) {
             sorry(kCannotDeleteFile);
             return false;
         }
@@ -233,7 +233,7 @@ std::optional<QString> copyproject(const QString& folder, const QString& selecte
         ui::tell(copymissing(selectedtitle), ui::Style::Information);
         return std::nullopt;
     }
-    if (!shellcopy(*source, *target)) {
+    if (!common::shellcopy(*source, *target)) {
         sorry();
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 
 #include "app/product_config.h"
 #include "app/project_files.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/rate_classes.h"
 #include "exchange/template_script.h"
 #include "platform/db/database.h"
@@ -338,7 +338,7 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
     // A target that a window works on, or whose working copy is still
     // alive, exists as well: making it again would only raise that window
     // and delete the new file.
-    bool exists = fileexists(target) || QFileInfo::exists(workingcopyfor(m_home, target));
+    bool exists = common::fileexists(target) || QFileInfo::exists(workingcopyfor(m_home, target));
     if (hooks.windows)
         for (int n = 0; n < project::WindowSlots::kSlotCount && !exists; ++n)
             if (const project::ProjectSession* open = hooks.windows->session(n))

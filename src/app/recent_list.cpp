@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/bar_model.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
@@ -25,7 +25,7 @@ bool& reloadmark() {
 QString timertext(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString titleof(const QString& path) {
-    const QString t = filetitle(path);
+    const QString t = common::filetitle(path);
     return t.isEmpty() ? QFileInfo(path).fileName() : t;
 }
 
@@ -84,7 +84,7 @@ RecentFill fillrecentlist(db::Database& sys) {
         int n = 1;
         for (; !rs.eof(); rs.moveNext()) {
             const QString path = rs.text(QStringLiteral("path"));
-            if (!fileexists(path)) {
+            if (!common::fileexists(path)) {
                 gone << qint64(rs.number(QStringLiteral("r")));
                 continue;
             }

@@ -7,7 +7,7 @@
 
 #include "app/project_files.h"
 #include "app/recent_list.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "app/working_copy.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
@@ -67,7 +67,7 @@ RecoveryResult recovercopies(const QString& programfolder, const QList<Recoverab
                 throw project::ProjectError(QStringLiteral("不能建立文件夹：") + target);
             if (QFileInfo::exists(*u)) {
                 const QString backup = QDir(before).filePath(c.title + QStringLiteral(".vxqd"));
-                if (!QDir().mkpath(before) || !shellcopy(*u, backup))
+                if (!QDir().mkpath(before) || !common::shellcopy(*u, backup))
                     throw project::ProjectError(QStringLiteral("不能备份文件：") + *u);
             }
             project::copyprojectfile(*copy, *u);

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/common/program_state.h"
+
 namespace gj::app {
 
 // One row of the fixed table of region profiles.
@@ -24,14 +26,7 @@ public:
     static const RegionRow* find(const QString& name);
 };
 
-struct RegionProfile {
-    QString regionmarker;  // file name of the region database found; empty when none
-    QString libpassword;   // password of the region's library databases (a setting)
-    QString regionversionfile;
-    QString regionprefix;
-    QString regionpriceini;
-    QString regioncode;
-};
+using common::RegionProfile;
 
 // The first *.sys file of the folder in name order (freshly listed), and
 // the fields of the first RegionTable row with that exact name; the fields

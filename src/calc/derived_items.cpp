@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/field_expression.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
@@ -66,7 +66,7 @@ double ruleqty(project::ProjectSession& s, qint64 dwxs, const QString& dw, const
     ItemFilter filter;
     filter.hzlb1 = *f;
     QString unit = dw;
-    return sumcolumn(s, dwxs, expr, filter) / app::unitfactor(unit);
+    return sumcolumn(s, dwxs, expr, filter) / common::unitfactor(unit);
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ void pricepercentitems(project::ProjectSession& s) {
     for (const Item& it : items) {
         d.execute(QStringLiteral("UPDATE tjb SET jsgs = '', gcl = 1 WHERE id = ?"), {it.id});
         QString unit = it.dw;
-        double u = app::unitfactor(unit);
+        double u = common::unitfactor(unit);
         if (it.dw == QStringLiteral("%")) u = 100;
         if (u == 0) u = 1;
 

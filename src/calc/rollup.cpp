@@ -8,7 +8,7 @@
 #include <array>
 #include <map>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/derived_items.h"
 #include "calc/fee_program.h"
 #include "calc/price_row.h"
@@ -198,7 +198,7 @@ void derivedquantities(project::ProjectSession& s, RollupReport& report) {
     };
     auto factor = [](const QString& dw) {
         QString u = dw;
-        return app::unitfactor(u);
+        return common::unitfactor(u);
     };
     for (const R& r : rows)
         if (r.jsgs.startsWith(QStringLiteral("grhj"))) apply(r, ruleqtyworkdays(s, r.dwxs, r.dw, r.jsgs, &report.warnings));

@@ -1,6 +1,6 @@
 #include "libraries/bill_library.h"
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
@@ -91,7 +91,7 @@ void openqdk(LibraryState& st, const QString& path) {
     try {
         st.billlibversion = billlibraryversion(*st.billlibdb);
 
-        const QString title = app::filetitle(st.quotalibpath);
+        const QString title = common::filetitle(st.quotalibpath);
         QVariant key = st.billlibdb->scalar(QStringLiteral("select * from qdxx where mc=?"), {title});
         if (key.isNull()) return;
         const int libkey = key.toInt();

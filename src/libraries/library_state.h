@@ -6,7 +6,7 @@
 // other reader of the libraries reads it. One per window: nothing here is
 // shared between windows (the scrambler key and the flags that describe
 // "the library opened last" included).
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "libraries/library_tree.h"
 #include "platform/db/database.h"
 
@@ -39,7 +39,7 @@ struct LibraryState {
     bool libv2 = false;         // xtb first row "V2.0": composition amounts scrambled
     bool libversionflag = false;  // xtb last row "V1.0"/"V3.0": items by deb.id
     bool libisv3 = false;         // xtb last row "V3.0": nested compositions
-    app::ScrambleKey scramblekey{};  // the key of this window's quota library
+    common::ScrambleKey scramblekey{};  // the key of this window's quota library
     double earthqty = 0;       // 土方量 of the current unit
     double earthqtyvalue = 0;  // 石方量 of the current unit
 

@@ -1,6 +1,6 @@
 #include "libraries/quota_library.h"
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "libraries/bill_library.h"
 #include "libraries/material_libraries.h"
 #include "platform/db/database.h"
@@ -48,7 +48,7 @@ QString libpasswordfor(const QString& dmmPath, const QString& regionPassword) {
 std::optional<double> compositionamount(const LibraryState& st, const QVariant& stored) {
     if (stored.isNull()) return std::nullopt;
     QString text = stored.toString().trimmed();
-    if (st.libv2) text = app::unscramble(text, st.scramblekey);
+    if (st.libv2) text = common::unscramble(text, st.scramblekey);
     double v = 0;
     if (num::isNumeric(text, &v)) return v;
     // A REAL column may give an exponent form ("1e-05") that the plain test refuses.
@@ -100,7 +100,7 @@ std::optional<QStringList> filelist(const QString& folder, const QString& name, 
 }  // namespace
 
 bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name) {
-    const QString title = app::filetitle(path);
+    const QString title = common::filetitle(path);
 
     // Check the new library before anything of the window changes: a refused
     // file leaves the window with its previous library and facts.
@@ -190,7 +190,7 @@ bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, c
         if (fieldText(rs, 2) == QStringLiteral("V2.0")) {
             rs.moveNext();
             if (!rs.eof()) {
-                app::ScrambleKey key{};
+                common::ScrambleKey key{};
                 bool ok = true;
                 for (int i = 0; i < 4 && ok; ++i) {
                     double v = -1;

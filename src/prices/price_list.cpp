@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "app/app_state.h"
+#include "project/window_slots.h"
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -43,7 +43,7 @@ bool copyresource(db::Database& to, db::Database& from, const QString& code) {
 
 db::Database* sourceproject(project::ProjectSession& s, int sourceslot) {
     if (sourceslot == s.slot()) return nullptr;
-    project::ProjectSession* other = app::windowslots().session(sourceslot);
+    project::ProjectSession* other = project::windowslots().session(sourceslot);
     if (!other || other == &s || !other->projectdb || !other->projectdb->isOpen()) return nullptr;
     return other->projectdb.get();
 }

@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/rollup.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -84,7 +84,7 @@ void replacetable(db::Database& src, db::Database& d, const TemplateTable& t, qi
     if (t.table == QStringLiteral("tjb")) {
         // New ids follow the project's highest id as it stood before the
         // unit's rows went.
-        const qint64 base = app::nexttjbid(d);
+        const qint64 base = common::nexttjbid(d);
         // The detail records go with the rows they belong to.
         for (const char* detail : {"hlb", "hsb", "gcf", "gcl", "cjhlb", "tznr"}) {
             const QString name = QString::fromLatin1(detail);

@@ -170,7 +170,7 @@ QList<BarTool> printbartools(const TabStrip& uppertabs) {
 
 // ---- the dialog's state ----
 
-SettingsForm loadsettingsform(ProjectSession& session, const app::RowColours& colours) {
+SettingsForm loadsettingsform(ProjectSession& session, const common::RowColours& colours) {
     SettingsForm form;
     listfromstrip(session.tabvisible, form.listtexts[0], form.listticked[0]);
     // The six tools keep their design captions where the project names none.
@@ -253,7 +253,7 @@ void choosecolour(SettingsForm& form, int i, quint32 colour) {
 }
 
 void defaultcolours(SettingsForm& form) {
-    form.colours = app::defaultrowcolours();
+    form.colours = common::defaultrowcolours();
     form.colourstouched = true;
 }
 
@@ -269,7 +269,7 @@ OptionEffects optioneffects(const OptionFlags& before, const std::array<bool, kO
     return e;
 }
 
-bool writerowcolours(const QString& path, const app::RowColours& colours) {
+bool writerowcolours(const QString& path, const common::RowColours& colours) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     QByteArray text;

@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/row_colours.h"
+#include "platform/common/row_colours.h"
 #include "project/settings_tables.h"
 
 namespace gj::project {
@@ -82,7 +82,7 @@ struct SettingsForm {
     // whether each box is enabled.
     std::array<QString, 3> analysis{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("10")};
     std::array<bool, 3> analysisenabled{};
-    app::RowColours colours{};
+    common::RowColours colours{};
     // Touched marks (the controls' tags): lists 0-2, options, colours.
     std::array<bool, 3> listtouched{};
     bool optionstouched = false;
@@ -94,7 +94,7 @@ struct SettingsForm {
 // Dialog load: the lists from the window's tab strings, the options from
 // its optionflags (with their rules applied), colours, analysis values,
 // option 47 shown only with the row 工程单价.
-SettingsForm loadsettingsform(ProjectSession& session, const app::RowColours& colours);
+SettingsForm loadsettingsform(ProjectSession& session, const common::RowColours& colours);
 
 // A click on option i that leaves it `ticked`: touched, 41-43 exclude each
 // other and enable their boxes.
@@ -114,7 +114,7 @@ void defaultcolours(SettingsForm& form);
 // callbacks are passed over.
 struct SettingsServices {
     // Program-wide colours and the file that keeps them (设置.ini).
-    app::RowColours* colours = nullptr;
+    common::RowColours* colours = nullptr;
     QString colourfile;
     // The window applies its upper tabs (captions, visibility, print bar),
     // lower tabs (re-layout on the next switch) and the fee-table tools.
@@ -154,7 +154,7 @@ SettingsResult applysettingsform(ProjectSession& session, const SettingsForm& fo
 
 // Writes the eight colours as signed 32-bit decimals, one a line, through
 // a temporary file so that a failed write leaves the old file.
-bool writerowcolours(const QString& path, const app::RowColours& colours);
+bool writerowcolours(const QString& path, const common::RowColours& colours);
 
 // ---- the settings row of upper tab 0 ----
 

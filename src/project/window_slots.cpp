@@ -7,6 +7,11 @@
 
 namespace gj::project {
 
+WindowSlots& windowslots() {
+    static WindowSlots instance;
+    return instance;
+}
+
 // ---- side slot ----
 
 SideSlot::SideSlot(WindowSlots& owner, std::unique_ptr<db::Database> db)

@@ -131,4 +131,7 @@ private:
     Notifications m_notify;
 };
 
+// The program's one set of project-window slots.
+WindowSlots& windowslots();
+
 }  // namespace gj::project

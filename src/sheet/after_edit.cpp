@@ -1,7 +1,7 @@
 #include "sheet/after_edit.h"
 
-#include "app/app_state.h"
-#include "app/shared_procedures.h"
+#include "project/window_slots.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "conversions/unit_price_split.h"
@@ -162,7 +162,7 @@ struct SheetEdit {
 
     void unitcolumn() {
         QString base = text;
-        const double factor = app::unitfactor(base);
+        const double factor = common::unitfactor(base);
         if (factor == 1) base = text;
         db().execute(QStringLiteral("UPDATE tjb SET unitxs = ?, unit = ? WHERE id = ?"), {factor, base, id});
     }
@@ -450,7 +450,7 @@ bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, co
 void rowcolchange(project::ProjectSession& session, int gridindex) {
     grid::GridData* grid = session.window.mstj(gridindex);
     if (!grid) return;
-    app::windowslots().setcurrent(session.slot());
+    project::windowslots().setcurrent(session.slot());
     session.curgrid = gridindex;
     if (gridindex == 1 || gridindex == 10) session.cursheet = gridindex;
     const int row = grid->currentRow();

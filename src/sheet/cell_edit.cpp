@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/app_state.h"
+#include "platform/common/program_state.h"
 #include "calc/fee_program.h"
 #include "calc/price_row.h"
 #include "calc/text_evaluator.h"
@@ -111,7 +111,7 @@ QString boundfield(project::ProjectSession& session, int grid, int column, bool*
 
 void storesupplementprice(const QString& oldcode, const QString& lb, const QString& name, const QString& unit,
                           double price) {
-    db::Database* sup = app::appstate().supplementdb.get();
+    db::Database* sup = common::programstate().supplementdb.get();
     if (!sup || !sup->isOpen() || sup->isReadOnly()) return;
     const int dash = int(oldcode.indexOf(QLatin1Char('-')));
     const QString base = dash >= 0 ? oldcode.left(dash) : oldcode;

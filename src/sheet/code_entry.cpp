@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "app/app_state.h"
-#include "app/shared_procedures.h"
+#include "platform/common/program_state.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -59,7 +59,7 @@ struct Entry {
     // F x the quantity cell, as the dialogs show it.
     QString quantitytext(double* factor = nullptr) const {
         QString unit = cell(kUnitCol);
-        const double f = app::unitfactor(unit);
+        const double f = common::unitfactor(unit);
         if (factor) *factor = f;
         return num::plainText(f * num::val(cell(kQtyCol)));
     }
@@ -262,7 +262,7 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
     db::Database& lib = *s.libraries.quotalibdb;
     RowEngineDialogs& dlg = e.sv.dialogs;
     const qint64 q = deb.v("id").toLongLong();
-    const QString regioncode = app::appstate().region.regioncode;
+    const QString regioncode = common::programstate().region.regioncode;
 
     // Other conversions (conditions and steps) in region "5".
     if (!on(s, 33) && regioncode == QStringLiteral("5") && lib.hasTable(QStringLiteral("hsxx"))) {
@@ -407,7 +407,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     v.append({QStringLiteral("deid"), deb.v("id")});
     if (newitem) {
         QString unit = deb.t("dw");
-        const double f = app::unitfactor(unit);
+        const double f = common::unitfactor(unit);
         const QString q = num::plainText(billqty);
         if (!billunit.isEmpty())
             v.append({QStringLiteral("jsgs"), f != 1 ? QStringLiteral("(") + q + QStringLiteral("*1)/") + num::plainText(f)

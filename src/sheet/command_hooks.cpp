@@ -1,9 +1,8 @@
 #include "sheet/command_hooks.h"
 
-#include "app/app_state.h"
-#include "app/command_hooks.h"
+#include <QHash>
+
 #include "project/project_session.h"
-#include "project/window_slots.h"
 #include "sheet/bill_codes.h"
 #include "sheet/row_insert.h"
 
@@ -28,29 +27,19 @@ bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
         }
         return true;
     }
+    // The heading, note and bill rows of the edit menu, in the current sheet.
+    static const QHash<QString, int> kinds = {{QStringLiteral("miEgc"), kKindHeading},
+                                              {QStringLiteral("miEfb"), kKindNote},
+                                              {QStringLiteral("miEqd"), kKindBill}};
+    if (const auto k = kinds.constFind(tool); k != kinds.constEnd()) {
+        insertrow(session, *k, session.cursheet);
+        return true;
+    }
     if (tool == QStringLiteral("miEsortqd")) {
         renumberbillcodes(session);
         return true;
     }
     return false;
-}
-
-void installcommandhooks() {
-    CommandHooks& h = commandhooks();
-    if (!h.insertrow)
-        h.insertrow = [](int kind) {
-            if (project::ProjectSession* s = app::windowslots().current()) insertrow(*s, kind, s->cursheet);
-        };
-    if (!h.renumberbillcodes)
-        h.renumberbillcodes = [] {
-            if (project::ProjectSession* s = app::windowslots().current())
-                runsheetcommand(*s, QStringLiteral("miEsortqd"));
-        };
-    auto& apph = app::commandhooks();
-    if (!apph.sheetcommand)
-        apph.sheetcommand = [](const QString& tool) {
-            if (project::ProjectSession* s = app::windowslots().current()) runsheetcommand(*s, tool);
-        };
 }
 
 }  // namespace gj::sheet

@@ -14,8 +14,6 @@ namespace gj::sheet {
 struct CommandHooks {
     std::function<void(int mode)> undoedit;       // undo the last cell edit of curgrid
     std::function<void(int direction)> moverows;  // 1 up, 2 down, 3 one level up, 4 one level down
-    std::function<void(int kind)> insertrow;      // 0 heading, -1 note, 2 bill row, in cursheet
-    std::function<void()> renumberbillcodes;
     std::function<void()> sortbychapter;
     std::function<void()> mergequotarows;
     std::function<void()> savetouserlib;
@@ -26,17 +24,13 @@ CommandHooks& commandhooks();
 void resetcommandhooks();
 
 // The sheet commands of the main window's edit menu that the sheet engine
-// runs itself on a session, by tool name. miEinsert: on the tabs of the
-// item sheets (upper tab 1, 2 or 8) a quota item at the cursor of the
-// current sheet (the detail panels 4, 6, 8 and 9 have insert buttons of
-// their own and are left to them); on any other tab a row of the current
-// grid. Returns whether the tool is one of these.
+// runs itself on a session, by tool name; the main window's dispatcher
+// calls it directly. miEinsert: on the tabs of the item sheets (upper tab
+// 1, 2 or 8) a quota item at the cursor of the current sheet (the detail
+// panels 4, 6, 8 and 9 have insert buttons of their own and are left to
+// them); on any other tab a row of the current grid. miEgc, miEfb, miEqd: a
+// heading, a note, a bill row in the current sheet. miEsortqd: the bill
+// codes renumbered. Returns whether the tool is one of these.
 bool runsheetcommand(project::ProjectSession& session, const QString& tool);
-
-// Fills the empty slots of commandhooks() that the engine serves (insertrow,
-// renumberbillcodes) with its procedures on the current project window,
-// and the main window's hand-over of sheet commands by name when nothing
-// else serves it. Slots already filled keep what they hold.
-void installcommandhooks();
 
 }  // namespace gj::sheet

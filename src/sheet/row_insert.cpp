@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/app_state.h"
-#include "app/shared_procedures.h"
+#include "platform/common/program_state.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -291,7 +291,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
         ++outline;
     }
     if (insertclass == kClassHeading) {
-        const auto& names = app::appstate().levelnames;
+        const auto& names = common::programstate().levelnames;
         kind = names[size_t(std::clamp(outline, 0, int(names.size()) - 1))];
     }
 
@@ -331,7 +331,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
             id1 = nextnumber(
                 db, QStringLiteral("SELECT max(id1) FROM tjb WHERE bg = ? AND lb = '清单' AND glid = ?"),
                 unit, sheet);
-        newid = app::nexttjbid(db);
+        newid = common::nexttjbid(db);
         const QVariant fy = inheritsfeefile(ref->fy) ? QVariant(ref->fy) : QVariant();
         const QVariant jcxs = sheet == 19 ? QVariant(1) : QVariant();
         const QVariant yslb =

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "calc/derived_items.h"
 #include "calc/fee_formula.h"
 #include "calc/price_row.h"
@@ -30,7 +30,7 @@ const QString kBill = QStringLiteral("清单");
 
 bool ingroup(const QString& group, const QString& kind) { return !kind.isEmpty() && group.contains(kind); }
 
-double factorof(QString unit) { return app::unitfactor(unit); }
+double factorof(QString unit) { return common::unitfactor(unit); }
 
 qint64 rowidof(const grid::GridData& g, int row) {
     if (row < 0 || row >= g.rowCount() || g.colCount() == 0) return 0;

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QSet>
 
-#include "app/app_state.h"
-#include "app/row_colours.h"
+#include "platform/common/program_state.h"
+#include "platform/common/row_colours.h"
 #include "calc/fee_program.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -75,7 +75,7 @@ void headingcleanup(const project::ProjectSession& session, grid::GridData& grid
 
 QColor rowcolour(int index) {
     if (index < 0 || index > 7) return {};
-    return app::resolvecolour(app::appstate().rowcolours[size_t(index)]);
+    return common::resolvecolour(common::programstate().rowcolours[size_t(index)]);
 }
 
 QImage rowicon(int lbid) {

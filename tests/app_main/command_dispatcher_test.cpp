@@ -54,10 +54,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miEundo", {"undoedit 2"}},
         {"miEmove1", {"moverows 1"}},
         {"miEmove4", {"moverows 4"}},
-        {"miEgc", {"insertrow 0"}},
-        {"miEfb", {"insertrow -1"}},
-        {"miEqd", {"insertrow 2"}},
-        {"miEsortqd", {"renumberbillcodes"}},
         {"miEsort", {"sortbychapter"}},
         {"miEhb", {"mergequotarows"}},
         {"miEbcde", {"savetouserlib"}},
@@ -136,8 +132,11 @@ TEST_F(CommandDispatcherTest, UnknownNamesAndSubMenuToolsDoNothing) {
 }
 
 TEST_F(CommandDispatcherTest, CommandsNeedingAWindowDoNothingWithoutOne) {
-    for (const char* name : {"miFSave", "miFrar", "miEdegcl", "miEqx", "miEhs", "miFmb"}) click(name);
+    for (const char* name : {"miFSave", "miFrar", "miEdegcl", "miEqx", "miEhs", "miFmb", "miEgc", "miEfb", "miEqd",
+                             "miEsortqd"})
+        click(name);
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
 }
 
 // ---- families ----

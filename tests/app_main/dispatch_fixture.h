@@ -14,7 +14,7 @@
 #include "app/command_dispatcher.h"
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "calc/command_hooks.h"
 #include "conversions/command_hooks.h"
@@ -40,7 +40,7 @@ inline QString writeFile(const QString& relative, const QByteArray& bytes = "x")
 }
 
 // Answers file dialogs from a queue; records each dialog's title and folder.
-class ScriptedChooser : public app::FileChooser {
+class ScriptedChooser : public common::FileChooser {
 public:
     explicit ScriptedChooser(QStringList* log) : m_log(log) {}
     QString choose(Mode, const QString&, const QString& folder, const QString& title,
@@ -96,7 +96,7 @@ protected:
         app::mainbars().reset();
         auto chooser = std::make_unique<ScriptedChooser>(&calls);
         m_chooser = chooser.get();
-        m_previousChooser = app::setFileChooser(std::move(chooser));
+        m_previousChooser = common::setFileChooser(std::move(chooser));
         port = std::make_unique<RecordingPort>(&calls);
         shell = std::make_unique<RecordingShell>(&calls);
         fillHooks();
@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         dispatcher.reset();
-        app::setFileChooser(std::move(m_previousChooser));
+        common::setFileChooser(std::move(m_previousChooser));
         resetAllHooks();
         app::mainbars().reset();
         app::resetappstate();
@@ -215,8 +215,6 @@ protected:
         auto& sh = sheet::commandhooks();
         sh.undoedit = recInt("undoedit");
         sh.moverows = recInt("moverows");
-        sh.insertrow = recInt("insertrow");
-        sh.renumberbillcodes = rec("renumberbillcodes");
         sh.sortbychapter = rec("sortbychapter");
         sh.mergequotarows = rec("mergequotarows");
         sh.savetouserlib = rec("savetouserlib");
@@ -300,7 +298,7 @@ protected:
 
 private:
     ScriptedChooser* m_chooser = nullptr;
-    std::unique_ptr<app::FileChooser> m_previousChooser;
+    std::unique_ptr<common::FileChooser> m_previousChooser;
 };
 
 }  // namespace gj::test

@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/password_setting.h"
-#include "app/row_colours.h"
+#include "platform/common/row_colours.h"
 #include "startup_test_util.h"
 
 namespace {
@@ -80,21 +80,21 @@ TEST(PasswordSettingTest, ShippedSettingHasEveryRegion) {
 }
 
 TEST(RowColoursTest, DefaultsAndTheColourFile) {
-    using gj::app::readrowcolours;
-    const gj::app::RowColours defaults = gj::app::defaultrowcolours();
+    using gj::common::readrowcolours;
+    const gj::common::RowColours defaults = gj::common::defaultrowcolours();
     EXPECT_EQ(defaults[0], 0xC8FFFFu);
     EXPECT_EQ(defaults[7], 0x80000002u);
 
     struct Case {
         const char* name;
         QByteArray file;  // empty name: no file
-        gj::app::RowColours expected;
+        gj::common::RowColours expected;
     };
-    gj::app::RowColours full{1, 2, 3, 4, 5, 6, 7, 8};
-    gj::app::RowColours shortFile = defaults;
+    gj::common::RowColours full{1, 2, 3, 4, 5, 6, 7, 8};
+    gj::common::RowColours shortFile = defaults;
     shortFile[0] = 255;
     shortFile[1] = 65280;
-    gj::app::RowColours badItem = defaults;
+    gj::common::RowColours badItem = defaults;
     badItem[0] = 16711680;
     badItem[2] = 0x80000005;  // written signed
     const QList<Case> cases = {
@@ -111,20 +111,20 @@ TEST(RowColoursTest, DefaultsAndTheColourFile) {
 }
 
 TEST(RowColoursTest, ResolvesColourValues) {
-    EXPECT_EQ(gj::app::resolvecolour(0xC8FFFF), QColor(255, 255, 200));
-    EXPECT_EQ(gj::app::resolvecolour(0x0000FF), QColor(255, 0, 0));
-    EXPECT_TRUE(gj::app::issystemcolour(0x80000002));
-    EXPECT_FALSE(gj::app::issystemcolour(0xFFFFE1));
-    EXPECT_TRUE(gj::app::resolvecolour(0x80000002).isValid());
+    EXPECT_EQ(gj::common::resolvecolour(0xC8FFFF), QColor(255, 255, 200));
+    EXPECT_EQ(gj::common::resolvecolour(0x0000FF), QColor(255, 0, 0));
+    EXPECT_TRUE(gj::common::issystemcolour(0x80000002));
+    EXPECT_FALSE(gj::common::issystemcolour(0xFFFFE1));
+    EXPECT_TRUE(gj::common::resolvecolour(0x80000002).isValid());
 }
 
 TEST(RowColoursTest, LevelAndCostNames) {
-    const auto levels = gj::app::defaultlevelnames();
+    const auto levels = gj::common::defaultlevelnames();
     EXPECT_EQ(levels[0], QStringLiteral("工程"));
     EXPECT_EQ(levels[3], QStringLiteral("分项"));
     EXPECT_EQ(levels[4], QStringLiteral("子项"));
     EXPECT_EQ(levels[9], QStringLiteral("子项"));
-    const auto costs = gj::app::defaultcostnames();
+    const auto costs = gj::common::defaultcostnames();
     EXPECT_EQ(costs[1], QStringLiteral("人工费"));
     EXPECT_EQ(costs[4], QStringLiteral("配合比材料费"));
     EXPECT_EQ(costs[7], QStringLiteral("管理费"));

@@ -1,7 +1,7 @@
 // Opening a quota library for a window: the facts it records, the rows it
 // seeds in the project, the lists and trees it rebuilds, and what a refused
 // file leaves untouched.
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "libraries/bill_library.h"
 #include "libraries/quota_library.h"
 #include "platform/db/recordset.h"
@@ -251,9 +251,9 @@ TEST(OpenDek, RebuildsTheBillTreeUnlessPricingModeIs3) {
 }
 
 TEST(CompositionAmount, PlainAndScrambledAmountsWithEachLibrarysKey) {
-    const gj::app::ScrambleKey keyA{12, 200, 7, 99};
-    const gj::app::ScrambleKey keyB{1, 2, 3, 4};
-    auto v2library = [](const QString& name, const gj::app::ScrambleKey& key) {
+    const gj::common::ScrambleKey keyA{12, 200, 7, 99};
+    const gj::common::ScrambleKey keyB{1, 2, 3, 4};
+    auto v2library = [](const QString& name, const gj::common::ScrambleKey& key) {
         QString script = QStringLiteral(
             "CREATE TABLE xtb (id Long Integer, a Text, b Text, c Text, d Text);"
             "INSERT INTO xtb VALUES (1,'','V2.0','','');");
@@ -269,7 +269,7 @@ TEST(CompositionAmount, PlainAndScrambledAmountsWithEachLibrarysKey) {
     EXPECT_EQ(a.st.scramblekey, keyA);
     EXPECT_EQ(b.st.scramblekey, keyB);
 
-    const QString scrambled = gj::app::scramble(QStringLiteral("0.0365"), keyA);
+    const QString scrambled = gj::common::scramble(QStringLiteral("0.0365"), keyA);
     ASSERT_FALSE(scrambled.isEmpty());
     EXPECT_EQ(compositionamount(a.st, QVariant(12.5)), std::optional<double>(12.5));
     EXPECT_EQ(compositionamount(a.st, QVariant(QStringLiteral("12.5"))), std::optional<double>(12.5));

@@ -16,7 +16,7 @@ std::unique_ptr<QFileDialog> FileChooserDialog::makeDialog(QWidget* parent, Mode
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    const QString qtFilter = qtFileFilter(filter);
+    const QString qtFilter = common::qtFileFilter(filter);
     if (!qtFilter.isEmpty()) dialog->setNameFilter(qtFilter);
     if (!initialFolder.isEmpty() && QDir(initialFolder).exists()) dialog->setDirectory(initialFolder);
     if (!defaultName.isEmpty()) dialog->selectFile(defaultName);

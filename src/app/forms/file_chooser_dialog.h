@@ -2,14 +2,14 @@
 // The program's file chooser: a modal QFileDialog over the active window.
 #include <memory>
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 
 class QFileDialog;
 class QWidget;
 
 namespace gj::app {
 
-class FileChooserDialog : public FileChooser {
+class FileChooserDialog : public common::FileChooser {
 public:
     QString choose(Mode mode, const QString& defaultName, const QString& initialFolder, const QString& title,
                    const QString& filter) override;

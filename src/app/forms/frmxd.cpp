@@ -22,7 +22,7 @@
 #include "app/command_hooks.h"
 #include "app/forms/open_pages.h"
 #include "app/region_database.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "platform/ui/messages.h"
 #include "project/window_slots.h"
@@ -288,7 +288,7 @@ void Frmxd::chooselist() {
 }
 
 void Frmxd::choosetemplate() {
-    const QString path = filedialog({}, 1, m_engine->templatefolder(), QStringLiteral("打开工程文件"),
+    const QString path = common::filedialog({}, 1, m_engine->templatefolder(), QStringLiteral("打开工程文件"),
                                     QStringLiteral("造价文件|*.vxqd|"), QStringLiteral("vxqd"),
                                     QStringLiteral("vxqd"));
     if (path.isEmpty()) return;

@@ -49,9 +49,6 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
     }
 
-    // The row commands of the item sheets (insert, renumber bill codes).
-    sheet::installcommandhooks();
-
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);
     if (m_load.helpmenu)

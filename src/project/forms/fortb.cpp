@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 
 #include <QEvent>
 #include "platform/files/program_folder.h"
@@ -105,7 +105,7 @@ QHash<const ProjectSession*, QPointer<Fortb>>& windows() {
 }
 
 // The window the main window's commands act on.
-Fortb* currentwindow() { return Fortb::windowof(app::windowslots().current()); }
+Fortb* currentwindow() { return Fortb::windowof(project::windowslots().current()); }
 
 QToolButton* toolbutton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false) {
     auto* a = bar->addAction(caption);
@@ -136,7 +136,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && isAncestorOf(now)) app::windowslots().setcurrent(m_session.slot());
+        if (now && isAncestorOf(now)) project::windowslots().setcurrent(m_session.slot());
     });
 }
 
@@ -146,7 +146,7 @@ bool Fortb::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::WindowActivate:
     case QEvent::Resize:
-        app::windowslots().setcurrent(m_session.slot());
+        project::windowslots().setcurrent(m_session.slot());
         break;
     default:
         break;
@@ -203,7 +203,7 @@ SaveContext Fortb::saveoptions() {
     SaveContext c;
     c.programfolder = files::ProgramFolder::home();
     c.askfilename = [](const QString& folder) {
-        return app::filedialog(QString(), 2, folder, QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.vxqd|"),
+        return common::filedialog(QString(), 2, folder, QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.vxqd|"),
                                QStringLiteral("vxqd"), QString());
     };
     return c;

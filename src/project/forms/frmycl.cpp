@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "platform/common/program_state.h"
 #include "calc/rollup.h"
 #include "reports/report_services.h"
 #include "platform/files/program_folder.h"
@@ -92,7 +92,7 @@ Frmycl::Frmycl(ProjectSession& session, SettingsForm form, SettingsServices serv
     v->addLayout(buttons);
 
     choosecolourdialog = [this](quint32 current) -> std::optional<quint32> {
-        const QColor c = QColorDialog::getColor(app::resolvecolour(current), this, QStringLiteral("颜色"));
+        const QColor c = QColorDialog::getColor(common::resolvecolour(current), this, QStringLiteral("颜色"));
         if (!c.isValid()) return std::nullopt;
         return valueofcolour(c);
     };
@@ -244,7 +244,7 @@ void Frmycl::refresh() {
     }
     for (int i = 0; i < 8; ++i) {
         QPalette p = m_colours[size_t(i)]->palette();
-        p.setColor(QPalette::Button, app::resolvecolour(m_form.colours[size_t(i)]));
+        p.setColor(QPalette::Button, common::resolvecolour(m_form.colours[size_t(i)]));
         m_colours[size_t(i)]->setPalette(p);
     }
     m_refreshing = false;
@@ -275,7 +275,7 @@ void Frmycl::ok() {
 
 SettingsServices settingsservices(Fortb& window) {
     SettingsServices s;
-    s.colours = &app::appstate().rowcolours;
+    s.colours = &common::programstate().rowcolours;
     if (!files::ProgramFolder::home().isEmpty())
         s.colourfile = QDir(files::ProgramFolder::home()).filePath(QStringLiteral("设置.ini"));
     QPointer<Fortb> w(&window);
@@ -348,7 +348,7 @@ void showprojectsettings(Fortb& window, int tab) {
             session.detailtabvisible.captions.append(window.sstab1(1)->tabText(i));
             session.detailtabvisible.visible.append(true);
         }
-    Frmycl dialog(session, loadsettingsform(session, app::appstate().rowcolours), settingsservices(window),
+    Frmycl dialog(session, loadsettingsform(session, common::programstate().rowcolours), settingsservices(window),
                   window.window());
     if (tab >= 0 && tab < dialog.tabs()->count()) dialog.tabs()->setCurrentIndex(tab);
     dialog.exec();

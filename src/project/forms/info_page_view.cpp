@@ -12,7 +12,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "app/app_state.h"
+#include "platform/common/program_state.h"
+#include "project/window_slots.h"
 #include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "exchange/template_script.h"
@@ -124,7 +125,7 @@ void showsidegrid(Fortb& w, grid::GridData& g, const PagePlan& plan) {
 
 SettingsRowServices rowservices() {
     SettingsRowServices r;
-    r.regioncode = app::appstate().region.regioncode;
+    r.regioncode = common::programstate().region.regioncode;
     r.programfolder = files::ProgramFolder::home();
     r.changelb = [](ProjectSession& s, const QString& cls) {
         if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
@@ -402,7 +403,7 @@ void wireinfopages(Fortb& w) {
 void installinfopagehooks() {
     CommandHooks& h = commandhooks();
     auto current = []() -> Fortb* {
-        ProjectSession* s = app::windowslots().current();
+        ProjectSession* s = project::windowslots().current();
         return s ? Fortb::windowof(s) : nullptr;
     };
     h.showprojectsettings = [current](int tab) {

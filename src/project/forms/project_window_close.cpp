@@ -46,9 +46,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::Close) return false;
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
-        ProjectSession* s = app::windowslots().session(m_slot);
+        ProjectSession* s = project::windowslots().session(m_slot);
         if (!sub || !s) return false;
-        app::windowslots().setcurrent(m_slot);
+        project::windowslots().setcurrent(m_slot);
         QWidget* window = sub->widget();
         const bool visible = window ? window->isVisible() : sub->isVisible();
         if (closeproject(*s, closeoptions(visible)) != CloseOutcome::Closed) {
@@ -60,7 +60,7 @@ public:
         // released after it, so nothing shows a session that has gone.
         sub->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(sub, &QObject::destroyed, QCoreApplication::instance(), [slot] {
-            if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
+            if (project::windowslots().taken(slot)) project::windowslots().releaseslot(slot);
         });
         return false;
     }
@@ -146,7 +146,7 @@ void installprojectwindowservices() {
     // 保存: the status band says so only after the file was replaced; the
     // caption follows a project that was given its name.
     commandhooks().save = [](int mode) {
-        ProjectSession* s = app::windowslots().current();
+        ProjectSession* s = project::windowslots().current();
         if (!s) return;
         const SaveResult r = save(*s, mode, Fortb::saveoptions());
         if (!r.ok) return;
@@ -156,7 +156,7 @@ void installprojectwindowservices() {
                 sub->setWindowTitle(s->projectpath);
     };
     commandhooks().openmbfile = [](const QString& file, int mode, const QString& text) {
-        if (ProjectSession* s = app::windowslots().current()) openmbfile(*s, file, mode, text);
+        if (ProjectSession* s = project::windowslots().current()) openmbfile(*s, file, mode, text);
     };
 
     UnitLoadHooks& h = unitloadhooks();

@@ -14,7 +14,7 @@ namespace {
 
 TEST(FileChooserDialog, SaveDialogLeavesTheOverwriteQuestionToTheProgram) {
     const QString dir = test::tempDir();
-    auto d = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Save, "新工程.vxqd", dir, "保存工程",
+    auto d = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Save, "新工程.vxqd", dir, "保存工程",
                                            "造价文件|*.vxqd|所有文件|*.*|");
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
@@ -24,13 +24,13 @@ TEST(FileChooserDialog, SaveDialogLeavesTheOverwriteQuestionToTheProgram) {
 }
 
 TEST(FileChooserDialog, OpenDialogLetsAnyNameBeTyped) {
-    auto d = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Open, "", "", "打开", "");
+    auto d = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", "", "打开", "");
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);  // a missing file gets the program's own message
 }
 
 // Shows the real dialog and presses a button on it once it is up.
-QString runChooser(FileChooser::Mode mode, const QString& name, const QString& dir, bool accept,
+QString runChooser(common::FileChooser::Mode mode, const QString& name, const QString& dir, bool accept,
                    bool* questionShown) {
     *questionShown = false;
     // Two timers: Qt does not fire a timer again while its own handler runs,
@@ -64,11 +64,11 @@ TEST(FileChooserDialog, ChoosesWithoutAskingAndCancelsToEmpty) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     bool question = false;
-    const QString chosen = runChooser(FileChooser::Mode::Save, "old.vxqd", dir, true, &question);
+    const QString chosen = runChooser(common::FileChooser::Mode::Save, "old.vxqd", dir, true, &question);
     EXPECT_FALSE(question);
     EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(dir + "/old.vxqd").canonicalFilePath());
 
-    EXPECT_EQ(runChooser(FileChooser::Mode::Open, "old.vxqd", dir, false, &question), QString());
+    EXPECT_EQ(runChooser(common::FileChooser::Mode::Open, "old.vxqd", dir, false, &question), QString());
 }
 
 }  // namespace

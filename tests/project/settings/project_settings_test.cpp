@@ -20,7 +20,7 @@ namespace {
 
 struct SettingsFixture : ::testing::Test {
     ProjectSession session{0};
-    app::RowColours colours = app::defaultrowcolours();
+    common::RowColours colours = common::defaultrowcolours();
     QStringList calls;
     SettingsServices services;
 
@@ -232,8 +232,8 @@ TEST_F(SettingsFixture, ColoursFileHoldsEightSignedLines) {
     EXPECT_EQ(lines[0], "65280");
     EXPECT_EQ(lines[6], QString::number(qint32(0x80000001u)));
     // The start-up reader reads them back.
-    EXPECT_EQ(app::readrowcolours(services.colourfile), colours);
-    EXPECT_EQ(colours[1], app::defaultrowcolours()[1]);
+    EXPECT_EQ(common::readrowcolours(services.colourfile), colours);
+    EXPECT_EQ(colours[1], common::defaultrowcolours()[1]);
 }
 
 TEST_F(SettingsFixture, ChangedOptionsRepriceRelayAndRollUp) {

@@ -2,7 +2,7 @@
 // adjustments, mixes, percentage resources, nesting and the guard.
 #include "code_entry_fixture.h"
 
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "sheet/quota_resources.h"
 
 namespace gj::test {
@@ -153,12 +153,12 @@ TEST_F(QuotaResources, NestedQuotasByLibraryId) {
 }
 
 TEST_F(QuotaResources, ScrambledAmountsAreReadWithTheLibrarysKey) {
-    const app::ScrambleKey key{0x5A, 0x13, 0xC7, 0x01};
+    const common::ScrambleKey key{0x5A, 0x13, 0xC7, 0x01};
     s->libraries.libv2 = true;
     s->libraries.scramblekey = key;
     db::Database& lib = *s->libraries.quotalibdb;
-    lib.execute(QStringLiteral("UPDATE decjb SET sl = ? WHERE cjid = 'L1'"), {app::scramble(QStringLiteral("2.5"), key)});
-    lib.execute(QStringLiteral("UPDATE decjb SET sl = ? WHERE cjid = 'B1'"), {app::scramble(QStringLiteral("1"), key)});
+    lib.execute(QStringLiteral("UPDATE decjb SET sl = ? WHERE cjid = 'L1'"), {common::scramble(QStringLiteral("2.5"), key)});
+    lib.execute(QStringLiteral("UPDATE decjb SET sl = ? WHERE cjid = 'B1'"), {common::scramble(QStringLiteral("1"), key)});
     ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
     EXPECT_DOUBLE_EQ(amount("L1"), 2.5);
     EXPECT_DOUBLE_EQ(amount("B1"), 1);

@@ -1,6 +1,5 @@
 // Inserting rows into the item sheets: what each kind code makes at each
 // kind of cursor row, the refusals, numbering, fee files and failures.
-#include "app/command_hooks.h"
 #include "insert_fixture.h"
 #include "sheet/command_hooks.h"
 
@@ -393,26 +392,21 @@ TEST_F(InsertFixture, RenumberCommandAsksFirst) {
     EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("010101001001"));
 }
 
-TEST_F(InsertFixture, InstalledHooksServeOnlyAnOpenWindow) {
-    sheet::resetcommandhooks();
-    sheet::installcommandhooks();
-    auto& h = sheet::commandhooks();
-    ASSERT_TRUE(h.insertrow);
-    ASSERT_TRUE(h.renumberbillcodes);
-    // No project window is open: nothing is asked or added.
-    const int records = tjbcount();
-    h.insertrow(2);
-    h.renumberbillcodes();
-    EXPECT_EQ(tjbcount(), records);
-    EXPECT_TRUE(prompts().texts().isEmpty());
-    // A hook filled by someone else stays.
-    int called = 0;
-    h.insertrow = [&called](int) { ++called; };
-    sheet::installcommandhooks();
-    h.insertrow(0);
-    EXPECT_EQ(called, 1);
-    sheet::resetcommandhooks();
-    app::commandhooks().sheetcommand = {};
+TEST_F(InsertFixture, EditMenuRowToolsInsertTheirKindInTheCurrentSheet) {
+    struct ToolCase {
+        const char* tool;
+        const char* lb;
+    };
+    for (const ToolCase& c : {ToolCase{"miEgc", "分部"}, ToolCase{"miEfb", "注解"}, ToolCase{"miEqd", "清单"}}) {
+        SCOPED_TRACE(c.tool);
+        s->cursheet = 1;
+        at(1, 2);
+        const int records = tjbcount();
+        EXPECT_TRUE(sheet::runsheetcommand(*s, QString::fromLatin1(c.tool)));
+        EXPECT_EQ(tjbcount(), records + 1);
+        EXPECT_EQ(field(s->currowid, "lb").toString(), QString::fromUtf8(c.lb));
+        EXPECT_EQ(field(s->currowid, "bg").toInt(), 1);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 struct FrmyclTest : ::testing::Test {
     ProjectSession session{0};
-    app::RowColours colours = app::defaultrowcolours();
+    common::RowColours colours = common::defaultrowcolours();
     std::unique_ptr<Frmycl> dialog;
     QString colourfile = QDir(gj::test::tempDir()).filePath("设置.ini");
 
@@ -120,10 +120,10 @@ TEST_F(FrmyclTest, ColoursThroughTheChooserAndDefaults) {
     EXPECT_EQ(dialog->form().colours[3], 0x0000FFu);
     dialog->choosecolourdialog = [](quint32) -> std::optional<quint32> { return std::nullopt; };
     dialog->label3(4)->click();
-    EXPECT_EQ(dialog->form().colours[4], app::defaultrowcolours()[4]);
+    EXPECT_EQ(dialog->form().colours[4], common::defaultrowcolours()[4]);
     dialog->ok();
     EXPECT_EQ(colours[3], 0x0000FFu);
-    EXPECT_EQ(app::readrowcolours(colourfile), colours);
+    EXPECT_EQ(common::readrowcolours(colourfile), colours);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gj::app {
+namespace gj::common {
 
 // Eight colour values indexed by row level (tjb.lbid). A value holds the
 // blue, green and red bytes from high to low (0x00BBGGRR); a value with the
@@ -37,4 +37,4 @@ LevelNames defaultlevelnames();
 using CostNames = std::array<QString, 9>;
 CostNames defaultcostnames();
 
-}  // namespace gj::app
+}  // namespace gj::common

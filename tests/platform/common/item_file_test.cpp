@@ -1,11 +1,11 @@
 // Reading small text files item by item.
-#include "app/item_file.h"
+#include "platform/common/item_file.h"
 
-#include "startup_test_util.h"
+#include "app_startup/startup_test_util.h"
 
 namespace {
 
-using gj::app::splititems;
+using gj::common::splititems;
 
 struct SplitCase {
     const char* name;
@@ -38,9 +38,9 @@ TEST(ItemFile, ReadsUtf8AndFallsBackToGbk) {
     const QString utf8 =
         gj::test::writeHomeFile("u.ini", QByteArray("\xEF\xBB\xBFsname=\xE5\xB7\xA5\xE7\xA8\x8B\n"));
     const QString gbk = gj::test::writeHomeFile("g.ini", QByteArray("sname=\xB9\xA4\xB3\xCC\n"));
-    EXPECT_EQ(gj::app::readitems(utf8), QStringList{QStringLiteral("sname=工程")});
-    EXPECT_EQ(gj::app::readitems(gbk), QStringList{QStringLiteral("sname=工程")});
-    EXPECT_TRUE(gj::app::readitems(gj::test::programFolder() + "/missing.ini").isEmpty());
+    EXPECT_EQ(gj::common::readitems(utf8), QStringList{QStringLiteral("sname=工程")});
+    EXPECT_EQ(gj::common::readitems(gbk), QStringList{QStringLiteral("sname=工程")});
+    EXPECT_TRUE(gj::common::readitems(gj::test::programFolder() + "/missing.ini").isEmpty());
 }
 
 }  // namespace

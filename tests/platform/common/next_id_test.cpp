@@ -1,8 +1,8 @@
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "support/test_support.h"
 
-namespace gj::app {
+namespace gj::common {
 namespace {
 
 db::ColumnDef column(const QString& name, db::ColumnKind kind, int size = 0) {
@@ -52,4 +52,4 @@ TEST_F(NextIdTest, BadTablesAreErrorsNotOne) {
 }
 
 }  // namespace
-}  // namespace gj::app
+}  // namespace gj::common

@@ -1,4 +1,4 @@
-#include "app/item_file.h"
+#include "platform/common/item_file.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <optional>
 
-namespace gj::app {
+namespace gj::common {
 namespace {
 
 std::optional<QString> fromGbk(const QByteArray& bytes) {
@@ -89,4 +89,4 @@ QStringList readitems(const QString& path, int maxItems) {
     return splititems(decodetextfile(file.readAll()), maxItems);
 }
 
-}  // namespace gj::app
+}  // namespace gj::common

@@ -1,4 +1,4 @@
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 
 #include <iconv.h>
 
@@ -13,7 +13,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 
-namespace gj::app {
+namespace gj::common {
 namespace {
 
 // Without an installed chooser nobody can choose: every dialog is cancelled.
@@ -372,4 +372,4 @@ QString unscramble(const QString& text, const ScrambleKey& key) {
     return QString::fromUtf8(*utf8);
 }
 
-}  // namespace gj::app
+}  // namespace gj::common

@@ -1,14 +1,14 @@
-#include "app/row_colours.h"
+#include "platform/common/row_colours.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <cmath>
 
-#include "app/item_file.h"
+#include "platform/common/item_file.h"
 #include "platform/numbers/numbers.h"
 
-namespace gj::app {
+namespace gj::common {
 
 RowColours defaultrowcolours() {
     return {0xC8FFFF, 0xCAFFCA, 0xFFFFE1, 0xFFFFE1, 0xFFF8F0, 0xFFF8F0, 0x80000001, 0x80000002};
@@ -79,4 +79,4 @@ CostNames defaultcostnames() {
             QStringLiteral("管理费")};
 }
 
-}  // namespace gj::app
+}  // namespace gj::common

@@ -14,7 +14,7 @@ namespace gj::db {
 class Database;
 }
 
-namespace gj::app {
+namespace gj::common {
 
 // True when the file can be opened for reading. Folders, empty paths and
 // unreadable files give false.
@@ -133,4 +133,4 @@ QString scramble(const QString& text, const ScrambleKey& key);
 // anything but the letters A-P, or bytes that are not GBK text.
 QString unscramble(const QString& text, const ScrambleKey& key);
 
-}  // namespace gj::app
+}  // namespace gj::common

@@ -1,4 +1,4 @@
-#include "app/shared_procedures.h"
+#include "platform/common/shared_procedures.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include "platform/numbers/numbers.h"
 #include "support/test_support.h"
 
-namespace gj::app {
+namespace gj::common {
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -411,4 +411,4 @@ TEST(Unscramble, NumbersAndBadTexts) {
 }
 
 }  // namespace
-}  // namespace gj::app
+}  // namespace gj::common

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace gj::app {
+namespace gj::common {
 
 // Text of a file's bytes: UTF-8 (a byte-order mark is dropped) when valid,
 // else GBK; bytes that are neither are decoded as UTF-8 with replacement
@@ -24,4 +24,4 @@ QStringList splititems(const QString& text, int maxItems = -1);
 // The items of a file; an empty list when it cannot be read.
 QStringList readitems(const QString& path, int maxItems = -1);
 
-}  // namespace gj::app
+}  // namespace gj::common

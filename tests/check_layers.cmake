@@ -1,0 +1,25 @@
+# Fails when an engine below the start-up subsystem (any engine source outside
+# src/app and the forms/ folders) includes a header of src/app, or when the
+# platform layer includes a header of any subsystem: shared code lives below
+# everything that uses it.
+file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
+set(bad)
+foreach(f IN LISTS files)
+  file(RELATIVE_PATH rel ${SRC} ${f})
+  if(rel MATCHES "^app/" OR rel MATCHES "/forms/" OR rel STREQUAL "main.cpp")
+    continue()
+  endif()
+  if(rel MATCHES "^platform/")
+    set(pattern "#include \"(app|project|libraries|sheet|calc|prices|conversions|reports|exchange|tools)/")
+  else()
+    set(pattern "#include \"app/")
+  endif()
+  file(STRINGS ${f} lines REGEX "${pattern}")
+  if(lines)
+    list(APPEND bad "${rel}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" msg "${bad}")
+  message(FATAL_ERROR "Files that include a header of a layer above them:\n${msg}")
+endif()
