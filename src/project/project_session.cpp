@@ -2,36 +2,11 @@
 
 #include "platform/numbers/numbers.h"
 #include "project/unit_tree.h"
-#include "calc/derived_items.h"
-#include "calc/price_row.h"
-#include "calc/rollup.h"
-#include "conversions/quota_conversions.h"
-#include "prices/price_list.h"
-#include "sheet/bill_codes.h"
 
 namespace gj::project {
 
-namespace {
-// The row engine's services: the real pricing, roll-up and price list; the
-// dialogs as the window layer installed them.
-void wirerowengine(sheet::RowEngineServices& sv) {
-    sv.pricerow = [](ProjectSession& s, grid::GridData& g, int row, int mode) { calc::pricerow(s, g, row, mode); };
-    sv.rollupsheet = [](ProjectSession& s, int mode) { calc::rollupsheet(s, mode); };
-    sv.ruleqtyworkdays = [](ProjectSession& s, qint64 dwxs, const QString& dw, const QString& rule) {
-        return calc::ruleqtyworkdays(s, dwxs, dw, rule);
-    };
-    sv.addtopricelist = prices::addtopricelist;
-    sv.resourcecode = prices::resourcecode;
-    sv.setmainmaterial = [](ProjectSession& s, qint64 id) { prices::setmainmaterial(s, id); };
-    sv.makebillcode = sheet::makebillcode;
-    sv.findrelatedquotas = conversions::findrelatedquotas;
-    sv.fillconvchoices = conversions::fillconvchoices;
-    sv.applystepconv = conversions::applystepconv;
-    sv.dialogs = sheet::defaultrowenginedialogs();
-}
-}  // namespace
 
-ProjectSession::ProjectSession(int slot) : m_slot(slot) { wirerowengine(rowengine); }
+ProjectSession::ProjectSession(int slot) : m_slot(slot) { rowengine.dialogs = sheet::defaultrowenginedialogs(); }
 
 ProjectSession::~ProjectSession() {
     // A unit copied from this window can no longer be pasted.

@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+#include "calc/derived_items.h"
+#include "calc/price_row.h"
+#include "calc/rollup.h"
+#include "conversions/quota_conversions.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -9,7 +13,9 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "prices/price_list.h"
 #include "project/project_session.h"
+#include "sheet/bill_codes.h"
 #include "sheet/quota_resources.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_engine_services.h"
@@ -46,12 +52,8 @@ struct Entry {
 
     QString cell(int col, int row = -2) const { return g.text(row == -2 ? gridrow : row, col); }
     bool rowexists() const { return d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowid}).isValid(); }
-    void price() {
-        if (sv.pricerow) sv.pricerow(s, g, gridrow, 1);
-    }
-    void rollup() {
-        if (sv.rollupsheet) sv.rollupsheet(s, 4);
-    }
+    void price() { calc::pricerow(s, g, gridrow, 1); }
+    void rollup() { calc::rollupsheet(s, 4); }
     void refresh() {
         int r = gridrow;
         refreshrow(s, g, r, rowid);
@@ -79,10 +81,6 @@ void writerow(db::Database& d, qint64 id, const QList<QPair<QString, QVariant>>&
     if (n != 1) throw db::DbError(QStringLiteral("tjb %1").arg(id));
 }
 
-QString makebill(Entry& e, const QString& code) {
-    return e.sv.makebillcode ? e.sv.makebillcode(e.s, code) : code;
-}
-
 // ---- kind 1: a copy of an equal bill of sheet 1 ----
 CodeEntryOutcome copybill(Entry& e, const QString& code) {
     db::Recordset src = e.d.query(QStringLiteral("SELECT * FROM tjb WHERE deh = ? AND bg = 1 AND glid = ? LIMIT 1"),
@@ -101,7 +99,7 @@ CodeEntryOutcome copybill(Entry& e, const QString& code) {
     }
     db::Transaction tx(e.d);
     values.append({QStringLiteral("debh"), code});
-    values.append({QStringLiteral("deh"), makebill(e, code)});
+    values.append({QStringLiteral("deh"), makebillcode(e.s, code)});
     // A later pair of the same name wins: drop the copied deh and debh.
     QList<QPair<QString, QVariant>> unique;
     QSet<QString> seen;
@@ -142,7 +140,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
     }
     if (!e.rowexists()) return CodeEntryOutcome::NoRow;
     db::Transaction tx(e.d);
-    code = makebill(e, code);
+    code = makebillcode(e.s, code);
     QList<QPair<QString, QVariant>> values = {
         {QStringLiteral("deh"), code},
         {QStringLiteral("debh"), q.field(QStringLiteral("bh"))},
@@ -177,7 +175,7 @@ bool hasmainmaterials(Entry& e) {
 
 void mainmaterialchoice(Entry& e) {
     if (!on(e.s, 3)) {
-        if (e.sv.setmainmaterial) e.sv.setmainmaterial(e.s, e.rowid);
+        prices::setmainmaterial(e.s, e.rowid);
     } else if (!on(e.s, 32)) {
         if (e.sv.dialogs.mainmaterials) e.sv.dialogs.mainmaterials(e.s, e.rowid);
     }
@@ -297,7 +295,7 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
                 double f = 1;
                 req.quantitytext = e.quantitytext(&f);
                 if (hasa) req.amounttag = num::plainText(a / f);
-                if (e.sv.findrelatedquotas) req.rows = e.sv.findrelatedquotas(s, req.key, QString());
+                req.rows = conversions::findrelatedquotas(s, req.key, QString());
                 if (dlg.relateditems) dlg.relateditems(s, req);
             }
         }
@@ -355,12 +353,12 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
                 req.mixtext = rules[0].hsnr;
                 if (rules.size() > 1 && rules[1].hslb == 2 && rules[1].hsnr != rules[0].hsnr)
                     req.mixtext += QLatin1Char('+') + rules[1].hsnr;
-                if (e.sv.fillconvchoices) req.mixchoices = e.sv.fillconvchoices(s, req.mixtext);
+                req.mixchoices = conversions::fillconvchoices(s, req.mixtext);
                 req.mixsection = true;
                 cur = 1;
             }
             if (cur < rules.size() && rules[cur].hslb == 4) {
-                if (e.sv.applystepconv) req.steprules = e.sv.applystepconv(s, req.quotacode, q);
+                req.steprules = conversions::applystepconv(s, req.quotacode, q);
                 req.stepsection = true;
             }
             if (req.stepsection && !req.mixsection) {
@@ -422,8 +420,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     v.append({QStringLiteral("dw"), deb.v("dw")});
     if (!rule.isEmpty()) {
         v.append({QStringLiteral("jsgs"), rule});
-        v.append({QStringLiteral("gcl"),
-                  e.sv.ruleqtyworkdays ? e.sv.ruleqtyworkdays(s, dwxs, deb.t("dw"), rule) : 0.0});
+        v.append({QStringLiteral("gcl"), calc::ruleqtyworkdays(s, dwxs, deb.t("dw"), rule)});
     }
     if (s.libraries.featureflags[4]) {
         if (deb.has("zmlb")) v.append({QStringLiteral("hzlb1"), deb.v("zmlb")});
@@ -646,8 +643,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
             v.subtype = b->subtype;
             v.cls = 5;
             if (!v.name.isEmpty())
-                v.code = e.sv.resourcecode ? e.sv.resourcecode(s, QStringLiteral("zcb001"), v.name, v.price, e.rowid)
-                                           : QStringLiteral("zcb001");
+                v.code = prices::resourcecode(s, QStringLiteral("zcb001"), v.name, v.price, e.rowid);
         }
     }
 
@@ -715,7 +711,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, 1, 1)"),
                     QVariantList{e.rowid} + values);
     }
-    if (e.sv.addtopricelist) e.sv.addtopricelist(s, v.code, s.slot());
+    prices::addtopricelist(s, v.code, s.slot());
     e.price();
     e.rollup();
     tx.commit();

@@ -10,8 +10,8 @@
 //   kind 5  a main material or piece of equipment from the main-material,
 //           equipment or catalogue libraries
 // The target row must exist in tjb; its id is the text of the grid row's
-// last column. Everything the engine needs above the sheet (pricing,
-// roll-up, price list, dialogs) comes through session.rowengine.
+// last column. Pricing, roll-up and the price list are called directly;
+// the dialogs and the services not built yet come through session.rowengine.
 //
 // Each entry writes in one transaction: a failing write takes the whole
 // entry back, the grid row is redrawn from the database and the user is

@@ -1,12 +1,22 @@
 #pragma once
-// What the row engine of the item sheets (code entry, resource rows) needs
-// from the layers above it: pricing, roll-up, rule quantities, the price
-// list, the bill numbering and the dialogs of the libraries and
-// conversions. The sheet code sits below calc/, prices/ and conversions/,
-// so it reaches them only through this struct; each ProjectSession holds
-// one, wired to the real procedures when the session is made. The dialogs
-// are installed by the window layer (or by a test that records them); an
-// empty dialog function means no window, and the dialog is skipped.
+// What the row engine of the item sheets (code entry, resource rows) cannot
+// call directly: the dialogs it opens mid-way, and the services of parts not
+// built yet. Pricing, roll-up, rule quantities, the price list, bill codes
+// and the conversion lists are called directly (calc/, prices/,
+// conversions/). Each ProjectSession holds one of these.
+//
+// Hooks that remain, and the issue that fills each:
+//   dialogs        the window layer installs them (tests install recorders);
+//                  an empty one means no window and the dialog is skipped.
+//                  Their least forms are completed by: otherconversions
+//                  (Forhs1) P8, relateditems (Frmglde), makeitem (Frmzmgl),
+//                  relatedquota (Frmlist) N15, conversions (Forhs) and
+//                  mainmaterials (Frmzchs) P9; condition (Frmautode) is whole.
+//   deleterows     deleting a replaced item's main-material rows: N7.
+//   browserkind, browserresource
+//                  the library browser of the project window: N12.
+// importmainmatflag is state, raised by the spreadsheet import while it
+// brings in rows with a main-material column.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -87,27 +97,8 @@ struct BrowserResource {
 };
 
 struct RowEngineServices {
-    // pricerow(grid row, "", mode) and rollupsheet(mode) of the calculation.
-    std::function<void(project::ProjectSession&, grid::GridData&, int gridrow, int mode)> pricerow;
-    std::function<void(project::ProjectSession&, int mode)> rollupsheet;
-    std::function<double(project::ProjectSession&, qint64 dwxs, const QString& dw, const QString& rule)>
-        ruleqtyworkdays;
-    // The price list of the project (prices/).
-    std::function<void(project::ProjectSession&, const QString& code, int sourceslot)> addtopricelist;
-    std::function<QString(project::ProjectSession&, const QString& base, const QString& name, double price,
-                          qint64 rowid)>
-        resourcecode;
-    std::function<void(project::ProjectSession&, qint64 rowid)> setmainmaterial;
-    // The made code of a new bill; without one the code stays as typed.
-    std::function<QString(project::ProjectSession&, const QString& code)> makebillcode;
     // Deletes the main-material rows below the item at the grid's current row.
     std::function<void(project::ProjectSession&, int mode, int sheet)> deleterows;
-    // Fills the related-item list of a quota id or material code.
-    std::function<std::vector<QStringList>(project::ProjectSession&, const QString& key, const QString& category)>
-        findrelatedquotas;
-    // Mix choices and step rules for "子目换算".
-    std::function<QStringList(project::ProjectSession&, const QString& mixtext)> fillconvchoices;
-    std::function<QStringList(project::ProjectSession&, const QString& code, qint64 quotaid)> applystepconv;
 
     // The library browser of the window: 4 main materials, 6 equipment.
     std::function<int(project::ProjectSession&)> browserkind;

@@ -34,7 +34,6 @@ protected:
 
 TEST_F(BillEntry, LibraryBillTakesItsFieldsContentsAndFormula) {
     QString code = QStringLiteral("010101003");
-    s->rowengine.makebillcode = [](project::ProjectSession&, const QString& c) { return c + QStringLiteral("001"); };
     cursor(kBill);
     ASSERT_EQ(sheet::fillrowfromcode(*s, 2, 1, code, false).outcome, CodeEntryOutcome::Filled);
     EXPECT_EQ(code, QStringLiteral("010101003001"));  // handed back
@@ -89,7 +88,6 @@ TEST_F(BillEntry, CopyOfAnEqualBillTakesItsFieldsButNotItsPlace) {
     row(301, 10, 1, 55, 4, QStringLiteral("清单"), QString());
     d().execute(QStringLiteral("UPDATE tjb SET zj = '3', xs = 2, note = '自己的' WHERE id = 301"));
     showrow(301);
-    s->rowengine.makebillcode = [](project::ProjectSession&, const QString& c) { return c + QStringLiteral("X"); };
     QString code = QStringLiteral("010101003001");
     ASSERT_EQ(sheet::fillrowfromcode(*s, 1, 1, code, false).outcome, CodeEntryOutcome::Filled);
     EXPECT_EQ(field(301, "mc").toString(), QStringLiteral("源清单"));
@@ -97,7 +95,8 @@ TEST_F(BillEntry, CopyOfAnEqualBillTakesItsFieldsButNotItsPlace) {
     EXPECT_EQ(field(301, "xmtz").toString(), QStringLiteral("特征"));
     EXPECT_DOUBLE_EQ(field(301, "gcl").toDouble(), 8);
     EXPECT_EQ(field(301, "debh").toString(), QStringLiteral("010101003001"));
-    EXPECT_EQ(field(301, "deh").toString(), QStringLiteral("010101003001X"));
+    // The made code: the code typed with the next running number after it.
+    EXPECT_EQ(field(301, "deh").toString(), QStringLiteral("010101003001001"));
     // Its own place and marks stay, xs included.
     EXPECT_EQ(field(301, "bg").toInt(), 10);
     EXPECT_EQ(field(301, "dwxs").toInt(), 55);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 
 #include "../sheet_fixture.h"
 #include "app/app_state.h"
@@ -22,7 +23,9 @@ protected:
     sheet::ConversionDialogRequest conversion;
     sheet::RelatedItemsRequest related;
     sheet::MakeItemRequest made;
-    int pricings = 0;
+    // Run by the recorded 子目换算 dialog after it is shown, as a user's
+    // conversion would change the item.
+    std::function<void()> onconversion;
 
     void SetUp() override {
         SheetFixture::SetUp();
@@ -63,6 +66,13 @@ protected:
     }
     void cursor(qint64 id) { g(1).setCurrentCell(gridrow(1, id), 2); }
 
+    // The demo main-material library (kind 0), read-only.
+    void openmainmaterials() {
+        s->libraries.mainmatlibdb = std::make_unique<db::Database>();
+        s->libraries.mainmatlibdb->open(dataBuild() + QStringLiteral("/主材文件/演示主材库.zck"), db::OpenMode::ReadOnly);
+        s->libraries.mainmatlibkind = 0;
+    }
+
     void record() {
         sheet::RowEngineDialogs& dl = s->rowengine.dialogs;
         dl.otherconversions = [this](project::ProjectSession&, qint64) { shown << QStringLiteral("Forhs1"); };
@@ -81,17 +91,12 @@ protected:
         dl.conversions = [this](project::ProjectSession&, const sheet::ConversionDialogRequest& r) {
             shown << QStringLiteral("Forhs");
             conversion = r;
+            if (onconversion) onconversion();
         };
         dl.mainmaterials = [this](project::ProjectSession&, qint64) { shown << QStringLiteral("Frmzchs"); };
         dl.condition = [this](project::ProjectSession&, const std::vector<sheet::ConditionOption>&) {
             shown << QStringLiteral("Frmautode");
             return QString();
-        };
-        // Count the pricings around the real one.
-        auto real = s->rowengine.pricerow;
-        s->rowengine.pricerow = [this, real](project::ProjectSession& ss, grid::GridData& gg, int r, int mode) {
-            ++pricings;
-            real(ss, gg, r, mode);
         };
     }
 
@@ -111,7 +116,7 @@ protected:
     void restart() {
         TearDown();
         shown.clear();
-        pricings = 0;
+        onconversion = nullptr;
         SetUp();
     }
     void TearDown() override {

@@ -23,11 +23,13 @@ protected:
                                      "ifjdzm Integer)"));
         s->libraries.featureflags[3] = true;
         s->libraries.libhaszmglb = true;
-        setmainmaterialcalls = 0;
-        s->rowengine.setmainmaterial = [this](project::ProjectSession&, qint64) { ++setmainmaterialcalls; };
+        openmainmaterials();
     }
     db::Database& lib() { return *s->libraries.quotalibdb; }
-    int setmainmaterialcalls = 0;
+    // The price of the item's main material 510001 (成品木门) in its composition.
+    double doorprice() {
+        return d().scalar(QStringLiteral("SELECT dedj FROM hlb WHERE id = ? AND cjid = '510001'"), {kItem}).toDouble();
+    }
 };
 
 TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
@@ -36,34 +38,33 @@ TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
         const char* code;
         std::function<void()> setup;
         QStringList chain;
-        int pricings;  // the first pricing, and one more after 子目换算
     } cases[] = {
         {"related items, then the mix conversion", "A2-1",
          [this] { lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')")); },
-         {"Frmglde", "Forhs"}, 2},
+         {"Frmglde", "Forhs"}},
         {"making an item ends the chain", "A2-1",
          [this] {
              lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
              lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 30, 7, 0)"));
          },
-         {"Frmglde", "Frmzmgl"}, 1},
+         {"Frmglde", "Frmzmgl"}},
         {"a related quota to choose ends the chain", "A2-1",
-         [this] { lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 0, 8, -1)")); }, {"Frmlist"}, 1},
+         [this] { lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 0, 8, -1)")); }, {"Frmlist"}},
         {"option 32 hides related and made items", "A2-1",
          [this] {
              s->optionflags[32] = -1;
              lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
              lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 30, 7, 0)"));
          },
-         {"Forhs"}, 2},
-        {"option 33 hides every conversion", "A2-1", [this] { s->optionflags[33] = -1; }, {}, 1},
+         {"Forhs"}},
+        {"option 33 hides every conversion", "A2-1", [this] { s->optionflags[33] = -1; }, {}},
         {"region 5 shows the other conversions instead", "A2-1",
-         [] { app::appstate().region.regioncode = QStringLiteral("5"); }, {"Forhs1"}, 1},
+         [] { app::appstate().region.regioncode = QStringLiteral("5"); }, {"Forhs1"}},
         {"a related material the row does not use shows nothing", "A2-1",
          [this] { lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '999999')")); },
-         {"Forhs"}, 2},
+         {"Forhs"}},
         {"main materials go to their dialog under option 3", "A4-1", [this] { s->optionflags[3] = -1; },
-         {"Frmzchs"}, 1},
+         {"Frmzchs"}},
         {"without the related tables nothing related shows", "A2-1",
          [this] {
              s->libraries.featureflags[3] = false;
@@ -71,7 +72,7 @@ TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
              lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH) VALUES (29, '')"));
              lib().execute(QStringLiteral("INSERT INTO zmglb VALUES (29, 0, 8, -1)"));
          },
-         {"Forhs"}, 2},
+         {"Forhs"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +80,6 @@ TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
         c.setup();
         ASSERT_EQ(enter(3, QString::fromUtf8(c.code)).outcome, sheet::CodeEntryOutcome::Filled);
         EXPECT_EQ(shown, c.chain);
-        EXPECT_EQ(pricings, c.pricings);
     }
 }
 
@@ -141,7 +141,29 @@ TEST_F(DialogChain, ConversionDialogIsLaidOutByItsSections) {
 TEST_F(DialogChain, MainMaterialsAreSetFromTheLibraryWithoutOptionThree) {
     ASSERT_EQ(enter(3, QStringLiteral("A4-1")).outcome, sheet::CodeEntryOutcome::Filled);
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(setmainmaterialcalls, 1);
+    // The quota library prices the door at 0; the main-material library's
+    // entry of that name sets it.
+    EXPECT_DOUBLE_EQ(doorprice(), 680);
+
+    // Under option 3 the dialog takes the choice: the library is not applied.
+    restart();
+    s->optionflags[3] = -1;
+    ASSERT_EQ(enter(3, QStringLiteral("A4-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Frmzchs")});
+    EXPECT_DOUBLE_EQ(doorprice(), 0);
+}
+
+TEST_F(DialogChain, TheItemIsPricedAgainAfterTheConversionDialog) {
+    ASSERT_EQ(enter(3, QStringLiteral("A2-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    ASSERT_EQ(shown, QStringList{QStringLiteral("Forhs")});
+    const double labour = field(kItem, "rgf").toDouble();
+    ASSERT_GT(labour, 0);
+
+    // A conversion that doubles the labour amounts reaches the item's price.
+    restart();
+    onconversion = [this] { d().execute(QStringLiteral("UPDATE hlb SET shl = shl * 2 WHERE id = ? AND cjlb = 1"), {kItem}); };
+    ASSERT_EQ(enter(3, QStringLiteral("A2-1")).outcome, sheet::CodeEntryOutcome::Filled);
+    EXPECT_MONEY_EQ(field(kItem, "rgf").toDouble(), 2 * labour);
 }
 
 }  // namespace

@@ -12,10 +12,11 @@ using sheet::CodeEntryOutcome;
 
 class QuotaEntry : public CodeEntryFixture {
 protected:
-    // The fill alone: no pricing or roll-up rewriting the fields.
+    // The fill alone: without a fee program, pricing rewrites none of the
+    // fields the library gave.
     void fillonly() {
-        s->rowengine.pricerow = nullptr;
-        s->rowengine.rollupsheet = nullptr;
+        d().execute(QStringLiteral("DELETE FROM zjb"));
+        s->feetablesdirty = true;
     }
 };
 
@@ -138,7 +139,6 @@ TEST_F(QuotaEntry, RejectsOtherSheetsKindsAndRowsWithoutId) {
 
 TEST_F(QuotaEntry, NewQuotaIsPricedAndRolledUpIntoItsBill) {
     ASSERT_EQ(enter(3, QStringLiteral("A1-1")).outcome, CodeEntryOutcome::Filled);
-    EXPECT_GE(pricings, 1);
     EXPECT_EQ(field(kItem, "zjid").toInt(), 1);
     const double hj = field(kItem, "hj").toDouble();
     EXPECT_GT(hj, 0);
@@ -177,7 +177,7 @@ TEST_F(QuotaEntry, ReplacementRebuildsTheDetailsAndKeepsTheQuantity) {
     for (const char* t : {"hsb", "gcf", "cjhlb"})
         d().execute(QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(QLatin1String(t)), {kItem});
     shown.clear();
-    pricings = 0;
+    const double oldhj = field(kItem, "hj").toDouble();
     ASSERT_EQ(enter(3, QStringLiteral("A2-1"), true).outcome, CodeEntryOutcome::Filled);
     EXPECT_EQ(field(kItem, "deh").toString(), QStringLiteral("A2-1"));
     EXPECT_DOUBLE_EQ(field(kItem, "gcl").toDouble(), 3.5);  // not a new item: the quantity stays
@@ -187,7 +187,8 @@ TEST_F(QuotaEntry, ReplacementRebuildsTheDetailsAndKeepsTheQuantity) {
     // Only A2-1's composition: no labour record of A1-1's amount is left.
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020401'"), {kItem}).toInt(), 1);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = '000101'"), {kItem}).toDouble(), 4.37);
-    EXPECT_EQ(pricings, 1);
+    // Priced from the new composition.
+    EXPECT_NE(field(kItem, "hj").toDouble(), oldhj);
     EXPECT_TRUE(shown.isEmpty());  // a replacement shows no new-item dialogs
     EXPECT_MONEY_EQ(field(kBill, "hj").toDouble(), billtotal(field(kItem, "hj").toDouble()));
 }
@@ -195,13 +196,11 @@ TEST_F(QuotaEntry, ReplacementRebuildsTheDetailsAndKeepsTheQuantity) {
 TEST_F(QuotaEntry, ReplacementDuringAMainMaterialImportOnlyRebuildsResources) {
     ASSERT_EQ(enter(3, QStringLiteral("A1-1")).outcome, CodeEntryOutcome::Filled);
     const double billhj = field(kBill, "hj").toDouble();
-    pricings = 0;
+    const double hj = field(kItem, "hj").toDouble();
     s->rowengine.importmainmatflag = true;
-    bool mainmaterials = false;
-    s->rowengine.setmainmaterial = [&](project::ProjectSession&, qint64) { mainmaterials = true; };
     ASSERT_EQ(enter(3, QStringLiteral("A2-1"), true).outcome, CodeEntryOutcome::Filled);
-    EXPECT_EQ(pricings, 0);
-    EXPECT_FALSE(mainmaterials);
+    // Not priced: the item keeps A1-1's total over A2-1's composition.
+    EXPECT_DOUBLE_EQ(field(kItem, "hj").toDouble(), hj);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020401'"), {kItem}).toInt(), 1);
     EXPECT_DOUBLE_EQ(field(kBill, "hj").toDouble(), billhj);  // not rolled up
 }

@@ -17,10 +17,9 @@ protected:
         row(kRow, 1, 2, kBill, 3, QStringLiteral("子目"), QString());
         showrow(kRow);
     }
-    void fillonly() {
-        s->rowengine.pricerow = nullptr;
-        s->rowengine.rollupsheet = nullptr;
-    }
+    // The fill alone: the row carries the kind code pricing passes over
+    // (delb 0), so its fields are the ones the library gave.
+    void fillonly() { d().execute(QStringLiteral("UPDATE tjb SET delb = 0 WHERE id = ?"), {kRow}); }
     // A catalogue database of the given kind with one table.
     std::unique_ptr<db::Database> catalogue(const QString& file, const QString& script) {
         auto c = std::make_unique<db::Database>();
