@@ -123,10 +123,6 @@ std::optional<qint64> rowid(const grid::GridData& g, int row) {
 }  // namespace
 
 void filloutlinegrid(project::ProjectSession& session) {
-    if (sheethooks().filloutlinegrid) {
-        sheethooks().filloutlinegrid(session);
-        return;
-    }
     grid::GridData* g = session.window.mstj(2);
     if (!g) return;
     g->setColCount(7);
@@ -164,10 +160,6 @@ void filloutlinegrid(project::ProjectSession& session) {
 }
 
 void relinkquotas(project::ProjectSession& session) {
-    if (sheethooks().relinkquotas) {
-        sheethooks().relinkquotas(session);
-        return;
-    }
     if (!session.projectdb) return;
     db::Database& db = *session.projectdb;
     if (session.curunit) {
@@ -210,10 +202,6 @@ void relinkquotas(project::ProjectSession& session) {
 }
 
 bool savesheetorder(project::ProjectSession& session, int mode) {
-    if (sheethooks().savesheetorder) {
-        sheethooks().savesheetorder(session, mode);
-        return true;
-    }
     if (!session.projectdb) return false;
     db::Database& db = *session.projectdb;
     QList<int> sheets;

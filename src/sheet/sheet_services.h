@@ -30,17 +30,12 @@ void deleterow(db::Database& db, const QString& flag, const QVariant& id, const 
 // unit (project::loadxm). The pricing mode and text are not used.
 void setjjlb(project::ProjectSession& session, int pricingmode, const QString& sorttext);
 
-// Hooks a test or a later part may install in place of the procedures
-// below; without one the procedure itself runs.
+// The lower tab page of the window follows the current row through
+// seletab; until the lower tab pages are built (issue N10 fills this hook)
+// it does nothing. Installed by the window layer.
 struct SheetHooks {
     // Refreshes the lower tab page for the current row of the current sheet.
     std::function<void(project::ProjectSession&)> seletab;
-    // Fills mstj(2) with the outline of sheet 1 of the current unit.
-    std::function<void(project::ProjectSession&)> filloutlinegrid;
-    // Links the unit's quota rows to the bills before them.
-    std::function<void(project::ProjectSession&)> relinkquotas;
-    // Writes the grid order back to tjb: mode 0 sheets 1, 10, 19; 1 sheet 1.
-    std::function<void(project::ProjectSession&, int mode)> savesheetorder;
 };
 SheetHooks& sheethooks();
 

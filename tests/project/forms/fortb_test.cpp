@@ -226,10 +226,14 @@ TEST_F(FortbTest, TheLowerTabsFollowTheRowKind) {
 TEST_F(FortbTest, TheUnitPriceLayoutShowsTheOutlineWithTab7) {
     open();
     s->unitpricemode = -1;
-    int outlines = 0;
-    sheet::sheethooks().filloutlinegrid = [&](ProjectSession&) { ++outlines; };
+    s->projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, delb, lb, deh, lbid) "
+                                         "VALUES (77, ?, 1, 1, 2, '清单', '010101001001', 2)"),
+                          {*s->curunit});
+    s->window.mstj(2)->setRowCount(5);
     f->switchuppertab(2);
-    EXPECT_EQ(outlines, 1);
+    // The library list shows sheet 1's outline: its header and the bill.
+    ASSERT_EQ(s->window.mstj(2)->rowCount(), 2);
+    EXPECT_EQ(s->window.mstj(2)->text(1, 1), QStringLiteral("010101001001"));
     EXPECT_EQ(visiblelowertabs(), (QList<int>{0, 7}));
     EXPECT_FALSE(f->abar1(0)->isVisible());
     EXPECT_TRUE(f->mstj(2)->isVisible());

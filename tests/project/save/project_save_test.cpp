@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "sheet/sheet_services.h"
@@ -42,7 +43,6 @@ public:
     QString copy;    // the working copy
     QString user;    // the user's file, holding the old state
     std::unique_ptr<project::ProjectSession> s;
-    QList<int> ordered;  // savesheetorder calls
 
     void SetUp() override {
         folder = test::programFolder();
@@ -56,7 +56,6 @@ public:
         s->projectdb->open(copy, db::OpenMode::ReadWrite);
         s->projectpath = user;
         s->workcopypath = copy;
-        sheet::sheethooks().savesheetorder = [this](project::ProjectSession&, int mode) { ordered << mode; };
     }
     void TearDown() override {
         open.reset();
@@ -64,6 +63,15 @@ public:
         sheet::sheethooks() = {};
     }
     project::SaveContext ctx() const { return {folder, {}}; }
+    // Sheet 1 shows row 1 on its grid row 2, at outline level 1: a sheet
+    // order for a save to write back.
+    void showrow() {
+        grid::GridData& g = *s->window.mstj(1);
+        g.setColCount(5);
+        g.setRowCount(2);
+        g.setText(g.appendRow(), 4, QStringLiteral("1"));
+        g.setOutlineLevel(2, 1);
+    }
     project::CloseContext closectx() const {
         project::CloseContext c;
         c.save = ctx();
@@ -80,6 +88,7 @@ public:
 };
 
 TEST_F(SaveFixture, PlainSaveWritesSettingsAndReplacesTheFile) {
+    showrow();
     s->mixconversions = "C20|C25";
     s->projectdb->execute("INSERT INTO gcxx (bl, mc, nr) VALUES ('tbr', '施工单位', '某建设公司')");
     s->projectdb->execute("INSERT INTO gcxx (bl, mc, nr) VALUES ('bjy', '编制人', '张三')");
@@ -92,7 +101,8 @@ TEST_F(SaveFixture, PlainSaveWritesSettingsAndReplacesTheFile) {
     EXPECT_EQ(valueIn(user, "SELECT nr FROM xtxx WHERE mc='配合比换算'").toString(), QStringLiteral("C20|C25"));
     EXPECT_EQ(s->defaultbidder, QStringLiteral("某建设公司"));
     EXPECT_EQ(s->defaultpreparer, QStringLiteral("张三"));
-    EXPECT_EQ(ordered, QList<int>{0});
+    // The sheet order was written before the file.
+    EXPECT_EQ(valueIn(user, "SELECT syid || ' ' || lbid FROM tjb WHERE id=1").toString(), QStringLiteral("2 1"));
     EXPECT_EQ(filesBesideUser(), QStringList{"演示.vxqd"});  // no temporary file left
     EXPECT_TRUE(QFileInfo::exists(copy));                   // the window keeps working on it
     EXPECT_TRUE(test::prompts().texts().isEmpty());
@@ -222,6 +232,7 @@ TEST_F(SaveFixture, CloseYesWithAFailedWriteStaysOpen) {
 }
 
 TEST_F(SaveFixture, CloseNoReplacesTheBackupAndDeletesTheWorkingCopy) {
+    showrow();
     const QString backup = QDir(folder).filePath("备份文件/演示.vxqd");
     QDir(folder).mkpath("备份文件");
     makeProject(backup, "旧备份");
@@ -231,7 +242,7 @@ TEST_F(SaveFixture, CloseNoReplacesTheBackupAndDeletesTheWorkingCopy) {
     EXPECT_EQ(valueIn(backup, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
     EXPECT_EQ(bytes(user), userBefore);
     EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(ordered, QList<int>{});  // nothing saved
+    EXPECT_TRUE(valueIn(backup, "SELECT syid FROM tjb WHERE id=1").isNull());  // no sheet order written
 }
 
 TEST_F(SaveFixture, CloseNoWithAFailedBackupKeepsTheOldBackupAndStaysOpen) {

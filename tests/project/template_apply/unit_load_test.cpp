@@ -29,23 +29,27 @@ public:
         h.xsjfb = [this](project::ProjectSession&, int f) { calls << QStringLiteral("xsjfb %1").arg(f); };
         h.xsxmb = [this](project::ProjectSession&) { calls << "xsxmb"; };
         h.sumunittotals = [this](project::ProjectSession&) { calls << "sumunittotals"; };
-        h.loadunitvars = [this](project::ProjectSession&) { calls << "loadunitvars"; };
-        h.loadview = [this](project::ProjectSession&) { calls << "loadview"; };
-        auto& sh = sheet::sheethooks();
-        sh.savesheetorder = [this](project::ProjectSession& x, int mode) {
-            calls << QStringLiteral("order %1 of %2").arg(mode).arg(*x.curunit);
-        };
-        sh.relinkquotas = [this](project::ProjectSession& x) {
-            calls << QStringLiteral("relink %1").arg(*x.curunit);
-        };
-        project::windowhooks().loadgcxx = [this](project::ProjectSession&) { calls << "loadgcxx"; };
-        // Sheet 1 shows row id 2 in its last column on its current row.
+        // The last steps say whether the quota rows were relinked by then.
+        h.loadunitvars = [this](project::ProjectSession&) { calls << "loadunitvars" + relinked(); };
+        h.loadview = [this](project::ProjectSession&) { calls << "loadview" + relinked(); };
+        project::windowhooks().loadgcxx = [this](project::ProjectSession&) { calls << "loadgcxx" + relinked(); };
+        // Sheet 1 shows row id 2 in its last column on its current row, at
+        // outline level 2; the row's link and level are not yet written.
         grid::GridData& g = *s->window.mstj(1);
         g.setColCount(6);
         g.setRowCount(4);
         g.setText({3, 5, 3, 5}, "2");
+        g.setOutlineLevel(3, 2);
         g.setCurrentCell(3, 1);
+        unwritten();
     }
+    // Row 2 as the grid does not show it yet: no link, no level.
+    void unwritten() { d().execute("UPDATE tjb SET id1 = 99, lbid = 0 WHERE id = 2"); }
+    // The quota rows relinked: row 2 has the number of the bill above it
+    // (none: 0).
+    QString relinked() { return value("SELECT id1 FROM tjb WHERE id = 2").toInt() == 0 ? " relinked" : ""; }
+    // The sheet order written back: row 2 took the grid's outline level.
+    bool orderwritten() { return value("SELECT lbid FROM tjb WHERE id = 2").toInt() == 2; }
     void load() { project::loadunit(*s, folder); }
     void makelibrary(const QString& name) {
         QDir(folder).mkpath("定额文件");
@@ -59,9 +63,12 @@ TEST_F(UnitLoad, UnitLeftIsBroughtUpToDateThenTheNewOneIsShown) {
     s->window.unittree.tag = "4";
     uppertab = 1;
     load();
-    EXPECT_EQ(calls,
-              (QStringList{"order 0 of 4", "rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1", "xscsb 1",
-                           "xsjfb 0", "xsxmb", "sumunittotals", "loadunitvars", "relink 3"}));
+    EXPECT_EQ(calls, (QStringList{"rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1", "xscsb 1", "xsjfb 0", "xsxmb",
+                                  "sumunittotals", "loadunitvars"}));
+    // The unit left got its sheet order written; the new one's rows are
+    // relinked after its variables are loaded.
+    EXPECT_TRUE(orderwritten());
+    EXPECT_FALSE(relinked().isEmpty());
     EXPECT_EQ(*s->curunit, kUnit);
     EXPECT_EQ(s->window.unittree.tag, "3");
     EXPECT_EQ(s->cursheet, 1);
@@ -71,10 +78,11 @@ TEST_F(UnitLoad, UnitLeftIsBroughtUpToDateThenTheNewOneIsShown) {
     // No unit left (the first load, or the one left was deleted): nothing to
     // bring up to date; a last column that is no id gives currowid 0.
     calls.clear();
+    unwritten();
     s->window.unittree.tag.clear();
     s->window.mstj(1)->setText({3, 5, 3, 5}, "合计");
     load();
-    EXPECT_FALSE(calls.contains("order 0 of 4"));
+    EXPECT_FALSE(orderwritten());
     EXPECT_EQ(calls.first(), "rcj 1");
     EXPECT_EQ(s->currowid, 0);
 }
@@ -83,24 +91,29 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
     struct Case {
         int tab;
         int curgrid;  // -1: unchanged
-        QStringList tail;
+        QStringList tail;  // from the unit variables on
+        bool order;        // the sheet order written at the end
     };
     const QList<Case> cases = {
-        {1, 1, {"relink 3"}},
-        {2, 10, {"relink 3"}},
-        {0, -1, {"relink 3", "loadgcxx"}},
-        {6, -1, {"relink 3", "order 0 of 3", "loadview"}},
-        {4, -1, {"relink 3"}},
+        {1, 1, {"loadunitvars"}, false},
+        {2, 10, {"loadunitvars"}, false},
+        {0, -1, {"loadunitvars", "loadgcxx relinked"}, false},
+        {6, -1, {"loadunitvars", "loadview relinked"}, true},
+        {4, -1, {"loadunitvars"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         calls.clear();
+        unwritten();
+        s->window.unittree.tag.clear();  // no unit left to bring up to date
         s->curgrid = 99;
         uppertab = c.tab;
         reports::reportstate().pagecounter = 7;
         reports::reportstate().reportsetready = 1;
         load();
-        EXPECT_EQ(calls.mid(calls.indexOf("relink 3")), c.tail);
+        EXPECT_EQ(calls.mid(calls.indexOf("loadunitvars")), c.tail);
+        EXPECT_FALSE(relinked().isEmpty());
+        EXPECT_EQ(orderwritten(), c.order);
         EXPECT_EQ(s->curgrid, c.curgrid < 0 ? 99 : c.curgrid);
         if (c.tab == 6) {
             EXPECT_EQ(reports::reportstate().pagecounter, 1);
@@ -161,7 +174,7 @@ TEST_F(UnitLoad, InstalledLoaderRunsForEveryUnitShown) {
     project::installunitloader(folder);
     s->window.unittree.tag = "4";
     project::loadxm(*s);
-    EXPECT_TRUE(calls.contains("order 0 of 4"));
+    EXPECT_TRUE(orderwritten());
     EXPECT_TRUE(calls.contains("sheets 3"));
     EXPECT_EQ(s->window.unittree.tag, "3");
 }

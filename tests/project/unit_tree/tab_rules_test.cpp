@@ -261,11 +261,8 @@ TEST_F(TabRules, ASheetTabTakesTheCurrentRowsId) {
 }
 
 TEST_F(TabRules, TabServicesRun) {
-    int pages = 0, relinks = 0;
-    QList<int> orders;
+    int pages = 0;
     windowhooks().loadgcxx = [&](ProjectSession&) { ++pages; };
-    sheet::sheethooks().relinkquotas = [&](ProjectSession&) { ++relinks; };
-    sheet::sheethooks().savesheetorder = [&](ProjectSession&, int mode) { orders << mode; };
 
     switchuppertab(*s, flags, 0);
     EXPECT_EQ(pages, 1);
@@ -278,12 +275,19 @@ TEST_F(TabRules, TabServicesRun) {
     // the deferred tick only while the report tree is unused.
     const qint64 u = unit("001", "单位", QStringLiteral("土建"));
     s->curunit = u;
-    d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, delb, hj) VALUES (1, ?, 1, 1, 0, 10)"), {u});
+    d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, delb, hj, lb, gcl, lbid) "
+                               "VALUES (1, ?, 1, 1, 0, 10, '清单', 7, 0)"),
+                {u});
+    showinsheet(1, {{1, 2}});
     reports::reportstate().pagecounter = 9;
     reports::reportstate().reportsetready = 1;
     UpperTabSwitch r = switchuppertab(*s, flags, 6);
-    EXPECT_EQ(relinks, 1);
-    EXPECT_EQ(orders, QList<int>{0});
+    // Relinked: the bill's own number and quantity; the order and tree of
+    // the grid written back: its grid row and outline level.
+    EXPECT_EQ(field(1, "id1").toInt(), 1);
+    EXPECT_EQ(field(1, "xs").toDouble(), 7);
+    EXPECT_EQ(field(1, "syid").toInt(), 2);
+    EXPECT_EQ(field(1, "lbid").toInt(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM fbmc")), 1);
     EXPECT_EQ(reports::reportstate().pagecounter, 1);
     EXPECT_EQ(reports::reportstate().reportsetready, 0);
@@ -308,30 +312,39 @@ TEST_F(TabRules, ALowerTabSwitchRepricesChangedFeeFilesAndRefreshes) {
 }
 
 TEST_F(TabRules, SetdjtabShowsTheOutlineOnlyOnTab2) {
-    QList<int> orders;
-    int outlines = 0;
-    sheet::sheethooks().savesheetorder = [&](ProjectSession&, int mode) { orders << mode; };
-    sheet::sheethooks().filloutlinegrid = [&](ProjectSession&) { ++outlines; };
+    const qint64 u = unit("001", "单位", QStringLiteral("土建"));
+    s->curunit = u;
+    d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, delb, lb, deh, mc, lbid) "
+                               "VALUES (5, ?, 1, 9, 2, '清单', '010101001001', '平整场地', 0)"),
+                {u});
+    showinsheet(1, {{5, 2}});
     s->unitpricemode = -1;
     s->window.uppertab = 2;
     const DetailPaneLayout d0 = setdjtab(*s, 0);
     EXPECT_TRUE(d0.outline);
     EXPECT_TRUE(d0.hidetabs);
-    EXPECT_EQ(orders, QList<int>{1});
-    EXPECT_EQ(outlines, 1);
+    // Sheet 1's order written back, then its outline in the library list.
+    EXPECT_EQ(field(5, "syid").toInt(), 2);
+    EXPECT_EQ(field(5, "lbid").toInt(), 2);
+    const grid::GridData& outline = *s->window.mstj(2);
+    ASSERT_EQ(outline.rowCount(), 2);
+    EXPECT_EQ(outline.text(1, 1), QStringLiteral("010101001001"));
+    EXPECT_EQ(outline.outlineLevel(1), 1);
     const auto tools = resolvetools(d0.tools);
     EXPECT_EQ(tools.value(QStringLiteral("miEinsert@popEdit")).visible, std::optional<bool>(false));
     EXPECT_EQ(tools.value(QStringLiteral("miEde@popEdit")).visible, std::optional<bool>(false));
     EXPECT_EQ(d0.tabs.visible[7], std::optional<bool>(true));
 
-    // The settings dialog's call brings the library pane back, empty.
+    // The settings dialog's call brings the library pane back, empty, and
+    // writes no order.
+    d().execute(QStringLiteral("UPDATE tjb SET syid = 9 WHERE id = 5"));
     s->window.mstj(2)->setRowCount(9);
     const DetailPaneLayout d1 = setdjtab(*s, 1);
     EXPECT_FALSE(d1.outline);
     EXPECT_FALSE(s->window.detailoutline);
     EXPECT_EQ(s->window.mstj(2)->rowCount(), 1);
     EXPECT_EQ(resolvetools(d1.tools).value(QStringLiteral("miEinsert@popEdit")).visible, std::optional<bool>(true));
-    EXPECT_EQ(orders.size(), 1);
+    EXPECT_EQ(field(5, "syid").toInt(), 9);
 }
 
 TEST_F(TabRules, TheUnitTreeToggleRespectsOption40) {

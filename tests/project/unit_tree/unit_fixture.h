@@ -7,6 +7,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
@@ -67,6 +68,21 @@ protected:
             d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, lb, hj) VALUES (?, ?, 1, ?, 1)"), {id++, glid, k});
     }
     int count(const QString& sql, const QVariantList& p = {}) { return d().scalar(sql, p).toInt(); }
+    QVariant field(qint64 id, const char* name) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(name)), {id});
+    }
+    // Shows tjb rows (id, outline level) in sheet grid n from grid row 2 on,
+    // each id in the grid's last column, as the sheet loader does.
+    void showinsheet(int n, const QList<std::pair<qint64, int>>& rows) {
+        grid::GridData& g = *s->window.mstj(n);
+        g.setColCount(5);
+        g.setRowCount(2);
+        for (const auto& [id, level] : rows) {
+            const int r = g.appendRow();
+            g.setText(r, 4, QString::number(id));
+            g.setNode(r, true, level);
+        }
+    }
     QString code(qint64 stid) {
         return d().scalar(QStringLiteral("SELECT syid FROM gcgl WHERE stid = ?"), {stid}).toString();
     }
