@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "project/password.h"
 #include "project/project_session.h"
+#include "sheet/refresh_row.h"
 
 namespace gj::project {
 
@@ -453,9 +454,9 @@ void writeoverheads(ProjectSession& session, const QString& column) {
         if (!g || g->colCount() < 4) continue;
         for (int r = 2; r < g->rowCount(); ++r) {
             if (g->text(r, 3) != QStringLiteral("子目")) continue;
-            bool ok = false;
-            const qint64 id = g->text(r, g->colCount() - 1).trimmed().toLongLong(&ok);
-            if (!ok) continue;
+            const std::optional<qint64> found = sheet::gridrowid(*g, r);
+            if (!found) continue;
+            const qint64 id = *found;
             QVariant overhead;
             try {
                 const QVariant code = db->scalar(QStringLiteral("SELECT debh FROM tjb WHERE id=?"), {id});

@@ -7,6 +7,7 @@
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "reports/report_services.h"
+#include "sheet/refresh_row.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {
@@ -189,7 +190,7 @@ UpperTabSwitch switchuppertab(ProjectSession& session, const ProductFlags& flags
         if (const grid::GridData* g = session.window.mstj(session.cursheet)) {
             const int row = g->currentRow();
             if (row >= g->fixedRows() && row < g->rowCount())
-                session.currowid = g->text(row, g->colCount() - 1).toLongLong();
+                session.currowid = sheet::gridrowid(*g, row).value_or(0);
         }
         break;
     }

@@ -28,10 +28,7 @@ const QString kQuotaExists = QStringLiteral("选择的子目已存在!不能添�
 
 bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
 
-qint64 rowidof(const grid::GridData& g, int row) {
-    if (row < 0 || row >= g.rowCount() || g.colCount() == 0) return 0;
-    return g.text(row, g.colCount() - 1).trimmed().toLongLong();
-}
+qint64 rowidof(const grid::GridData& g, int row) { return gridrowid(g, row).value_or(0); }
 
 // A quota code whose number after the first "-" is written with four
 // digits (1-1 gives 1-0001, 2-00015 gives 2-0015); a longer number stays.
@@ -458,9 +455,7 @@ void rowcolchange(project::ProjectSession& session, int gridindex) {
     session.lastentryrow = 0;
     session.editoldtext = grid->text(row, grid->currentCol());
     if (issheet(gridindex)) {
-        bool ok = false;
-        const qint64 id = grid->text(row, grid->colCount() - 1).trimmed().toLongLong(&ok);
-        session.currowid = ok ? id : 0;
+        session.currowid = rowidof(*grid, row);
         grid->setEditable(celleditable(*grid, row, grid->currentCol()));
     }
 }

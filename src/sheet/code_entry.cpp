@@ -67,14 +67,19 @@ struct Entry {
     }
 };
 
-// Writes named values into one tjb row; names are the program's own.
+// Writes named values into one tjb row; names are the program's own. A
+// name given more than once (names compared without case) takes the last
+// value given for it.
 void writerow(db::Database& d, qint64 id, const QList<QPair<QString, QVariant>>& values) {
     if (values.isEmpty()) return;
     QStringList sets;
     QVariantList params;
-    for (const auto& [name, value] : values) {
-        sets << db::quoteIdentifier(name) + QStringLiteral(" = ?");
-        params << value;
+    QSet<QString> seen;
+    for (auto it = values.crbegin(); it != values.crend(); ++it) {
+        if (seen.contains(it->first.toLower())) continue;
+        seen.insert(it->first.toLower());
+        sets.prepend(db::quoteIdentifier(it->first) + QStringLiteral(" = ?"));
+        params.prepend(it->second);
     }
     params << id;
     const int n = d.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), params);
@@ -99,16 +104,9 @@ CodeEntryOutcome copybill(Entry& e, const QString& code) {
     }
     db::Transaction tx(e.d);
     values.append({QStringLiteral("debh"), code});
+    // These two win over the copied deh and debh.
     values.append({QStringLiteral("deh"), makebillcode(e.s, code)});
-    // A later pair of the same name wins: drop the copied deh and debh.
-    QList<QPair<QString, QVariant>> unique;
-    QSet<QString> seen;
-    for (auto it = values.crbegin(); it != values.crend(); ++it)
-        if (!seen.contains(it->first.toLower())) {
-            seen.insert(it->first.toLower());
-            unique.prepend(*it);
-        }
-    writerow(e.d, e.rowid, unique);
+    writerow(e.d, e.rowid, values);
     tx.commit();
     e.refresh();
     e.rollup();
@@ -688,15 +686,8 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
         break;
     }
     f.append({QStringLiteral("zj"), zj});
-    // The section code replaces debh: keep the last debh given.
-    QList<QPair<QString, QVariant>> unique;
-    QSet<QString> seen;
-    for (auto it = f.crbegin(); it != f.crend(); ++it)
-        if (!seen.contains(it->first.toLower())) {
-            seen.insert(it->first.toLower());
-            unique.prepend(*it);
-        }
-    writerow(e.d, e.rowid, unique);
+    // The section code, given after it, replaces debh.
+    writerow(e.d, e.rowid, f);
 
     const QVariantList values = {s.cursheet, v.code, name, v.unit, v.price, v.market, v.cls};
     if (replacing) {
@@ -733,11 +724,11 @@ CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet,
     Entry e{s, *s.projectdb, *g, s.rowengine};
     e.gridrow = gridrow;
     e.unit = *s.curunit;
-    bool ok = false;
-    e.rowid = g->text(gridrow, g->colCount() - 1).trimmed().toLongLong(&ok);
+    const std::optional<qint64> id = gridrowid(*g, gridrow);
+    e.rowid = id.value_or(0);
     result.gridrow = gridrow;
     result.rowid = e.rowid;
-    if (!ok) {
+    if (!id) {
         result.outcome = CodeEntryOutcome::NoRow;
         return result;
     }

@@ -9,6 +9,13 @@
 
 namespace gj::sheet {
 
+std::optional<qint64> gridrowid(const grid::GridData& grid, int row) {
+    if (row < 0 || row >= grid.rowCount() || grid.colCount() < 1) return std::nullopt;
+    bool ok = false;
+    const qint64 id = grid.text(row, grid.colCount() - 1).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
 void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id) {
     if (!session.projectdb || !session.projectdb->isOpen() || grid.colCount() < 1) return;
     int target = row;

@@ -4,6 +4,7 @@
 // styles of its kind and level. The refresh only adds styles: a colour,
 // bold face or icon an earlier styling left on the row stays.
 #include <QtGlobal>
+#include <optional>
 
 namespace gj::grid {
 class GridData;
@@ -13,6 +14,11 @@ class ProjectSession;
 }
 
 namespace gj::sheet {
+
+// The tjb id a sheet grid row shows in its last column; nullopt for a row
+// outside the grid or a last cell that holds no whole number (blanks around
+// it are ignored).
+std::optional<qint64> gridrowid(const grid::GridData& grid, int row);
 
 // Re-reads the tjb row `id` into grid row `row` of the grid of the current
 // sheet, through the sheet's select list (sheetfieldlists of the current

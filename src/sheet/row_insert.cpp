@@ -66,12 +66,10 @@ std::optional<Reference> readreference(db::Database& db, qint64 id) {
     return r;
 }
 
-// The id a grid row shows in its last column; 0 when it holds none.
+// The id an item row of the grid shows in its last column; 0 when it holds
+// none or the row is a header row.
 qint64 rowid(const grid::GridData& grid, int row) {
-    if (row < kFirstItemRow || row >= grid.rowCount() || grid.colCount() < 1) return 0;
-    bool ok = false;
-    const qint64 id = grid.text(row, grid.colCount() - 1).trimmed().toLongLong(&ok);
-    return ok ? id : 0;
+    return row < kFirstItemRow ? 0 : gridrowid(grid, row).value_or(0);
 }
 
 // Step 2: a quota item on sheet 1 needs a bill among the cursor row and its

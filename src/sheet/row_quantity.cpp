@@ -32,10 +32,6 @@ bool ingroup(const QString& group, const QString& kind) { return !kind.isEmpty()
 
 double factorof(QString unit) { return common::unitfactor(unit); }
 
-qint64 rowidof(const grid::GridData& g, int row) {
-    if (row < 0 || row >= g.rowCount() || g.colCount() == 0) return 0;
-    return g.text(row, g.colCount() - 1).trimmed().toLongLong();
-}
 
 double evalnumber(const QString& text) {
     double v = 0;
@@ -194,7 +190,7 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
     session.sheetchanged = -1;
     const int row = sheetgrid.currentRow();
     if (row < sheetgrid.fixedRows() || row >= sheetgrid.rowCount()) return;
-    const qint64 id = rowidof(sheetgrid, row);
+    const qint64 id = gridrowid(sheetgrid, row).value_or(0);
     const QString kind = sheetgrid.text(row, 3);
     const double f = factorof(sheetgrid.text(row, 5));
     const bool quotalike = ingroup(kQuotaLike, kind);
@@ -266,7 +262,7 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
     if (ingroup(kBillOrQuota, kind) && last > row && session.optionflags[34] == 0) {
         for (int r = row + 1; r <= last && r < sheetgrid.rowCount(); ++r) {
             if (sheetgrid.text(r, 3) != QStringLiteral("子目")) continue;
-            const qint64 childid = rowidof(sheetgrid, r);
+            const qint64 childid = gridrowid(sheetgrid, r).value_or(0);
             db::Recordset child =
                 db.query(QStringLiteral("SELECT jsgs, dw FROM tjb WHERE id = ?"), {childid});
             if (child.eof()) continue;

@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
+#include "sheet/refresh_row.h"
 #include "sheet/sheet_loader.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
@@ -112,13 +113,6 @@ namespace {
 
 const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");
 
-// The tjb id a grid row shows in its last column; nullopt when none.
-std::optional<qint64> rowid(const grid::GridData& g, int row) {
-    if (g.colCount() < 1) return std::nullopt;
-    bool ok = false;
-    const qint64 id = g.text(row, g.colCount() - 1).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
 
 }  // namespace
 
@@ -174,7 +168,7 @@ void relinkquotas(project::ProjectSession& session) {
                 const grid::GridData* g = session.window.mstj(sheet);
                 if (!g) continue;
                 for (int r = 2; r < g->rowCount(); ++r) {
-                    const auto id = rowid(*g, r);
+                    const auto id = gridrowid(*g, r);
                     if (!id) continue;
                     db::Recordset rs = db.query(QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"), {*id});
                     if (rs.eof()) continue;
@@ -222,7 +216,7 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
             int ordinal = 0;
             QVariant remembered;  // the parent the last non-resource row got
             for (int r = 2; r < g->rowCount(); ++r) {
-                const auto id = rowid(*g, r);
+                const auto id = gridrowid(*g, r);
                 if (!id) continue;
                 const QString kind = g->colCount() > 3 ? g->text(r, 3) : QString();
                 if (kind == QStringLiteral("单项")) {
