@@ -103,6 +103,276 @@ QVariant nextnumber(db::Database& db, const QString& sql, qint64 unit, int sheet
     return qint64(num::val(max.toString())) + 1;
 }
 
+// What the kind code makes: the kind text, the class the refusals compare,
+// the rank among headings and the code stored in delb.
+struct NewKind {
+    QString kind;
+    int insertclass = kClassNone;
+    int rank = 0;
+    int stored = 0;
+};
+
+NewKind kindfor(int kindcode) {
+    switch (kindcode) {
+        case kKindHeading:
+        case kKindSibling:
+            return {QStringLiteral("工程"), kClassHeading, kindcode, kindcode};
+        case kKindBill:
+            return {QStringLiteral("清单"), kClassBill, 0, kindcode};
+        case kKindContent:
+            return {QStringLiteral("内容"), kClassBill, 0, kKindQuota};
+        case kKindQuota:
+            return {QStringLiteral("子目"), kClassItem, 3, kindcode};
+        case kKindNote:
+            return {QStringLiteral("注解"), kClassNone, -1, kindcode};
+        default:
+            return {QStringLiteral("主材"), kClassItem, kindcode, kindcode};
+    }
+}
+
+// One insertion as its steps decide it.
+struct Insertion {
+    Insertion(project::ProjectSession& s, grid::GridData& g, int sheetindex, int code)
+        : session(s), grid(g), db(*s.projectdb), sheet(sheetindex), unit(s.curunit.value_or(0)), kindcode(code),
+          k(kindfor(code)) {}
+    project::ProjectSession& session;
+    grid::GridData& grid;
+    db::Database& db;
+    int sheet;
+    qint64 unit;
+    int kindcode;
+    NewKind k;
+    int cursor = 0;
+    int outline = 0;
+    bool toprow = false;              // the sheet's first row: its top heading
+    Reference ref;                    // the row at the cursor
+    std::optional<Reference> refparent;
+    std::optional<qint64> itemparent;  // a quota at a resource row: the resource's item
+    int itemlevel = 0;
+    QVariant fbid;
+    std::optional<qint64> parent;
+    int lbid = 0;
+    int position = 0;
+};
+
+// Step 1: the refusals the cursor row does not decide. false: told, nothing added.
+bool sheetallows(project::ProjectSession& session, const grid::GridData& grid, int sheet, int kindcode) {
+    // A quota item needs a bill above it on sheet 1, unless option 36 allows
+    // items without bills.
+    if (sheet == 1 && kindcode > 2 && session.optionflags[36] == 0 && !billabove(grid, grid.currentRow())) {
+        ui::tell(kNeedBill, ui::Style::Information);
+        return false;
+    }
+    if (kindcode != kKindHeading && grid.rowCount() == kFirstItemRow) {
+        ui::tell(kNeedHeading, ui::Style::Information);
+        return false;
+    }
+    if (kindcode == kKindNote && grid.rowCount() == kFirstItemRow + 1) {
+        ui::tell(kNoNoteHere, ui::Style::Information);
+        return false;
+    }
+    return true;
+}
+
+// Step 2: the cursor on an item row (the last one when it is elsewhere),
+// no combo list left open; the cursor row.
+int placecursor(grid::GridData& grid) {
+    if (grid.currentRow() < kFirstItemRow || grid.currentRow() >= grid.rowCount())
+        grid.setCurrentCell(grid.rowCount() - 1, std::max(grid.currentCol(), 0));
+    if (!grid.comboList().isEmpty()) grid.setComboList(QString());
+    return grid.currentRow();
+}
+
+// Step 3: the reference row, the one the cursor stands on (currowid only
+// when the cursor row holds no id), with the conversion kind of its parent
+// where the library converts automatically. false: told.
+bool readreferencerow(Insertion& in) {
+    qint64 id = rowid(in.grid, in.cursor);
+    if (id == 0) id = in.session.currowid;
+    std::optional<Reference> ref = readreference(in.db, id);
+    if (ref) {
+        in.session.currowid = ref->id;
+        if (in.session.libraries.libhasauto && !ref->yslb.isNull() && ref->yslb.toInt() == 0 && ref->dwxs) {
+            in.refparent = readreference(in.db, *ref->dwxs);
+            if (in.refparent && !in.refparent->yslb.isNull()) ref->yslb = in.refparent->yslb;
+        }
+    }
+    // A sheet without item rows takes its top heading first (what the
+    // refusal of step 1 asks the user for): a 工程 row at level 0 with no
+    // parent, taking nothing from a row of another sheet that currowid may
+    // still name.
+    in.toprow = in.kindcode == kKindHeading && in.grid.rowCount() == kFirstItemRow;
+    if (in.toprow) ref = Reference{};
+    if (!ref) {
+        ui::tell(kPickRightRow, ui::Style::Exclamation);
+        return false;
+    }
+    in.ref = *ref;
+    in.fbid = in.ref.fbid;
+    return true;
+}
+
+// Step 4: a quota item at a resource row stands beside the item the
+// resource belongs to: under the resource's parent.
+void findresourceitem(Insertion& in) {
+    const Reference& ref = in.ref;
+    if (in.k.kind != QStringLiteral("子目") || ref.lb.isEmpty() || !occursin(kResourceKinds, ref.lb) || !ref.dwxs)
+        return;
+    if (!in.refparent || in.refparent->id != *ref.dwxs) in.refparent = readreference(in.db, *ref.dwxs);
+    if (in.refparent) {
+        in.itemparent = in.refparent->id;
+        in.itemlevel = in.refparent->lbid + 1;
+    }
+}
+
+// Step 5: what the reference row's kind makes of the new row: the 单项 it
+// belongs to, a work content in place of a heading at a bill, nothing at a
+// note. false: told.
+bool followreferencekind(Insertion& in) {
+    const QString& lb = in.ref.lb;
+    if (lb == QStringLiteral("工程") || lb == QStringLiteral("单项")) {
+        in.fbid = in.ref.id;
+    } else if (lb == QStringLiteral("清单") || lb == QStringLiteral("分项") || lb == QStringLiteral("子项") ||
+               lb == QStringLiteral("内容")) {
+        // A heading asked for at a bill becomes a work-content row of it.
+        if (in.k.kind == QStringLiteral("工程") && lb == QStringLiteral("清单"))
+            in.k = {QStringLiteral("内容"), kClassBill, 0, kKindQuota};
+    } else if (lb == QStringLiteral("注解")) {
+        ui::tell(kNoteHasNoItems, ui::Style::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// Step 6: the refusals of the layers. false: told.
+bool layersallow(const Insertion& in) {
+    // An item may not be put at a heading whose children are headings.
+    if (in.k.insertclass == kClassItem && subtreelast(in.grid, in.cursor) > in.cursor &&
+        in.cursor + 1 < in.grid.rowCount() && !occursin(kBelowItemKinds, in.grid.text(in.cursor + 1, kKindCol))) {
+        ui::tell(kNoLayerSkip, ui::Style::Exclamation);
+        return false;
+    }
+    // A bill or heading at an item or content row; a sibling heading at a
+    // row below the headings.
+    const QString& lb = in.ref.lb;
+    const int refclass =
+        (lb == QStringLiteral("工程") || lb == QStringLiteral("单项") || lb == QStringLiteral("分部")) ? 1 : 3;
+    const NewKind& k = in.k;
+    if ((k.stored != kKindQuota && k.stored != kKindNote && in.ref.delb != 4 && in.ref.delb > k.stored) ||
+        (k.stored != kKindNote && k.rank != 0 && refclass > k.rank)) {
+        ui::tell(kindrefusal(k.kind), ui::Style::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// Step 7: parent, level and outline; a heading is named by its level.
+// false: no parent found, told.
+bool parentandlevel(Insertion& in) {
+    const Reference& ref = in.ref;
+    if (in.toprow) {
+        in.parent = 0;
+        in.lbid = 0;
+    } else if (in.k.stored == kKindNote) {
+        in.parent = ref.dwxs;
+        in.lbid = ref.lbid;
+    } else if ((occursin(kSiblingKinds, in.k.kind) && occursin(kSiblingKinds, ref.lb)) ||
+               (ref.lbid != 0 && ref.lb == in.k.kind)) {
+        if (in.itemparent) {
+            in.parent = in.itemparent;
+            in.lbid = in.itemlevel;
+        } else {
+            in.parent = ref.dwxs;
+            in.lbid = ref.lbid;
+        }
+    } else if (in.k.rank == 1) {
+        in.parent = ref.dwxs;
+        in.lbid = ref.lbid;
+    } else {
+        in.parent = ref.id;
+        in.lbid = ref.lbid + 1;
+        ++in.outline;
+    }
+    if (in.k.insertclass == kClassHeading) {
+        const auto& names = common::programstate().levelnames;
+        in.k.kind = names[size_t(std::clamp(in.outline, 0, int(names.size()) - 1))];
+    }
+    if (!in.parent) {
+        ui::tell(kPickRelatedRow, ui::Style::Exclamation);
+        return false;
+    }
+    // At a main material (shown one level below its item) a new item takes
+    // the outline level of that item.
+    if (in.k.kind == QStringLiteral("子目") && ref.lb == QStringLiteral("主材")) in.outline = std::max(in.outline - 1, 0);
+    return true;
+}
+
+// Step 8: the grid position: below the cursor row's subtree; a quota item
+// at a quota item takes the place of an empty row that ends the subtree; a
+// note goes above the cursor row.
+int positionfor(const Insertion& in) {
+    if (in.k.stored == kKindNote) return in.cursor;
+    const int last = subtreelast(in.grid, in.cursor);
+    if (in.k.kind == QStringLiteral("子目") && in.ref.lb == QStringLiteral("子目") &&
+        in.grid.text(last, kCodeCol).isEmpty() && in.grid.text(last, kNameCol).isEmpty())
+        return last;
+    return last + 1;
+}
+
+// Step 9: the tjb record, in one transaction, with the running number of a
+// division or bill; the new id.
+qint64 writerecord(const Insertion& in) {
+    db::Database& db = in.db;
+    const Reference& ref = in.ref;
+    const QString& kind = in.k.kind;
+    db::Transaction tx(db);
+    QVariant zj = ref.zj;
+    QVariant id1 = ref.id1;
+    if (kind == QStringLiteral("分部"))
+        zj = nextnumber(db, QStringLiteral("SELECT max(zj * 1) FROM tjb WHERE bg = ? AND lb = '分部' AND glid = ?"),
+                        in.unit, in.sheet)
+                 .toString();
+    else if (kind == QStringLiteral("清单"))
+        id1 = nextnumber(db, QStringLiteral("SELECT max(id1) FROM tjb WHERE bg = ? AND lb = '清单' AND glid = ?"),
+                         in.unit, in.sheet);
+    const qint64 newid = common::nexttjbid(db);
+    const QVariant fy = inheritsfeefile(ref.fy) ? QVariant(ref.fy) : QVariant();
+    const QVariant jcxs = in.sheet == 19 ? QVariant(1) : QVariant();
+    const QVariant yslb = kind == QStringLiteral("主材") && in.session.libraries.libhasauto && !ref.yslb.isNull()
+                              ? ref.yslb
+                              : QVariant();
+    db.execute(QStringLiteral("INSERT INTO tjb (id, dwxs, glid, bg, syid, lb, zj, id1, fy, jcxs, lbid, dj, hj, "
+                              "delb, gcl, yslb, dejgc, scrgf, scclf, scjxf, dezcf, zcdj, sbdj, sbyf, jgc, "
+                              "zcfhj, zgj, zgjhj, sbf, fbid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, "
+                              "?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
+               {newid, *in.parent, in.unit, in.sheet, in.position, kind, zj, id1, fy, jcxs, in.lbid, in.k.stored,
+                in.k.stored == kKindNote ? 0 : 1, yslb, in.fbid});
+    tx.commit();
+    return newid;
+}
+
+// Step 10: the stored row shown at its position, the cursor in its code
+// cell; the sheet of this grid is the current one from now on.
+void showrecord(Insertion& in, qint64 newid) {
+    grid::GridData& grid = in.grid;
+    const int position = in.position;
+    in.session.cursheet = in.sheet;
+    grid.insertRows(position, 1);
+    grid.setNode(position, true, in.outline);
+    if (grid.colCount() > 0) grid.setText(position, grid.colCount() - 1, QString::number(newid));
+    int shown = position;
+    refreshrow(in.session, grid, shown, newid);
+    // Main materials and equipment take the level the refresh gave them
+    // (below their item, as the loader shows them); the rest the one found.
+    if (!occursin(QStringLiteral("主材设备"), in.k.kind) || !grid.isNode(position))
+        grid.setNode(position, true, in.outline);
+    grid.showRow(position);
+    // A new bill moves the running numbers of the bills after it.
+    if (in.k.kind == QStringLiteral("清单")) renumberbills(grid, 0);
+    in.session.currowid = newid;
+    grid.setCurrentCell(position, kCodeCol);
+}
+
 }  // namespace
 
 QString kindrefusal(const QString& kindtext) {
@@ -111,261 +381,29 @@ QString kindrefusal(const QString& kindtext) {
 
 int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
     if (gridindex != 1 && gridindex != 10 && gridindex != 19) return 0;
-    grid::GridData* gridp = session.window.mstj(gridindex);
-    if (!gridp || !session.projectdb || !session.projectdb->isOpen()) return 0;
-    grid::GridData& grid = *gridp;
-    db::Database& db = *session.projectdb;
-    const int sheet = gridindex;
-    const qint64 unit = session.curunit.value_or(0);
-
+    grid::GridData* grid = session.window.mstj(gridindex);
+    if (!grid || !session.projectdb || !session.projectdb->isOpen()) return 0;
     session.sheetchanged = -1;
+    if (!sheetallows(session, *grid, gridindex, kindcode)) return 0;
 
-    // A quota item needs a bill above it on sheet 1, unless option 36 allows
-    // items without bills.
-    if (gridindex == 1 && kindcode > 2 && session.optionflags[36] == 0 &&
-        !billabove(grid, grid.currentRow())) {
-        ui::tell(kNeedBill, ui::Style::Information);
-        return 0;
-    }
-    if (kindcode != kKindHeading && grid.rowCount() == kFirstItemRow) {
-        ui::tell(kNeedHeading, ui::Style::Information);
-        return 0;
-    }
-    if (kindcode == kKindNote && grid.rowCount() == kFirstItemRow + 1) {
-        ui::tell(kNoNoteHere, ui::Style::Information);
-        return 0;
-    }
-    if (grid.currentRow() < kFirstItemRow || grid.currentRow() >= grid.rowCount())
-        grid.setCurrentCell(grid.rowCount() - 1, std::max(grid.currentCol(), 0));
-    if (!grid.comboList().isEmpty()) grid.setComboList(QString());
-    const int cursor = grid.currentRow();
-
-    // The kind the code makes.
-    QString kind;
-    int insertclass = kClassNone;
-    int rank = 0;
-    int stored = kindcode;
-    switch (kindcode) {
-        case kKindHeading:
-        case kKindSibling:
-            kind = QStringLiteral("工程");
-            insertclass = kClassHeading;
-            rank = kindcode;
-            break;
-        case kKindBill:
-            kind = QStringLiteral("清单");
-            insertclass = kClassBill;
-            break;
-        case kKindContent:
-            kind = QStringLiteral("内容");
-            insertclass = kClassBill;
-            stored = kKindQuota;
-            break;
-        case kKindQuota:
-            kind = QStringLiteral("子目");
-            insertclass = kClassItem;
-            rank = 3;
-            break;
-        case kKindNote:
-            kind = QStringLiteral("注解");
-            rank = -1;
-            break;
-        default:
-            kind = QStringLiteral("主材");
-            insertclass = kClassItem;
-            rank = kindcode;
-            break;
-    }
-    int outline = grid.outlineLevel(cursor);
-
-    // The reference row: the one the cursor stands on; currowid only when
-    // the cursor row holds no id.
-    std::optional<Reference> ref;
-    std::optional<Reference> refparent;
-    try {
-        qint64 id = rowid(grid, cursor);
-        if (id == 0) id = session.currowid;
-        ref = readreference(db, id);
-        if (ref) {
-            session.currowid = ref->id;
-            if (session.libraries.libhasauto && !ref->yslb.isNull() && ref->yslb.toInt() == 0 && ref->dwxs) {
-                refparent = readreference(db, *ref->dwxs);
-                if (refparent && !refparent->yslb.isNull()) ref->yslb = refparent->yslb;
-            }
-        }
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-        return 0;
-    }
-    // A sheet without item rows takes its top heading first (what the
-    // refusal above asks the user for): a 工程 row at level 0 with no
-    // parent, taking nothing from a row of another sheet that currowid may
-    // still name.
-    const bool toprow = kindcode == kKindHeading && grid.rowCount() == kFirstItemRow;
-    if (toprow) ref = Reference{};
-    if (!ref) {
-        ui::tell(kPickRightRow, ui::Style::Exclamation);
-        return 0;
-    }
-    const int refclass = (ref->lb == QStringLiteral("工程") || ref->lb == QStringLiteral("单项") ||
-                          ref->lb == QStringLiteral("分部"))
-                             ? 1
-                             : 3;
-
-    // A quota item at a resource row stands beside the item the resource
-    // belongs to: under the resource's parent.
-    std::optional<qint64> candidateparent;
-    int candidatelevel = 0;
-    QVariant fbid = ref->fbid;
-    try {
-        if (kind == QStringLiteral("子目") && !ref->lb.isEmpty() && occursin(kResourceKinds, ref->lb) &&
-            ref->dwxs) {
-            if (!refparent || refparent->id != *ref->dwxs) refparent = readreference(db, *ref->dwxs);
-            if (refparent) {
-                candidateparent = refparent->id;
-                candidatelevel = refparent->lbid + 1;
-            }
-        }
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-        return 0;
-    }
-
-    if (ref->lb == QStringLiteral("工程") || ref->lb == QStringLiteral("单项")) {
-        fbid = ref->id;
-    } else if (ref->lb == QStringLiteral("清单") || ref->lb == QStringLiteral("分项") ||
-               ref->lb == QStringLiteral("子项") || ref->lb == QStringLiteral("内容")) {
-        // A heading asked for at a bill becomes a work-content row of it.
-        if (kind == QStringLiteral("工程") && ref->lb == QStringLiteral("清单")) {
-            kind = QStringLiteral("内容");
-            insertclass = kClassBill;
-            rank = 0;
-            stored = kKindQuota;
-        }
-    } else if (ref->lb == QStringLiteral("注解")) {
-        ui::tell(kNoteHasNoItems, ui::Style::Exclamation);
-        return 0;
-    }
-
-    // An item may not be put at a heading whose children are headings.
-    if (insertclass == kClassItem && subtreelast(grid, cursor) > cursor && cursor + 1 < grid.rowCount() &&
-        !occursin(kBelowItemKinds, grid.text(cursor + 1, kKindCol))) {
-        ui::tell(kNoLayerSkip, ui::Style::Exclamation);
-        return 0;
-    }
-
-    // A bill or heading at an item or content row; a sibling heading at a
-    // row below the headings.
-    if ((stored != kKindQuota && stored != kKindNote && ref->delb != 4 && ref->delb > stored) ||
-        (stored != kKindNote && rank != 0 && refclass > rank)) {
-        ui::tell(kindrefusal(kind), ui::Style::Exclamation);
-        return 0;
-    }
-
-    // Parent and level.
-    std::optional<qint64> parent;
-    int lbid = 0;
-    if (toprow) {
-        parent = 0;
-        lbid = 0;
-    } else if (stored == kKindNote) {
-        parent = ref->dwxs;
-        lbid = ref->lbid;
-    } else if ((occursin(kSiblingKinds, kind) && occursin(kSiblingKinds, ref->lb)) ||
-               (ref->lbid != 0 && ref->lb == kind)) {
-        if (candidateparent) {
-            parent = candidateparent;
-            lbid = candidatelevel;
-        } else {
-            parent = ref->dwxs;
-            lbid = ref->lbid;
-        }
-    } else if (rank == 1) {
-        parent = ref->dwxs;
-        lbid = ref->lbid;
-    } else {
-        parent = ref->id;
-        lbid = ref->lbid + 1;
-        ++outline;
-    }
-    if (insertclass == kClassHeading) {
-        const auto& names = common::programstate().levelnames;
-        kind = names[size_t(std::clamp(outline, 0, int(names.size()) - 1))];
-    }
-
-    // Position: below the cursor row's subtree; a quota item at a quota item
-    // takes the place of an empty row that ends the subtree; a note goes
-    // above the cursor row.
-    int position = cursor;
-    if (stored != kKindNote) {
-        const int last = subtreelast(grid, cursor);
-        position = last + 1;
-        if (kind == QStringLiteral("子目") && ref->lb == QStringLiteral("子目") &&
-            grid.text(last, kCodeCol).isEmpty() && grid.text(last, kNameCol).isEmpty())
-            position = last;
-    }
-
-    if (!parent) {
-        ui::tell(kPickRelatedRow, ui::Style::Exclamation);
-        return 0;
-    }
-    if (kind == QStringLiteral("子目") && ref->lb == QStringLiteral("主材"))
-        outline = std::max(outline - 1, 0);
-
-    // The record first, in one transaction; the grid row only once it is
-    // stored.
+    Insertion in(session, *grid, gridindex, kindcode);
+    in.cursor = placecursor(*grid);
+    in.outline = grid->outlineLevel(in.cursor);
     qint64 newid = 0;
     try {
-        db::Transaction tx(db);
-        QVariant zj = ref->zj;
-        QVariant id1 = ref->id1;
-        if (kind == QStringLiteral("分部"))
-            zj = nextnumber(
-                     db,
-                     QStringLiteral("SELECT max(zj * 1) FROM tjb WHERE bg = ? AND lb = '分部' AND glid = ?"),
-                     unit, sheet)
-                     .toString();
-        else if (kind == QStringLiteral("清单"))
-            id1 = nextnumber(
-                db, QStringLiteral("SELECT max(id1) FROM tjb WHERE bg = ? AND lb = '清单' AND glid = ?"),
-                unit, sheet);
-        newid = common::nexttjbid(db);
-        const QVariant fy = inheritsfeefile(ref->fy) ? QVariant(ref->fy) : QVariant();
-        const QVariant jcxs = sheet == 19 ? QVariant(1) : QVariant();
-        const QVariant yslb =
-            kind == QStringLiteral("主材") && session.libraries.libhasauto && !ref->yslb.isNull()
-                ? ref->yslb
-                : QVariant();
-        db.execute(
-            QStringLiteral("INSERT INTO tjb (id, dwxs, glid, bg, syid, lb, zj, id1, fy, jcxs, lbid, dj, hj, "
-                           "delb, gcl, yslb, dejgc, scrgf, scclf, scjxf, dezcf, zcdj, sbdj, sbyf, jgc, "
-                           "zcfhj, zgj, zgjhj, sbf, fbid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, "
-                           "?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
-            {newid, *parent, unit, sheet, position, kind, zj, id1, fy, jcxs, lbid, stored,
-             stored == kKindNote ? 0 : 1, yslb, fbid});
-        tx.commit();
+        if (!readreferencerow(in)) return 0;
+        findresourceitem(in);
+        if (!followreferencekind(in) || !layersallow(in) || !parentandlevel(in)) return 0;
+        in.position = positionfor(in);
+        // The record first; the grid row only once it is stored.
+        newid = writerecord(in);
     } catch (const db::DbError& e) {
+        // A failed record is rolled back; the grid is untouched.
         ui::tell(e.message(), ui::Style::Exclamation);
         return 0;
     }
-
-    // Show it: the sheet of this grid is the current one from now on.
-    session.cursheet = sheet;
-    grid.insertRows(position, 1);
-    grid.setNode(position, true, outline);
-    if (grid.colCount() > 0) grid.setText(position, grid.colCount() - 1, QString::number(newid));
-    int shown = position;
-    refreshrow(session, grid, shown, newid);
-    // Main materials and equipment take the level the refresh gave them
-    // (below their item, as the loader shows them); the rest the one found.
-    if (!occursin(QStringLiteral("主材设备"), kind) || !grid.isNode(position))
-        grid.setNode(position, true, outline);
-    grid.showRow(position);
-    // A new bill moves the running numbers of the bills after it.
-    if (kind == QStringLiteral("清单")) renumberbills(grid, 0);
-    session.currowid = newid;
-    grid.setCurrentCell(position, kCodeCol);
-    return position;
+    showrecord(in, newid);
+    return in.position;
 }
 
 }  // namespace gj::sheet
