@@ -97,93 +97,109 @@ std::optional<QStringList> filelist(const QString& folder, const QString& name, 
     return titles(*base);
 }
 
-}  // namespace
+// The tables of a quota library that the program looks for.
+struct LibraryTables {
+    bool cjb = false, deb = false, dsmc = false;
+    std::array<bool, 7> featureflags{};
+    bool zmglb = false, autotable = false, gjde = false, bcptype = false;
+};
 
-bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name) {
-    const QString title = common::filetitle(path);
+LibraryTables findtables(const QStringList& tables) {
+    LibraryTables t;
+    for (const QString& name : tables) {
+        if (name.left(4).compare(QStringLiteral("MSys"), Qt::CaseInsensitive) == 0 ||
+            name.left(4).compare(QStringLiteral("USys"), Qt::CaseInsensitive) == 0 ||
+            name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        const QString u = name.toUpper();
+        if (u == QStringLiteral("CJB")) t.cjb = true;
+        else if (u == QStringLiteral("DEB")) t.deb = true;
+        else if (u == QStringLiteral("GLZYB")) t.featureflags[3] = true;
+        else if (u == QStringLiteral("DEZMGCL")) t.featureflags[4] = true;
+        else if (u == QStringLiteral("JXZMDYB")) t.featureflags[5] = true;
+        else if (u == QStringLiteral("ZCK")) t.featureflags[6] = true;
+        else if (u == QStringLiteral("ZMGLB")) t.zmglb = true;
+        else if (u == QStringLiteral("AUTO")) t.autotable = true;
+        else if (u == QStringLiteral("GJDE")) t.gjde = true;
+        else if (u == QStringLiteral("BCPTYPE")) t.bcptype = true;
+        else if (u == QStringLiteral("DSMC")) t.dsmc = true;
+    }
+    return t;
+}
 
-    // Check the new library before anything of the window changes: a refused
-    // file leaves the window with its previous library and facts.
+// Step 1: the new library checked before anything of the window changes: a
+// file that does not open or lacks cjb or deb is refused (told), and the
+// window keeps its previous library and facts.
+std::unique_ptr<db::Database> checklibrary(const QString& path, LibraryTables& tables) {
     auto db = std::make_unique<db::Database>();
-    QStringList tables;
     try {
         if (!QFileInfo(path).isFile()) throw db::DbError(kBadQuotaLibrary);
         db->open(path, db::OpenMode::ReadWrite);
-        tables = db->tables();
+        tables = findtables(db->tables());
     } catch (const db::DbError&) {
         ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
-        return false;
+        return nullptr;
     }
-    bool hasCjb = false, hasDeb = false, hasDsmc = false;
-    std::array<bool, 7> featureflags{};
-    bool zmglb = false, autoTable = false, gjde = false, bcptype = false;
-    for (const QString& t : tables) {
-        if (t.left(4).compare(QStringLiteral("MSys"), Qt::CaseInsensitive) == 0 ||
-            t.left(4).compare(QStringLiteral("USys"), Qt::CaseInsensitive) == 0 ||
-            t.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        const QString u = t.toUpper();
-        if (u == QStringLiteral("CJB")) hasCjb = true;
-        else if (u == QStringLiteral("DEB")) hasDeb = true;
-        else if (u == QStringLiteral("GLZYB")) featureflags[3] = true;
-        else if (u == QStringLiteral("DEZMGCL")) featureflags[4] = true;
-        else if (u == QStringLiteral("JXZMDYB")) featureflags[5] = true;
-        else if (u == QStringLiteral("ZCK")) featureflags[6] = true;
-        else if (u == QStringLiteral("ZMGLB")) zmglb = true;
-        else if (u == QStringLiteral("AUTO")) autoTable = true;
-        else if (u == QStringLiteral("GJDE")) gjde = true;
-        else if (u == QStringLiteral("BCPTYPE")) bcptype = true;
-        else if (u == QStringLiteral("DSMC")) hasDsmc = true;
-    }
-    if (!hasCjb || !hasDeb) {
+    if (!tables.cjb || !tables.deb) {
         ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
-        return false;
+        return nullptr;
     }
+    return db;
+}
 
-    // The library is accepted: it replaces the window's previous one.
+// Step 2: the accepted library replaces the window's previous one, with the
+// facts its tables give and the captions they set.
+void takelibrary(LibraryState& st, std::unique_ptr<db::Database> db, const LibraryTables& t, const QString& name) {
     st.quotalibdb = std::move(db);
-    st.quotalibname = name.isEmpty() ? title : name;
-    st.featureflags = featureflags;
-    st.libhaszmglb = zmglb;
-    st.libhasauto = autoTable;
-    st.libhasgjde = gjde;
-    st.libhasbcptype = bcptype;
+    st.quotalibname = name;
+    st.featureflags = t.featureflags;
+    st.libhaszmglb = t.zmglb;
+    st.libhasauto = t.autotable;
+    st.libhasgjde = t.gjde;
+    st.libhasbcptype = t.bcptype;
     st.genrowsexist = false;
-    if (autoTable) st.miEazgcfcaption = QStringLiteral("统一设置地形增加费");
-    if (hasDsmc) {
+    if (t.autotable) st.miEazgcfcaption = QStringLiteral("统一设置地形增加费");
+    if (t.dsmc) {
         st.cmdqd10caption = QStringLiteral("地形系数");
     } else {
         st.cmdqd10caption = QStringLiteral("统一设置");
         st.cmdqd10tooltip = QStringLiteral("统一设置安装工程费");
     }
+}
 
-    if (st.libhasauto && ctx.project) {
-        try {
-            st.genrowsexist =
-                ctx.project->query(QStringLiteral("select yslb from tjb where yslb=5")).recordCount() > 0;
-        } catch (const db::DbError&) {
-            st.genrowsexist = true;  // a count that cannot be read counts as rows present
-        }
+// Step 3: whether the project holds generated rows (yslb 5), for a library
+// that generates them.
+void findgeneratedrows(LibraryState& st, const OpenDekContext& ctx) {
+    if (!st.libhasauto || !ctx.project) return;
+    try {
+        st.genrowsexist = ctx.project->query(QStringLiteral("select yslb from tjb where yslb=5")).recordCount() > 0;
+    } catch (const db::DbError&) {
+        st.genrowsexist = true;  // a count that cannot be read counts as rows present
     }
+}
 
-    st.comdektext = title;
-
+// Step 4: the price and fee files that go with the library.
+void listlibraryfiles(LibraryState& st) {
     step([&] {
         if (auto l = filelist(kPriceFolder, st.quotalibname, QStringLiteral(".vxjg"))) st.pricefiles = *l;
     });
     step([&] {
         if (auto l = filelist(kFeeFolder, st.quotalibname, QStringLiteral(".vxjf"))) st.feefiles = *l;
     });
+}
 
-    // Version rows of xtb, read by position in table order. The flags start
-    // from "no" so that a library without xtb never inherits the facts of
-    // the library it replaces.
+// Step 5: the version rows of xtb, read by position in table order: three
+// main materials, the scrambler key of a V2.0 library, the version and the
+// default earthwork and rock quantities. The flags start from "no" so that
+// a library without xtb never inherits the facts of the library it
+// replaces.
+void readversionrows(LibraryState& st) {
     st.libthreemat = st.libv2 = st.libversionflag = st.libisv3 = false;
     st.earthqty = 0;
     st.earthqtyvalue = 0;
     step([&] {
-        db::Recordset rs = st.quotalibdb->query(QStringLiteral("select * from ") +
-                                                st.quotalibdb->quotedTable(QStringLiteral("xtb")));
+        db::Recordset rs =
+            st.quotalibdb->query(QStringLiteral("select * from ") + st.quotalibdb->quotedTable(QStringLiteral("xtb")));
         if (rs.eof()) return;
         rs.moveFirst();
         st.libthreemat = fieldText(rs, 1) == QStringLiteral("三大材");
@@ -212,40 +228,41 @@ bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, c
         const QString rock = fieldText(rs, 3);
         if (!rock.isEmpty()) st.earthqtyvalue = num::val(rock);
     });
+}
 
-    // The current unit keeps its own earthwork and rock quantities; the
-    // library's defaults only seed a unit that has none.
-    if (ctx.project) {
-        struct Var {
-            const char* mc;
-            const char* syid;
-            const char* bl;
-            double* value;
-        };
-        const Var vars[] = {{"土方量", "0712", "tfl", &st.earthqty}, {"石方量", "0713", "sfl", &st.earthqtyvalue}};
-        for (const Var& v : vars) {
-            step([&] {
-                db::Recordset rs = ctx.project->table(QStringLiteral("xtbl"), QStringLiteral("mc=? and glid=?"),
-                                                      {QString::fromUtf8(v.mc), ctx.curunit});
-                if (rs.eof()) {
-                    rs.addNew();
-                    rs.setField(QStringLiteral("syid"), QString::fromUtf8(v.syid));
-                    rs.setField(QStringLiteral("bl"), QString::fromUtf8(v.bl));
-                    rs.setField(QStringLiteral("glid"), ctx.curunit);
-                    rs.setField(QStringLiteral("mc"), QString::fromUtf8(v.mc));
-                    rs.setField(QStringLiteral("je"), *v.value);
-                    rs.update();
-                } else {
-                    *v.value = rs.number(QStringLiteral("je"));
-                }
-            });
-        }
+// Step 6: the current unit keeps its own earthwork and rock quantities; the
+// library's defaults only seed a unit that has none.
+void seedunitquantities(LibraryState& st, const OpenDekContext& ctx) {
+    if (!ctx.project) return;
+    struct Var {
+        const char* mc;
+        const char* syid;
+        const char* bl;
+        double* value;
+    };
+    const Var vars[] = {{"土方量", "0712", "tfl", &st.earthqty}, {"石方量", "0713", "sfl", &st.earthqtyvalue}};
+    for (const Var& v : vars) {
+        step([&] {
+            db::Recordset rs = ctx.project->table(QStringLiteral("xtbl"), QStringLiteral("mc=? and glid=?"),
+                                                  {QString::fromUtf8(v.mc), ctx.curunit});
+            if (rs.eof()) {
+                rs.addNew();
+                rs.setField(QStringLiteral("syid"), QString::fromUtf8(v.syid));
+                rs.setField(QStringLiteral("bl"), QString::fromUtf8(v.bl));
+                rs.setField(QStringLiteral("glid"), ctx.curunit);
+                rs.setField(QStringLiteral("mc"), QString::fromUtf8(v.mc));
+                rs.setField(QStringLiteral("je"), *v.value);
+                rs.update();
+            } else {
+                *v.value = rs.number(QStringLiteral("je"));
+            }
+        });
     }
+}
 
-    st.quotalibpath = path;
-
-    // Chapter tree: one pass over deSYB in table order, the length of
-    // NodeId (4 characters a level) giving the level.
+// Step 7: the chapter tree: one pass over deSYB in table order, the length
+// of NodeId (4 characters a level) giving the level.
+void buildchaptertree(LibraryState& st, const OpenDekContext& ctx) {
     st.quotachapters->empty();
     step([&] {
         db::Recordset rs = st.quotalibdb->query(QStringLiteral("select syID,NodeId,BTM,NOTE,id from ") +
@@ -275,7 +292,25 @@ bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, c
         }
         if (ctx.progress) ctx.progress(0, maximum);
     });
+}
 
+}  // namespace
+
+bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name) {
+    const QString title = common::filetitle(path);
+    LibraryTables tables;
+    std::unique_ptr<db::Database> db = checklibrary(path, tables);
+    if (!db) return false;
+    takelibrary(st, std::move(db), tables, name.isEmpty() ? title : name);
+    findgeneratedrows(st, ctx);
+    st.comdektext = title;
+    listlibraryfiles(st);
+    readversionrows(st);
+    seedunitquantities(st, ctx);
+    st.quotalibpath = path;
+    buildchaptertree(st, ctx);
+    // The bill rule library follows (pricing mode 3 keeps the bill tree it
+    // has), then the price library.
     if (ctx.pricingmode != 3) openqdk(st, QString());
     openjgk(st);
     return true;
