@@ -529,145 +529,157 @@ void fromcatalogue(Entry& e, db::Recordset& r, bool equipment, bool catalogue3, 
     }
 }
 
-CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool replacing, QString& kindtext) {
-    project::ProjectSession& s = e.s;
-    libraries::LibraryState& st = s.libraries;
-    const int lastcol = e.g.colCount() - 1;
-    const QString zj = e.gridrow - 1 >= 0 && lastcol >= 2 ? e.g.text(e.gridrow - 1, lastcol - 2) : QString();
-    const int browser = e.sv.browserkind ? e.sv.browserkind(s) : 0;
+// A labour, material, machine or mix resource of the quota library.
+void quotalibraryresource(Entry& e, const QString& code, ResourceValues& v) {
+    db::Database* lib = open(e.s.libraries.quotalibdb);
+    if (!lib || !lib->hasTable(QStringLiteral("cjb"))) return;
+    db::Recordset r =
+        lib->query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? LIMIT 1"), {code});
+    if (r.eof()) return;
+    v.code = r.field(0).toString();
+    v.name = r.field(1).toString().trimmed();
+    v.model = r.text(QStringLiteral("xhgg"));
+    v.unit = r.text(QStringLiteral("dw"));
+    v.price = r.number(QStringLiteral("dedj"));
+    v.market = r.number(QStringLiteral("scdj"));
+    v.cls = r.field(QStringLiteral("cjlb")).toInt();
+}
 
-    ResourceValues v;
-    bool catalogue = false;
-    db::Database* catalogdb = nullptr;
+// A piece of equipment from the equipment catalogue; the catalogue, or
+// null when there is none.
+db::Database* equipmentresource(Entry& e, const QString& code, ResourceValues& v) {
+    db::Database* eq = open(e.s.libraries.equipmentlib);
+    if (!eq || !eq->hasTable(QStringLiteral("TBLEQUIPMENTLIST"))) return nullptr;
+    db::Recordset r = eq->query(QStringLiteral("SELECT Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, "
+                                               "Type FROM TBLEQUIPMENTLIST WHERE code = ? LIMIT 1"),
+                                {code});
+    if (!r.eof()) fromcatalogue(e, r, true, false, v);
+    return eq;
+}
+
+// A main material from the main-material library of kind 0 (zcb) or 1
+// (ZCDM with its prices in ZCDJ and its weight and loss in ZCCSB).
+void mainmaterialresource(Entry& e, const QString& code, ResourceValues& v) {
+    const libraries::LibraryState& st = e.s.libraries;
+    db::Database* mm = open(st.mainmatlibdb);
+    if (mm && st.mainmatlibkind == 0 && mm->hasTable(QStringLiteral("zcb"))) {
+        db::Recordset r =
+            mm->query(QStringLiteral("SELECT bm, mc, xhgg, dw, dj, dwz, borg FROM zcb WHERE bm = ? LIMIT 1"), {code});
+        if (r.eof()) return;
+        v.code = r.field(0).toString();
+        v.name = r.field(1).toString().trimmed();
+        v.model = r.text(QStringLiteral("xhgg"));
+        v.unit = r.text(QStringLiteral("dw"));
+        v.price = v.market = r.number(QStringLiteral("dj"));
+        v.weight = numberif(r, QStringLiteral("dwz"));
+        const QVariant borg = r.field(QStringLiteral("borg"));
+        const QString b = borg.toString().trimmed().toLower();
+        v.cls = borg.isNull() || b == QStringLiteral("false") || b == QStringLiteral("0") ? 6 : 5;
+    } else if (mm && st.mainmatlibkind == 1 && mm->hasTable(QStringLiteral("ZCDM")) &&
+               mm->hasTable(QStringLiteral("ZCDJ"))) {
+        if (mm->hasTable(QStringLiteral("ZCCSB"))) {
+            db::Recordset c = mm->query(QStringLiteral("SELECT * FROM ZCCSB WHERE CLH = ? LIMIT 1"), {code});
+            if (!c.eof()) {
+                if (auto w = numberif(c, QStringLiteral("dz"))) v.weight = w;
+                if (auto l = numberif(c, QStringLiteral("bzxs"))) v.loss = l;
+            }
+        }
+        db::Recordset r = mm->query(QStringLiteral("SELECT ZCDM.CLH, ZCDM.CLM AS mc, ZCDM.DW, ZCDJ.GYJ AS dedj, ZCDJ.YSJ AS dj, "
+                                                   "ZCDM.FYLB FROM ZCDM INNER JOIN ZCDJ ON ZCDJ.CLH = ZCDM.CLH "
+                                                   "WHERE ZCDM.CLH = ? LIMIT 1"),
+                                    {code});
+        if (r.eof()) return;
+        v.code = r.field(0).toString();
+        v.name = r.field(1).toString().trimmed();
+        v.unit = r.text(QStringLiteral("DW"));
+        v.price = r.number(QStringLiteral("dedj"));
+        v.market = r.number(QStringLiteral("dj"));
+        v.cls = r.isNull(QStringLiteral("FYLB")) || r.field(QStringLiteral("FYLB")).toInt() == 4 ? 6 : 5;
+    }
+}
+
+// A material from the material catalogue of kind 2 or 3; the catalogue, or
+// null when there is none.
+db::Database* cataloguematerial(Entry& e, const QString& code, ResourceValues& v) {
+    const libraries::LibraryState& st = e.s.libraries;
+    db::Database* cat = open(st.mainmatcatalog);
+    const bool three = st.mainmatlibkind == 3;
+    const QString table = three ? QStringLiteral("TBLMATERIALLIST") : QStringLiteral("tblMaterialList");
+    if (!cat || !cat->hasTable(table)) return nullptr;
+    const QString cols = three ? QStringLiteral("Code, Name, SPEC1, SUBTYPE, Unit, OrgPrice AS dedj, BgtPrice AS dj, "
+                                                "Weight AS dwz, Type, ULLAGE, SECTIONAREA")
+                               : QStringLiteral("Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, Type");
+    db::Recordset r = cat->query(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? LIMIT 1").arg(cols, table), {code});
+    if (!r.eof()) fromcatalogue(e, r, false, three, v);
+    return cat;
+}
+
+// Step 1: the resource from the library the kind and the browser name; the
+// catalogue it came from, or null for the other libraries.
+db::Database* lookupresource(Entry& e, int kind, int browser, const QString& code, ResourceValues& v) {
+    const int libkind = e.s.libraries.mainmatlibkind;
     if (kind == 4) {
-        db::Database* lib = open(st.quotalibdb);
-        if (lib && lib->hasTable(QStringLiteral("cjb"))) {
-            db::Recordset r = lib->query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? "
-                                                        "LIMIT 1"),
-                                         {code});
-            if (!r.eof()) {
-                v.code = r.field(0).toString();
-                v.name = r.field(1).toString().trimmed();
-                v.model = r.text(QStringLiteral("xhgg"));
-                v.unit = r.text(QStringLiteral("dw"));
-                v.price = r.number(QStringLiteral("dedj"));
-                v.market = r.number(QStringLiteral("scdj"));
-                v.cls = r.field(QStringLiteral("cjlb")).toInt();
-            }
-        }
-    } else if (browser == 6) {
-        db::Database* eq = open(st.equipmentlib);
-        if (eq && eq->hasTable(QStringLiteral("TBLEQUIPMENTLIST"))) {
-            db::Recordset r = eq->query(QStringLiteral("SELECT Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, "
-                                                       "Type FROM TBLEQUIPMENTLIST WHERE code = ? LIMIT 1"),
-                                        {code});
-            if (!r.eof()) fromcatalogue(e, r, true, false, v);
-            catalogue = true;
-            catalogdb = eq;
-        }
-    } else if (st.mainmatlibkind == 0 || st.mainmatlibkind == 1) {
-        db::Database* mm = open(st.mainmatlibdb);
-        if (mm && st.mainmatlibkind == 0 && mm->hasTable(QStringLiteral("zcb"))) {
-            db::Recordset r =
-                mm->query(QStringLiteral("SELECT bm, mc, xhgg, dw, dj, dwz, borg FROM zcb WHERE bm = ? LIMIT 1"), {code});
-            if (!r.eof()) {
-                v.code = r.field(0).toString();
-                v.name = r.field(1).toString().trimmed();
-                v.model = r.text(QStringLiteral("xhgg"));
-                v.unit = r.text(QStringLiteral("dw"));
-                v.price = v.market = r.number(QStringLiteral("dj"));
-                v.weight = numberif(r, QStringLiteral("dwz"));
-                const QVariant borg = r.field(QStringLiteral("borg"));
-                const QString b = borg.toString().trimmed().toLower();
-                v.cls = borg.isNull() || b == QStringLiteral("false") || b == QStringLiteral("0") ? 6 : 5;
-            }
-        } else if (mm && st.mainmatlibkind == 1 && mm->hasTable(QStringLiteral("ZCDM")) && mm->hasTable(QStringLiteral("ZCDJ"))) {
-            if (mm->hasTable(QStringLiteral("ZCCSB"))) {
-                db::Recordset c = mm->query(QStringLiteral("SELECT * FROM ZCCSB WHERE CLH = ? LIMIT 1"), {code});
-                if (!c.eof()) {
-                    if (auto w = numberif(c, QStringLiteral("dz"))) v.weight = w;
-                    if (auto l = numberif(c, QStringLiteral("bzxs"))) v.loss = l;
-                }
-            }
-            db::Recordset r = mm->query(QStringLiteral("SELECT ZCDM.CLH, ZCDM.CLM AS mc, ZCDM.DW, ZCDJ.GYJ AS dedj, ZCDJ.YSJ AS dj, "
-                                                       "ZCDM.FYLB FROM ZCDM INNER JOIN ZCDJ ON ZCDJ.CLH = ZCDM.CLH "
-                                                       "WHERE ZCDM.CLH = ? LIMIT 1"),
-                                        {code});
-            if (!r.eof()) {
-                v.code = r.field(0).toString();
-                v.name = r.field(1).toString().trimmed();
-                v.unit = r.text(QStringLiteral("DW"));
-                v.price = r.number(QStringLiteral("dedj"));
-                v.market = r.number(QStringLiteral("dj"));
-                v.cls = r.isNull(QStringLiteral("FYLB")) || r.field(QStringLiteral("FYLB")).toInt() == 4 ? 6 : 5;
-            }
-        }
-    } else if (st.mainmatlibkind == 2 || st.mainmatlibkind == 3) {
-        db::Database* cat = open(st.mainmatcatalog);
-        const bool three = st.mainmatlibkind == 3;
-        const QString table = three ? QStringLiteral("TBLMATERIALLIST") : QStringLiteral("tblMaterialList");
-        if (cat && cat->hasTable(table)) {
-            const QString cols = three ? QStringLiteral("Code, Name, SPEC1, SUBTYPE, Unit, OrgPrice AS dedj, BgtPrice AS dj, "
-                                                        "Weight AS dwz, Type, ULLAGE, SECTIONAREA")
-                                       : QStringLiteral("Code, Name, Unit, OrgPrice AS dedj, BgtPrice AS dj, Weight AS dwz, Type");
-            db::Recordset r = cat->query(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? LIMIT 1").arg(cols, table), {code});
-            if (!r.eof()) fromcatalogue(e, r, false, three, v);
-            catalogue = true;
-            catalogdb = cat;
-        }
+        quotalibraryresource(e, code, v);
+        return nullptr;
     }
-
-    // Alternatives of a catalogue material with a cross-section.
-    if (catalogue && catalogdb && st.genrowsexist && !v.section.isEmpty() && catalogdb->hasTable(QStringLiteral("autode"))) {
-        std::vector<ConditionOption> options;
-        for (db::Recordset a = catalogdb->query(QStringLiteral("SELECT mc, newdeh FROM autode WHERE deh = ? LIMIT 6"),
-                                                {v.section});
-             !a.eof(); a.moveNext())
-            options.push_back({a.text(QStringLiteral("mc")), a.text(QStringLiteral("newdeh"))});
-        if (!options.empty() && e.sv.dialogs.condition) {
-            const QString chosen = e.sv.dialogs.condition(s, options);
-            if (!chosen.isEmpty()) v.section = chosen;
-        }
+    if (browser == 6) return equipmentresource(e, code, v);
+    if (libkind == 0 || libkind == 1) {
+        mainmaterialresource(e, code, v);
+        return nullptr;
     }
+    if (libkind == 2 || libkind == 3) return cataloguematerial(e, code, v);
+    return nullptr;
+}
 
-    // The main-material browser's own row replaces the library's values.
-    if (browser == 4 && e.sv.browserresource) {
-        if (std::optional<BrowserResource> b = e.sv.browserresource(s)) {
-            v.name = b->name.trimmed();
-            v.unit = b->unit;
-            v.price = v.market = b->price;
-            v.loss = 1 + b->losspercent / 100;
-            v.weight = b->weight;
-            v.subtype = b->subtype;
-            v.cls = 5;
-            if (!v.name.isEmpty())
-                v.code = prices::resourcecode(s, QStringLiteral("zcb001"), v.name, v.price, e.rowid);
-        }
-    }
+// Step 2: the alternatives of a catalogue material with a cross-section,
+// chosen in "选择工程条件".
+void choosesection(Entry& e, db::Database& catalog, ResourceValues& v) {
+    if (!e.s.libraries.genrowsexist || v.section.isEmpty() || !catalog.hasTable(QStringLiteral("autode"))) return;
+    std::vector<ConditionOption> options;
+    for (db::Recordset a = catalog.query(QStringLiteral("SELECT mc, newdeh FROM autode WHERE deh = ? LIMIT 6"), {v.section});
+         !a.eof(); a.moveNext())
+        options.push_back({a.text(QStringLiteral("mc")), a.text(QStringLiteral("newdeh"))});
+    if (options.empty() || !e.sv.dialogs.condition) return;
+    const QString chosen = e.sv.dialogs.condition(e.s, options);
+    if (!chosen.isEmpty()) v.section = chosen;
+}
 
-    if (v.code.isEmpty()) return CodeEntryOutcome::NotFound;
-    // Classes 7 and 8 have no row kind of their own: not made into rows.
-    static const char* kinds[] = {"", "人工", "材料", "机械", "配合比", "主材", "设备"};
-    if (v.cls < 1 || v.cls > 6) return CodeEntryOutcome::NotFound;
-    if (!e.rowexists()) return CodeEntryOutcome::NoRow;
+// Step 3: the main-material browser's own row replaces the library's values.
+void takebrowserrow(Entry& e, ResourceValues& v) {
+    if (!e.sv.browserresource) return;
+    std::optional<BrowserResource> b = e.sv.browserresource(e.s);
+    if (!b) return;
+    v.name = b->name.trimmed();
+    v.unit = b->unit;
+    v.price = v.market = b->price;
+    v.loss = 1 + b->losspercent / 100;
+    v.weight = b->weight;
+    v.subtype = b->subtype;
+    v.cls = 5;
+    if (!v.name.isEmpty()) v.code = prices::resourcecode(e.s, QStringLiteral("zcb001"), v.name, v.price, e.rowid);
+}
 
-    if ((v.cls == 5 || v.cls == 6) && v.price == 0) {
-        db::Recordset h = e.d.query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE cjid = ? LIMIT 1"), {code});
-        if (!h.eof()) {
-            v.price = h.number(QStringLiteral("dedj"));
-            v.market = h.number(QStringLiteral("scdj"));
-        }
-    }
-    const QString name = v.model.isEmpty() ? v.name : v.name + QLatin1Char(' ') + v.model;
-    kindtext = QString::fromUtf8(kinds[v.cls]);
+// Step 4: an unpriced main material or piece of equipment takes the prices
+// the project already gives it.
+void projectprices(Entry& e, const QString& code, ResourceValues& v) {
+    if ((v.cls != 5 && v.cls != 6) || v.price != 0) return;
+    db::Recordset h = e.d.query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE cjid = ? LIMIT 1"), {code});
+    if (h.eof()) return;
+    v.price = h.number(QStringLiteral("dedj"));
+    v.market = h.number(QStringLiteral("scdj"));
+}
 
-    db::Transaction tx(e.d);
+// Step 5: the tjb fields of the resource row; the price goes to the field
+// of its class.
+QList<QPair<QString, QVariant>> resourcefields(const ResourceValues& v, const QString& name, const QString& kindtext,
+                                               const QString& zj) {
     QList<QPair<QString, QVariant>> f = {{QStringLiteral("deh"), v.code},
                                          {QStringLiteral("debh"), v.code},
                                          {QStringLiteral("mc"), name},
                                          {QStringLiteral("dw"), v.unit},
                                          {QStringLiteral("lb"), kindtext}};
     if (!v.subtype.isEmpty()) f.append({QStringLiteral("SUBTYPE"), v.subtype});
+    // The section code, given after it, replaces debh.
     if (!v.section.isEmpty()) {
         f.append({QStringLiteral("debh"), v.section});
         f.append({QStringLiteral("yslb"), 5});
@@ -686,13 +698,15 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
         break;
     }
     f.append({QStringLiteral("zj"), zj});
-    // The section code, given after it, replaces debh.
-    writerow(e.d, e.rowid, f);
+    return f;
+}
 
-    const QVariantList values = {s.cursheet, v.code, name, v.unit, v.price, v.market, v.cls};
+// Step 6: the row's one composition line: a replacement rewrites the first
+// line, a new row gets one.
+void writeresourceline(Entry& e, const ResourceValues& v, const QString& name, bool replacing) {
+    const QVariantList values = {e.s.cursheet, v.code, name, v.unit, v.price, v.market, v.cls};
     if (replacing) {
-        const QVariant stid =
-            e.d.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? ORDER BY stid LIMIT 1"), {e.rowid});
+        const QVariant stid = e.d.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? ORDER BY stid LIMIT 1"), {e.rowid});
         if (stid.isValid())
             e.d.execute(QStringLiteral("UPDATE hlb SET lb = ?, cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, sc = -1, "
                                        "shl = 1 WHERE stid = ?"),
@@ -702,7 +716,30 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, 1, 1)"),
                     QVariantList{e.rowid} + values);
     }
-    prices::addtopricelist(s, v.code, s.slot());
+}
+
+CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool replacing, QString& kindtext) {
+    // The chapter of the row above goes with the new row.
+    const int lastcol = e.g.colCount() - 1;
+    const QString zj = e.gridrow - 1 >= 0 && lastcol >= 2 ? e.g.text(e.gridrow - 1, lastcol - 2) : QString();
+    const int browser = e.sv.browserkind ? e.sv.browserkind(e.s) : 0;
+
+    ResourceValues v;
+    if (db::Database* catalog = lookupresource(e, kind, browser, code, v)) choosesection(e, *catalog, v);
+    if (browser == 4) takebrowserrow(e, v);
+    if (v.code.isEmpty()) return CodeEntryOutcome::NotFound;
+    // Classes 7 and 8 have no row kind of their own: not made into rows.
+    static const char* kinds[] = {"", "人工", "材料", "机械", "配合比", "主材", "设备"};
+    if (v.cls < 1 || v.cls > 6) return CodeEntryOutcome::NotFound;
+    if (!e.rowexists()) return CodeEntryOutcome::NoRow;
+    projectprices(e, code, v);
+    const QString name = v.model.isEmpty() ? v.name : v.name + QLatin1Char(' ') + v.model;
+    kindtext = QString::fromUtf8(kinds[v.cls]);
+
+    db::Transaction tx(e.d);
+    writerow(e.d, e.rowid, resourcefields(v, name, kindtext, zj));
+    writeresourceline(e, v, name, replacing);
+    prices::addtopricelist(e.s, v.code, e.s.slot());
     e.price();
     e.rollup();
     tx.commit();
