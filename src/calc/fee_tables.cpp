@@ -167,13 +167,12 @@ QString fmtof(const ProjectSession& s, const QString& table) {
 
 void display(ProjectSession& s, const QString& table, int show) {
     if (show != 1 && show != 2) return;
-    const project::UnitLoadHooks& h = project::unitloadhooks();
     if (table == kHzb) {
-        if (h.xsjfb) h.xsjfb(s, s.feesummaryfile);
+        xsjfb(s, s.feesummaryfile);
     } else if (table == kXmb) {
-        if (h.xsxmb) h.xsxmb(s);
+        xsxmb(s);
     } else if (isfeetable(table) || table == kFdjs) {
-        if (h.xscsb) h.xscsb(s, s.feetablekind);
+        xscsb(s, QString::number(s.feetablekind));
     }
 }
 
@@ -721,16 +720,6 @@ void xsxmb(ProjectSession& s) {
                                      .arg(columns.join(QStringLiteral(", "))),
                                  {*s.curunit});
     if (g) paintcolumns(*g, {3, 8});
-}
-
-void installfeetableservices() {
-    project::UnitLoadHooks& h = project::unitloadhooks();
-    h.jfjs = [](ProjectSession& s, const QString& table) { jfjs(s, table, {}, 2); };
-    h.recalcunitfees = [](ProjectSession& s) { recalcunitfees(s); };
-    h.sumunittotals = [](ProjectSession& s) { sumunittotals(s); };
-    h.xscsb = [](ProjectSession& s, int kind) { xscsb(s, QString::number(kind)); };
-    h.xsjfb = [](ProjectSession& s, int file) { xsjfb(s, file); };
-    h.xsxmb = [](ProjectSession& s) { xsxmb(s); };
 }
 
 }  // namespace gj::calc

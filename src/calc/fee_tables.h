@@ -39,7 +39,7 @@ struct FeeRunReport {
 // name or "1".."6" (feetablekind numbering). key: empty for the current
 // unit (hzb: the window's feesummaryfile); "-1" makes a row without formula
 // sum the rows below it in every unit (the project summary). show 1 or 2
-// redisplays the table through the window's display slots; 0 does not.
+// redisplays the table in its grid (xscsb, xsjfb, xsxmb); 0 does not.
 // The default fee summary (file 0) also writes the unit's gf, sj and zzj,
 // recalculates the measure table when its file's total is jzzj or azzj and
 // then the project summary.
@@ -74,10 +74,5 @@ void xsjfb(project::ProjectSession& s, int file);
 // (bg rows bgid 20 whose gs is a field of xmb or arithmetic of its fields),
 // else a fixed column list.
 void xsxmb(project::ProjectSession& s);
-
-// Fills the unit loader's slots: jfjs (a table taken over from another
-// file is recalculated and redisplayed), recalcunitfees, sumunittotals and
-// the three fee-grid displays.
-void installfeetableservices();
 
 }  // namespace gj::calc

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "platform/common/shared_procedures.h"
+#include "calc/fee_tables.h"
+#include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -128,19 +130,19 @@ void refreshwindow(ProjectSession& s) {
     if (h.showsettings) h.showsettings(s);
     if (h.loadbb) h.loadbb(s);
     if (h.loadfylist) h.loadfylist(s);
-    if (h.changelb && h.rateclasses)
-        for (const QString& cls : h.rateclasses(s)) h.changelb(s, cls);
+    if (h.rateclasses && s.projectdb)
+        for (const QString& cls : h.rateclasses(s)) calc::changelb(*s.projectdb, 1, cls);
     const int sheet = s.cursheet;
     for (int n : {1, 10}) {
         s.cursheet = n;
         calc::rollupsheet(s, 1);
     }
     s.cursheet = sheet;
-    if (h.xscsb) h.xscsb(s, s.feetablekind);
-    if (h.xsjfb) h.xsjfb(s, 0);
-    if (h.xsxmb) h.xsxmb(s);
+    calc::xscsb(s, QString::number(s.feetablekind));
+    calc::xsjfb(s, 0);
+    calc::xsxmb(s);
     sheet::seletab(s);
-    if (h.recalcunitfees) h.recalcunitfees(s);
+    calc::recalcunitfees(s);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ ReferenceOutcome yyqtwj(ProjectSession& s, const QString& file) {
         replace(src, d, table, QStringLiteral("syid"), from, *s.curunit, QStringLiteral("LayerID"));
     });
     if (r == ReferenceOutcome::Replaced)
-        if (const auto& jfjs = unitloadhooks().jfjs) jfjs(s, table);
+        calc::jfjs(s, table, {}, 2);
     return r;
 }
 

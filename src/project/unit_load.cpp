@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "calc/fee_program.h"
+#include "calc/fee_tables.h"
 #include "calc/load_services.h"
 #include "calc/unit_values.h"
 #include "libraries/quota_library.h"
@@ -71,9 +72,7 @@ void followlibrary(ProjectSession& s, const QString& programfolder) {
     const QString previous = s.quotalibname;
     s.quotalibname = dek;
     bool opened = false;
-    if (const auto& hook = unitloadhooks().opendek) {
-        opened = hook(s, *file, dek);
-    } else if (const auto& window = commandhooks().opendek) {
+    if (const auto& window = commandhooks().opendek) {
         opened = window(s, *file, dek);
     } else {
         libraries::OpenDekContext ctx;
@@ -126,14 +125,11 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
         s.cursheet = sheet;
         call(h.settabsforrow, s);
     }
-    call(h.xscsb, s, 1);
-    call(h.xsjfb, s, 0);
-    call(h.xsxmb, s);
-    call(h.sumunittotals, s);
-    if (h.loadunitvars)
-        call(h.loadunitvars, s);
-    else
-        step([&] { calc::loadunitvars(s); });
+    step([&] { calc::xscsb(s, QStringLiteral("1")); });
+    step([&] { calc::xsjfb(s, 0); });
+    step([&] { calc::xsxmb(s); });
+    step([&] { calc::sumunittotals(s); });
+    step([&] { calc::loadunitvars(s); });
 
     s.currowid = currentrowid(s);
     step([&] { sheet::relinkquotas(s); });

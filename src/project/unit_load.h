@@ -3,10 +3,12 @@
 // up to date first, the quota library follows the unit's, and the window's
 // sheets, tables, totals and the upper tab's page are shown for the unit.
 //
-// The displays and the recalculations belong to the window and to the
-// calculation, price and report parts; they are reached through the slots
-// below, which those parts (and the project window) fill. An empty slot is
-// passed over, as a display the window does not have.
+// The fee grids, unit totals and variables are calculated and filled by
+// calc/ directly. What belongs to the window (which tab, tree node or combo
+// it shows, its report viewer) is reached through the slots below, which
+// the project window fills; an empty slot is passed over, as a display the
+// window does not have. Every slot is a notification to the window layer;
+// none stands for an unbuilt part.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,39 +18,26 @@ namespace gj::project {
 class ProjectSession;
 
 struct UnitLoadHooks {
-    // The quota library of the window: file, library name. Without it the
-    // window's opener (commandhooks().opendek) or the library engine opens it.
-    std::function<bool(ProjectSession&, const QString& file, const QString& name)> opendek;
     // Lays out and loads the three sheets of the unit (settjb 0); returns
     // the columns that could not be evaluated. Without it sheet::settjb.
     std::function<QStringList(ProjectSession&)> loadsheets;
-    // Resource summary (rcj with lb), fee-file lists (loadfylist), measure
-    // table (xscsb with feetablekind), fee summary of a file (xsjfb), project
-    // summary (xsxmb), unit totals (sumunittotals), unit variables
-    // (loadunitvars; without a slot calc::loadunitvars runs), all fees of the
-    // unit (recalcunitfees) and one fee table (jfjs with its name).
+    // The resource summary (prices::rcj with lb) for the category the
+    // window's tree shows, and the fee-file lists (calc::loadfylist) into the
+    // window's lists.
     std::function<void(ProjectSession&, int lb)> rcj;
     std::function<void(ProjectSession&)> loadfylist;
-    std::function<void(ProjectSession&, int kind)> xscsb;
-    std::function<void(ProjectSession&, int file)> xsjfb;
-    std::function<void(ProjectSession&)> xsxmb;
-    std::function<void(ProjectSession&)> sumunittotals;
-    std::function<void(ProjectSession&)> loadunitvars;
-    std::function<void(ProjectSession&)> recalcunitfees;
-    std::function<void(ProjectSession&, const QString& table)> jfjs;
-    // Rates re-selected for a class text in the current unit (changelb 1).
-    std::function<void(ProjectSession&, const QString& cls)> changelb;
     // The window: the lower-tab captions for cursheet (settabsforrow), the
-    // upper tab shown (-1 without a window), the information page (loadgcxx),
-    // the report tree rebuilt (loadbb), the report selected loaded into the
-    // viewer (loadview 1), the tab, band and report-tool settings of the
-    // session shown again after a template changed them.
+    // upper tab shown (-1 without a window), the report tree rebuilt
+    // (loadbb), the report selected loaded into the viewer (loadview 1), the
+    // tab, band and report-tool settings of the session shown again after a
+    // template changed them.
     std::function<void(ProjectSession&)> settabsforrow;
     std::function<int(ProjectSession&)> uppertab;
     std::function<void(ProjectSession&)> loadbb;
     std::function<void(ProjectSession&)> loadview;
     std::function<void(ProjectSession&)> showsettings;
-    // The texts of the settings-row combos Combo1(1) and Combo1(4).
+    // The rate classes the settings-row combos Combo1(1) and Combo1(4) show;
+    // a template re-selects their rates in the current unit (changelb 1).
     std::function<QStringList(ProjectSession&)> rateclasses;
 };
 UnitLoadHooks& unitloadhooks();
@@ -59,7 +48,9 @@ UnitLoadHooks& unitloadhooks();
 //     and its pending recalculations run (loadjs 0, 5).
 //  2. The tag names the unit now loaded.
 //  3. A unit whose gcgl.dek names another library that exists in 定额文件
-//     switches the window's quota library (opendek).
+//     switches the window's quota library: through the window's opener
+//     (commandhooks().opendek, which refreshes its library pane) or, without
+//     a window, libraries::opendek.
 //  4. Resource summary, fee-file lists, fee formulas, the three sheets, the
 //     lower-tab captions (sheet 10 then 1), measure table, fee summary of
 //     file 0, project summary, unit totals and variables.

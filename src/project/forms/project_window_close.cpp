@@ -187,10 +187,6 @@ void installprojectwindowservices() {
         if (item) reports::loadview(s, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
     };
     h.showsettings = showsettings;
-    h.changelb = [](ProjectSession& s, const QString& cls) {
-        if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
-    };
-    calc::installfeetableservices();
     h.loadfylist = [](ProjectSession& s) {
         const calc::FeeFileLists lists = calc::loadfylist(s);
         if (Fortb* w = windowfor(s)) calc::showfeefilelists(w, lists);

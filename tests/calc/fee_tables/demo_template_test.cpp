@@ -131,11 +131,6 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
     s.feetablekind = 1;
     s.fees.rebl("zjf", 10000);
 
-    struct Slots {
-        project::UnitLoadHooks saved = project::unitloadhooks();
-        ~Slots() { project::unitloadhooks() = saved; }
-    } restore;
-    installfeetableservices();
     ASSERT_EQ(project::yyqtwj(s, source), project::ReferenceOutcome::Replaced)
         << test::FeeTablesFixture::told();
 

@@ -81,7 +81,10 @@ TEST_F(TemplateFixture, CommandReplacesTheTablesOfTheCurrentUnitOnly) {
     EXPECT_EQ(column("SELECT mc FROM csxmb WHERE syid = 3"), QStringList{"措施11"});
     EXPECT_EQ(column("SELECT mc FROM fylist WHERE glid = 3"), QStringList{"取费11"});
     EXPECT_EQ(column("SELECT mc FROM xmb WHERE glid = 3"), QStringList{"汇总11"});
-    EXPECT_EQ(column("SELECT mc FROM xtbl WHERE glid = 3"), QStringList{"变量11"});
+    // (The recalculation that follows adds the additional-fee variables.)
+    EXPECT_EQ(column("SELECT mc FROM xtbl WHERE glid = 3"),
+              (QStringList{"变量11", "工程增加费", "工程增加费1", "工程增加费2", "工程增加费3", "工程增加费4", "工程增加费5",
+                           "工程增加费6", "工程增加费7", "工程增加费8", "工程增加费9"}));
     // … the other unit keeps its own, and the rows, reports and layouts stay.
     EXPECT_EQ(column("SELECT mc FROM zjb WHERE glid = 4"), QStringList{"原费用"});
     EXPECT_EQ(column("SELECT mc FROM csxmb WHERE syid = 4"), QStringList{"原措施"});
@@ -103,7 +106,10 @@ TEST_F(TemplateFixture, CommandReplacesTheTablesOfTheCurrentUnitOnly) {
     EXPECT_EQ(s->optionflags[2], -1);  // an empty item is on
     EXPECT_EQ(s->optionflags[3], 0);
     EXPECT_EQ(s->optionflags[5], -1);  // beyond the list: kept
-    EXPECT_EQ(calls, (QStringList{"showsettings", "loadbb", "loadfylist", "seletab", "recalcunitfees"}));
+    EXPECT_EQ(calls, (QStringList{"showsettings", "loadbb", "loadfylist", "seletab"}));
+    // The fee grids show the unit's new tables.
+    EXPECT_TRUE(gridholds(11, "措施11"));
+    EXPECT_TRUE(gridholds(18, "汇总11"));
     EXPECT_EQ(digest(file), before);  // opened read-only
 }
 

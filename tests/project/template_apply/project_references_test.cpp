@@ -43,7 +43,9 @@ TEST_F(TemplateFixture, FeeTableComesFromTheUnitOnTheWindowsLibrary) {
     EXPECT_EQ(project::yyqtwj(*s, file), project::ReferenceOutcome::Replaced);
     EXPECT_EQ(column("SELECT mc FROM qtxmf WHERE syid = 3 ORDER BY rowid"), (QStringList{"甲项8", "乙项8"}));
     EXPECT_EQ(column("SELECT mc FROM qtxmf WHERE syid = 4"), QStringList{"别的其他"});
-    EXPECT_EQ(calls, QStringList{"jfjs qtxmf"});
+    // Recalculated and shown in the fee-table grid.
+    EXPECT_TRUE(gridholds(11, "甲项8"));
+    EXPECT_TRUE(gridholds(11, "乙项8"));
 
     // Without a unit on the window's library the other file's unit 3 is read.
     s->quotalibname = "第三库";

@@ -9,6 +9,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
 #include "project/password.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -91,8 +92,6 @@ public:
         h.showsettings = [this](project::ProjectSession&) { calls << "showsettings"; };
         h.loadbb = [this](project::ProjectSession&) { calls << "loadbb"; };
         h.loadfylist = [this](project::ProjectSession&) { calls << "loadfylist"; };
-        h.recalcunitfees = [this](project::ProjectSession&) { calls << "recalcunitfees"; };
-        h.jfjs = [this](project::ProjectSession&, const QString& t) { calls << "jfjs " + t; };
         sheet::sheethooks().seletab = [this](project::ProjectSession&) { calls << "seletab"; };
     }
     void TearDown() override {
@@ -113,6 +112,14 @@ public:
             out << row.join(QLatin1Char('|'));
         }
         return out;
+    }
+    // Whether a window grid shows the text in any cell.
+    bool gridholds(int n, const QString& text) {
+        const grid::GridData& g = *s->window.mstj(n);
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.colCount(); ++c)
+                if (g.text(r, c) == text) return true;
+        return false;
     }
     // Every row of every table of the project, to compare before and after.
     QStringList dump() {

@@ -2,6 +2,7 @@
 #include "project/unit_load.h"
 
 #include "platform/grid/grid_data.h"
+#include "project/command_hooks.h"
 #include "reports/report_services.h"
 #include "template_fixture.h"
 
@@ -25,12 +26,7 @@ public:
         h.settabsforrow = [this](project::ProjectSession& x) {
             calls << QStringLiteral("tabs %1").arg(x.cursheet);
         };
-        h.xscsb = [this](project::ProjectSession&, int k) { calls << QStringLiteral("xscsb %1").arg(k); };
-        h.xsjfb = [this](project::ProjectSession&, int f) { calls << QStringLiteral("xsjfb %1").arg(f); };
-        h.xsxmb = [this](project::ProjectSession&) { calls << "xsxmb"; };
-        h.sumunittotals = [this](project::ProjectSession&) { calls << "sumunittotals"; };
         // The last steps say whether the quota rows were relinked by then.
-        h.loadunitvars = [this](project::ProjectSession&) { calls << "loadunitvars" + relinked(); };
         h.loadview = [this](project::ProjectSession&) { calls << "loadview" + relinked(); };
         project::windowhooks().loadgcxx = [this](project::ProjectSession&) { calls << "loadgcxx" + relinked(); };
         // Sheet 1 shows row id 2 in its last column on its current row, at
@@ -50,6 +46,10 @@ public:
     QString relinked() { return value("SELECT id1 FROM tjb WHERE id = 2").toInt() == 0 ? " relinked" : ""; }
     // The sheet order written back: row 2 took the grid's outline level.
     bool orderwritten() { return value("SELECT lbid FROM tjb WHERE id = 2").toInt() == 2; }
+    void TearDown() override {
+        project::resetcommandhooks();
+        TemplateFixture::TearDown();
+    }
     void load() { project::loadunit(*s, folder); }
     void makelibrary(const QString& name) {
         QDir(folder).mkpath("定额文件");
@@ -63,10 +63,12 @@ TEST_F(UnitLoad, UnitLeftIsBroughtUpToDateThenTheNewOneIsShown) {
     s->window.unittree.tag = "4";
     uppertab = 1;
     load();
-    EXPECT_EQ(calls, (QStringList{"rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1", "xscsb 1", "xsjfb 0", "xsxmb",
-                                  "sumunittotals", "loadunitvars"}));
+    EXPECT_EQ(calls, (QStringList{"rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1"}));
+    // The unit's measure table and project summary are shown in their grids.
+    EXPECT_TRUE(gridholds(11, "原措施"));
+    EXPECT_TRUE(gridholds(18, "原汇总"));
     // The unit left got its sheet order written; the new one's rows are
-    // relinked after its variables are loaded.
+    // relinked.
     EXPECT_TRUE(orderwritten());
     EXPECT_FALSE(relinked().isEmpty());
     EXPECT_EQ(*s->curunit, kUnit);
@@ -91,15 +93,15 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
     struct Case {
         int tab;
         int curgrid;  // -1: unchanged
-        QStringList tail;  // from the unit variables on
+        QStringList tail;  // from the lower-tab captions of sheet 1 on
         bool order;        // the sheet order written at the end
     };
     const QList<Case> cases = {
-        {1, 1, {"loadunitvars"}, false},
-        {2, 10, {"loadunitvars"}, false},
-        {0, -1, {"loadunitvars", "loadgcxx relinked"}, false},
-        {6, -1, {"loadunitvars", "loadview relinked"}, true},
-        {4, -1, {"loadunitvars"}, false},
+        {1, 1, {"tabs 1"}, false},
+        {2, 10, {"tabs 1"}, false},
+        {0, -1, {"tabs 1", "loadgcxx relinked"}, false},
+        {6, -1, {"tabs 1", "loadview relinked"}, true},
+        {4, -1, {"tabs 1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -111,7 +113,7 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
         reports::reportstate().pagecounter = 7;
         reports::reportstate().reportsetready = 1;
         load();
-        EXPECT_EQ(calls.mid(calls.indexOf("loadunitvars")), c.tail);
+        EXPECT_EQ(calls.mid(calls.indexOf("tabs 1")), c.tail);
         EXPECT_FALSE(relinked().isEmpty());
         EXPECT_EQ(orderwritten(), c.order);
         EXPECT_EQ(s->curgrid, c.curgrid < 0 ? 99 : c.curgrid);
@@ -125,8 +127,8 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
 TEST_F(UnitLoad, UnitsLibrarySwitchesTheWindowsQuotaLibrary) {
     QStringList opened;
     bool succeed = true;
-    project::unitloadhooks().opendek = [&](project::ProjectSession& x, const QString& file,
-                                           const QString& name) {
+    // The window's library opener.
+    project::commandhooks().opendek = [&](project::ProjectSession& x, const QString& file, const QString& name) {
         opened << QFileInfo(file).fileName() + " " + name + " " + x.quotalibname;
         return succeed;
     };
@@ -157,7 +159,6 @@ TEST_F(UnitLoad, UnitsLibrarySwitchesTheWindowsQuotaLibrary) {
 }
 
 TEST_F(UnitLoad, UnitVariablesReachTheParserAndTheReportCopy) {
-    project::unitloadhooks().loadunitvars = nullptr;
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (3, 'GF', '规费', 12.5)");
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (3, 'SJ', '税金', NULL)");
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (4, 'GF', '别的规费', 99)");
@@ -166,8 +167,11 @@ TEST_F(UnitLoad, UnitVariablesReachTheParserAndTheReportCopy) {
     s->fees.jrbl("GF", 1.0);  // a value left from the unit shown before
     load();
     EXPECT_DOUBLE_EQ(s->fees.jsblz("GF*2+SJ"), 25.0);
+    // The unit's totals come first: they add the additional-fee variables.
     EXPECT_EQ(column("SELECT glid || ' ' || bl || ' ' || je FROM sxtbl ORDER BY glid, rowid"),
-              (QStringList{"3 GF 12.5", "3 SJ 0.0", "4 GF 99.0"}));
+              (QStringList{"3 GF 12.5", "3 SJ 0.0", "3 gcfhj 0.0", "3 gcf1 0.0", "3 gcf2 0.0", "3 gcf3 0.0",
+                           "3 gcf4 0.0", "3 gcf5 0.0", "3 gcf6 0.0", "3 gcf7 0.0", "3 gcf8 0.0", "3 gcf9 0.0",
+                           "4 GF 99.0"}));
 }
 
 TEST_F(UnitLoad, InstalledLoaderRunsForEveryUnitShown) {
