@@ -1,4 +1,9 @@
 #pragma once
+// Folder app/: start-up, the main window's load, bars and command
+// dispatcher, the quick wizard, opening projects, recent files, working
+// copies and shutdown. It sits on top: it calls every other folder's engine,
+// and no engine outside app/ includes one of its headers (a test checks it).
+//
 // The program-wide state that start-up sets: the product configuration, the
 // shutdown mark, the main window's facts, and (by name) the facts the engines
 // below read from common::programstate(): the region profile, the row

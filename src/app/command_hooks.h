@@ -5,6 +5,14 @@
 // commands that the main window runs on the current grid. Each part fills
 // its slots; an empty slot makes its command do nothing. Opening a project
 // and the version check are start-up hooks (startup_hooks.h).
+//
+// Hooks that remain, and what fills each:
+//   showwizard, wizardfolder   the quick wizard window (forms/frmxd)
+//   cgcwj, budgetfile, reference, preview, opengrid, savegrid   issue N16
+//   showdownload, showonline, download                         issue N17
+//   sheetcommand   the sheet tools the sheet engine does not run yet (the
+//                  dispatcher runs sheet::runsheetcommand first): cut, copy,
+//                  paste and delete N7, the rest N16
 #include <QString>
 #include <functional>
 

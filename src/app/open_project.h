@@ -37,7 +37,8 @@ QString canonicalprojectpath(const QString& path);
 // The working copy of a user's file in the program folder.
 QString workingcopyfor(const QString& programfolder, const QString& path);
 
-// What the main window does for an opening.
+// What the main window does for an opening. Both hooks are notifications
+// to the window layer (forms/project_window_glue fills them).
 struct OpenProjectHooks {
     // Creates the project window of the session that opened and shows it
     // with what the opening decided; without it the session stays without

@@ -4,6 +4,16 @@
 // project windows' close. Each is a function that its part installs; an
 // empty one means the part is not there yet, and the start sequence does
 // what it can without it.
+//
+// Hooks that remain, and what fills each:
+//   loadwizard, showwizard, hidewizard, wizardvisible   the quick wizard
+//                       window (forms/frmxd)
+//   opengcfile          app::opengcfile, installed by the start-up window
+//                       (forms/startup_controller); the dispatcher's tests
+//                       record openings through it
+//   versioncheck        issue N17
+//   unloadprojectwindow, unloadtoolwindows   the main window and the tool
+//                       windows (forms)
 #include <QString>
 #include <functional>
 

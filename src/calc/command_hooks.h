@@ -1,6 +1,9 @@
 #pragma once
 // The formula windows the main window's commands open. Filled by the window
 // that shows them; an empty slot makes its command do nothing.
+//
+// Hooks that remain, and what fills each: frmjsq the calculator window
+// (forms/frmjsq, installed by the main window); forgs issue N5.
 #include <functional>
 
 namespace gj::calc {

@@ -1,4 +1,10 @@
 #pragma once
+// Folder calc/: the formula core (expression parser, fee formulas,
+// conditions, text evaluation), fee programs, row pricing, roll-up, derived
+// items, fee tables, rate classes and unit variables. Calls project/ (the
+// session and its database) and sheet/ (redrawing a priced row); the
+// formula windows are reached through command_hooks.h.
+//
 // Sub-item fee programs compiled into fee columns. Each fee file of a unit
 // (fylist.id, the fy of a row) has a program of rows in zjb; compilation
 // puts them in evaluation order (every row after the rows below it, top

@@ -2,6 +2,10 @@
 // The conversion and adjustment dialogs the main window's commands open, and
 // the project window's button that cancels every conversion of the selected
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
+//
+// Hooks that remain, and the issue that fills each: forhs1 and frmjl1 P8;
+// frmhs and frmcgjs P9; cmdqd P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf and
+// frmtzgcl P11.
 #include <functional>
 
 namespace gj::conversions {

@@ -1,4 +1,8 @@
 #pragma once
+// Folder conversions/: what the conversion dialogs of a quota row are
+// shown with, and the unit-price split. Calls project/ only; the conversion
+// dialogs are reached through command_hooks.h and the row engine's dialogs.
+//
 // What the conversion and related-item dialogs of a quota row are shown
 // with: the related items of a quota or material, the mix choices of a mix
 // conversion and the step rules of a quota. Read from the window's quota

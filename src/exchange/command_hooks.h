@@ -3,6 +3,9 @@
 // importers of other programs' files. Filled by the dialogs and importers;
 // an empty dialog slot makes its command do nothing, and an empty importer
 // slot leaves the file to the entry points of foreign_import.h.
+//
+// Hooks that remain: every one; the exchange part that fills them has no
+// issue yet.
 #include <QString>
 #include <functional>
 

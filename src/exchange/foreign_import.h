@@ -1,4 +1,8 @@
 #pragma once
+// Folder exchange/: imports of other programs' files and template scripts.
+// Calls calc/ and project/; the export and import dialogs are reached
+// through command_hooks.h.
+//
 // Entry points of the imports of other programs' files: power-engineering
 // cost files (.BWEPC, .prj) and quantity take-off files (databases .qfmd,
 // .qfnb, .qfrt and text files). The command line and the menu commands

@@ -4,6 +4,9 @@
 // maintenance windows, the handbooks, symbols, macro variables, the pricing
 // mode and the new fee file. Each window fills its slots when it is built; an
 // empty slot makes its command do nothing.
+//
+// Hooks that remain, and the issue that fills each: frmdek N13; frmqdk and
+// frmsjwh N14; frmys, frmwj, frmfh, frmgcbl, frmjjlb and frmnewjf N15.
 #include <QString>
 #include <functional>
 

@@ -1,4 +1,9 @@
 #pragma once
+// Folder libraries/: opening and reading the quota, bill rule,
+// main-material and equipment libraries, their chapter trees and the
+// library pane's lists. Calls only the platform layer and reads the
+// project session; the library windows are reached through command_hooks.h.
+//
 // What one project window knows of its libraries: the open quota, bill rule,
 // main-material and equipment libraries, the facts read from them, the
 // chapter trees and file lists of the library pane. The openers of

@@ -3,6 +3,9 @@
 // window Frmjgk, the material picker Frmjg, the supplementary materials, the
 // price file wizard and the weighted/merged price files. Filled by the
 // windows; an empty slot makes its command do nothing.
+//
+// Hooks that remain, and the issue that fills each: frmnewjg P2; frmjjg P4;
+// frmjgk and frmjg P5; frmbcjg P7.
 #include <QString>
 #include <functional>
 

@@ -1,4 +1,8 @@
 #pragma once
+// Folder prices/: the project's price list, resource lists and the
+// resource summary. Calls libraries/, project/ and sheet/; the price
+// windows are reached through command_hooks.h.
+//
 // What the project window needs of the resources part before that part is
 // complete.
 namespace gj::project {

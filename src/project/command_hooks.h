@@ -4,6 +4,9 @@
 // the window's tabs and bars. The project window fills these slots when it is
 // built; an empty slot makes its command do nothing, as a command given while
 // no window can take it does.
+//
+// Every hook here is the project window's (forms/fortb and
+// forms/project_window_close fill them); none stands for an unbuilt part.
 #include <QString>
 #include <functional>
 

@@ -32,7 +32,8 @@ struct SaveResult {
 
 // What the project window adds to a save: the text page being edited (its
 // edit tool pressed) is stored into its gcxxtree row before the file is
-// written. Installed by the window; empty without one.
+// written. Installed by the window (a notification to forms); empty
+// without one.
 struct SaveHooks {
     std::function<void(ProjectSession&)> storeeditingpage;
 };

@@ -5,6 +5,17 @@
 // (loadgcxx). Until a part installs its procedure the call does nothing, so
 // a unit added from a template stays empty and selecting a unit only makes
 // it current.
+//
+// Hooks that remain, and what fills each:
+//   loadxm      project::loadunit (installunitloader, at the main window's
+//               start, with the program folder), or the sheet window's
+//               loader where none is installed
+//   openmbfile  project::openmbfile (installtemplateapplier, at start)
+//   loadgcxx    the information page view (forms/info_page_view)
+//   closecd     the main window
+// loadxm and openmbfile are this subsystem's own procedures, installed at
+// start; the tests of the unit tree, opening and the sheets record the
+// units loaded through them.
 #include <QString>
 #include <functional>
 #include <optional>

@@ -1,4 +1,8 @@
 #pragma once
+// Folder reports/: the report tree, the report work rows and the window's
+// report counters and viewer. Calls libraries/ and project/; the report
+// dialogs are reached through command_hooks.h.
+//
 // What the project window needs of the report part before that part is
 // complete: the window's report object, the shared report counters, the
 // report work rows, loading a report into the window's viewer and the

@@ -1,7 +1,12 @@
 #pragma once
 // Sheet operations the main window's commands run on the current window's
-// current sheet and grid (which this subsystem keeps). Filled by the sheet
-// engine; an empty slot makes its command do nothing.
+// current sheet and grid (which this subsystem keeps). The operations the
+// sheet engine has are run by runsheetcommand below, which the dispatcher
+// calls directly; the hooks stand for the ones not built yet, and an empty
+// slot makes its command do nothing.
+//
+// Hooks that remain, and the issue that fills each: delenotjb N7; undoedit,
+// moverows, sortbychapter and mergequotarows N8; savetouserlib N9.
 #include <QString>
 #include <functional>
 

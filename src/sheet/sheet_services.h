@@ -1,4 +1,11 @@
 #pragma once
+// Folder sheet/: the item sheets 1, 10 and 19: layout and loading, row
+// insertion, code entry, cell edits and quantities, detail grids, bill
+// codes, the sheet order and relinking. Calls calc/ (pricing, roll-up,
+// quantities), prices/ (price list), conversions/ (conversion lists),
+// libraries/ and project/ directly; the dialogs and the parts not built yet
+// through row_engine_services.h, command_hooks.h and the seletab hook below.
+//
 // Services of the sheets that the project window and other parts call:
 // deleting an item row with its detail records, giving sheet 19 a layout
 // before a unit is loaded, the outline of sheet 1 in the library list,

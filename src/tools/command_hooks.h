@@ -3,6 +3,9 @@
 // comparer, design fees, progress management, construction periods and the
 // three generators of automatic items. Filled by the tools; an empty slot
 // makes its command do nothing.
+//
+// Hooks that remain: frmsjf, issue N6 (its least form); frmvs, frmjdgl,
+// frmgq, the three generators and genearthwork have no issue yet.
 #include <QString>
 #include <functional>
 

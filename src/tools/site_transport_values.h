@@ -1,4 +1,8 @@
 #pragma once
+// Folder tools/: the auxiliary tools (site transport values for now).
+// Calls calc/; the tool windows and generators are reached through
+// command_hooks.h.
+//
 // The numbers of the current automatic site-transport run: what the rules'
 // conditions read by name. The site-transport generator sets them before it
 // evaluates its rules; all are 0 before the first run.

@@ -1,4 +1,8 @@
 #pragma once
+// Folder platform/common/: what every subsystem shares below them all: these
+// small procedures, the row colours and level names, item files and the
+// program-wide facts (program_state.h). It includes no subsystem's header.
+//
 // The small procedures every part of the program calls: file presence, the
 // open/save file dialog with its checks, file titles, the multiplier of a
 // unit text, file copy and find, next row ids, amounts in Chinese capital
