@@ -1,16 +1,30 @@
-# Fails when an engine below the start-up subsystem (any engine source outside
-# src/app and the forms/ folders) includes a header of src/app, or when the
-# platform layer includes a header of any subsystem: shared code lives below
-# everything that uses it.
+# Checks the layering of the sources, one check by CHECK:
+#   widgets   an engine source (outside forms/, platform/ui and the grid view)
+#             includes a widget header or names a widget class;
+#   layers    an engine outside src/app (and its forms/) includes a header of
+#             src/app, or the platform layer includes a subsystem's header:
+#             shared code lives below everything that uses it.
+# Fails listing the files that break it.
+if(NOT CHECK)
+  set(CHECK widgets)
+endif()
+set(subsystems "app|project|libraries|sheet|calc|prices|conversions|reports|exchange|tools")
 file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
 set(bad)
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${SRC} ${f})
-  if(rel MATCHES "^app/" OR rel MATCHES "/forms/" OR rel STREQUAL "main.cpp")
+  if(rel MATCHES "/forms/" OR rel STREQUAL "main.cpp")
     continue()
   endif()
-  if(rel MATCHES "^platform/")
-    set(pattern "#include \"(app|project|libraries|sheet|calc|prices|conversions|reports|exchange|tools)/")
+  if(CHECK STREQUAL "widgets")
+    if(rel MATCHES "^platform/ui/" OR rel MATCHES "^platform/grid/grid_view")
+      continue()
+    endif()
+    set(pattern "#include <Qt?Widgets|#include <Q(MessageBox|Widget|Dialog|MainWindow|TableView|FileDialog|Application)>|QMessageBox::")
+  elseif(rel MATCHES "^app/")
+    continue()
+  elseif(rel MATCHES "^platform/")
+    set(pattern "#include \"(${subsystems})/")
   else()
     set(pattern "#include \"app/")
   endif()
@@ -21,5 +35,5 @@ foreach(f IN LISTS files)
 endforeach()
 if(bad)
   string(REPLACE ";" "\n" msg "${bad}")
-  message(FATAL_ERROR "Files that include a header of a layer above them:\n${msg}")
+  message(FATAL_ERROR "Files that break the ${CHECK} check:\n${msg}")
 endif()
