@@ -8,16 +8,21 @@
 
 #include "app/app_state.h"
 #include "app/bar_model.h"
+#include "app/project_files.h"
 #include "app/recent_list.h"
 #include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/working_copy.h"
 #include "platform/db/database.h"
+#include "platform/files/durable_files.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "project/copy_origin.h"
+#include "project/file_companions.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
+#include "project/project_lock.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -25,35 +30,37 @@
 namespace gj::app {
 namespace {
 
-// Locks of the copies open windows work on, by their window's session.
-std::map<const project::ProjectSession*, WorkingCopyLock>& heldlocks() {
-    static std::map<const project::ProjectSession*, WorkingCopyLock> locks;
-    return locks;
+// What an opening holds for its window: the working copy's lock and the
+// lock beside the user's file.
+struct Claim {
+    WorkingCopyLock copy;
+    project::ProjectLock file;
+    bool made = false;  // the working copy was made by this opening
+};
+
+// Claims of the copies open windows work on, by their window's session.
+std::map<const project::ProjectSession*, Claim>& heldclaims() {
+    static std::map<const project::ProjectSession*, Claim> claims;
+    return claims;
 }
 
 // Copies left by an earlier run that an opening took up and then refused:
-// kept locked for the rest of this run so that the sweep does not delete
-// what may be unsaved work; recovery offers them at the next start.
+// kept locked for the rest of this run, so no other instance takes them
+// meanwhile; recovery offers them at the next start.
 std::map<QString, WorkingCopyLock>& keptlocks() {
     static std::map<QString, WorkingCopyLock> locks;
     return locks;
 }
 
-// Drops the locks of sessions that are no longer in a slot.
+// Drops the claims of sessions that are no longer in a slot.
 void prune(project::WindowSlots& windows) {
-    auto& locks = heldlocks();
-    for (auto it = locks.begin(); it != locks.end();) {
+    auto& claims = heldclaims();
+    for (auto it = claims.begin(); it != claims.end();) {
         bool alive = false;
         for (int n = 0; n < project::WindowSlots::kSlotCount && !alive; ++n)
             alive = windows.session(n) == it->first;
-        it = alive ? std::next(it) : locks.erase(it);
+        it = alive ? std::next(it) : claims.erase(it);
     }
-}
-
-// Removes a copy this opening made, with what SQLite may have left beside it.
-void removecopy(const QString& copy) {
-    QFile::remove(copy);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(suffix));
 }
 
 void applytools(BarModel& bars, const project::ToolStates& tools) {
@@ -70,6 +77,239 @@ void applytools(BarModel& bars, const project::ToolStates& tools) {
     }
 }
 
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A refusal of the file: the program's text first, then the file.
+void tellrefusal(const QString& message, const QString& file) {
+    ui::tell(message + QLatin1Char('\n') + native(file), ui::Style::Exclamation);
+}
+
+// The name beside `file` the work of a left copy is saved under.
+QString recoveredname(const QString& file) {
+    const QFileInfo fi(file);
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QStringLiteral("(恢复)") : QStringLiteral("(恢复%1)").arg(n);
+        const QString candidate = fi.absoluteDir().filePath(fi.completeBaseName() + suffix + QStringLiteral(".vxqd"));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+// ---- the steps of an opening ----
+
+// Step 1: the file must exist.
+bool userfileexists(const QString& path, OpenGcResult& result) {
+    if (common::fileexists(path)) return true;
+    ui::tell(kProjectMissing, ui::Style::Information);
+    if (startuphooks().showwizard) startuphooks().showwizard();
+    result.outcome = OpenGcOutcome::Missing;
+    return false;
+}
+
+// A window that already works on the file is brought forward.
+bool activateopenwindow(project::WindowSlots& windows, const QString& canonical, OpenGcResult& result) {
+    for (int n = 0; n < project::WindowSlots::kSlotCount; ++n) {
+        const project::ProjectSession* s = windows.session(n);
+        if (s && !s->projectpath.isEmpty() && canonicalprojectpath(s->projectpath) == canonical) {
+            windows.setcurrent(n);
+            if (openprojecthooks().activatewindow) openprojecthooks().activatewindow(n);
+            result.outcome = OpenGcOutcome::Activated;
+            result.slot = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The locks, before anything is looked at or made: the working copy's,
+// then the one beside the user's file.
+bool claim(const QString& canonical, const QString& copy, Claim& c, OpenGcResult& result) {
+    if (auto kept = keptlocks().find(copy); kept != keptlocks().end()) {
+        c.copy = std::move(kept->second);
+        keptlocks().erase(kept);
+    }
+    if (!c.copy.isLocked() && !c.copy.acquire(copy)) {
+        ui::tell(kProjectInUse, ui::Style::Information);
+        result.outcome = OpenGcOutcome::InUse;
+        return false;
+    }
+    const auto answer = c.file.acquire(canonical, [&](const std::optional<project::LockOwner>& owner) {
+        return ui::ask(project::projectlockquestion(canonical, owner), ui::Style::QuestionExclamation) ==
+               ui::Answer::Yes;
+    });
+    if (answer == project::ProjectLock::Outcome::Declined) {
+        c.copy.release();
+        result.outcome = OpenGcOutcome::Declined;
+        return false;
+    }
+    return true;
+}
+
+// A file that is no project, too old or too new is refused before any copy
+// is made; the user's file is only read. A file carrying a journal cannot
+// be read so: its copy is checked instead.
+bool checkbeforecopy(const QString& canonical, OpenGcResult& result) {
+    if (project::hasjournal(canonical)) return true;
+    const project::CheckResult check = project::checkprojectfile(canonical);
+    if (check.ok()) return true;
+    tellrefusal(check.message, canonical);
+    result.outcome = OpenGcOutcome::Refused;
+    return false;
+}
+
+// Step 3: the user's file into the working copy (under its lock), with the
+// record of what it was made from.
+bool makeworkingcopy(const QString& canonical, const QString& copy, Claim& c, OpenGcResult& result) {
+    if (!checkbeforecopy(canonical, result)) return false;
+    project::CopyOrigin origin{canonical, {}};
+    if (const auto stamp = project::stampof(canonical)) origin.stamps << *stamp;
+    project::writecopyorigin(copy, origin);
+    try {
+        project::copyprojectfile(canonical, copy);
+    } catch (const project::ProjectError& e) {
+        project::removecopyorigin(copy);
+        ui::tell(e.message(), ui::Style::Exclamation);
+        result.outcome = OpenGcOutcome::CopyFailed;
+        return false;
+    }
+    c.made = true;
+    if (project::hasjournal(canonical)) {
+        const project::CheckResult check = project::checkprojectfile(copy);
+        if (!check.ok()) {
+            discardworkingcopy(copy);
+            c.made = false;
+            tellrefusal(check.message, canonical);
+            result.outcome = OpenGcOutcome::Refused;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a left copy still belongs to the user's file as it is now.
+bool leftoverisfresh(const QString& canonical, const QString& copy) {
+    if (const auto origin = project::readcopyorigin(copy)) return project::originmatches(*origin, canonical);
+    // A copy without its record (made by an older version): it is taken
+    // for the file's unless the file was written after the copy last was.
+    return QFileInfo(canonical).lastModified() <= QFileInfo(copy).lastModified();
+}
+
+enum class Leftover { TakeUp, Fresh, Recovered, Declined, Failed };
+
+// Step 4: a copy left by a crash. Its journal is rolled back, so it holds
+// its last committed state. When the user's file changed since the copy
+// was made, the user chooses: the newer file (the left work goes to 备份文件)
+// or the left work saved beside the file under a new name.
+Leftover takeupleftover(const OpenGcContext& ctx, const QString& canonical, const QString& copy,
+                        QString& recovered) {
+    project::rollbackjournal(copy);
+    if (leftoverisfresh(canonical, copy)) return Leftover::TakeUp;
+    const QString beside = recoveredname(canonical);
+    const ui::Answer answer = ui::ask(kStaleCopyQuestion.arg(native(canonical), QFileInfo(beside).fileName()),
+                                      ui::Style::YesNoCancel);
+    if (answer == ui::Answer::Cancel) return Leftover::Declined;
+    try {
+        if (answer == ui::Answer::Yes) {
+            const QString folder = QDir(ctx.programfolder).filePath(kBackupFolder);
+            QDir().mkpath(folder);
+            project::copyprojectfile(copy, QDir(folder).filePath(common::filetitle(canonical) + QStringLiteral(".vxqd")));
+            discardworkingcopy(copy);
+            return Leftover::Fresh;
+        }
+        project::copyprojectfile(copy, beside);
+    } catch (const project::ProjectError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        return Leftover::Failed;
+    }
+    discardworkingcopy(copy);
+    recovered = beside;
+    return Leftover::Recovered;
+}
+
+// The copy the window will work on, taken up or made.
+enum class Prepared { Ready, Failed, Reopen };
+Prepared prepareworkingcopy(const OpenGcContext& ctx, const QString& canonical, const QString& copy, Claim& c,
+                            OpenGcResult& result, QString& reopen) {
+    // Temporary files of this project that a killed write left beside it.
+    project::removeleftovers(canonical);
+    project::removeleftovers(copy);
+    if (QFileInfo(copy).isFile()) {
+        switch (takeupleftover(ctx, canonical, copy, reopen)) {
+            case Leftover::TakeUp:
+                unmarkdiscardable(copy);
+                return Prepared::Ready;
+            case Leftover::Fresh:
+                break;  // made again below
+            case Leftover::Recovered:
+                return Prepared::Reopen;
+            case Leftover::Declined:
+                result.outcome = OpenGcOutcome::Declined;
+                return Prepared::Failed;
+            case Leftover::Failed:
+                result.outcome = OpenGcOutcome::CopyFailed;
+                return Prepared::Failed;
+        }
+    }
+    return makeworkingcopy(canonical, copy, c, result) ? Prepared::Ready : Prepared::Failed;
+}
+
+// Gives up the slot and the copy after a failure; a copy left by an
+// earlier run stays, locked, until the program ends.
+void abandon(Claim& c, const QString& copy) {
+    c.file.release();
+    if (c.made) {
+        discardworkingcopy(copy);
+        c.copy.release();
+    } else if (c.copy.isLocked()) {
+        keptlocks()[copy] = std::move(c.copy);
+    }
+}
+
+// Steps 3-4 end in a window: a slot, then openfile on the copy.
+bool openwindow(const OpenGcContext& ctx, const QString& canonical, const QString& copy, Claim& c,
+                OpenGcResult& result) {
+    project::WindowSlots& windows = *ctx.windows;
+    const auto taken = windows.takeslot(copy);
+    if (!taken.ok()) {
+        abandon(c, copy);
+        result.outcome = OpenGcOutcome::NoSlot;
+        return false;
+    }
+    project::ProjectSession& session = *taken.session;
+    result.slot = session.slot();
+
+    project::OpenContext octx;
+    octx.programfolder = ctx.programfolder;
+    octx.regioncode = ctx.regioncode;
+    octx.userfile = canonical;
+    project::OpenResult opened = project::openfile(session, copy, octx);
+    if (!opened.ok()) {
+        // The copy is still locked while the slot goes, so the sweep that
+        // follows the last window cannot take it.
+        windows.releaseslot(result.slot);
+        result.slot = -1;
+        abandon(c, copy);
+        result.outcome = OpenGcOutcome::Refused;
+        return false;
+    }
+    session.projectpath = canonical;
+    heldclaims()[&session] = std::move(c);
+    if (ctx.bars) applytools(*ctx.bars, opened.tools);
+    if (openprojecthooks().showwindow) openprojecthooks().showwindow(session, opened);
+    return true;
+}
+
+// Step 5: the recent list.
+void recordrecent(const OpenGcContext& ctx, const QString& canonical) {
+    if (!ctx.systemdb) return;
+    try {
+        addrecent(*ctx.systemdb, canonical);
+        const RecentFill fill = fillrecentlist(*ctx.systemdb);
+        if (ctx.bars) applyrecenttools(*ctx.bars, fill.tools);
+    } catch (const db::DbError&) {
+        // The project is open; only the recent list missed this opening.
+    }
+}
+
 }  // namespace
 
 QString canonicalprojectpath(const QString& path) {
@@ -82,11 +322,14 @@ QString workingcopyfor(const QString& programfolder, const QString& path) {
     const QString canonical = canonicalprojectpath(path);
     QString title = common::filetitle(canonical);
     if (title.isEmpty()) title = QFileInfo(canonical).fileName();
-    const QByteArray hash =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    // Room for "~$", "~", the hash, ".vxqd" and the longest companion suffix.
+    const int room = files::namelimit(programfolder) - 2 - 1 - 8 - 5 - 16;
+    while (!title.isEmpty() && QFile::encodeName(title).size() > room)
+        title.chop(title.size() >= 2 && title.at(title.size() - 1).isLowSurrogate() ? 2 : 1);
     return QDir(programfolder)
-        .filePath(QStringLiteral("~$") + title + QLatin1Char('~') + QString::fromLatin1(hash) +
-                  QStringLiteral(".vxqd"));
+        .filePath(QStringLiteral("~$") + title + QLatin1Char('~') + hash + QStringLiteral(".vxqd"));
 }
 
 OpenProjectHooks& openprojecthooks() {
@@ -97,116 +340,29 @@ OpenProjectHooks& openprojecthooks() {
 OpenGcResult opengcfile(const OpenGcContext& ctx, const QString& path) {
     OpenGcResult result;
     if (!ctx.windows) return result;
-    project::WindowSlots& windows = *ctx.windows;
-    if (!common::fileexists(path)) {
-        ui::tell(kProjectMissing, ui::Style::Information);
-        if (startuphooks().showwizard) startuphooks().showwizard();
-        result.outcome = OpenGcOutcome::Missing;
-        return result;
-    }
+    if (!userfileexists(path, result)) return result;
     markrecentreload();
     const QString canonical = canonicalprojectpath(path);
     const QString copy = workingcopyfor(ctx.programfolder, canonical);
     result.workingcopy = copy;
+    if (activateopenwindow(*ctx.windows, canonical, result)) return result;
+    prune(*ctx.windows);
 
-    // A window that already works on the file is brought forward.
-    for (int n = 0; n < project::WindowSlots::kSlotCount; ++n) {
-        const project::ProjectSession* s = windows.session(n);
-        if (s && !s->projectpath.isEmpty() && canonicalprojectpath(s->projectpath) == canonical) {
-            windows.setcurrent(n);
-            if (openprojecthooks().activatewindow) openprojecthooks().activatewindow(n);
-            result.outcome = OpenGcOutcome::Activated;
-            result.slot = n;
+    Claim c;
+    if (!claim(canonical, copy, c, result)) return result;
+    QString reopen;
+    switch (prepareworkingcopy(ctx, canonical, copy, c, result, reopen)) {
+        case Prepared::Ready:
+            break;
+        case Prepared::Reopen:
+            abandon(c, copy);
+            return opengcfile(ctx, reopen);
+        case Prepared::Failed:
+            abandon(c, copy);
             return result;
-        }
     }
-    prune(windows);
-
-    // The working copy: taken up when one is left and nobody holds it,
-    // otherwise made by the safe copy.
-    WorkingCopyLock lock;
-    bool made = false;
-    if (auto kept = keptlocks().find(copy); kept != keptlocks().end()) {
-        lock = std::move(kept->second);
-        keptlocks().erase(kept);
-    }
-    if (!lock.isLocked()) {
-        if (QFileInfo(copy).isFile()) {
-            if (!lock.acquire(copy)) {
-                ui::tell(kProjectInUse, ui::Style::Information);
-                result.outcome = OpenGcOutcome::InUse;
-                return result;
-            }
-        } else {
-            // A file that is no project, or too old, is refused before any
-            // copy is made; the user's file is only read.
-            const project::CheckResult check = project::checkprojectfile(canonical);
-            if (!check.ok()) {
-                ui::tell(check.message, ui::Style::Exclamation);
-                result.outcome = OpenGcOutcome::CopyFailed;
-                return result;
-            }
-            try {
-                project::copyprojectfile(canonical, copy);
-            } catch (const project::ProjectError& e) {
-                ui::tell(e.message(), ui::Style::Exclamation);
-                result.outcome = OpenGcOutcome::CopyFailed;
-                return result;
-            }
-            made = true;
-            if (!lock.acquire(copy)) {
-                // Another instance took the fresh copy in the meantime: it is theirs now.
-                ui::tell(kProjectInUse, ui::Style::Information);
-                result.outcome = OpenGcOutcome::InUse;
-                return result;
-            }
-        }
-    }
-
-    // Gives up the slot and the copy after a failure; a copy left by an
-    // earlier run stays, locked, until the program ends.
-    auto abandon = [&](OpenGcOutcome outcome) {
-        if (made) {
-            removecopy(copy);
-            lock.release();
-        } else {
-            keptlocks()[copy] = std::move(lock);
-        }
-        result.outcome = outcome;
-        return result;
-    };
-
-    const auto taken = windows.takeslot(copy);
-    if (!taken.ok()) return abandon(OpenGcOutcome::NoSlot);
-    project::ProjectSession& session = *taken.session;
-    result.slot = session.slot();
-
-    project::OpenContext octx;
-    octx.programfolder = ctx.programfolder;
-    octx.regioncode = ctx.regioncode;
-    project::OpenResult opened = project::openfile(session, copy, octx);
-    if (!opened.ok()) {
-        // The copy is still locked while the slot goes, so the sweep that
-        // follows the last window cannot take it.
-        windows.releaseslot(result.slot);
-        result.slot = -1;
-        return abandon(OpenGcOutcome::Refused);
-    }
-
-    session.projectpath = canonical;
-    heldlocks()[&session] = std::move(lock);
-    if (ctx.bars) applytools(*ctx.bars, opened.tools);
-    if (openprojecthooks().showwindow) openprojecthooks().showwindow(session, opened);
-
-    if (ctx.systemdb) {
-        try {
-            addrecent(*ctx.systemdb, canonical);
-            const RecentFill fill = fillrecentlist(*ctx.systemdb);
-            if (ctx.bars) applyrecenttools(*ctx.bars, fill.tools);
-        } catch (const db::DbError&) {
-            // The project is open; only the recent list missed this opening.
-        }
-    }
+    if (!openwindow(ctx, canonical, copy, c, result)) return result;
+    recordrecent(ctx, canonical);
     result.outcome = OpenGcOutcome::Opened;
     return result;
 }
@@ -221,20 +377,30 @@ OpenGcResult opengcfile(const QString& path) {
     return opengcfile(ctx, path);
 }
 
-void releaseworkingcopy(const project::ProjectSession* session) { heldlocks().erase(session); }
+void releaseworkingcopy(const project::ProjectSession* session) { heldclaims().erase(session); }
 
 void releaseclosedworkingcopies(project::WindowSlots& windows) { prune(windows); }
 
 void releaseclosedworkingcopies() { prune(windowslots()); }
 
 bool holdsworkingcopy(const project::ProjectSession* session) {
-    const auto it = heldlocks().find(session);
-    return it != heldlocks().end() && it->second.isLocked();
+    const auto it = heldclaims().find(session);
+    return it != heldclaims().end() && it->second.copy.isLocked();
 }
 
 void releaseallworkingcopies() {
-    heldlocks().clear();
+    heldclaims().clear();
     keptlocks().clear();
+}
+
+void retargetproject(const project::ProjectSession* session, const QString& path) {
+    const auto it = heldclaims().find(session);
+    if (it == heldclaims().end()) return;
+    project::ProjectLock& lock = it->second.file;
+    if (lock.file() == path) return;
+    // Best effort: a file another program holds keeps its lock.
+    project::ProjectLock next;
+    if (next.acquire(path, {}) == project::ProjectLock::Outcome::Taken) lock = std::move(next);
 }
 
 }  // namespace gj::app

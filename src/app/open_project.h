@@ -7,9 +7,15 @@
 //
 // Working copies are named "~$" + title + "~" + a short hash of the file's
 // canonical path + ".vxqd", so two files with one title in different
-// folders never share a copy. A copy is locked (WorkingCopyLock) from the
-// moment its window takes it until the window's slot is released, so
-// neither the sweep nor the recovery of another running instance takes it.
+// folders never share a copy; a title too long for the file system is
+// shortened there. The copy's lock (WorkingCopyLock) is taken before the
+// copy is looked for or made, and kept until the window's slot is
+// released, so of two programs opening one project at the same moment
+// exactly one gets it, and neither the sweep nor the recovery of another
+// running instance takes it. A lock file beside the user's file
+// (project::ProjectLock) tells a program working from another program
+// folder that the project is open. A working copy left by a crash is taken
+// up only when the user's file is still the one it was made from.
 #include <QString>
 #include <functional>
 
@@ -30,6 +36,13 @@ class BarModel;
 inline const QString kProjectMissing = QStringLiteral("当前要打开的工程文件不存在!");
 // The working copy is held by another running instance of the program.
 inline const QString kProjectInUse = QStringLiteral("当前工程文件已经在另一个窗口中打开!");
+// A working copy left by a crash, and the user's file changed since it was
+// made: %1 the user's file, %2 the name the left work would be saved as.
+inline const QString kStaleCopyQuestion = QStringLiteral(
+    "工程文件[%1]在上次未正常关闭之后已被修改，与上次留下的未保存工作不同。\n"
+    "是：打开较新的工程文件（上次未保存的工作放入备份文件夹）；\n"
+    "否：把上次未保存的工作另存为[%2]并打开它；\n"
+    "取消：暂不打开。");
 
 // The full path a project file is known by: symbolic links and "." / ".."
 // resolved (the absolute path when the file does not exist).
@@ -56,7 +69,8 @@ enum class OpenGcOutcome {
     InUse,       // another instance holds the working copy
     CopyFailed,  // the working copy could not be made
     NoSlot,      // no window slot was free (or the name was refused)
-    Refused,     // openfile refused the file or the password was cancelled
+    Refused,     // the file was refused (format, version) or the password was cancelled
+    Declined,    // the user chose not to open it (another program has it, a changed file)
 };
 
 struct OpenGcResult {
@@ -75,9 +89,11 @@ struct OpenGcContext {
 };
 
 // Opens path in a new project window (see the file comment). Messages: a
-// missing file, a file another instance holds, and the refusals of
-// openfile. On any failure the slot is free again and a working copy made
-// by this call is deleted; a copy left by an earlier run is kept.
+// missing file, a file another instance holds, the refusals of the file
+// and of openfile; questions: another program has the project open, the
+// user's file changed after a left working copy was made. On any failure
+// the slot is free again and a working copy made by this call is deleted;
+// a copy left by an earlier run is kept.
 OpenGcResult opengcfile(const OpenGcContext& context, const QString& path);
 // The same with the program's slots, program folder, region, region
 // database and main bars.
@@ -94,5 +110,9 @@ void releaseclosedworkingcopies();
 bool holdsworkingcopy(const project::ProjectSession* session);
 // Lets go of every lock this program holds (tests, the program's end).
 void releaseallworkingcopies();
+
+// The window's project is now the file `path` (a save under a new name):
+// the lock beside the user's file follows it.
+void retargetproject(const project::ProjectSession* session, const QString& path);
 
 }  // namespace gj::app

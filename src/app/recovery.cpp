@@ -11,6 +11,7 @@
 #include "app/working_copy.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "project/copy_origin.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
 
@@ -26,15 +27,19 @@ QString recoverytitle(const QString& filename) {
     return t;
 }
 
-QList<RecoverableCopy> listrecoverable(const QString& programfolder) {
+QList<RecoverableCopy> listrecoverable(const QString& programfolder, const QStringList& except) {
     QList<RecoverableCopy> out;
     if (programfolder.isEmpty()) return out;
     const QDir dir(programfolder);
+    QStringList skipped;
+    for (const QString& e : except) skipped << QFileInfo(e).absoluteFilePath();
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& fi : files) {
         if (!isworkingcopyname(fi.fileName())) continue;
+        if (skipped.contains(fi.absoluteFilePath())) continue;
         if (WorkingCopyLock::isHeld(fi.absoluteFilePath())) continue;
-        const QString title = recoverytitle(fi.fileName());
+        const auto origin = project::readcopyorigin(fi.absoluteFilePath());
+        const QString title = origin ? QFileInfo(origin->path).completeBaseName() : recoverytitle(fi.fileName());
         if (title.isEmpty()) continue;
         out << RecoverableCopy{fi.absoluteFilePath(), title, sizetext(fi.size()),
                                datetext(fi.lastModified())};
@@ -76,11 +81,14 @@ RecoveryResult recovercopies(const QString& programfolder, const QList<Recoverab
             result.kept << *copy;
             continue;
         }
-        QFile::remove(*copy);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(*copy + QLatin1String(suffix));
+        discardworkingcopy(*copy);
         result.restored << *u;
     }
     return result;
+}
+
+void declinerecovery(const QList<RecoverableCopy>& declined) {
+    for (const RecoverableCopy& c : declined) markdiscardable(c.path);
 }
 
 }  // namespace gj::app

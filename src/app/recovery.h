@@ -22,17 +22,25 @@ struct RecoverableCopy {
 // The title a working copy's file name stands for.
 QString recoverytitle(const QString& filename);
 
-// The working copies of the program folder that no holder has locked.
-QList<RecoverableCopy> listrecoverable(const QString& programfolder);
+// The working copies of the program folder that no holder has locked,
+// without those named in `except` (the copy of a file about to be opened).
+// The title is the user's file's, from the copy's origin record when it has
+// one (a copy's own name may hold a shortened title).
+QList<RecoverableCopy> listrecoverable(const QString& programfolder, const QStringList& except = {});
 
 struct RecoveryResult {
     QStringList restored;  // the files written in 我的工程文件
     QStringList kept;      // copies left where they were (in use, or a failure)
 };
 
-// 恢复(&S): moves each copy (see the file comment). A copy that another
+// 恢复(&S): moves each copy (see the file comment), as its last committed
+// state (a journal a crash left in it is rolled back). A copy that another
 // instance took meanwhile, or that cannot be copied, stays where it is; a
 // failure is told once per copy.
 RecoveryResult recovercopies(const QString& programfolder, const QList<RecoverableCopy>& ticked);
+
+// Copies recovery offered and the user declined (unticked, or 取消): the
+// sweep may delete them.
+void declinerecovery(const QList<RecoverableCopy>& declined);
 
 }  // namespace gj::app

@@ -3,95 +3,162 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <filesystem>
-#include <system_error>
+#include <functional>
 
+#include "platform/files/durable_files.h"
+#include "project/file_companions.h"
 #include "project/project_error.h"
 
 namespace gj::project {
 
 namespace {
 
-QString copyFailed(const QString& file, const QString& why) {
-    return QStringLiteral("工程文件复制失败：%1\n%2").arg(QDir::toNativeSeparators(file), why);
+QString shown(const QString& file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
+
+const QString kCopyLead = QStringLiteral("工程文件复制失败：");
+
+// The program's text and the file first; the engine's own words, if any,
+// after them.
+QString compose(const QString& lead, const QString& file, const QString& why, const QString& detail) {
+    QString text = lead + shown(file) + QLatin1Char('\n') + why;
+    if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
+    return text;
 }
 
-// A name beside the target that no other file has.
-QString tempBeside(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(
-        QStringLiteral("~$copy-%1-%2.tmp")
-            .arg(fi.completeBaseName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
-}
-
-// Removes the temporary file however the copy ends.
+// Removes the temporary file (with its journals) however the write ends.
 struct TempFile {
     QString path;
-    ~TempFile() {
-        if (!path.isEmpty()) QFile::remove(path);
-    }
+    ~TempFile() { removedatabasefile(path); }
 };
 
 // A copy that fails its check tells of a damaged or foreign source.
 void checkCopy(const QString& temp, const QString& source) {
     db::Database copy;
-    copy.open(temp, db::OpenMode::ReadOnly);
-    if (!copy.integrityOk()) throw ProjectError(copyFailed(source, QStringLiteral("文件已损坏。")));
+    try {
+        copy.open(temp, db::OpenMode::ReadOnly);
+    } catch (const db::DbError& e) {
+        throw CopyError(source, QStringLiteral("文件已损坏。"), e.message());
+    }
+    if (!copy.integrityOk()) throw CopyError(source, QStringLiteral("文件已损坏。"));
     if (!copy.hasTable(QStringLiteral("tjb")) || !copy.hasTable(QStringLiteral("zjb")))
-        throw ProjectError(copyFailed(source, QStringLiteral("不是工程文件。")));
+        throw CopyError(source, QStringLiteral("不是工程文件。"));
     copy.close();
 }
 
-void replaceTarget(const QString& temp, const QString& to) {
-    std::error_code ec;
-    // rename() replaces the target in one step on the same file system.
-    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), ec);
-    if (ec) throw ProjectError(copyFailed(to, QString::fromStdString(ec.message())));
+void checkTarget(const QString& from, const QString& to) {
+    if (const QString problem = targetproblem(to); !problem.isEmpty())
+        throw CopyError(to, problem);
+    if (QFileInfo::exists(to) && QFileInfo(from).exists() &&
+        QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        throw CopyError(to, QStringLiteral("源文件与目标文件相同。"));
 }
 
-void checkTarget(const QString& from, const QString& to) {
-    const QFileInfo target(to);
-    if (to.isEmpty() || !target.absoluteDir().exists())
-        throw ProjectError(copyFailed(to, QStringLiteral("目标文件夹不存在。")));
-    if (target.exists() && target.isDir())
-        throw ProjectError(copyFailed(to, QStringLiteral("目标是一个文件夹。")));
-    if (target.exists() && QFileInfo(from).exists() &&
-        QFileInfo(from).canonicalFilePath() == target.canonicalFilePath())
-        throw ProjectError(copyFailed(to, QStringLiteral("源文件与目标文件相同。")));
+// Writes `to` through its temporary companion: `fill` puts the new content
+// into the (empty) temporary file.
+void writethrough(const QString& source, const QString& to, const std::function<void(const QString&)>& fill,
+                  const std::function<void(const QString&)>& beforereplace = {}) {
+    checkTarget(source, to);
+    removeleftovers(to);
+    TempFile temp{savingnameof(to)};
+    if (!files::createexclusive(temp.path)) {
+        const QString why = QFileInfo::exists(temp.path)
+                                ? QStringLiteral("另一个程序正在写入这个文件，请稍后再试。")
+                                : QStringLiteral("文件夹不能写入。");
+        temp.path.clear();  // not ours: left alone
+        throw CopyError(to, why);
+    }
+    fill(temp.path);
+    checkCopy(temp.path, source);
+    if (QFileInfo::exists(to)) files::copyattributes(to, temp.path);
+    if (!files::syncfile(temp.path))
+        throw CopyError(to, QStringLiteral("文件不能写到磁盘上。"));
+    if (beforereplace) beforereplace(temp.path);
+    if (const QString why = files::replacefile(temp.path, to); !why.isEmpty())
+        throw CopyError(to, QStringLiteral("文件不能替换。"), why);
+    temp.path.clear();
+}
+
+void vacuuminto(db::Database& from, const QString& source, const QString& temp) {
+    try {
+        from.vacuumInto(temp);
+    } catch (const db::DbError& e) {
+        throw CopyError(source, QStringLiteral("写入失败（磁盘已满，或文件已损坏）。"), e.message());
+    }
 }
 
 }  // namespace
 
-void copyprojectfile(db::Database& from, const QString& to) {
+CopyError::CopyError(const QString& file, const QString& why, const QString& detail)
+    : ProjectError(compose(kCopyLead, file, why, detail)), m_file(file), m_why(why), m_detail(detail) {}
+
+QString CopyError::textwith(const QString& lead) const { return compose(lead, m_file, m_why, m_detail); }
+
+QString targetproblem(const QString& to) {
+    const QFileInfo target(to);
+    if (to.isEmpty() || !target.absoluteDir().exists()) return QStringLiteral("目标文件夹不存在。");
+    if (target.isDir()) return QStringLiteral("目标是一个文件夹。");
+    if (!files::namefits(to) || !files::namefits(savingnameof(to) + QStringLiteral("-journal")))
+        return kNameTooLong;
+    if (target.exists() && files::isreadonlyfile(to)) return kReadOnlyTarget;
+    return {};
+}
+
+void copyprojectfile(db::Database& from, const QString& to,
+                     const std::function<void(const QString& temp)>& beforereplace) {
     const QString source = from.path();
-    checkTarget(source, to);
-    TempFile temp{tempBeside(to)};
-    try {
-        from.compact(temp.path);
-    } catch (const db::DbError& e) {
-        throw ProjectError(copyFailed(source, e.message()));
-    }
-    try {
-        checkCopy(temp.path, source);
-    } catch (const db::DbError& e) {
-        throw ProjectError(copyFailed(source, e.message()));
-    }
-    replaceTarget(temp.path, to);
-    temp.path.clear();
+    writethrough(source, to, [&](const QString& temp) { vacuuminto(from, source, temp); }, beforereplace);
+}
+
+void copyprojectbytes(db::Database& from, const QString& to) {
+    const QString source = from.path();
+    if (from.transactionDepth() > 0)
+        throw CopyError(source, QStringLiteral("工程正在修改中。"));
+    writethrough(source, to, [&](const QString& temp) {
+        if (!files::copybytes(source, temp))
+            throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
+    });
 }
 
 void copyprojectfile(const QString& from, const QString& to) {
-    if (!QFileInfo(from).isFile()) throw ProjectError(copyFailed(from, QStringLiteral("文件不存在。")));
+    if (!QFileInfo(from).isFile()) throw CopyError(from, QStringLiteral("文件不存在。"));
     checkTarget(from, to);
-    db::Database source;
-    try {
-        source.open(from, db::OpenMode::ReadOnly);
-    } catch (const db::DbError& e) {
-        throw ProjectError(copyFailed(from, e.message()));
+    if (!hasjournal(from)) {
+        db::Database source;
+        try {
+            source.open(from, db::OpenMode::ReadOnly);
+        } catch (const db::DbError& e) {
+            throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"), e.message());
+        }
+        copyprojectfile(source, to);
+        return;
     }
-    copyprojectfile(source, to);
+    // A journal beside the source: the source with its journal is copied,
+    // and opening that copy for writing rolls the journal back in it.
+    writethrough(from, to, [&](const QString& temp) {
+        const QStringList journals = journalsof(from);
+        const QStringList copies = journalsof(temp);
+        if (!files::copybytes(from, temp))
+            throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
+        for (qsizetype i = 0; i < journals.size(); ++i) {
+            if (!QFileInfo(journals[i]).isFile()) continue;
+            if (!files::createexclusive(copies[i]) || !files::copybytes(journals[i], copies[i]))
+                throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
+        }
+        if (!rollbackjournal(temp))
+            throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"));
+    });
+}
+
+bool rollbackjournal(const QString& database) {
+    if (!hasjournal(database)) return true;
+    try {
+        db::Database d;
+        d.open(database, db::OpenMode::ReadWrite);  // reading the schema rolls a hot journal back
+        d.close();
+    } catch (const db::DbError&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace gj::project

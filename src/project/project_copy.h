@@ -1,21 +1,62 @@
 #pragma once
-// The one way a project file is copied between the user's file and the
-// working copy: a consistent copy written to a temporary file beside the
-// target, checked, then renamed over the target. The target is never
-// deleted first, so a failure leaves it exactly as it was.
+// The one way a project file is written: into its temporary companion
+// beside the target ("~$name.saving", see file_companions.h), checked,
+// given the target's permission bits, synced, renamed over the target and
+// the folder synced. The target is never deleted first and is never
+// replaced when it is read-only, so a failure leaves it exactly as it was;
+// a write that is killed part-way leaves only its temporary file, which
+// the next write of the same file removes.
 #include <QString>
+#include <functional>
 
 #include "platform/db/database.h"
+#include "project/project_error.h"
 
 namespace gj::project {
 
-// Copies the project database `from` (which may be open elsewhere) to `to`.
-// The copy is checked (integrity, tables tjb and zjb) before it replaces
-// the target. Throws ProjectError naming the file on any failure; the
-// target is then untouched and no temporary file is left behind.
+// A failed copy or write: the file it concerns, the reason in the
+// program's words and the engine's own detail (English, may name
+// temporary files), shown after them if at all.
+class CopyError : public ProjectError {
+public:
+    CopyError(const QString& file, const QString& why, const QString& detail = {});
+    const QString& file() const { return m_file; }
+    const QString& why() const { return m_why; }
+    const QString& detail() const { return m_detail; }
+    // The message with another lead: lead + file, then reason and detail.
+    QString textwith(const QString& lead) const;
+
+private:
+    QString m_file, m_why, m_detail;
+};
+
+// Texts of the reasons a write fails, placed after the file they name.
+inline const QString kReadOnlyTarget = QStringLiteral("文件是只读的，不能替换。");
+inline const QString kNameTooLong = QStringLiteral("文件名太长，文件系统不能保存。");
+
+// Copies the project database file `from` to `to`. A rollback journal left
+// beside `from` by a crash is rolled back in a copy taken with it, so the
+// copy holds the last committed state and `from` stays untouched. Throws
+// CopyError naming the file on any failure.
 void copyprojectfile(const QString& from, const QString& to);
-// The same from a database this program already holds open (the working
-// copy of a window): what has been committed is copied.
-void copyprojectfile(db::Database& from, const QString& to);
+// The same from a database this program holds open (the working copy of a
+// window): what has been committed is copied, compacted. `beforereplace`
+// runs with the finished, synced temporary file just before it replaces
+// the target (the save records its stamp then).
+void copyprojectfile(db::Database& from, const QString& to,
+                     const std::function<void(const QString& temp)>& beforereplace = {});
+// A plain copy of the bytes of a database this program holds open and
+// that has no transaction open: the fallback when compacting fails.
+void copyprojectbytes(db::Database& from, const QString& to);
+
+// Rolls back a rollback journal that a crash left beside a database this
+// program owns (a working copy under its lock): SQLite does so when the
+// file is opened for writing. False when the file cannot be opened so.
+bool rollbackjournal(const QString& database);
+
+// Whether `to` may be written as a project file: its folder exists, its
+// name fits the file system and it is not read-only. The reason (after the
+// file name) when it may not; empty when it may.
+QString targetproblem(const QString& to);
 
 }  // namespace gj::project

@@ -296,57 +296,87 @@ void openlibraries(ProjectSession& s, const OpenContext& ctx, const Remembered& 
             });
 }
 
-}  // namespace
+// ---- the steps of openfile, in the order they run ----
 
-OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& ctx) {
-    OpenResult r;
-    auto refuse = [&](OpenRefusal why, const QString& message) {
-        if (s.projectdb) {
-            if (s.projectdb->isOpen()) s.projectdb->close();
-            s.projectdb.reset();
-        }
-        if (!message.isEmpty()) ui::tell(message, ui::Style::Exclamation);
-        r.refusal = why;
-        r.message = message;
-        return std::move(r);
-    };
+// Every refusal: the database is closed again and the message (followed by
+// the user's file when it is known) shown.
+bool refuse(ProjectSession& s, const OpenContext& ctx, OpenResult& r, OpenRefusal why, const QString& message) {
+    if (s.projectdb) {
+        if (s.projectdb->isOpen()) s.projectdb->close();
+        s.projectdb.reset();
+    }
+    if (!message.isEmpty()) {
+        const QString shown = ctx.userfile.isEmpty()
+                                  ? message
+                                  : message + QLatin1Char('\n') + QDir::toNativeSeparators(ctx.userfile);
+        ui::tell(shown, ui::Style::Exclamation);
+    }
+    r.refusal = why;
+    r.message = message;
+    return false;
+}
 
-    // 1-2: a database with tjb and zjb.
-    const CheckResult first = checkprojectfile(path);
-    if (first.outcome == ProjectCheck::BadFormat) return refuse(OpenRefusal::BadFormat, kBadProjectFormat);
+// Steps 1-2: the file opened for writing (which rolls back a journal a
+// crash left in it), then it must be a database with tjb and zjb.
+bool opendatabase(ProjectSession& s, const QString& path, const OpenContext& ctx, OpenResult& r) {
+    if (!issqlitefile(path)) return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
     try {
         auto db = std::make_unique<db::Database>();
         db->open(path, db::OpenMode::ReadWrite);
         s.projectdb = std::move(db);
     } catch (const db::DbError&) {
-        return refuse(OpenRefusal::BadFormat, kBadProjectFormat);
+        return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
     }
-    db::Database& db = *s.projectdb;
-    // 3-4: the version test on the open file.
+    return true;
+}
+
+// Steps 3-4: the version test; a file a newer program wrote is refused too.
+bool versiontest(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
     s.feetablesdirty = false;
-    const CheckResult check = checkprojectfile(db);
-    if (check.outcome == ProjectCheck::BadFormat) return refuse(OpenRefusal::BadFormat, kBadProjectFormat);
-    if (check.outcome == ProjectCheck::TooOld) return refuse(OpenRefusal::TooOld, kProjectTooOld);
-    // 5-6: the upgrades whose version row is missing.
+    const CheckResult check = checkprojectfile(*s.projectdb);
+    switch (check.outcome) {
+        case ProjectCheck::Ok:
+            return true;
+        case ProjectCheck::BadFormat:
+            return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
+        case ProjectCheck::TooOld:
+            return refuse(s, ctx, r, OpenRefusal::TooOld, kProjectTooOld);
+        case ProjectCheck::TooNew:
+            return refuse(s, ctx, r, OpenRefusal::TooNew, check.message);
+    }
+    return true;
+}
+
+// Steps 5-6: the upgrades whose version row is missing.
+void upgradeolder(ProjectSession& s) {
     step([&] {
-        upgradeprojectdatabase(db);
-        ensureprojectindexes(db);
+        upgradeprojectdatabase(*s.projectdb);
+        ensureprojectindexes(*s.projectdb);
     });
-    // 7: the project's own password.
+}
+
+// Step 7: the project's own password.
+bool askprojectpassword(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
     PasswordCheck password = PasswordCheck::None;
     try {
-        password = checkprojectpassword(db);
+        password = checkprojectpassword(*s.projectdb);
     } catch (const db::DbError&) {
         password = PasswordCheck::None;  // no settings table: nothing to ask
     }
-    if (password == PasswordCheck::Cancelled) return refuse(OpenRefusal::Cancelled, {});
-    // 8
+    if (password == PasswordCheck::Cancelled) return refuse(s, ctx, r, OpenRefusal::Cancelled, {});
+    return true;
+}
+
+// Step 8.
+void readpricingmode(ProjectSession& s) {
     step([&] {
-        if (const auto mode = readxtxx(db, QStringLiteral("计价方式")); mode && num::isNumeric(*mode))
+        if (const auto mode = readxtxx(*s.projectdb, QStringLiteral("计价方式")); mode && num::isNumeric(*mode))
             s.pricingmode = int(num::val(*mode));
     });
+}
 
-    // 9: accepted.
+// Step 9: the file is accepted; the window starts on sheet 1.
+void acceptfile(ProjectSession& s, OpenResult& r) {
     r.browserkind = 1;
     r.feetablekind = 1;
     s.cursheet = 1;
@@ -354,8 +384,11 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     s.recalcflags[2] = true;
     for (int n : {5, 8, 11, 12, 25, 28, 29}) s.optionflags[size_t(n)] = -1;
     s.optionflags[7] = 0;
+}
 
-    // 10-12
+// Steps 10-12: the unit tree, the field list of the rich-text bar.
+void buildunitsandfields(ProjectSession& s, const QString& path, OpenResult& r) {
+    db::Database& db = *s.projectdb;
     step([&] { buildunittree(s); });
     step([&] {
         r.butbl << fieldlist(db, QStringLiteral("SELECT bl, mc FROM gcxx WHERE syid = '0103' ORDER BY rowid"),
@@ -367,16 +400,20 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
                                  {*s.curunit});
     });
     s.workcopypath = path;
+}
 
-    // 13: the price-list row of content adjustments.
+// Step 13: the price-list row of content adjustments.
+void addcontentadjustment(db::Database& db) {
     step([&] {
         if (db.scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = 'phbtz'")).toInt() == 0)
             db.execute(
                 QStringLiteral("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('phbtz', "
                                "'含量调整', '元', 1, 1, 2)"));
     });
+}
 
-    // 14: the sub-item fee files.
+// Step 14: the sub-item fee files.
+void listsubitemfeefiles(const OpenContext& ctx, OpenResult& r) {
     step([&] {
         const auto folder = files::ProgramFolder::inside(ctx.programfolder, QStringLiteral("子目取费"));
         if (!folder) return;
@@ -384,8 +421,11 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
             QDir(*folder).entryList({QStringLiteral("*.vxzj")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString& n : names) r.subitemfeefiles << n.chopped(5);
     });
+}
 
-    // 15-18: the trees.
+// Steps 15-18: the page tree, the estimate kind, the resource and report trees.
+void buildtrees(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
+    db::Database& db = *s.projectdb;
     step([&] { buildpagetree(db, r); });
     step([&] {
         const QString kind = readgcxx(db, QStringLiteral("yslb")).value_or(QString());
@@ -394,38 +434,40 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     step([&] { buildresourcetree(db, ctx.regioncode, r); });
     r.reporttree = std::make_unique<libraries::LibraryTree>();
     reports::loadbb(s, *r.reporttree, &r.reportselected);
+}
 
-    // 19: the pricing mode shown.
-    {
-        ToolState ebd;
-        ebd.tool = QStringLiteral("miEbd");
-        ebd.band = QStringLiteral("barTable");
-        switch (s.pricingmode) {
-            case 1:
-                ebd.caption = QStringLiteral("招   标");
-                break;
-            case 2:
-                ebd.caption = QStringLiteral("投   标");
-                break;
-            case 3:
-                ebd.caption = QStringLiteral("标   底");
-                break;
-            case 4:
-                ebd.visible = false;
-                r.controls[QStringLiteral("butqd")].visible = false;
-                r.controls[QStringLiteral("butde")].checked = true;
-                r.lowertab0caption = QStringLiteral("浏览定额");
-                r.browserkind = 2;
-                r.controls[QStringLiteral("Tree1(1)")].visible = false;
-                r.controls[QStringLiteral("Tree1(2)")].visible = true;
-                break;
-            default:
-                break;
-        }
-        if (ebd.caption || ebd.visible) r.tools << ebd;
+// Step 19: the pricing mode shown.
+void showpricingmode(const ProjectSession& s, OpenResult& r) {
+    ToolState ebd;
+    ebd.tool = QStringLiteral("miEbd");
+    ebd.band = QStringLiteral("barTable");
+    switch (s.pricingmode) {
+        case 1:
+            ebd.caption = QStringLiteral("招   标");
+            break;
+        case 2:
+            ebd.caption = QStringLiteral("投   标");
+            break;
+        case 3:
+            ebd.caption = QStringLiteral("标   底");
+            break;
+        case 4:
+            ebd.visible = false;
+            r.controls[QStringLiteral("butqd")].visible = false;
+            r.controls[QStringLiteral("butde")].checked = true;
+            r.lowertab0caption = QStringLiteral("浏览定额");
+            r.browserkind = 2;
+            r.controls[QStringLiteral("Tree1(1)")].visible = false;
+            r.controls[QStringLiteral("Tree1(2)")].visible = true;
+            break;
+        default:
+            break;
     }
+    if (ebd.caption || ebd.visible) r.tools << ebd;
+}
 
-    // 20: the capacity and the management class only where the project has them.
+// Step 20: the capacity and the management class only where the project has them.
+void hideunusedboxes(db::Database& db, OpenResult& r) {
     step([&] {
         if (!readxtxx(db, QStringLiteral("容量及电压"))) {
             r.controls[QStringLiteral("Label2(10)")].visible = false;
@@ -437,13 +479,15 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
             r.controls[QStringLiteral("Combo1(0)")].visible = false;
         }
     });
+}
 
-    // 21: every settings row, in stored order.
+// Step 21: every settings row, in stored order.
+Remembered applysettings(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
     s.matpricecalc = 0;
     s.unitpricemode = 0;
     Remembered keep;
     step([&] {
-        db::Recordset rs = db.query(QStringLiteral("SELECT mc, nr FROM xtxx ORDER BY rowid"));
+        db::Recordset rs = s.projectdb->query(QStringLiteral("SELECT mc, nr FROM xtxx ORDER BY rowid"));
         for (; !rs.eof(); rs.moveNext()) {
             const QString key = rs.text(QStringLiteral("mc"));
             const QString value = rs.text(QStringLiteral("nr"));
@@ -451,26 +495,47 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
             step([&] { applysetting(s, ctx, key, value, r, keep); });
         }
     });
+    return keep;
+}
 
-    // 22: option 40 hides the unit tree.
+// Step 26: the material price formula the settings name.
+void readmatpriceformula(ProjectSession& s, OpenResult& r) {
+    if (s.matpricecalc == 0) return;
+    step([&] {
+        db::Recordset rs = s.projectdb->query(
+            QStringLiteral("SELECT gs FROM GljMaterialCalTempletSort WHERE CalSort = ?"), {s.matpricesort});
+        if (!rs.eof()) s.matpriceformula = rs.text(QStringLiteral("gs"));
+        r.controls[QStringLiteral("optrcj(1)")].checked = true;
+    });
+}
+
+}  // namespace
+
+OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& ctx) {
+    OpenResult r;
+    if (!opendatabase(s, path, ctx, r)) return r;
+    if (!versiontest(s, ctx, r)) return r;
+    upgradeolder(s);
+    if (!askprojectpassword(s, ctx, r)) return r;
+    readpricingmode(s);
+    acceptfile(s, r);
+    buildunitsandfields(s, path, r);
+    addcontentadjustment(*s.projectdb);
+    listsubitemfeefiles(ctx, r);
+    buildtrees(s, ctx, r);
+    showpricingmode(s, r);
+    hideunusedboxes(*s.projectdb, r);
+    const Remembered keep = applysettings(s, ctx, r);
+    // Step 22: option 40 hides the unit tree.
     if (s.optionflags[40] != 0 && s.window.unittreeshown) unittreetoggle(s);
-
-    // 23-27
-    openlibraries(s, ctx, keep, r);
-    step([&] { layoutsummaryheader(s); });
-    step([&] { sheet::setjjlb(s, s.pricingmode, QString()); });
-    if (s.matpricecalc != 0)
-        step([&] {
-            db::Recordset rs =
-                db.query(QStringLiteral("SELECT gs FROM GljMaterialCalTempletSort WHERE CalSort = ?"),
-                         {s.matpricesort});
-            if (!rs.eof()) s.matpriceformula = rs.text(QStringLiteral("gs"));
-            r.controls[QStringLiteral("optrcj(1)")].checked = true;
-        });
-    for (int n : {12, 17})
+    openlibraries(s, ctx, keep, r);         // 23
+    step([&] { layoutsummaryheader(s); });  // 24
+    step([&] { sheet::setjjlb(s, s.pricingmode, QString()); });  // 25
+    readmatpriceformula(s, r);                                   // 26
+    for (int n : {12, 17})                                       // 27
         if (grid::GridData* g = s.window.mstj(n)) mergeheader(*g);
-
-    // 29: the recalculation the project asked for.
+    // Step 28 (showing the window) is the caller's; 29: the recalculation
+    // the project asked for.
     if (keep.recalc == QLatin1String("1")) {
         step([&] { recalcproject(s); });
         r.recalculated = true;

@@ -42,6 +42,7 @@ enum class OpenRefusal {
     None,
     BadFormat,  // not a project database, or without tjb or zjb
     TooOld,     // 文件版本 below 7 or not a number
+    TooNew,     // 文件版本 above the one this program writes
     Cancelled,  // the password prompt was cancelled
 };
 
@@ -86,15 +87,19 @@ struct OpenResult {
 struct OpenContext {
     QString programfolder;
     QString regioncode;  // "D", "Q" and "6" add the node 显示需调差项目
+    QString userfile;    // the user's file, named in a refusal (never the working copy)
 };
 
 inline const QString kUnitTreeRecalcKey = QStringLiteral("重算工程");
 
 // Opens the working copy `path` into the session of a window that has
-// taken its slot. On a refusal the session's database is closed again and
-// nothing else of the session is trusted; the caller closes the window,
-// frees the slot and deletes the copy when it made it. The user's file is
-// never touched. Format and version refusals show their exclamation box.
+// taken its slot, in the order of its steps (each a procedure of its own in
+// project_open.cpp). The copy is opened for writing before anything is
+// read, so a journal a crash left in it is rolled back first. On a refusal
+// the session's database is closed again and nothing else of the session
+// is trusted; the caller closes the window, frees the slot and deletes the
+// copy when it made it. The user's file is never touched. Format and
+// version refusals show their exclamation box.
 OpenResult openfile(ProjectSession& session, const QString& path, const OpenContext& context);
 
 // Recalculates every unit that has quota rows (子目), in descending stid,

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
+#include "project/copy_origin.h"
+#include "project/file_companions.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
@@ -69,52 +69,33 @@ QString choosetarget(ProjectSession& s, const SaveContext& ctx) {
     return s.projectpath;
 }
 
-// The file a save writes before it is renamed over the target: beside it,
-// so the rename stays on one file system; a leftover from a crash is simply
-// overwritten by the next save.
-QString tempbeside(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(QStringLiteral("~$%1.saving").arg(fi.fileName()));
-}
-
-// A written file must open, pass SQLite's quick check and be a project.
-void checkwritten(const QString& temp, const QString& target) {
-    db::Database f;
-    f.open(temp, db::OpenMode::ReadOnly);
-    if (f.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
-        throw ProjectError(savefailed(target, QStringLiteral("写出的文件未通过检查。")));
-    if (!f.hasTable(QStringLiteral("tjb")) || !f.hasTable(QStringLiteral("zjb")))
-        throw ProjectError(savefailed(target, QStringLiteral("写出的文件不是工程文件。")));
-    f.close();
-}
-
-// Compaction into a temporary file beside the target, checked, renamed over
-// the target.
-void compactinto(db::Database& from, const QString& target) {
-    if (QFileInfo(target).isDir()) throw ProjectError(savefailed(target, QStringLiteral("目标是一个文件夹。")));
-    const QString temp = tempbeside(target);
-    struct Remove {
-        QString path;
-        ~Remove() {
-            if (!path.isEmpty()) QFile::remove(path);
-        }
-    } guard{temp};
-    try {
-        from.compact(temp);
-        checkwritten(temp, target);
-    } catch (const db::DbError& e) {
-        throw ProjectError(savefailed(target, e.message()));
+// After a save, the working copy's record names the file as it now is; a
+// copy left by a crash later is then known to belong to it. While the file
+// is replaced both the old and the new file are the copy's.
+void recordorigin(const ProjectSession& s, const QString& target, const std::optional<FileStamp>& pending) {
+    if (s.workcopypath.isEmpty()) return;
+    CopyOrigin origin{target, {}};
+    if (pending) {
+        if (const auto old = readcopyorigin(s.workcopypath); old && old->path == target) origin.stamps = old->stamps;
+        origin.stamps << *pending;
+    } else if (const auto now = stampof(target)) {
+        origin.stamps << *now;
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), ec);
-    if (ec) throw ProjectError(savefailed(target, QString::fromLocal8Bit(ec.message().c_str())));
-    guard.path.clear();
+    writecopyorigin(s.workcopypath, origin);
 }
 
-void removeworkingcopy(const QString& path) {
-    if (path.isEmpty()) return;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(suffix));
+// Writes the working copy over the user's file (see project_copy.h). On a
+// close a compaction that fails falls back to a plain copy of the bytes.
+void writeproject(ProjectSession& s, const QString& target, bool closing) {
+    const auto pending = [&](const QString& temp) { recordorigin(s, target, stampof(temp)); };
+    try {
+        copyprojectfile(*s.projectdb, target, pending);
+    } catch (const CopyError& e) {
+        // Nothing else can succeed where the target itself is refused.
+        if (!closing || !targetproblem(target).isEmpty()) throw;
+        copyprojectbytes(*s.projectdb, target);
+    }
+    recordorigin(s, target, std::nullopt);
 }
 
 }  // namespace
@@ -143,27 +124,21 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
         ui::tell(r.error, ui::Style::Exclamation);
         return r;
     }
+    const QString before = session.projectpath;
     const QString target = choosetarget(session, ctx);
     r.path = target;
     try {
         if (target.isEmpty()) throw ProjectError(savefailed(target, QStringLiteral("没有文件名。")));
-        if (lb == 0) {
-            try {
-                compactinto(*session.projectdb, target);
-            } catch (const ProjectError&) {
-                // A compaction that fails (no room for the rebuilt file, a
-                // damaged page) may still leave a plain consistent copy.
-                copyprojectfile(*session.projectdb, target);
-            }
-        } else {
-            // VACUUM INTO from the open connection: what is committed, as
-            // one consistent file.
-            compactinto(*session.projectdb, target);
-        }
+        if (target != before && savehooks().projectfilechanged) savehooks().projectfilechanged(session, target);
+        writeproject(session, target, lb == 0);
+    } catch (const CopyError& e) {
+        // The user's file is what failed to be saved, whichever file the
+        // engine names (the working copy has an internal name).
+        r.error = CopyError(target, e.why(), e.detail()).textwith(QStringLiteral("保存工程文件失败："));
+        ui::tell(r.error, ui::Style::Exclamation);
+        return r;
     } catch (const ProjectError& e) {
-        r.error = e.message().startsWith(QLatin1String("保存工程文件失败"))
-                      ? e.message()
-                      : savefailed(target, e.message());
+        r.error = e.message();
         ui::tell(r.error, ui::Style::Exclamation);
         return r;
     }
@@ -205,7 +180,8 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
     const QString copy = session.workcopypath;
     session.closedatabases();
     if (ctx.releaseworkingcopy) ctx.releaseworkingcopy(session);
-    removeworkingcopy(copy);
+    removedatabasefile(copy);
+    removecopyorigin(copy);
     return CloseOutcome::Closed;
 }
 

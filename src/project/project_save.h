@@ -3,8 +3,10 @@
 // and when the window closes, and the close question with its backup.
 //
 // The user's file is only ever replaced by a complete, checked file written
-// beside it and renamed over it: a failed save leaves the old file and the
-// working copy as they were and says which file failed and why.
+// beside it and renamed over it (project_copy.h), keeping its permission
+// bits; a read-only file is not replaced. A failed save leaves the old file
+// and the working copy as they were and says which file failed and why.
+// After a save the working copy's origin record names the file as written.
 #include <QString>
 #include <functional>
 
@@ -36,6 +38,9 @@ struct SaveResult {
 // without one.
 struct SaveHooks {
     std::function<void(ProjectSession&)> storeeditingpage;
+    // The project is being saved under another file than before (an
+    // untitled project named): the lock beside the user's file follows.
+    std::function<void(ProjectSession&, const QString& file)> projectfilechanged;
 };
 SaveHooks& savehooks();
 
@@ -56,7 +61,8 @@ struct CloseContext {
     // Brings the current unit's pending recalculations up to date (loadjs
     // with 0 and 5) before a Yes writes the file; may be empty.
     std::function<void(ProjectSession&)> recalc;
-    // Lets go of the working copy (its lock) just before it is deleted.
+    // Lets go of the working copy (its lock) just before it is deleted; the
+    // copy is one this run closed cleanly from then on.
     std::function<void(ProjectSession&)> releaseworkingcopy;
 };
 

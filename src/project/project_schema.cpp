@@ -476,20 +476,28 @@ CheckResult checkprojectfile(db::Database& db) {
         bool ok = false;
         const double version = rs.text(QStringLiteral("nr")).trimmed().toDouble(&ok);
         if (!ok || version < kMinimumFileVersion) return {ProjectCheck::TooOld, kProjectTooOld};
+        if (version > kCurrentFileVersion)
+            return {ProjectCheck::TooNew, projecttoonew(rs.text(QStringLiteral("nr")).trimmed())};
         return {};
     } catch (const db::DbError&) {
         return bad;
     }
 }
 
+QString projecttoonew(const QString& fileversion) {
+    return QStringLiteral("当前文件版本(%1)高于本程序的文件版本(%2),不能打开！请使用较新的程序。")
+        .arg(fileversion, QString::number(kCurrentFileVersion));
+}
+
+bool issqlitefile(const QString& path) {
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
 CheckResult checkprojectfile(const QString& path) {
     const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
-    // Only an SQLite file is a project database; a foreign or empty file is
-    // refused before the engine sees it.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return bad;
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) return bad;
-    f.close();
+    if (!issqlitefile(path)) return bad;
     try {
         db::Database db;
         db.open(path, db::OpenMode::ReadOnly);

@@ -25,6 +25,9 @@ QString versionkey(SchemaStep step);
 QString versionvalue(SchemaStep step);
 // The lowest 文件版本 a project file may have.
 constexpr double kMinimumFileVersion = 7;
+// The 文件版本 this program writes: a file of a newer version may hold what
+// this program does not know, which saving it would drop.
+constexpr double kCurrentFileVersion = 7;
 
 struct SchemaColumn {
     db::ColumnDef def;
@@ -82,6 +85,7 @@ enum class ProjectCheck {
     Ok,
     BadFormat,  // not a database, or without tjb or zjb
     TooOld,     // 文件版本 below 7 or not a number
+    TooNew,     // 文件版本 above the one this program writes
 };
 
 struct CheckResult {
@@ -92,12 +96,20 @@ struct CheckResult {
 
 inline const QString kBadProjectFormat = QStringLiteral("工程文件格式不对，请与当地代理商联系！");
 inline const QString kProjectTooOld = QStringLiteral("当前文件版本太低,不能打开！");
+// The refusal of a file a newer program wrote, naming both versions.
+QString projecttoonew(const QString& fileversion);
 // The refusal of an applied pricing template whose version is too old.
 inline const QString kTemplateTooOld = QStringLiteral("采用计价模板的文件版本太低！");
 
+// Whether the file starts as an SQLite database does (every project file
+// is one); a foreign or empty file is refused before the engine sees it.
+bool issqlitefile(const QString& path);
+
 // A file without the row 文件版本 passes.
 CheckResult checkprojectfile(db::Database& db);
-// Opens the file read-only for the check and closes it again.
+// Opens the file read-only for the check and closes it again. A file that
+// carries a rollback journal cannot be read so: check a copy of it
+// (copyprojectfile) instead.
 CheckResult checkprojectfile(const QString& path);
 
 }  // namespace gj::project

@@ -10,6 +10,7 @@
 #include "app/bar_model.h"
 #include "app/open_project.h"
 #include "app/recent_list.h"
+#include "app/working_copy.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "project/password.h"
@@ -63,6 +64,7 @@ public:
     void TearDown() override {
         windows.reset();
         app::releaseallworkingcopies();
+        app::cleardiscardable();
         app::openprojecthooks() = {};
         project::setpasswordprompter(nullptr);
         project::windowhooks() = {};

@@ -1,7 +1,12 @@
 // Opening a user's file through its working copy and a window slot.
 #include "app/open_project.h"
+
+#include <QCoreApplication>
+
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
+#include "project/file_companions.h"
+#include "project/project_lock.h"
 
 using namespace gj;
 using gj::test::AppOpenFixture;
@@ -117,7 +122,8 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
         const char* name;
         std::function<void(db::Database&)> make;
         QStringList typed;
-        QStringList messages;
+        QStringList messages;  // each followed by the user's file, which it names
+        bool named = true;
     };
     const QList<Case> cases = {
         {"too old",
@@ -131,7 +137,12 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
         {"password cancelled",
          [](db::Database& d) { project::setprojectpassword(d, QStringLiteral("pw")); },
          {QStringLiteral("wrong")},
-         {project::kWrongPassword}},
+         {project::kWrongPassword},
+         false},
+        {"written by a newer program",
+         [](db::Database& d) { project::writextxx(d, QStringLiteral("文件版本"), QStringLiteral("8")); },
+         {},
+         {project::projecttoonew(QStringLiteral("8"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +152,11 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
         passwords->typed = c.typed;
         const auto r = open(file);
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(prompts().texts(), c.messages);
+        EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
+        QStringList expected = c.messages;
+        if (c.named)
+            for (QString& m : expected) m += QLatin1Char('\n') + QDir::toNativeSeparators(file);
+        EXPECT_EQ(prompts().texts(), expected);
         EXPECT_EQ(windows->count(), 0);
         EXPECT_FALSE(windows->curwindow().has_value());
         EXPECT_TRUE(copies().isEmpty());
@@ -170,14 +185,26 @@ TEST_F(AppOpenFixture, ARefusedLeftoverStaysLockedForRecoveryAndOpensLater) {
     EXPECT_EQ(r.workingcopy, copy);
 }
 
-TEST_F(AppOpenFixture, ClosingTheWindowLetsGoOfTheCopySoTheSweepCanTakeIt) {
+TEST_F(AppOpenFixture, ClosingTheWindowLetsGoOfTheCopyAndTheLockBesideTheFile) {
     const QString file = project(gj::test::tempDir(), QStringLiteral("关.vxqd"));
     const auto r = open(file);
     ASSERT_TRUE(r.ok());
+    const QString lockfile = project::locknameof(app::canonicalprojectpath(file));
+    EXPECT_TRUE(QFileInfo::exists(lockfile));
+    EXPECT_EQ(project::readlockowner(lockfile)->pid, qint64(QCoreApplication::applicationPid()));
+    app::markdiscardable(r.workingcopy);  // even a copy marked as let go of stays while held
     EXPECT_TRUE(app::sweepworkingcopies(gj::test::programFolder()).deleted.isEmpty());
     windows->closeprojectwindow();
     EXPECT_FALSE(app::WorkingCopyLock::isHeld(r.workingcopy));
+    EXPECT_FALSE(QFileInfo::exists(lockfile));
     EXPECT_EQ(app::sweepworkingcopies(gj::test::programFolder()).deleted, QStringList{r.workingcopy});
+    // Without the mark (a window that went without its close question) the
+    // copy stays for the next start's recovery.
+    const auto again = open(file);
+    ASSERT_TRUE(again.ok());
+    windows->closeprojectwindow();
+    EXPECT_TRUE(app::sweepworkingcopies(gj::test::programFolder()).deleted.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(again.workingcopy));
 }
 
 TEST_F(AppOpenFixture, AFifthWindowIsRefusedAndItsCopyRemoved) {

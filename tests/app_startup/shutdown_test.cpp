@@ -89,9 +89,12 @@ TEST_F(ShutdownTest, WithoutAWindowCloseTheSlotsAreReleased) {
 TEST_F(ShutdownTest, TickSweepsAndEndsOnlyDuringShutdown) {
     auto& st = gj::app::appstate();
     const QString copy = gj::test::writeHomeFile("~$left.vxqd", "db");
+    const QString unsaved = gj::test::writeHomeFile("~$unsaved.vxqd", "db");
+    gj::app::markdiscardable(copy);  // declined in the recovery dialog
     gj::app::SweepResult swept;
     EXPECT_FALSE(gj::app::shutdowntick(st, gj::test::programFolder(), &swept));
     EXPECT_EQ(swept.deleted, QStringList{copy});
+    EXPECT_TRUE(QFile::exists(unsaved));  // nobody let go of it
 
     st.tag = "close";
     EXPECT_TRUE(gj::app::shutdowntick(st, gj::test::programFolder()));

@@ -1,17 +1,25 @@
-// Working-copy locks and the sweep of left-over working copies.
+// Working-copy locks, the sweep of copies this run let go of and the
+// cleaning of the program folder at start.
 #include "app/working_copy.h"
 
 #include <QProcess>
 #include <QThread>
 
+#include "platform/db/database.h"
 #include "startup_test_util.h"
+#include "support/crashed_database.h"
 
 namespace {
 
 using gj::app::sweepworkingcopies;
 using gj::app::WorkingCopyLock;
 
-TEST(WorkingCopyLockTest, OneHolderAtATime) {
+class WorkingCopyTest : public ::testing::Test {
+protected:
+    void TearDown() override { gj::app::cleardiscardable(); }
+};
+
+TEST_F(WorkingCopyTest, OneHolderAtATimeAndTheLockComesBeforeTheCopy) {
     const QString copy = gj::test::writeHomeFile("~$demo.vxqd", "db");
     WorkingCopyLock first;
     ASSERT_TRUE(first.acquire(copy));
@@ -27,43 +35,59 @@ TEST(WorkingCopyLockTest, OneHolderAtATime) {
     moved.release();
     EXPECT_FALSE(WorkingCopyLock::isHeld(copy));
     EXPECT_TRUE(second.acquire(copy));
-    EXPECT_FALSE(second.acquire(gj::test::programFolder() + "/~$missing.vxqd"));
-    EXPECT_FALSE(second.isLocked());
+
+    // A copy not made yet is locked first, so two openings cannot both make it.
+    const QString missing = gj::test::programFolder() + "/~$missing.vxqd";
+    WorkingCopyLock maker;
+    ASSERT_TRUE(maker.acquire(missing));
+    EXPECT_FALSE(WorkingCopyLock().acquire(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+    maker.release();
+    EXPECT_FALSE(QFile::exists(WorkingCopyLock::lockpath(missing)));
 }
 
-TEST(WorkingCopyLockTest, SweepDeletesOnlyUnlockedCopies) {
-    const QString free1 = gj::test::writeHomeFile("~$free.vxqd", "db");
-    const QString journal = gj::test::writeHomeFile("~$free.vxqd-journal", "j");
-    const QString free2 = gj::test::writeHomeFile("~$Upper.VXQD", "db");
+TEST_F(WorkingCopyTest, SweepDeletesOnlyCopiesLetGoOfThatNobodyHolds) {
+    const QString declined = gj::test::writeHomeFile("~$declined.vxqd", "db");
+    const QString journal = gj::test::writeHomeFile("~$declined.vxqd-journal", "j");
+    const QString closed = gj::test::writeHomeFile("~$Upper.VXQD", "db");
     const QString held = gj::test::writeHomeFile("~$held.vxqd", "db");
+    const QString unsaved = gj::test::writeHomeFile("~$unsaved.vxqd", "db");  // another project's work
     const QString user = gj::test::writeHomeFile("project.vxqd", "db");
     const QString other = gj::test::writeHomeFile("~$notes.txt", "x");
     const QString stale = gj::test::writeHomeFile("~$gone.vxqd.lock", "");
+    for (const QString& c : {declined, closed, held}) gj::app::markdiscardable(c);
     WorkingCopyLock lock;
     ASSERT_TRUE(lock.acquire(held));
 
     const auto result = sweepworkingcopies(gj::test::programFolder());
     EXPECT_EQ(result.deleted.size(), 2);
-    EXPECT_TRUE(result.deleted.contains(free1));
-    EXPECT_TRUE(result.deleted.contains(free2));
+    EXPECT_TRUE(result.deleted.contains(declined));
+    EXPECT_TRUE(result.deleted.contains(closed));
     EXPECT_EQ(result.kept, QStringList{held});
-    EXPECT_FALSE(QFile::exists(free1));
+    EXPECT_FALSE(QFile::exists(declined));
     EXPECT_FALSE(QFile::exists(journal));
-    EXPECT_FALSE(QFile::exists(free2));
+    EXPECT_FALSE(QFile::exists(closed));
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(held));
+    EXPECT_TRUE(QFile::exists(unsaved));
     EXPECT_TRUE(QFile::exists(user));
     EXPECT_TRUE(QFile::exists(other));
 
     lock.release();
     EXPECT_EQ(sweepworkingcopies(gj::test::programFolder()).deleted, QStringList{held});
     EXPECT_FALSE(QFile::exists(held));
+    // A copy taken up again is no longer let go of.
+    gj::app::markdiscardable(unsaved);
+    gj::app::unmarkdiscardable(unsaved);
+    EXPECT_TRUE(sweepworkingcopies(gj::test::programFolder()).deleted.isEmpty());
+    EXPECT_TRUE(QFile::exists(unsaved));
 }
 
 // A lock held by another running process keeps the copy; once that process
-// ends (as after a crash) the copy is swept.
-TEST(WorkingCopyLockTest, LockOfAnotherProcess) {
+// ends (as after a crash) a copy let go of is swept.
+TEST_F(WorkingCopyTest, LockOfAnotherProcess) {
     const QString copy = gj::test::writeHomeFile("~$shared.vxqd", "db");
+    gj::app::markdiscardable(copy);
     QProcess holder;
     // The holder locks the lock file on a descriptor the sleeping process
     // keeps; the path is passed as an argument, not pasted into the script.
@@ -74,9 +98,51 @@ TEST(WorkingCopyLockTest, LockOfAnotherProcess) {
     ASSERT_TRUE(WorkingCopyLock::isHeld(copy));
     EXPECT_EQ(sweepworkingcopies(gj::test::programFolder()).kept, QStringList{copy});
     EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_FALSE(WorkingCopyLock().acquire(copy));
     holder.kill();
     holder.waitForFinished(5000);
     EXPECT_EQ(sweepworkingcopies(gj::test::programFolder()).deleted, QStringList{copy});
+}
+
+TEST_F(WorkingCopyTest, StartRemovesWhatKilledWritesLeftAndRollsBackJournals) {
+    const QString home = gj::test::programFolder();
+    // A copy whose last transaction a crash cut off: its journal holds the
+    // pages as they were before.
+    const QString clean = home + "/clean.vxqd";
+    {
+        gj::db::Database d;
+        d.open(clean, gj::db::OpenMode::Create);
+        d.execute("CREATE TABLE t (mc Text)");
+        d.execute("INSERT INTO t (mc) VALUES ('已提交')");
+    }
+    const QString copy = home + "/~$工程~0000000a.vxqd";
+    gj::test::makecrashedcopy(clean, copy, "t", 300);
+    const QString journal = copy + "-journal";
+    ASSERT_TRUE(QFile::exists(journal));
+    const QString saving = gj::test::writeHomeFile("~$工程~0000000a.vxqd.saving", "part");
+    const QString savingjournal = gj::test::writeHomeFile("~$工程~0000000a.vxqd.saving-journal", "j");
+    const QString orphan = gj::test::writeHomeFile("~$走了~0000000b.vxqd.origin", "path=/x\n");
+    const QString lockfile = gj::test::writeHomeFile("~$走了~0000000b.vxqd.lock", "");
+    // Another instance writing its copy right now keeps its temporary file.
+    const QString busy = gj::test::writeHomeFile("~$忙~0000000c.vxqd.saving", "part");
+    WorkingCopyLock other;
+    ASSERT_TRUE(other.acquire(home + "/~$忙~0000000c.vxqd"));
+
+    const gj::app::StartCleaning c = gj::app::cleanprogramfolder(home);
+    EXPECT_FALSE(QFile::exists(saving));
+    EXPECT_FALSE(QFile::exists(savingjournal));
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_FALSE(QFile::exists(lockfile));
+    EXPECT_TRUE(QFile::exists(busy));
+    EXPECT_TRUE(QFile::exists(copy));  // working copies stay for recovery
+    EXPECT_EQ(c.removed.size(), 4);
+    // The copy holds its last committed state, with no journal beside it.
+    EXPECT_EQ(c.rolledback, QStringList{copy});
+    EXPECT_FALSE(QFile::exists(journal));
+    gj::db::Database d;
+    d.open(copy, gj::db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.scalar("SELECT group_concat(mc) FROM t").toString(), QStringLiteral("已提交"));
+    EXPECT_TRUE(d.integrityOk());
 }
 
 }  // namespace

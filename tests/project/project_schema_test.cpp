@@ -293,7 +293,10 @@ TEST(CheckProjectFile, RefusesWhatIsNoUsableProject) {
          ProjectCheck::Ok},
         {"version 7", makeDatabase("g.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','7');"),
          ProjectCheck::Ok},
+        // A newer program's file may hold what this one would drop on saving.
         {"version 12.5", makeDatabase("h.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本',' 12.5 ');"),
+         ProjectCheck::TooNew},
+        {"version 7.0", makeDatabase("h2.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','7.0');"),
          ProjectCheck::Ok},
         {"version 6", makeDatabase("i.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','6');"),
          ProjectCheck::TooOld},
@@ -314,6 +317,11 @@ TEST(CheckProjectFile, RefusesWhatIsNoUsableProject) {
         }
         if (c.expected == ProjectCheck::TooOld) {
             EXPECT_EQ(r.message, QStringLiteral("当前文件版本太低,不能打开！")) << c.what;
+        }
+        if (c.expected == ProjectCheck::TooNew) {
+            // Both versions are named.
+            EXPECT_TRUE(r.message.contains("(12.5)")) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains("(7)")) << r.message.toStdString();
         }
         if (c.expected == ProjectCheck::Ok) {
             EXPECT_TRUE(r.message.isEmpty()) << c.what;

@@ -21,6 +21,7 @@
 #include "app/bar_model.h"
 #include "app/command_hooks.h"
 #include "app/forms/open_pages.h"
+#include "app/open_project.h"
 #include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
@@ -192,9 +193,11 @@ void Frmxd::buildcreatetab(QWidget* page) {
 }
 
 bool Frmxd::loadwizard(const ProductConfig& config, const QString& regioncode, const QString& productname,
-                       bool commandline) {
+                       const QString& commandlinefile) {
     // The recovery dialog comes before the region database is read.
-    if (!commandline) Frmhf::offer(m_home, parentWidget());
+    QStringList except;
+    if (!commandlinefile.isEmpty()) except << workingcopyfor(m_home, commandlinefile);
+    Frmhf::offer(m_home, parentWidget(), except);
     const bool ok = m_engine->load(config, regioncode, productname);
     const WizardState& s = m_engine->state();
     if (m_systemdb) m_recent->fill(m_systemdb);
@@ -383,13 +386,14 @@ void removequickwizard() {
     instance() = nullptr;
 }
 
-void installquickwizard(const QString& programfolder, bool commandline, std::function<QWidget*()> mainwindow) {
+void installquickwizard(const QString& programfolder, const QString& commandlinefile,
+                        std::function<QWidget*()> mainwindow) {
     StartupHooks& hooks = startuphooks();
-    hooks.loadwizard = [programfolder, commandline, mainwindow] {
+    hooks.loadwizard = [programfolder, commandlinefile, mainwindow] {
         if (instance()) return;
         AppState& state = appstate();
         instance() = new Frmxd(programfolder, systemdb(), mainwindow ? mainwindow() : nullptr);
-        instance()->loadwizard(state.config, state.region.regioncode, state.config.productname, commandline);
+        instance()->loadwizard(state.config, state.region.regioncode, state.config.productname, commandlinefile);
     };
     hooks.showwizard = [] {
         if (instance()) instance()->exec();

@@ -37,11 +37,12 @@ public:
     Frmxd(const QString& programfolder, db::Database* systemdb, QWidget* parent = nullptr);
     ~Frmxd() override;
 
-    // The load: the engine's steps, the recovery dialog when the program
-    // started without a command line, the recent list, the folder history,
-    // the status combos and the bars' style. False when no library is there.
+    // The load: the engine's steps, the recovery dialog (offering every
+    // left copy but that of the command line's file, which its opening
+    // takes up), the recent list, the folder history, the status combos and
+    // the bars' style. False when no library is there.
     bool loadwizard(const ProductConfig& config, const QString& regioncode, const QString& productname,
-                    bool commandline);
+                    const QString& commandlinefile);
     // The new and open commands: name cleared, tab 0 or 1 chosen.
     void showtab(int tab);
     // Cmdsd(0).
@@ -100,7 +101,8 @@ private:
 // Puts the wizard into the start sequence and the new and open commands:
 // loadwizard makes and loads it over the main window, showwizard shows it
 // modal, the program's end saves its choices and closes systemdb.
-void installquickwizard(const QString& programfolder, bool commandline, std::function<QWidget*()> mainwindow);
+void installquickwizard(const QString& programfolder, const QString& commandlinefile,
+                        std::function<QWidget*()> mainwindow);
 // The installed wizard, nullptr before the load.
 Frmxd* quickwizard();
 // Removes it (tests).

@@ -264,13 +264,14 @@ QString RecentFilesPage::okpath() const {
 
 // ---- 恢复上次文件 ----
 
-Frmhf::Frmhf(const QString& programfolder, QWidget* parent) : QDialog(parent), m_home(programfolder) {
+Frmhf::Frmhf(const QString& programfolder, QWidget* parent, const QStringList& except)
+    : QDialog(parent), m_home(programfolder) {
     setObjectName(QStringLiteral("Frmhf"));
     setWindowTitle(kRecoveryCaption);
     setModal(true);
     m_list = filelistwidget(QStringLiteral("ListView1"),
                             {QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("日期")}, this);
-    for (const RecoverableCopy& c : listrecoverable(programfolder)) {
+    for (const RecoverableCopy& c : listrecoverable(programfolder, except)) {
         auto* item = new QTreeWidgetItem(m_list, {c.title, c.size, c.date});
         item->setCheckState(0, Qt::Checked);
         item->setData(0, Qt::UserRole, c.path);
@@ -285,26 +286,38 @@ Frmhf::Frmhf(const QString& programfolder, QWidget* parent) : QDialog(parent), m
     layout->addWidget(m_list);
     layout->addLayout(buttons);
     connect(m_restore, &QPushButton::clicked, this, &Frmhf::restore);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &Frmhf::decline);
 }
 
 bool Frmhf::hascopies() const { return m_list->topLevelItemCount() > 0; }
 
-void Frmhf::offer(const QString& programfolder, QWidget* parent) {
-    Frmhf dialog(programfolder, parent);
-    if (dialog.hascopies()) dialog.exec();
+void Frmhf::offer(const QString& programfolder, QWidget* parent, const QStringList& except) {
+    Frmhf dialog(programfolder, parent, except);
+    if (dialog.hascopies() && dialog.exec() != QDialog::Accepted) dialog.decline();
+}
+
+QList<RecoverableCopy> Frmhf::items(bool ticked) const {
+    QList<RecoverableCopy> out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if ((item->checkState(0) == Qt::Checked) != ticked) continue;
+        out << RecoverableCopy{item->data(0, Qt::UserRole).toString(), item->text(0), item->text(1),
+                               item->text(2)};
+    }
+    return out;
 }
 
 void Frmhf::restore() {
-    QList<RecoverableCopy> ticked;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_list->topLevelItem(i);
-        if (item->checkState(0) != Qt::Checked) continue;
-        ticked << RecoverableCopy{item->data(0, Qt::UserRole).toString(), item->text(0), item->text(1),
-                                  item->text(2)};
-    }
-    recovercopies(m_home, ticked);
+    declinerecovery(items(false));
+    recovercopies(m_home, items(true));
     accept();
+}
+
+void Frmhf::decline() {
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        m_list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    declinerecovery(items(false));
+    reject();
 }
 
 }  // namespace gj::app

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/recovery.h"
+
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
@@ -107,11 +109,14 @@ private:
 class Frmhf : public QDialog {
     Q_OBJECT
 public:
-    explicit Frmhf(const QString& programfolder, QWidget* parent = nullptr);
+    // Offers the left copies of the program folder but those in `except`.
+    explicit Frmhf(const QString& programfolder, QWidget* parent = nullptr, const QStringList& except = {});
     // Whether there is anything to offer.
     bool hascopies() const;
-    // Shows the dialog modally when there are copies to offer.
-    static void offer(const QString& programfolder, QWidget* parent = nullptr);
+    // Shows the dialog modally when there are copies to offer. What the
+    // user does not restore (unticked, or 取消) is declined: the sweep may
+    // delete it.
+    static void offer(const QString& programfolder, QWidget* parent = nullptr, const QStringList& except = {});
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* restorebutton() const { return m_restore; }
@@ -119,6 +124,8 @@ public:
 
 private:
     void restore();
+    void decline();
+    QList<RecoverableCopy> items(bool ticked) const;
 
     QString m_home;
     QTreeWidget* m_list = nullptr;

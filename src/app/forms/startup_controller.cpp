@@ -14,6 +14,7 @@
 #include "app/shutdown.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
+#include "app/working_copy.h"
 #include "calc/forms/frmjsq.h"
 #include "platform/ui/messages.h"
 #include "project/window_slots.h"
@@ -39,7 +40,7 @@ StartupController::StartupController(const QString& programFolder, const QString
     // The quick wizard: loaded at the splash tick, shown by it and by the
     // new and open commands.
     if (!startuphooks().loadwizard)
-        installquickwizard(m_home, !commandlinefile(m_arguments).isEmpty(),
+        installquickwizard(m_home, commandlinefile(m_arguments),
                            [this]() -> QWidget* { return m_main.get(); });
 
     // The last project window closing sweeps the working copies without
@@ -85,6 +86,11 @@ void StartupController::splashTick() {
     if (m_ticked || m_state.shuttingdown()) return;
     m_ticked = true;
     StartupHooks& hooks = startuphooks();
+
+    // What killed writes and crashed instances left in the program folder
+    // goes before anything looks at it; left working copies stay for the
+    // recovery the wizard's load offers.
+    cleanprogramfolder(m_home);
 
     ensureMainWindow();
     m_main->applyToolChanges(m_state.config.toolchanges);

@@ -717,11 +717,7 @@ void Database::compact(const QString& target) {
         tf.close();  // VACUUM INTO accepts an empty file
     }
     try {
-        {
-            // VACUUM runs its own transaction on the new file.
-            detail::InternalTxnScope scope(c);
-            execute(QStringLiteral("VACUUM INTO ?"), {temp});
-        }
+        vacuumInto(temp);
         Database check;
         check.open(temp, OpenMode::ReadOnly);
         if (!check.integrityOk()) failWith(QStringLiteral("the compacted copy failed its integrity check."));
@@ -746,6 +742,24 @@ void Database::compact(const QString& target) {
         const OpenMode mode = c.mode == OpenMode::Create ? OpenMode::ReadWrite : c.mode;
         close();
         open(path, mode);
+    }
+}
+
+void Database::vacuumInto(const QString& target) {
+    Connection& c = need(d);
+    if (target.isEmpty()) throw DbError(QStringLiteral("No file was given to copy the database into."));
+    if (c.depth > 0)
+        throw DbError(QStringLiteral("Cannot copy the database while a transaction is open."));
+    try {
+        // VACUUM runs its own transaction on the new file.
+        detail::InternalTxnScope scope(c);
+        execute(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
+    } catch (const DbError&) {
+        // A write stopped part-way (a full disk) leaves SQLite's journal of
+        // the new file behind.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(QFileInfo(target).absoluteFilePath() + QLatin1String(suffix));
+        throw;
     }
 }
 

@@ -153,6 +153,11 @@ public:
     // Writes a compacted copy of this database to target: VACUUM INTO a
     // temporary file beside it, checked, then renamed over the target.
     void compact(const QString& target);
+    // VACUUM INTO exactly `target`, which must be missing or empty; what
+    // has been committed goes in, as one consistent file. On a failure the
+    // journal SQLite made beside the target is removed; the target itself
+    // is the caller's.
+    void vacuumInto(const QString& target);
     // PRAGMA integrity_check == "ok".
     bool integrityOk();
 

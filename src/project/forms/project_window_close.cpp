@@ -17,6 +17,7 @@
 #include "app/bar_model.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
+#include "app/working_copy.h"
 #include "calc/fee_files.h"
 #include "calc/fee_tables.h"
 #include "calc/forms/fee_file_view.h"
@@ -131,7 +132,10 @@ CloseContext closeoptions(bool visible) {
     c.save = Fortb::saveoptions();
     c.visible = visible;
     c.recalc = [](ProjectSession& s) { calc::loadjs(s, 0, 5); };
-    c.releaseworkingcopy = [](ProjectSession& s) { app::releaseworkingcopy(&s); };
+    c.releaseworkingcopy = [](ProjectSession& s) {
+        app::markdiscardable(s.workcopypath);
+        app::releaseworkingcopy(&s);
+    };
     return c;
 }
 
@@ -142,6 +146,7 @@ void installwindowclose(QMdiSubWindow* sub, ProjectSession& session) {
 
 void installprojectwindowservices() {
     savehooks().storeeditingpage = storeeditingpage;
+    savehooks().projectfilechanged = [](ProjectSession& s, const QString& file) { app::retargetproject(&s, file); };
 
     // 保存: the status band says so only after the file was replaced; the
     // caption follows a project that was given its name.

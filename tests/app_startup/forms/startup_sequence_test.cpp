@@ -164,6 +164,8 @@ TEST_F(StartupSequenceTest, MousePressHidesTheSplash) {
 TEST_F(StartupSequenceTest, ClosingTheMainWindowEndsAfterTheSweep) {
     const QString copy = gj::test::writeHomeFile("~$old.vxqd", "db");
     const QString held = gj::test::writeHomeFile("~$open.vxqd", "db");
+    const QString unsaved = gj::test::writeHomeFile("~$other.vxqd", "db");
+    gj::app::markdiscardable(copy);  // recovery offered it and the user declined
     gj::app::WorkingCopyLock lock;
     ASSERT_TRUE(lock.acquire(held));
     StartupController& c = make({"gujia"});
@@ -198,9 +200,13 @@ TEST_F(StartupSequenceTest, ClosingTheMainWindowEndsAfterTheSweep) {
     lock.release();
     c.mainWindow()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
-    EXPECT_FALSE(QFile::exists(held));
+    // A window that went without the close question (no save, no backup)
+    // and another project's left work stay for the next start's recovery.
+    EXPECT_TRUE(QFile::exists(held));
+    EXPECT_TRUE(QFile::exists(unsaved));
     EXPECT_TRUE(gj::app::appstate().shuttingdown());
     EXPECT_FALSE(c.mainWindow()->isVisible());
+    gj::app::cleardiscardable();
 }
 
 TEST_F(StartupSequenceTest, QuitBeforeTheSplashTimerEndsCleanly) {
@@ -209,7 +215,8 @@ TEST_F(StartupSequenceTest, QuitBeforeTheSplashTimerEndsCleanly) {
     c.start();
     c.requestQuit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
-    EXPECT_FALSE(QFile::exists(gj::test::programFolder() + "/~$left.vxqd"));
+    // A left copy nobody declined is never swept unasked.
+    EXPECT_TRUE(QFile::exists(gj::test::programFolder() + "/~$left.vxqd"));
     QTest::qWait(1200);  // the splash timer does not show the main window any more
     EXPECT_FALSE(c.ticked());
     EXPECT_TRUE(calls.isEmpty());

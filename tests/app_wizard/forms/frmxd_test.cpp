@@ -28,7 +28,7 @@ public:
         form = std::make_unique<app::Frmxd>(home(), sys.get());
         form->windows = windows.get();
         form->opener = [this](const QString& path) { return app::opengcfile(context(), path); };
-        form->loadwizard(config, {}, QStringLiteral("估价"), true);
+        form->loadwizard(config, {}, QStringLiteral("估价"), {});
     }
     void TearDown() override {
         form.reset();

@@ -1,6 +1,8 @@
 // Saving a project window's working copy to the user's file and closing it.
 #include "project/project_save.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,7 +210,9 @@ TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
 
 TEST_F(SaveFixture, CloseYesFallsBackToACopyWhenCompactionFails) {
     test::prompts().answer(ui::Answer::Yes);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absoluteDir().filePath("~$演示.vxqd.saving")));
+    // Compaction attaches the new file to the connection; a connection
+    // that may attach nothing cannot compact, while a copy still works.
+    sqlite3_limit(s->projectdb->handle(), SQLITE_LIMIT_ATTACHED, 0);
     EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Closed);
     EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
     EXPECT_FALSE(QFileInfo::exists(copy));
