@@ -61,4 +61,14 @@ std::optional<double> numberValue(QStringView digits) {
     return v;
 }
 
+bool withinLimits(const QString& text) {
+    if (text.size() > kMaxLength) return false;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('(') && ++depth > kMaxNesting) return false;
+        if (c == QLatin1Char(')') && depth > 0) --depth;
+    }
+    return true;
+}
+
 }  // namespace gj::calc::lex

@@ -35,4 +35,13 @@ qsizetype scanName(const QString& text, qsizetype pos);
 // ".5"); none when it is no such number or overflows.
 std::optional<double> numberValue(QStringView digits);
 
+// Groups nested deeper than this, or texts longer than this, are no formula
+// or quantity anyone writes. The evaluators, which go one level deeper per
+// bracket, take such a text as an invalid formula, so a stored or typed
+// text can never exhaust the stack.
+constexpr int kMaxNesting = 64;
+constexpr qsizetype kMaxLength = 10000;
+// Whether the text stays within both limits (every "(" opens a level).
+bool withinLimits(const QString& text);
+
 }  // namespace gj::calc::lex

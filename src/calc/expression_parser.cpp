@@ -70,6 +70,9 @@ std::optional<double> ExpressionParser::constant(const QString& name) const {
 double ExpressionParser::ParseExpression(const QString& text) {
     m_text = text;
     m_pos = 0;
+    // Too long or too deeply nested: an invalid formula, whose value is 0,
+    // before a level is gone into.
+    if (!lex::withinLimits(text)) return 0.0;
     skipBlanks();
     const double value = parseNumExp();
     skipBlanks();

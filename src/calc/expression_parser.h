@@ -23,7 +23,8 @@ public:
     ExpressionParser();
 
     // Value of the text; 0 or a partial value when it cannot be parsed.
-    // Text left over after the value is ignored: 2(3) gives 2.
+    // Text left over after the value is ignored: 2(3) gives 2. A text past
+    // the length or nesting limit (lex::withinLimits) is invalid: 0.
     double ParseExpression(const QString& text);
 
     // Adds a constant when the name (trimmed, any case) is valid, new and no

@@ -1,5 +1,7 @@
 #include "calc/text_evaluator.h"
 
+#include "calc/expression_lexer.h"
+
 #include "platform/numbers/numbers.h"
 
 #include <QHash>
@@ -14,11 +16,11 @@ namespace gj::calc {
 namespace {
 
 constexpr QChar kEnd = QLatin1Char('@');
-// Groups nested deeper than this, or texts longer than this, are not a
-// quantity anyone types; the limits keep the rewriting (which re-reads the
-// text after every step and tries groups one by one) quick on any input.
-constexpr int kMaxNesting = 64;
-constexpr qsizetype kMaxLength = 10000;
+// The shared limits of nesting and length also keep the rewriting (which
+// re-reads the text after every step and tries groups one by one) quick on
+// any input.
+using lex::kMaxLength;
+using lex::kMaxNesting;
 
 // Results of group texts already calculated in this evaluation: a group that
 // fails is otherwise calculated again for every group around it.

@@ -16,6 +16,18 @@ namespace gj::project {
 
 namespace {
 
+// A unit's own description page is a copy of the project's page "0101"
+// under the unit's stid as its code. A page of the project's own tree may
+// carry the same code (two characters a level: "12" is also the twelfth
+// top-level page), so only the copy made for the unit goes with it.
+void dropunitpages(db::Database& db, qint64 stid) {
+    if (db.tableName(QStringLiteral("gcxxtree")).isEmpty()) return;
+    db::Recordset master = db.query(QStringLiteral("SELECT mc, path FROM gcxxtree WHERE syid = '0101' ORDER BY rowid"));
+    if (master.eof()) return;  // no page a unit's page could have been made from
+    db.execute(QStringLiteral("DELETE FROM gcxxtree WHERE syid = ? AND mc IS ? AND path IS ?"),
+               {QString::number(stid), master.field(QStringLiteral("mc")), master.field(QStringLiteral("path"))});
+}
+
 // The nine totals of a node, in their order.
 const QStringList& totalfields() {
     static const QStringList f = {QStringLiteral("jzf"), QStringLiteral("azf"), QStringLiteral("sbf"),
@@ -314,8 +326,7 @@ bool deleteunit(ProjectSession& session) {
                 sheet::deleterow(db, {}, rs.field(QStringLiteral("id")), rs.text(QStringLiteral("lb")));
         }
         // Every other row of the unit: the fee tables carry it as syid, the
-        // other per-unit tables as glid, its own description page as the
-        // page code.
+        // other per-unit tables as glid; then its own description page.
         QSet<QString> done;
         auto drop = [&](const QString& table, const QString& key, const QVariant& value) {
             const QString stored = db.tableName(table);
@@ -333,7 +344,7 @@ bool deleteunit(ProjectSession& session) {
                 continue;
             if (table.column(QStringLiteral("glid"))) drop(table.name, QStringLiteral("glid"), *s);
         }
-        drop(QStringLiteral("gcxxtree"), QStringLiteral("syid"), QString::number(*s));
+        dropunitpages(db, *s);
         drop(QStringLiteral("gcgl"), QStringLiteral("stid"), *s);
         t.commit();
     } catch (const db::DbError& e) {

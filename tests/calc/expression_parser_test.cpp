@@ -164,3 +164,31 @@ TEST(ExpressionParser, LastErrorPositionIsWhereParsingStopped) {
     p.ParseExpression(QString());
     EXPECT_EQ(p.LastErrorPosition(), 1);
 }
+
+// Each bracket is a level of the parser; a text that nests deeper, or runs
+// longer, than any formula anyone writes is an invalid formula (value 0)
+// instead of a crash.
+TEST(ExpressionParser, NestingAndLengthPastTheLimitsAreInvalidFormulas) {
+    ExpressionParser p;
+    auto nested = [](int depth, const QString& inner) {
+        return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+    };
+    EXPECT_EQ(p.ParseExpression(nested(64, QStringLiteral("2*3")) + QStringLiteral("+1")), 7.0);
+    EXPECT_EQ(p.ParseExpression(nested(65, QStringLiteral("2*3")) + QStringLiteral("+1")), 0.0);
+    EXPECT_EQ(p.ParseExpression(nested(100000, QStringLiteral("1"))), 0.0);
+    EXPECT_EQ(p.ParseExpression(QString(100000, QLatin1Char('('))), 0.0);
+    // Function calls nest the same way.
+    const QString calls = QStringLiteral("ABS(").repeated(100000) + QStringLiteral("1") + QString(100000, QLatin1Char(')'));
+    EXPECT_EQ(p.ParseExpression(calls), 0.0);
+    // Closed groups side by side stay shallow.
+    QString flat = QStringLiteral("0");
+    for (int i = 0; i < 1000; ++i) flat += QStringLiteral("+(1)");
+    EXPECT_EQ(p.ParseExpression(flat), 1000.0);
+    // Length: 10,000 characters is the most a formula may have.
+    const QString ones = QStringLiteral("1") + QStringLiteral("+1").repeated(4999);
+    EXPECT_EQ(ones.size(), 9999);
+    EXPECT_EQ(p.ParseExpression(ones), 5000.0);
+    EXPECT_EQ(p.ParseExpression(ones + QStringLiteral("+1")), 0.0);
+    // The parser goes on working after such a text.
+    EXPECT_EQ(p.ParseExpression(QStringLiteral("(1+2)*3")), 9.0);
+}

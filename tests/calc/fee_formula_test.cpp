@@ -92,6 +92,16 @@ TEST_F(FeeFormula, ConditionReadsTheSiteTransportRun) {
     EXPECT_EQ(eval("if('汽车运距'>10,F3,F4)"), "3");
 }
 
+// A stored or typed formula of 100,000 nested brackets reaches the parser
+// through jsbl: it is an invalid formula (value 0), the program goes on.
+TEST_F(FeeFormula, HostileNestingIsAnInvalidFormula) {
+    const QString deep = QString(100000, QLatin1Char('(')) + QStringLiteral("F3") + QString(100000, QLatin1Char(')'));
+    EXPECT_EQ(fees.jsbl(deep, ctx), QStringLiteral("0"));
+    EXPECT_EQ(fees.jsbl(QStringLiteral("[标签]") + deep, ctx), QStringLiteral("0"));
+    EXPECT_EQ(fees.jsbl(QStringLiteral("if(F3>1,") + deep + QStringLiteral(",0)"), ctx), QStringLiteral("0"));
+    EXPECT_EQ(eval("(F3+F4)*2"), QStringLiteral("14"));
+}
+
 TEST_F(FeeFormula, LabelsAreRemoved) {
     EXPECT_EQ(eval("[人工费]F3+F4"), "7");
     EXPECT_EQ(eval("F3[a]+[b]F4[c]"), "7");

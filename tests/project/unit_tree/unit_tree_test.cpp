@@ -214,8 +214,11 @@ protected:
                 d().execute(QStringLiteral("INSERT INTO %1 (glid) VALUES (?)").arg(db::quoteIdentifier(QString::fromUtf8(t))), {u});
             for (const char* t : {"csxmb", "qtcsf", "qtgzf", "jzjc", "azjc", "qtxmf"})
                 d().execute(QStringLiteral("INSERT INTO %1 (syid) VALUES (?)").arg(QString::fromLatin1(t)), {u});
-            d().execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc) VALUES (?, '编制说明')"), {QString::number(u)});
+            // The unit's own description page: a copy of the project's page 0101.
+            d().execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path) VALUES (?, '编制说明', 'sm.htm')"),
+                        {QString::number(u)});
         }
+        d().execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path) VALUES ('0101', '编制说明', 'sm.htm')"));
         items(kept, 1, {QStringLiteral("清单"), QStringLiteral("子目")});
         items(gone, 11, {QStringLiteral("清单"), QStringLiteral("子目")});
         // Bills own features, quota items resources, conversions, fees,
@@ -276,6 +279,22 @@ TEST_F(DeleteUnit, YesRemovesEveryRowOfTheUnitAndNothingElse) {
     EXPECT_EQ(tree().count(), 2);
     EXPECT_EQ(*s->curunit, kept);
     EXPECT_EQ(loaded, QList<qint64>{kept});
+}
+
+// A page of the project's own tree whose code happens to be the unit's id
+// (codes are two characters a level) is no page of the unit.
+TEST_F(DeleteUnit, APageOfTheProjectWithTheUnitsCodeStays) {
+    d().execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path) VALUES (?, '附录', 'fl.htm')"),
+                {QString::number(gone)});
+    selectunit(gone);
+    gj::test::prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(deleteunit(*s));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxxtree WHERE syid = ?"), {QString::number(gone)}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxxtree WHERE syid = ? AND mc = '附录'"),
+                    {QString::number(gone)}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxxtree WHERE syid = '0101'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxxtree WHERE syid = ?"), {QString::number(kept)}), 1);
 }
 
 TEST_F(DeleteUnit, AFailingStatementRollsBackAllAndKeepsTheNode) {

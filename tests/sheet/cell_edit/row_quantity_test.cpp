@@ -50,6 +50,16 @@ TEST_F(RowQuantity, ATypedQuantityBecomesAMultipleOfTheBill) {
     }
 }
 
+// A typed quantity formula nested 100,000 brackets deep is an invalid
+// formula: the row's quantity is 0 and the sheet goes on working.
+TEST_F(RowQuantity, AHostilyNestedFormulaCountsZero) {
+    const QString deep = QString(100000, QLatin1Char('(')) + QStringLiteral("5") + QString(100000, QLatin1Char(')'));
+    type(kQuota, 7, deep);
+    EXPECT_DOUBLE_EQ(gcl(kQuota), 0);
+    type(kQuota, 7, QStringLiteral("(2+3)"));
+    EXPECT_DOUBLE_EQ(gcl(kQuota), 5);
+}
+
 TEST_F(RowQuantity, TheBillIsFoundByParentOrByBillNumberOnTheSheet) {
     // A quota row whose parent is no bill finds the bill of its number.
     row(30, 1, 2, kDivision, 6, QStringLiteral("子目"), QStringLiteral("回填"), 1, 10);
