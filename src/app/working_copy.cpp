@@ -27,20 +27,20 @@ QStringList copiesin(const QDir& dir) {
     return out;
 }
 
-// Lock and origin files whose copy is gone and that nobody holds.
+// Lock files nobody holds (what a crashed holder left), and origin records
+// whose copy is gone.
 QStringList removeorphans(const QDir& dir) {
     QStringList removed;
-    const QStringList names = dir.entryList({QStringLiteral("~$*.vxqd.lock"), QStringLiteral("~$*.vxqd.origin")},
+    const QStringList names = dir.entryList({QStringLiteral("~$*.lock"), QStringLiteral("~$*.vxqd.origin")},
                                             QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
-        const QString copy = path.left(path.lastIndexOf(QLatin1Char('.')));
-        if (QFileInfo::exists(copy)) continue;
         if (name.endsWith(QLatin1String(".lock"))) {
             if (files::FileLock::removeIfFree(path)) removed << path;
-        } else if (!WorkingCopyLock::isHeld(copy) && QFile::remove(path)) {
-            removed << path;
+            continue;
         }
+        const QString copy = path.left(path.lastIndexOf(QLatin1Char('.')));
+        if (!QFileInfo::exists(copy) && !WorkingCopyLock::isHeld(copy) && QFile::remove(path)) removed << path;
     }
     return removed;
 }
@@ -109,7 +109,7 @@ StartCleaning cleanprogramfolder(const QString& folder) {
     result.removed << project::removeleftoversin(folder);
     result.removed << removeorphans(dir);
     for (const QString& path : copiesin(dir)) {
-        if (!project::hasjournal(path)) continue;
+        if (!project::anyjournalfile(path)) continue;
         WorkingCopyLock lock;
         if (!lock.acquire(path)) continue;  // another instance works on it
         if (project::rollbackjournal(path)) result.rolledback << path;

@@ -73,6 +73,12 @@ bool hasjournal(const QString& database) {
     return false;
 }
 
+bool anyjournalfile(const QString& database) {
+    for (const QString& j : journalsof(database))
+        if (QFileInfo::exists(j)) return true;
+    return false;
+}
+
 QStringList removeleftovers(const QString& file) {
     QStringList removed;
     const QString lock = locknameof(file);

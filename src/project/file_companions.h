@@ -29,7 +29,10 @@ QString savingnameof(const QString& file);
 QStringList journalsof(const QString& database);
 // Removes a database file with what SQLite may have left beside it.
 void removedatabasefile(const QString& database);
+// Whether a journal with content lies beside the database (one that may
+// have to be rolled back), or any journal file at all.
 bool hasjournal(const QString& database);
+bool anyjournalfile(const QString& database);
 
 // Removes the temporary files of `file` (a write killed part-way) unless a
 // running program other than this one holds the file's lock. Returns the

@@ -150,7 +150,7 @@ void copyprojectfile(const QString& from, const QString& to) {
 }
 
 bool rollbackjournal(const QString& database) {
-    if (!hasjournal(database)) return true;
+    if (!anyjournalfile(database)) return true;
     try {
         db::Database d;
         d.open(database, db::OpenMode::ReadWrite);  // reading the schema rolls a hot journal back
@@ -158,6 +158,9 @@ bool rollbackjournal(const QString& database) {
     } catch (const db::DbError&) {
         return false;
     }
+    // What is left was no hot journal (a process killed as it made it): with
+    // the file's owner holding it, nobody else can be writing it.
+    for (const QString& j : journalsof(database)) QFile::remove(j);
     return true;
 }
 

@@ -1,0 +1,162 @@
+// A small program the crash tests start and kill: it opens, edits and saves
+// a project the way the program does, printing each step on its own line
+// ("phase open", "phase save", "phase close", "done") so the test knows
+// where it is when it kills it. Messages are printed ("tell: …"); the close
+// question is answered Yes; any other question ends it with code 3.
+//
+//   session HOME FILE MARK          open FILE, set 标记 to MARK-1 and save,
+//                                   set it to MARK-2 and close with Yes
+//   race HOME FILE GO EDITS         wait for the file GO, open FILE, then
+//                                   commit EDITS rows one by one and stop
+//                                   without closing
+//   hold HOME FILE                  open FILE and wait to be killed
+//   hang DATABASE COMMITTED PENDING commit rows to 标记 rows of xtxx, then
+//                                   wait inside a transaction that has
+//                                   written PENDING more rows into the file
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/open_project.h"
+#include "app/working_copy.h"
+#include "platform/db/database.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/messages.h"
+#include "project/project_save.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "project/window_slots.h"
+
+using namespace gj;
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+class PrintingPrompter : public ui::Prompter {
+public:
+    ui::Answer prompt(ui::Style style, const QString& text, const QString&) override {
+        if (style == ui::Style::Information || style == ui::Style::Exclamation) {
+            say(QStringLiteral("tell: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return ui::Answer::Ok;
+        }
+        if (text.startsWith(QStringLiteral("退出本系统"))) return ui::Answer::Yes;
+        say(QStringLiteral("question: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        std::exit(3);
+    }
+};
+
+struct Opened {
+    project::WindowSlots windows;
+    project::ProjectSession* session = nullptr;
+};
+
+bool openproject(Opened& o, const QString& home, const QString& file) {
+    app::OpenGcContext ctx;
+    ctx.windows = &o.windows;
+    ctx.programfolder = home;
+    const app::OpenGcResult r = app::opengcfile(ctx, file);
+    if (r.outcome == app::OpenGcOutcome::InUse) {
+        say(QStringLiteral("inuse"));
+        return false;
+    }
+    if (!r.ok()) {
+        say(QStringLiteral("refused %1").arg(int(r.outcome)));
+        return false;
+    }
+    o.session = o.windows.session(r.slot);
+    say(QStringLiteral("opened"));
+    return true;
+}
+
+int session(const QString& home, const QString& file, const QString& mark) {
+    say(QStringLiteral("phase open"));
+    Opened o;
+    if (!openproject(o, home, file)) return 2;
+    project::ProjectSession& s = *o.session;
+    project::SaveContext save{home, {}};
+
+    say(QStringLiteral("phase save"));
+    project::writextxx(*s.projectdb, QStringLiteral("标记"), mark + QStringLiteral("-1"));
+    if (!project::save(s, 1, save).ok) return 4;
+
+    say(QStringLiteral("phase close"));
+    project::writextxx(*s.projectdb, QStringLiteral("标记"), mark + QStringLiteral("-2"));
+    project::CloseContext close;
+    close.save = save;
+    close.releaseworkingcopy = [](project::ProjectSession& x) {
+        app::markdiscardable(x.workcopypath);
+        app::releaseworkingcopy(&x);
+    };
+    if (project::closeproject(s, close) != project::CloseOutcome::Closed) return 5;
+    o.windows.releaseslot(s.slot());
+    say(QStringLiteral("done"));
+    return 0;
+}
+
+int race(const QString& home, const QString& file, const QString& go, int edits) {
+    for (int i = 0; i < 10000 && !QFileInfo::exists(go); ++i) QThread::usleep(500);
+    Opened o;
+    if (!openproject(o, home, file)) return 0;
+    db::Database& d = *o.session->projectdb;
+    for (int i = 1; i <= edits; ++i) {
+        d.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES ('编辑', ?)"), {QString::number(i)});
+        QThread::usleep(1000);
+    }
+    say(QStringLiteral("edited"));
+    std::_Exit(0);  // as a program that goes on working: nothing is closed
+}
+
+int hold(const QString& home, const QString& file) {
+    Opened o;
+    if (!openproject(o, home, file)) return 2;
+    QThread::sleep(120);
+    return 0;
+}
+
+int hang(const QString& path, int committed, int pending) {
+    db::Database d;
+    d.open(path, db::OpenMode::ReadWrite);
+    for (int i = 1; i <= committed; ++i)
+        d.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES ('已提交', ?)"), {QString::number(i)});
+    // A small page cache makes the transaction write its pages into the
+    // file before it commits, as a large edit does.
+    sqlite3_exec(d.handle(), "PRAGMA cache_size = 1", nullptr, nullptr, nullptr);
+    db::Transaction t(d);
+    for (int i = 1; i <= pending; ++i)
+        d.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES ('未提交', ? || hex(randomblob(300)))"),
+                  {QString::number(i)});
+    say(QStringLiteral("inside"));
+    QThread::sleep(120);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    ui::setPrompter(std::make_unique<PrintingPrompter>());
+    if (a.size() >= 5 && a[1] == QLatin1String("session")) {
+        files::ProgramFolder::setHome(a[2]);
+        return session(a[2], a[3], a[4]);
+    }
+    if (a.size() >= 6 && a[1] == QLatin1String("race")) {
+        files::ProgramFolder::setHome(a[2]);
+        return race(a[2], a[3], a[4], a[5].toInt());
+    }
+    if (a.size() >= 4 && a[1] == QLatin1String("hold")) {
+        files::ProgramFolder::setHome(a[2]);
+        return hold(a[2], a[3]);
+    }
+    if (a.size() >= 5 && a[1] == QLatin1String("hang")) return hang(a[2], a[3].toInt(), a[4].toInt());
+    std::fputs("usage: project_process session|race|hold|hang ...\n", stderr);
+    return 64;
+}

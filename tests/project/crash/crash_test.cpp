@@ -1,0 +1,303 @@
+// Real processes killed while they work on a project: inside a write
+// transaction, while two of them open one project at the same moment, and
+// at spread moments of opening, saving and closing a project of 20,000
+// rows. After every kill the user's file is a whole project, old or new,
+// the next start leaves no temporary file, and nothing committed is lost.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <memory>
+
+#include "app/open_project.h"
+#include "app/recovery.h"
+#include "app/working_copy.h"
+#include "platform/db/database.h"
+#include "project/copy_origin.h"
+#include "project/project_copy.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "project/window_slots.h"
+#include "support/test_support.h"
+
+using namespace gj;
+
+namespace {
+
+// A running helper program (tests/helpers/project_process.cpp) and the
+// lines it printed, each with the time it was read.
+class Child {
+public:
+    explicit Child(const QStringList& args) {
+        m_process.setProgram(QStringLiteral(GUJIA_PROJECT_PROCESS));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        m_clock.start();
+        EXPECT_TRUE(m_process.waitForStarted(10000)) << args.join(' ').toStdString();
+    }
+    ~Child() {
+        if (m_process.state() != QProcess::NotRunning) kill();
+    }
+    // Reads what arrived, waiting at most `ms`.
+    void pump(int ms = 1) {
+        if (m_process.state() != QProcess::NotRunning) m_process.waitForReadyRead(ms);
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            m_lines << line;
+            m_times << m_clock.elapsed();
+        }
+    }
+    // Waits for a line; its time since the start, or -1.
+    qint64 waitfor(const QString& line, int timeout = 30000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (const qsizetype i = m_lines.indexOf(line); i >= 0) return m_times[i];
+            if (t.elapsed() > timeout) return -1;
+            if (m_process.state() == QProcess::NotRunning) {
+                pump(0);
+                if (!m_lines.contains(line)) return -1;
+                continue;
+            }
+            pump(1);
+        }
+    }
+    qint64 now() const { return m_clock.elapsed(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // SIGKILL: no handler, no clean-up, as a crash or a power cut of the
+    // process.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+        pump(0);
+    }
+    int finish(int timeout = 60000) {
+        QElapsedTimer t;
+        t.start();
+        while (running() && t.elapsed() < timeout) pump(5);
+        pump(0);
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    const QStringList& lines() const { return m_lines; }
+    QString output() const { return m_lines.join(QStringLiteral(" | ")) + QString::fromUtf8(m_stderr()); }
+
+private:
+    QByteArray m_stderr() const { return const_cast<QProcess&>(m_process).readAllStandardError(); }
+    QProcess m_process;
+    QElapsedTimer m_clock;
+    QStringList m_lines;
+    QList<qint64> m_times;
+};
+
+// A project file with `rows` item rows of one unit (and two resources
+// each), and the settings row 标记.
+QString makeproject(const QString& path, int rows) {
+    db::Database d;
+    d.open(path, db::OpenMode::Create);
+    project::createprojectdatabase(d);
+    db::Transaction t(d);
+    d.execute(QStringLiteral("INSERT INTO gcgl (stid, syid, mc, lb) VALUES (3, '001', '单位工程', '土建')"));
+    for (int i = 1; i <= rows; ++i) {
+        d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, deh, mc, dw, gcl, dj, hj, dwxs) "
+                                 "VALUES (?, 3, 1, ?, 2, '子目', ?, ?, 'm3', ?, ?, ?, 0)"),
+                  {i, i, QStringLiteral("A1-%1").arg(i % 150 + 1), QStringLiteral("人工挖土方 第%1项").arg(i),
+                   1.5 + i % 7, 23.4, (1.5 + i % 7) * 23.4});
+        for (const char* code : {"00001", "99001"})
+            d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) "
+                                     "VALUES (?, 1, ?, '综合工日', '工日', 42, 45.5, 0.37, 1)"),
+                      {i, QString::fromLatin1(code)});
+    }
+    project::writextxx(d, QStringLiteral("标记"), QStringLiteral("原始"));
+    t.commit();
+    d.close();
+    return path;
+}
+
+struct FileState {
+    bool whole = false;  // opens and passes PRAGMA integrity_check
+    int rows = -1;
+    QString mark;
+};
+
+FileState stateof(const QString& path) {
+    FileState s;
+    try {
+        db::Database d;
+        d.open(path, db::OpenMode::ReadOnly);
+        s.whole = d.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+        s.rows = d.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
+        s.mark = project::readxtxx(d, QStringLiteral("标记")).value_or(QString());
+    } catch (const db::DbError&) {
+    }
+    return s;
+}
+
+QStringList namesin(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// ---- a crash inside a write transaction ----
+
+TEST(KilledProcess, InsideAWriteTransactionRecoveryAndReopeningShowTheCommittedRows) {
+    const QString user = makeproject(test::tempDir() + QStringLiteral("/事务.vxqd"), 10);
+    const QString canonical = app::canonicalprojectpath(user);
+    const QString home = test::tempDir();
+    const QString copy = app::workingcopyfor(home, canonical);
+    project::copyprojectfile(canonical, copy);
+    project::writecopyorigin(copy, {canonical, {*project::stampof(canonical)}});
+
+    Child child({QStringLiteral("hang"), copy, QStringLiteral("3"), QStringLiteral("400")});
+    ASSERT_GE(child.waitfor(QStringLiteral("inside")), 0) << child.output().toStdString();
+    child.kill();
+    ASSERT_TRUE(QFileInfo(copy + QStringLiteral("-journal")).size() > 0) << "the kill left no journal";
+
+    // The same crashed state in a second program folder, for the reopening.
+    const QString home2 = test::tempDir();
+    const QString copy2 = app::workingcopyfor(home2, canonical);
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral(".origin")})
+        ASSERT_TRUE(QFile::copy(copy + suffix, copy2 + suffix));
+
+    // Recovery offers the copy and restores its last committed state.
+    const QList<app::RecoverableCopy> offered = app::listrecoverable(home);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].title, QStringLiteral("事务"));
+    const app::RecoveryResult restored = app::recovercopies(home, offered);
+    ASSERT_EQ(restored.restored.size(), 1) << test::prompts().texts().join('|').toStdString();
+    {
+        db::Database d;
+        d.open(restored.restored[0], db::OpenMode::ReadOnly);
+        EXPECT_TRUE(d.integrityOk());
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '已提交'")).toInt(), 3);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '未提交'")).toInt(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Reopening the user's file takes the left copy up, as committed.
+    project::WindowSlots windows;
+    app::OpenGcContext ctx;
+    ctx.windows = &windows;
+    ctx.programfolder = home2;
+    const app::OpenGcResult r = app::opengcfile(ctx, user);
+    ASSERT_TRUE(r.ok()) << test::prompts().texts().join('|').toStdString();
+    EXPECT_EQ(r.workingcopy, copy2);
+    db::Database& d = *windows.session(r.slot)->projectdb;
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '已提交'")).toInt(), 3);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '未提交'")).toInt(), 0);
+    EXPECT_TRUE(d.integrityOk());
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    windows.closeprojectwindow();
+    app::releaseallworkingcopies();
+}
+
+// ---- two programs opening one project at the same moment ----
+
+TEST(KilledProcess, TwoProgramsOpeningOneProjectTogetherLoseNoEditOfTheOneThatOpens) {
+    const QString user = makeproject(test::tempDir() + QStringLiteral("/同时.vxqd"), 50);
+    constexpr int kEdits = 20;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString home = test::tempDir();
+        const QString go = home + QStringLiteral("/go");
+        const QStringList args{QStringLiteral("race"), home, user, go, QString::number(kEdits)};
+        Child a(args), b(args);
+        QFile(go).open(QIODevice::WriteOnly);  // both start now
+        EXPECT_EQ(a.finish(), 0) << a.output().toStdString();
+        EXPECT_EQ(b.finish(), 0) << b.output().toStdString();
+        const QStringList la = a.lines(), lb = b.lines();
+        const bool aopened = la.contains(QStringLiteral("opened")), bopened = lb.contains(QStringLiteral("opened"));
+        ASSERT_NE(aopened, bopened) << a.output().toStdString() << " / " << b.output().toStdString();
+        const QStringList& loser = aopened ? lb : la;
+        EXPECT_EQ(loser, (QStringList{QStringLiteral("tell: ") + app::kProjectInUse, QStringLiteral("inuse")}));
+        // Every edit of the one that opened is in the working copy.
+        db::Database d;
+        d.open(app::workingcopyfor(home, user), db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '编辑'")).toInt(), kEdits);
+        EXPECT_EQ(namesin(home).filter(QStringLiteral(".vxqd")).filter(QRegularExpression(QStringLiteral("vxqd$"))).size(), 1);
+    }
+}
+
+// ---- killed while opening, saving and closing ----
+
+struct Kill {
+    const char* phase;  // the line after which it comes
+    double at;          // fraction of that phase's length
+};
+
+TEST(KilledProcess, AtSpreadMomentsOfOpeningSavingAndClosingTheUsersFileIsOldOrNew) {
+    const QString folder = test::tempDir();
+    const QString user = makeproject(folder + QStringLiteral("/大工程.vxqd"), 20000);
+    const QString home = test::tempDir();
+    QStringList allowed{QStringLiteral("原始")};
+
+    // One whole run tells how long each phase takes here.
+    QMap<QString, qint64> length;
+    {
+        Child c({QStringLiteral("session"), home, user, QStringLiteral("m0")});
+        const qint64 open = c.waitfor(QStringLiteral("phase open"));
+        const qint64 save = c.waitfor(QStringLiteral("phase save"));
+        const qint64 close = c.waitfor(QStringLiteral("phase close"));
+        const qint64 done = c.waitfor(QStringLiteral("done"));
+        ASSERT_EQ(c.finish(), 0) << c.output().toStdString();
+        ASSERT_TRUE(open >= 0 && save > open && close > save && done > close) << c.output().toStdString();
+        length[QStringLiteral("phase open")] = save - open;
+        length[QStringLiteral("phase save")] = close - save;
+        length[QStringLiteral("phase close")] = done - close;
+        allowed << QStringLiteral("m0-1") << QStringLiteral("m0-2");
+        std::printf("phases: open %lld ms, save %lld ms, close %lld ms\n", save - open, close - save, done - close);
+        EXPECT_EQ(stateof(user).mark, QStringLiteral("m0-2"));
+    }
+
+    QList<Kill> kills;
+    for (int i = 0; i < 7; ++i) kills << Kill{"phase open", (i + 0.5) / 7};
+    for (int i = 0; i < 7; ++i) kills << Kill{"phase save", (i + 0.5) / 7};
+    for (int i = 0; i < 6; ++i) kills << Kill{"phase close", (i + 0.5) / 6};
+    ASSERT_EQ(kills.size(), 20);
+
+    for (int k = 0; k < kills.size(); ++k) {
+        const Kill& kill = kills[k];
+        SCOPED_TRACE(QStringLiteral("kill %1 at %2 of %3").arg(k).arg(kill.at).arg(QString::fromLatin1(kill.phase)).toStdString());
+        const QString mark = QStringLiteral("m%1").arg(k + 1);
+        allowed << mark + QStringLiteral("-1") << mark + QStringLiteral("-2");
+        {
+            Child c({QStringLiteral("session"), home, user, mark});
+            const qint64 start = c.waitfor(QString::fromLatin1(kill.phase));
+            ASSERT_GE(start, 0) << c.output().toStdString();
+            const qint64 when = start + qint64(double(length[QString::fromLatin1(kill.phase)]) * kill.at);
+            while (c.running() && c.now() < when) c.pump(1);
+            c.kill();
+            for (const QString& line : c.lines())
+                EXPECT_FALSE(line.startsWith(QStringLiteral("question")) || line.startsWith(QStringLiteral("tell")))
+                    << line.toStdString();
+        }
+        // The user's file is a whole project, the old or the new one.
+        const FileState s = stateof(user);
+        EXPECT_TRUE(s.whole);
+        EXPECT_EQ(s.rows, 20000);
+        EXPECT_TRUE(allowed.contains(s.mark)) << s.mark.toStdString();
+
+        // The next start leaves no temporary file and at most one working copy.
+        app::cleanprogramfolder(home);
+        for (const QString& name : namesin(home)) {
+            const bool copy = name.startsWith(QStringLiteral("~$")) && name.endsWith(QStringLiteral(".vxqd"));
+            const bool origin = name.endsWith(QStringLiteral(".vxqd.origin"));
+            EXPECT_TRUE(copy || origin) << name.toStdString();
+        }
+        EXPECT_LE(namesin(home).filter(QRegularExpression(QStringLiteral("\\.vxqd$"))).size(), 1);
+    }
+
+    // One good run after all of them: the user's folder holds only the
+    // user's file, and the program folder nothing of the project.
+    Child last({QStringLiteral("session"), home, user, QStringLiteral("last")});
+    ASSERT_EQ(last.finish(), 0) << last.output().toStdString();
+    EXPECT_EQ(stateof(user).mark, QStringLiteral("last-2"));
+    EXPECT_TRUE(stateof(user).whole);
+    EXPECT_EQ(namesin(folder), QStringList{QStringLiteral("大工程.vxqd")});
+    EXPECT_TRUE(namesin(home).filter(QStringLiteral("~$")).isEmpty()) << namesin(home).join(' ').toStdString();
+}
+
+}  // namespace
