@@ -2,11 +2,16 @@
 #include "app/open_project.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
+#include <QThread>
 
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
+#include "project/copy_origin.h"
 #include "project/file_companions.h"
+#include "project/project_copy.h"
 #include "project/project_lock.h"
+#include "project/project_save.h"
 
 using namespace gj;
 using gj::test::AppOpenFixture;
@@ -229,4 +234,213 @@ TEST_F(AppOpenFixture, WorkingCopyNamesFollowTheCanonicalPath) {
     EXPECT_NE(app::workingcopyfor(home, file),
               app::workingcopyfor(home, gj::test::tempDir() + QStringLiteral("/名.vxqd")));
     EXPECT_TRUE(app::isworkingcopyname(QFileInfo(app::workingcopyfor(home, file)).fileName()));
+}
+
+namespace {
+
+// A left working copy of `file` whose record says it was made from the file
+// as it was then, holding work the file does not have.
+QString leftcopyof(const QString& file) {
+    const QString canonical = app::canonicalprojectpath(file);
+    const QString copy = app::workingcopyfor(gj::test::programFolder(), canonical);
+    project::copyprojectfile(canonical, copy);
+    project::writecopyorigin(copy, {canonical, {*project::stampof(canonical)}});
+    db::Database d;
+    d.open(copy, db::OpenMode::ReadWrite);
+    project::writextxx(d, QStringLiteral("标记"), QStringLiteral("未保存的工作"));
+    return copy;
+}
+
+QString markof(const QString& file) {
+    db::Database d;
+    d.open(file, db::OpenMode::ReadOnly);
+    return project::readxtxx(d, QStringLiteral("标记")).value_or(QString());
+}
+
+}  // namespace
+
+TEST_F(AppOpenFixture, ALeftCopyIsTakenUpSilentlyWhileTheFileIsTheOneItWasMadeFrom) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("同.vxqd"));
+    leftcopyof(file);
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(prompts().texts().isEmpty());
+    EXPECT_EQ(project::readxtxx(*windows->session(0)->projectdb, QStringLiteral("标记")),
+              QStringLiteral("未保存的工作"));
+}
+
+// The user's file changed after the left copy was made (edited elsewhere,
+// restored from a backup): the old copy is never used silently.
+TEST_F(AppOpenFixture, ALeftCopyOfAFileChangedSinceAsksWhichToKeep) {
+    struct Case {
+        const char* name;
+        ui::Answer answer;
+        app::OpenGcOutcome outcome;
+        const char* shown;      // 标记 of the project the window shows
+        const char* besidemark;  // 标记 of the file saved beside, if any
+        const char* backupmark;  // 标记 of 备份文件/<title>.vxqd, if any
+    };
+    const Case cases[] = {
+        {"the newer file", ui::Answer::Yes, app::OpenGcOutcome::Opened, "较新", nullptr, "未保存的工作"},
+        {"the left work", ui::Answer::No, app::OpenGcOutcome::Opened, "未保存的工作", "未保存的工作", nullptr},
+        {"neither for now", ui::Answer::Cancel, app::OpenGcOutcome::Declined, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts().clear();
+        const QString dir = gj::test::tempDir();
+        const QString file = project(dir, QStringLiteral("变.vxqd"));
+        const QString copy = leftcopyof(file);
+        QThread::msleep(10);
+        {
+            db::Database d;  // changed elsewhere meanwhile
+            d.open(file, db::OpenMode::ReadWrite);
+            project::writextxx(d, QStringLiteral("标记"), QStringLiteral("较新"));
+        }
+        const QByteArray newer = digest(file);
+        prompts().answer(c.answer);
+        const auto r = open(file);
+        EXPECT_EQ(r.outcome, c.outcome);
+        ASSERT_EQ(prompts().texts().size(), 1);
+        EXPECT_EQ(prompts().shown()[0].style, ui::Style::YesNoCancel);
+        EXPECT_TRUE(prompts().texts()[0].contains(QDir::toNativeSeparators(app::canonicalprojectpath(file))));
+        EXPECT_EQ(digest(file), newer);  // never overwritten
+        const QString beside = dir + QStringLiteral("/变(恢复).vxqd");
+        const QString backup = gj::test::programFolder() + QStringLiteral("/备份文件/变.vxqd");
+        if (c.shown) {
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(project::readxtxx(*windows->session(r.slot)->projectdb, QStringLiteral("标记")),
+                      QString::fromUtf8(c.shown));
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(copy));  // left for later
+        }
+        EXPECT_EQ(QFileInfo::exists(beside), c.besidemark != nullptr);
+        if (c.besidemark) {
+            EXPECT_EQ(markof(beside), QString::fromUtf8(c.besidemark));
+            EXPECT_EQ(windows->session(r.slot)->projectpath, app::canonicalprojectpath(beside));
+        }
+        EXPECT_EQ(QFileInfo::exists(backup), c.backupmark != nullptr);
+        if (c.backupmark) {
+            EXPECT_EQ(markof(backup), QString::fromUtf8(c.backupmark));
+        }
+        while (windows->count() > 0) windows->closeprojectwindow();
+        app::releaseallworkingcopies();
+        QDir(gj::test::programFolder() + QStringLiteral("/备份文件")).removeRecursively();
+    }
+}
+
+// Another program folder (another user on a shared folder) has the project
+// open: its lock file beside the project says who.
+TEST_F(AppOpenFixture, AProjectAnotherProgramHasOpenAsksWhetherToOpenAnyway) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("共享.vxqd"));
+    const QString lockfile = project::locknameof(app::canonicalprojectpath(file));
+    const QByteArray theirs = "user=张工\nhost=另一台电脑\npid=4242\nsince=2024-03-01T09:30:00\n";
+    auto write = [&](const QByteArray& text) {
+        QFile f(lockfile);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+    };
+    write(theirs);
+    prompts().answer(ui::Answer::No);
+    EXPECT_EQ(open(file).outcome, app::OpenGcOutcome::Declined);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    for (const char* part : {"张工", "另一台电脑", "4242", "2024-03-01 09:30"})
+        EXPECT_TRUE(prompts().texts()[0].contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(prompts().shown()[0].style, ui::Style::QuestionExclamation);
+    EXPECT_EQ(windows->count(), 0);
+    EXPECT_TRUE(copies().isEmpty());
+    {
+        QFile f(lockfile);
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), theirs);  // their lock stays as it was
+    }
+
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(open(file).ok());
+    windows->closeprojectwindow();
+
+    // A lock whose process is gone on this machine is taken over silently.
+    prompts().clear();
+    write("user=x\nhost=" + QSysInfo::machineHostName().toUtf8() + "\npid=999999999\nsince=2024-03-01T09:30:00\n");
+    ASSERT_TRUE(open(file).ok());
+    EXPECT_TRUE(prompts().texts().isEmpty());
+    EXPECT_EQ(project::readlockowner(lockfile)->pid, qint64(QCoreApplication::applicationPid()));
+    windows->closeprojectwindow();
+    EXPECT_FALSE(QFileInfo::exists(lockfile));
+}
+
+TEST_F(AppOpenFixture, TemporaryFilesOfAKilledSaveBesideTheFileGoWhenItIsOpened) {
+    const QString dir = gj::test::tempDir();
+    const QString file = project(dir, QStringLiteral("半.vxqd"));
+    for (const char* name : {"~$半.vxqd.saving", "~$半.vxqd.saving-journal"}) {
+        QFile f(dir + QLatin1Char('/') + QString::fromUtf8(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("half");
+    }
+    ASSERT_TRUE(open(file).ok());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("~$半.vxqd.lock"), QStringLiteral("半.vxqd")}));
+}
+
+// A title of 66 Chinese characters: every name made from it fits, so the
+// project saves, closes and opens again.
+TEST_F(AppOpenFixture, ALongTitleOpensSavesAndOpensAgain) {
+    const QString title = QString(66, QChar(0x697c));
+    const QString file = project(gj::test::tempDir(), title + QStringLiteral(".vxqd"));
+    auto r = open(file);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    project::ProjectSession& s = *windows->session(r.slot);
+    project::writextxx(*s.projectdb, QStringLiteral("标记"), QStringLiteral("改过"));
+    project::SaveContext save{gj::test::programFolder(), {}};
+    ASSERT_TRUE(project::save(s, 1, save).ok) << prompts().texts().join('|').toStdString();
+    windows->closeprojectwindow();
+    app::releaseallworkingcopies();
+    QFile::remove(r.workingcopy);
+    r = open(file);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    EXPECT_EQ(project::readxtxx(*windows->session(r.slot)->projectdb, QStringLiteral("标记")), QStringLiteral("改过"));
+    // A title too long for a working copy's name is shortened there only.
+    const QString longer = project(gj::test::tempDir(), QString(80, QChar(0x697c)) + QStringLiteral(".vxqd"));
+    r = open(longer);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    EXPECT_LE(QFile::encodeName(QFileInfo(r.workingcopy).fileName()).size() + 16, 255);
+}
+
+// A damaged file is told with the program's words and its own name first.
+TEST_F(AppOpenFixture, ADamagedFileIsToldByItsNameBeforeAnyCopyIsMade) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("坏.vxqd"));
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        f.seek(100);
+        f.write(QByteArray(4000, '\xff'));  // the schema page overwritten
+    }
+    const auto r = open(file);
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    const QString text = prompts().texts()[0];
+    EXPECT_TRUE(text.startsWith(project::kBadProjectFormat + QLatin1Char('\n') + QDir::toNativeSeparators(app::canonicalprojectpath(file))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("~$")));
+    EXPECT_TRUE(copies().isEmpty());
+}
+
+// An untitled project given its name on saving: the lock beside the user's
+// file moves to the named file.
+TEST_F(AppOpenFixture, TheLockFollowsAProjectSavedUnderItsNewName) {
+    const QString dir = gj::test::tempDir();
+    const QString untitled = project(dir, project::kUntitledName + QStringLiteral(".vxqd"));
+    const auto r = open(untitled);
+    ASSERT_TRUE(r.ok());
+    project::savehooks().projectfilechanged = [](project::ProjectSession& s, const QString& file) {
+        app::retargetproject(&s, file);
+    };
+    project::SaveContext save{gj::test::programFolder(), [&](const QString&) { return dir + QStringLiteral("/命名.vxqd"); }};
+    ASSERT_TRUE(project::save(*windows->session(r.slot), 1, save).ok);
+    project::savehooks() = {};
+    EXPECT_FALSE(QFileInfo::exists(project::locknameof(app::canonicalprojectpath(untitled))));
+    EXPECT_TRUE(QFileInfo::exists(project::locknameof(dir + QStringLiteral("/命名.vxqd"))));
+    windows->closeprojectwindow();
+    EXPECT_FALSE(QFileInfo::exists(project::locknameof(dir + QStringLiteral("/命名.vxqd"))));
 }

@@ -1,7 +1,9 @@
 // Recovery of the working copies a crash left behind.
 #include "app/recovery.h"
 
+#include "app/open_project.h"
 #include "app/working_copy.h"
+#include "project/copy_origin.h"
 #include "app_open_fixture.h"
 
 using namespace gj;
@@ -70,4 +72,33 @@ TEST_F(AppOpenFixture, ADamagedOrTakenCopyStaysWhereItIs) {
     EXPECT_TRUE(QFileInfo::exists(taken));
     EXPECT_FALSE(QFileInfo::exists(home + "/我的工程文件/坏.vxqd"));
     EXPECT_EQ(prompts().texts().size(), 1);  // the damaged copy is told
+}
+
+// A copy's own name may carry a shortened title; its origin record has the
+// whole one, which recovery uses.
+TEST_F(AppOpenFixture, RecoveryTakesTheTitleFromTheCopysOrigin) {
+    const QString home = gj::test::programFolder();
+    const QString title = QString(80, QChar(0x697c));
+    const QString user = gj::test::tempDir() + "/" + title + ".vxqd";
+    const QString copy = project(home, app::workingcopyfor(home, user).mid(home.size() + 1));
+    EXPECT_NE(app::recoverytitle(QFileInfo(copy).fileName()), title);
+    project::writecopyorigin(copy, {user, {}});
+    const QList<app::RecoverableCopy> list = app::listrecoverable(home);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].title, title);
+    // The copy of a file about to be opened from the command line is not offered.
+    EXPECT_TRUE(app::listrecoverable(home, {copy}).isEmpty());
+}
+
+TEST_F(AppOpenFixture, DeclinedCopiesGoWithTheSweepTheOthersStay) {
+    const QString home = gj::test::programFolder();
+    const QString a = project(home, "~$甲~00000001.vxqd");
+    const QString b = project(home, "~$乙~00000002.vxqd");
+    const QList<app::RecoverableCopy> list = app::listrecoverable(home);
+    ASSERT_EQ(list.size(), 2);
+    const app::RecoverableCopy declined = list[0].title == QStringLiteral("甲") ? list[0] : list[1];
+    app::declinerecovery({declined});
+    EXPECT_EQ(app::sweepworkingcopies(home).deleted, QStringList{QFileInfo(a).absoluteFilePath()});
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(b));
 }

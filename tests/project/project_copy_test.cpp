@@ -1,12 +1,23 @@
 // Copying a project file between the user's file and the working copy.
 #include "project/project_copy.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
 
 #include "platform/db/database.h"
 #include "project/project_error.h"
+#include "platform/files/durable_files.h"
+#include "platform/files/file_lock.h"
+#include "project/file_companions.h"
 #include "project/project_schema.h"
+#include "support/crashed_database.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -105,6 +116,184 @@ TEST(CopyProjectFile, AFailureLeavesTheTargetUntouchedAndNamesTheFile) {
         EXPECT_EQ(bytes(to), before) << c.what;
         EXPECT_EQ(filesIn(dir), filesBefore) << c.what << ": a temporary file was left";
     }
+}
+
+}  // namespace
+
+namespace {
+
+QStringList namesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(CopyProjectFile, ASourceLeftWithAJournalIsCopiedAsCommittedAndLeftAlone) {
+    const QString dir = gj::test::tempDir();
+    const QString clean = makeProject(QDir(dir).filePath("clean.vxqd"), "已提交");
+    const QString crashed = QDir(dir).filePath("crashed.vxqd");
+    gj::test::makecrashedcopy(clean, crashed, "tjb", 300);
+    const QByteArray before = bytes(crashed), journal = bytes(crashed + "-journal");
+    const QString to = QDir(dir).filePath("copy.vxqd");
+    project::copyprojectfile(crashed, to);
+    db::Database d;
+    d.open(to, db::OpenMode::ReadOnly);
+    EXPECT_TRUE(d.integrityOk());
+    EXPECT_EQ(d.scalar("SELECT group_concat(mc) FROM tjb").toString(), QStringLiteral("已提交"));
+    // The source is only read: its journal stays for its owner.
+    EXPECT_EQ(bytes(crashed), before);
+    EXPECT_EQ(bytes(crashed + "-journal"), journal);
+    EXPECT_FALSE(namesIn(dir).join(' ').contains("saving"));
+}
+
+TEST(CopyProjectFile, TheTargetKeepsItsPermissionBitsAndGroup) {
+    const QString dir = gj::test::tempDir();
+    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
+    const QString to = makeProject(QDir(dir).filePath("to.vxqd"), "旧");
+    ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0640), 0);
+    // A group of this process other than the file's, where there is one.
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    struct stat st {};
+    ::stat(QFile::encodeName(to).constData(), &st);
+    gid_t other = st.st_gid;
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != st.st_gid) other = groups[i];
+    ASSERT_EQ(::chown(QFile::encodeName(to).constData(), uid_t(-1), other), 0);
+    project::copyprojectfile(from, to);
+    EXPECT_EQ(rowName(to), QStringLiteral("新"));
+    EXPECT_EQ(modeOf(to), mode_t(0640));
+    ::stat(QFile::encodeName(to).constData(), &st);
+    EXPECT_EQ(st.st_gid, other);
+}
+
+TEST(CopyProjectFile, AReadOnlyTargetIsNotReplaced) {
+    const QString dir = gj::test::tempDir();
+    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
+    const QString to = makeProject(QDir(dir).filePath("只读.vxqd"), "旧");
+    ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0444), 0);
+    const QByteArray before = bytes(to);
+    try {
+        project::copyprojectfile(from, to);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const project::CopyError& e) {
+        EXPECT_EQ(e.why(), project::kReadOnlyTarget);
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(to))) << e.message().toStdString();
+    }
+    EXPECT_EQ(bytes(to), before);
+    EXPECT_EQ(namesIn(dir), (QStringList{"from.vxqd", "只读.vxqd"}));
+}
+
+// Temporary names are shortened to fit the file system; a target whose own
+// name does not fit is refused in the program's words.
+TEST(CopyProjectFile, LongNamesFitOrAreRefusedClearly) {
+    const QString dir = gj::test::tempDir();
+    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "长");
+    const QString fits = QDir(dir).filePath(QString(80, QChar(0x5de5)) + ".vxqd");  // 245 bytes
+    project::copyprojectfile(from, fits);
+    EXPECT_EQ(rowName(fits), QStringLiteral("长"));
+    project::copyprojectfile(from, fits);  // and again over it
+    EXPECT_EQ(namesIn(dir).size(), 2);
+    const QString toolong = QDir(dir).filePath(QString(90, QChar(0x5de5)) + ".vxqd");  // 275 bytes
+    try {
+        project::copyprojectfile(from, toolong);
+        ADD_FAILURE() << "copied to a name the file system cannot hold";
+    } catch (const project::CopyError& e) {
+        EXPECT_EQ(e.why(), project::kNameTooLong);
+    }
+    EXPECT_EQ(namesIn(dir).size(), 2);
+}
+
+// A disk that fills up during the write: the write fails, the target stays,
+// and neither the temporary file nor SQLite's journal of it is left.
+TEST(CopyProjectFile, AFullDiskLeavesNoTemporaryFileOrJournal) {
+    const QString dir = gj::test::tempDir();
+    const QString from = QDir(dir).filePath("big.vxqd");
+    makeProject(from, "大");
+    {
+        db::Database d;
+        d.open(from, db::OpenMode::ReadWrite);
+        d.execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                  "INSERT INTO tjb (id, glid, mc) SELECT i, 3, hex(randomblob(100)) FROM n");
+    }
+    const QString to = makeProject(QDir(dir).filePath("user.vxqd"), "旧");
+    const QByteArray before = bytes(to);
+    db::Database source;
+    source.open(from, db::OpenMode::ReadOnly);
+    // Files of this process may grow to 64 KB only: a full disk for the copy.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        project::copyprojectfile(source, to);
+    } catch (const project::CopyError&) {
+        failed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(bytes(to), before);
+    EXPECT_EQ(namesIn(dir), (QStringList{"big.vxqd", "user.vxqd"}));
+}
+
+TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {
+    const QString dir = gj::test::tempDir();
+    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
+    const QString to = makeProject(QDir(dir).filePath("用户.vxqd"), "旧");
+    auto leave = [&] {
+        for (const char* name : {"~$用户.vxqd.saving", "~$用户.vxqd.saving-journal"}) {
+            QFile f(QDir(dir).filePath(QString::fromUtf8(name)));
+            f.open(QIODevice::WriteOnly);
+            f.write("half");
+        }
+    };
+    leave();
+    project::copyprojectfile(from, to);
+    EXPECT_EQ(rowName(to), QStringLiteral("新"));
+    EXPECT_EQ(namesIn(dir), (QStringList{"from.vxqd", "用户.vxqd"}));
+
+    // Another program that holds the file may be writing right now.
+    leave();
+    QProcess other;
+    other.start("sh", {"-c", "exec 9>>\"$1\" && flock -n -x 9 && exec sleep 30", "sh", project::locknameof(to)});
+    if (!other.waitForStarted(5000)) GTEST_SKIP() << "no shell to hold a lock";
+    for (int i = 0; i < 100 && !gj::files::FileLock::isHeld(project::locknameof(to)); ++i) QThread::msleep(20);
+    ASSERT_TRUE(gj::files::FileLock::isHeld(project::locknameof(to)));
+    const QByteArray before = bytes(to);
+    EXPECT_THROW(project::copyprojectfile(from, to), project::CopyError);
+    EXPECT_EQ(bytes(to), before);
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath("~$用户.vxqd.saving")));
+    other.kill();
+    other.waitForFinished(5000);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList g_steps;
+
+// The new file is on the disk before it replaces the old one, and the
+// rename is on the disk before the write counts as done: a power cut at
+// any moment leaves the old file or the new one.
+TEST(CopyProjectFile, TheFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
+    const QString dir = QFileInfo(gj::test::tempDir()).canonicalFilePath();
+    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
+    const QString to = makeProject(QDir(dir).filePath("用户.vxqd"), "旧");
+    g_steps.clear();
+    gj::files::setdurablewatcher([](const char* step, const QString& path) {
+        g_steps << QString::fromLatin1(step) + QLatin1Char(' ') + QFileInfo(path).fileName();
+    });
+    project::copyprojectfile(from, to);
+    gj::files::setdurablewatcher(nullptr);
+    EXPECT_EQ(g_steps, (QStringList{"sync ~$用户.vxqd.saving", "rename 用户.vxqd",
+                                    "syncfolder " + QFileInfo(dir).fileName()}));
 }
 
 }  // namespace

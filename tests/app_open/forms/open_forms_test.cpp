@@ -21,6 +21,7 @@
 #include "app/forms/main_window.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/open_pages.h"
+#include "app/working_copy.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
 #include "app/recent_list.h"
@@ -190,8 +191,12 @@ TEST(Frmhf, RestoresTheTickedCopiesAndCancelLeavesThem) {
         ASSERT_EQ(d.list()->topLevelItemCount(), 2);
         d.cancelbutton()->click();
     }
+    // Cancel leaves both where they are, declined: the sweep may take them.
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_TRUE(app::isdiscardable(a));
+    EXPECT_TRUE(app::isdiscardable(b));
+    app::cleardiscardable();
     app::Frmhf d(home);
     for (int i = 0; i < 2; ++i)
         if (d.list()->topLevelItem(i)->text(0) == QStringLiteral("乙"))
@@ -200,6 +205,10 @@ TEST(Frmhf, RestoresTheTickedCopiesAndCancelLeavesThem) {
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/我的工程文件/甲.vxqd")));
     EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_TRUE(app::isdiscardable(b));  // unticked: declined
+    app::cleardiscardable();
+    // The copy of the file the program was started with is not offered.
+    EXPECT_EQ(app::Frmhf(home, nullptr, {b}).list()->topLevelItemCount(), 0);
     // Nothing to offer: no dialog at all.
     QFile::remove(b);
     EXPECT_FALSE(app::Frmhf(home).hascopies());

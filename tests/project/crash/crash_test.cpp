@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "app/recovery.h"
 #include "app/working_copy.h"
 #include "platform/db/database.h"
+#include "platform/ui/messages.h"
 #include "project/copy_origin.h"
 #include "project/project_copy.h"
 #include "project/project_schema.h"
@@ -102,16 +104,15 @@ QString makeproject(const QString& path, int rows) {
     project::createprojectdatabase(d);
     db::Transaction t(d);
     d.execute(QStringLiteral("INSERT INTO gcgl (stid, syid, mc, lb) VALUES (3, '001', '单位工程', '土建')"));
-    for (int i = 1; i <= rows; ++i) {
-        d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, deh, mc, dw, gcl, dj, hj, dwxs) "
-                                 "VALUES (?, 3, 1, ?, 2, '子目', ?, ?, 'm3', ?, ?, ?, 0)"),
-                  {i, i, QStringLiteral("A1-%1").arg(i % 150 + 1), QStringLiteral("人工挖土方 第%1项").arg(i),
-                   1.5 + i % 7, 23.4, (1.5 + i % 7) * 23.4});
-        for (const char* code : {"00001", "99001"})
-            d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) "
-                                     "VALUES (?, 1, ?, '综合工日', '工日', 42, 45.5, 0.37, 1)"),
-                      {i, QString::fromLatin1(code)});
-    }
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    d.execute(numbers + QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, lb, deh, mc, dw, gcl, dj, hj, dwxs) "
+                                       "SELECT i, 3, 1, i, 2, '子目', 'A1-' || (i % 150 + 1), '人工挖土方 第' || i || '项', "
+                                       "'m3', 1.5 + i % 7, 23.4, (1.5 + i % 7) * 23.4, 0 FROM n"),
+              {rows});
+    for (const char* code : {"00001", "99001"})
+        d.execute(numbers + QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) "
+                                           "SELECT i, 1, ?, '综合工日', '工日', 42, 45.5, 0.37, 1 FROM n"),
+                  {rows, QString::fromLatin1(code)});
     project::writextxx(d, QStringLiteral("标记"), QStringLiteral("原始"));
     t.commit();
     d.close();
@@ -219,6 +220,35 @@ TEST(KilledProcess, TwoProgramsOpeningOneProjectTogetherLoseNoEditOfTheOneThatOp
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '编辑'")).toInt(), kEdits);
         EXPECT_EQ(namesin(home).filter(QStringLiteral(".vxqd")).filter(QRegularExpression(QStringLiteral("vxqd$"))).size(), 1);
     }
+}
+
+// ---- one project opened from two program folders ----
+
+TEST(KilledProcess, AProjectAnotherProgramFolderHasOpenAsksUntilItsProgramIsGone) {
+    const QString user = makeproject(test::tempDir() + QStringLiteral("/共用.vxqd"), 10);
+    const QString theirhome = test::tempDir();
+    Child other({QStringLiteral("hold"), theirhome, user});
+    ASSERT_GE(other.waitfor(QStringLiteral("opened")), 0) << other.output().toStdString();
+
+    project::WindowSlots windows;
+    app::OpenGcContext ctx;
+    ctx.windows = &windows;
+    ctx.programfolder = test::tempDir();
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(app::opengcfile(ctx, user).outcome, app::OpenGcOutcome::Declined);
+    ASSERT_EQ(test::prompts().texts().size(), 1);
+    EXPECT_TRUE(test::prompts().texts()[0].contains(QSysInfo::machineHostName()));
+    EXPECT_EQ(windows.count(), 0);
+
+    // The other program ends (here: is killed); its lock is then stale and
+    // taken over without a question.
+    other.kill();
+    test::prompts().clear();
+    const app::OpenGcResult r = app::opengcfile(ctx, user);
+    ASSERT_TRUE(r.ok()) << test::prompts().texts().join('|').toStdString();
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    windows.closeprojectwindow();
+    app::releaseallworkingcopies();
 }
 
 // ---- killed while opening, saving and closing ----

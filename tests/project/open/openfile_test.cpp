@@ -55,6 +55,9 @@ TEST_F(OpenFixture, UnusableFilesAreRefusedWithTheirMessageAndTheDatabaseClosed)
         {"version not a number",
          [](OpenFixture& f) { f.setting(QStringLiteral("文件版本"), QStringLiteral("七")); },
          OpenRefusal::TooOld, kProjectTooOld},
+        // Saving a newer program's file could drop what it holds.
+        {"version 8", [](OpenFixture& f) { f.setting(QStringLiteral("文件版本"), QStringLiteral("8")); },
+         OpenRefusal::TooNew, projecttoonew(QStringLiteral("8"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

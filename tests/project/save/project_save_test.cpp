@@ -2,6 +2,7 @@
 #include "project/project_save.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
+#include "project/copy_origin.h"
+#include "project/project_copy.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "sheet/sheet_services.h"
@@ -269,6 +272,72 @@ TEST_F(SaveFixture, HiddenWindowClosesWithoutQuestionOrBackupAndKeepsItsCopy) {
     EXPECT_TRUE(test::prompts().texts().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("备份文件/演示.vxqd")));
+}
+
+}  // namespace
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST_F(SaveFixture, ASaveKeepsThePermissionBitsAndRecordsWhatTheCopyBelongsTo) {
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0600), 0);
+    ASSERT_TRUE(project::save(*s, 1, ctx()).ok);
+    EXPECT_EQ(modeOf(user), mode_t(0600));
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
+    // A copy left by a crash from now on is known to belong to this file.
+    const auto origin = project::readcopyorigin(copy);
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(origin->path, user);
+    EXPECT_TRUE(project::originmatches(*origin, user));
+}
+
+TEST_F(SaveFixture, AReadOnlyUserFileIsNotReplacedAndTheWindowStays) {
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0444), 0);
+    const QByteArray before = bytes(user);
+    const project::SaveResult r = project::save(*s, 1, ctx());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("保存工程文件失败：") + QDir::toNativeSeparators(user)))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(project::kReadOnlyTarget));
+    EXPECT_EQ(bytes(user), before);
+
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::StayOpen);
+    EXPECT_EQ(bytes(user), before);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(s->projectdb && s->projectdb->isOpen());
+    EXPECT_EQ(filesBesideUser(), QStringList{"演示.vxqd"});
+}
+
+TEST_F(SaveFixture, AfterKilledSavesOneGoodSaveLeavesOnlyTheUsersFile) {
+    const QDir beside = QFileInfo(user).absoluteDir();
+    for (const char* name : {"~$演示.vxqd.saving", "~$演示.vxqd.saving-journal", "~$演示.vxqd.lock"}) {
+        QFile f(beside.filePath(QString::fromUtf8(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write("left by a killed save");
+    }
+    ASSERT_TRUE(project::save(*s, 1, ctx()).ok);
+    // The lock file a killed program left is taken over when the project is
+    // next opened and goes when its window closes; the rest goes with a save.
+    EXPECT_EQ(filesBesideUser(), (QStringList{"~$演示.vxqd.lock", "演示.vxqd"}));
+}
+
+TEST_F(SaveFixture, ATitleTooLongForTheFileSystemIsToldWhenSaving) {
+    s->projectpath.clear();
+    project::SaveContext c = ctx();
+    const QString name = QString(90, QChar(0x5de5));  // 270 bytes: no file system takes it
+    c.askfilename = [&](const QString& dir) { return QDir(dir).filePath(name); };
+    const project::SaveResult r = project::save(*s, 1, c);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(project::kNameTooLong)) << r.error.toStdString();
+    EXPECT_EQ(test::prompts().texts(), QStringList{r.error});
+    EXPECT_EQ(filesBesideUser(), QStringList{"演示.vxqd"});
 }
 
 }  // namespace
