@@ -63,7 +63,7 @@ RecoveryResult recovercopies(const QString& programfolder, const QList<Recoverab
         }
         // Held while it moves, so no other instance opens or sweeps it.
         WorkingCopyLock lock;
-        if (!lock.acquire(*copy)) {
+        if (!lock.acquire(*copy) || !QFileInfo(*copy).isFile()) {
             result.kept << *copy;
             continue;
         }
@@ -76,6 +76,13 @@ RecoveryResult recovercopies(const QString& programfolder, const QList<Recoverab
                     throw project::ProjectError(QStringLiteral("不能备份文件：") + *u);
             }
             project::copyprojectfile(*copy, *u);
+        } catch (const project::CopyError& e) {
+            // The project by its title: the copy's own name is internal.
+            QString text = QStringLiteral("恢复工程文件失败：%1\n%2").arg(c.title, e.why());
+            if (!e.detail().isEmpty()) text += QLatin1Char('\n') + e.detail();
+            ui::tell(text, ui::Style::Exclamation);
+            result.kept << *copy;
+            continue;
         } catch (const project::ProjectError& e) {
             ui::tell(e.message(), ui::Style::Exclamation);
             result.kept << *copy;

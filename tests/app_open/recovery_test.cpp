@@ -71,7 +71,8 @@ TEST_F(AppOpenFixture, ADamagedOrTakenCopyStaysWhereItIs) {
     EXPECT_TRUE(QFileInfo::exists(broken));
     EXPECT_TRUE(QFileInfo::exists(taken));
     EXPECT_FALSE(QFileInfo::exists(home + "/我的工程文件/坏.vxqd"));
-    EXPECT_EQ(prompts().texts().size(), 1);  // the damaged copy is told
+    ASSERT_EQ(prompts().texts().size(), 1);  // the damaged copy is told, by its title first
+    EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("恢复工程文件失败：坏\n"))) << prompts().texts()[0].toStdString();
 }
 
 // A copy's own name may carry a shortened title; its origin record has the

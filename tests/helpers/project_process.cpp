@@ -7,8 +7,8 @@
 //   session HOME FILE MARK          open FILE, set 标记 to MARK-1 and save,
 //                                   set it to MARK-2 and close with Yes
 //   race HOME FILE GO EDITS         wait for the file GO, open FILE, then
-//                                   commit EDITS rows one by one and stop
-//                                   without closing
+//                                   commit EDITS rows one by one, wait for
+//                                   the file GO.stop and stop without closing
 //   hold HOME FILE                  open FILE and wait to be killed
 //   hang DATABASE COMMITTED PENDING commit rows to 标记 rows of xtxx, then
 //                                   wait inside a transaction that has
@@ -111,6 +111,7 @@ int race(const QString& home, const QString& file, const QString& go, int edits)
         QThread::usleep(1000);
     }
     say(QStringLiteral("edited"));
+    for (int i = 0; i < 60000 && !QFileInfo::exists(go + QStringLiteral(".stop")); ++i) QThread::usleep(500);
     std::_Exit(0);  // as a program that goes on working: nothing is closed
 }
 

@@ -207,6 +207,17 @@ TEST(KilledProcess, TwoProgramsOpeningOneProjectTogetherLoseNoEditOfTheOneThatOp
         const QStringList args{QStringLiteral("race"), home, user, go, QString::number(kEdits)};
         Child a(args), b(args);
         QFile(go).open(QIODevice::WriteOnly);  // both start now
+        // The one that opened holds the project until both have answered.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000) {
+            a.pump(1);
+            b.pump(1);
+            const bool adone = !a.running() || a.lines().contains(QStringLiteral("edited"));
+            const bool bdone = !b.running() || b.lines().contains(QStringLiteral("edited"));
+            if (adone && bdone) break;
+        }
+        QFile(go + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
         EXPECT_EQ(a.finish(), 0) << a.output().toStdString();
         EXPECT_EQ(b.finish(), 0) << b.output().toStdString();
         const QStringList la = a.lines(), lb = b.lines();
