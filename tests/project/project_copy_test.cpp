@@ -13,7 +13,6 @@
 
 #include "platform/db/database.h"
 #include "project/project_error.h"
-#include "platform/files/durable_files.h"
 #include "platform/files/file_lock.h"
 #include "project/file_companions.h"
 #include "project/project_schema.h"
@@ -271,29 +270,6 @@ TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgr
     EXPECT_TRUE(QFile::exists(QDir(dir).filePath("~$用户.vxqd.saving")));
     other.kill();
     other.waitForFinished(5000);
-}
-
-}  // namespace
-
-namespace {
-
-QStringList g_steps;
-
-// The new file is on the disk before it replaces the old one, and the
-// rename is on the disk before the write counts as done: a power cut at
-// any moment leaves the old file or the new one.
-TEST(CopyProjectFile, TheFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
-    const QString dir = QFileInfo(gj::test::tempDir()).canonicalFilePath();
-    const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
-    const QString to = makeProject(QDir(dir).filePath("用户.vxqd"), "旧");
-    g_steps.clear();
-    gj::files::setdurablewatcher([](const char* step, const QString& path) {
-        g_steps << QString::fromLatin1(step) + QLatin1Char(' ') + QFileInfo(path).fileName();
-    });
-    project::copyprojectfile(from, to);
-    gj::files::setdurablewatcher(nullptr);
-    EXPECT_EQ(g_steps, (QStringList{"sync ~$用户.vxqd.saving", "rename 用户.vxqd",
-                                    "syncfolder " + QFileInfo(dir).fileName()}));
 }
 
 }  // namespace

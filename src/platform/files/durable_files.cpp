@@ -16,11 +16,6 @@ namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-DurableWatcher g_watcher = nullptr;
-void watch(const char* step, const QString& path) {
-    if (g_watcher) g_watcher(step, path);
-}
-
 int openRetry(const QByteArray& path, int flags, mode_t mode = 0) {
     int fd;
     do {
@@ -54,14 +49,11 @@ bool namefits(const QString& path) {
     return native(fi.absoluteFilePath()).size() < PATH_MAX;
 }
 
-void setdurablewatcher(DurableWatcher watcher) { g_watcher = watcher; }
-
 bool syncfile(const QString& path) {
     const int fd = openRetry(native(path), O_RDONLY);
     if (fd < 0) return false;
     const bool ok = syncfd(fd);
     ::close(fd);
-    watch("sync", path);
     return ok;
 }
 
@@ -70,14 +62,12 @@ bool syncfolder(const QString& folder) {
     if (fd < 0) return false;
     const bool ok = syncfd(fd);
     ::close(fd);
-    watch("syncfolder", folder);
     return ok;
 }
 
 QString replacefile(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    watch("rename", to);
     // Without this a power loss can undo the rename although it returned.
     syncfolder(QFileInfo(to).absolutePath());
     return {};

@@ -36,9 +36,4 @@ bool createexclusive(const QString& path);
 // then syncs it. False on failure.
 bool copybytes(const QString& from, const QString& to);
 
-// Tests watch the order of the steps: "sync" and "syncfolder" with the path
-// synced, "rename" with the target. None by default.
-using DurableWatcher = void (*)(const char* step, const QString& path);
-void setdurablewatcher(DurableWatcher watcher);
-
 }  // namespace gj::files

@@ -19,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
+#include "project/file_companions.h"
 #include "project/project_copy.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -34,7 +35,8 @@ namespace {
 // lines it printed, each with the time it was read.
 class Child {
 public:
-    explicit Child(const QStringList& args) {
+    explicit Child(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        m_process.setProcessEnvironment(env);
         m_process.setProgram(QStringLiteral(GUJIA_PROJECT_PROCESS));
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -260,6 +262,51 @@ TEST(KilledProcess, AProjectAnotherProgramFolderHasOpenAsksUntilItsProgramIsGone
     EXPECT_TRUE(test::prompts().texts().isEmpty());
     windows.closeprojectwindow();
     app::releaseallworkingcopies();
+}
+
+// ---- durability ----
+
+// What the process asks of the kernel, in order (tests/helpers/sync_log.c):
+// each new file is on the disk before it replaces the old one, and the
+// folder after the rename, so a power cut at any moment leaves the old file
+// or the new one.
+TEST(KilledProcess, EveryReplacedFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
+    const QString folder = QFileInfo(test::tempDir()).canonicalFilePath();
+    const QString user = makeproject(folder + QStringLiteral("/落盘.vxqd"), 50);
+    const QString home = QFileInfo(test::tempDir()).canonicalFilePath();
+    const QString log = test::tempDir() + QStringLiteral("/syncs.log");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GUJIA_SYNC_LOG_LIBRARY));
+    env.insert(QStringLiteral("GUJIA_SYNC_LOG"), log);
+    Child c({QStringLiteral("session"), home, user, QStringLiteral("s")}, env);
+    ASSERT_EQ(c.finish(), 0) << c.output().toStdString();
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList steps = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString copy = app::workingcopyfor(home, user);
+    // The working copy at the opening, then the user's file at the save and
+    // again at the close.
+    const struct {
+        QString target;
+        int times;
+    } writes[] = {{copy, 1}, {user, 2}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.target.toStdString());
+        const QString temp = project::savingnameof(w.target);
+        const QString dir = QFileInfo(w.target).absolutePath();
+        int found = 0;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (steps[i] != QStringLiteral("rename ") + w.target) continue;
+            ++found;
+            bool synced = false;
+            for (qsizetype j = i - 1; j >= 0 && !steps[j].startsWith(QStringLiteral("rename ")); --j)
+                synced = synced || steps[j] == QStringLiteral("fsync ") + temp;
+            EXPECT_TRUE(synced) << "renamed before it was synced";
+            EXPECT_TRUE(i + 1 < steps.size() && steps[i + 1] == QStringLiteral("fsync ") + dir)
+                << "the folder was not synced after the rename";
+        }
+        EXPECT_EQ(found, w.times);
+    }
 }
 
 // ---- killed while opening, saving and closing ----
