@@ -256,12 +256,11 @@ Prepared prepareworkingcopy(const OpenGcContext& ctx, const QString& canonical, 
 // earlier run stays, locked, until the program ends.
 void abandon(Claim& c, const QString& copy) {
     c.file.release();
-    if (c.made) {
-        discardworkingcopy(copy);
-        c.copy.release();
-    } else if (c.copy.isLocked()) {
+    if (c.made) discardworkingcopy(copy);
+    if (c.copy.isLocked() && QFileInfo(copy).isFile())
         keptlocks()[copy] = std::move(c.copy);
-    }
+    else
+        c.copy.release();
 }
 
 // Steps 3-4 end in a window: a slot, then openfile on the copy.
