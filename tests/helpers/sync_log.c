@@ -32,21 +32,16 @@ static void recordfd(const char* what, int fd) {
     record(what, path);
 }
 
-int fsync(int fd) {
-    static int (*real)(int);
-    if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+/* Calls the C library's own fsync or fdatasync, then records it. */
+static int synced(const char* name, int fd) {
+    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, name);
     int rc = real(fd);
     recordfd("fsync", fd);
     return rc;
 }
 
-int fdatasync(int fd) {
-    static int (*real)(int);
-    if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    int rc = real(fd);
-    recordfd("fsync", fd);
-    return rc;
-}
+int fsync(int fd) { return synced("fsync", fd); }
+int fdatasync(int fd) { return synced("fdatasync", fd); }
 
 int rename(const char* from, const char* to) {
     static int (*real)(const char*, const char*);
