@@ -152,12 +152,13 @@ TEST(CopyProjectFile, TheTargetKeepsItsPermissionBitsAndGroup) {
     const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");
     const QString to = makeProject(QDir(dir).filePath("to.vxqd"), "旧");
     ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0640), 0);
-    // A group of this process other than the file's, where there is one.
-    gid_t groups[64];
-    const int n = ::getgroups(64, groups);
+    // Another group than the file's: any one for the administrator, else
+    // one this process belongs to, where there is one.
     struct stat st {};
     ::stat(QFile::encodeName(to).constData(), &st);
-    gid_t other = st.st_gid;
+    gid_t other = ::geteuid() == 0 ? (st.st_gid == 1 ? 2 : 1) : st.st_gid;
+    gid_t groups[64];
+    const int n = ::geteuid() == 0 ? 0 : ::getgroups(64, groups);
     for (int i = 0; i < n; ++i)
         if (groups[i] != st.st_gid) other = groups[i];
     ASSERT_EQ(::chown(QFile::encodeName(to).constData(), uid_t(-1), other), 0);
