@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/forms/desktop_look.h"
 #include "app/forms/file_chooser_dialog.h"
 #include "app/forms/startup_controller.h"
 #include "platform/common/shared_procedures.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("gujia"));
     // The program ends by its shutdown tick, not when a window hides.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's texts in Chinese, tool pictures, the program's icon, dialogs that
+    // fit their content.
+    gj::app::installdesktoplook(app);
 
     const QStringList args = QApplication::arguments();
     using gj::files::ProgramFolder;

@@ -1,5 +1,7 @@
 #include "app/bar_model.h"
 
+#include <QHash>
+
 namespace gj::app {
 namespace {
 
@@ -31,6 +33,195 @@ ToolInstance status(const char* name, ToolKind kind, const QString& caption = {}
 
 Band band(const char* name, BandKind kind, const QString& caption, QList<ToolInstance> tools) {
     return {QString::fromLatin1(name), kind, caption, std::move(tools)};
+}
+
+
+// The picture and the keys of every tool, by name: a tool is one command in
+// every band, so it has one picture wherever it shows. Pictures are names of
+// the freedesktop icon theme (Breeze).
+struct ToolLook {
+    const char* tool;
+    const char* icon;
+    const char* keys;
+};
+
+const ToolLook kLooks[] = {
+    // 工程
+    {"miFnew", "document-new", "Ctrl+N"},
+    {"miFopen", "document-open", nullptr},
+    {"miFopenfile", "document-open", "Ctrl+O"},
+    {"miFSave", "document-save", "Ctrl+S"},
+    {"miFSaveAs", "document-save-as", nullptr},
+    {"miFdc", "document-export", nullptr},
+    {"miFdcwj", "document-export-table", nullptr},
+    {"miFdcbs", "text-xml", nullptr},
+    {"miFxmgl", "project-development", nullptr},
+    {"miFjdgl", "view-calendar-timeline", nullptr},
+    {"miFrar", "tools-check-spelling", nullptr},
+    {"miFyy", "insert-link", nullptr},
+    {"miFmb", "document-new-from-template", nullptr},
+    {"mifycl", "configure", nullptr},
+    {"file1", "document-open-recent", nullptr},
+    {"file2", "document-open-recent", nullptr},
+    {"file3", "document-open-recent", nullptr},
+    {"file4", "document-open-recent", nullptr},
+    {"file5", "document-open-recent", nullptr},
+    {"miFExit", "application-exit", nullptr},
+    {"miFview", "document-preview", nullptr},
+    // 编辑
+    {"miEopen", "document-open", nullptr},
+    {"miEbc", "document-save-as", nullptr},
+    {"miEundo", "edit-undo", "Ctrl+Z"},
+    {"miECut", "edit-cut", "Ctrl+X"},
+    {"miECopy", "edit-copy", "Ctrl+C"},
+    {"miEPaste", "edit-paste", "Ctrl+V"},
+    {"miEbq", "bookmarks", nullptr},
+    {"miEfb", "insert-text", nullptr},
+    {"miEgc", "list-add", nullptr},
+    {"miEqd", "insert-table", nullptr},
+    {"miEinsert", "edit-table-insert-row-below", nullptr},
+    {"miEzc", "package", nullptr},
+    {"miESB", "applications-engineering", nullptr},
+    {"miEDelete", "edit-table-delete-row", "Delete"},
+    {"miEtzzj", "adjustlevels", nullptr},
+    {"miEysjs", "car", nullptr},
+    {"miEgjjs", "run-build", nullptr},
+    {"miEzcjs", "tools-wizard", nullptr},
+    {"miEzjs", "accessories-calculator", nullptr},
+    {"miEsortqd", "format-list-ordered", nullptr},
+    {"miEsort", "view-sort-ascending", nullptr},
+    {"miEcgjs", "go-top", nullptr},
+    {"miEazgcf", "list-add", nullptr},
+    {"miEcljs", "format-number-percent", nullptr},
+    {"miEtzhyt", "document-swap", nullptr},
+    {"miEbaths", "edit-find-replace", nullptr},
+    {"miEtzgcl", "transform-scale", nullptr},
+    {"miEgq", "view-calendar", nullptr},
+    {"miEde", "tools", nullptr},
+    {"miEycl", "view-visible", nullptr},
+    {"miEmove1", "go-up", nullptr},
+    {"miEmove2", "go-down", nullptr},
+    {"miEmove3", "format-indent-less", nullptr},
+    {"miEmove4", "format-indent-more", nullptr},
+    {"miEfindde", "edit-find", nullptr},
+    {"miEex", "x-office-spreadsheet", nullptr},
+    {"miEbd", "view-choose", nullptr},
+    {"miExj", "search", nullptr},
+    {"miEdown", "download", nullptr},
+    {"miEfw", "im-user-online", nullptr},
+    {"miEvcd", "media-playback-start", nullptr},
+    // 子目处理
+    {"miEhs", "edit-find-replace", nullptr},
+    {"miEhs1", "insert-text", nullptr},
+    {"miEhs2", "globe", nullptr},
+    {"miEdezh", "merge", nullptr},
+    {"miEqx", "document-revert", nullptr},
+    {"miEdegcl", "accessories-calculator", nullptr},
+    {"miEzdj", "flag", nullptr},
+    {"miEhb", "merge", nullptr},
+    {"miEdw", "transform-scale", nullptr},
+    {"miEbcde", "list-add", nullptr},
+    // 定位标签
+    {"miEsetbq", "bookmark-new", nullptr},
+    {"miEsetbq1", "go-previous", nullptr},
+    {"miEsetbq2", "go-next", nullptr},
+    // 窗口
+    {"miWss", "view-split-top-bottom", nullptr},
+    {"miWzy", "view-split-left-right", nullptr},
+    {"miWcd", "window-duplicate", nullptr},
+    {"miWzc", "window-minimize", nullptr},
+    {"miWck", "window", nullptr},
+    // 造价工具
+    {"Toolvs", "kdiff3", nullptr},
+    {"mifjsq", "accessories-calculator", nullptr},
+    {"mifgs", "draw-polygon", nullptr},
+    {"miHys", "documentation", nullptr},
+    {"miffh", "character-set", nullptr},
+    {"mifwj", "tools", nullptr},
+    {"mifsjf", "format-currency", nullptr},
+    {"mifxp", "preferences-desktop-theme", nullptr},
+    {"Toolxp1", "preferences-desktop-theme", nullptr},
+    {"Toolxp2", "preferences-desktop-theme", nullptr},
+    {"Toolxp3", "preferences-desktop-theme", nullptr},
+    {"Toolxp4", "preferences-desktop-theme", nullptr},
+    // 帮助
+    {"miHbz", "help-contents", "F1"},
+    {"miHdebz", "documentation", nullptr},
+    {"miHjc", "help-hint", nullptr},
+    {"miHwz", "internet-web-browser", nullptr},
+    {"miHlive", "system-software-update", nullptr},
+    {"miHabout", "help-about", nullptr},
+    {"miHbl", "code-variable", nullptr},
+    // 数据维护
+    {"middek", "document-edit", nullptr},
+    {"midqdk", "view-list-text", nullptr},
+    {"midjgk", "view-currency-list", nullptr},
+    {"midyhk", "user-identity", nullptr},
+    {"midzck", "package", nullptr},
+    {"midsbk", "applications-engineering", nullptr},
+    {"midjgwj", "folder-documents", nullptr},
+    {"midjq", "office-chart-line", nullptr},
+    {"midhb", "merge", nullptr},
+    {"middown", "download", nullptr},
+    {"midxj", "search", nullptr},
+    // 造价接口
+    {"miFex", "x-office-spreadsheet", nullptr},
+    {"miFgj", "document-import", nullptr},
+    {"miFhw", "document-import", nullptr},
+    {"miFsl", "document-import", nullptr},
+    // 取费管理
+    {"tooljfadd", "list-add", nullptr},
+    {"tooljfdel", "list-remove", nullptr},
+    // 工程管理
+    {"Toolnew", "folder-new", nullptr},
+    {"Toolnew1", "format-indent-more", nullptr},
+    {"Toolnewgc", "document-new-from-template", nullptr},
+    {"Toolnewsm", "document-edit", nullptr},
+    {"Toolcopy", "edit-copy", nullptr},
+    {"Toolpase", "edit-paste", nullptr},
+    {"Tooldel", "edit-delete", nullptr},
+    {"Tooldrgc", "document-import", nullptr},
+    {"Toolname", "document-properties", nullptr},
+};
+
+// The groups of each band: the tools that begin a group after the first.
+struct Groups {
+    const char* band;
+    const char* starts[9];
+};
+const Groups kGroups[] = {
+    {"popFile", {"miFdc", "miFxmgl", "miFyy", "file1", "miFExit"}},
+    {"popEdit", {"miECut", "miEbq", "miEfb", "miEtzzj", "miEzjs", "miEsortqd", "miEcgjs", "miEde"}},
+    {"popWindows", {"miWck"}},
+    {"popfzgl", {"mifjsq", "mifxp"}},
+    {"popHelp", {"miHjc", "miHabout"}},
+    {"popdegl", {"midjgwj", "middown"}},
+    {"barTable", {"miEundo", "miEmove1", "miEfb", "miEfindde", "miExj"}},
+    {"barbz", {"miHbz"}},
+    {"popde", {"miEdegcl", "miEbcde"}},
+    {"popsj", {"miFgj", "miFsl"}},
+    {"popgcgl", {"Toolcopy", "Tooldel", "Tooldrgc"}},
+};
+
+// Pictures, keys and groups into the layout.
+void dressLayout(QList<Band>& bands) {
+    QHash<QString, const ToolLook*> looks;
+    for (const ToolLook& l : kLooks) looks.insert(QString::fromLatin1(l.tool), &l);
+    for (Band& b : bands) {
+        QStringList starts;
+        for (const Groups& g : kGroups)
+            if (b.name == QLatin1String(g.band))
+                for (const char* t : g.starts)
+                    if (t) starts << QString::fromLatin1(t);
+        for (ToolInstance& t : b.tools) {
+            t.groupstart = starts.contains(t.name);
+            if (b.kind == BandKind::MenuBar || b.kind == BandKind::StatusBar) continue;
+            if (const ToolLook* l = looks.value(t.name)) {
+                t.icon = QString::fromLatin1(l->icon);
+                if (l->keys) t.shortcut = QString::fromLatin1(l->keys);
+            }
+        }
+    }
 }
 
 #define T QStringLiteral
@@ -173,6 +364,7 @@ QList<Band> makeLayout() {
                sub("Toolnewgc", T("新建单位工程"), "popgc"), tool("Toolnewsm", T("创建单位工程编制说明")),
                tool("Toolcopy", T("复制工程")), tool("Toolpase", T("粘贴工程"), {}, D),
                tool("Tooldel", T("删除工程")), tool("Tooldrgc", T("导入工程")), tool("Toolname", T("项目属性"))});
+    dressLayout(b);
     return b;
 }
 

@@ -34,6 +34,13 @@ struct ToolInstance {
     QString text;
     QStringList items;
     QString path;
+    // The tool's picture (a name of the freedesktop icon theme) and its
+    // keys ("Ctrl+S"); the same in every band. Menu-bar entries and the
+    // status band's tools have neither.
+    QString icon;
+    QString shortcut;
+    // The tool begins a group of its band: a separator stands before it.
+    bool groupstart = false;
 };
 
 struct Band {

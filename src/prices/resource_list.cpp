@@ -1,7 +1,9 @@
 #include "prices/resource_list.h"
 
 #include <QStringList>
+#include <utility>
 
+#include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
@@ -19,6 +21,26 @@ QStringList captions() {
             QStringLiteral("系数"),   QStringLiteral("定额合价"), QStringLiteral("市场合价"), QStringLiteral("单价差"),
             QStringLiteral("价差合计"), QStringLiteral("主材"),  QStringLiteral("供应方式"), QStringLiteral("产地"),
             QStringLiteral("要求"),   QStringLiteral("厂家"),   QStringLiteral("三大材"), QStringLiteral("备注")};
+}
+
+// The number columns and the format each shows with: the quantity as the
+// sheets show quantities, unit prices and totals with the window's decimals.
+enum class Shown { Quantity, Price, Total };
+const std::pair<int, Shown> kNumberCols[] = {{5, Shown::Quantity}, {6, Shown::Price},  {7, Shown::Price},
+                                             {9, Shown::Total},    {10, Shown::Total}, {11, Shown::Price},
+                                             {12, Shown::Total}};
+
+// The format of the quantity column of sheet 1; three decimals when the
+// layout gives none.
+QString quantityformat(db::Database& db) {
+    try {
+        const QString xs =
+            db.scalar(QStringLiteral("SELECT xs FROM bg WHERE bgid = 1 AND gs = 'gcl'")).toString().trimmed();
+        if (xs.startsWith(QLatin1Char('0'))) return xs;
+    } catch (const db::DbError&) {
+        // A project without layouts keeps the default.
+    }
+    return QStringLiteral("0.000");
 }
 
 // The pseudo resources that are not shown.
@@ -90,6 +112,16 @@ bool rejg(project::ProjectSession& s, const QString& text, const QString& path, 
         for (int col = 0; col < g.colCount(); ++col) g.setText(r, col, scratch.text(r, col));
     g.setRowHidden(2, true);
     g.setCellAlignment({0, 0, 1, g.colCount() - 1}, Qt::AlignCenter);
+    // A caption standing in both heading rows is one cell; 选择 is a tick box;
+    // numbers show with the window's decimals.
+    for (int col = 0; col < g.colCount(); ++col) g.setColMerge(col, true);
+    g.setCheckBoxCol(0, true);
+    const QString quantity = quantityformat(*s.projectdb);
+    for (const auto& [col, shown] : kNumberCols) {
+        g.setColFormat(col, shown == Shown::Quantity ? quantity : shown == Shown::Price ? s.pricefmt : s.totalfmt);
+        g.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    g.setColAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
     // The editable columns carry a ticked mark in the hidden row.
     for (int col = 0; col < g.colCount(); ++col) {
         const bool editable = col == 0 || col == kMarketCol || col >= 13;

@@ -2,6 +2,7 @@
 // program folder and a scripted prompter.
 #include "support/test_support.h"
 
+#include "app/forms/desktop_look.h"
 #include "platform/files/program_folder.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The program's own look, so that windows are tried as a person sees them.
+    gj::app::installdesktoplook(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new gj::test::FreshFolderListener);
     return RUN_ALL_TESTS();

@@ -26,6 +26,7 @@
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_fit.h"
 #include "project/window_slots.h"
 
 namespace gj::app {
@@ -251,6 +252,8 @@ void Frmxd::showstate() {
         if (p.mark06) item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         if (i == s.projectlist) m_lists->setCurrentItem(item);
     }
+    ui::fitcolumns(m_libraries, 360);
+    ui::fitcolumns(m_lists, 360);
     fillcombo(m_combo[4], s.templates, s.templatetext);
     fillcombo(m_combo[0], s.regions, s.regiontext);
     fillcombo(m_combo[2], s.classes, s.classtext);

@@ -11,21 +11,18 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/forms/desktop_look.h"
+
 namespace gj::app {
 namespace {
 
 QString key(const QString& band, const QString& tool) { return band + QLatin1Char('/') + tool; }
 
-// The display styles of popcd mapped onto what Qt's tool bars offer.
+// The display styles of popcd mapped onto what Qt's tool bars offer: the
+// caption under the picture (Office2000, Office2003) or beside it (OfficeXP,
+// VisualStudio2005). A tool without a picture shows its caption alone.
 Qt::ToolButtonStyle buttonStyle(int style) {
-    switch (style) {
-    case 1:
-        return Qt::ToolButtonTextBesideIcon;
-    case 2:
-        return Qt::ToolButtonTextUnderIcon;
-    default:
-        return Qt::ToolButtonTextOnly;
-    }
+    return style == 1 || style == 3 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon;
 }
 
 }  // namespace
@@ -58,7 +55,7 @@ void MainBars::build() {
         case BandKind::Toolbar: {
             auto* bar = new QToolBar(b.caption, m_window);
             bar->setObjectName(b.name);
-            bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            bar->setToolButtonStyle(buttonStyle(m_model.barstyle()));
             // Each toolbar on a row of its own, so that both show whole.
             if (!m_toolbars.isEmpty()) m_window->addToolBarBreak(Qt::TopToolBarArea);
             m_window->addToolBar(Qt::TopToolBarArea, bar);
@@ -79,10 +76,18 @@ void MainBars::build() {
             }
             const QString band = b.name;
             const QString name = t.name;
+            const QIcon icon = toolicon(t.icon);
+            if (t.groupstart) {
+                if (b.kind == BandKind::Popup)
+                    m_menus.value(band)->addSeparator();
+                else if (b.kind == BandKind::Toolbar)
+                    m_toolbars.value(band)->addSeparator();
+            }
             if (!m_actions.contains(name)) {
                 // The tool's one action, placed in its first band.
-                auto* action = new QAction(t.caption, m_window);
+                auto* action = new QAction(icon, t.caption, m_window);
                 action->setObjectName(name);
+                if (!t.shortcut.isEmpty()) action->setShortcut(QKeySequence(t.shortcut));
                 if (name == QLatin1String("mifxp")) action->setCheckable(true);
                 connect(action, &QAction::triggered, this, [this, band, name] { clicked(band, name); });
                 m_actions.insert(name, action);
@@ -101,13 +106,14 @@ void MainBars::build() {
                 auto* button = new QToolButton;
                 button->setObjectName(name + QLatin1Char('@') + band);
                 button->setAutoRaise(true);
-                button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                button->setIcon(icon);
+                button->setToolButtonStyle(buttonStyle(m_model.barstyle()));
                 button->setProperty("tool", name);
                 connect(button, &QToolButton::clicked, this, [this, band, name] { clicked(band, name); });
                 item.button = button;
                 item.holder = m_toolbars.value(band)->addWidget(button);
             } else {
-                auto* proxy = new QAction(t.caption, m_window);
+                auto* proxy = new QAction(icon, t.caption, m_window);
                 proxy->setProperty("tool", name);
                 connect(proxy, &QAction::triggered, this, [this, band, name] { clicked(band, name); });
                 m_menus.value(band)->addAction(proxy);
@@ -251,10 +257,16 @@ void MainBars::sync(const QString& band, const QString& tool) {
 
 void MainBars::syncStyle() {
     const Qt::ToolButtonStyle style = buttonStyle(m_model.barstyle());
+    // Larger pictures over their captions, small ones beside them.
+    const QSize pictures = style == Qt::ToolButtonTextUnderIcon ? QSize(22, 22) : QSize(16, 16);
     for (QToolBar* bar : m_toolbars) {
         bar->setToolButtonStyle(style);
+        bar->setIconSize(pictures);
         for (const BandItem& i : m_bandItems)
-            if (i.button && i.button->parentWidget() == bar) i.button->setToolButtonStyle(style);
+            if (i.button && i.button->parentWidget() == bar) {
+                i.button->setToolButtonStyle(style);
+                i.button->setIconSize(pictures);
+            }
         // The XP look: flat buttons that rise under the mouse.
         bar->setProperty("xplook", m_model.xplook());
         bar->update();

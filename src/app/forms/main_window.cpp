@@ -187,8 +187,10 @@ void MainWindow::showabout() {
         m_about->setWindowModality(Qt::ApplicationModal);
     }
     m_about->applyProductConfig(m_state.config);
+    m_about->setaboutbox(true);
     m_about->show();
     m_about->raise();
+    m_about->activateWindow();
 }
 
 void MainWindow::closemainwindow() { close(); }

@@ -19,6 +19,7 @@
 #include "app/project_files.h"
 #include "app/recent_list.h"
 #include "app/recovery.h"
+#include "platform/ui/window_fit.h"
 #include "project/window_slots.h"
 
 namespace gj::app {
@@ -154,6 +155,7 @@ void ExistingFilesPage::filllist() {
     m_list->clear();
     for (const ProjectFileItem& i : listprojectfiles(folder()))
         new QTreeWidgetItem(m_list, {i.title, i.size, i.date, QString()});
+    ui::fitcolumns(m_list);
 }
 
 void ExistingFilesPage::refreshifchanged() {
@@ -250,6 +252,7 @@ void RecentFilesPage::fill(db::Database* systemdb) {
     if (f.items.isEmpty() && f.purged == 0) return;
     m_list->clear();
     for (const RecentItem& i : f.items) new QTreeWidgetItem(m_list, {i.title, i.size, i.date, i.path});
+    ui::fitcolumns(m_list);
     applyrecenttools(mainbars(), f.tools);
 }
 
@@ -276,6 +279,7 @@ Frmhf::Frmhf(const QString& programfolder, QWidget* parent, const QStringList& e
         item->setCheckState(0, Qt::Checked);
         item->setData(0, Qt::UserRole, c.path);
     }
+    ui::fitcolumns(m_list);
     m_restore = new QPushButton(QStringLiteral("恢复(&S)"), this);
     m_cancel = new QPushButton(QStringLiteral("取消(&Q)"), this);
     auto* buttons = new QHBoxLayout;

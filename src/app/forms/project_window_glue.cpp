@@ -13,11 +13,13 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "app/forms/desktop_look.h"
 #include "app/forms/main_window.h"
 #include "app/app_state.h"
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "project/forms/fortb.h"
+#include "project/forms/info_page_view.h"
 #include "project/forms/project_window_close.h"
 #include "project/project_save.h"
 #include "project/project_session.h"
@@ -139,9 +141,15 @@ void installprojectwindowglue(MainWindow& main) {
         sub->setProperty("slot", session.slot());
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(session.projectpath);
+        sub->setWindowIcon(programicon());
         project::installwindowclose(sub, session);
         sub->showMaximized();
         mw->mdiArea()->setActiveSubWindow(sub);
+        // The window opens as a person finds it after a switch to its upper
+        // tab: the page of the highlighted node, the tab's tools, the
+        // summary of the selected resource category.
+        project::showresourcecategory(*window);
+        window->switchuppertab(window->sstab1(0)->currentIndex());
     };
     openprojecthooks().activatewindow = [mw](int slot) {
         if (!mw) return;

@@ -2,12 +2,16 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+
+#include "app/forms/desktop_look.h"
 
 namespace gj::app {
 namespace {
@@ -58,6 +62,12 @@ SplashForm::SplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     // Presses on the labels reach the form, which hides itself.
     for (QLabel* l : {m_picture, m_title, m_version}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    m_close = new QPushButton(QStringLiteral("确定"), this);
+    m_close->setObjectName(QStringLiteral("cmdok"));
+    m_close->adjustSize();
+    m_close->hide();
+    connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -65,6 +75,13 @@ SplashForm::SplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
 void SplashForm::placeVersionLabel() {
     m_version->adjustSize();
     m_version->move(width() - m_version->width() - kRightGap, 8);
+    if (m_close) m_close->move(width() - m_close->width() - 12, height() - m_close->height() - 12);
+}
+
+void SplashForm::setaboutbox(bool on) {
+    m_close->setVisible(on);
+    placeVersionLabel();
+    if (on) m_close->setFocus();
 }
 
 void SplashForm::applyProductConfig(const ProductConfig& config) {
@@ -94,6 +111,15 @@ void SplashForm::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void SplashForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_close->isVisible()) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SplashForm::paintEvent(QPaintEvent*) {
     if (m_hasPicture) return;
     // Without a picture: a plain two-tone panel behind the title.
@@ -104,6 +130,9 @@ void SplashForm::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
     p.setPen(QColor(255, 255, 255, 90));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The program's icon above the title.
+    const QPixmap icon = programicon().pixmap(48, 48);
+    if (!icon.isNull()) p.drawPixmap((width() - 48) / 2, m_title->y() - 60, icon);
 }
 
 }  // namespace gj::app

@@ -1,7 +1,6 @@
 #include "app/forms/startup_controller.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include "app/bar_model.h"
 #include "app/command_line.h"
@@ -66,10 +65,10 @@ void StartupController::start() {
     m_splash = std::make_unique<SplashForm>();
     readproductconfig(m_state, m_home, [this] { ensureMainWindow(); });
     const ProductConfig& cfg = m_state.config;
-    if (!cfg.applicationtitle.isEmpty()) {
-        QGuiApplication::setApplicationDisplayName(cfg.applicationtitle);
-        ui::setDefaultTitle(cfg.applicationtitle);
-    }
+    // The application title names the message boxes. It is not made the
+    // desktop's display name, which the window system would append to every
+    // caption (the main window's caption already is that title).
+    if (!cfg.applicationtitle.isEmpty()) ui::setDefaultTitle(cfg.applicationtitle);
     m_splash->applyProductConfig(cfg);
     m_splash->show();
     m_splashTimer.start();

@@ -11,6 +11,20 @@ namespace gj::grid {
 
 namespace {
 
+// A yes/no value of a cell: a number (non-zero is yes) or True/False.
+bool yesno(const QString& text, bool* on) {
+    double value = 0;
+    if (num::isNumeric(text, &value)) {
+        *on = value != 0;
+        return true;
+    }
+    const bool yes = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (!yes && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) return false;
+    *on = yes;
+    return true;
+}
+
+
 constexpr quint8 kHasBack = 1;
 constexpr quint8 kHasFore = 2;
 constexpr quint8 kBold = 4;
@@ -310,6 +324,8 @@ QString GridData::displayText(int row, int col) const {
     const Cell* c = cellAt(row, col);
     if (!c) return {};
     if (row < m_fixedRows || c->text.isEmpty()) return c->text;
+    bool on = false;
+    if (m_cols[col].checkBox && yesno(c->text, &on)) return {};  // shown as the box
     const QString& fmt = m_cols[col].format;
     double value = 0;
     if (fmt.isEmpty() || !num::isNumeric(c->text, &value)) return c->text;
@@ -329,7 +345,10 @@ CheckState GridData::effectiveCheck(int row, int col) const {
     const Cell* c = cellAt(row, col);
     if (!c) return CheckState::None;
     if (c->check != CheckState::None) return c->check;
-    if (row >= m_fixedRows && m_cols[col].checkBox) return CheckState::Cleared;
+    if (row >= m_fixedRows && m_cols[col].checkBox) {
+        bool on = false;
+        return yesno(c->text, &on) && on ? CheckState::Ticked : CheckState::Cleared;
+    }
     return CheckState::None;
 }
 
@@ -934,6 +953,14 @@ void GridData::commitCheck(CheckState state) {
     m_editRow = m_editCol = -1;
     m_editOldText.clear();
     setCheck(CellRange::cell(row, col), state);
+    // A yes/no text follows its box.
+    bool on = false;
+    if (row >= m_fixedRows && m_cols[col].checkBox && yesno(old, &on)) {
+        const bool word = !num::isNumeric(old);
+        const bool ticked = state == CheckState::Ticked;
+        setText(row, col, word ? (ticked ? QStringLiteral("True") : QStringLiteral("False"))
+                               : (ticked ? QStringLiteral("-1") : QStringLiteral("0")));
+    }
     emit afterEdit(row, col, old);
 }
 

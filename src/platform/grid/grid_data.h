@@ -138,6 +138,10 @@ public:
     void setColAlignment(int col, Qt::Alignment alignment);
     QString colFormat(int col) const;
     void setColFormat(int col, const QString& format);
+    // A check-box column shows a box in every data cell. A cell holding a
+    // yes/no value ("-1", "0", "1", "True", "False") shows that value as the
+    // box, without its text; ticking it writes the value back ("-1"/"0", or
+    // "True"/"False" where the text was a word).
     bool isCheckBoxCol(int col) const;
     void setCheckBoxCol(int col, bool on);
     QString colComboList(int col) const;

@@ -76,8 +76,12 @@ QRect GridViewDelegate::cellButtonRect(const QModelIndex& index, const QRect& ce
 
 void GridViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(GridItemModel::IsFixedRole).toBool() && !index.data(Qt::BackgroundRole).isValid())
-        option->backgroundBrush = option->palette.button();
+    if (index.data(GridItemModel::IsFixedRole).toBool()) {
+        if (!index.data(Qt::BackgroundRole).isValid()) option->backgroundBrush = option->palette.button();
+        // Headings are never shown as chosen: the cursor may rest on one
+        // (a grid without data rows), but it reads as a heading.
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
 }
 
 void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

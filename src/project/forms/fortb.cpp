@@ -601,12 +601,22 @@ void Fortb::buildwindow() {
     auto* top = new QToolBar(work);
     top->setObjectName(indexed("ABar1", 2));
     m_abar1[2] = top;
-    // The print band: one tool per upper tab ("0but" …), shown with its tab.
+    // The tab band: one tool per upper tab ("0but" …), shown with its tab,
+    // choosing that tab. It takes no room while none of its tools shows a
+    // caption (the window gives them none; the project settings name them).
+    const auto showwhenused = [top] {
+        bool any = false;
+        for (QAction* a : top->actions()) any = any || (a->isVisible() && !a->text().isEmpty());
+        top->setVisible(any);
+    };
     for (int i = 0; i < 9; ++i) {
         QAction* a = top->addAction(QString());
         a->setObjectName(QStringLiteral("%1but").arg(i));
         a->setVisible(false);
+        connect(a, &QAction::changed, top, showwhenused);
+        connect(a, &QAction::triggered, this, [this, i] { m_upper->setCurrentIndex(i); });
     }
+    top->setVisible(false);
     wl->addWidget(top);
 
     QSplitter* split = makesplitter(0, Qt::Vertical, work);
@@ -683,10 +693,15 @@ void Fortb::buildwindow() {
 void Fortb::loadstep() {
     m_report = std::make_unique<reports::ProjectReport>();
 
-    if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) font->addItems(QFontDatabase::families());
+    // The lists start on the program's own font, as the text box shows it.
+    if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {
+        font->addItems(QFontDatabase::families());
+        font->setCurrentText(cjkfamily());
+    }
     if (auto* size = findChild<QComboBox*>(QStringLiteral("butsize"))) {
         for (int s : {6, 8, 9, 11}) size->addItem(QString::number(s));
         for (int s = 10; s <= 48; s += 2) size->addItem(QString::number(s));
+        size->setCurrentText(QStringLiteral("9"));
     }
 
     m_session.feesummaryfile = 0;

@@ -111,6 +111,8 @@ QWidget* Frmycl::buildlistpage(int k) {
     v->addLayout(row);
     auto* list = new QListWidget(page);
     list->setObjectName(indexed("List1", k));
+    // Ten lines at least, so that a choice is seen among its neighbours.
+    list->setMinimumHeight(list->fontMetrics().lineSpacing() * 10 + 2 * list->frameWidth() + 8);
     v->addWidget(list, 1);
     m_names[size_t(k)] = name;
     m_lists[size_t(k)] = list;
@@ -147,7 +149,8 @@ QWidget* Frmycl::buildoptionpage(SettingsTab tab, QWidget* extra) {
         ++n;
     }
     v->addLayout(grid);
-    v->addStretch(1);
+    // A list above the options takes the room that is left.
+    if (!extra || tab != SettingsTab::Sheets) v->addStretch(1);
     return page;
 }
 

@@ -169,6 +169,18 @@ void setbarstate(Fortb& w) {
     }
 }
 
+// The rich-text bar over a text page: the 编辑 toggle always, the editing
+// tools (files, font, size, fields, styles, alignment) only in editing mode.
+void showtextbar(QToolBar& bar, bool editing) {
+    bar.setVisible(true);
+    for (QAction* a : bar.actions()) {
+        const QString name = a->objectName();
+        if (name == QLatin1String("butset")) continue;
+        if (name == QLatin1String("butbl")) continue;  // stands behind the field combo
+        a->setVisible(editing);
+    }
+}
+
 // Full path of a tree node, "\"-separated from its top node.
 QString nodepath(QTreeWidgetItem* item) {
     QStringList parts;
@@ -239,10 +251,10 @@ void loadgcxx(Fortb& w) {
     QToolBar* bar = w.abar1(4);
     if (plan.kind == PageKind::Text) {
         stack->setCurrentWidget(box);
-        if (bar) bar->setVisible(true);
         const auto page = readpage(*s.projectdb, node->text(0), s.curunit);
         auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;
         const bool editing = edit && edit->isChecked();
+        if (bar) showtextbar(*bar, editing);
         box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), !editing)
                           : QString());
         box->setReadOnly(!editing);
@@ -255,6 +267,12 @@ void loadgcxx(Fortb& w) {
     grid::GridData* g = w.mstj(0)->grid();
     if (plan.kind == PageKind::Info) showinfogrid(w, *g, plan.section);
     else if (plan.kind == PageKind::Side) showsidegrid(w, *g, plan);
+}
+
+void showresourcecategory(Fortb& w) {
+    QTreeWidget* tree = w.tree1(5);
+    QTreeWidgetItem* item = tree ? (tree->currentItem() ? tree->currentItem() : tree->topLevelItem(0)) : nullptr;
+    if (item) onlowertreeclick(w, 5, item);
 }
 
 void createunitdescriptionpage(Fortb& w) {

@@ -15,6 +15,8 @@ class ProjectSession;
 void wireinfopages(Fortb& window);
 // loadgcxx: shows the page selected in Tree1(0).
 void loadgcxx(Fortb& window);
+// The resource summary (grid 12) shows the category selected in Tree1(5).
+void showresourcecategory(Fortb& window);
 // 创建单位工程编制说明 on the window's current unit.
 void createunitdescriptionpage(Fortb& window);
 // Installs the main window's hooks (工程设置, 创建单位工程编制说明) and the

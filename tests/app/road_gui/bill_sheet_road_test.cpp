@@ -4,151 +4,21 @@
 // are typed into sheet 1 (插入清单, 插入, codes and quantities in the grid's
 // cell editor), the project is saved and closed, and opened again from the
 // recent list with every row and resource of the unit as it was.
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
 
-#include "app/app_state.h"
 #include "app/bar_model.h"
-#include "app/forms/frmxd.h"
-#include "app/forms/main_window.h"
-#include "app/forms/startup_controller.h"
-#include "app/open_project.h"
-#include "app/startup_hooks.h"
-#include "platform/db/database.h"
-#include "platform/db/recordset.h"
-#include "platform/files/program_folder.h"
-#include "platform/grid/grid_data.h"
-#include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
-#include "project/command_hooks.h"
-#include "project/forms/fortb.h"
-#include "project/password.h"
-#include "project/project_session.h"
-#include "project/unit_load.h"
-#include "project/window_hooks.h"
-#include "project/window_slots.h"
-#include "sheet/command_hooks.h"
-#include "sheet/sheet_loader.h"
-#include "sheet/sheet_services.h"
-#include "support/test_support.h"
+#include "road_fixture.h"
 
 using namespace gj;
+using test::rowsof;
 
 namespace {
 
-// Rows of a table as text, one line per row, every column.
-QStringList rowsof(db::Database& d, const QString& sql, const QVariantList& params = {}) {
-    QStringList out;
-    db::Recordset rs = d.query(sql, params);
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int c = 0; c < rs.fieldCount(); ++c) cells << rs.field(c).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-class BillSheetRoad : public ::testing::Test {
+class BillSheetRoad : public test::RoadFixture {
 protected:
-    std::unique_ptr<app::StartupController> controller;
-    int ended = 0;
-
-    void SetUp() override {
-        app::resetappstate();
-        app::resetstartuphooks();
-        files::ProgramFolder::install(test::dataBuild());
-    }
-    void TearDown() override {
-        if (app::MainWindow* m = main()) {
-            for (QMdiSubWindow* sub : m->mdiArea()->subWindowList()) delete sub;
-        }
-        for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
-            if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
-        app::removequickwizard();
-        controller.reset();
-        app::releaseallworkingcopies();
-        app::resetstartuphooks();
-        app::openprojecthooks() = {};
-        project::windowhooks() = {};
-        project::unitloadhooks() = {};
-        project::resetcommandhooks();
-        sheet::resetcommandhooks();
-        sheet::sheethooks() = {};
-        sheet::loadprogress() = {};
-        project::setpasswordprompter(nullptr);
-        app::resetappstate();
-    }
-
-    app::MainWindow* main() const { return controller ? controller->mainWindow() : nullptr; }
-    project::ProjectSession* session() { return app::windowslots().current(); }
-    project::Fortb* window() {
-        QMdiSubWindow* sub = main()->mdiArea()->activeSubWindow();
-        if (!sub && !main()->mdiArea()->subWindowList().isEmpty()) sub = main()->mdiArea()->subWindowList().first();
-        return sub ? qobject_cast<project::Fortb*>(sub->widget()) : nullptr;
-    }
-    void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    // The user's click on a tool of the main window: on its toolbar button
-    // where a toolbar holds it, else on its menu entry. Every copy of the
-    // tool (menu entry, toolbar button) must be shown and enabled.
-    void click(const QString& tool) {
-        const QList<QAction*> actions = main()->findChildren<QAction*>(tool);
-        ASSERT_FALSE(actions.isEmpty()) << "no tool " << tool.toStdString();
-        QAction* action = actions.first();
-        EXPECT_TRUE(action->isEnabled() && action->isVisible()) << tool.toStdString() << " in its menu";
-        QToolButton* button = nullptr;
-        for (QToolButton* b : main()->findChildren<QToolButton*>())
-            if (b->property("tool").toString() == tool) {
-                EXPECT_TRUE(b->isEnabled() && b->isVisible()) << b->objectName().toStdString();
-                button = b;
-            }
-        if (button)
-            button->click();
-        else
-            action->trigger();
-        settle();
-    }
-    grid::GridData& sheet1() { return *session()->window.mstj(1); }
-    // Opens the cell editor of sheet 1's view, types and presses Enter.
-    void typeinto(int row, int col, const QString& text) {
-        grid::GridView* view = window()->mstj(1);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-        view->edit(view->cellIndex(row, col));
-        settle();
-        auto* editor = view->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << "no editor in row " << row << " column " << col;
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
-    }
-    void select(int row, int col) {
-        grid::GridView* view = window()->mstj(1);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-    }
-    qint64 rowid(int row) { return sheet1().text(row, sheet1().colCount() - 1).toLongLong(); }
-    int rowof(qint64 id) { return sheet1().findRow(QString::number(id), 2, sheet1().colCount() - 1); }
-    double number(qint64 id, const char* field) {
-        return session()
-            ->projectdb->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(field)), {id})
-            .toDouble();
-    }
     // A quota's composition in the shipped library: resource lines and the
     // cost sums by class at quota prices, as the price fields hold them.
     struct QuotaCost {
@@ -248,34 +118,8 @@ protected:
 };
 
 TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
-    // The wizard shows modal from the start sequence; the user names the
-    // project and presses OK on the create tab.
-    bool wizardseen = false, mainseen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        app::Frmxd* w = app::quickwizard();
-        if (!w || !w->isVisible()) return;
-        driver.stop();
-        wizardseen = true;
-        mainseen = main() && main()->isVisible();
-        EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
-        w->text1()->setText(QStringLiteral("道路工程"));
-        w->cmdsd(0)->click();
-        EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
-        if (w->isVisible()) w->hide();  // never stay in its modal loop
-    });
-    driver.start();
-    controller = std::make_unique<app::StartupController>(test::programFolder(), QStringList{"gujia"});
-    controller->setSplashInterval(10);
-    controller->setEndProgram([this] { ++ended; });
-    controller->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-    settle();
-    ASSERT_TRUE(wizardseen) << "the quick wizard was not shown";
-    EXPECT_TRUE(mainseen);
-    ASSERT_TRUE(session()) << test::prompts().texts().join('\n').toStdString();
-    ASSERT_TRUE(window());
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
     project::ProjectSession& s = *session();
     ASSERT_TRUE(s.curunit);
     const qint64 unit = *s.curunit;
@@ -355,14 +199,6 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     for (const qint64 id : {bill, top})
         EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), showntotal, 0.005);
 
-    // A picture of the typed sheet for a person to look at, where
-    // GUJIA_SCREENSHOT names the file to write.
-    if (const QString shot = qEnvironmentVariable("GUJIA_SCREENSHOT"); !shot.isEmpty()) {
-        main()->showNormal();
-        main()->resize(1600, 1000);
-        settle();
-        EXPECT_TRUE(main()->grab().save(shot));
-    }
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 
     // 保存, then the window's close asks its save question.

@@ -212,10 +212,16 @@ TEST_F(MainWindowBarsTest, FirstWindowSwitchesProjectToolsOn) {
 
 TEST_F(MainWindowBarsTest, StyleToolsRestyleTheToolbars) {
     MainWindow& w = make();
+    // The style decides whether a caption stands under its picture or
+    // beside it; the bars' own buttons for further bands follow.
+    w.findChild<QAction*>("Toolxp2")->trigger();
+    EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(w.bars()->bandButton("barTable", "miFnew")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     w.findChild<QAction*>("Toolxp3")->trigger();
     EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    w.findChild<QAction*>("Toolxp1")->trigger();
-    EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(w.bars()->bandButton("barTable", "miFnew")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    w.findChild<QAction*>("Toolxp4")->trigger();
+    EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// How the program's dialogs and tool windows first appear: when one is shown
+// for the first time it takes at least the size its content asks for and is
+// wide enough for its whole title, never more than the screen's free area,
+// and it is centred on the window that owns it (on the screen when it has no
+// owner). A size the code gave a window larger than that is kept; later
+// showings keep whatever the user made of it.
+//
+// Main windows, menus, tool tips and splash forms are left alone: they lay
+// themselves out.
+class QApplication;
+class QTreeView;
+class QWidget;
+
+namespace gj::ui {
+
+// Fits and centres one top-level window now (the rule above, whether or not
+// it was shown before).
+void fitwindow(QWidget* window);
+
+// The rule for every first showing in the application.
+void installwindowfitting(QApplication& app);
+
+// A list's columns as wide as their texts and headings, and the list at
+// least as wide as its columns (up to maxwidth pixels), so that no name in
+// it is cut.
+void fitcolumns(QTreeView* list, int maxwidth = 600);
+
+// The width a title needs on a window's caption bar, with room for the
+// caption buttons.
+int titlewidth(const QWidget* window);
+
+}  // namespace gj::ui

@@ -1,0 +1,181 @@
+// The main screens as a cost engineer sees them, rendered offscreen after a
+// bill and two quota items were typed into a new project: the main window
+// with the priced sheet, 工程信息, 工料机汇总, the quick wizard, 工程设置, the
+// calculator and 关于. Each window must show whole: within the screen, as
+// wide as its title and its content ask, no caption cut. With GUJIA_GALLERY
+// naming a folder the pictures are kept there for a person to look at;
+// otherwise they go to a temporary folder.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <functional>
+
+#include "app/bar_model.h"
+#include "app/forms/desktop_look.h"
+#include "calc/forms/frmjsq.h"
+#include "platform/ui/window_fit.h"
+#include "road_fixture.h"
+
+using namespace gj;
+
+namespace {
+
+// Shown widgets of a window whose text is cut: a label, button, tick box or
+// tab caption narrower than its text, a list column narrower than a row's
+// text in it.
+QStringList clippedtexts(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0) continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull()) {
+            if (l->width() < l->fontMetrics().horizontalAdvance(l->text())) out << l->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+            if (b->width() < b->minimumSizeHint().width()) out << b->text();
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i) && t->tabRect(i).width() < t->fontMetrics().horizontalAdvance(t->tabText(i)))
+                    out << t->tabText(i);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int c = 0; c < tree->columnCount(); ++c) {
+                    const QString text = tree->topLevelItem(i)->text(c);
+                    if (text.isEmpty() || tree->header()->isSectionHidden(c)) continue;
+                    if (tree->header()->sectionSize(c) < tree->fontMetrics().horizontalAdvance(text) + 8)
+                        out << text;
+                }
+        }
+    }
+    return out;
+}
+
+class Gallery : public test::RoadFixture {
+protected:
+    QString folder;
+
+    void SetUp() override {
+        RoadFixture::SetUp();
+        folder = qEnvironmentVariable("GUJIA_GALLERY");
+        if (folder.isEmpty()) folder = test::tempDir();
+        QDir().mkpath(folder);
+    }
+    void shoot(QWidget* w, const QString& name) {
+        settle();
+        EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+    // A window shows whole: inside the screen's free area, as large as its
+    // content and its title ask, centred on the main window, no text cut.
+    void expectwhole(QWidget* w) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(w->geometry())) << "outside the screen";
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        if (!(w->windowFlags() & Qt::FramelessWindowHint)) {
+            EXPECT_GE(w->width(), ui::titlewidth(w)) << "title cut";
+        }
+        const QRect owner = main()->frameGeometry();
+        if (area.contains(owner) && owner.width() >= w->width() && owner.height() >= w->height()) {
+            EXPECT_LE((w->geometry().center() - owner.center()).manhattanLength(), 60) << "not centred";
+        }
+        EXPECT_EQ(clippedtexts(w), QStringList());
+    }
+    // Runs open, which shows a modal window; while it is up, look gets it,
+    // then it is closed.
+    void whilemodal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+        bool seen = false;
+        QTimer t;
+        t.setInterval(20);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible()) return;
+            t.stop();
+            seen = true;
+            settle();
+            look(m);
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+            else
+                m->hide();
+        });
+        t.start();
+        open();
+        // A window shown without a loop of its own is looked at here.
+        (void)QTest::qWaitFor([&] { return seen; }, 3000);
+        t.stop();
+        EXPECT_TRUE(seen) << "no modal window came up";
+    }
+};
+
+TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
+    startwithnewproject(QStringLiteral("演示道路工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4);
+    // Saved, closed and opened again from the recent list, as a cost
+    // engineer comes back to a project.
+    click(QStringLiteral("miFSave"));
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(main()->mdiArea()->activeSubWindow());
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    ASSERT_FALSE(session());
+    test::prompts().clear();
+    click(QStringLiteral("file1"));
+    ASSERT_TRUE(session());
+    shoot(main(), QStringLiteral("00_reopened"));
+
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(rowof(ids[2]), 2);
+    EXPECT_EQ(clippedtexts(main()), QStringList());
+    // The title names the program once, then the project.
+    EXPECT_EQ(main()->windowTitle().count(QStringLiteral("估价")), 1) << main()->windowTitle().toStdString();
+    shoot(main(), QStringLiteral("01_main_window"));
+
+    window()->sstab1(0)->setCurrentIndex(0);
+    shoot(main(), QStringLiteral("02_project_information"));
+    window()->sstab1(0)->setCurrentIndex(4);
+    shoot(main(), QStringLiteral("03_resource_summary"));
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+
+    whilemodal([&] { click(QStringLiteral("miFnew")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("04_quick_wizard"));
+               });
+    whilemodal([&] { click(QStringLiteral("mifycl")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("05_project_settings"));
+               });
+
+    click(QStringLiteral("mifjsq"));
+    QWidget* calculator = calc::Frmjsq::instance();
+    ASSERT_TRUE(calculator && calculator->isVisible());
+    expectwhole(calculator);
+    shoot(calculator, QStringLiteral("06_calculator"));
+    calculator->close();
+
+    whilemodal([&] { click(QStringLiteral("miHabout")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("07_about"));
+               });
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
+
+

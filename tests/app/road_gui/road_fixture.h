@@ -1,0 +1,215 @@
+#pragma once
+// The program as a person meets it, driven offscreen through its widgets in
+// a fresh program folder: the start sequence, the quick wizard making a
+// bill-of-quantities project from the demo template, clicks on the main
+// window's tools and typing into sheet 1's cells.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/forms/frmxd.h"
+#include "app/forms/main_window.h"
+#include "app/forms/startup_controller.h"
+#include "app/open_project.h"
+#include "app/region_database.h"
+#include "app/startup_hooks.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "project/command_hooks.h"
+#include "project/forms/fortb.h"
+#include "project/password.h"
+#include "project/project_session.h"
+#include "project/unit_load.h"
+#include "project/window_hooks.h"
+#include "project/window_slots.h"
+#include "sheet/command_hooks.h"
+#include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
+#include "support/test_support.h"
+
+namespace gj::test {
+
+// Rows of a table as text, one line per row, every column.
+inline QStringList rowsof(db::Database& d, const QString& sql, const QVariantList& params = {}) {
+    QStringList out;
+    db::Recordset rs = d.query(sql, params);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.fieldCount(); ++c) cells << rs.field(c).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class RoadFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<app::StartupController> controller;
+    int ended = 0;
+
+    void SetUp() override {
+        app::resetappstate();
+        app::resetstartuphooks();
+        files::ProgramFolder::install(dataBuild());
+    }
+    void TearDown() override {
+        if (app::MainWindow* m = main()) {
+            for (QMdiSubWindow* sub : m->mdiArea()->subWindowList()) delete sub;
+        }
+        for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
+            if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
+        app::removequickwizard();
+        controller.reset();
+        app::releaseallworkingcopies();
+        app::closesystemdb();
+        app::resetstartuphooks();
+        app::openprojecthooks() = {};
+        project::windowhooks() = {};
+        project::unitloadhooks() = {};
+        project::resetcommandhooks();
+        sheet::resetcommandhooks();
+        sheet::sheethooks() = {};
+        sheet::loadprogress() = {};
+        project::setpasswordprompter(nullptr);
+        app::resetappstate();
+    }
+
+    app::MainWindow* main() const { return controller ? controller->mainWindow() : nullptr; }
+    project::ProjectSession* session() { return app::windowslots().current(); }
+    project::Fortb* window() {
+        QMdiSubWindow* sub = main()->mdiArea()->activeSubWindow();
+        if (!sub && !main()->mdiArea()->subWindowList().isEmpty()) sub = main()->mdiArea()->subWindowList().first();
+        return sub ? qobject_cast<project::Fortb*>(sub->widget()) : nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The program starts; the quick wizard shows modal from the start
+    // sequence, where the user names the project and presses OK on the
+    // create tab. The new project opens in its window.
+    void startwithnewproject(const QString& name) {
+        bool wizardseen = false, mainseen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            app::Frmxd* w = app::quickwizard();
+            if (!w || !w->isVisible()) return;
+            driver.stop();
+            wizardseen = true;
+            mainseen = main() && main()->isVisible();
+            EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
+            w->text1()->setText(name);
+            w->cmdsd(0)->click();
+            EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
+            if (w->isVisible()) w->hide();  // never stay in its modal loop
+        });
+        driver.start();
+        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});
+        controller->setSplashInterval(10);
+        controller->setEndProgram([this] { ++ended; });
+        controller->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
+        settle();
+        ASSERT_TRUE(wizardseen) << "the quick wizard was not shown";
+        EXPECT_TRUE(mainseen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        ASSERT_TRUE(window());
+        // A desktop's size (the offscreen screen is smaller), so that the
+        // toolbars show every tool.
+        main()->showNormal();
+        main()->resize(1600, 1000);
+        settle();
+    }
+
+    // The user's click on a tool of the main window: on its toolbar button
+    // where a toolbar holds it, else on its menu entry. Every copy of the
+    // tool (menu entry, toolbar button) must be shown and enabled.
+    void click(const QString& tool) {
+        const QList<QAction*> actions = main()->findChildren<QAction*>(tool);
+        ASSERT_FALSE(actions.isEmpty()) << "no tool " << tool.toStdString();
+        QAction* action = actions.first();
+        EXPECT_TRUE(action->isEnabled() && action->isVisible()) << tool.toStdString() << " in its menu";
+        QToolButton* button = nullptr;
+        for (QToolButton* b : main()->findChildren<QToolButton*>())
+            if (b->property("tool").toString() == tool) {
+                EXPECT_TRUE(b->isEnabled() && b->isVisible()) << b->objectName().toStdString();
+                button = b;
+            }
+        if (button)
+            button->click();
+        else
+            action->trigger();
+        settle();
+    }
+    grid::GridData& sheet1() { return *session()->window.mstj(1); }
+    // Opens the cell editor of sheet 1's view, types and presses Enter.
+    void typeinto(int row, int col, const QString& text) {
+        grid::GridView* view = window()->mstj(1);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor in row " << row << " column " << col;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+    void select(int row, int col) {
+        grid::GridView* view = window()->mstj(1);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+    }
+    qint64 rowid(int row) { return sheet1().text(row, sheet1().colCount() - 1).toLongLong(); }
+    int rowof(qint64 id) { return sheet1().findRow(QString::number(id), 2, sheet1().colCount() - 1); }
+    double number(qint64 id, const char* field) {
+        return session()
+            ->projectdb->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(field)), {id})
+            .toDouble();
+    }
+    // Sheet 1 of a new project: the top row (插入子项), a bill typed by its
+    // code and quantity, and quota items under it, each typed by code and
+    // quantity. Returns the ids: top row, bill, then the quota items.
+    QList<qint64> typebillwithquotas(const QString& billcode, double billquantity,
+                                     const QList<std::pair<QString, double>>& quotas) {
+        QList<qint64> ids;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        if (sheet1().rowCount() < 3) return ids;
+        ids << rowid(sheet1().currentRow());
+        click(QStringLiteral("miEqd"));
+        const qint64 bill = rowid(sheet1().currentRow());
+        ids << bill;
+        typeinto(rowof(bill), 2, billcode);
+        typeinto(rowof(bill), 8, QString::number(billquantity));
+        qint64 last = bill;
+        for (const auto& [code, quantity] : quotas) {
+            select(rowof(last), 2);
+            click(QStringLiteral("miEinsert"));
+            const qint64 q = rowid(sheet1().currentRow());
+            typeinto(rowof(q), 2, code);
+            typeinto(rowof(q), 8, QString::number(quantity));
+            ids << q;
+            last = q;
+        }
+        return ids;
+    }
+};
+
+}  // namespace gj::test
