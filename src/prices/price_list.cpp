@@ -27,12 +27,17 @@ bool copyresource(db::Database& to, db::Database& from, const QString& code) {
     if (r.eof()) return false;
     QStringList cols;
     QVariantList values;
-    for (const QString& c : QStringList{"cjid", "mc", "xhgg", "dw", "dedj", "scdj", "cjlb", "sc", "sdc", "sdcxs",
-                                        "zcf", "sybh"}) {
-        if (!r.hasField(c) || !to.hasColumn(QStringLiteral("cjb"), c)) continue;
-        cols << c;
-        QVariant v = r.field(c);
+    for (const QString& c : QStringList{"cjid", "mc", "xhgg", "dw", "dedj", "scdj", "cjlb", "sc", "xs", "sdc",
+                                        "sdcxs", "zcf", "sybh"}) {
+        if (!to.hasColumn(QStringLiteral("cjb"), c)) continue;
+        // The price coefficient is 1 where the source gives none, so that
+        // the market price reaches the summary's totals.
+        const bool coefficient = c == QLatin1String("xs");
+        if (!r.hasField(c) && !coefficient) continue;
+        QVariant v = r.hasField(c) ? r.field(c) : QVariant();
         if (c == QLatin1String("sc")) v = v.toInt() != 0 ? -1 : 0;
+        if (coefficient && (v.isNull() || !v.isValid())) v = 1.0;
+        cols << c;
         values << v;
     }
     QStringList marks;

@@ -60,8 +60,10 @@ QList<SchemaColumn> feeTableColumns() {
 // The price-list columns; the first eighteen in this order are what the
 // resource summary appends into cjb.
 QList<SchemaColumn> priceListColumns() {
+    // The price coefficient of a new row is 1: its market price counts whole.
     QList<SchemaColumn> c = {T("cjid", 50),  T("mc", 100), T("xhgg", 100), T("dw", 20),  D("dedj"),
-                             D("scdj"),      I("cjlb"),    Y("sc"),        D("xs"),      Y("zc"),
+                             D("scdj"),      I("cjlb"),    Y("sc"),        col(QStringLiteral("xs"), ColumnKind::Double, 0, 1.0),
+                             Y("zc"),
                              T("zd", 50),    T("zcf", 20), T("cd", 100),   T("yq", 100), T("cj", 100),
                              T("note", 255), I("sdc"),     D("sdcxs")};
     add(c, {T("sybh", 50)});

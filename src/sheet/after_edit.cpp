@@ -361,7 +361,7 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
     }
     // A bill code typed over a quota row makes that row a bill beside its
     // bill, which this entry does not do: the text stays as stored.
-    if (k == 2 && kindtext != QStringLiteral("清单")) return CodeEntryOutcome::Ignored;
+    if (k == 2 && kindtext != QStringLiteral("清单")) return CodeEntryOutcome::Kept;
 
     // Quota completion: the code as typed, a bare number in the chapter of
     // the quota above, and the number after "-" with four digits.
@@ -421,24 +421,36 @@ bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, co
         return afteredit(session, gridindex, row, 2);
     }
     const qint64 id = rowidof(*grid, row);
+    // A row filled from a library before the edit (a quota with its library
+    // id, a bill with its library code).
+    bool filled = false;
+    if (db::Recordset r = session.projectdb->query(QStringLiteral("SELECT deid, debh FROM tjb WHERE id = ?"), {id});
+        !r.eof())
+        filled = r.field(0).toLongLong() > 0 || !r.text(QStringLiteral("debh")).isEmpty();
     session.editoldtext = oldtext;
     db::Transaction t(*session.projectdb);
     bool ok = afteredit(session, gridindex, row, 2);
+    CodeEntryOutcome entered = CodeEntryOutcome::Ignored;
     // Only a changed code is entered.
     if (ok && grid->text(row, 2) != oldtext) {
         try {
-            ok = entercode(session, gridindex, row, oldtext) != CodeEntryOutcome::Failed;
+            entered = entercode(session, gridindex, row, oldtext);
+            ok = entered != CodeEntryOutcome::Failed;
         } catch (const db::DbError& err) {
             ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
             ok = false;
         }
     }
     session.codeappliedflag = false;
-    if (!ok) {
-        // The code typed goes with the entry that failed.
+    // A code the libraries do not know, or one this entry does not take,
+    // typed over a filled row leaves the row as it was: its stored code
+    // shows again beside its name and prices.
+    const bool nottaken = entered == CodeEntryOutcome::NotFound || entered == CodeEntryOutcome::Kept;
+    if (!ok || (nottaken && filled)) {
+        // The code typed goes with the entry that failed or was not taken.
         t.rollback();
         restorerow(session, *grid, row, id);
-        return false;
+        return ok;
     }
     t.commit();
     return true;

@@ -325,6 +325,13 @@ QWidget* Fortb::buildinfopage() {
         auto* combo = new QComboBox(page);
         combo->setObjectName(indexed("Combo1", st.combo));
         combo->setMinimumContentsLength(st.combo == 4 ? 10 : 6);
+        // The decimals of totals and unit prices: the formats a project may
+        // hold, so that the project's own shows.
+        if (st.combo == 3 || st.combo == 5) {
+            combo->addItems({QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"), QStringLiteral("0.000"),
+                             QStringLiteral("0.0000"), QStringLiteral("0.00000")});
+            combo->setCurrentText(QStringLiteral("0.00"));  // the window's formats until the project's are read
+        }
         if (st.combo == 1) {
             const QString tip = QStringLiteral("设置后影响冬雨季增加费、临时设施费");
             label->setToolTip(tip);

@@ -55,6 +55,20 @@ TEST_F(PriceList, AddsAMixWithItsPartsOnceAndUpdatesRowPrices) {
     EXPECT_DOUBLE_EQ(h.number(QStringLiteral("scdj")), 210);
 }
 
+TEST_F(PriceList, ARowTakesTheLibrarysCoefficientElseOne) {
+    // Without a coefficient in the library the row gets 1, so that the
+    // market price counts in every market total.
+    prices::addtopricelist(*s, QStringLiteral("C1"), 0);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT xs FROM cjb WHERE cjid = 'C1'")).toDouble(), 1);
+    s->libraries.quotalibdb->executeScript(QStringLiteral(
+        "ALTER TABLE cjb ADD COLUMN xs Double; UPDATE cjb SET xs = 0.9 WHERE cjid = 'C2'; "
+        "UPDATE cjb SET xs = NULL WHERE cjid = 'M1';"));
+    prices::addtopricelist(*s, QStringLiteral("C2"), 0);
+    prices::addtopricelist(*s, QStringLiteral("M1"), 0);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT xs FROM cjb WHERE cjid = 'C2'")).toDouble(), 0.9);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT xs FROM cjb WHERE cjid = 'M1'")).toDouble(), 1);
+}
+
 TEST_F(PriceList, ThePriceListKeepsItsOwnPriceOverTheLibrarys) {
     d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('C1', '水泥', 300, 350, 2)"));
     d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (7, 'C1', 300, 320, 1, 2)"));

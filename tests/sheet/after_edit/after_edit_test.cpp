@@ -265,6 +265,35 @@ TEST_F(AfterEdit, ALibraryQuotaTypedOverIsReplacedWithItsPaddedCode) {
     EXPECT_EQ(text(kQuota100, QStringLiteral("mc")), QStringLiteral("运土"));
 }
 
+TEST_F(AfterEdit, ACodeNotTakenLeavesTheRowAndShowsTheStoredCodeAgain) {
+    openlibraries();
+    typecode(kQuota, QStringLiteral("A1-4"));
+    ASSERT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("A1-4"));
+    const int r = gridrow(1, kQuota);
+    QStringList shown;
+    for (int c = 0; c < g(1).colCount(); ++c) shown << g(1).text(r, c);
+    const QString name = text(kQuota, QStringLiteral("mc"));
+    // A code the library does not know, and a bill code, which a quota row
+    // does not take: the row stays as stored, and so does what it shows.
+    for (const QString& typed : {QStringLiteral("ZZ9"), QStringLiteral("010101002")}) {
+        SCOPED_TRACE(typed.toStdString());
+        typecode(kQuota, typed);
+        EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("A1-4"));
+        EXPECT_EQ(text(kQuota, QStringLiteral("mc")), name);
+        QStringList now;
+        for (int c = 0; c < g(1).colCount(); ++c) now << g(1).text(gridrow(1, kQuota), c);
+        EXPECT_EQ(now, shown);
+    }
+    // A row that holds no library item takes the typed text as its code.
+    d().execute(QStringLiteral("UPDATE tjb SET deid = 0, debh = NULL WHERE id = ?"), {kQuota100});
+    load();
+    typecode(kQuota100, QStringLiteral("ZZ9"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("deh")), QStringLiteral("ZZ9"));
+    EXPECT_EQ(g(1).text(gridrow(1, kQuota100), 2), QStringLiteral("ZZ9"));
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
 TEST_F(AfterEdit, AFailingCodeEntryTakesTheTypedCodeBackToo) {
     openlibraries();
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
