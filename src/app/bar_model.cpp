@@ -383,6 +383,7 @@ void BarModel::reset() {
     m_bands = barlayout();
     m_barstyle = 0;
     m_xplook = false;
+    m_projecttoolsoff = false;
     if (m_listener)
         for (const Band& b : m_bands)
             for (const ToolInstance& t : b.tools) m_listener(b.name, t.name);

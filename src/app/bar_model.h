@@ -96,6 +96,12 @@ public:
     // The path stored with a recent-file tool.
     void setpath(const QString& tool, const QString& path);
 
+    // Whether closecd switched the project tools off (the full set, while a
+    // library window is used); a project window that becomes active again
+    // brings them back.
+    bool projecttoolsoff() const { return m_projecttoolsoff; }
+    void setprojecttoolsoff(bool off) { m_projecttoolsoff = off; }
+
     // Display style 0..3 of the bars (popcd) and the XP look (mifxp).
     int barstyle() const { return m_barstyle; }
     void setbarstyle(int style);
@@ -116,6 +122,7 @@ private:
     QList<Band> m_bands;
     int m_barstyle = 0;
     bool m_xplook = false;
+    bool m_projecttoolsoff = false;
     std::function<void(const QString&, const QString&)> m_listener;
 };
 

@@ -283,18 +283,15 @@ void CommandDispatcher::buildroutes() {
 
     // Data maintenance and prices.
     route({"middek"}, [this, &libs](const ToolClick&) {
-        openlibrarywindows();
-        call(libs.frmdek.show);
+        librarywindowshown(openlibrarywindows(), libs.frmdek.show);
         m_state.pickertarget = 1;
     });
     route({"midjgk"}, [this, &prices](const ToolClick&) {
-        openlibrarywindows();
-        call(prices.frmjgk.show);
+        librarywindowshown(openlibrarywindows(), prices.frmjgk.show);
         m_state.pickertarget = 3;
     });
     route({"midqdk"}, [this, &libs](const ToolClick&) {
-        openlibrarywindows();
-        call(libs.frmqdk.show);
+        librarywindowshown(openlibrarywindows(), libs.frmqdk.show);
         m_state.pickertarget = 2;
     });
     route({"midyhk"}, [&prices](const ToolClick&) { call(prices.frmbcjg, QStringLiteral("用户补充材料维护")); });
@@ -369,7 +366,7 @@ void CommandDispatcher::importtakeoff() {
     common::FileChooser* chooser = common::fileChooser();
     if (!chooser) return;
     const QString file =
-        chooser->choose(common::FileChooser::Mode::Open, {}, QDir::currentPath(), QStringLiteral("导入钢筋及工程量算量数据"),
+        chooser->choose(common::FileChooser::Mode::Open, {}, m_home, QStringLiteral("导入钢筋及工程量算量数据"),
                         QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
     if (file.isEmpty()) return;
     auto& exch = exchange::commandhooks();
@@ -479,6 +476,16 @@ void CommandDispatcher::openlibraryonqdk(const QString& text) {
     default:
         return;
     }
+}
+
+void CommandDispatcher::librarywindowshown(bool opened, const std::function<void()>& show) {
+    if (show) {
+        show();
+        return;
+    }
+    if (!opened || !m_windows.current()) return;
+    closecd(1, true);
+    if (m_port) m_port->refreshprojecttools();
 }
 
 bool CommandDispatcher::openlibrarywindows() {

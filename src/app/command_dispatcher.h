@@ -44,6 +44,9 @@ public:
     virtual void showabout() = 0;
     // Unloads the main window: its close request.
     virtual void closemainwindow() = 0;
+    // The current project window's tools as its upper tab has them (after
+    // a command that switched them off opened no window).
+    virtual void refreshprojecttools() {}
 };
 
 class CommandDispatcher {
@@ -84,6 +87,9 @@ private:
     void minimiseall();
     void importtakeoff();
     void openlibraryondek(const QString& text);
+    // A library window that is not there to be used closes at once: the
+    // project tools come back as its unload brings them back.
+    void librarywindowshown(bool opened, const std::function<void()>& show);
     void openlibraryonqdk(const QString& text);
 
     AppState& m_state;

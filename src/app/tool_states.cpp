@@ -80,7 +80,10 @@ void closecd(BarModel& bars, int i, bool on, const QString& regioncode, int sbff
         }
     };
     run(closecdcommon());
-    if (i == 1) run(closecdfull());
+    if (i == 1) {
+        run(closecdfull());
+        bars.setprojecttoolsoff(!on);
+    }
     run(closecdalways());
 }
 

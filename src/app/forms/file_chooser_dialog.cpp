@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "platform/files/program_folder.h"
+
 namespace gj::app {
 
 std::unique_ptr<QFileDialog> FileChooserDialog::makeDialog(QWidget* parent, Mode mode,
@@ -18,7 +20,11 @@ std::unique_ptr<QFileDialog> FileChooserDialog::makeDialog(QWidget* parent, Mode
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString qtFilter = common::qtFileFilter(filter);
     if (!qtFilter.isEmpty()) dialog->setNameFilter(qtFilter);
-    if (!initialFolder.isEmpty() && QDir(initialFolder).exists()) dialog->setDirectory(initialFolder);
+    // The folder the command names; when it is missing, the program folder,
+    // never the folder the process happened to start in.
+    QString folder = initialFolder;
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = files::ProgramFolder::home();
+    if (!folder.isEmpty() && QDir(folder).exists()) dialog->setDirectory(folder);
     if (!defaultName.isEmpty()) dialog->selectFile(defaultName);
     return dialog;
 }

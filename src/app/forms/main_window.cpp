@@ -15,6 +15,7 @@
 #include "app/forms/splash_form.h"
 #include "calc/command_hooks.h"
 #include "calc/forms/frmjsq.h"
+#include "project/forms/fortb.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 
@@ -194,6 +195,11 @@ void MainWindow::showabout() {
 }
 
 void MainWindow::closemainwindow() { close(); }
+
+void MainWindow::refreshprojecttools() {
+    if (QMdiSubWindow* sub = m_area->activeSubWindow())
+        if (auto* w = qobject_cast<project::Fortb*>(sub->widget())) w->restoretools(true);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area->viewport() && event->type() == QEvent::MouseButtonPress)

@@ -51,6 +51,7 @@ public:
     bool windowvisible(int slot) override;
     void showabout() override;
     void closemainwindow() override;
+    void refreshprojecttools() override;
 
     const MainWindowLoad& loadResult() const { return m_load; }
     QMdiArea* mdiArea() const { return m_area; }

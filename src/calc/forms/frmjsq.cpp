@@ -1,5 +1,6 @@
 #include "calc/forms/frmjsq.h"
 
+#include "app/forms/desktop_look.h"
 #include "calc/text_evaluator.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,9 @@ Frmjsq::Frmjsq(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QFont font(QStringLiteral("宋体"), 9);
 
     auto* picture = new QLabel(this);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    QIcon calculator = app::toolicon(QStringLiteral("accessories-calculator"));
+    if (calculator.isNull()) calculator = style()->standardIcon(QStyle::SP_ComputerIcon);
+    picture->setPixmap(calculator.pixmap(32, 32));
     m_header = new QLabel(QStringLiteral("简简单单,只在结果,但需注意过程......"), this);
     m_header->setFont(font);
     auto* header = new QHBoxLayout;

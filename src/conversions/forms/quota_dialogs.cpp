@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ QuotaInfoDialog::QuotaInfoDialog(const QString& caption, QWidget* parent) : QDia
     layout->addWidget(m_lines);
     m_table = new QTableWidget(this);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
     m_table->setVisible(false);
     layout->addWidget(m_table);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -48,6 +50,15 @@ void QuotaInfoDialog::setrows(const QStringList& headers, const std::vector<QStr
             m_table->setItem(r, c, new QTableWidgetItem(rows[size_t(r)].at(c)));
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setVisible(!rows.empty());
+    // The table as large as its rows ask (up to ten of them shown at once),
+    // so that the dialog around it opens showing them.
+    m_table->resizeColumnsToContents();
+    int width = m_table->verticalHeader()->width() + 2 * m_table->frameWidth() +
+                m_table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_table->columnCount(); ++c) width += m_table->columnWidth(c);
+    int height = m_table->horizontalHeader()->height() + 2 * m_table->frameWidth();
+    for (int r = 0; r < m_table->rowCount() && r < 10; ++r) height += m_table->rowHeight(r);
+    m_table->setMinimumSize(qMin(width, 900), qMin(height, 400));
 }
 
 namespace {
@@ -83,15 +94,16 @@ void installrowenginedialogs() {
     };
     dl.conversions = [](project::ProjectSession&, const sheet::ConversionDialogRequest& r) {
         QuotaInfoDialog d(QStringLiteral("子目换算"), QApplication::activeWindow());
-        QStringList lines{r.quotacode};
-        if (r.mixsection) lines << QStringLiteral("配合比：") + r.mixtext;
+        QStringList lines{QStringLiteral("定额编号：") + r.quotacode};
+        if (r.mixsection) lines << QStringLiteral("配合比：") + QString(r.mixtext).remove(QLatin1Char('|'));
+        for (const QString& st : r.steprules) lines << QStringLiteral("步距换算：") + st;
         std::vector<QStringList> rows;
         for (const QString& c : r.mixchoices) rows.push_back(c.split(QLatin1Char('\t')));
-        for (const QString& st : r.steprules) rows.push_back(st.split(QLatin1Char('\t')));
         d.setlines(lines);
-        d.setrows({}, rows);
+        d.setrows({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("单价")},
+                  rows);
         // The form's height in twips, as the sections need it.
-        if (r.formheight > 0) d.resize(d.width(), std::max(d.sizeHint().height(), r.formheight / 15));
+        if (r.formheight > 0) d.setMinimumHeight(r.formheight / 15);
         show(d);
     };
     dl.relateditems = [](project::ProjectSession&, const sheet::RelatedItemsRequest& r) {

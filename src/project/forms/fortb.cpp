@@ -1,5 +1,6 @@
 #include "project/forms/fortb.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,6 +33,9 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
+#include "app/bar_model.h"
+#include "app/forms/desktop_look.h"
+#include "app/tool_states.h"
 #include "platform/common/shared_procedures.h"
 
 #include <QEvent>
@@ -104,8 +109,44 @@ QHash<const ProjectSession*, QPointer<Fortb>>& windows() {
     return w;
 }
 
+// The slot of the window whose tab last decided the main window's tools.
+int& toolsowner() {
+    static int slot = -1;
+    return slot;
+}
+
 // The window the main window's commands act on.
 Fortb* currentwindow() { return Fortb::windowof(project::windowslots().current()); }
+
+// Alt plus a key that presses a button of a pane, taken only while the
+// focus is inside that pane; elsewhere the key goes where the window sends
+// it (the main window's menus).
+class PaneKey : public QObject {
+public:
+    PaneKey(QWidget* pane, QAbstractButton* button, int key)
+        : QObject(pane), m_pane(pane), m_button(button), m_key(key) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() != m_key || (k->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !m_button || !m_button->isVisible() || !m_button->isEnabled() ||
+            !(w == m_pane || m_pane->isAncestorOf(w)))
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) m_button->click();
+        return true;
+    }
+
+private:
+    QWidget* m_pane;
+    QPointer<QAbstractButton> m_button;
+    int m_key;
+};
 
 QToolButton* toolbutton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false) {
     auto* a = bar->addAction(caption);
@@ -145,6 +186,9 @@ Fortb::~Fortb() { windows().remove(&m_session); }
 bool Fortb::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::WindowActivate:
+        project::windowslots().setcurrent(m_session.slot());
+        restoretools();
+        break;
     case QEvent::Resize:
         project::windowslots().setcurrent(m_session.slot());
         break;
@@ -271,6 +315,8 @@ QWidget* Fortb::buildinfopage() {
     // Rich-text bar.
     auto* bar = new QToolBar(page);
     bar->setObjectName(indexed("ABar1", 4));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
     m_abar1[4] = bar;
     toolbutton(bar, "butopen", QStringLiteral("打开"));
     toolbutton(bar, "butsave", QStringLiteral("保存"));
@@ -290,6 +336,16 @@ QWidget* Fortb::buildinfopage() {
     toolbutton(bar, "butmid", QStringLiteral("居中"));
     toolbutton(bar, "butright", QStringLiteral("右对齐"));
     toolbutton(bar, "butset", QStringLiteral("编辑"), true);
+    // The pictures of the text tools.
+    const std::pair<const char*, const char*> pictures[] = {
+        {"butopen", "document-open"},         {"butsave", "document-save"},
+        {"butsaveas", "document-save-as"},    {"butbold", "format-text-bold"},
+        {"butxt", "format-text-italic"},      {"butunder", "format-text-underline"},
+        {"butleft", "format-justify-left"},   {"butmid", "format-justify-center"},
+        {"butright", "format-justify-right"}, {"butset", "document-edit"}};
+    for (auto [name, picture] : pictures)
+        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name)))
+            a->setIcon(app::toolicon(QString::fromLatin1(picture)));
     v->addWidget(bar);
 
     // Page tree | data grid or text page.
@@ -479,6 +535,10 @@ QWidget* Fortb::buildlibrarypage() {
     auto* find = new QToolButton(bar);
     find->setObjectName(indexed("Command1", 19));
     find->setText(QStringLiteral("查询(&F)"));
+    // Alt+F is the 工程 menu's wherever the focus is; the button answers
+    // it only while the focus is in this pane.
+    find->setShortcut(QKeySequence());
+    new PaneKey(page, find, Qt::Key_F);
     bar->addWidget(find);
     // Command2 sits at the right end of the bar.
     auto* spacer = new QWidget(bar);
@@ -868,6 +928,7 @@ void Fortb::switchuppertab(int tab) {
     showlowertabs(r.lowertabs);
     if (r.unitpricepane) setdjtab(0);
     applytools(r.tools);
+    toolsowner() = m_session.slot();
     if (r.loadreport) loadselectedreport();
     if (r.reporttimer) m_timer1->start();
 }
@@ -944,6 +1005,18 @@ void Fortb::loadselectedreport() {
 }
 
 // ---- the main window's tools ----
+
+void Fortb::restoretools(bool force) {
+    if (window() == this) return;  // no main window around this one
+    app::BarModel& bars = app::mainbars();
+    if (!force && !bars.projecttoolsoff() && toolsowner() == m_session.slot()) return;
+    if (bars.projecttoolsoff()) {
+        const app::AppState& state = app::appstate();
+        app::closecd(bars, 1, true, state.region.regioncode, state.config.flag(app::ProductFlag::sbf));
+    }
+    applytools(uppertabtools(m_session, libraryfacts(m_session), m_flags, m_upper->currentIndex()));
+    toolsowner() = m_session.slot();
+}
 
 void Fortb::applytools(const ToolStates& states) {
     QWidget* top = window();

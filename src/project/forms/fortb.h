@@ -93,6 +93,11 @@ public:
     // 项目属性.
     void openproperties();
 
+    // The main window's tools as this window's upper tab has them, the
+    // project tools switched on again first when closecd switched them off.
+    // Unless forced, only when they were off or another window had them.
+    void restoretools(bool force = false);
+
     // Applies tool states to the main window's tools (QActions found by
     // objectName in the top-level window); a state naming a band changes
     // the tool where that band holds it, else wherever it is.

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -27,6 +30,40 @@ TEST(FileChooserDialog, OpenDialogLetsAnyNameBeTyped) {
     auto d = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", "", "打开", "");
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);  // a missing file gets the program's own message
+}
+
+// Texts of a window that read as English words (a letter run of two or more
+// outside a mnemonic like "(&O)").
+QStringList englishtexts(QWidget* w) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList out;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w)) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        if (text.contains(word)) out << text;
+    }
+    return out;
+}
+
+TEST(FileChooserDialog, SpeaksChineseAndOpensInTheProgramFolderWhenTheNamedOneIsMissing) {
+    auto d = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
+                                           "打开工程文件", "造价文件|*.vxqd|");
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->show();
+    QApplication::processEvents();
+    // Qt's own captions (查找范围, 文件名, 打开 …) in the program's language.
+    EXPECT_EQ(englishtexts(d.get()), QStringList());
+    // 我的工程文件 is not made yet: the program folder, not the process's
+    // working folder.
+    EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(test::programFolder()).canonicalPath());
+    d->hide();
+    // The named folder when it is there.
+    QDir(test::programFolder()).mkdir("我的工程文件");
+    auto e = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
+                                           "打开工程文件", "造价文件|*.vxqd|");
+    EXPECT_EQ(QDir(e->directory()).canonicalPath(), QDir(test::programFolder() + "/我的工程文件").canonicalPath());
 }
 
 // Shows the real dialog and presses a button on it once it is up.

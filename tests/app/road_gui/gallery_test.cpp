@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
@@ -23,6 +26,8 @@
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
 #include "calc/forms/frmjsq.h"
+#include "conversions/forms/quota_dialogs.h"
+#include "sheet/row_engine_services.h"
 #include "platform/ui/window_fit.h"
 #include "road_fixture.h"
 
@@ -68,6 +73,10 @@ protected:
         if (folder.isEmpty()) folder = test::tempDir();
         QDir().mkpath(folder);
     }
+    void TearDown() override {
+        RoadFixture::TearDown();
+        sheet::defaultrowenginedialogs() = {};
+    }
     void shoot(QWidget* w, const QString& name) {
         settle();
         EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
@@ -90,7 +99,7 @@ protected:
         EXPECT_EQ(clippedtexts(w), QStringList());
     }
     // Runs open, which shows a modal window; while it is up, look gets it,
-    // then it is closed.
+    // then it is closed (and so is any further one open brings up).
     void whilemodal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
         bool seen = false;
         QTimer t;
@@ -98,10 +107,11 @@ protected:
         QObject::connect(&t, &QTimer::timeout, [&] {
             QWidget* m = QApplication::activeModalWidget();
             if (!m || !m->isVisible()) return;
-            t.stop();
-            seen = true;
-            settle();
-            look(m);
+            if (!seen) {
+                seen = true;
+                settle();
+                look(m);
+            }
             if (auto* d = qobject_cast<QDialog*>(m))
                 d->reject();
             else
@@ -143,10 +153,54 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     EXPECT_EQ(main()->windowTitle().count(QStringLiteral("估价")), 1) << main()->windowTitle().toStdString();
     shoot(main(), QStringLiteral("01_main_window"));
 
+    // A quota with a mix conversion brings up 子目换算 while it is typed
+    // (the dialogs code entry shows, as the program installs them).
+    conversions::installrowenginedialogs();
+    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
+    whilemodal(
+        [&] {
+            select(rowof(ids[3]), 2);
+            click(QStringLiteral("miEinsert"));
+            typeinto(sheet1().currentRow(), 2, QStringLiteral("A2-1"));
+        },
+        [&](QWidget* w) {
+            expectwhole(w);
+            shoot(w, QStringLiteral("08_quota_conversion"));
+        });
+
     window()->sstab1(0)->setCurrentIndex(0);
     shoot(main(), QStringLiteral("02_project_information"));
+    // A text page: the rich-text bar shows its 编辑 toggle, and its editing
+    // tools once editing, the font lists on the program's font.
+    QTreeWidget* pages = window()->tree1(0);
+    ASSERT_TRUE(pages && pages->topLevelItem(0));
+    pages->setCurrentItem(pages->topLevelItem(0));
+    emit pages->itemClicked(pages->topLevelItem(0), 0);
+    settle();
+    QToolBar* textbar = window()->abar1(4);
+    ASSERT_TRUE(textbar->isVisible());
+    auto* fontlist = textbar->findChild<QComboBox*>(QStringLiteral("butfont"));
+    ASSERT_TRUE(fontlist);
+    EXPECT_FALSE(fontlist->isVisible());
+    shoot(main(), QStringLiteral("02a_description_page"));
+    textbar->findChild<QAction*>(QStringLiteral("butset"))->trigger();
+    settle();
+    EXPECT_TRUE(fontlist->isVisible());
+    EXPECT_EQ(fontlist->currentText(), project::Fortb::cjkfamily());
+    shoot(main(), QStringLiteral("02b_description_page_editing"));
+    textbar->findChild<QAction*>(QStringLiteral("butset"))->trigger();
+    settle();
     window()->sstab1(0)->setCurrentIndex(4);
     shoot(main(), QStringLiteral("03_resource_summary"));
+    // The 工程 and 编辑 menus with their pictures, keys and groups.
+    for (const char* band : {"popFile", "popEdit"}) {
+        QMenu* menu = main()->band(QString::fromLatin1(band));
+        ASSERT_TRUE(menu);
+        menu->popup(main()->mapToGlobal(QPoint(10, 30)));
+        settle();
+        shoot(menu, QStringLiteral("09_menu_") + QString::fromLatin1(band));
+        menu->hide();
+    }
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
 
@@ -158,6 +212,13 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     whilemodal([&] { click(QStringLiteral("mifycl")); },
                [&](QWidget* w) {
                    expectwhole(w);
+                   // Its list shows a choice among its neighbours: eight
+                   // lines at least, or all it holds.
+                   for (QListWidget* list : w->findChildren<QListWidget*>()) {
+                       if (!list->isVisibleTo(w) || list->count() == 0) continue;
+                       const int lines = list->viewport()->height() / qMax(1, list->sizeHintForRow(0));
+                       EXPECT_GE(lines, qMin(8, list->count())) << list->objectName().toStdString();
+                   }
                    shoot(w, QStringLiteral("05_project_settings"));
                });
 

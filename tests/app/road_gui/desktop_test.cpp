@@ -1,0 +1,178 @@
+// What a person expects of a desktop program, tried on a new project in the
+// real main window: the keys of the usual commands, Alt+F for the 工程 menu
+// wherever the focus is (and for 查询 only inside the library pane), tool
+// pictures on the bars, the program's icon and title, and tools that come
+// back when a project window is active again; 关于 closes as a dialog does.
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/bar_model.h"
+#include "app/forms/desktop_look.h"
+#include "app/forms/main_bars.h"
+#include "app/forms/splash_form.h"
+#include "road_fixture.h"
+
+using namespace gj;
+
+namespace {
+
+class Desktop : public test::RoadFixture {
+protected:
+    void SetUp() override {
+        RoadFixture::SetUp();
+        startwithnewproject(QStringLiteral("桥梁工程"));
+        if (HasFatalFailure()) return;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+    }
+    // A tool's state as the user finds it in its first band.
+    QAction* action(const char* tool) { return main()->bars()->action(QString::fromLatin1(tool)); }
+    QMenu* filemenu() { return main()->bars()->menu(QStringLiteral("popFile")); }
+    void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        // Keys reach the tools of the window the user works in.
+        main()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        w->setFocus();
+        settle();
+        QTest::keyClick(w, key, modifiers);
+        settle();
+    }
+};
+
+TEST_F(Desktop, KeysOfTheUsualCommands) {
+    // Ctrl+S in the sheet saves the project.
+    const QString file = session()->projectpath;
+    ASSERT_FALSE(QFileInfo::exists(file));
+    press(window()->mstj(1), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+    // Alt+F opens the 工程 menu from the sheet …
+    ASSERT_TRUE(filemenu());
+    press(window()->mstj(1), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(filemenu()->isVisible());
+    filemenu()->hide();
+    settle();
+
+    // … but inside the library pane it is 查询(&F)'s, and the menu stays shut.
+    auto* find = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(19)"));
+    ASSERT_TRUE(find);
+    int searches = 0;
+    QObject::connect(find, &QAbstractButton::clicked, [&] { ++searches; });
+    window()->sstab1(1)->setCurrentIndex(0);
+    press(window()->mstj(2), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(searches, 1);
+    EXPECT_FALSE(filemenu()->isVisible());
+    filemenu()->hide();
+    // The caption keeps its underlined F.
+    EXPECT_EQ(find->text(), QStringLiteral("查询(&F)"));
+
+    // The keys stand on the tools that mean them, and the menus show them.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"miFnew", QKeySequence(Qt::CTRL | Qt::Key_N)}, {"miFopenfile", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"miFSave", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"miECut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"miECopy", QKeySequence(Qt::CTRL | Qt::Key_C)}, {"miEPaste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"miEundo", QKeySequence(Qt::CTRL | Qt::Key_Z)}, {"miEDelete", QKeySequence(Qt::Key_Delete)},
+        {"miHbz", QKeySequence(Qt::Key_F1)}};
+    for (const auto& [tool, key] : keys) {
+        ASSERT_TRUE(action(tool)) << tool;
+        EXPECT_EQ(action(tool)->shortcut(), key) << tool;
+    }
+    // No key is claimed twice: every one reaches its single tool.
+    QHash<QKeySequence, QString> owners;
+    for (QAction* a : main()->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty() && a->isVisible()) {
+            EXPECT_FALSE(owners.contains(a->shortcut()))
+                << a->shortcut().toString().toStdString() << " on " << a->objectName().toStdString() << " and "
+                << owners.value(a->shortcut()).toStdString();
+            owners.insert(a->shortcut(), a->objectName());
+        }
+}
+
+TEST_F(Desktop, EveryToolShowsAPictureAndTheMenusAreGrouped) {
+    // Each tool of the menus and the two toolbars has a picture the theme
+    // can draw; a bar button of a further band shows the same picture.
+    for (const app::Band& b : app::mainbars().bands()) {
+        if (b.kind == app::BandKind::MenuBar || b.kind == app::BandKind::StatusBar) continue;
+        for (const app::ToolInstance& t : b.tools) {
+            SCOPED_TRACE((b.name + QLatin1Char('/') + t.name).toStdString());
+            EXPECT_FALSE(t.icon.isEmpty());
+            EXPECT_FALSE(app::toolicon(t.icon).isNull()) << "the theme has no " << t.icon.toStdString();
+            QAction* a = main()->bars()->action(t.name);
+            ASSERT_TRUE(a);
+            EXPECT_FALSE(a->icon().isNull());
+            if (QToolButton* button = main()->bars()->bandButton(b.name, t.name)) {
+                EXPECT_FALSE(button->icon().isNull());
+            }
+        }
+    }
+    // Separators stand between the groups of the 工程 menu, never first or
+    // last, and never two in a row.
+    const QList<QAction*> entries = main()->bars()->menu(QStringLiteral("popFile"))->actions();
+    int separators = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i]->isSeparator()) {
+            ++separators;
+            EXPECT_GT(i, 0);
+            EXPECT_LT(i, entries.size() - 1);
+            if (i + 1 < entries.size()) {
+                EXPECT_FALSE(entries[i + 1]->isSeparator());
+            }
+        }
+    EXPECT_GE(separators, 3);
+    // Windows carry the program's icon, and the title names the program
+    // once, then the project's file.
+    EXPECT_EQ(main()->windowIcon().cacheKey(), app::programicon().cacheKey());
+    EXPECT_FALSE(main()->mdiArea()->activeSubWindow()->windowIcon().isNull());
+    main()->showMaximized();
+    main()->mdiArea()->activeSubWindow()->showMaximized();
+    settle();
+    EXPECT_EQ(main()->windowTitle().count(QStringLiteral("估价")), 1) << main()->windowTitle().toStdString();
+    EXPECT_TRUE(main()->windowTitle().contains(QStringLiteral("桥梁工程"))) << main()->windowTitle().toStdString();
+}
+
+TEST_F(Desktop, TheAboutBoxClosesByEscAndByItsButton) {
+    for (const bool byesc : {true, false}) {
+        click(QStringLiteral("miHabout"));
+        auto* about = main()->findChild<app::SplashForm*>();
+        ASSERT_TRUE(about && about->isVisible());
+        if (byesc) {
+            QTest::keyClick(about->closeButton(), Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(about->closeButton()->isVisible());
+            about->closeButton()->click();
+        }
+        settle();
+        EXPECT_FALSE(about->isVisible()) << (byesc ? "Esc" : "确定");
+    }
+}
+
+TEST_F(Desktop, ToolsComeBackWhenTheProjectWindowIsActiveAgain) {
+    // The tools as the sheet tab has them.
+    const auto states = [&] {
+        QStringList out;
+        for (const char* t : {"miFSave", "miECut", "miEinsert", "miEDelete", "miEzjs", "miEqd", "miEopen", "miEde"})
+            out << QStringLiteral("%1 %2 %3").arg(QLatin1String(t)).arg(action(t)->isEnabled()).arg(action(t)->isVisible());
+        return out;
+    };
+    const QStringList sheettab = states();
+    ASSERT_TRUE(action("miEinsert")->isEnabled());
+
+    // 定额库维护 opens no window yet: the project's tools stay as they were.
+    click(QStringLiteral("middek"));
+    EXPECT_EQ(states(), sheettab);
+
+    // Tools switched off by a library window come back as soon as the
+    // project window is active again.
+    main()->dispatcher().closecd(1, false);
+    EXPECT_FALSE(action("miEinsert")->isEnabled());
+    EXPECT_FALSE(action("miFSave")->isEnabled());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window(), &activate);
+    settle();
+    EXPECT_EQ(states(), sheettab);
+}
+
+}  // namespace
