@@ -48,7 +48,7 @@ QStringList englishtexts(QWidget* w) {
 }
 
 TEST(FileChooserDialog, SpeaksChineseAndOpensInTheProgramFolderWhenTheNamedOneIsMissing) {
-    auto d = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
+    auto d = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
                                            "打开工程文件", "造价文件|*.vxqd|");
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->show();
@@ -61,7 +61,7 @@ TEST(FileChooserDialog, SpeaksChineseAndOpensInTheProgramFolderWhenTheNamedOneIs
     d->hide();
     // The named folder when it is there.
     QDir(test::programFolder()).mkdir("我的工程文件");
-    auto e = FileChooserDialog::makeDialog(nullptr, FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
+    auto e = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
                                            "打开工程文件", "造价文件|*.vxqd|");
     EXPECT_EQ(QDir(e->directory()).canonicalPath(), QDir(test::programFolder() + "/我的工程文件").canonicalPath());
 }
