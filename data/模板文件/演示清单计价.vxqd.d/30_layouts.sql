@@ -8,7 +8,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 3, '类别', 'lb', 
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 4, '名称', 'mc', 0, '', 3000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 5, '单位', 'dw', 0, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 6, '取费', 'fy', 0, '', 600);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 7, '计算式', 'jsgs', 0, '', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 7, '计算式', 'jsgs', 0, '', 1600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 8, '工程量', 'gcl', 0, '0.000', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 9, '单价(元)-综合单价', 'dj', 0, '0.00', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 10, '合价(元)-综合合价', 'hj', 0, '0.00', 1200);
@@ -43,7 +43,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 3, '类别', 'lb',
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 4, '名称', 'mc', 0, '', 3000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 5, '单位', 'dw', 0, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 6, '取费', 'fy', 0, '', 600);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 7, '计算式', 'jsgs', 0, '', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 7, '计算式', 'jsgs', 0, '', 1600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 8, '工程量', 'gcl', 0, '0.000', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 9, '单价(元)-综合单价', 'dj', 0, '0.00', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 10, '合价(元)-综合合价', 'hj', 0, '0.00', 1200);

@@ -143,6 +143,17 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     test::prompts().clear();
     click(QStringLiteral("file1"));
     ASSERT_TRUE(session());
+    // It opens on 工程信息 as a switch to that tab shows it: the page of the
+    // highlighted node, no text bar over a data page, no lower tabs.
+    ASSERT_EQ(window()->sstab1(0)->currentIndex(), 0);
+    EXPECT_TRUE(window()->mstj(0)->isVisible());
+    EXPECT_GT(window()->mstj(0)->grid()->rowCount(), 2);
+    EXPECT_FALSE(window()->abar1(4)->isVisible());
+    EXPECT_FALSE(window()->sstab1(1)->isVisible());
+    // The summary of the selected category is there, market totals and all.
+    const grid::GridData& summary = *window()->mstj(12)->grid();
+    ASSERT_GT(summary.rowCount(), 3);
+    EXPECT_FALSE(summary.text(3, 10).isEmpty()) << "no market total";
     shoot(main(), QStringLiteral("00_reopened"));
 
     window()->sstab1(0)->setCurrentIndex(1);
