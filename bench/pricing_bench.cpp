@@ -3,15 +3,26 @@
 // fee and profit at rates, tax, total, unit price, adjustment) through the
 // pure pricing function (rows already in memory) and through pricerow
 // (read, price and write each row), on a project file in a temporary folder.
+// The floor, measured in the same run: the same rows and their resources
+// read and the same priced columns written back with plain prepared
+// statements in one transaction, without any pricing. Prints the times, the
+// ratios to the floor and the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "calc/fee_program.h"
 #include "calc/price_row.h"
 #include "calc/row_pricing.h"
+#include "calc/tjb_fields.h"
 #include "demo_fee_program.h"
 #include "platform/db/database.h"
 #include "project/project_schema.h"
@@ -103,18 +114,115 @@ void BM_PriceRowValues(benchmark::State& state) {
 }
 BENCHMARK(BM_PriceRowValues)->Unit(benchmark::kMillisecond);
 
-// As the roll-up runs it: every row of the sheet inside one transaction.
+double seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+double floorSeconds = 0, rowByRowSeconds = 0, repriceSeconds = 0;
+
+// The floor: per row, the row's fields and its resources read and the
+// columns pricing writes (and the prices of its percentage resources)
+// written back as read, with statements prepared once, in one transaction.
+void BM_PricingFloor(benchmark::State& state) {
+    Fixture& f = fixture();
+    db::Database& d = *f.session.projectdb;
+    const std::vector<int>& fields = f.session.feeformulas.storedFields();
+    const QStringList& names = calc::TjbFields::quotednames();
+    // The columns pricing writes on these rows, from one priced row.
+    std::vector<int> written;
+    {
+        calc::PricingRow row = *calc::readpricingrow(d, 100, fields);
+        const calc::PricingResult r =
+            calc::priceRowValues(row, f.session.feeformulas, f.session.divisionrates, calc::pricingsettings(f.session, 1));
+        for (int k : fields)
+            if (r.changed[size_t(k)]) written.push_back(k);
+    }
+    QString read = QStringLiteral("SELECT lb, fy, zj");
+    for (int k : fields) read += QStringLiteral(", ") + names.at(k);
+    read += QStringLiteral(" FROM tjb WHERE id = ?");
+    QString write = QStringLiteral("UPDATE tjb SET ");
+    for (size_t i = 0; i < written.size(); ++i)
+        write += (i ? QStringLiteral(", ") : QString()) + names.at(written[i]) + QStringLiteral(" = ?");
+    write += QStringLiteral(" WHERE id = ?");
+    const QByteArray sqls[] = {read.toUtf8(),
+                               QByteArrayLiteral("SELECT cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb FROM hlb "
+                                                 "WHERE id = ? ORDER BY stid"),
+                               write.toUtf8(),
+                               QByteArrayLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?")};
+    // Where each written column sits in the row read.
+    std::vector<int> at;
+    for (int k : written) at.push_back(3 + int(std::find(fields.begin(), fields.end(), k) - fields.begin()));
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        db::Transaction tx(d);
+        sqlite3_stmt* st[4] = {};
+        for (int i = 0; i < 4; ++i) sqlite3_prepare_v2(d.handle(), sqls[i].constData(), -1, &st[i], nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const qint64 id = 100 + i;
+            sqlite3_bind_int64(st[0], 1, id);
+            if (sqlite3_step(st[0]) != SQLITE_ROW) state.SkipWithError("a row is missing");
+            const QString lb = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[0], 0)));
+            std::vector<double> values(fields.size() + 3);
+            for (size_t k = 3; k < values.size(); ++k) values[k] = sqlite3_column_double(st[0], int(k));
+            sqlite3_bind_int64(st[1], 1, id);
+            QString percentCode;
+            double dedj = 0, scdj = 0;
+            while (sqlite3_step(st[1]) == SQLITE_ROW) {
+                if (sqlite3_column_bytes(st[1], 2) == 1 && sqlite3_column_text(st[1], 2)[0] == '%') {
+                    percentCode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 0)));
+                    dedj = sqlite3_column_double(st[1], 4);
+                    scdj = sqlite3_column_double(st[1], 5);
+                }
+            }
+            for (size_t k = 0; k < at.size(); ++k) sqlite3_bind_double(st[2], int(k) + 1, values[size_t(at[k])]);
+            sqlite3_bind_int64(st[2], int(at.size()) + 1, id);
+            sqlite3_step(st[2]);
+            if (!percentCode.isEmpty()) {
+                const QByteArray code = percentCode.toUtf8();
+                sqlite3_bind_double(st[3], 1, dedj);
+                sqlite3_bind_double(st[3], 2, scdj);
+                sqlite3_bind_int64(st[3], 3, id);
+                sqlite3_bind_text(st[3], 4, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                sqlite3_step(st[3]);
+            }
+            for (sqlite3_stmt* s : st) sqlite3_reset(s);
+            benchmark::DoNotOptimize(lb);
+        }
+        for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+        tx.commit();
+        floorSeconds = seconds(t0);
+    }
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_PricingFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Row by row as an edit prices: every row of the unit inside one transaction.
 void BM_PricerowInOneTransaction(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         db::Transaction tx(*f.session.projectdb);
         for (int i = 0; i < kRows; ++i) calc::pricerow(f.session, 100 + i, 1);
         tx.commit();
+        rowByRowSeconds = seconds(t0);
     }
     state.counters["rows"] = kRows;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PricerowInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Repricing every row of the unit in one run.
+void BM_RepriceUnit(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        db::Transaction tx(*f.session.projectdb);
+        for (int i = 0; i < kRows; ++i) calc::pricerow(f.session, 100 + i, 1);
+        tx.commit();
+        repriceSeconds = seconds(t0);
+    }
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_RepriceUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One edit: one row priced and committed on its own.
 void BM_PricerowOneRowCommitted(benchmark::State& state) {
@@ -132,5 +240,20 @@ void BM_Composefeeformulas(benchmark::State& state) {
     for (auto _ : state) calc::composefeeformulas(f.session);
 }
 BENCHMARK(BM_Composefeeformulas)->Unit(benchmark::kMicrosecond);
+
+// Printed after the others have run (registered last, so it runs last).
+void BM_PricingSummary(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(repriceSeconds);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("metric pricing_floor_ms %.3f ms\n", floorSeconds * 1000);
+    std::printf("metric pricing_reprice_unit_ms %.3f ms\n", repriceSeconds * 1000);
+    std::printf("metric pricing_row_by_row_ms %.3f ms\n", rowByRowSeconds * 1000);
+    std::printf("metric pricing_ratio %.3f x\n", floorSeconds > 0 ? repriceSeconds / floorSeconds : 0.0);
+    std::printf("metric pricing_row_by_row_ratio %.3f x\n", floorSeconds > 0 ? rowByRowSeconds / floorSeconds : 0.0);
+    std::printf("metric pricing_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_PricingSummary)->Iterations(1);
 
 }  // namespace

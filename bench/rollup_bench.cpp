@@ -4,15 +4,19 @@
 // Times rollupsheet(1) end to end, the in-place grid refresh included, and
 // on the same file the floor: one aggregate of the resources by item and
 // class, read to the end. Prints both times, their ratio and the peak
-// memory of the process.
+// memory of the process. Then one quantity typed into a quota row of the
+// loaded sheet at a time (stored, the row repriced, the short roll-up of
+// its bill and division): prints the median time of an edit.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "calc/fee_program.h"
 #include "calc/rollup.h"
@@ -22,6 +26,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_loader.h"
 
 using namespace gj;
@@ -131,7 +136,34 @@ void BM_ResourceAggregateFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ResourceAggregateFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Printed after both have run (registered last, so it runs last).
+double editMedianMs = 0;
+
+// One quantity typed into a quota row: a different row each time, spread
+// over the sheet.
+void BM_EditQuantity(benchmark::State& state) {
+    Fixture& f = fixture();
+    grid::GridData& g = *f.session.window.mstj(1);
+    std::vector<int> items;
+    for (int r = 2; r < g.rowCount(); ++r)
+        if (g.text(r, 3) == QStringLiteral("子目")) items.push_back(r);
+    std::vector<double> ms;
+    size_t next = 0;
+    for (auto _ : state) {
+        const int row = items[next];
+        next = (next + 997) % items.size();
+        f.session.cursheet = 1;
+        g.setCurrentCell(row, 8);
+        const QString text = QString::number(1.5 + double(next % 40) * 0.25);
+        const auto t0 = std::chrono::steady_clock::now();
+        sheet::setrowquantity(f.session, g, text, 8);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    editMedianMs = ms.empty() ? 0 : ms[ms.size() / 2];
+}
+BENCHMARK(BM_EditQuantity)->Unit(benchmark::kMillisecond)->Iterations(41);
+
+// Printed after the others have run (registered last, so it runs last).
 void BM_RollupSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(rollupSeconds);
     rusage ru{};
@@ -140,6 +172,7 @@ void BM_RollupSummary(benchmark::State& state) {
     std::printf("metric rollup_floor_ms %.3f ms\n", floorSeconds * 1000);
     std::printf("metric rollup_ratio %.3f x\n", floorSeconds > 0 ? rollupSeconds / floorSeconds : 0.0);
     std::printf("metric rollup_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+    std::printf("metric edit_reprice_median_ms %.3f ms\n", editMedianMs);
     std::fflush(stdout);
 }
 BENCHMARK(BM_RollupSummary)->Iterations(1);
