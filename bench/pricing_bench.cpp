@@ -5,8 +5,10 @@
 // (read, price and write each row), on a project file in a temporary folder.
 // The floor, measured in the same run: the same rows and their resources
 // read and the same priced columns written back with plain prepared
-// statements in one transaction, without any pricing. Prints the times, the
-// ratios to the floor and the peak memory of the process.
+// statements in one transaction, without any pricing. Every row of the
+// unit is repriced in one run (pricerows) and row by row (pricerow). Prints
+// the median times, the median ratios to the floor and the peak memory of
+// the process.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -117,13 +119,16 @@ BENCHMARK(BM_PriceRowValues)->Unit(benchmark::kMillisecond);
 double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-double floorSeconds = 0, rowByRowSeconds = 0, repriceSeconds = 0;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The floor: per row, the row's fields and its resources read and the
 // columns pricing writes (and the prices of its percentage resources)
 // written back as read, with statements prepared once, in one transaction.
-void BM_PricingFloor(benchmark::State& state) {
-    Fixture& f = fixture();
+double floorRun(Fixture& f) {
     db::Database& d = *f.session.projectdb;
     const std::vector<int>& fields = f.session.feeformulas.storedFields();
     const QStringList& names = calc::TjbFields::quotednames();
@@ -151,78 +156,76 @@ void BM_PricingFloor(benchmark::State& state) {
     // Where each written column sits in the row read.
     std::vector<int> at;
     for (int k : written) at.push_back(3 + int(std::find(fields.begin(), fields.end(), k) - fields.begin()));
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        db::Transaction tx(d);
-        sqlite3_stmt* st[4] = {};
-        for (int i = 0; i < 4; ++i) sqlite3_prepare_v2(d.handle(), sqls[i].constData(), -1, &st[i], nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            const qint64 id = 100 + i;
-            sqlite3_bind_int64(st[0], 1, id);
-            if (sqlite3_step(st[0]) != SQLITE_ROW) state.SkipWithError("a row is missing");
-            const QString lb = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[0], 0)));
-            std::vector<double> values(fields.size() + 3);
-            for (size_t k = 3; k < values.size(); ++k) values[k] = sqlite3_column_double(st[0], int(k));
-            sqlite3_bind_int64(st[1], 1, id);
-            QString percentCode;
-            double dedj = 0, scdj = 0;
-            while (sqlite3_step(st[1]) == SQLITE_ROW) {
-                if (sqlite3_column_bytes(st[1], 2) == 1 && sqlite3_column_text(st[1], 2)[0] == '%') {
-                    percentCode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 0)));
-                    dedj = sqlite3_column_double(st[1], 4);
-                    scdj = sqlite3_column_double(st[1], 5);
-                }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    db::Transaction tx(d);
+    sqlite3_stmt* st[4] = {};
+    for (int i = 0; i < 4; ++i) sqlite3_prepare_v2(d.handle(), sqls[i].constData(), -1, &st[i], nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        const qint64 id = 100 + i;
+        sqlite3_bind_int64(st[0], 1, id);
+        sqlite3_step(st[0]);
+        const QString lb = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[0], 0)));
+        std::vector<double> values(fields.size() + 3);
+        for (size_t k = 3; k < values.size(); ++k) values[k] = sqlite3_column_double(st[0], int(k));
+        sqlite3_bind_int64(st[1], 1, id);
+        QString percentCode;
+        double dedj = 0, scdj = 0;
+        while (sqlite3_step(st[1]) == SQLITE_ROW) {
+            if (sqlite3_column_bytes(st[1], 2) == 1 && sqlite3_column_text(st[1], 2)[0] == '%') {
+                percentCode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 0)));
+                dedj = sqlite3_column_double(st[1], 4);
+                scdj = sqlite3_column_double(st[1], 5);
             }
-            for (size_t k = 0; k < at.size(); ++k) sqlite3_bind_double(st[2], int(k) + 1, values[size_t(at[k])]);
-            sqlite3_bind_int64(st[2], int(at.size()) + 1, id);
-            sqlite3_step(st[2]);
-            if (!percentCode.isEmpty()) {
-                const QByteArray code = percentCode.toUtf8();
-                sqlite3_bind_double(st[3], 1, dedj);
-                sqlite3_bind_double(st[3], 2, scdj);
-                sqlite3_bind_int64(st[3], 3, id);
-                sqlite3_bind_text(st[3], 4, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-                sqlite3_step(st[3]);
-            }
-            for (sqlite3_stmt* s : st) sqlite3_reset(s);
-            benchmark::DoNotOptimize(lb);
         }
-        for (sqlite3_stmt* s : st) sqlite3_finalize(s);
-        tx.commit();
-        floorSeconds = seconds(t0);
+        for (size_t k = 0; k < at.size(); ++k) sqlite3_bind_double(st[2], int(k) + 1, values[size_t(at[k])]);
+        sqlite3_bind_int64(st[2], int(at.size()) + 1, id);
+        sqlite3_step(st[2]);
+        if (!percentCode.isEmpty()) {
+            const QByteArray code = percentCode.toUtf8();
+            sqlite3_bind_double(st[3], 1, dedj);
+            sqlite3_bind_double(st[3], 2, scdj);
+            sqlite3_bind_int64(st[3], 3, id);
+            sqlite3_bind_text(st[3], 4, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st[3]);
+        }
+        for (sqlite3_stmt* s : st) sqlite3_reset(s);
+        benchmark::DoNotOptimize(lb);
     }
-    state.counters["rows"] = kRows;
+    for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+    tx.commit();
+    return seconds(t0);
 }
-BENCHMARK(BM_PricingFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Row by row as an edit prices: every row of the unit inside one transaction.
-void BM_PricerowInOneTransaction(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        db::Transaction tx(*f.session.projectdb);
-        for (int i = 0; i < kRows; ++i) calc::pricerow(f.session, 100 + i, 1);
-        tx.commit();
-        rowByRowSeconds = seconds(t0);
-    }
-    state.counters["rows"] = kRows;
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_PricerowInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+std::vector<double> floorRuns, repriceRuns, rowByRowRuns, repriceRatios, rowByRowRatios;
 
-// Repricing every row of the unit in one run.
-void BM_RepriceUnit(benchmark::State& state) {
+// Each iteration, so that all three meet the same load of a shared
+// machine: the floor; every row of the unit repriced in one run
+// (pricerows); every row priced row by row as edits price them, inside
+// one transaction. The ratios are taken per iteration.
+void BM_RepriceAgainstFloor(benchmark::State& state) {
     Fixture& f = fixture();
+    std::vector<qint64> ids;
+    for (int i = 0; i < kRows; ++i) ids.push_back(100 + i);
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        floorRuns.push_back(floorRun(f));
+
+        auto t0 = std::chrono::steady_clock::now();
+        calc::pricerows(f.session, ids, 1);
+        repriceRuns.push_back(seconds(t0));
+
+        t0 = std::chrono::steady_clock::now();
         db::Transaction tx(*f.session.projectdb);
-        for (int i = 0; i < kRows; ++i) calc::pricerow(f.session, 100 + i, 1);
+        for (qint64 id : ids) calc::pricerow(f.session, id, 1);
         tx.commit();
-        repriceSeconds = seconds(t0);
+        rowByRowRuns.push_back(seconds(t0));
+
+        repriceRatios.push_back(repriceRuns.back() / floorRuns.back());
+        rowByRowRatios.push_back(rowByRowRuns.back() / floorRuns.back());
     }
     state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_RepriceUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepriceAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One edit: one row priced and committed on its own.
 void BM_PricerowOneRowCommitted(benchmark::State& state) {
@@ -243,14 +246,14 @@ BENCHMARK(BM_Composefeeformulas)->Unit(benchmark::kMicrosecond);
 
 // Printed after the others have run (registered last, so it runs last).
 void BM_PricingSummary(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(repriceSeconds);
+    for (auto _ : state) benchmark::DoNotOptimize(repriceRuns.size());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("metric pricing_floor_ms %.3f ms\n", floorSeconds * 1000);
-    std::printf("metric pricing_reprice_unit_ms %.3f ms\n", repriceSeconds * 1000);
-    std::printf("metric pricing_row_by_row_ms %.3f ms\n", rowByRowSeconds * 1000);
-    std::printf("metric pricing_ratio %.3f x\n", floorSeconds > 0 ? repriceSeconds / floorSeconds : 0.0);
-    std::printf("metric pricing_row_by_row_ratio %.3f x\n", floorSeconds > 0 ? rowByRowSeconds / floorSeconds : 0.0);
+    std::printf("metric pricing_floor_ms %.3f ms\n", median(floorRuns) * 1000);
+    std::printf("metric pricing_reprice_unit_ms %.3f ms\n", median(repriceRuns) * 1000);
+    std::printf("metric pricing_row_by_row_ms %.3f ms\n", median(rowByRowRuns) * 1000);
+    std::printf("metric pricing_ratio %.3f x\n", median(repriceRatios));
+    std::printf("metric pricing_row_by_row_ratio %.3f x\n", median(rowByRowRatios));
     std::printf("metric pricing_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::fflush(stdout);
 }

@@ -2,9 +2,9 @@
 // (classes 1 to 5, one in percent) under 500 bills and 20 divisions, priced
 // by a ten-column sub-item fee program, every item marked for repricing.
 // Times rollupsheet(1) end to end, the in-place grid refresh included, and
-// on the same file the floor: one aggregate of the resources by item and
-// class, read to the end. Prints both times, their ratio and the peak
-// memory of the process. Then one quantity typed into a quota row of the
+// on the same file, right after each roll-up, the floor: one aggregate of
+// the resources by item and class, read to the end. Prints the median
+// times, the median ratio of the pairs and the peak memory of the process. Then one quantity typed into a quota row of the
 // loaded sheet at a time (stored, the row repriced, the short roll-up of
 // its bill and division): prints the median time of an edit.
 #include <benchmark/benchmark.h>
@@ -101,8 +101,35 @@ Fixture& fixture() {
     return f;
 }
 
-double rollupSeconds = 0, floorSeconds = 0;
+double seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The floor: one aggregate of the resources by item and class, read to
+// the end.
+double floorRun(db::Database& d) {
+    const auto t0 = std::chrono::steady_clock::now();
+    double total = 0;
+    for (db::Recordset rs = d.query("SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
+                                    "FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.bg = 1 "
+                                    "GROUP BY h.id, h.cjlb",
+                                    {kUnit});
+         !rs.eof(); rs.moveNext())
+        total += rs.field(2).toDouble() + rs.field(3).toDouble();
+    benchmark::DoNotOptimize(total);
+    return seconds(t0);
+}
+
+std::vector<double> rollupRuns, floorRuns, ratios;
+
+// Each iteration: every item marked, the full roll-up timed, then the
+// floor timed on the same file, so that both meet the same load of a
+// shared machine; the ratio is taken per pair.
 void BM_RollupSheet(benchmark::State& state) {
     Fixture& f = fixture();
     db::Database& d = *f.session.projectdb;
@@ -113,28 +140,14 @@ void BM_RollupSheet(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         calc::rollupsheet(f.session, 1);
-        rollupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        rollupRuns.push_back(seconds(t0));
+        state.PauseTiming();
+        floorRuns.push_back(floorRun(d));
+        ratios.push_back(rollupRuns.back() / floorRuns.back());
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RollupSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_ResourceAggregateFloor(benchmark::State& state) {
-    Fixture& f = fixture();
-    db::Database& d = *f.session.projectdb;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        double total = 0;
-        for (db::Recordset rs = d.query("SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
-                                        "FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.bg = 1 "
-                                        "GROUP BY h.id, h.cjlb",
-                                        {kUnit});
-             !rs.eof(); rs.moveNext())
-            total += rs.field(2).toDouble() + rs.field(3).toDouble();
-        benchmark::DoNotOptimize(total);
-        floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-}
-BENCHMARK(BM_ResourceAggregateFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RollupSheet)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 double editMedianMs = 0;
 
@@ -165,12 +178,12 @@ BENCHMARK(BM_EditQuantity)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 // Printed after the others have run (registered last, so it runs last).
 void BM_RollupSummary(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(rollupSeconds);
+    for (auto _ : state) benchmark::DoNotOptimize(ratios.size());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("metric rollup_full_ms %.3f ms\n", rollupSeconds * 1000);
-    std::printf("metric rollup_floor_ms %.3f ms\n", floorSeconds * 1000);
-    std::printf("metric rollup_ratio %.3f x\n", floorSeconds > 0 ? rollupSeconds / floorSeconds : 0.0);
+    std::printf("metric rollup_full_ms %.3f ms\n", median(rollupRuns) * 1000);
+    std::printf("metric rollup_floor_ms %.3f ms\n", median(floorRuns) * 1000);
+    std::printf("metric rollup_ratio %.3f x\n", median(ratios));
     std::printf("metric rollup_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::printf("metric edit_reprice_median_ms %.3f ms\n", editMedianMs);
     std::fflush(stdout);

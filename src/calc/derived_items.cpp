@@ -6,6 +6,7 @@
 #include "calc/field_expression.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
+#include "calc/tjb_fields.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
@@ -17,17 +18,6 @@ namespace gj::calc {
 namespace {
 
 const QString kContent = QStringLiteral("内容");
-
-double readNumber(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return kNull;
-    if (v.typeId() == QMetaType::QString) {
-        double d = 0;
-        return num::isNumeric(v.toString(), &d) ? d : kNull;
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : kNull;
-}
 
 double nz(double v) { return isNullValue(v) ? 0.0 : v; }
 
@@ -169,7 +159,7 @@ std::vector<double> sumcolumns(project::ProjectSession& s, qint64 dwxs, const QS
     }
     db::Recordset rs = s.projectdb->query(sql, params);
     if (!rs.eof())
-        for (int i = 0; i < exprs.size(); ++i) out[size_t(i)] = readNumber(rs.field(i));
+        for (int i = 0; i < exprs.size(); ++i) out[size_t(i)] = fieldvalue(rs.field(i));
     return out;
 }
 
@@ -229,7 +219,7 @@ void pricepercentitems(project::ProjectSession& s) {
             if (lib->scalar(QStringLiteral("SELECT 1 FROM JXZMDYB WHERE JXZM = ? LIMIT 1"), {it.deh}).isValid())
                 base = 1;
         } else if (withMc) {
-            const double v = readNumber(lib->scalar(QStringLiteral("SELECT dylb FROM JXLBMC WHERE jxzm = ? LIMIT 1"),
+            const double v = fieldvalue(lib->scalar(QStringLiteral("SELECT dylb FROM JXLBMC WHERE jxzm = ? LIMIT 1"),
                                                     {it.deid}));
             if (!isNullValue(v)) base = v;
         }
@@ -254,7 +244,7 @@ void pricepercentitems(project::ProjectSession& s) {
             db::Recordset r = d.query(QStringLiteral("SELECT stid, cjid, mc, cjlb FROM hlb WHERE id = ? ORDER BY stid"),
                                       {it.id});
             for (; !r.eof(); r.moveNext()) {
-                const double cls = readNumber(r.field(3));
+                const double cls = fieldvalue(r.field(3));
                 int k = -1;
                 if (cls == 1) k = 0;
                 else if (cls == 2) k = 1;
@@ -313,7 +303,7 @@ QString priceformulaitems(project::ProjectSession& s, std::optional<qint64> id) 
         {*s.curunit});
     std::array<double, 15> v{};
     if (!sums.eof())
-        for (int i = 0; i < 15; ++i) v[size_t(i)] = nz(readNumber(sums.field(i)));
+        for (int i = 0; i < 15; ++i) v[size_t(i)] = nz(fieldvalue(sums.field(i)));
     auto reg = [&](const char* name, double value) {
         s.fees.rebl(QString::fromLatin1(name), num::roundHalfEven(value, 2));
     };

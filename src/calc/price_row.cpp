@@ -1,8 +1,12 @@
 #include "calc/price_row.h"
 
+#include <QSet>
+#include <algorithm>
+#include <limits>
+
 #include "calc/tjb_fields.h"
 #include "platform/db/database.h"
-#include "platform/db/recordset.h"
+#include "platform/db/query.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
@@ -12,39 +16,47 @@ namespace gj::calc {
 
 namespace {
 
-double readNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            return kNull;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::Double:
-        case QMetaType::Bool:
-            return v.toDouble();
-        case QMetaType::QString: {
-            double d = 0;
-            return num::isNumeric(v.toString(), &d) ? d : kNull;
-        }
-        default:
-            return kNull;
-    }
-}
+// The columns of hlb a resource line is read from, in the order
+// readresourcelines takes them.
+const char* const kResourceColumns = "cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb";
 
 const QStringList& quotedNames() { return TjbFields::quotednames(); }
 
-// The row query for a set of stored fields; rebuilt only when the set
+// Rows of a run read in bulk at most this many at a time, so a run over a
+// whole project keeps its memory bounded.
+constexpr size_t kChunk = 4096;
+
+// The row query for a set of stored fields: lb, fy, zj, whether any row
+// names it as parent, the fields, and the id; rebuilt only when the set
 // changes (another project file).
-const QString& rowQuery(const std::vector<int>& fields) {
+const QString& rowColumns(const std::vector<int>& fields) {
     static std::vector<int> cachedFields;
     static QString cached;
     if (cached.isEmpty() || cachedFields != fields) {
-        QString sql = QStringLiteral("SELECT lb, fy, zj");
+        QString sql = QStringLiteral("SELECT lb, fy, zj, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id)");
         for (int f : fields) sql += QStringLiteral(", ") + quotedNames().at(f);
-        sql += QStringLiteral(" FROM tjb WHERE id = ?");
+        sql += QStringLiteral(", t.id FROM tjb t");
         cached = sql;
         cachedFields = fields;
     }
     return cached;
+}
+
+// The row query's current record as a row to price.
+PricingRow pricingrowof(const db::Query& q, const std::vector<int>& fields) {
+    PricingRow row = PricingRow::empty();
+    row.lb = q.text(0);
+    row.fy = q.text(1);
+    row.zj = q.text(2);
+    row.hasChildren = q.number(3).value_or(0) != 0;
+    for (size_t k = 0; k < fields.size(); ++k) row.values[size_t(fields[k])] = fieldvalue(q.number(int(k) + 4));
+    return row;
+}
+
+void readresourcesof(db::Database& db, PricingRow& row) {
+    db::Query r(db, QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns)));
+    r.bind({row.id});
+    readresourcelines(r, [&row](qint64) { return &row.resources; });
 }
 
 // Programs are compiled per unit; a stale or foreign compilation is redone.
@@ -53,7 +65,200 @@ void ensureCompiled(project::ProjectSession& session) {
     if (session.feetablesdirty || !p.isCompiled() || p.unit() != session.curunit) composefeeformulas(session);
 }
 
+PriceRowOutcome outcomeof(PricingStep step) {
+    switch (step) {
+        case PricingStep::UnitPriceShortcut:
+            return PriceRowOutcome::UnitPriceShortcut;
+        case PricingStep::NotPriced:
+            return PriceRowOutcome::NotPriced;
+        case PricingStep::Priced:
+            break;
+    }
+    return PriceRowOutcome::Priced;
+}
+
+QString idlist(std::vector<qint64>::const_iterator first, std::vector<qint64>::const_iterator last) {
+    QString json = QStringLiteral("[");
+    for (auto it = first; it != last; ++it) {
+        if (it != first) json += QLatin1Char(',');
+        json += QString::number(*it);
+    }
+    return json + QLatin1Char(']');
+}
+
+// One pricing run: the compiled programs, the settings and the statements
+// are taken once for every row it prices.
+class PricingRun {
+public:
+    PricingRun(project::ProjectSession& session, int mode)
+        : m_session(session),
+          m_db(*session.projectdb),
+          m_fields(session.feeformulas.storedFields()),
+          m_settings(pricingsettings(session, mode)),
+          m_writer(m_db) {}
+
+    // A row read on its own.
+    PriceRowOutcome priceone(qint64 id) {
+        std::optional<PricingRow> row = readpricingrow(m_db, id, m_fields);
+        if (!row) return PriceRowOutcome::NoRow;
+        return priceandwrite(*row);
+    }
+
+    // Rows and resources read a chunk at a time; a row that comes again
+    // is read afresh, with what its first pricing wrote.
+    void pricemany(const std::vector<qint64>& ids) {
+        QSet<qint64> done;
+        for (size_t start = 0; start < ids.size(); start += kChunk) {
+            const auto first = ids.begin() + qsizetype(start);
+            const auto last = ids.begin() + qsizetype(std::min(ids.size(), start + kChunk));
+            QHash<qint64, PricingRow> rows = readchunk(idlist(first, last));
+            for (auto it = first; it != last; ++it) {
+                const auto found = rows.find(*it);
+                if (found == rows.end() || done.contains(*it)) {
+                    priceone(*it);
+                } else {
+                    priceandwrite(*found);
+                    rows.erase(found);
+                }
+                done.insert(*it);
+            }
+        }
+    }
+
+private:
+    PriceRowOutcome priceandwrite(PricingRow& row) {
+        const PricingResult result =
+            priceRowValues(row, m_session.feeformulas, m_session.divisionrates, m_settings);
+        m_writer.writechanged(row.id, m_fields, result.changed, row.values);
+        m_writer.writepercentprices(row.id, result.resourcePrices);
+        return outcomeof(result.step);
+    }
+
+    QHash<qint64, PricingRow> readchunk(const QString& json) {
+        QHash<qint64, PricingRow> rows;
+        db::Query q(m_db, rowColumns(m_fields) + QStringLiteral(" WHERE t.id IN (SELECT value FROM json_each(?))"));
+        q.bind({json});
+        const int idcol = int(m_fields.size()) + 4;
+        while (q.next()) {
+            const qint64 id = q.value(idcol).toLongLong();
+            if (rows.contains(id)) continue;  // the first row of an id, as a single read takes it
+            PricingRow row = pricingrowof(q, m_fields);
+            row.id = id;
+            rows.insert(id, std::move(row));
+        }
+        db::Query r(m_db, QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id IN (SELECT value FROM json_each(?))")
+                              .arg(QLatin1String(kResourceColumns)));
+        r.bind({json});
+        readresourcelines(r, [&](qint64 id) {
+            const auto it = rows.find(id);
+            return it == rows.end() ? nullptr : &it->resources;
+        });
+        return rows;
+    }
+
+    project::ProjectSession& m_session;
+    db::Database& m_db;
+    const std::vector<int>& m_fields;
+    const PricingSettings m_settings;
+    TjbWriter m_writer;
+};
+
 }  // namespace
+
+
+namespace {
+
+// The texts of one read, each distinct one made once: resource codes,
+// names and units repeat from item to item.
+class TextPool {
+public:
+    QString text(const db::Query& q, int i) {
+        const std::optional<QByteArrayView> raw = q.utf8(i);
+        if (!raw) return q.text(i);
+        const auto it = m_texts.constFind(QByteArray::fromRawData(raw->data(), raw->size()));
+        if (it != m_texts.constEnd()) return *it;
+        const QString made = QString::fromUtf8(*raw);
+        m_texts.insert(raw->toByteArray(), made);
+        return made;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
+    ResourceLine line;
+    line.cjid = pool.text(q, first);
+    line.mc = pool.text(q, first + 1);
+    line.dw = pool.text(q, first + 2);
+    line.note = pool.text(q, first + 3);
+    line.dedj = fieldvalue(q.number(first + 4));
+    line.scdj = fieldvalue(q.number(first + 5));
+    line.shl = fieldvalue(q.number(first + 6));
+    line.xs = fieldvalue(q.number(first + 7));
+    if (const std::optional<double> cls = q.number(first + 8)) line.cjlb = int(*cls);
+    return line;
+}
+
+}  // namespace
+
+void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof) {
+    TextPool pool;
+    std::vector<std::vector<ResourceLine>*> lists;
+    while (q.next()) {
+        std::vector<ResourceLine>* list = listof(q.value(0).toLongLong());
+        if (!list) continue;
+        if (list->empty()) lists.push_back(list);
+        ResourceLine line = pooledline(q, 2, pool);
+        line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : q.value(1).toLongLong();
+        list->push_back(std::move(line));
+    }
+    const auto bystid = [](const ResourceLine& a, const ResourceLine& b) { return a.stid < b.stid; };
+    for (std::vector<ResourceLine>* list : lists)
+        if (!std::is_sorted(list->begin(), list->end(), bystid)) std::stable_sort(list->begin(), list->end(), bystid);
+}
+
+TjbWriter::TjbWriter(db::Database& db) : m_db(db) {}
+TjbWriter::~TjbWriter() = default;
+
+void TjbWriter::write(qint64 id, const std::vector<int>& fields, const std::vector<double>& values) {
+    if (fields.empty()) return;
+    auto it = m_updates.find(fields);
+    if (it == m_updates.end()) {
+        QString sql = QStringLiteral("UPDATE tjb SET ");
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) sql += QStringLiteral(", ");
+            sql += quotedNames().at(fields[i]) + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" WHERE id = ?");
+        it = m_updates.emplace(fields, std::make_unique<db::Query>(m_db, sql)).first;
+    }
+    db::Query& q = *it->second;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const double v = values[size_t(fields[i])];
+        q.bind(int(i) + 1, isNullValue(v) ? QVariant() : QVariant(v));
+    }
+    q.bind(int(fields.size()) + 1, id);
+    q.run();
+}
+
+void TjbWriter::writechanged(qint64 id, const std::vector<int>& fields, const std::vector<char>& changed,
+                             const std::vector<double>& values) {
+    m_scratch.clear();
+    for (int f : fields)
+        if (changed[size_t(f)]) m_scratch.push_back(f);
+    write(id, m_scratch, values);
+}
+
+void TjbWriter::writepercentprices(qint64 id, const std::vector<PercentagePrice>& prices) {
+    for (const PercentagePrice& p : prices) {
+        if (p.held) continue;
+        if (!m_percent)
+            m_percent = std::make_unique<db::Query>(
+                m_db, QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?"));
+        m_percent->run({p.dedj, p.scdj, id, p.cjid});
+    }
+}
 
 PricingSettings pricingsettings(const project::ProjectSession& session, int mode) {
     PricingSettings s;
@@ -67,84 +272,33 @@ PricingSettings pricingsettings(const project::ProjectSession& session, int mode
 }
 
 std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std::vector<int>& fields) {
-    db::Recordset rs = db.query(rowQuery(fields), {id});
-    if (rs.eof()) return std::nullopt;
-
-    PricingRow row = PricingRow::empty();
+    db::Query q(db, rowColumns(fields) + QStringLiteral(" WHERE t.id = ?"));
+    q.bind({id});
+    if (!q.next()) return std::nullopt;
+    PricingRow row = pricingrowof(q, fields);
     row.id = id;
-    row.lb = rs.field(0).toString();
-    row.fy = rs.field(1).toString();
-    row.zj = rs.field(2).toString();
-    for (size_t k = 0; k < fields.size(); ++k)
-        row.values[size_t(fields[k])] = readNumber(rs.field(int(k) + 3));
-
-    row.hasChildren = db.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE dwxs = ? LIMIT 1"), {id}).isValid();
-
-    db::Recordset r = db.query(QStringLiteral("SELECT cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb FROM hlb "
-                                              "WHERE id = ? ORDER BY stid"),
-                               {id});
-    row.resources.reserve(size_t(r.recordCount()));
-    for (; !r.eof(); r.moveNext()) {
-        ResourceLine line;
-        line.cjid = r.field(0).toString();
-        line.mc = r.field(1).toString();
-        line.dw = r.field(2).toString();
-        line.note = r.field(3).toString();
-        line.dedj = readNumber(r.field(4));
-        line.scdj = readNumber(r.field(5));
-        line.shl = readNumber(r.field(6));
-        line.xs = readNumber(r.field(7));
-        const double cls = readNumber(r.field(8));
-        if (!isNullValue(cls)) line.cjlb = int(cls);
-        row.resources.push_back(std::move(line));
-    }
+    readresourcesof(db, row);
     return row;
-}
-
-void writepricingresult(db::Database& db, const PricingRow& row, const PricingResult& result,
-                        const std::vector<int>& fields) {
-    QStringList sets;
-    QVariantList params;
-    for (int f : fields) {
-        if (!result.changed[size_t(f)]) continue;
-        sets << quotedNames().at(f) + QStringLiteral(" = ?");
-        const double v = row.values[size_t(f)];
-        params << (isNullValue(v) ? QVariant() : QVariant(v));
-    }
-    if (!sets.isEmpty()) {
-        params << row.id;
-        db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
-                       QStringLiteral(" WHERE id = ?"),
-                   params);
-    }
-    for (const PercentagePrice& p : result.resourcePrices)
-        db.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?"),
-                   {p.dedj, p.scdj, row.id, p.cjid});
 }
 
 PriceRowOutcome pricerow(project::ProjectSession& session, qint64 id, int mode) {
     if (!session.projectdb || !session.projectdb->isOpen()) return PriceRowOutcome::NoRow;
     ensureCompiled(session);
-    db::Database& db = *session.projectdb;
-    const std::vector<int>& fields = session.feeformulas.storedFields();
-
-    db::Transaction tx(db);
-    std::optional<PricingRow> row = readpricingrow(db, id, fields);
-    if (!row) return PriceRowOutcome::NoRow;
-    const PricingResult result =
-        priceRowValues(*row, session.feeformulas, session.divisionrates, pricingsettings(session, mode));
-    writepricingresult(db, *row, result, fields);
+    PricingRun run(session, mode);
+    db::Transaction tx(*session.projectdb);
+    const PriceRowOutcome outcome = run.priceone(id);
+    if (outcome == PriceRowOutcome::NoRow) return outcome;
     tx.commit();
+    return outcome;
+}
 
-    switch (result.step) {
-        case PricingStep::UnitPriceShortcut:
-            return PriceRowOutcome::UnitPriceShortcut;
-        case PricingStep::NotPriced:
-            return PriceRowOutcome::NotPriced;
-        case PricingStep::Priced:
-            break;
-    }
-    return PriceRowOutcome::Priced;
+void pricerows(project::ProjectSession& session, const std::vector<qint64>& ids, int mode) {
+    if (!session.projectdb || !session.projectdb->isOpen() || ids.empty()) return;
+    ensureCompiled(session);
+    PricingRun run(session, mode);
+    db::Transaction tx(*session.projectdb);
+    run.pricemany(ids);
+    tx.commit();
 }
 
 PriceRowOutcome pricerow(project::ProjectSession& session, grid::GridData& sheetgrid, int gridrow, int mode) {

@@ -1,16 +1,22 @@
 #pragma once
-// Pricing one item row of the current unit in the project database: read
-// the row and its resources, run the pricing rules (row_pricing.h) and write
-// back what changed, the row and the prices of its percentage resources, in
-// one transaction.
+// Pricing item rows of the current unit in the project database: read a
+// row and its resources, run the pricing rules (row_pricing.h) and write
+// back what changed, the row and the prices of its percentage resources.
+// One row at a time (pricerow, one transaction each) or many in one run
+// (pricerows). The reading and writing pieces are shared with the roll-up.
 #include <QtGlobal>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "calc/row_pricing.h"
 
 namespace gj::db {
 class Database;
-}
+class Query;
+}  // namespace gj::db
 namespace gj::grid {
 class GridData;
 }
@@ -43,13 +49,52 @@ PriceRowOutcome pricerow(project::ProjectSession& session, grid::GridData& sheet
 // option 23 and the decimals of pricefmt and totalfmt.
 PricingSettings pricingsettings(const project::ProjectSession& session, int mode);
 
+// Prices the rows `ids` in one run, as pricerow(id, mode) would one after
+// the other, in one transaction: the programs are checked and the settings
+// taken once, the rows and their resources read in two queries, and the
+// writes go through statements prepared once. A row given twice is priced
+// twice. A database failure rolls every row back and is thrown as
+// db::DbError.
+void pricerows(project::ProjectSession& session, const std::vector<qint64>& ids, int mode);
+
 // Reads a row for pricing: its fields (those of `fields`, TjbFields
 // indexes), whether it has children, and its resources in stored order.
 // None when there is no such row.
 std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std::vector<int>& fields);
-// Writes what pricing changed: the changed fields among `fields`, and the
-// new prices of the percentage resources.
-void writepricingresult(db::Database& db, const PricingRow& row, const PricingResult& result,
-                        const std::vector<int>& fields);
+
+// ---- pieces shared with the roll-up ----
+// Reads the resource lines of a query whose columns are the item's id, the
+// line's stid, then cjid, mc, dw, note, dedj, scdj, shl, xs and cjlb of
+// hlb, into the lists `listof` gives by id
+// (nullptr: not wanted). Each list, empty before, ends in stored (stid)
+// order, without the query sorting the whole set. Texts that repeat from
+// item to item are made once.
+void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof);
+
+// Writes item rows field by field: "UPDATE tjb SET <fields> WHERE id = ?"
+// with one statement per set of fields, kept for the writer's life, and
+// the prices of percentage resources. kNull is written as NULL.
+class TjbWriter {
+public:
+    explicit TjbWriter(db::Database& db);
+    ~TjbWriter();
+    TjbWriter(const TjbWriter&) = delete;
+    TjbWriter& operator=(const TjbWriter&) = delete;
+
+    // fields: TjbFields indexes in increasing order; values by TjbFields
+    // index. Nothing is written when fields is empty.
+    void write(qint64 id, const std::vector<int>& fields, const std::vector<double>& values);
+    // The fields among `fields` marked in `changed` (by TjbFields index).
+    void writechanged(qint64 id, const std::vector<int>& fields, const std::vector<char>& changed,
+                      const std::vector<double>& values);
+    // Prices the resources do not hold already.
+    void writepercentprices(qint64 id, const std::vector<PercentagePrice>& prices);
+
+private:
+    db::Database& m_db;
+    std::map<std::vector<int>, std::unique_ptr<db::Query>> m_updates;
+    std::unique_ptr<db::Query> m_percent;
+    std::vector<int> m_scratch;
+};
 
 }  // namespace gj::calc

@@ -3,7 +3,6 @@
 #include "platform/ui/messages.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -15,6 +14,7 @@
 #include "calc/row_pricing.h"
 #include "calc/tjb_fields.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -30,16 +30,6 @@ const QString kBill = QStringLiteral("清单");
 constexpr int kPerUnitFirst = 1, kPerUnitLast = 11, kTotalFirst = 12, kTotalLast = 23;
 constexpr int kPerUnit2First = 24, kPerUnit2Last = 27, kHj1 = 28, kFirstFee = 29;
 
-double readNumber(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return kNull;
-    if (v.typeId() == QMetaType::QString) {
-        double d = 0;
-        return num::isNumeric(v.toString(), &d) ? d : kNull;
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : kNull;
-}
 double nz(double v) { return isNullValue(v) ? 0.0 : v; }
 bool sameValue(double a, double b) { return (isNullValue(a) && isNullValue(b)) || a == b; }
 bool timesGcl(int i) { return (i >= kPerUnitFirst && i <= kPerUnitLast) || (i >= kPerUnit2First && i <= kPerUnit2Last); }
@@ -81,22 +71,15 @@ QString rowColumns() { return QStringLiteral("lb, fy, zj, jsgs, ") + quotedNames
 
 void readValues(const db::Recordset& rs, std::vector<double>& values) {
     values.assign(size_t(quotedNames().size()), kNull);
-    for (int k = 0; k < quotedNames().size(); ++k) values[size_t(k)] = readNumber(rs.field(k + 4));
+    for (int k = 0; k < quotedNames().size(); ++k) values[size_t(k)] = fieldvalue(rs.field(k + 4));
 }
 
 void writeChanged(db::Database& d, qint64 id, const std::vector<double>& before, const std::vector<double>& after) {
-    QStringList sets;
-    QVariantList params;
-    const TjbFields& tf = TjbFields::get();
-    for (size_t f = 0; f < after.size(); ++f) {
-        if (sameValue(before[f], after[f]) || int(f) == tf.id) continue;
-        sets << quotedNames().at(int(f)) + QStringLiteral(" = ?");
-        params << (isNullValue(after[f]) ? QVariant() : QVariant(after[f]));
-    }
-    if (sets.isEmpty()) return;
-    params << id;
-    d.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
-              params);
+    std::vector<int> changed;
+    const int idField = TjbFields::get().id;
+    for (size_t f = 0; f < after.size(); ++f)
+        if (int(f) != idField && !sameValue(before[f], after[f])) changed.push_back(int(f));
+    TjbWriter(d).write(id, changed, after);
 }
 
 TotalSettings totalsettings(project::ProjectSession& s) {
@@ -129,9 +112,9 @@ double roundTo(double v, int decimals, bool away) {
 // The sbf of a parent alone: Σ(sbf*gcl) / Q to 6 decimals, 0 when empty.
 void sbfonly(project::ProjectSession& s, qint64 id) {
     db::Database& d = *s.projectdb;
-    const double q0 = nz(readNumber(d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id})));
+    const double q0 = nz(fieldvalue(d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id})));
     const double q = q0 == 0 ? 1 : q0;
-    const double sum = nz(readNumber(
+    const double sum = nz(fieldvalue(
         d.scalar(QStringLiteral("SELECT SUM(sbf*gcl) FROM tjb WHERE dwxs = ? AND glid = ?"), {id, *s.curunit})));
     d.execute(QStringLiteral("UPDATE tjb SET sbf = ? WHERE id = ?"), {num::roundHalfEven(sum / q, 6), id});
 }
@@ -149,26 +132,26 @@ void copybillsfromsheet1(project::ProjectSession& s) {
                                     QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 AND lb = ? ORDER BY syid, id"),
                                 {*s.curunit, kBill});
     for (; !one.eof(); one.moveNext()) {
-        const double q1 = nz(readNumber(one.field(2)));
+        const double q1 = nz(fieldvalue(one.field(2)));
         const QVariant dj = one.field(3);
         db::Recordset ten = d.query(QStringLiteral("SELECT ") + cols +
                                         QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND lb = ? AND debh = ?"),
                                     {*s.curunit, kBill, one.field(1)});
         for (; !ten.eof(); ten.moveNext()) {
-            const double q10 = nz(readNumber(ten.field(2)));
+            const double q10 = nz(fieldvalue(ten.field(2)));
             // A sheet-1 bill of quantity 0 gives nothing to scale by.
             const double k = q1 == 0 ? 0 : q10 / q1;
             QStringList sets = {QStringLiteral("dj = ?"), QStringLiteral("hj = ?")};
-            QVariantList params = {dj, q10 * nz(readNumber(dj))};
+            QVariantList params = {dj, q10 * nz(fieldvalue(dj))};
             for (int i = 0; i < copied.size(); ++i) {
                 sets << copied.at(i) + QStringLiteral(" = ?");
                 params << one.field(4 + i);
             }
             for (int i = 0; i < scaled.size(); ++i) {
                 const int c = 4 + int(copied.size()) + i;
-                if (isNullValue(readNumber(ten.field(c)))) continue;
+                if (isNullValue(fieldvalue(ten.field(c)))) continue;
                 sets << scaled.at(i) + QStringLiteral(" = ?");
-                params << k * nz(readNumber(one.field(c)));
+                params << k * nz(fieldvalue(one.field(c)));
             }
             params << ten.field(0);
             d.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
@@ -259,15 +242,18 @@ struct MemRow {
     std::vector<PercentagePrice> resourcePrices;
 };
 
-void levelpass(project::ProjectSession& s, int mode, bool b10) {
-    db::Database& d = *s.projectdb;
-    const Indexes& ix = idx();
-    const qint64 unit = *s.curunit;
+// The rows of the current sheet of the unit, in (syid, id) order, with the
+// fields the pass reads and writes; any other field keeps what the
+// database holds.
+struct SheetRows {
+    std::vector<MemRow> rows;
+    QHash<qint64, size_t> byId;
+    std::vector<int> fields;  // TjbFields indexes, increasing
+};
 
-    s.feetablesdirty = true;
-    ensureCompiled(s);
-    // The fields read and written: those pricing stores and those totalling
-    // sets; any other field keeps what the database holds.
+// The fields pricing stores and those totalling sets.
+std::vector<int> passfields(const project::ProjectSession& s) {
+    const Indexes& ix = idx();
     std::vector<char> used(size_t(quotedNames().size()), 0);
     for (int f : s.feeformulas.storedFields()) used[size_t(f)] = 1;
     for (int f : ix.sum)
@@ -278,108 +264,118 @@ void levelpass(project::ProjectSession& s, int mode, bool b10) {
                   TjbFields::get().id})
         if (f >= 0) used[size_t(f)] = 1;
     std::vector<int> fields;
-    QStringList cols;
     for (int f = 0; f < int(used.size()); ++f)
-        if (used[size_t(f)]) {
-            fields.push_back(f);
-            cols << quotedNames().at(f);
-        }
+        if (used[size_t(f)]) fields.push_back(f);
+    return fields;
+}
 
-    std::vector<MemRow> rows;
-    QHash<qint64, size_t> byId;
-    for (db::Recordset rs = d.query(QStringLiteral("SELECT lb, fy, zj, jsgs, ") + cols.join(QStringLiteral(", ")) +
-                                        QStringLiteral(" FROM tjb WHERE glid = ? AND bg = ? ORDER BY syid, id"),
-                                    {unit, s.cursheet});
-         !rs.eof(); rs.moveNext()) {
+// One query: the rows with their fields and whether any row names them
+// as parent.
+SheetRows readsheetrows(project::ProjectSession& s) {
+    SheetRows sheet;
+    sheet.fields = passfields(s);
+    QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id)");
+    for (int f : sheet.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
+    sql += QStringLiteral(" FROM tjb t WHERE glid = ? AND bg = ? ORDER BY syid, id");
+    db::Query q(*s.projectdb, sql);
+    q.bind({*s.curunit, s.cursheet});
+    const size_t idField = size_t(TjbFields::get().id);
+    while (q.next()) {
         MemRow m;
-        m.row.lb = rs.field(0).toString();
-        m.row.fy = rs.field(1).toString();
-        m.row.zj = rs.field(2).toString();
-        m.jsgs = rs.field(3).toString();
-        m.row.values.assign(used.size(), kNull);
-        for (size_t k = 0; k < fields.size(); ++k) m.row.values[size_t(fields[k])] = readNumber(rs.field(int(k) + 4));
-        m.row.id = qint64(nz(m.row.values[size_t(TjbFields::get().id)]));
+        m.row.lb = q.text(0);
+        m.row.fy = q.text(1);
+        m.row.zj = q.text(2);
+        m.jsgs = q.text(3);
+        m.row.hasChildren = q.number(4).value_or(0) != 0;
+        m.row.values.assign(size_t(quotedNames().size()), kNull);
+        for (size_t k = 0; k < sheet.fields.size(); ++k)
+            m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 5));
+        m.row.id = qint64(nz(m.row.values[idField]));
         m.before = m.row.values;
-        byId.insert(m.row.id, rows.size());
-        rows.push_back(std::move(m));
+        sheet.byId.insert(m.row.id, sheet.rows.size());
+        sheet.rows.push_back(std::move(m));
     }
-    if (rows.empty()) return;
+    return sheet;
+}
+
+// The resources of the rows marked for repricing, in stored order.
+void readmarkedresources(project::ProjectSession& s, SheetRows& sheet) {
+    db::Query r(*s.projectdb, QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, "
+                                             "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
+                                             "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0"));
+    r.bind({*s.curunit, s.cursheet});
+    readresourcelines(r, [&](qint64 id) {
+        const auto it = sheet.byId.find(id);
+        return it == sheet.byId.end() ? nullptr : &sheet.rows[*it].row.resources;
+    });
+}
+
+// Each row's children among the sheet's rows, in sheet order.
+void linkchildren(SheetRows& sheet) {
+    const size_t dwxs = size_t(idx().dwxs);
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const double p = sheet.rows[i].row.values[dwxs];
+        if (isNullValue(p)) continue;
+        const auto it = sheet.byId.find(qint64(p));
+        if (it != sheet.byId.end() && *it != i) sheet.rows[*it].children.push_back(i);
+    }
+}
+
+// The rows by outline level, deepest first.
+std::map<int, std::vector<size_t>, std::greater<int>> levelsof(const SheetRows& sheet) {
+    std::map<int, std::vector<size_t>, std::greater<int>> levels;
+    const size_t lbid = size_t(idx().lbid);
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const int l = int(nz(sheet.rows[i].row.values[lbid]));
+        if (l >= 0) levels[l].push_back(i);
+    }
+    return levels;
+}
+
+// The sums of a parent's children, as the children-sum query gives them.
+ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, int cursheet) {
+    const Indexes& ix = idx();
+    ChildSums sums;
+    sums.s.assign(size_t(nsums), kNull);
+    for (size_t c : parent.children) {
+        const std::vector<double>& v = sheet.rows[c].row.values;
+        const double g = v[size_t(ix.gcl)];
+        for (int k = 0; k < nsums; ++k) {
+            double x = v[size_t(ix.sum[size_t(k)])];
+            if (timesGcl(k)) x *= g;
+            if (k == 1 && cursheet == 19) x *= v[size_t(ix.jcxs)];
+            if (isNullValue(x)) continue;
+            double& acc = sums.s[size_t(k)];
+            acc = isNullValue(acc) ? x : acc + x;
+        }
+        if (nz(v[size_t(ix.hj)]) + nz(v[size_t(ix.sbf)]) != 0) sums.anyValued = true;
+    }
+    return sums;
+}
+
+// Deepest level first: an item marked for repricing is priced, any other
+// row totalled from its children (a bill while B10 holds gets its sbf only).
+void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10) {
+    const Indexes& ix = idx();
     const PricingSettings ps = pricingsettings(s, mode);
     const TotalSettings ts = totalsettings(s);
     const int nsums = kFirstFee + ts.feecolumns;
-
-    // Resources of the rows to price, and which rows have children anywhere.
-    for (db::Recordset r = d.query(QStringLiteral("SELECT h.id, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, h.shl, "
-                                                  "h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
-                                                  "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0 ORDER BY h.stid"),
-                                   {unit, s.cursheet});
-         !r.eof(); r.moveNext()) {
-        auto it = byId.find(r.field(0).toLongLong());
-        if (it == byId.end()) continue;
-        ResourceLine line;
-        line.cjid = r.field(1).toString();
-        line.mc = r.field(2).toString();
-        line.dw = r.field(3).toString();
-        line.note = r.field(4).toString();
-        line.dedj = readNumber(r.field(5));
-        line.scdj = readNumber(r.field(6));
-        line.shl = readNumber(r.field(7));
-        line.xs = readNumber(r.field(8));
-        const double cls = readNumber(r.field(9));
-        if (!isNullValue(cls)) line.cjlb = int(cls);
-        rows[*it].row.resources.push_back(std::move(line));
-    }
-    QSet<qint64> parents;
-    for (db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT dwxs FROM tjb WHERE dwxs IS NOT NULL"));
-         !r.eof(); r.moveNext())
-        parents.insert(r.field(0).toLongLong());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        MemRow& m = rows[i];
-        m.row.hasChildren = parents.contains(m.row.id);
-        const double p = m.row.values[size_t(ix.dwxs)];
-        if (isNullValue(p)) continue;
-        auto it = byId.find(qint64(p));
-        if (it != byId.end() && *it != i) rows[*it].children.push_back(i);
-    }
-
-    int top = -1;
-    std::map<int, std::vector<size_t>, std::greater<int>> levels;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int l = int(nz(rows[i].row.values[size_t(ix.lbid)]));
-        top = std::max(top, l);
-        if (l >= 0) levels[l].push_back(i);
-    }
-    progress(0, int(rows.size()) + 5);
+    const int total = int(sheet.rows.size()) + 5;
+    progress(0, total);
     int done = 0;
     RollupWindowState& st = rollupstate(s);
-    for (auto& [level, members] : levels) {
+    for (const auto& [level, members] : levelsof(sheet)) {
         for (size_t i : members) {
-            progress(++done, int(rows.size()) + 5);
-            MemRow& m = rows[i];
+            progress(++done, total);
+            MemRow& m = sheet.rows[i];
+            std::vector<double>& pv = m.row.values;
             if (isitemkind(m.row.lb)) {
-                const double z = m.row.values[size_t(ix.zjid)];
-                if (!isNullValue(z) && z == 0) {
-                    PricingResult res = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps);
-                    m.resourcePrices = std::move(res.resourcePrices);
-                }
+                const double z = pv[size_t(ix.zjid)];
+                if (!isNullValue(z) && z == 0)
+                    m.resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps).resourcePrices;
                 continue;
             }
-            ChildSums sums;
-            sums.s.assign(size_t(nsums), kNull);
-            for (size_t c : m.children) {
-                const std::vector<double>& v = rows[c].row.values;
-                const double g = v[size_t(ix.gcl)];
-                for (int k = 0; k < nsums; ++k) {
-                    double x = v[size_t(ix.sum[size_t(k)])];
-                    if (timesGcl(k)) x *= g;
-                    if (k == 1 && s.cursheet == 19) x *= v[size_t(ix.jcxs)];
-                    if (isNullValue(x)) continue;
-                    double& acc = sums.s[size_t(k)];
-                    acc = isNullValue(acc) ? x : acc + x;
-                }
-                if (nz(v[size_t(ix.hj)]) + nz(v[size_t(ix.sbf)]) != 0) sums.anyValued = true;
-            }
-            std::vector<double>& pv = m.row.values;
+            const ChildSums sums = childsumsof(sheet, m, nsums, s.cursheet);
             if (b10 && m.row.lb == kBill) {
                 double q = nz(pv[size_t(ix.gcl)]);
                 if (q == 0) q = 1;
@@ -389,17 +385,35 @@ void levelpass(project::ProjectSession& s, int mode, bool b10) {
             if (applyparenttotals(pv, m.row.lb, m.jsgs, sums, ts, true)) st.formulaflag = true;
         }
     }
+}
 
+// The fields each row changed, and the prices of its percentage
+// resources, in one transaction.
+void writesheetrows(project::ProjectSession& s, SheetRows& sheet) {
+    db::Database& d = *s.projectdb;
+    TjbWriter writer(d);
+    const int idField = TjbFields::get().id;
+    std::vector<int> changed;
     db::Transaction tx(d);
-    for (MemRow& m : rows) {
-        for (size_t f = 0; f < used.size(); ++f)
-            if (!used[f]) m.row.values[f] = m.before[f];
-        writeChanged(d, m.row.id, m.before, m.row.values);
-        for (const PercentagePrice& p : m.resourcePrices)
-            d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?"),
-                      {p.dedj, p.scdj, m.row.id, p.cjid});
+    for (MemRow& m : sheet.rows) {
+        changed.clear();
+        for (int f : sheet.fields)
+            if (f != idField && !sameValue(m.before[size_t(f)], m.row.values[size_t(f)])) changed.push_back(f);
+        writer.write(m.row.id, changed, m.row.values);
+        writer.writepercentprices(m.row.id, m.resourcePrices);
     }
     tx.commit();
+}
+
+void levelpass(project::ProjectSession& s, int mode, bool b10) {
+    s.feetablesdirty = true;
+    ensureCompiled(s);
+    SheetRows sheet = readsheetrows(s);
+    if (sheet.rows.empty()) return;
+    readmarkedresources(s, sheet);
+    linkchildren(sheet);
+    passlevels(s, sheet, mode, b10);
+    writesheetrows(s, sheet);
 }
 
 // Steps 3 and 4: the grid's current row and its ancestors.
@@ -423,9 +437,9 @@ void shortrollup(project::ProjectSession& s, bool b10) {
             pricerow(s, *grid, gridrow, 5);
         } else {
             // A quantity of 0 is divided by 1, as parents are totalled.
-            double q = nz(readNumber(cur.field(4)));
+            double q = nz(fieldvalue(cur.field(4)));
             if (q == 0) q = 1;
-            d.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"), {nz(readNumber(cur.field(5))) / q, id});
+            d.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"), {nz(fieldvalue(cur.field(5))) / q, id});
             int r = -1;
             sheet::refreshrow(s, *grid, r, id);
         }
@@ -534,7 +548,7 @@ void totalparent(project::ProjectSession& s, qint64 id, bool levelpass) {
     sums.s.assign(size_t(nsums), kNull);
     db::Recordset rs = d.query(childsumquery(s.cursheet, ts.feecolumns), {id, *s.curunit});
     if (!rs.eof()) {
-        for (int k = 0; k < nsums; ++k) sums.s[size_t(k)] = readNumber(rs.field(k));
+        for (int k = 0; k < nsums; ++k) sums.s[size_t(k)] = fieldvalue(rs.field(k));
         sums.anyValued = rs.field(nsums).toInt() == 1;
     }
     if (applyparenttotals(values, lb, jsgs, sums, ts, levelpass)) rollupstate(s).formulaflag = true;

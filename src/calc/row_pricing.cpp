@@ -257,8 +257,10 @@ private:
                 if (const double m = marketAmount(r); !isNullValue(m)) market += m;
             }
             PercentagePrice price{code, quota / 100.0, market / 100.0};
+            price.held = true;
             for (ResourceLine& r : res) {
                 if (!sameCode(r.cjid, code)) continue;
+                if (r.dedj != price.dedj || r.scdj != price.scdj) price.held = false;
                 r.dedj = price.dedj;
                 r.scdj = price.scdj;
             }

@@ -24,6 +24,7 @@ struct ResourceLine {
     double shl = kNull;
     double xs = kNull;
     std::optional<int> cjlb;
+    qint64 stid = 0;  // the line's place in the stored order
 };
 
 // The row to price. values holds every numeric field of tjb by its
@@ -62,6 +63,7 @@ struct PercentagePrice {
     QString cjid;
     double dedj = 0;
     double scdj = 0;
+    bool held = false;  // every resource of the code holds these prices already: nothing to write
 };
 
 struct PricingResult {

@@ -7,10 +7,8 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include <charconv>
 #include <cmath>
 #include <optional>
-#include <string>
 
 namespace gj::calc {
 namespace {
@@ -29,18 +27,6 @@ using Cache = QHash<QString, std::optional<QString>>;
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool isOperator(QChar c) {
     return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('/');
-}
-
-// An operand by the numeric test (blanks around, one sign, digits with one
-// point), read without regard to the locale.
-std::optional<double> readNumber(const QString& operand) {
-    if (!num::isNumeric(operand)) return std::nullopt;
-    std::string s = operand.trimmed().toStdString();
-    if (!s.empty() && s.front() == '+') s.erase(0, 1);
-    double v = 0.0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 // A subtraction becomes the addition of a negative operand; double minus
@@ -83,7 +69,7 @@ std::optional<Reading> read(const QString& work) {
             // -(-2): the two signs cancel once the group's value is in place.
             if (grouped && operand.trimmed().startsWith(QLatin1String("--")))
                 operand = operand.trimmed().mid(2);
-            const auto v = readNumber(operand);
+            const auto v = num::numberOf(operand);
             if (!v) return std::nullopt;  // empty, two operators in a row, letters
             if (c == kEnd && i != n - 1) return std::nullopt;
             r.operands << *v;
@@ -196,7 +182,7 @@ std::optional<QString> calculate(QString work, Cache& cache) {
         }
 
         // One number left.
-        const auto v = readNumber(num::format(r.operands.at(0), QStringLiteral("0.0000")));
+        const auto v = num::numberOf(num::format(r.operands.at(0), QStringLiteral("0.0000")));
         if (!v) return std::nullopt;
         return num::plainText(*v);
     }

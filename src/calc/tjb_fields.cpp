@@ -1,6 +1,7 @@
 #include "calc/tjb_fields.h"
 
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 
 #include <stdexcept>
 
@@ -94,6 +95,8 @@ const TjbFields& TjbFields::get() {
     static const TjbFields fields = build();
     return fields;
 }
+
+double fieldvalue(const QVariant& stored) { return fieldvalue(db::storedNumber(stored)); }
 
 const QStringList& TjbFields::quotednames() {
     static const QStringList names = [] {

@@ -1,9 +1,11 @@
 #pragma once
 #include <QStringList>
+#include <QVariant>
 // The numeric fields of an item row (tjb) as the pricing code sees them: the
 // whitelist fee-column expressions may read, taken from the project schema,
 // with the positions of the fields pricing itself reads and writes.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "calc/field_expression.h"
@@ -33,5 +35,10 @@ struct TjbFields {
     // The fields' names quoted for SQL, by index, made once.
     static const QStringList& quotednames();
 };
+
+// A stored value as pricing and the roll-up keep a numeric field: the
+// number (Yes/No as -1/0, a text that is a plain number), else kNull.
+inline double fieldvalue(std::optional<double> number) { return number ? *number : kNull; }
+double fieldvalue(const QVariant& stored);
 
 }  // namespace gj::calc

@@ -94,12 +94,13 @@ QList<SchemaTable> buildSchema() {
                 T("gcf", 50), T("xhgg", 100)});
         SchemaTable t = table(QStringLiteral("tjb"), c);
         // Pricing and roll-up go from row to row by id. The sheet loader
-        // reads a unit's rows of one sheet by level and order, and every
-        // row's children by parent in order (parent first and all four
-        // columns, so the planner prefers it to the sheet index); a new bill
-        // takes the largest bill number of its unit's sheet.
+        // reads a unit's rows of one sheet in order, straight from the
+        // index without sorting them; a row's children are found by parent
+        // in order (parent first and all four columns, so the planner
+        // prefers it to the sheet index); a new bill takes the largest bill
+        // number of its unit's sheet.
         t.indexes = {{QStringLiteral("id")},
-                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lbid"), QStringLiteral("syid")},
+                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("dwxs"), QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")}};
         s.append(t);
@@ -459,7 +460,7 @@ void ensureprojectindexes(db::Database& db) {
             createIndexes(db, t);
         }
         // Names an earlier build gave to the same indexes.
-        for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id", "tjb_dwxs", "hlb_id"})
+        for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id", "tjb_dwxs", "hlb_id", "tjb_glid_bg_lbid_syid"})
             db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(old)));
     } catch (const db::DbError&) {
         // A file opened read-only is simply read without them.

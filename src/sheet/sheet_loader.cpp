@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/common/program_state.h"
 #include "platform/common/row_colours.h"
@@ -37,7 +41,7 @@ QString celltext(const QVariant& v) {
     }
 }
 
-void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const SheetSelect& select, bool refreshmode) {
+void fillrow(grid::GridData& grid, int row, const FieldReader& field, const SheetSelect& select, bool refreshmode) {
     for (int k = 0; k < select.size(); ++k) {
         const int col = k + 1;
         if (col >= grid.colCount()) break;
@@ -45,7 +49,7 @@ void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const Sheet
             if (!refreshmode) grid.setText(row, col, QString());
             continue;
         }
-        const QVariant v = rs.field(k);
+        const QVariant v = field(k);
         const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
         if (refreshmode && empty) {
             grid.setText(row, col, QString());
@@ -60,6 +64,17 @@ void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const Sheet
         // Amounts from grid column 9 on show nothing for 0.
         if (k > 7 && grid.text(row, col) == QLatin1String("0")) grid.setText(row, col, QString());
     }
+}
+
+void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const SheetSelect& select, bool refreshmode) {
+    fillrow(grid, row, [&rs](int k) { return rs.field(k); }, select, refreshmode);
+}
+
+QString newcelltext(const QVariant& value, int k, const SheetSelect& select) {
+    if (select.isBad(k) || select.yesno.value(k)) return {};
+    QString text = celltext(value);
+    if (k > 7 && text == QLatin1String("0")) text.clear();
+    return text;
 }
 
 void headingcleanup(const project::ProjectSession& session, grid::GridData& grid, int row, int sheet,
@@ -118,19 +133,111 @@ void feefilerule(grid::GridData& grid, int row) {
 
 namespace {
 
-using detail::rowcolour;
+// One row of the sheet as the rebuild read it.
+struct SheetRow {
+    QStringList texts;  // the cells of columns 1 ... from the select
+    QList<std::pair<int, grid::CheckState>> checks;  // Yes/No columns: grid column, box
+    qint64 id = 0;      // the select's last column, the row's id
+    int lbid = 0;
+    bool top = false;   // lbid = 0
+    std::optional<qint64> parent;  // dwxs, when it can name a row
+};
+
+// The parent a dwxs value names: a whole number, as "dwxs = id" matches.
+std::optional<qint64> parentof(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return v.toLongLong();
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (d == std::floor(d) && std::fabs(d) < 9.0e15) return qint64(d);
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// "lbid = 0" as SQL judges it: a number equal to 0.
+bool istop(const QVariant& v) {
+    return (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double) &&
+           v.toDouble() == 0;
+}
 
 struct Loader {
     project::ProjectSession& session;
     grid::GridData& grid;
     int sheet;
     const SheetSelect& select;
-    qint64 unit;
-    QSet<qint64> shown;
+    std::vector<SheetRow> rows;
+    QHash<qint64, std::vector<size_t>> children;  // by parent id, in sheet order
+    std::vector<std::pair<size_t, int>> order;    // rows to show, with their depth
     int progress = 1;
     int progressmax = 0;
+    std::array<std::optional<QColor>, 8> colours;
+
+    // rowcolours(index), resolved once per load.
+    QColor rowcolour(int index) {
+        if (index < 0 || index > 7) return {};
+        std::optional<QColor>& c = colours[size_t(index)];
+        if (!c) c = detail::rowcolour(index);
+        return *c;
+    }
 
     bool isheading(const QString& kind) const { return !kItemKinds.contains(kind); }
+
+    // The unit's sheet in one query, in (syid, row) order.
+    void read(qint64 unit) {
+        const int n = select.size();
+        forsheetrows(*session.projectdb, select, {QStringLiteral("lbid"), QStringLiteral("dwxs")},
+                     QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, QStringLiteral("syid, rowid"),
+                     [&](const db::Query& q) {
+                         SheetRow r;
+                         r.texts.reserve(n);
+                         for (int k = 0; k < n; ++k) {
+                             if (select.yesno.value(k) && !select.isBad(k))
+                                 r.checks.append({k + 1, q.value(k).toLongLong() == 0 ? grid::CheckState::Cleared
+                                                                                       : grid::CheckState::Ticked});
+                             r.texts << (select.isBad(k) ? QString() : detail::newcelltext(q.value(k), k, select));
+                         }
+                         r.id = q.value(n - 1).toLongLong();
+                         const QVariant lbid = q.value(n);
+                         r.lbid = int(lbid.toLongLong());
+                         r.top = istop(lbid);
+                         r.parent = parentof(q.value(n + 1));
+                         rows.push_back(std::move(r));
+                     });
+    }
+
+    // The rows in tree order: each top row, then its children depth first
+    // down to depth 9; a row id shows once.
+    void lay() {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].parent) children[*rows[i].parent].push_back(i);
+        QSet<qint64> shown;
+        std::vector<size_t> tops;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].top) {
+                tops.push_back(i);
+                shown.insert(rows[i].id);
+            }
+        const std::function<void(qint64, int)> below = [&](qint64 parent, int depth) {
+            if (depth > 9) return;
+            const auto it = children.constFind(parent);
+            if (it == children.constEnd()) return;
+            for (size_t c : *it) {
+                if (shown.contains(rows[c].id)) continue;
+                shown.insert(rows[c].id);
+                order.push_back({c, depth});
+                below(rows[c].id, depth + 1);
+            }
+        };
+        for (size_t t : tops) {
+            order.push_back({t, 1});
+            below(rows[t].id, 2);
+        }
+    }
 
     void styleheading(int row, int depth, int lbid) {
         const int last = grid.colCount() - 1;
@@ -172,37 +279,30 @@ struct Loader {
         return level;
     }
 
-    void addrow(const db::Recordset& rs, int depth) {
-        const int row = grid.appendRow();
-        detail::fillrow(grid, row, rs, select, false);
-        const int lbid = int(rs.field(select.size()).toLongLong());
-        const QString kind = grid.text(row, 3);
-        int level = lbid;
-        if (isheading(kind))
-            styleheading(row, depth, lbid);
-        else
-            level = styleitem(row, depth, lbid);
-        grid.setNode(row, true, level);
-        if (depth <= 4) {
-            const QImage icon = detail::rowicon(lbid);
-            if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(row, grid.outlineCol()), icon);
-        }
-        if (progressmax > 0 && loadprogress()) loadprogress()(++progress, progressmax);
-    }
-
-    qint64 idof(const db::Recordset& rs) const { return rs.field(select.size() - 1).toLongLong(); }
-
-    void children(qint64 parent, int depth) {
-        if (depth > 9) return;
-        db::Recordset rs = sheetquery(*session.projectdb, select, true,
-                                      QStringLiteral("dwxs = ? AND glid = ? AND bg = ?"), {parent, unit, sheet},
-                                      QStringLiteral("syid"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const qint64 id = idof(rs);
-            if (shown.contains(id)) continue;
-            shown.insert(id);
-            addrow(rs, depth);
-            children(id, depth + 1);
+    // The laid-out rows into the grid, filled and styled.
+    void show() {
+        const int first = grid.rowCount();
+        grid.setRowCount(first + int(order.size()));
+        for (size_t n = 0; n < order.size(); ++n) {
+            const int row = first + int(n);
+            const auto [i, depth] = order[n];
+            SheetRow& r = rows[i];
+            grid.setRowTexts(row, 1, r.texts);
+            for (const auto& [col, state] : r.checks)
+                if (col < grid.colCount()) grid.setCheck(grid::CellRange::cell(row, col), state);
+            const QString kind = grid.text(row, 3);
+            int level = r.lbid;
+            if (isheading(kind))
+                styleheading(row, depth, r.lbid);
+            else
+                level = styleitem(row, depth, r.lbid);
+            grid.setNode(row, true, level);
+            if (depth <= 4) {
+                const QImage icon = detail::rowicon(r.lbid);
+                if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(row, grid.outlineCol()), icon);
+            }
+            r.texts.clear();
+            if (progressmax > 0 && loadprogress()) loadprogress()(++progress, progressmax);
         }
     }
 };
@@ -257,23 +357,24 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
             const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
             if (ok) rowsbyid[id].append(r);
         }
-        QSet<int> filled;
+        std::vector<char> filled(size_t(grid.rowCount()), 0);
         try {
-            db::Recordset rs = sheetquery(db, select, false, QStringLiteral("glid = ? AND bg = ?"), {unit, sheet});
-            for (; !rs.eof(); rs.moveNext()) {
-                const auto it = rowsbyid.constFind(rs.field(select.size() - 1).toLongLong());
-                if (it == rowsbyid.constEnd()) continue;
-                for (int r : *it) {
-                    detail::fillrow(grid, r, rs, select, false);
-                    if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
-                    filled.insert(r);
-                }
-            }
+            forsheetrows(db, select, {}, QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, {},
+                         [&](const db::Query& q) {
+                             const auto it = rowsbyid.constFind(q.value(select.size() - 1).toLongLong());
+                             if (it == rowsbyid.constEnd()) return;
+                             for (int r : *it) {
+                                 detail::fillrow(grid, r, [&q](int k) { return q.value(k); }, select, false);
+                                 if (!kItemKinds.contains(grid.text(r, 3)))
+                                     detail::headingcleanup(session, grid, r, sheet);
+                                 filled[size_t(r)] = 1;
+                             }
+                         });
         } catch (const db::DbError&) {
             // Row by row below.
         }
         for (int r = 2; r < grid.rowCount(); ++r) {
-            if (filled.contains(r)) continue;
+            if (filled[size_t(r)]) continue;
             bool ok = false;
             const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
             if (!ok) continue;
@@ -317,28 +418,22 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
     if (grid.fixedCols() < 1) grid.setFixedCols(1);
     grid.setOutlineBar(true);
 
-    Loader load{session, grid, sheet, select, unit, {}, 1, progressmax};
-    try {
-        db::Recordset top = sheetquery(db, select, true, QStringLiteral("lbid = 0 AND bg = ? AND glid = ?"),
-                                       {sheet, unit}, QStringLiteral("syid"));
-        QList<qint64> tops;
-        for (; !top.eof(); top.moveNext()) {
-            tops << load.idof(top);
-            load.shown.insert(tops.last());
+    {
+        grid::GridData::Rebuild rebuild(grid);
+        Loader load{session, grid, sheet, select, {}, {}, {}, 1, progressmax, {}};
+        try {
+            load.read(unit);
+            load.lay();
+            load.show();
+        } catch (const db::DbError&) {
+            // A select that cannot run leaves the header rows only.
+            grid.setRowCount(2);
         }
-        int i = 0;
-        for (top.moveFirst(); !top.eof(); top.moveNext(), ++i) {
-            load.addrow(top, 1);
-            load.children(tops.at(i), 2);
-        }
-    } catch (const db::DbError&) {
-        // A select that cannot run leaves the header rows only.
-        grid.setRowCount(2);
+        grid.foldToLevel(2);
+        renumberbills(grid, 1);
     }
 
     if (loadprogress()) loadprogress()(0, progressmax);
-    grid.foldToLevel(2);
-    renumberbills(grid, 1);
     selectafterload(session, grid, noted);
     return select.errors;
 }

@@ -39,8 +39,10 @@ inline const QString kRefreshItemKinds = QStringLiteral("子目估价人工材�
 // sets currowid. Mode 2 rewrites the values of the rows shown and leaves
 // styles, selection and currowid alone. Other modes do nothing.
 //
-// Children are read by parent, unit and sheet, and every row id is shown
-// once: a top row stays at the top even when its dwxs names another row.
+// The rebuild reads the sheet's rows in one query and lays out the tree in
+// memory: children by parent, unit and sheet in (syid, row) order, every
+// row id shown once (a top row stays at the top even when its dwxs names
+// another row). Views see one reset, not a change per row.
 // Returns the problems of the select list ("expression: reason" per column
 // that was shown empty); an empty list when every column loaded.
 QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, int sheet, int mode);
@@ -58,7 +60,12 @@ namespace detail {
 // it, and a column the select could not evaluate keeps its cell; otherwise a
 // bad column shows empty. A Yes/No column sets the cell's tick box; from
 // grid column 9 on a "0" shows empty.
+using FieldReader = std::function<QVariant(int k)>;
+void fillrow(grid::GridData& grid, int row, const FieldReader& field, const SheetSelect& select, bool refreshmode);
 void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const SheetSelect& select, bool refreshmode);
+// The text select column k shows for a value on a new row (kept or
+// emptied as fillrow does it); Yes/No and bad columns show none.
+QString newcelltext(const QVariant& value, int k, const SheetSelect& select);
 // Empties the sheet's money columns and column 9 of a heading row, and the
 // quantity (column 8) when its text sorts at or before "1".
 void headingcleanup(const project::ProjectSession& session, grid::GridData& grid, int row, int sheet,

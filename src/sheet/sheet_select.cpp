@@ -201,4 +201,18 @@ db::Recordset sheetquery(db::Database& db, const SheetSelect& select, bool withl
     return db.query(sql, params);
 }
 
+void forsheetrows(db::Database& db, const SheetSelect& select, const QStringList& extra, const QString& where,
+                  const QVariantList& params, const QString& order, const std::function<void(const db::Query&)>& row) {
+    QStringList cols = select.sql;
+    cols << extra;
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM tjb WHERE ") + where;
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    // The scope stays while the rows are read: a statement prepared again
+    // on the way is checked again.
+    db::AuthorizerScope scope(db, tjbonly(), sheetfunctions());
+    db::Query q(db, sql);
+    q.bind(params);
+    while (q.next()) row(q);
+}
+
 }  // namespace gj::sheet

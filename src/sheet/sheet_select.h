@@ -12,8 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 
 namespace gj::sheet {
@@ -54,5 +56,11 @@ SheetSelect compileselect(db::Database& db, const QString& list);
 // select cannot run.
 db::Recordset sheetquery(db::Database& db, const SheetSelect& select, bool withlbid, const QString& where,
                          const QVariantList& params, const QString& order = {});
+// The same select run in place, for whole sheets: `row` is called with the
+// query on each record in turn, whose columns are the select's, then
+// `extra` (tjb columns written by the program). Throws db::DbError when
+// the select cannot run.
+void forsheetrows(db::Database& db, const SheetSelect& select, const QStringList& extra, const QString& where,
+                  const QVariantList& params, const QString& order, const std::function<void(const db::Query&)>& row);
 
 }  // namespace gj::sheet

@@ -19,6 +19,7 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
     for (const QString& f : functions) m_functions.insert(f.toLower());
     sqlite3* h = db.handle();
     if (!h) return;
+    ++detail::need(db.d).authorizerScopes;
     m_outer = t_active.value(h, nullptr);
     t_active.insert(h, this);
     sqlite3_set_authorizer(h, &AuthorizerScope::check, this);
@@ -27,13 +28,14 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
 AuthorizerScope::~AuthorizerScope() {
     sqlite3* h = m_db.handle();
     if (!h) return;
+    detail::Connection& c = detail::need(m_db.d);
+    if (c.authorizerScopes > 0) --c.authorizerScopes;
     if (m_outer) {
         t_active.insert(h, m_outer);
         sqlite3_set_authorizer(h, &AuthorizerScope::check, m_outer);
         return;
     }
     t_active.remove(h);
-    detail::Connection& c = detail::need(m_db.d);
     sqlite3_set_authorizer(h, detail::programAuthorizer, &c);
 }
 

@@ -69,6 +69,14 @@ void failText(const Connection& c, const QString& text) {
 
 Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     if (!c.db) failText(c, QStringLiteral("The database is not open."));
+    const bool reusable = c.authorizerScopes == 0;
+    if (reusable) {
+        m_stmt = c.cache.take(sql);
+        if (m_stmt) {
+            m_cacheKey = sql;
+            return;
+        }
+    }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
     c.deniedTxn = false;
@@ -84,6 +92,7 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
         m_stmt = nullptr;
         failText(c, QStringLiteral("Only one SQL statement can be run at a time."));
     }
+    if (reusable) m_cacheKey = sql;
 }
 
 Statement::Statement(Connection& c, const QByteArray& utf8, int* offset) : m_c(c) {
@@ -101,7 +110,18 @@ Statement::Statement(Connection& c, const QByteArray& utf8, int* offset) : m_c(c
     *offset = tail ? int(tail - utf8.constData()) : int(utf8.size());
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    if (!m_stmt) return;
+    // Back to the cache, unless the connection closed meanwhile or a
+    // stricter authorizer has come into force since it was prepared.
+    if (!m_cacheKey.isEmpty() && m_c.db && m_c.authorizerScopes == 0) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_c.cache.give(m_cacheKey, m_stmt);
+        return;
+    }
+    sqlite3_finalize(m_stmt);
+}
 
 void Statement::bindAll(const QVariantList& params) {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
@@ -180,6 +200,17 @@ bool Statement::step() {
     fail(m_c);
 }
 
+int Statement::run() {
+    const sqlite3_int64 before = sqlite3_total_changes64(m_c.db);
+    while (step()) {
+    }
+    // changes() keeps the count of the last INSERT/UPDATE/DELETE; a statement
+    // that changed nothing (DDL, a SELECT) must answer 0, not that old count.
+    return sqlite3_total_changes64(m_c.db) != before ? sqlite3_changes(m_c.db) : 0;
+}
+
+void Statement::reset() { sqlite3_reset(m_stmt); }
+
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
@@ -191,25 +222,27 @@ QString Statement::declaredType(int i) const {
 
 QString Statement::sqlText() const { return QString::fromUtf8(sqlite3_sql(m_stmt)); }
 
-QVariant Statement::value(int i) const {
+bool Statement::isYesNo(int i) const {
     if (m_yesNo.empty()) {
         const int n = columnCount();
         m_yesNo.assign(size_t(n), 0);
-        for (int k = 0; k < n; ++k) {
-            const char* t = sqlite3_column_decltype(m_stmt, k);
-            if (t && kindFromDeclared(QString::fromUtf8(t)).kind == ColumnKind::YesNo) m_yesNo[size_t(k)] = 1;
-        }
+        for (int k = 0; k < n; ++k)
+            if (declaredYesNo(sqlite3_column_decltype(m_stmt, k))) m_yesNo[size_t(k)] = 1;
     }
+    return m_yesNo[size_t(i)] != 0;
+}
+
+QVariant Statement::value(int i) const {
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER: {
         const qint64 n = sqlite3_column_int64(m_stmt, i);
         // A Yes/No column reads back -1/0 even when SQL stored TRUE (1).
-        if (m_yesNo[size_t(i)]) return QVariant(qint64(n != 0 ? -1 : 0));
+        if (isYesNo(i)) return QVariant(qint64(n != 0 ? -1 : 0));
         return QVariant(n);
     }
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(m_stmt, i);
-        if (m_yesNo[size_t(i)]) return QVariant(qint64(d != 0 ? -1 : 0));
+        if (isYesNo(i)) return QVariant(qint64(d != 0 ? -1 : 0));
         return QVariant(d);
     }
     case SQLITE_TEXT: {
@@ -318,6 +351,12 @@ void configure(Connection& c) {
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_exec(c.db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    // A repricing or roll-up rewrites every row of a sheet in one
+    // transaction; with SQLite's default 2 MB of page cache the changed
+    // pages spill to the file before the commit, each of them written
+    // twice. A database that is written gets up to 32 MB, taken only as
+    // pages are read.
+    if (!c.readOnly) sqlite3_exec(c.db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(c.db, detail::programAuthorizer, &c);
     detail::registerFunctions(c.db);
 }
@@ -494,8 +533,10 @@ void Database::close() {
     auto conn = std::move(d->conn);
     d->conn.reset();
     if (conn->db) {
-        // Statements never outlive a call, so the handle closes at once;
-        // SQLite rolls back a transaction left open.
+        // Kept statements go first; a Query still alive finalizes its own
+        // when it ends, and SQLite closes the handle then. SQLite rolls
+        // back a transaction left open.
+        conn->cache.clear();
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
     }
@@ -511,15 +552,9 @@ int Database::transactionDepth() const { return isOpen() ? d->conn->depth : 0; }
 qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(need(d).db); }
 
 int Database::execute(const QString& sql, const QVariantList& params) {
-    Connection& c = need(d);
-    Statement st(c, sql);
+    Statement st(need(d), sql);
     st.bindAll(params);
-    const sqlite3_int64 before = sqlite3_total_changes64(c.db);
-    while (st.step()) {
-    }
-    // changes() keeps the count of the last INSERT/UPDATE/DELETE; a statement
-    // that changed nothing (DDL, a SELECT) must answer 0, not that old count.
-    return sqlite3_total_changes64(c.db) != before ? sqlite3_changes(c.db) : 0;
+    return st.run();
 }
 
 void Database::executeScript(const QString& sql) {

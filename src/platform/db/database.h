@@ -73,6 +73,7 @@ enum class OpenMode { Create, ReadOnly, ReadWrite };
 class Recordset;
 class Database;
 class AuthorizerScope;
+class Query;
 
 // Scoped transaction. The outermost one is BEGIN/COMMIT, inner ones are
 // savepoints. Rolled back in the destructor unless commit() ran.
@@ -170,6 +171,7 @@ private:
     friend class Transaction;
     friend class Recordset;
     friend class AuthorizerScope;  // authorizer.h
+    friend class Query;            // query.h
     void begin(int level);
     void commitLevel(int level);
     void rollbackLevel(int level);

@@ -1,9 +1,11 @@
 #pragma once
-// Pieces shared by the database layer's own files: the open connection, a
-// prepared-statement wrapper that binds QVariant values, and the error text.
+// Pieces shared by the database layer's own files: the open connection, its
+// cache of prepared statements, a prepared-statement wrapper that binds
+// QVariant values, and the error text.
 #include "platform/db/database.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -12,6 +14,36 @@
 #include <sqlite3.h>
 
 namespace gj::db::detail {
+
+// Prepared statements of one connection kept for reuse, by SQL text. A
+// statement is taken out while it runs and given back reset, so the same
+// text in use twice at once (a nested call) gets a second statement. The
+// least recently given back go first when more than `capacity` are idle.
+class StatementCache {
+public:
+    static constexpr int kCapacity = 160;
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // An idle statement prepared from exactly this text; nullptr when none.
+    sqlite3_stmt* take(const QString& sql);
+    // Keeps a statement (reset, bindings cleared) for the next take.
+    void give(const QString& sql, sqlite3_stmt* stmt);
+    // Finalizes every idle statement (before the connection closes).
+    void clear();
+    int idleCount() const { return m_idle; }
+
+private:
+    struct Slot {
+        std::vector<sqlite3_stmt*> statements;
+        quint64 lastGiven = 0;
+    };
+    QHash<QString, Slot> m_slots;
+    quint64 m_clock = 0;
+    int m_idle = 0;
+};
 
 // One open SQLite connection. Recordsets keep a weak reference, so a
 // recordset outliving its database reports "closed" instead of crashing.
@@ -23,6 +55,10 @@ struct Connection {
     int depth = 0;             // open Transaction levels
     bool internalTxn = false;  // set while the guard itself issues BEGIN/SAVEPOINT...
     bool deniedTxn = false;    // the authorizer refused a transaction statement
+    // Open AuthorizerScopes: while one is, statements are prepared afresh
+    // under it and never reused, so a stricter check is never skipped.
+    int authorizerScopes = 0;
+    StatementCache cache;
 };
 
 // "<sqlite message> (file <path>)" for the connection's last error.
@@ -33,6 +69,8 @@ QString errorText(const Connection& c, const QString& what = {});
 class Statement {
 public:
     // Prepares exactly one statement; more than one (or none) is an error.
+    // The statement comes from the connection's cache when one is idle
+    // there, and goes back to it at the end.
     Statement(Connection& c, const QString& sql);
     // Prepares the first statement of utf8 starting at *offset and advances
     // *offset past it; isNull() when only blanks and comments were left.
@@ -46,6 +84,13 @@ public:
     void bind(int index1, const QVariant& value);
     // true: a row is ready; false: done. Errors throw.
     bool step();
+    // Runs the statement to its end; the rows it changed, 0 for a statement
+    // that changes nothing (DDL, a SELECT).
+    int run();
+    // Back to the start, bindings kept.
+    void reset();
+    // 1 when column i is declared Yes/No (read back as -1/0).
+    bool isYesNo(int i) const;
     int columnCount() const;
     QString columnName(int i) const;
     QString declaredType(int i) const;
@@ -56,9 +101,14 @@ public:
 private:
     Connection& m_c;
     sqlite3_stmt* m_stmt = nullptr;
+    QString m_cacheKey;  // the SQL text when the statement goes back to the cache
     // Per column: 1 when declared Yes/No (read back as -1/0); filled lazily.
     mutable std::vector<signed char> m_yesNo;
 };
+
+// Whether a declared column type reads as Yes/No (as kindFromDeclared
+// finds it), without building strings for the common ASCII types.
+bool declaredYesNo(const char* declared);
 
 // Marks the connection as running the guard's own transaction statements.
 class InternalTxnScope {

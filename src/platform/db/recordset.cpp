@@ -1,6 +1,7 @@
 #include "platform/db/recordset.h"
 
 #include "platform/db/db_internal.h"
+#include "platform/db/query.h"
 #include "platform/numbers/numbers.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ struct Recordset::Impl {
     QVariantList params;
 
     QStringList names;
-    QHash<QString, int> index;  // lower-case name -> position
+    mutable QHash<QString, int> index;  // lower-case name -> position, made on the first look-up
     QList<QVariantList> rows;
     QList<qint64> rowids;  // table recordsets only
     int pos = 0;
@@ -38,9 +39,18 @@ struct Recordset::Impl {
         return *c;
     }
 
+    // Most recordsets are read by position only; the names are indexed
+    // when one is first looked up.
+    const QHash<QString, int>& nameIndex() const {
+        if (index.isEmpty() && !names.isEmpty())
+            // A repeated name (joins may give two "id") finds the first.
+            for (int i = int(names.size()) - 1; i >= 0; --i) index.insert(names.at(i).toLower(), i);
+        return index;
+    }
+
     int fieldIndex(const QString& name) const {
-        const auto it = index.constFind(name.toLower());
-        if (it == index.constEnd()) throw DbError(QStringLiteral("The field \"%1\" is not in this recordset.").arg(name));
+        const auto it = nameIndex().constFind(name.toLower());
+        if (it == nameIndex().constEnd()) throw DbError(QStringLiteral("The field \"%1\" is not in this recordset.").arg(name));
         return it.value();
     }
 
@@ -52,8 +62,6 @@ struct Recordset::Impl {
         names.clear();
         index.clear();
         for (int i = first; i < st.columnCount(); ++i) names << st.columnName(i);
-        // A repeated name (joins may give two "id") finds the first.
-        for (int i = names.size() - 1; i >= 0; --i) index.insert(names.at(i).toLower(), i);
         rows.clear();
         rowids.clear();
         while (st.step()) {
@@ -128,7 +136,7 @@ void Recordset::move(int index) {
 
 int Recordset::fieldCount() const { return int(d->names.size()); }
 QStringList Recordset::fieldNames() const { return d->names; }
-bool Recordset::hasField(const QString& name) const { return d->index.contains(name.toLower()); }
+bool Recordset::hasField(const QString& name) const { return d->nameIndex().contains(name.toLower()); }
 
 QVariant Recordset::field(int index) const {
     if (index < 0 || index >= d->names.size())
@@ -150,25 +158,7 @@ QString Recordset::text(const QString& name) const {
     return v.toString();
 }
 
-std::optional<double> Recordset::numberOrNull(const QString& name) const {
-    const QVariant v = field(name);
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return std::nullopt;
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-        return v.toDouble();
-    case QMetaType::QString: {
-        double value = 0;
-        if (gj::num::isNumeric(v.toString(), &value)) return value;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
+std::optional<double> Recordset::numberOrNull(const QString& name) const { return storedNumber(field(name)); }
 
 double Recordset::number(const QString& name) const { return numberOrNull(name).value_or(0.0); }
 

@@ -612,6 +612,18 @@ void GridData::applyFormatString(const QString& format) {
     }
 }
 
+// ---- Bulk rebuild --------------------------------------------------------------
+
+GridData::Rebuild::Rebuild(GridData& grid) : m_grid(grid) {
+    emit m_grid.aboutToReset();
+    m_wasBlocked = m_grid.blockSignals(true);
+}
+
+GridData::Rebuild::~Rebuild() {
+    m_grid.blockSignals(m_wasBlocked);
+    emit m_grid.resetDone();
+}
+
 // ---- Outline -----------------------------------------------------------------
 
 bool GridData::isNode(int row) const { return row >= m_fixedRows && row < rowCount() && m_rows[row].node; }

@@ -278,6 +278,24 @@ public:
     void userCellButton(int row, int col);
     void userResizeColumn(int col, int twips);
 
+    // ---- Bulk rebuild ---------------------------------------------------
+    // While a Rebuild lives the grid raises no signal at all; when it ends,
+    // views re-read the whole grid once (aboutToReset, then resetDone).
+    // For filling many rows at once: a view told of every row and outline
+    // change as it happens redoes its row layout each time. Move the
+    // current cell after the Rebuild ends, so its signal is heard.
+    class Rebuild {
+    public:
+        explicit Rebuild(GridData& grid);
+        ~Rebuild();
+        Rebuild(const Rebuild&) = delete;
+        Rebuild& operator=(const Rebuild&) = delete;
+
+    private:
+        GridData& m_grid;
+        bool m_wasBlocked;
+    };
+
     // ---- Whole-grid copy ------------------------------------------------
     // What a grid file holds: texts of all rows, counts, each row's outline
     // flag and level and hidden flag, the outline bar and column, column

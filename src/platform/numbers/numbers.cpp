@@ -1,5 +1,6 @@
 #include "platform/numbers/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -123,15 +124,45 @@ QString fixedText(const Decimal& d, int decimals) {
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
+// Rounding without the decimal digits, for the values where they cannot
+// matter. The 15-digit decimal of a value and the value scaled by 10^n
+// differ by less than 1e-14 of the scaled value; unless the scaled value
+// lies that close to a half, both round to the same integer k, whichever
+// way ties go, and k / 10^n is the double nearest the rounded decimal.
+// Values near a half, or too large to scale exactly, are left to the
+// digits (false).
+bool roundQuickly(double value, int decimals, double* out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15) return false;
+    const double p = kPow10[decimals];
+    const double scaled = std::fabs(value) * p;
+    if (!(scaled < 1e13)) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= 1e-14 * std::max(scaled, 1.0)) return false;
+    const double k = fraction > 0.5 ? whole + 1 : whole;
+    if (k == 0) {
+        *out = 0.0;
+        return true;
+    }
+    *out = value < 0 ? -(k / p) : k / p;
+    return true;
+}
+
 }  // namespace
 
 double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    double quick = 0;
+    if (roundQuickly(value, decimals, &quick)) return quick;
     return toDouble(roundDecimal(toDecimal(value), decimals, Tie::Even));
 }
 
 double roundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    double quick = 0;
+    if (roundQuickly(value, decimals, &quick)) return quick;
     return toDouble(roundDecimal(toDecimal(value), decimals, Tie::AwayFromZero));
 }
 
@@ -159,6 +190,28 @@ QString formatDecimals(double value, int decimals) {
 QString plainText(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    if (value == 0) return QStringLiteral("0");
+    // The shortest text that reads back as the value: when it has at most
+    // 15 significant digits it is the value to 15 digits (15-digit decimals
+    // lie further apart than doubles do), already in plain form.
+    char buf[48];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec == std::errc()) {
+        int significant = 0, zeros = 0;
+        bool started = false;
+        for (const char* p = buf; p < res.ptr; ++p) {
+            if (*p < '0' || *p > '9') continue;
+            if (*p == '0' && !started) continue;
+            started = true;
+            if (*p == '0') {
+                ++zeros;  // trailing zeros of a whole number are no digits of its own
+            } else {
+                significant += zeros + 1;
+                zeros = 0;
+            }
+        }
+        if (significant <= 15) return QString::fromLatin1(buf, int(res.ptr - buf));
+    }
     return fixedText(toDecimal(value), -1);
 }
 
@@ -185,6 +238,16 @@ bool isNumeric(const QString& text, double* value) {
     if (i != n || digits == 0) return false;
     if (value) *value = parseDouble(text.mid(start, end - start).toStdString());
     return true;
+}
+
+std::optional<double> numberOf(const QString& text) {
+    if (!isNumeric(text)) return std::nullopt;
+    std::string s = text.trimmed().toStdString();
+    if (!s.empty() && s.front() == '+') s.erase(0, 1);
+    double v = 0.0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 double val(const QString& text) {

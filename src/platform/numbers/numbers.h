@@ -4,6 +4,7 @@
 // of the number to 15 significant digits (what the user sees), not on its
 // binary double: 2.675 is a tie, whatever the double holds.
 #include <QString>
+#include <optional>
 
 namespace gj::num {
 
@@ -29,6 +30,9 @@ QString plainText(double value);
 // The run time's numeric test: optional blanks, an optional sign, digits with
 // at most one point (at least one digit), optional blanks. Sets *value.
 bool isNumeric(const QString& text, double* value = nullptr);
+// The number a text is by that test; nullopt when it is none, or when its
+// digits lie beyond what a double holds.
+std::optional<double> numberOf(const QString& text);
 // The number a text starts with (leading blanks skipped), 0 when none; like
 // the run time's Val for plain decimals.
 double val(const QString& text);

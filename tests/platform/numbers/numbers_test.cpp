@@ -1,7 +1,11 @@
 #include "platform/numbers/numbers.h"
 #include "support/test_support.h"
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace gj::num;
 
@@ -42,6 +46,32 @@ TEST(Rounding, HalvesJudgedOnTheDecimalValue) {
         EXPECT_DOUBLE_EQ(roundHalfEven(c.value, c.decimals), c.even);
         EXPECT_DOUBLE_EQ(roundHalfAway(c.value, c.decimals), c.away);
     }
+}
+
+// Amounts as pricing makes them (sums of products, quotients), values a
+// hair beside a half, and whole decimals: rounding agrees bit for bit with
+// the rounded decimal text, for every number of decimals a format has.
+TEST(Rounding, AgreesWithTheRoundedDecimalText) {
+    std::mt19937_64 rng(2024);
+    std::uniform_real_distribution<double> price(0, 5000), qty(0, 60);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const double a = price(rng) * qty(rng) / (1 + double(i % 7));
+        values.push_back(i % 2 ? a : -a);
+    }
+    for (int cents = 0; cents < 2000; ++cents) {
+        const double half = (cents + 0.5) / 100.0;  // a tie at two decimals
+        values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e9), -half,
+                                     cents / 100.0, cents * 1.1 / 100.0});
+    }
+    for (const double v : values)
+        for (int n = 0; n <= 6; ++n) {
+            const double byText = formatDecimals(v, n).toDouble();
+            ASSERT_EQ(roundHalfAway(v, n), byText) << v << " to " << n;
+            // Away from a tie the two rules agree; at one they differ by a unit.
+            const double even = roundHalfEven(v, n);
+            ASSERT_TRUE(even == byText || std::fabs(even - byText) <= std::pow(10.0, -n) * 1.5) << v;
+        }
 }
 
 TEST(Rounding, NonFiniteValuesPassThrough) {
@@ -88,6 +118,24 @@ TEST(PlainText, NoExponentNoTrailingZerosFifteenDigits) {
         {100.0, "100"},          {-0.0, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(plainText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+// Amounts of every length, short decimals and the noise of arithmetic on
+// them, read as the C library writes them to 15 significant digits (plain
+// notation throughout this range).
+TEST(PlainText, FifteenSignificantDigitsOfAnyAmount) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> any(1e-3, 1e13);
+    std::uniform_int_distribution<int> cents(0, 10000000);
+    for (int i = 0; i < 30000; ++i) {
+        const double values[] = {any(rng), cents(rng) / 100.0, cents(rng) / 100.0 * 1.07, 35.7 * (1 + i % 13 * 0.07),
+                                 -any(rng) / 3};
+        for (const double v : values) {
+            char c[64];
+            std::snprintf(c, sizeof c, "%.15g", v);
+            ASSERT_EQ(plainText(v), QString::fromLatin1(c)) << std::to_string(v);
+        }
+    }
 }
 
 TEST(Numeric, RunTimeNumericTest) {

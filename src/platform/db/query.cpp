@@ -1,0 +1,126 @@
+#include "platform/db/query.h"
+
+#include "platform/db/db_internal.h"
+#include "platform/numbers/numbers.h"
+
+namespace gj::db {
+
+namespace {
+void requireOpen(const std::shared_ptr<detail::Connection>& c) {
+    if (!c || !c->db) throw DbError(QStringLiteral("The database of this query is closed."));
+}
+}  // namespace
+
+Query::Query(Database& db, const QString& sql) {
+    detail::Connection& c = detail::need(db.d);
+    m_st = std::make_unique<detail::Statement>(c, sql);
+    m_conn = db.d->conn;
+}
+
+Query::~Query() {
+    // The statement first: it goes back to the connection it came from.
+    m_st.reset();
+}
+
+Query::Query(Query&&) noexcept = default;
+Query& Query::operator=(Query&& other) noexcept {
+    if (this != &other) {
+        m_st = std::move(other.m_st);
+        m_conn = std::move(other.m_conn);
+        m_started = other.m_started;
+    }
+    return *this;
+}
+
+void Query::rewind() {
+    requireOpen(m_conn);
+    if (m_started) m_st->reset();
+    m_started = false;
+}
+
+Query& Query::bind(const QVariantList& params) {
+    rewind();
+    m_st->bindAll(params);
+    return *this;
+}
+
+Query& Query::bind(int index1, const QVariant& value) {
+    rewind();
+    m_st->bind(index1, value);
+    return *this;
+}
+
+bool Query::next() {
+    requireOpen(m_conn);
+    m_started = true;
+    return m_st->step();
+}
+
+int Query::run() {
+    rewind();
+    m_started = true;
+    return m_st->run();
+}
+
+int Query::run(const QVariantList& params) {
+    bind(params);
+    return run();
+}
+
+int Query::columnCount() const { return m_st->columnCount(); }
+
+QVariant Query::value(int i) const { return m_st->value(i); }
+
+bool Query::isNull(int i) const { return sqlite3_column_type(m_st->handle(), i) == SQLITE_NULL; }
+
+std::optional<double> Query::number(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(st, i);
+            if (m_st->isYesNo(i)) return n != 0 ? -1.0 : 0.0;
+            return double(n);
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, i);
+            if (m_st->isYesNo(i)) return d != 0 ? -1.0 : 0.0;
+            return d;
+        }
+        case SQLITE_TEXT:
+            return num::numberOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                   sqlite3_column_bytes(st, i)));
+        default:
+            return std::nullopt;
+    }
+}
+
+QString Query::text(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
+    return m_st->value(i).toString();
+}
+
+std::optional<QByteArrayView> Query::utf8(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QByteArrayView(t, sqlite3_column_bytes(st, i));
+}
+
+std::optional<double> storedNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+            return v.toDouble();
+        case QMetaType::QString:
+            return num::numberOf(v.toString());
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace gj::db

@@ -1,0 +1,77 @@
+#pragma once
+// A statement run in place, for code that goes through many rows once or
+// runs one statement many times (pricing and the roll-up visit every row of
+// a sheet): the rows are read as the statement steps, never collected into
+// a recordset, and the prepared statement comes from the database's cache
+// and goes back to it when the Query ends, so the same SQL text is parsed
+// once per connection. Values read as a recordset reads them: NULL is a
+// null QVariant, a Yes/No column -1 or 0.
+//
+// While a Query is stepping through a SELECT, writes on the same database
+// may or may not show in the rows still to come: read first, then write.
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+#include "platform/db/database.h"
+
+namespace gj::db {
+
+namespace detail {
+struct Connection;
+class Statement;
+}  // namespace detail
+
+class Query {
+public:
+    // Prepares sql (one statement) or takes it from the cache; throws
+    // DbError when it cannot be prepared.
+    Query(Database& db, const QString& sql);
+    ~Query();
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Binds every parameter (their count must match) and starts the
+    // statement again from the top.
+    Query& bind(const QVariantList& params);
+    // One parameter, 1-based, also starting again from the top.
+    Query& bind(int index1, const QVariant& value);
+    // The next row; false at the end. Errors throw DbError.
+    bool next();
+    // Runs the statement to its end from the top; the rows it changed.
+    int run();
+    int run(const QVariantList& params);
+
+    int columnCount() const;
+    // Values of the current row, by position.
+    QVariant value(int i) const;
+    bool isNull(int i) const;
+    // A stored number: an integer or real column (a Yes/No one as -1/0), or
+    // a text that is a plain number; nullopt for NULL and for other text.
+    std::optional<double> number(int i) const;
+    // Text as Recordset::field(i).toString() gives it; NULL is "".
+    QString text(int i) const;
+    // The UTF-8 bytes of a text value, valid until the next step; nullopt
+    // when the value is not text.
+    std::optional<QByteArrayView> utf8(int i) const;
+
+private:
+    // Back to the top, bindings kept.
+    void rewind();
+
+    std::shared_ptr<detail::Connection> m_conn;
+    std::unique_ptr<detail::Statement> m_st;
+    bool m_started = false;
+};
+
+// The number a stored value stands for, by the rule of Query::number: a
+// number (Yes/No read as -1/0), or a text that is a plain number; nullopt
+// for NULL, other text and anything else.
+std::optional<double> storedNumber(const QVariant& value);
+
+}  // namespace gj::db

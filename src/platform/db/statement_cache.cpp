@@ -1,0 +1,62 @@
+// The connection's cache of prepared statements. Pricing and the roll-up
+// run the same few statements for every row of a sheet; preparing a
+// statement costs more than running it, so each text is prepared once and
+// its statement reused while the connection is open.
+#include "platform/db/db_internal.h"
+
+#include <cstring>
+
+namespace gj::db::detail {
+
+sqlite3_stmt* StatementCache::take(const QString& sql) {
+    const auto it = m_slots.find(sql);
+    if (it == m_slots.end() || it->statements.empty()) return nullptr;
+    sqlite3_stmt* st = it->statements.back();
+    it->statements.pop_back();
+    --m_idle;
+    return st;
+}
+
+void StatementCache::give(const QString& sql, sqlite3_stmt* stmt) {
+    Slot& slot = m_slots[sql];
+    slot.statements.push_back(stmt);
+    slot.lastGiven = ++m_clock;
+    ++m_idle;
+    if (m_idle <= kCapacity) return;
+    // Over capacity: the slot given back to longest ago loses a statement.
+    auto oldest = m_slots.end();
+    for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
+        if (!it->statements.empty() && (oldest == m_slots.end() || it->lastGiven < oldest->lastGiven)) oldest = it;
+    sqlite3_finalize(oldest->statements.back());
+    oldest->statements.pop_back();
+    --m_idle;
+    if (oldest->statements.empty()) m_slots.erase(oldest);
+}
+
+void StatementCache::clear() {
+    for (Slot& slot : m_slots)
+        for (sqlite3_stmt* st : slot.statements) sqlite3_finalize(st);
+    m_slots.clear();
+    m_idle = 0;
+}
+
+bool declaredYesNo(const char* declared) {
+    if (!declared) return false;
+    // Upper-cased ASCII copy; anything else goes the long way.
+    char u[64];
+    size_t n = 0;
+    for (const char* p = declared; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch >= 0x80 || n + 1 >= sizeof u)
+            return kindFromDeclared(QString::fromUtf8(declared)).kind == ColumnKind::YesNo;
+        u[n++] = char(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    }
+    u[n] = '\0';
+    const char* start = u;
+    while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r' || *start == '\f' || *start == '\v')
+        ++start;
+    return std::strstr(u, "YESNO") || std::strstr(u, "YES/NO") || std::strncmp(start, "BIT", 3) == 0 ||
+           std::strstr(u, "BOOL") || std::strstr(u, "LOGICAL");
+}
+
+}  // namespace gj::db::detail
