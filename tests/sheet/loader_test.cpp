@@ -89,6 +89,47 @@ TEST_F(Loader, BuildsTheTreeWithLevelsColoursAndBillNumbers) {
     EXPECT_EQ(progress.at(progress.size() - 2).first, 10);
 }
 
+TEST_F(Loader, SiblingsComeBySyidThenAsAddedAndNineLevelsDeepAtMost) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    // A chain eleven levels deep under heading 20; its siblings 40 and 30
+    // share a syid (added in that order), 50 comes first by its syid, and
+    // 60 names a parent that is not on the sheet.
+    for (int i = 0; i < 11; ++i)
+        row(20 + i, 1, i, i ? 19 + i : 0, 5, QStringLiteral("分部"), QStringLiteral("层%1").arg(i));
+    row(40, 1, 1, 20, 7, QStringLiteral("子目"), QStringLiteral("后加同序"));
+    row(39, 1, 1, 20, 7, QStringLiteral("子目"), QStringLiteral("再加同序"));
+    row(50, 1, 1, 20, 2, QStringLiteral("子目"), QStringLiteral("序号最小"));
+    row(60, 1, 1, 999, 1, QStringLiteral("子目"), QStringLiteral("无父行"));
+    d().execute(QStringLiteral("UPDATE tjb SET dwxs = 'x' WHERE id = 60"));
+    sheet::settjb(*s, 1);
+    EXPECT_EQ(shownids(), (QList<qint64>{20, 50, 21, 22, 23, 24, 25, 26, 27, 28, 40, 39}));
+}
+
+TEST_F(Loader, AViewHearsOneResetForTheRebuildThenTheSelection) {
+    grid::GridData& grid = g(1);
+    sheet::settjb(*s, 1);
+    QStringList heard;
+    QObject::connect(&grid, &grid::GridData::resetDone, [&] { heard << QStringLiteral("reset"); });
+    QObject::connect(&grid, &grid::GridData::outlineChanged, [&] { heard << QStringLiteral("outline"); });
+    QObject::connect(&grid, &grid::GridData::rowsInserted, [&] { heard << QStringLiteral("rows"); });
+    QObject::connect(&grid, &grid::GridData::cellsChanged, [&] { heard << QStringLiteral("cells"); });
+    QObject::connect(&grid, &grid::GridData::currentCellChanged, [&] { heard << QStringLiteral("current"); });
+    grid.setCurrentCell(3, 1);
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 2"));
+    heard.clear();
+    sheet::loadsheet(*s, grid, 1, 0);
+    // No row, cell or outline change one by one: one reset, then the
+    // selection, where the window hears it.
+    EXPECT_EQ(heard.count(QStringLiteral("reset")), 1);
+    EXPECT_FALSE(heard.contains(QStringLiteral("outline")));
+    EXPECT_FALSE(heard.contains(QStringLiteral("rows")));
+    EXPECT_FALSE(heard.contains(QStringLiteral("cells")));
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last(), QStringLiteral("current"));
+    EXPECT_GT(heard.lastIndexOf(QStringLiteral("current")), heard.indexOf(QStringLiteral("reset")));
+    EXPECT_EQ(s->currowid, 8);  // the deleted row's place: the first 分部
+}
+
 TEST_F(Loader, ReselectsThePreviousRowElseTheFirstQuotaItem) {
     sheet::settjb(*s, 1);
     g(1).setCurrentCell(8, 4);

@@ -71,12 +71,14 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     if (!c.db) failText(c, QStringLiteral("The database is not open."));
     const bool reusable = c.authorizerScopes == 0;
     if (reusable) {
-        m_stmt = c.cache.take(sql);
+        m_stmt = c.cache.take(sql, c.schemaGeneration);
         if (m_stmt) {
             m_cacheKey = sql;
+            m_generation = c.schemaGeneration;
             return;
         }
     }
+    m_generation = c.schemaGeneration;
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
     c.deniedTxn = false;
@@ -117,7 +119,7 @@ Statement::~Statement() {
     if (!m_cacheKey.isEmpty() && m_c.db && m_c.authorizerScopes == 0) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-        m_c.cache.give(m_cacheKey, m_stmt);
+        m_c.cache.give(m_cacheKey, m_stmt, m_generation);
         return;
     }
     sqlite3_finalize(m_stmt);
@@ -330,6 +332,19 @@ int programAuthorizer(void* userData, int action, const char*, const char*, cons
     if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !c->internalTxn) {
         c->deniedTxn = true;
         return SQLITE_DENY;
+    }
+    switch (action) {
+    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ATTACH:
+    case SQLITE_DETACH: case SQLITE_ALTER_TABLE: case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+        // Kept statements would tell the old columns until they step.
+        ++c->schemaGeneration;
+        break;
+    default:
+        break;
     }
     return SQLITE_OK;
 }

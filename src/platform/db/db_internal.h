@@ -27,10 +27,14 @@ public:
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
 
-    // An idle statement prepared from exactly this text; nullptr when none.
-    sqlite3_stmt* take(const QString& sql);
-    // Keeps a statement (reset, bindings cleared) for the next take.
-    void give(const QString& sql, sqlite3_stmt* stmt);
+    // An idle statement prepared from exactly this text under schema
+    // `generation`; nullptr when none. Statements of an older generation
+    // are dropped: a kept statement reads the schema again only when it
+    // steps, so its columns would tell the old schema until then.
+    sqlite3_stmt* take(const QString& sql, quint64 generation);
+    // Keeps a statement (reset, bindings cleared) for the next take; one
+    // prepared under an older generation is finalized instead.
+    void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation);
     // Finalizes every idle statement (before the connection closes).
     void clear();
     int idleCount() const { return m_idle; }
@@ -42,6 +46,7 @@ private:
     };
     QHash<QString, Slot> m_slots;
     quint64 m_clock = 0;
+    quint64 m_generation = 0;
     int m_idle = 0;
 };
 
@@ -58,6 +63,9 @@ struct Connection {
     // Open AuthorizerScopes: while one is, statements are prepared afresh
     // under it and never reused, so a stricter check is never skipped.
     int authorizerScopes = 0;
+    // Counts statements that change the schema (tables, indexes, views,
+    // triggers, attached databases), as the authorizer sees them prepared.
+    quint64 schemaGeneration = 0;
     StatementCache cache;
 };
 
@@ -102,6 +110,7 @@ private:
     Connection& m_c;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_cacheKey;  // the SQL text when the statement goes back to the cache
+    quint64 m_generation = 0;  // the schema generation it was prepared under
     // Per column: 1 when declared Yes/No (read back as -1/0); filled lazily.
     mutable std::vector<signed char> m_yesNo;
 };

@@ -8,7 +8,11 @@
 
 namespace gj::db::detail {
 
-sqlite3_stmt* StatementCache::take(const QString& sql) {
+sqlite3_stmt* StatementCache::take(const QString& sql, quint64 generation) {
+    if (generation != m_generation) {
+        clear();
+        m_generation = generation;
+    }
     const auto it = m_slots.find(sql);
     if (it == m_slots.end() || it->statements.empty()) return nullptr;
     sqlite3_stmt* st = it->statements.back();
@@ -17,7 +21,15 @@ sqlite3_stmt* StatementCache::take(const QString& sql) {
     return st;
 }
 
-void StatementCache::give(const QString& sql, sqlite3_stmt* stmt) {
+void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 generation) {
+    if (generation != m_generation) {
+        if (generation < m_generation) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        clear();
+        m_generation = generation;
+    }
     Slot& slot = m_slots[sql];
     slot.statements.push_back(stmt);
     slot.lastGiven = ++m_clock;

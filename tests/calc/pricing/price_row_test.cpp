@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
+#include <random>
 
 #include "calc/tjb_fields.h"
 #include "platform/db/recordset.h"
@@ -88,6 +91,47 @@ TEST_F(PriceRow, PricesFromResourcesAndProgramAndWritesOnlyWhatChanged) {
     EXPECT_MONEY_EQ(value("SELECT scdj FROM hlb WHERE id = 10 AND cjid = 'QT'").toDouble(), 0.63);
 }
 
+TEST_F(PriceRow, ResourcesAreTakenInTheirStoredOrder) {
+    // Two 其他费用 lines: the first stored (code ZQ, after AQ by code) is
+    // the percentage resource; the other keeps its price and counts in
+    // the base.
+    item(10, "子目", 3, 1);
+    item(11, "子目", 3, 1);
+    for (qint64 id : {10, 11}) {
+        resource(id, "R1", 1, 100, 100, 1, "工日");
+        resource(id, "ZQ", 2, 0, 0, 2, "%", "其他费用");
+        resource(id, "AQ", 2, 7, 7, 1, "元", "其他费用");
+    }
+    pricerow(s, 10, 1);
+    pricerows(s, {11}, 1);
+    for (qint64 id : {10, 11}) {
+        EXPECT_DOUBLE_EQ(value("SELECT dedj FROM hlb WHERE id = ? AND cjid = 'ZQ'", {id}).toDouble(), 1.07) << id;
+        EXPECT_DOUBLE_EQ(value("SELECT dedj FROM hlb WHERE id = ? AND cjid = 'AQ'", {id}).toDouble(), 7) << id;
+        EXPECT_DOUBLE_EQ(value("SELECT clf FROM tjb WHERE id = ?", {id}).toDouble(), 9.14) << id;
+    }
+}
+
+TEST_F(PriceRow, APercentagePriceIsWrittenUnlessEveryLineOfItsCodeHoldsIt) {
+    item(10, "子目", 3, 1);
+    resource(10, "R1", 1, 100, 100, 1, "工日");
+    resource(10, "QT", 2, 0, 0, 2, "%", "其他费用");
+    resource(10, "qt", 2, 0, 0, 3, "%", "其他费用");  // the same code in other case
+    pricerow(s, 10, 1);
+    auto prices = [&] {
+        return QList<double>{value("SELECT dedj FROM hlb WHERE cjid = 'QT' COLLATE BINARY").toDouble(),
+                             value("SELECT dedj FROM hlb WHERE cjid = 'qt' COLLATE BINARY").toDouble()};
+    };
+    EXPECT_EQ(prices(), (QList<double>{1, 1}));
+    // One line of the code was changed behind pricing's back: both are written again.
+    d().execute("UPDATE hlb SET dedj = 5 WHERE cjid = 'qt' COLLATE BINARY");
+    pricerows(s, {10}, 1);
+    EXPECT_EQ(prices(), (QList<double>{1, 1}));
+    // The base moves: the new price reaches both.
+    d().execute("UPDATE hlb SET dedj = 200 WHERE cjid = 'R1'");
+    pricerow(s, 10, 1);
+    EXPECT_EQ(prices(), (QList<double>{2, 2}));
+}
+
 TEST_F(PriceRow, AMissingRowChangesNothing) {
     item(10, "子目", 3, 4);
     EXPECT_EQ(pricerow(s, 999, 1), PriceRowOutcome::NoRow);
@@ -167,6 +211,151 @@ TEST_F(PriceRow, ByGridRowTakesTheIdFromTheLastColumnAndRedrawsTheRow) {
 
     // An empty id column prices id 0, which does not exist.
     EXPECT_EQ(pricerow(s, g, 4, 1), PriceRowOutcome::NoRow);
+}
+
+namespace {
+
+// A generated unit of every kind of row pricing treats apart: quota items
+// with labour, material, machine, mix, main-material and equipment
+// resources, owner-supplied and provisional ones, the three percentage
+// resources; bills and headings with children, a childless content row
+// with a price, a 0 heading, main-material, equipment and estimate rows,
+// an empty kind, fee file "0", ticked marks and chapters with a rate.
+void generatedUnit(project::ProjectSession& s, quint32 seed) {
+    db::Database& d = *s.projectdb;
+    s.curunit = 3;
+    s.cursheet = 1;
+    s.optionflags[23] = -1;
+    auto program = [&](const char* fy, int row, const char* gs, const char* fl1 = nullptr, const char* dh = "") {
+        d.execute("INSERT INTO zjb (glid, fy, LayerID, \"row\", gs, fl1, dh) VALUES (3,?,?,?,?,?,?)",
+                  {fy, QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')), row, gs,
+                   fl1 ? QVariant(fl1) : QVariant(), dh});
+    };
+    program("1", 1, "(rgf+clf+jxf)*gcl");
+    program("1", 2, "F1", "12.5", "glf");
+    program("1", 3, "F1*0.07", nullptr, "lr");
+    program("1", 4, "[gjf]*0.1+[spt]*0.2+[R1]");
+    program("1", 5, "(clf+jxf)*gcl", nullptr, "jctz");
+    program("1", 6, "F1:F5", nullptr, "hj");
+    program("1", 7, "hj/gcl", nullptr, "dj");
+    program("2", 1, "(rgf+sbf)*gcl", nullptr, "hj");
+    program("2", 2, "0", "4.5", "sbyf");
+
+    QRandomGenerator rng(seed);
+    auto any = [&](double lo, double hi) { return lo + (hi - lo) * rng.bounded(10000) / 10000.0; };
+    qint64 id = 1;
+    auto row = [&](const QString& lb, int delb, int lbid, qint64 parent, double gcl, const QVariant& fy,
+                   double dj = 0) {
+        const qint64 me = id++;
+        d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, dj, hj, fy, zj, zjid, deh, mc) "
+                  "VALUES (?,3,1,?,?,?,?,?,?,?,0,?,?,0,?,?)",
+                  {me, me, lbid, parent, lb, delb, gcl, dj, fy, QString::number(1 + me % 3),
+                   QStringLiteral("D-%1").arg(me), QStringLiteral("行%1").arg(me)});
+        return me;
+    };
+    auto resource = [&](qint64 item, const QString& cjid, int cjlb, const QString& dw, const QString& mc = {},
+                        const QString& note = {}) {
+        d.execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note) VALUES (?,1,?,?,?,?,?,?,?,?,?)",
+                  {item, cjid, mc.isEmpty() ? cjid : mc, dw, any(1, 400), any(1, 450), any(0.01, 3), any(0.8, 1.2),
+                   cjlb, note.isEmpty() ? QVariant() : QVariant(note)});
+    };
+    for (int h = 0; h < 3; ++h) {
+        const qint64 head = row(QStringLiteral("分部"), h == 2 ? 0 : 1, 0, 0, 1, QStringLiteral("1"));
+        d.execute("UPDATE tjb SET jcxs = ? WHERE id = ?", {2.5 * (h + 1), head});
+        for (int b = 0; b < 3; ++b) {
+            const qint64 bill = row(QStringLiteral("清单"), 2, 1, head, 1 + b * 2.5, QStringLiteral("1"), 99);
+            for (int i = 0; i < 6; ++i) {
+                const QVariant fy = i == 4 ? QVariant(QStringLiteral("0")) : QVariant(QStringLiteral("1"));
+                const qint64 item = row(i == 5 ? QString() : QStringLiteral("子目"), 3, 2, bill, any(0, 40), fy);
+                if (i % 2) d.execute("UPDATE tjb SET check1 = -1 WHERE id = ?", {item});
+                if (i % 3 == 0) d.execute("UPDATE tjb SET check2 = -1, sh = 1.05, zl = 2 WHERE id = ?", {item});
+                resource(item, QStringLiteral("R1"), 1, QStringLiteral("工日"));
+                resource(item, QStringLiteral("M1"), 2, QStringLiteral("kg"));
+                resource(item, QStringLiteral("M2"), 2, QStringLiteral("kg"), {}, QStringLiteral("甲供材"));
+                resource(item, QStringLiteral("J1"), 3, QStringLiteral("台班"));
+                resource(item, QStringLiteral("P1"), 4, QStringLiteral("m3"));
+                resource(item, QStringLiteral("Z1"), 5, QStringLiteral("m2"), {}, i % 2 ? QStringLiteral("甲供材") : QString());
+                resource(item, QStringLiteral("Z2"), 5, QStringLiteral("m2"), {}, QStringLiteral("暂定材料"));
+                resource(item, QStringLiteral("S1"), 6, QStringLiteral("台"));
+                resource(item, QStringLiteral("QTF"), 2, QStringLiteral("%"), QStringLiteral("其他费用"));
+                resource(item, QStringLiteral("QTC"), 2, QStringLiteral("%"), QStringLiteral("其他材料"));
+                resource(item, QStringLiteral("QTJ"), 3, QStringLiteral("%"), QStringLiteral("其他船机"));
+                if (i == 0) {
+                    const qint64 main = row(QStringLiteral("主材"), 4, 3, item, any(1, 5), QStringLiteral("1"));
+                    resource(main, QStringLiteral("Z3"), 5, QStringLiteral("m2"));
+                }
+            }
+        }
+        const qint64 equipment = row(QStringLiteral("设备"), 3, 1, head, 2, QStringLiteral("2"));
+        resource(equipment, QStringLiteral("S2"), 6, QStringLiteral("台"));
+        row(QStringLiteral("估价"), 3, 1, head, 3, QStringLiteral("1"), 40);
+        const qint64 estimate = row(QStringLiteral("估价"), 3, 1, head, 2, QStringLiteral("1"));
+        resource(estimate, QStringLiteral("R1"), 1, QStringLiteral("工日"));
+        row(QStringLiteral("内容"), 2, 1, head, 1, QStringLiteral("1"), 120);
+    }
+}
+
+QList<QVariantList> everyRow(db::Database& d, const QString& table) {
+    QList<QVariantList> out;
+    for (db::Recordset rs = d.query("SELECT * FROM " + table + " ORDER BY rowid"); !rs.eof(); rs.moveNext()) {
+        QVariantList r;
+        for (int k = 0; k < rs.fieldCount(); ++k) r << rs.field(k);
+        out << r;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PriceRows, InOneRunTheUnitComesOutAsPricedRowByRow) {
+    for (int mode : {1, 5}) {
+        project::ProjectSession byRow{0}, inBulk{0};
+        test::newprojectdb(byRow);
+        test::newprojectdb(inBulk);
+        generatedUnit(byRow, 41);
+        generatedUnit(inBulk, 41);
+        // Every row, shuffled; one given twice, one that does not exist.
+        std::vector<qint64> ids;
+        for (db::Recordset rs = byRow.projectdb->query("SELECT id FROM tjb"); !rs.eof(); rs.moveNext())
+            ids.push_back(rs.field(0).toLongLong());
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(mode));
+        ids.push_back(ids[3]);
+        ids.push_back(9999);
+            ASSERT_GT(ids.size(), 80u);
+
+        for (qint64 id : ids) pricerow(byRow, id, mode);
+        pricerows(inBulk, ids, mode);
+
+        for (const char* table : {"tjb", "hlb"}) {
+            const QList<QVariantList> a = everyRow(*byRow.projectdb, table), b = everyRow(*inBulk.projectdb, table);
+            ASSERT_EQ(a.size(), b.size()) << table;
+            for (int r = 0; r < a.size(); ++r)
+                for (int k = 0; k < a[r].size(); ++k)
+                    ASSERT_EQ(a[r][k], b[r][k]) << table << " row " << r << " column " << k << " mode " << mode;
+        }
+        // Real pricing happened: items carry costs, programs and marks.
+        EXPECT_EQ(inBulk.projectdb->scalar("SELECT COUNT(*) FROM tjb WHERE lb = '子目' AND zjid <> 1").toInt(), 0);
+        EXPECT_GT(inBulk.projectdb->scalar("SELECT SUM(hj) FROM tjb WHERE lb = '子目'").toDouble(), 0);
+        EXPECT_GT(inBulk.projectdb->scalar("SELECT SUM(F4) FROM tjb WHERE lb = '子目'").toDouble(), 0);
+        EXPECT_GT(inBulk.projectdb->scalar("SELECT SUM(jgc) FROM tjb").toDouble(), 0);
+        EXPECT_GT(inBulk.projectdb->scalar("SELECT SUM(dedj) FROM hlb WHERE dw = '%'").toDouble(), 0);
+    }
+}
+
+TEST(PriceRows, AFailurePartWayLeavesEveryRowAsItWas) {
+    project::ProjectSession s{0};
+    test::newprojectdb(s);
+    generatedUnit(s, 5);
+    db::Database& d = *s.projectdb;
+    std::vector<qint64> ids;
+    for (db::Recordset rs = d.query("SELECT id FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext())
+        ids.push_back(rs.field(0).toLongLong());
+    d.execute("CREATE TRIGGER stop BEFORE UPDATE ON tjb WHEN NEW.id = 30 BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+    const QList<QVariantList> tjb = everyRow(d, "tjb"), hlb = everyRow(d, "hlb");
+    EXPECT_THROW(pricerows(s, ids, 1), db::DbError);
+    EXPECT_EQ(everyRow(d, "tjb"), tjb);
+    EXPECT_EQ(everyRow(d, "hlb"), hlb);
+    EXPECT_EQ(d.transactionDepth(), 0);
 }
 
 TEST(RefreshRow, FindsTheGridRowByIdOrDoesNothing) {

@@ -85,6 +85,34 @@ TEST(GridCells, WritingTheSameTextRaisesNoChange) {
     EXPECT_EQ(changed[0][3].toInt(), 3);
 }
 
+TEST(GridCells, ARebuildIsOneResetAndSignalsComeBackAfterIt) {
+    GridData g(3, 4, 1, 0);
+    QSignalSpy about(&g, &GridData::aboutToReset);
+    QSignalSpy done(&g, &GridData::resetDone);
+    QSignalSpy changed(&g, &GridData::cellsChanged);
+    QSignalSpy outline(&g, &GridData::outlineChanged);
+    {
+        GridData::Rebuild outer(g);
+        EXPECT_EQ(about.count(), 1);
+        {
+            GridData::Rebuild inner(g);  // nested: still one reset
+            g.setRowCount(40);
+            g.setText(5, 1, "x");
+            g.setNode(5, true, 2);
+        }
+        g.setText(6, 1, "y");
+        EXPECT_EQ(done.count(), 0);
+    }
+    EXPECT_EQ(about.count(), 1);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(outline.count(), 0);
+    EXPECT_EQ(g.rowCount(), 40);
+    EXPECT_EQ(g.text(6, 1), QStringLiteral("y"));
+    g.setText(7, 1, "z");
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(GridCells, StyleSettersCoverExactlyTheirRange) {
     GridData g(5, 5, 1, 1);
     const CellRange range{3, 3, 1, 2};  // given upwards: normalised to rows 1-3, columns 2-3

@@ -1,0 +1,149 @@
+// Statements kept for reuse and queries run in place: a kept statement
+// follows schema changes, never skips a stricter authorizer, survives a
+// failure and a nested use of its own text, and a query outliving its
+// database fails cleanly; values read as a recordset reads them.
+#include "platform/db/authorizer.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace gj::db;
+
+namespace {
+
+struct QueryTest : ::testing::Test {
+    Database db;
+    void SetUp() override {
+        db.openMemory();
+        db.execute("CREATE TABLE t (id Long Integer, mc Text(20), hj Double, ok YesNo Integer)");
+        db.execute("INSERT INTO t VALUES (1, 'a', 1.5, -1), (2, 'b', NULL, 0), (3, '12.5', 7, 1)");
+        db.execute("CREATE TABLE secret (pw Text(20))");
+    }
+};
+
+}  // namespace
+
+TEST_F(QueryTest, ReadsInPlaceAsARecordsetReads) {
+    Query q(db, "SELECT id, mc, hj, ok FROM t ORDER BY id");
+    QList<QVariantList> rows;
+    while (q.next()) rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+    Recordset rs = db.query("SELECT id, mc, hj, ok FROM t ORDER BY id");
+    for (const QVariantList& row : rows) {
+        ASSERT_FALSE(rs.eof());
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(row[k], rs.field(k)) << k;
+        rs.moveNext();
+    }
+    EXPECT_TRUE(rs.eof());
+
+    // Numbers: a Yes/No column as -1/0 however it was stored, a text that is
+    // a plain number, nothing for NULL or other text.
+    q.bind({});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.number(2), 1.5);
+    EXPECT_EQ(q.number(3), -1.0);
+    EXPECT_FALSE(q.number(1).has_value());
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.number(2).has_value());
+    EXPECT_TRUE(q.isNull(2));
+    EXPECT_EQ(q.text(2), QString());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.number(1), 12.5);
+    EXPECT_EQ(q.number(3), -1.0);  // SQL's TRUE
+    ASSERT_TRUE(q.utf8(1).has_value());
+    EXPECT_EQ(q.utf8(1)->toByteArray(), QByteArray("12.5"));
+    EXPECT_FALSE(q.utf8(2).has_value());
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(QueryTest, RunsAgainWithNewValuesAndCountsChanges) {
+    Query up(db, "UPDATE t SET hj = ? WHERE id = ?");
+    EXPECT_EQ(up.run({10.0, 1}), 1);
+    EXPECT_EQ(up.run({20.0, 9}), 0);
+    up.bind(1, 30.0).bind(2, 2);
+    EXPECT_EQ(up.run(), 1);
+    EXPECT_EQ(db.scalar("SELECT hj FROM t WHERE id = 1").toDouble(), 10);
+    EXPECT_EQ(db.scalar("SELECT hj FROM t WHERE id = 2").toDouble(), 30);
+    Query sel(db, "SELECT id FROM t");
+    EXPECT_EQ(sel.run(), 0);  // a select changes nothing
+    EXPECT_THROW(up.bind({1}), DbError);  // two parameters are needed
+}
+
+TEST_F(QueryTest, AKeptStatementFollowsTheSchema) {
+    const QString sql = "SELECT * FROM t ORDER BY id";
+    EXPECT_EQ(db.query(sql).fieldCount(), 4);
+    db.execute("ALTER TABLE t ADD COLUMN zj Text(10)");
+    EXPECT_EQ(db.query(sql).fieldCount(), 5);
+    db.execute("DROP TABLE t");
+    db.execute("CREATE TABLE t (only_one Double)");
+    db.execute("INSERT INTO t VALUES (4.5)");
+    Recordset rs = db.query("SELECT * FROM t");
+    EXPECT_EQ(rs.fieldCount(), 1);
+    EXPECT_EQ(rs.field(0).toDouble(), 4.5);
+    db.execute("DROP TABLE t");
+    EXPECT_THROW(db.query(sql), DbError);
+}
+
+TEST_F(QueryTest, AStricterAuthorizerIsNeverSkippedByAKeptStatement) {
+    const QString sql = "SELECT pw FROM secret";
+    db.query(sql);  // prepared and kept without a scope
+    {
+        AuthorizerScope scope(db, {"t"}, {});
+        EXPECT_THROW(db.query(sql), DbError);
+        EXPECT_THROW(Query(db, sql), DbError);
+        EXPECT_NO_THROW(db.query("SELECT id FROM t"));
+    }
+    // A statement taken before the scope and given back under it is not
+    // kept either: after the scope the text prepares and runs as before.
+    {
+        Query before(db, "SELECT mc FROM t");
+        AuthorizerScope scope(db, {"t"}, {});
+    }
+    EXPECT_NO_THROW(db.query(sql));
+    EXPECT_EQ(db.query("SELECT mc FROM t").recordCount(), 3);
+}
+
+TEST_F(QueryTest, TheSameTextInUseTwiceAndAfterAFailure) {
+    Query outer(db, "SELECT id FROM t WHERE id >= ? ORDER BY id");
+    outer.bind({1});
+    QList<qint64> pairs;
+    while (outer.next()) {
+        // The same text again while the first still steps.
+        Recordset inner = db.query("SELECT id FROM t WHERE id >= ? ORDER BY id", {outer.value(0)});
+        pairs << outer.value(0).toLongLong() * 10 + inner.recordCount();
+    }
+    EXPECT_EQ(pairs, (QList<qint64>{13, 22, 31}));
+
+    db.execute("CREATE TABLE u (k Long Integer NOT NULL)");
+    const QString insert = "INSERT INTO u (k) VALUES (?)";
+    EXPECT_THROW(db.execute(insert, {QVariant()}), DbError);
+    EXPECT_EQ(db.execute(insert, {5}), 1);
+    EXPECT_EQ(db.scalar("SELECT k FROM u").toInt(), 5);
+
+    // More texts than the connection keeps: the first still runs right.
+    for (int i = 0; i < 400; ++i) db.scalar(QStringLiteral("SELECT %1 + id FROM t WHERE id = 1").arg(i));
+    EXPECT_EQ(db.scalar("SELECT 7 + id FROM t WHERE id = 1").toInt(), 8);
+    EXPECT_EQ(db.scalar("SELECT 0 + id FROM t WHERE id = 1").toInt(), 1);
+}
+
+TEST(Query, OutlivingItsDatabaseFailsCleanly) {
+    const QString path = QDir(gj::test::programFolder()).filePath(QStringLiteral("kept.vxqd"));
+    auto db = std::make_unique<Database>();
+    db->open(path, OpenMode::Create);
+    db->execute("CREATE TABLE t (x Long Integer)");
+    db->execute("INSERT INTO t VALUES (1)");
+    auto q = std::make_unique<Query>(*db, "SELECT x FROM t");
+    db->scalar("SELECT x FROM t");  // the same text kept as well
+    db->close();
+    EXPECT_THROW(q->next(), DbError);
+    q.reset();
+    db.reset();
+    // The file was let go: it can be removed and made again.
+    EXPECT_TRUE(QFile::remove(path));
+    Database again;
+    again.open(path, OpenMode::Create);
+    EXPECT_TRUE(again.isOpen());
+}
