@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,6 +106,13 @@ double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// CPU time of the process, which a loaded machine does not stretch.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -112,7 +120,9 @@ double median(std::vector<double> v) {
 
 // The floor: one aggregate of the resources by item and class, read to
 // the end.
+double floorCpu = 0;
 double floorRun(db::Database& d) {
+    const double c0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     double total = 0;
     for (db::Recordset rs = d.query("SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
@@ -122,10 +132,11 @@ double floorRun(db::Database& d) {
          !rs.eof(); rs.moveNext())
         total += rs.field(2).toDouble() + rs.field(3).toDouble();
     benchmark::DoNotOptimize(total);
+    floorCpu = cpuSeconds() - c0;
     return seconds(t0);
 }
 
-std::vector<double> rollupRuns, floorRuns, ratios;
+std::vector<double> rollupRuns, floorRuns, ratios, cpuRatios;
 
 // Each iteration: every item marked, the full roll-up timed, then the
 // floor timed on the same file, so that both meet the same load of a
@@ -138,12 +149,15 @@ void BM_RollupSheet(benchmark::State& state) {
         d.execute("UPDATE tjb SET zjid = 0 WHERE lb = '子目'");
         f.session.cursheet = 1;
         state.ResumeTiming();
+        const double c0 = cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         calc::rollupsheet(f.session, 1);
         rollupRuns.push_back(seconds(t0));
+        const double rollupCpu = cpuSeconds() - c0;
         state.PauseTiming();
         floorRuns.push_back(floorRun(d));
         ratios.push_back(rollupRuns.back() / floorRuns.back());
+        cpuRatios.push_back(rollupCpu / floorCpu);
         state.ResumeTiming();
     }
 }
@@ -184,6 +198,7 @@ void BM_RollupSummary(benchmark::State& state) {
     std::printf("metric rollup_full_ms %.3f ms\n", median(rollupRuns) * 1000);
     std::printf("metric rollup_floor_ms %.3f ms\n", median(floorRuns) * 1000);
     std::printf("metric rollup_ratio %.3f x\n", median(ratios));
+    std::printf("metric rollup_cpu_ratio %.3f x\n", median(cpuRatios));
     std::printf("metric rollup_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::printf("metric edit_reprice_median_ms %.3f ms\n", editMedianMs);
     std::fflush(stdout);

@@ -3,6 +3,9 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "calc/tjb_fields.h"
 #include "platform/db/database.h"
@@ -175,15 +178,20 @@ public:
     QString text(const db::Query& q, int i) {
         const std::optional<QByteArrayView> raw = q.utf8(i);
         if (!raw) return q.text(i);
-        const auto it = m_texts.constFind(QByteArray::fromRawData(raw->data(), raw->size()));
-        if (it != m_texts.constEnd()) return *it;
+        const std::string_view key(raw->data(), size_t(raw->size()));
+        const auto it = m_texts.find(key);
+        if (it != m_texts.end()) return it->second;
         const QString made = QString::fromUtf8(*raw);
-        m_texts.insert(raw->toByteArray(), made);
+        m_texts.emplace(std::string(key), made);
         return made;
     }
 
 private:
-    QHash<QByteArray, QString> m_texts;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
 
 ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {

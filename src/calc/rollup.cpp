@@ -387,14 +387,11 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10
     }
 }
 
-// The fields each row changed, and the prices of its percentage
-// resources, in one transaction.
+// The fields each row changed, and the prices of its percentage resources.
 void writesheetrows(project::ProjectSession& s, SheetRows& sheet) {
-    db::Database& d = *s.projectdb;
-    TjbWriter writer(d);
+    TjbWriter writer(*s.projectdb);
     const int idField = TjbFields::get().id;
     std::vector<int> changed;
-    db::Transaction tx(d);
     for (MemRow& m : sheet.rows) {
         changed.clear();
         for (int f : sheet.fields)
@@ -402,18 +399,21 @@ void writesheetrows(project::ProjectSession& s, SheetRows& sheet) {
         writer.write(m.row.id, changed, m.row.values);
         writer.writepercentprices(m.row.id, m.resourcePrices);
     }
-    tx.commit();
 }
 
+// Reads, prices, totals and writes in one transaction: what is written
+// follows from what was read, whatever another connection does meanwhile.
 void levelpass(project::ProjectSession& s, int mode, bool b10) {
     s.feetablesdirty = true;
     ensureCompiled(s);
+    db::Transaction tx(*s.projectdb);
     SheetRows sheet = readsheetrows(s);
     if (sheet.rows.empty()) return;
     readmarkedresources(s, sheet);
     linkchildren(sheet);
     passlevels(s, sheet, mode, b10);
     writesheetrows(s, sheet);
+    tx.commit();
 }
 
 // Steps 3 and 4: the grid's current row and its ancestors.
