@@ -1,6 +1,6 @@
 #include "calc/price_row.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -56,6 +56,43 @@ PricingRow pricingrowof(const db::Query& q, const std::vector<int>& fields) {
     return row;
 }
 
+// The texts of one read, each distinct one made once: resource codes,
+// names and units repeat from item to item.
+class TextPool {
+public:
+    QString text(const db::Query& q, int i) {
+        const std::optional<QByteArrayView> raw = q.utf8(i);
+        if (!raw) return q.text(i);
+        const std::string_view key(raw->data(), size_t(raw->size()));
+        const auto it = m_texts.find(key);
+        if (it != m_texts.end()) return it->second;
+        const QString made = QString::fromUtf8(*raw);
+        m_texts.emplace(std::string(key), made);
+        return made;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
+    ResourceLine line;
+    line.cjid = pool.text(q, first);
+    line.mc = pool.text(q, first + 1);
+    line.dw = pool.text(q, first + 2);
+    line.note = pool.text(q, first + 3);
+    line.dedj = fieldvalue(q.number(first + 4));
+    line.scdj = fieldvalue(q.number(first + 5));
+    line.shl = fieldvalue(q.number(first + 6));
+    line.xs = fieldvalue(q.number(first + 7));
+    if (const std::optional<double> cls = q.number(first + 8)) line.cjlb = int(*cls);
+    return line;
+}
+
 void readresourcesof(db::Database& db, PricingRow& row) {
     db::Query r(db, QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns)));
     r.bind({row.id});
@@ -107,23 +144,22 @@ public:
         return priceandwrite(*row);
     }
 
-    // Rows and resources read a chunk at a time; a row that comes again
-    // is read afresh, with what its first pricing wrote.
+    // Rows and resources read a chunk at a time. A row that comes again is
+    // read afresh, with what its first pricing wrote: within its chunk it
+    // is no longer among the rows read, a later chunk reads it anew.
     void pricemany(const std::vector<qint64>& ids) {
-        QSet<qint64> done;
         for (size_t start = 0; start < ids.size(); start += kChunk) {
             const auto first = ids.begin() + qsizetype(start);
             const auto last = ids.begin() + qsizetype(std::min(ids.size(), start + kChunk));
             QHash<qint64, PricingRow> rows = readchunk(idlist(first, last));
             for (auto it = first; it != last; ++it) {
                 const auto found = rows.find(*it);
-                if (found == rows.end() || done.contains(*it)) {
+                if (found == rows.end()) {
                     priceone(*it);
                 } else {
                     priceandwrite(*found);
                     rows.erase(found);
                 }
-                done.insert(*it);
             }
         }
     }
@@ -169,46 +205,6 @@ private:
 }  // namespace
 
 
-namespace {
-
-// The texts of one read, each distinct one made once: resource codes,
-// names and units repeat from item to item.
-class TextPool {
-public:
-    QString text(const db::Query& q, int i) {
-        const std::optional<QByteArrayView> raw = q.utf8(i);
-        if (!raw) return q.text(i);
-        const std::string_view key(raw->data(), size_t(raw->size()));
-        const auto it = m_texts.find(key);
-        if (it != m_texts.end()) return it->second;
-        const QString made = QString::fromUtf8(*raw);
-        m_texts.emplace(std::string(key), made);
-        return made;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-};
-
-ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
-    ResourceLine line;
-    line.cjid = pool.text(q, first);
-    line.mc = pool.text(q, first + 1);
-    line.dw = pool.text(q, first + 2);
-    line.note = pool.text(q, first + 3);
-    line.dedj = fieldvalue(q.number(first + 4));
-    line.scdj = fieldvalue(q.number(first + 5));
-    line.shl = fieldvalue(q.number(first + 6));
-    line.xs = fieldvalue(q.number(first + 7));
-    if (const std::optional<double> cls = q.number(first + 8)) line.cjlb = int(*cls);
-    return line;
-}
-
-}  // namespace
 
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof) {
     TextPool pool;
