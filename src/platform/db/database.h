@@ -9,7 +9,10 @@
 //  - text columns compare without case (COLLATE NOCASE);
 //  - Yes/No is stored as -1 / 0;
 //  - NULL stays NULL: a read never turns NULL into 0 or "" unasked;
-//  - nested transactions are savepoints owned by the database.
+//  - nested transactions are savepoints owned by the database;
+//  - a prepared statement is kept per connection and reused by its SQL text
+//    (statement_cache.cpp); query.h runs one in place, row by row, for code
+//    that reads many rows or runs one statement many times.
 //
 // SQL functions on every connection (sql_functions.cpp): len, format(v, "0.00"),
 // round(v, n) halves to even (replaces SQLite's), iif (SQLite's own), nz,
