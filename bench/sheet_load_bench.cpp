@@ -113,29 +113,7 @@ double millisecondsOf(const std::function<void()>& f) {
 }
 
 std::map<std::string, std::vector<double>> samples;
-
-void BM_LoadSheet(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    Unit& u = unit(rows);
-    for (auto _ : state) {
-        grid::GridData g;
-        const double ms = millisecondsOf([&] { sheet::loadsheet(u.session, g, 1, 0); });
-        if (g.rowCount() != rows + 2) state.SkipWithError("the sheet did not load every row");
-        samples["loadsheet_" + std::to_string(rows)].push_back(ms);
-    }
-    state.counters["rows"] = rows;
-}
-BENCHMARK(BM_LoadSheet)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The in-place refresh the roll-up ends with, on a loaded sheet.
-void BM_RefreshSheet(benchmark::State& state) {
-    Unit& u = unit(10000);
-    grid::GridData g;
-    sheet::loadsheet(u.session, g, 1, 0);
-    for (auto _ : state)
-        samples["loadsheet_refresh_10000"].push_back(millisecondsOf([&] { sheet::loadsheet(u.session, g, 1, 2); }));
-}
-BENCHMARK(BM_RefreshSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+std::vector<double> ratios;
 
 QString plainCell(sqlite3_stmt* st, int k) {
     switch (sqlite3_column_type(st, k)) {
@@ -152,42 +130,69 @@ QString plainCell(sqlite3_stmt* st, int k) {
 }
 
 // The floor: one prepared query over the unit's sheet in sheet order, each
-// row's cells written into a GridData as text.
-void BM_LoadFloor(benchmark::State& state) {
-    Unit& u = unit(10000);
+// row's cells written into a GridData as text. Returns milliseconds.
+double floorRun(Unit& u, int rows) {
     db::Database& d = *u.session.projectdb;
     const sheet::SheetSelect select = sheet::compileselect(d, QString::fromLatin1(kSelect));
     const QByteArray sql = (QStringLiteral("SELECT ") + select.sql.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 ORDER BY syid"))
                                .toUtf8();
+    grid::GridData g;
+    const double ms = millisecondsOf([&] {
+        g.setRowCount(2);
+        g.setFixedRows(2);
+        g.setColCount(select.size() + 1);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(d.handle(), sql.constData(), int(sql.size()), &st, nullptr);
+        sqlite3_bind_int64(st, 1, kUnit);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int row = g.appendRow();
+            for (int k = 0; k < n; ++k) g.setText(row, k + 1, plainCell(st, k));
+        }
+        sqlite3_finalize(st);
+    });
+    return g.rowCount() == rows + 2 ? ms : -1;
+}
+
+// Each iteration loads the sheet; on the 10,000-row unit the floor runs
+// right after, so that both meet the same load of a shared machine, and
+// the ratio is taken per pair.
+void BM_LoadSheet(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Unit& u = unit(rows);
     for (auto _ : state) {
         grid::GridData g;
-        const double ms = millisecondsOf([&] {
-            g.setRowCount(2);
-            g.setFixedRows(2);
-            g.setColCount(select.size() + 1);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(d.handle(), sql.constData(), int(sql.size()), &st, nullptr);
-            sqlite3_bind_int64(st, 1, kUnit);
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const int row = g.appendRow();
-                for (int k = 0; k < n; ++k) g.setText(row, k + 1, plainCell(st, k));
-            }
-            sqlite3_finalize(st);
-        });
-        if (g.rowCount() != 10000 + 2) state.SkipWithError("the floor did not read every row");
-        samples["loadsheet_floor_10000"].push_back(ms);
+        const double ms = millisecondsOf([&] { sheet::loadsheet(u.session, g, 1, 0); });
+        if (g.rowCount() != rows + 2) state.SkipWithError("the sheet did not load every row");
+        samples["loadsheet_" + std::to_string(rows)].push_back(ms);
+        if (rows != 10000) continue;
+        state.PauseTiming();
+        const double floor = floorRun(u, rows);
+        if (floor <= 0) state.SkipWithError("the floor did not read every row");
+        samples["loadsheet_floor_10000"].push_back(floor);
+        ratios.push_back(ms / floor);
+        state.ResumeTiming();
     }
+    state.counters["rows"] = rows;
 }
-BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadSheet)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The in-place refresh the roll-up ends with, on a loaded sheet.
+void BM_RefreshSheet(benchmark::State& state) {
+    Unit& u = unit(10000);
+    grid::GridData g;
+    sheet::loadsheet(u.session, g, 1, 0);
+    for (auto _ : state)
+        samples["loadsheet_refresh_10000"].push_back(millisecondsOf([&] { sheet::loadsheet(u.session, g, 1, 2); }));
+}
+BENCHMARK(BM_RefreshSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Printed after the others have run (registered last, so it runs last).
 void BM_LoadSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(samples.size());
     for (const auto& [name, v] : samples) std::printf("metric %s_ms %.3f ms\n", name.c_str(), median(v));
-    const double floor = median(samples["loadsheet_floor_10000"]);
-    std::printf("metric loadsheet_ratio %.3f x\n", floor > 0 ? median(samples["loadsheet_10000"]) / floor : 0.0);
+    std::printf("metric loadsheet_ratio %.3f x\n", median(ratios));
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("metric loadsheet_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);

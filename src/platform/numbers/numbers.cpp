@@ -191,27 +191,13 @@ QString plainText(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0");
-    // The shortest text that reads back as the value: when it has at most
-    // 15 significant digits it is the value to 15 digits (15-digit decimals
-    // lie further apart than doubles do), already in plain form.
+    // To 15 significant digits without trailing zeros, as printf's "%.15g"
+    // writes it: the same digits as the decimal route below, already in
+    // plain form unless written with an exponent (very large or small).
     char buf[48];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec == std::errc()) {
-        int significant = 0, zeros = 0;
-        bool started = false;
-        for (const char* p = buf; p < res.ptr; ++p) {
-            if (*p < '0' || *p > '9') continue;
-            if (*p == '0' && !started) continue;
-            started = true;
-            if (*p == '0') {
-                ++zeros;  // trailing zeros of a whole number are no digits of its own
-            } else {
-                significant += zeros + 1;
-                zeros = 0;
-            }
-        }
-        if (significant <= 15) return QString::fromLatin1(buf, int(res.ptr - buf));
-    }
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc() && std::find(buf, res.ptr, 'e') == res.ptr)
+        return QString::fromLatin1(buf, int(res.ptr - buf));
     return fixedText(toDecimal(value), -1);
 }
 
