@@ -199,7 +199,7 @@ struct Loader {
                              if (select.yesno.value(k) && !select.isBad(k))
                                  r.checks.append({k + 1, q.value(k).toLongLong() == 0 ? grid::CheckState::Cleared
                                                                                        : grid::CheckState::Ticked});
-                             r.texts << (select.isBad(k) ? QString() : detail::newcelltext(q.value(k), k, select));
+                             r.texts << detail::newcelltext(q.value(k), k, select);
                          }
                          r.id = q.value(n - 1).toLongLong();
                          const QVariant lbid = q.value(n);
