@@ -7,6 +7,8 @@
 #include "app/bar_model.h"
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
+#include "app/online_service.h"
+#include "app/version_check.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
@@ -232,7 +234,7 @@ void CommandDispatcher::buildroutes() {
     // the sheet engine's own on the current window, the others through the
     // hook.
     route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde", "miEsetbq",
-           "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "midxj", "miExj", "tooljfdel"},
+           "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "tooljfdel"},
           [this, &apph](const ToolClick& t) {
               project::ProjectSession* s = m_windows.current();
               if (s && sheet::runsheetcommand(*s, t.name)) return;
@@ -310,8 +312,16 @@ void CommandDispatcher::buildroutes() {
     route({"midjgwj"}, [&prices](const ToolClick&) { call(prices.frmnewjg); });
     route({"midjq"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("加权价格文件")); });
     route({"midhb"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("合并价格文件")); });
-    route({"middown", "miEdown"}, [&apph](const ToolClick&) { call(apph.showdownload); });
-    route({"miEfw"}, [this, &apph](const ToolClick&) { call(apph.showonline, m_state.config.chatlink); });
+    route({"middown", "miEdown"}, [this](const ToolClick&) {
+        if (m_port) m_port->showdownload();
+    });
+    route({"miEfw"}, [this](const ToolClick&) {
+        if (m_port) m_port->showonline(m_state.config.chatlink);
+    });
+    // The material guide prices: the guide-price window with its tree.
+    route({"midxj", "miExj"}, [this](const ToolClick&) {
+        if (m_port) m_port->showguideprice();
+    });
 
     // Tools.
     route({"Toolvs"}, [this, &tools](const ToolClick&) {
@@ -355,7 +365,7 @@ void CommandDispatcher::buildroutes() {
         const QUrl url = siteaddress(m_state.config.siteurl);
         if (!url.isEmpty() && m_shell) m_shell->openurl(url);
     });
-    route({"miHlive"}, [](const ToolClick&) { call(startuphooks().versioncheck, 1); });
+    route({"miHlive"}, [this](const ToolClick&) { sj(1, onlinecontext()); });
     route({"miHbl"}, [&libs](const ToolClick&) { call(libs.frmgcbl); });
     route({"miHabout"}, [this](const ToolClick&) {
         if (m_port) m_port->showabout();
@@ -541,10 +551,14 @@ void CommandDispatcher::openhelp(int mode) {
     } else {
         document = QDir(m_home).filePath(QStringLiteral("最新信息.txt"));
         // The latest copy when the service gives one; the old one otherwise.
-        call(commandhooks().download, m_state.config.siteurl + QStringLiteral("/最新信息.txt"), document);
+        downloader().downloadfile(latestinformationurl(m_state), m_home, m_state.config.downloadtimeout * 1000);
     }
     // Nothing is shown when the document cannot be opened.
     if (m_shell && isdocument(document)) m_shell->opendocument(document);
+}
+
+OnlineContext CommandDispatcher::onlinecontext() const {
+    return {m_state, m_home, downloader(), m_shell, m_port ? m_port->noticeboard() : nullptr};
 }
 
 void CommandDispatcher::xjsjck(int id, const QString& file, const QString& caption) {

@@ -20,7 +20,9 @@ class WindowSlots;
 namespace gj::app {
 
 struct AppState;
+struct OnlineContext;
 class BarModel;
+class NoticeBoard;
 class Shell;
 
 // What a clicked tool brings along.
@@ -47,6 +49,13 @@ public:
     // The current project window's tools as its upper tab has them (after
     // a command that switched them off opened no window).
     virtual void refreshprojecttools() {}
+    // The online windows: Frmdown modal, Frmline modeless on page, the
+    // guide-price window Frmzdj modeless with its tree.
+    virtual void showdownload() {}
+    virtual void showonline(const QString& page) { (void)page; }
+    virtual void showguideprice() {}
+    // The notice window the version check reports in; null without one.
+    virtual NoticeBoard* noticeboard() { return nullptr; }
 };
 
 class CommandDispatcher {
@@ -64,6 +73,8 @@ public:
     bool openlibrarywindows();
     // 0: the help document, 1: the latest information.
     void openhelp(int mode);
+    // What the online procedures of a command work with.
+    OnlineContext onlinecontext() const;
     // Data-maintenance window `id` on library `file`, captioned `caption`.
     void xjsjck(int id, const QString& file, const QString& caption);
     // A click on the main window's empty client area.

@@ -1,15 +1,15 @@
 #pragma once
 // Commands of the main window carried out by parts of this subsystem that
 // plug in later: the quick wizard, the project file commands (save as, budget
-// file, reference, preview, table files), the online services and the sheet
-// commands that the main window runs on the current grid. Each part fills
-// its slots; an empty slot makes its command do nothing. Opening a project
-// and the version check are start-up hooks (startup_hooks.h).
+// file, reference, preview, table files) and the sheet commands that the
+// main window runs on the current grid. Each part fills its slots; an empty
+// slot makes its command do nothing. Opening a project is a start-up hook
+// (startup_hooks.h); the online services are called directly
+// (online_service.h).
 //
 // Hooks that remain, and what fills each:
 //   showwizard, wizardfolder   the quick wizard window (forms/frmxd)
 //   cgcwj, budgetfile, reference, preview, opengrid, savegrid   issue N16
-//   showdownload, showonline, download                         issue N17
 //   sheetcommand   the sheet tools the sheet engine does not run yet (the
 //                  dispatcher runs sheet::runsheetcommand first): cut, copy,
 //                  paste and delete N7, the rest N16
@@ -33,16 +33,10 @@ struct CommandHooks {
     std::function<void()> opengrid;                  // table file into the current tab
     std::function<void()> savegrid;                  // the current tab's table as a file
 
-    // Online services.
-    std::function<void()> showdownload;                      // Frmdown, modal
-    std::function<void(const QString& page)> showonline;     // Frmline, modeless, on the page
-    std::function<bool(const QString& url, const QString& file)> download;
-
-    // The sheet commands done in the main window on the current grid, the
-    // fee-file list and the material guide prices, by tool name (miECut,
-    // miECopy, miEPaste, miEDelete, miEinsert, miEzc, miESB, miEfindde,
-    // miEsetbq, miEsetbq1, miEsetbq2, miEzjs, miEdw, miEhs1, miEzdj, midxj,
-    // miExj, tooljfdel).
+    // The sheet commands done in the main window on the current grid and the
+    // fee-file list, by tool name (miECut, miECopy, miEPaste, miEDelete,
+    // miEinsert, miEzc, miESB, miEfindde, miEsetbq, miEsetbq1, miEsetbq2,
+    // miEzjs, miEdw, miEhs1, miEzdj, tooljfdel).
     std::function<void(const QString& tool)> sheetcommand;
 };
 

@@ -42,4 +42,10 @@ bool DesktopShell::openurl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+bool DesktopShell::openfolder(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isDir()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
 }  // namespace gj::app

@@ -13,6 +13,8 @@ public:
     // Opens an existing document; false when the desktop cannot.
     virtual bool opendocument(const QString& path) = 0;
     virtual bool openurl(const QUrl& url) = 0;
+    // Shows an existing folder in the desktop's file manager.
+    virtual bool openfolder(const QString&) { return false; }
 };
 
 // The desktop's viewers, through QDesktopServices.
@@ -20,6 +22,7 @@ class DesktopShell : public Shell {
 public:
     bool opendocument(const QString& path) override;
     bool openurl(const QUrl& url) override;
+    bool openfolder(const QString& path) override;
 };
 
 // True for an existing, readable file that is a document: not executable by

@@ -130,6 +130,12 @@ public:
             m_cfg.wizardbidcaption = value;
         } else if (key == QLatin1String("upurl")) {
             m_cfg.downloadurl = value;
+        } else if (key == QLatin1String("timeout") || key == QLatin1String("sjtimeout")) {
+            // Whole seconds from 1 to 600; anything else keeps the default.
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 600) return;
+            (key == QLatin1String("timeout") ? m_cfg.downloadtimeout : m_cfg.checktimeout) = seconds;
         } else if (auto f = flagKeys().constFind(key); f != flagKeys().constEnd()) {
             if (zero) m_cfg.productflags[size_t(*f)] = -1;
         } else if (auto r = hideRules().constFind(key); r != hideRules().constEnd()) {

@@ -52,6 +52,10 @@ struct ProductConfig {
     QString downloadurl;                               // upurl; also url when the region code is "#"
     QString chatlink;                                  // kfstr
     QString versionfilename;                           // sjb
+    // Time limits of the online service, in seconds: a request that receives
+    // nothing for this long fails. The silent check at start waits less.
+    int downloadtimeout = 30;  // timeout
+    int checktimeout = 5;      // sjtimeout
     QString wizardbanner;                              // soft
     QString wizardvoltagecaption;                      // dytxt
     QString wizardprovincecaption;                     // sftxt

@@ -1,7 +1,7 @@
 #pragma once
 // Hand-over points of the start sequence to parts of the program that plug
-// in later: the quick wizard, opening a project, the version check, and the
-// project windows' close. Each is a function that its part installs; an
+// in later: the quick wizard, opening a project, and the project windows'
+// close. Each is a function that its part installs; an
 // empty one means the part is not there yet, and the start sequence does
 // what it can without it.
 //
@@ -11,7 +11,6 @@
 //   opengcfile          app::opengcfile, installed by the start-up window
 //                       (forms/startup_controller); the dispatcher's tests
 //                       record openings through it
-//   versioncheck        issue N17
 //   unloadprojectwindow, unloadtoolwindows   the main window and the tool
 //                       windows (forms)
 #include <QString>
@@ -28,9 +27,6 @@ struct StartupHooks {
     std::function<bool()> wizardvisible;
     // Opens a project file into its working copy and a project window.
     std::function<void(const QString& path)> opengcfile;
-    // The version check against the online service (0: at start, silent when
-    // the service cannot be reached).
-    std::function<void(int mode)> versioncheck;
     // Unloads the project window of a slot through its own close, with its
     // save question; the user may keep it open. Without it the slot is
     // released as it is.

@@ -49,8 +49,8 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miECut", {"sheetcommand miECut"}},
         {"miEPaste", {"sheetcommand miEPaste"}},
         {"miEzjs", {"sheetcommand miEzjs"}},
-        {"miExj", {"sheetcommand miExj"}},
-        {"midxj", {"sheetcommand midxj"}},
+        {"miExj", {"Frmzdj"}},
+        {"midxj", {"Frmzdj"}},
         {"miEundo", {"undoedit 2"}},
         {"miEmove1", {"moverows 1"}},
         {"miEmove4", {"moverows 4"}},
@@ -89,7 +89,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miWss", {"tile horizontally"}},
         {"miWzy", {"tile vertically"}},
         {"miWcd", {"cascade"}},
-        {"miHlive", {"versioncheck 1"}},
         {"miHbl", {"Frmgcbl"}},
         {"miHabout", {"about"}},
     };
@@ -333,6 +332,13 @@ TEST_F(CommandDispatcherTest, OnlineServiceOpensTheChatPage) {
     gj::app::appstate().config.chatlink = "https://chat.example.com/kf";
     click("miEfw");
     EXPECT_EQ(calls, QStringList{"Frmline https://chat.example.com/kf"});
+}
+
+TEST_F(CommandDispatcherTest, VersionCheckOnRequestReportsAServiceOutOfReach) {
+    // No service address: nothing is asked of the network, the user is told.
+    click("miHlive");
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{"无法连接网络,请检查网络是否正常,请稍后再试！"});
+    EXPECT_EQ(gj::test::prompts().shown().first().style, gj::ui::Style::Information);
 }
 
 TEST_F(CommandDispatcherTest, XpLookFollowsTheTickOfItsTool) {

@@ -64,6 +64,9 @@ public:
     bool windowvisible(int slot) override { return visibleSlots.contains(slot); }
     void showabout() override { *m_log << "about"; }
     void closemainwindow() override { *m_log << "close main window"; }
+    void showdownload() override { *m_log << "Frmdown"; }
+    void showonline(const QString& page) override { *m_log << "Frmline " + page; }
+    void showguideprice() override { *m_log << "Frmzdj"; }
     QList<int> visibleSlots;
 
 private:
@@ -150,16 +153,9 @@ protected:
         a.preview = rec("preview");
         a.opengrid = rec("opengrid");
         a.savegrid = rec("savegrid");
-        a.showdownload = rec("Frmdown");
-        a.showonline = [this](const QString& p) { calls << "Frmline " + p; };
-        a.download = [this](const QString& url, const QString& file) {
-            calls << "download " + url + " -> " + rel(file);
-            return false;
-        };
         a.sheetcommand = recText("sheetcommand");
         auto& s = app::startuphooks();
         s.opengcfile = recText("opengcfile");
-        s.versioncheck = recInt("versioncheck");
 
         auto& p = project::commandhooks();
         p.addprojectnode = [this](int kind, const QString& name, const QString& file, const QString& node,

@@ -1,6 +1,7 @@
 // The status band's library combos, the library windows, help and the
 // window commands.
 #include "app_main/dispatch_fixture.h"
+#include "support/http_responder.h"
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -254,15 +255,39 @@ TEST_F(LibraryComboTest, HelpAsksWhenNoDocumentIsThere) {
 }
 
 TEST_F(LibraryComboTest, LatestInformationIsDownloadedThenOpened) {
-    gj::app::appstate().config.siteurl = "http://www.example.com";
+    gj::test::HttpResponder server;
+    gj::app::appstate().config.siteurl = server.base() + "/site";
+    const QString latest = programFolder() + "/最新信息.txt";
+
+    // Nothing served and no old copy: nothing to open.
     click("miHjc");
-    // The download failed and no old copy is there: nothing to open.
-    EXPECT_EQ(calls, QStringList{"download http://www.example.com/最新信息.txt -> 最新信息.txt"});
+    EXPECT_EQ(server.requests(), QStringList{"/site/最新信息.txt"});
+    EXPECT_TRUE(calls.isEmpty());
+
+    // An old copy stays when the service fails, and is opened.
+    writeFile("最新信息.txt", "旧的信息");
+    server.serve("/site/最新信息.txt", gj::test::HttpResponder::status(500));
+    click("miHjc");
+    EXPECT_EQ(calls, QStringList{"document 最新信息.txt"});
+    QFile old(latest);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(old.readAll()), "旧的信息");
+    old.close();
+
+    // The service's copy replaces it before it is opened.
     calls.clear();
+    server.serve("/site/最新信息.txt", QByteArray("新的信息"));
+    click("miHjc");
+    EXPECT_EQ(calls, QStringList{"document 最新信息.txt"});
+    QFile fresh(latest);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(fresh.readAll()), "新的信息");
+}
+
+TEST_F(LibraryComboTest, LatestInformationWithoutASiteAddressAsksNothing) {
     writeFile("最新信息.txt", "旧的信息");
     click("miHjc");
-    EXPECT_EQ(calls, (QStringList{"download http://www.example.com/最新信息.txt -> 最新信息.txt",
-                                  "document 最新信息.txt"}));
+    EXPECT_EQ(calls, QStringList{"document 最新信息.txt"});
 }
 
 // ---- windows ----

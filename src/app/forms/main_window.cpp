@@ -11,10 +11,15 @@
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
+#include "app/forms/frmdown.h"
+#include "app/forms/frmline.h"
+#include "app/forms/frmxtxx.h"
+#include "app/forms/frmzdj.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/splash_form.h"
 #include "calc/command_hooks.h"
 #include "calc/forms/frmjsq.h"
+#include "platform/common/clock.h"
 #include "project/forms/fortb.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
@@ -23,11 +28,12 @@ namespace gj::app {
 
 MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* parent,
                        std::unique_ptr<Shell> shell)
-    : QMainWindow(parent), m_state(state), m_shell(std::move(shell)) {
+    : QMainWindow(parent), m_state(state), m_shell(std::move(shell)), m_home(programFolder) {
     setObjectName(QStringLiteral("MDIForm1"));
     m_load = mainwindowload(state, programFolder);
     setWindowTitle(m_load.caption);
     if (!m_shell) m_shell = std::make_unique<DesktopShell>();
+    m_notices = std::make_unique<NoticeWindows>(this, programFolder, common::systemclock());
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("projectArea"));
@@ -200,6 +206,16 @@ void MainWindow::refreshprojecttools() {
     if (QMdiSubWindow* sub = m_area->activeSubWindow())
         if (auto* w = qobject_cast<project::Fortb*>(sub->widget())) w->restoretools(true);
 }
+
+OnlineContext MainWindow::online() { return {m_state, m_home, downloader(), m_shell.get(), m_notices.get()}; }
+
+NoticeBoard* MainWindow::noticeboard() { return m_notices.get(); }
+
+void MainWindow::showdownload() { Frmdown::showdialog(DownloadKind::PriceFiles, online(), this); }
+
+void MainWindow::showonline(const QString& page) { Frmline::showpage(page, m_shell.get(), this); }
+
+void MainWindow::showguideprice() { Frmzdj::showwindow(online(), this); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area->viewport() && event->type() == QEvent::MouseButtonPress)

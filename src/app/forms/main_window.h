@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "app/command_dispatcher.h"
 #include "app/desktop_shell.h"
+#include "app/online_service.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -27,6 +28,7 @@ class QProgressBar;
 namespace gj::app {
 
 class MainBars;
+class NoticeWindows;
 class SplashForm;
 
 class MainWindow : public QMainWindow, public MainWindowPort {
@@ -52,6 +54,15 @@ public:
     void showabout() override;
     void closemainwindow() override;
     void refreshprojecttools() override;
+    void showdownload() override;
+    void showonline(const QString& page) override;
+    void showguideprice() override;
+    NoticeBoard* noticeboard() override;
+
+    // What the online windows and the version check work with: the
+    // program's state and folder, the downloader, this window's shell and
+    // notice window.
+    OnlineContext online();
 
     const MainWindowLoad& loadResult() const { return m_load; }
     QMdiArea* mdiArea() const { return m_area; }
@@ -89,6 +100,8 @@ private:
     QMdiArea* m_area = nullptr;
     MainBars* m_bars = nullptr;
     std::unique_ptr<Shell> m_shell;
+    QString m_home;
+    std::unique_ptr<NoticeWindows> m_notices;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     QMenu* m_templateMenu = nullptr;
     QMenu* m_helpMenu = nullptr;

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "app/forms/desktop_look.h"
+#include "app/version_check.h"
 
 namespace gj::app {
 namespace {
@@ -53,7 +54,7 @@ SplashForm::SplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     m_title->setFont(big);
     m_title->setStyleSheet(QStringLiteral("color: white;"));
 
-    m_version = new QLabel(QStringLiteral("版本:V5.07"), this);
+    m_version = new QLabel(kDesignVersionLabel, this);
     m_version->setObjectName(QStringLiteral("Label2_5"));
     m_version->setFont(labelFont(9));
     m_version->setStyleSheet(QStringLiteral("color: white;"));

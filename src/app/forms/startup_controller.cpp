@@ -4,7 +4,10 @@
 
 #include "app/bar_model.h"
 #include "app/command_line.h"
+#include "app/forms/frmline.h"
 #include "app/forms/frmmm.h"
+#include "app/forms/frmxtxx.h"
+#include "app/forms/frmzdj.h"
 #include "app/forms/frmxd.h"
 #include "app/forms/main_window.h"
 #include "app/forms/project_window_glue.h"
@@ -13,6 +16,7 @@
 #include "app/shutdown.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
+#include "app/version_check.h"
 #include "app/working_copy.h"
 #include "calc/forms/frmjsq.h"
 #include "platform/ui/messages.h"
@@ -31,7 +35,13 @@ StartupController::StartupController(const QString& programFolder, const QString
     connect(&m_shutdownTimer, &QTimer::timeout, this, &StartupController::shutdownTick);
     m_endProgram = [] { QCoreApplication::exit(0); };
     // The tool windows that exist go with the program.
-    if (!startuphooks().unloadtoolwindows) startuphooks().unloadtoolwindows = [] { calc::Frmjsq::unload(); };
+    if (!startuphooks().unloadtoolwindows)
+        startuphooks().unloadtoolwindows = [] {
+            calc::Frmjsq::unload();
+            Frmxtxx::unload();
+            Frmzdj::unload();
+            Frmline::unload();
+        };
     // Every way of opening a project ends in opengcfile; the project
     // password is asked by Frmmm.
     if (!startuphooks().opengcfile) startuphooks().opengcfile = [](const QString& path) { opengcfile(path); };
@@ -106,7 +116,7 @@ void StartupController::splashTick() {
     if (!file.isEmpty()) {
         handovercommandline(classifycommandline(file));
     } else {
-        if (hooks.versioncheck) hooks.versioncheck(0);
+        sj(0, m_main->online());
         const bool wizardShown = hooks.wizardvisible && hooks.wizardvisible();
         if (!windowslots().curwindow() && !wizardShown && hooks.showwizard) hooks.showwizard();
     }

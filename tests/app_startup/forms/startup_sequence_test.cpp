@@ -1,6 +1,7 @@
 // The start sequence driven offscreen in a temporary program folder: splash,
 // product configuration, main window, command line, and the end.
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "app/working_copy.h"
 #include "app_startup/startup_test_util.h"
 #include "project/window_slots.h"
+#include "support/http_responder.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ protected:
         hooks.showwizard = [this] { calls << "showwizard"; };
         hooks.hidewizard = [this] { calls << "hidewizard"; };
         hooks.wizardvisible = [] { return false; };
-        hooks.versioncheck = [this](int mode) { calls << QString("versioncheck %1").arg(mode); };
         hooks.opengcfile = [this](const QString& p) { calls << "open " + p; };
     }
     void TearDown() override {
@@ -78,7 +79,7 @@ TEST_F(StartupSequenceTest, SplashThenMainWindowAfterOneSecond) {
     EXPECT_FALSE(c.splash()->isVisible());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("demo title"));
     EXPECT_EQ(gj::app::appstate().region.regioncode, QStringLiteral("G"));
-    EXPECT_EQ(calls, (QStringList{"loadwizard", "versioncheck 0", "showwizard"}));
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "showwizard"}));
 
     ASSERT_TRUE(main->templateMenu());
     EXPECT_EQ(main->templateMenu()->objectName(), QStringLiteral("popgc"));
@@ -143,13 +144,43 @@ TEST_F(StartupSequenceTest, CommandLineTakeoffFileIsImported) {
 
 TEST_F(StartupSequenceTest, NoWizardWhenAWindowIsCurrent) {
     StartupController& c = make({"gujia"});
-    gj::app::startuphooks().versioncheck = [this](int) {
-        calls << "versioncheck";
+    gj::app::startuphooks().loadwizard = [this] {
+        calls << "loadwizard";
         gj::app::windowslots().takeslot(gj::test::programFolder() + "/~$x.vxqd");
     };
     c.start();
     ASSERT_TRUE(waitStarted());
-    EXPECT_EQ(calls, (QStringList{"loadwizard", "versioncheck"}));
+    EXPECT_EQ(calls, QStringList{"loadwizard"});
+}
+
+TEST_F(StartupSequenceTest, SilentVersionCheckRunsBeforeTheWizardOnlyWithoutACommandLine) {
+    gj::test::HttpResponder server;
+    server.serve("/09/gd.txt", QByteArray("V0.1,2024-05-01"));
+    gj::test::writeHomeText("RIRevaDid.ini", "upurl=" + server.base() + "\nsjb=gd.txt\nver=版本:V0.1");
+    StartupController& c = make({"gujia"});
+    int requestsAtWizard = -1;
+    gj::app::startuphooks().showwizard = [&] {
+        calls << "showwizard";
+        requestsAtWizard = int(server.requests().size());
+    };
+    c.start();
+    ASSERT_TRUE(waitStarted());
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "showwizard"}));
+    EXPECT_EQ(server.requests(), QStringList{"/09/gd.txt"});
+    EXPECT_EQ(requestsAtWizard, 1);
+    // The same version: silent, and the good file is kept for later runs.
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(gj::test::programFolder() + "/版本信息.txt"));
+    EXPECT_FALSE(QFileInfo::exists(gj::test::programFolder() + "/gd.txt"));
+
+    // With a file on the command line there is no check.
+    controller.reset();
+    calls.clear();
+    gj::app::resetappstate();
+    StartupController& d = make({"gujia", "/p/plan.vxqd"});
+    d.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ticked(); }, 5000));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(StartupSequenceTest, MousePressHidesTheSplash) {

@@ -1,0 +1,137 @@
+#include "app/online_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include "app/app_state.h"
+
+namespace gj::app {
+
+bool webaddress(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool webaddress(const QString& text) { return webaddress(QUrl(text.trimmed(), QUrl::StrictMode)); }
+
+QUrl serviceurl(const QString& base, const QStringList& segments) {
+    QUrl url(base.trimmed(), QUrl::StrictMode);
+    if (!webaddress(url) || url.hasQuery() || url.hasFragment()) return {};
+    QString path = url.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    for (const QString& s : segments)
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(s));
+    url.setPath(path, QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+bool plainfilename(const QString& name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String(".."))) return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+    }
+    return true;
+}
+
+QUrl latestinformationurl(const AppState& state) {
+    return serviceurl(state.config.siteurl, {QStringLiteral("最新信息.txt")});
+}
+
+// ---------------------------------------------------------------------------
+
+Downloader::Downloader() = default;
+Downloader::~Downloader() = default;
+
+QNetworkAccessManager& Downloader::network() {
+    if (!m_network) m_network = new QNetworkAccessManager(QCoreApplication::instance());
+    return *m_network;
+}
+
+namespace {
+
+// Clears the busy mark however the download ends.
+struct BusyMark {
+    explicit BusyMark(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyMark() { m_flag = false; }
+    bool& m_flag;
+};
+
+DownloadError replyerror(QNetworkReply& reply, qint64 received) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) return DownloadError::HttpStatus;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    const bool short_ = length.isValid() && received < length.toLongLong();
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError:  // the transfer time limit aborts the request
+    case QNetworkReply::TimeoutError:
+        return DownloadError::Timeout;
+    default:
+        return short_ ? DownloadError::Incomplete : DownloadError::Network;
+    }
+    if (!status.isValid()) return DownloadError::Network;
+    if (length.isValid() && received != length.toLongLong()) return DownloadError::Incomplete;
+    if (received == 0) return DownloadError::Empty;
+    return DownloadError::None;
+}
+
+}  // namespace
+
+DownloadResult Downloader::downloadfile(const QUrl& address, const QString& folder, int timeoutMs) {
+    DownloadResult result;
+    if (m_busy) {
+        result.error = DownloadError::Busy;
+        return result;
+    }
+    if (!webaddress(address)) {
+        result.error = DownloadError::NoAddress;
+        return result;
+    }
+    result.name = address.fileName(QUrl::FullyDecoded);
+    if (!plainfilename(result.name)) {
+        result.error = DownloadError::RefusedName;
+        return result;
+    }
+    result.file = QDir(folder).filePath(result.name);
+    if (!QFileInfo(folder).isDir()) {
+        result.error = DownloadError::Write;
+        return result;
+    }
+
+    BusyMark busy(m_busy);
+    QNetworkRequest request(address);
+    request.setTransferTimeout(timeoutMs);
+    // The body as sent, so that its length can be held against the
+    // announced one.
+    request.setRawHeader("Accept-Encoding", "identity");
+    std::unique_ptr<QNetworkReply> reply(network().get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QByteArray body = reply->readAll();
+    result.error = replyerror(*reply, body.size());
+    if (!result.ok()) return result;
+
+    QSaveFile out(result.file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
+        out.cancelWriting();
+        result.error = DownloadError::Write;
+    }
+    return result;
+}
+
+Downloader& downloader() {
+    static Downloader instance;
+    return instance;
+}
+
+}  // namespace gj::app

@@ -1,0 +1,36 @@
+#include "platform/common/clock.h"
+
+#include <QTimer>
+
+namespace gj::common {
+namespace {
+
+class QtClockTimer : public ClockTimer {
+public:
+    QtClockTimer(int intervalMs, std::function<void()> tick) {
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [t = std::move(tick)] { t(); });
+    }
+    void start() override { m_timer.start(); }
+    void stop() override { m_timer.stop(); }
+    bool active() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+class QtClock : public Clock {
+public:
+    std::unique_ptr<ClockTimer> timer(int intervalMs, std::function<void()> tick) override {
+        return std::make_unique<QtClockTimer>(intervalMs, std::move(tick));
+    }
+};
+
+}  // namespace
+
+Clock& systemclock() {
+    static QtClock clock;
+    return clock;
+}
+
+}  // namespace gj::common
