@@ -95,7 +95,10 @@ DownloadResult Downloader::downloadfile(const QUrl& address, const QString& fold
         result.error = DownloadError::NoAddress;
         return result;
     }
-    result.name = address.fileName(QUrl::FullyDecoded);
+    // The last segment as sent, decoded on its own: an encoded "/" inside it
+    // stays part of the name (and makes it no plain name).
+    const QString sent = address.path(QUrl::FullyEncoded);
+    result.name = QUrl::fromPercentEncoding(sent.mid(sent.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
     if (!plainfilename(result.name)) {
         result.error = DownloadError::RefusedName;
         return result;
@@ -117,7 +120,7 @@ DownloadResult Downloader::downloadfile(const QUrl& address, const QString& fold
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     result.error = replyerror(*reply, body.size());
     if (!result.ok()) return result;
 

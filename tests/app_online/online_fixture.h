@@ -1,0 +1,87 @@
+#pragma once
+// A program state pointed at a local server, a downloader of its own, and a
+// notice window that records what it was asked to show.
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include "app/app_state.h"
+#include "app/desktop_shell.h"
+#include "app/online_service.h"
+#include "support/http_responder.h"
+#include "support/test_support.h"
+
+namespace gj::test {
+
+class RecordingBoard : public app::NoticeBoard {
+public:
+    struct Notice {
+        QString title1, title2, text;
+        bool modal = false;
+    };
+    void shownotice(const QString& t1, const QString& t2, const QString& text, bool modal) override {
+        notices.append({t1, t2, text, modal});
+    }
+    void startupgrade(const QUrl& package) override { upgrades << package; }
+    QList<Notice> notices;
+    QList<QUrl> upgrades;
+};
+
+class RecordingOpener : public app::Shell {
+public:
+    bool opendocument(const QString& path) override {
+        opened << "document " + path;
+        return true;
+    }
+    bool openurl(const QUrl& url) override {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    bool openfolder(const QString& path) override {
+        opened << "folder " + path;
+        return true;
+    }
+    QStringList opened;
+};
+
+// A fixture file of tests/fixtures/online with {base} replaced by the
+// server's address.
+inline QByteArray onlineFixture(const QString& name, const QString& base = {}) {
+    QFile f(fixture("online/" + name));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing fixture>";
+    QByteArray bytes = f.readAll();
+    bytes.replace("{base}", base.toUtf8());
+    return bytes;
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+class OnlineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::resetappstate();
+        home = programFolder();
+    }
+    void TearDown() override { app::resetappstate(); }
+
+    app::AppState& state() { return app::appstate(); }
+    app::OnlineContext context() { return {state(), home, downloader, &opener, &board}; }
+    QString inHome(const QString& relative) const { return home + "/" + relative; }
+
+    HttpResponder server;
+    app::Downloader downloader;
+    RecordingBoard board;
+    RecordingOpener opener;
+    QString home;
+};
+
+}  // namespace gj::test
