@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QWidget>
 
 #include "app/app_state.h"
 #include "app/desktop_shell.h"
@@ -63,6 +64,15 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// Saves a picture of the widget as GUJIA_SHOTS/<name>.png when that
+// environment variable names a folder (for looking at the windows).
+inline void saveShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("GUJIA_SHOTS");
+    if (folder.isEmpty() || !w) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + "/" + name + ".png");
 }
 
 class OnlineFixture : public ::testing::Test {

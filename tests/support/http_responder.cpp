@@ -49,8 +49,13 @@ void HttpResponder::onread(QTcpSocket* socket) {
     const qint64 length = reply.announced >= 0 ? reply.announced : reply.body.size();
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") +
                      "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
-                     QByteArray::number(length) + "\r\nConnection: close\r\n\r\n" + reply.body;
-    socket->write(out);
+                     QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    if (reply.stallAfter >= 0) {
+        socket->write(out + reply.body.left(reply.stallAfter));
+        m_stalled << socket;
+        return;
+    }
+    socket->write(out + reply.body);
     socket->disconnectFromHost();
 }
 

@@ -22,6 +22,7 @@ public:
         QByteArray contentType = "text/plain; charset=utf-8";
         qint64 announced = -1;  // Content-Length sent; -1: the body's length
         bool stall = false;     // reads the request and never answers
+        qint64 stallAfter = -1;  // sends the head and this many bytes, then nothing more
     };
 
     HttpResponder();

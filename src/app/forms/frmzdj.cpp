@@ -190,6 +190,7 @@ bool Frmzdj::loadzdj(const QString& title) {
     }
     m_zdj.close();
     m_zdj = std::move(zdj);
+    if (const int i = m_combo->findText(title); i >= 0) m_combo->setCurrentIndex(i);
 
     m_tree->clear();
     QList<QTreeWidgetItem*> items;
