@@ -1,7 +1,8 @@
 #pragma once
 // Folder app/: start-up, the main window's load, bars and command
 // dispatcher, the quick wizard, opening projects, recent files, working
-// copies and shutdown. It sits on top: it calls every other folder's engine,
+// copies, shutdown, and the online services (online_service.h: downloads,
+// version check, price and enquiry files, guide-price pages). It sits on top: it calls every other folder's engine,
 // and no engine outside app/ includes one of its headers (a test checks it).
 //
 // The program-wide state that start-up sets: the product configuration, the

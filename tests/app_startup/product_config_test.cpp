@@ -182,4 +182,19 @@ TEST_F(ProductConfigTest, SplashValues) {
     EXPECT_EQ(created, 0);
 }
 
+TEST_F(ProductConfigTest, OnlineTimeLimitsInWholeSeconds) {
+    AppState& st = read("timeout=12\nsjtimeout=3");
+    EXPECT_EQ(st.config.downloadtimeout, 12);
+    EXPECT_EQ(st.config.checktimeout, 3);
+    EXPECT_EQ(created, 0);
+
+    // Anything but 1 to 600 whole seconds keeps the defaults.
+    for (const char* text : {"timeout=0\nsjtimeout=-1", "timeout=601\nsjtimeout=2.5", "timeout=x\nsjtimeout=4s"}) {
+        gj::app::resetappstate();
+        AppState& bad = read(text);
+        EXPECT_EQ(bad.config.downloadtimeout, 30) << text;
+        EXPECT_EQ(bad.config.checktimeout, 5) << text;
+    }
+}
+
 }  // namespace
