@@ -58,6 +58,19 @@ QToolButton* toolbutton(QToolBar* bar, const QString& name, const QString& capti
 
 void caption(QToolBar* bar, const QString& text) { bar->addWidget(new QLabel(text + QLatin1Char(' '), bar)); }
 
+// A captioned drop-down of the bar; an editable one takes typed text
+// without adding it to its list.
+QComboBox* combo(QToolBar* bar, const QString& text, const QString& name, bool editable) {
+    caption(bar, text);
+    auto* c = new QComboBox(bar);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(editable ? 8 : 10);
+    bar->addWidget(c);
+    return c;
+}
+
 }  // namespace
 
 QPointer<Frmzdj> Frmzdj::s_instance;
@@ -105,31 +118,15 @@ Frmzdj::~Frmzdj() { m_zdj.close(); }
 void Frmzdj::buildbar() {
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("ABar1"));
-    caption(m_bar, QStringLiteral("指导价"));
-    m_combo = new QComboBox(m_bar);
-    m_combo->setObjectName(QStringLiteral("combo1"));
-    m_combo->setMinimumContentsLength(10);
-    m_bar->addWidget(m_combo);
+    m_combo = combo(m_bar, QStringLiteral("指导价"), QStringLiteral("combo1"), false);
     connect(m_combo, &QComboBox::activated, this, [this](int i) { loadzdj(m_combo->itemText(i)); });
-    caption(m_bar, QStringLiteral("名称"));
-    m_name = new QComboBox(m_bar);
-    m_name->setObjectName(QStringLiteral("findjg"));
-    m_name->setEditable(true);
-    m_name->setInsertPolicy(QComboBox::NoInsert);
-    m_name->setMinimumContentsLength(8);
-    m_bar->addWidget(m_name);
+    m_name = combo(m_bar, QStringLiteral("名称"), QStringLiteral("findjg"), true);
     caption(m_bar, QStringLiteral("规格"));
     m_spec = new QLineEdit(m_bar);
     m_spec->setObjectName(QStringLiteral("findgg"));
     m_spec->setMaximumWidth(100);
     m_bar->addWidget(m_spec);
-    caption(m_bar, QStringLiteral("产家"));
-    m_maker = new QComboBox(m_bar);
-    m_maker->setObjectName(QStringLiteral("findcj"));
-    m_maker->setEditable(true);
-    m_maker->setInsertPolicy(QComboBox::NoInsert);
-    m_maker->setMinimumContentsLength(8);
-    m_bar->addWidget(m_maker);
+    m_maker = combo(m_bar, QStringLiteral("产家"), QStringLiteral("findcj"), true);
     connect(toolbutton(m_bar, QStringLiteral("find"), QStringLiteral("查找"), QStringLiteral("查找记录或字符"),
                        QStringLiteral("edit-find")),
             &QToolButton::clicked, this, &Frmzdj::search);
