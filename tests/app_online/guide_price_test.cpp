@@ -59,7 +59,9 @@ TEST(GuidePriceTree, TheShippedDemoDatabase) {
     for (const auto& n : d.nodes) {
         top += n.parent < 0;
         deepest = std::max(deepest, n.level);
-        if (n.parent >= 0) EXPECT_EQ(d.nodes[n.parent].level, n.level - 1) << n.text.toStdString();
+        if (n.parent >= 0) {
+            EXPECT_EQ(d.nodes[n.parent].level, n.level - 1) << n.text.toStdString();
+        }
     }
     EXPECT_EQ(top, 7);
     EXPECT_EQ(deepest, 5);

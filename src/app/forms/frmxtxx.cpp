@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/upgrade_download.h"
 #include "platform/common/clock.h"
+#include "platform/ui/window_fit.h"
 
 namespace gj::app {
 namespace {
@@ -60,6 +61,8 @@ Frmxtxx::Frmxtxx(QWidget* main, common::Clock& clock)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kWidth, kHeight);
+    // It slides in at the lower right of the main window, never centred.
+    ui::placesitself(this);
     s_current = this;
 
     for (int i = 0; i < 2; ++i) {

@@ -67,6 +67,10 @@ int titlewidth(const QWidget* window) {
     return QFontMetrics(font).horizontalAdvance(title) + kCaptionButtons;
 }
 
+void placesitself(QWidget* window) {
+    if (window) window->setProperty(kFitted, true);
+}
+
 void fitwindow(QWidget* w) {
     if (!w) return;
     if (QLayout* l = w->layout()) l->activate();

@@ -21,6 +21,10 @@ void fitwindow(QWidget* window);
 // The rule for every first showing in the application.
 void installwindowfitting(QApplication& app);
 
+// A window that places and sizes itself (the sliding notice window): the
+// rule leaves it alone.
+void placesitself(QWidget* window);
+
 // A list's columns as wide as their texts and headings, and the list at
 // least as wide as its columns (up to maxwidth pixels), so that no name in
 // it is cut.
