@@ -1,23 +1,20 @@
 #include "calc/fee_tables.h"
 
-#include <QColor>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "calc/fee_display.h"
 #include "calc/fee_formula.h"
 #include "calc/unit_values.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
-#include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/project_references.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
-#include "sheet/detail_grids.h"
 
 namespace gj::calc {
 
@@ -606,120 +603,6 @@ FeeRunReport recalcunitfees(ProjectSession& s) {
         s.recalcflags[3] = false;
         s.recalcflags[4] = false;
     });
-}
-
-namespace {
-
-const QColor kInputColour(255, 255, 200);
-
-bool displayready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
-
-// Fills a grid with column offset 1, keeping the cell the user was on when
-// it still exists.
-grid::GridData* fillgrid(ProjectSession& s, int n, int columns, const QString& sql,
-                         const QVariantList& params) {
-    grid::GridData* g = s.window.mstj(n);
-    if (!g) return nullptr;
-    const int row = g->currentRow(), col = g->currentCol();
-    g->setColCount(columns);
-    if (!sheet::gridfromsql(*s.projectdb, *g, sql, 1, params)) return nullptr;
-    if (row > 1 && row < g->rowCount() && col >= 0 && col < g->colCount()) g->setCurrentCell(row, col);
-    return g;
-}
-
-void paintcolumns(grid::GridData& g, std::initializer_list<int> columns) {
-    const int first = g.fixedRows(), last = g.rowCount() - 1;
-    if (last < first) return;
-    for (int c : columns)
-        if (c < g.colCount()) g.setBackColor(grid::CellRange{first, c, last, c}, kInputColour);
-}
-
-}  // namespace
-
-void xscsb(ProjectSession& s, const QString& requested) {
-    if (!displayready(s)) return;
-    bool isnumber = false;
-    const int kind = requested.trimmed().toInt(&isnumber);
-    const QString table = isnumber ? (kind >= 1 && kind <= 6 ? feetablename(kind) : QString())
-                                   : requested.trimmed().toLower();
-    if (!isfeetable(table)) return;
-    db::Database& d = *s.projectdb;
-    grid::GridData* g = s.window.mstj(11);
-    if (!g) return;
-    if (!d.hasTable(table)) {
-        g->setRowCount(g->fixedRows());
-        return;
-    }
-    g = fillgrid(s, 11, 22,
-                 QStringLiteral(
-                     "SELECT bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st, "
-                     "id, LayerID, id AS stid FROM %1 WHERE syid = ? ORDER BY LayerID")
-                     .arg(d.quotedTable(table)),
-                 {*s.curunit});
-    if (!g) return;
-    paintcolumns(*g, {5, 7, 13});
-    const int last = g->rowCount() - 1, lastcol = g->colCount() - 1;
-    for (int r = g->fixedRows(); r < last; ++r) {
-        if (table == kCsxmb) {
-            const QString lb = g->text(r, 4).trimmed();
-            if (lb == QStringLiteral("费用")) sheet::setrowcolour(*g, r, 1, lastcol, 2);
-            if (lb.isEmpty()) sheet::setrowcolour(*g, r, 1, lastcol, 1);
-        } else {
-            const int level = int(g->text(r, 20).trimmed().size() / 3);
-            if (level == 2) sheet::setrowcolour(*g, r, 1, lastcol, 2);
-            if (level == 3) sheet::setrowcolour(*g, r, 1, lastcol, 1);
-        }
-    }
-    sheet::showgridcolumns(s, 11, s.feetablekind);
-    if (last >= g->fixedRows()) sheet::setrowcolour(*g, last, 1, lastcol, 4);
-    g->setColHidden(19, true);
-}
-
-void xsjfb(ProjectSession& s, int file) {
-    if (!displayready(s)) return;
-    grid::GridData* g =
-        fillgrid(s, 13, 13,
-                 QStringLiteral("SELECT bl, mc, gs, gs1, fl, je, hj, note, st, id, LayerID, stid FROM hzb "
-                                "WHERE syid = ? AND glid = ? ORDER BY LayerID"),
-                 {file, *s.curunit});
-    if (!g) return;
-    paintcolumns(*g, {3, 5});
-    const int last = g->rowCount() - 1, lastcol = g->colCount() - 1;
-    for (int r = g->fixedRows(); r < last; ++r)
-        if (!g->text(r, 5).trimmed().isEmpty()) sheet::setrowcolour(*g, r, 1, lastcol, 2);
-    sheet::showgridcolumns(s, 13, 6);
-    for (int c = 9; c <= 12; ++c) g->setColHidden(c, true);
-}
-
-void xsxmb(ProjectSession& s) {
-    if (!displayready(s)) return;
-    db::Database& d = *s.projectdb;
-    if (!d.hasTable(kXmb)) return;
-    // A layout column is a field of xmb or arithmetic of its fields; any
-    // other text is not put into the query.
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_+\\-*/(). ]+$"));
-    static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    QStringList columns;
-    if (d.hasTable(QStringLiteral("bg")))
-        for (db::Recordset rs =
-                 d.query(QStringLiteral("SELECT gs FROM bg WHERE bgid = 20 AND gs IS NOT NULL AND "
-                                        "(yc IS NULL OR yc = 0) ORDER BY col"));
-             !rs.eof(); rs.moveNext()) {
-            const QString gs = rs.text(QStringLiteral("gs")).trimmed();
-            if (gs.isEmpty() || !allowed.match(gs).hasMatch()) continue;
-            bool fields = true;
-            for (auto it = names.globalMatch(gs); it.hasNext();)
-                if (!d.hasColumn(kXmb, it.next().captured())) fields = false;
-            if (fields) columns << gs;
-        }
-    if (columns.isEmpty())
-        columns = QStringLiteral("syid,mc,gs,lb,jzf,sbf,azf,qsf,je,hj,note,id").split(QLatin1Char(','));
-    columns << QStringLiteral("LayerID") << QStringLiteral("stid");
-    grid::GridData* g = fillgrid(s, 18, int(columns.size()) + 1,
-                                 QStringLiteral("SELECT %1 FROM xmb WHERE glid = ? ORDER BY LayerID")
-                                     .arg(columns.join(QStringLiteral(", "))),
-                                 {*s.curunit});
-    if (g) paintcolumns(*g, {3, 8});
 }
 
 }  // namespace gj::calc

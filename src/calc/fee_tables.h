@@ -62,17 +62,4 @@ FeeRunReport sumunittotals(project::ProjectSession& s);
 // when there is nothing to tell.
 QString feerunmessage(const FeeRunReport& r);
 
-// The fee grids of the window (session grids mstj 11, 13, 18) filled from
-// the current unit's tables, as outline rows with their colours.
-// xscsb: the measure or other-item table (a name, or "1".."6") in grid 11,
-// 22 columns: row number, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf,
-// clf, jxf, glf, lr, hj, note, st, id, LayerID and the row key (id).
-void xscsb(project::ProjectSession& s, const QString& table);
-// xsjfb: fee summary file `file` (hzb rows with syid = file) in grid 13.
-void xsjfb(project::ProjectSession& s, int file);
-// xsxmb: the project summary (xmb) in grid 18 with the columns of layout 20
-// (bg rows bgid 20 whose gs is a field of xmb or arithmetic of its fields),
-// else a fixed column list.
-void xsxmb(project::ProjectSession& s);
-
 }  // namespace gj::calc

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "platform/common/shared_procedures.h"
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
 #include "calc/fee_tables.h"
 #include "calc/rate_classes.h"
 #include "calc/rollup.h"
@@ -129,7 +131,7 @@ void refreshwindow(ProjectSession& s) {
     UnitLoadHooks& h = unitloadhooks();
     if (h.showsettings) h.showsettings(s);
     if (h.loadbb) h.loadbb(s);
-    if (h.loadfylist) h.loadfylist(s);
+    calc::loadfylist(s);
     if (h.rateclasses && s.projectdb)
         for (const QString& cls : h.rateclasses(s)) calc::changelb(*s.projectdb, 1, cls);
     const int sheet = s.cursheet;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "calc/fee_files.h"
 #include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -152,7 +153,7 @@ ReferenceOutcome yyzjwj(ProjectSession& s, const QString& file) {
     });
     if (r != ReferenceOutcome::Replaced) return r;
     s.feetablesdirty = true;
-    if (const auto& loadfylist = unitloadhooks().loadfylist) loadfylist(s);
+    calc::loadfylist(s);
     return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
 #include "calc/fee_program.h"
 #include "calc/fee_tables.h"
 #include "calc/load_services.h"
@@ -112,7 +114,7 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
     step([&] { followlibrary(s, programfolder); });
 
     call(h.rcj, s, 1);
-    call(h.loadfylist, s);
+    step([&] { calc::loadfylist(s); });
     step([&] { calc::composefeeformulas(s); });
     step([&] {
         if (h.loadsheets)

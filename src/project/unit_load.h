@@ -22,10 +22,8 @@ struct UnitLoadHooks {
     // the columns that could not be evaluated. Without it sheet::settjb.
     std::function<QStringList(ProjectSession&)> loadsheets;
     // The resource summary (prices::rcj with lb) for the category the
-    // window's tree shows, and the fee-file lists (calc::loadfylist) into the
-    // window's lists.
+    // window's tree shows.
     std::function<void(ProjectSession&, int lb)> rcj;
-    std::function<void(ProjectSession&)> loadfylist;
     // The window: the lower-tab captions for cursheet (settabsforrow), the
     // upper tab shown (-1 without a window), the report tree rebuilt
     // (loadbb), the report selected loaded into the viewer (loadview 1), the

@@ -27,6 +27,14 @@ bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
         }
         return true;
     }
+    // 插入主材 outside the item sheets adds a child row to the fee or
+    // summary grid in use.
+    if (tool == QStringLiteral("miEzc")) {
+        const int tab = session.window.uppertab;
+        if (tab == 1 || tab == 2 || tab == 8) return false;
+        insertrow(session, kKindSibling, session.curgrid);
+        return true;
+    }
     // The heading, note and bill rows of the edit menu, in the current sheet.
     static const QHash<QString, int> kinds = {{QStringLiteral("miEgc"), kKindHeading},
                                               {QStringLiteral("miEfb"), kKindNote},

@@ -189,7 +189,8 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
     if (field.isEmpty() || !db.hasColumn(stored, field))
         return refuse(AuxStore::Refused, QStringLiteral("表 %1 没有字段 %2。").arg(stored, field));
 
-    // The row: by stid, or for a fee table without one by its number in the unit.
+    // The row: by stid; the measure and other-item tables have no key of
+    // their own, their grid rows carry the rowid (of the current unit).
     QString keytext = key;
     if (keytext.isEmpty() && r >= 0 && r < grid.rowCount() && grid.colCount() > 0)
         keytext = grid.text(r, grid.colCount() - 1);
@@ -201,7 +202,7 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
         where = QStringLiteral("stid = ?");
         keys = {keyvalue};
     } else if (calc::feetablenames().contains(stored, Qt::CaseInsensitive) && session.curunit) {
-        where = QStringLiteral("syid = ? AND id = ?");
+        where = QStringLiteral("syid = ? AND rowid = ?");
         keys = {*session.curunit, keyvalue};
     } else if (stored.compare(QLatin1String("zlje"), Qt::CaseInsensitive) == 0 && session.curunit) {
         // Provisional sums have no id of their own: their page carries the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "calc/fee_table_rows.h"
+#include "calc/fee_tables.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
@@ -375,11 +377,43 @@ void showrecord(Insertion& in, qint64 newid) {
 
 }  // namespace
 
+namespace {
+
+// The table a fee or summary grid inserts into: grid 0 only on the
+// earthwork page, 6 the fee program, 11 the table of feetablekind (another
+// kind names no table, and nothing is added), 13 the fee summary, 18 the
+// project summary. None for the other grids.
+std::optional<QString> feegridtable(const project::ProjectSession& session, int gridindex) {
+    switch (gridindex) {
+        case 0:
+            if (session.auxtable.compare(QStringLiteral("tbl土方计算"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("tbl土方计算");
+            return std::nullopt;
+        case 6:
+            return QStringLiteral("zjb");
+        case 11:
+            return session.feetablekind >= 1 && session.feetablekind <= 6 ? calc::feetablename(session.feetablekind)
+                                                                          : QString();
+        case 13:
+            return QStringLiteral("hzb");
+        case 18:
+            return QStringLiteral("xmb");
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 QString kindrefusal(const QString& kindtext) {
     return QStringLiteral("当前行不可插入[") + kindtext + QStringLiteral("]行！");
 }
 
 int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
+    if (const auto table = feegridtable(session, gridindex)) {
+        calc::insertfeerow(session, kindcode, gridindex, *table);
+        return 0;
+    }
     if (gridindex != 1 && gridindex != 10 && gridindex != 19) return 0;
     grid::GridData* grid = session.window.mstj(gridindex);
     if (!grid || !session.projectdb || !session.projectdb->isOpen()) return 0;

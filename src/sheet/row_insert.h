@@ -49,8 +49,11 @@ QString kindrefusal(const QString& kindtext);
 
 // insertrow(session, kindcode, grid): adds a row of the kind code at the
 // cursor of mstj(grid) of the session's current unit. Grids 1, 10 and 19
-// only (the grid becomes the current sheet); any other grid adds nothing
-// and gives 0.
+// take an item row (the grid becomes the current sheet). The fee and
+// summary grids hand over to calc::insertfeerow with the kind code as level
+// (0 a next sibling, any other a last child) and give 0: grid 0 on the
+// earthwork page (tbl土方计算), 6 zjb, 11 the table of feetablekind, 13
+// hzb, 18 xmb. Any other grid adds nothing and gives 0.
 //
 // Result: the grid row of the new row, 0 when nothing was added (a refusal
 // has been shown through ui::tell, a database failure too: the insertion is

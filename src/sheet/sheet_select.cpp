@@ -52,12 +52,12 @@ QStringList splitselectlist(const QString& list) {
     return out;
 }
 
-std::optional<QString> columnsql(const QString& expression, QString* error) {
+std::optional<QString> columnsql(const QString& expression, QString* error, const QString& table) {
     auto refuse = [&](const QString& why) -> std::optional<QString> {
         if (error) *error = why;
         return std::nullopt;
     };
-    const project::SchemaTable* tjb = project::schematable(QStringLiteral("tjb"));
+    const project::SchemaTable* schema = project::schematable(table);
     const QString e = expression;
     QString out;
     // One entry per open parenthesis: true when it opens a function call
@@ -102,8 +102,8 @@ std::optional<QString> columnsql(const QString& expression, QString* error) {
                 operand = false;
                 continue;
             }
-            const project::SchemaColumn* col = tjb ? tjb->column(name) : nullptr;
-            if (!col) return refuse(QStringLiteral("tjb 没有字段 %1").arg(name));
+            const project::SchemaColumn* col = schema ? schema->column(name) : nullptr;
+            if (!col) return refuse(QStringLiteral("%1 没有字段 %2").arg(table, name));
             out += QLatin1Char('"') + col->def.name + QLatin1Char('"');
             i = j;
             operand = true;
@@ -161,24 +161,26 @@ std::optional<QString> columnsql(const QString& expression, QString* error) {
     return out;
 }
 
-SheetSelect compileselect(db::Database& db, const QString& list) {
+SheetSelect compileselect(db::Database& db, const QString& list, const QString& table) {
     SheetSelect s;
     s.expressions = splitselectlist(list);
-    const project::SchemaTable* tjb = project::schematable(QStringLiteral("tjb"));
+    const project::SchemaTable* schema = project::schematable(table);
+    const QStringList readable = {table};
+    const QString from = QStringLiteral(" FROM ") + db.quotedTable(table) + QStringLiteral(" LIMIT 0");
     for (int k = 0; k < s.expressions.size(); ++k) {
         const QString& expr = s.expressions.at(k);
         QString why;
-        std::optional<QString> sql = columnsql(expr, &why);
+        std::optional<QString> sql = columnsql(expr, &why, table);
         if (sql) {
             try {
-                db::AuthorizerScope scope(db, tjbonly(), sheetfunctions());
-                db.query(QStringLiteral("SELECT ") + *sql + QStringLiteral(" FROM tjb LIMIT 0"));
+                db::AuthorizerScope scope(db, readable, sheetfunctions());
+                db.query(QStringLiteral("SELECT ") + *sql + from);
             } catch (const db::DbError& e) {
                 why = e.message();
                 sql.reset();
             }
         }
-        const project::SchemaColumn* col = tjb ? tjb->column(expr.trimmed()) : nullptr;
+        const project::SchemaColumn* col = schema ? schema->column(expr.trimmed()) : nullptr;
         s.yesno << (sql && col && col->def.kind == db::ColumnKind::YesNo);
         if (sql) {
             s.sql << *sql;

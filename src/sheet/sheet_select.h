@@ -30,8 +30,10 @@ QStringList splitselectlist(const QString& list);
 
 // The SQL text of one column expression (names quoted, functions named as
 // the database layer registers them), or nullopt with the reason in *error
-// when the text leaves the grammar.
-std::optional<QString> columnsql(const QString& expression, QString* error = nullptr);
+// when the text leaves the grammar. Names are the columns of `table` (a
+// table of the project schema; the project summary's layout uses xmb).
+std::optional<QString> columnsql(const QString& expression, QString* error = nullptr,
+                                 const QString& table = QStringLiteral("tjb"));
 
 // The checked columns of one select list.
 struct SheetSelect {
@@ -47,8 +49,8 @@ struct SheetSelect {
 };
 
 // Checks every expression of the list: the grammar, then a trial select of
-// the expression alone under the read-only authorizer.
-SheetSelect compileselect(db::Database& db, const QString& list);
+// the expression alone under an authorizer that lets it read `table` only.
+SheetSelect compileselect(db::Database& db, const QString& list, const QString& table = QStringLiteral("tjb"));
 
 // Runs "SELECT <columns>[, lbid] FROM tjb WHERE <where> [ORDER BY <order>]"
 // under the authorizer that allows reads of tjb only. where and order are

@@ -152,14 +152,19 @@ TEST_F(Detail, SaveauxcellRefusesWhatItMayNotWrite) {
 
 TEST_F(Detail, FeeTableCellsClearDjToo) {
     d().execute(QStringLiteral("INSERT INTO qtxmf (syid, id, mc, fl, dj) VALUES (3, 2, '计日工', 5, 7)"));
+    const qint64 key = d().lastInsertId();
+    d().execute(QStringLiteral("INSERT INTO qtxmf (syid, id, mc, fl, dj) VALUES (3, 1, '暂列金额', 5, 7)"));
     s->feetablekind = 3;
     grid.setRowCount(3);
     grid.setText(1, 1, QStringLiteral("fl"));
-    grid.setText(2, 5, QStringLiteral("2"));
+    // The grid row's key is the table row's rowid (the table has no key
+    // column), not its row number.
+    grid.setText(2, 5, QString::number(key));
     EXPECT_TRUE(sheet::saveauxcell(*s, grid, 11, {}, {}, 2, 1, QString()).stored());
     db::Recordset rs = d().query(QStringLiteral("SELECT fl, dj FROM qtxmf WHERE syid = 3 AND id = 2"));
     EXPECT_TRUE(rs.isNull(QStringLiteral("fl")));
     EXPECT_TRUE(rs.isNull(QStringLiteral("dj")));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT fl FROM qtxmf WHERE syid = 3 AND id = 1")).toDouble(), 5.0);
 }
 
 TEST_F(Detail, ProjectInformationMirrorsIntoTheUnitTree) {

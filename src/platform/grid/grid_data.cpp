@@ -522,6 +522,10 @@ void GridData::autoSizeColumns(int firstCol, int lastCol) {
     if (firstCol <= lastCol) emit autoSizeRequested(firstCol, lastCol);
 }
 
+void GridData::fillColumn(int col, int marginTwips) {
+    if (col >= 0 && col < m_colCount) emit fillColumnRequested(col, marginTwips);
+}
+
 bool GridData::isRowHidden(int row) const { return row >= 0 && row < rowCount() && m_rows[row].hidden; }
 
 void GridData::setRowHidden(int row, bool hidden) {

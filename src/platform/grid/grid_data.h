@@ -151,6 +151,10 @@ public:
     void setColMerge(int col, bool on);
     // Asks a view to fit columns to their contents (nothing without a view).
     void autoSizeColumns(int firstCol, int lastCol);
+    // Asks a view to widen a column to the room it has left for it: the
+    // view's width less the column's left edge less marginTwips. A column
+    // already as wide keeps its width; nothing happens without a view.
+    void fillColumn(int col, int marginTwips);
 
     // ---- Rows ---------------------------------------------------------
     bool isRowHidden(int row) const;
@@ -361,6 +365,7 @@ signals:
     void selectionChanged();
     void editRequested(int row, int col);
     void autoSizeRequested(int firstCol, int lastCol);
+    void fillColumnRequested(int col, int marginTwips);
     void editSettingsChanged();
 
 private:

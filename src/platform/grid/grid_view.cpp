@@ -102,6 +102,7 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
         },
         Qt::QueuedConnection);
     connect(grid, &GridData::autoSizeRequested, this, &GridView::autoSize);
+    connect(grid, &GridData::fillColumnRequested, this, &GridView::fillColumn);
     applyAll();
 }
 
@@ -287,6 +288,18 @@ void GridView::autoSize(int firstCol, int lastCol) {
         m_grid->setColWidthTwips(c, pixelsToTwips(columnWidth(c)));
         applyColumn(c);
     }
+    updateOverlays();
+}
+
+void GridView::fillColumn(int col, int marginTwips) {
+    if (!m_grid || col < 0 || col >= m_grid->colCount() || m_grid->isColHidden(col)) return;
+    int left = 0;
+    for (int c = 0; c < col; ++c)
+        if (!isColumnHidden(c)) left += columnWidth(c);
+    const int room = viewport()->width() - left - twipsToPixels(marginTwips);
+    if (room <= columnWidth(col)) return;
+    m_grid->setColWidthTwips(col, pixelsToTwips(room));
+    applyColumn(col);
     updateOverlays();
 }
 

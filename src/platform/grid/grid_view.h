@@ -65,6 +65,7 @@ private:
     void applySelectionFromGrid();
     void updateOverlays();
     void autoSize(int firstCol, int lastCol);
+    void fillColumn(int col, int marginTwips);
     // Shared mouse handling of the main view and the overlays: true when the
     // press was taken (an outline box, a cell button or a column border).
     bool handlePress(QTableView* view, QMouseEvent* event);

@@ -36,6 +36,7 @@
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
 #include "app/tool_states.h"
+#include "calc/forms/fee_file_view.h"
 #include "platform/common/shared_procedures.h"
 
 #include <QEvent>
@@ -454,8 +455,7 @@ QWidget* Fortb::buildfeesummarypage() {
     v->setSpacing(2);
     auto* top = new QHBoxLayout;
     top->addWidget(makegrid(13, page), 1);
-    auto* files = new QListWidget(page);
-    files->setObjectName(QStringLiteral("ListView2"));
+    auto* files = new calc::FeeSummaryPanel(m_session, page);
     files->setFixedWidth(px(2400));
     top->addWidget(files);
     v->addLayout(top, 1);
@@ -618,8 +618,7 @@ QWidget* Fortb::buildfeefilepage() {
     auto* l = new QHBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(makegrid(6, page), 1);
-    auto* files = new QListWidget(page);
-    files->setObjectName(QStringLiteral("ListView1"));
+    auto* files = new calc::FeeProgramPanel(m_session, page);
     files->setFixedWidth(px(2000));
     l->addWidget(files);
     l->addWidget(makepanel(5, page));

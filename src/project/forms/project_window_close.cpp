@@ -192,10 +192,7 @@ void installprojectwindowservices() {
         if (item) reports::loadview(s, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
     };
     h.showsettings = showsettings;
-    h.loadfylist = [](ProjectSession& s) {
-        const calc::FeeFileLists lists = calc::loadfylist(s);
-        if (Fortb* w = windowfor(s)) calc::showfeefilelists(w, lists);
-    };
+    calc::installfeefileviews([](ProjectSession& s) -> QWidget* { return windowfor(s); });
     h.rateclasses = [](ProjectSession& s) {
         QStringList texts;
         if (Fortb* w = windowfor(s))

@@ -3,6 +3,7 @@
 // colours, and the project summary's layout columns.
 #include <QColor>
 
+#include "calc/fee_display.h"
 #include "calc/fee_tables.h"
 #include "fee_tables_fixture.h"
 #include "platform/grid/grid_data.h"
@@ -37,8 +38,10 @@ TEST_F(FeeGrids, MeasureGridShowsTheChosenTableOfTheUnit) {
         ASSERT_EQ(g.colCount(), 22);
         EXPECT_EQ(column(g, 2), QStringList({"暂列金额", "子项", "计日工", "合计"})) << which;
         EXPECT_EQ(column(g, 10), QStringList({"5", "1", "10", "15"})) << which;
-        // The key that cell storage reads is the row's id, in the last column.
-        EXPECT_EQ(column(g, 21), QStringList({"1", "3", "2", "4"})) << which;
+        // The key that cell storage reads is the table row's rowid (the
+        // tables have no key column of their own), in the last column.
+        EXPECT_EQ(column(g, 21), QStringList({"2", "3", "1", "4"})) << which;
+        EXPECT_EQ(column(g, 19), QStringList({"1", "3", "2", "4"})) << which;
         EXPECT_EQ(column(g, 20).first(), "001");
         EXPECT_TRUE(g.isColHidden(19));
         // Formula column painted as input; a level-2 row and the last row coloured.
@@ -92,10 +95,21 @@ TEST_F(FeeGrids, ProjectSummaryGridUsesOnlyLayoutColumnsOfTheTable) {
                   {6, "je", 0}};
     for (const Layout& l : layout)
         d().execute("INSERT INTO bg (bgid, col, mc, gs, yc) VALUES (20, ?, 'x', ?, ?)", {l.col, l.gs, l.yc});
-    xsxmb(s);
-    EXPECT_EQ(g->colCount(), 6);  // number, mc, jzf+azf, je, LayerID, stid
+    const QStringList refused = xsxmb(s);
+    // number, mc, jzf+azf, two refused columns shown empty, je, LayerID, stid
+    EXPECT_EQ(g->colCount(), 8);
     EXPECT_EQ(column(*g, 1), QStringList({"土建"}));
     EXPECT_EQ(column(*g, 2), QStringList({"15"}));
-    EXPECT_EQ(column(*g, 3), QStringList({"15"}));
+    EXPECT_EQ(column(*g, 3), QStringList({""}));
+    EXPECT_EQ(column(*g, 4), QStringList({""}));
+    EXPECT_EQ(column(*g, 5), QStringList({"15"}));
+    // The refused columns are named, once per grid and not at every refresh.
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].startsWith("je; DELETE FROM xmb")) << refused[0].toStdString();
+    EXPECT_TRUE(refused[1].startsWith("nosuchfield*2")) << refused[1].toStdString();
+    ASSERT_EQ(test::prompts().texts().size(), 1);
+    EXPECT_TRUE(test::prompts().texts().first().contains("nosuchfield*2"));
+    xsxmb(s);
+    EXPECT_EQ(test::prompts().texts().size(), 1);
     EXPECT_EQ(d().scalar("SELECT count(*) FROM xmb").toInt(), 2);
 }

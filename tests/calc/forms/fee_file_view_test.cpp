@@ -62,7 +62,7 @@ TEST(FeeFileView, RefillsBothListsAndSelectsTheFirstItem) {
     showfeefilelists(nullptr, lists);
 }
 
-// The unit loader's slot, as the project window installs it, fills the
+// loadfylist, with the views the project window installs, fills the
 // window's own lists from the project.
 TEST(FeeFileView, TheWindowsLoaderFillsItsLists) {
     const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
@@ -77,8 +77,7 @@ TEST(FeeFileView, TheWindowsLoaderFillsItsLists) {
     {
         project::Fortb window(s, project::ProductFlags{});
         project::installprojectwindowservices();
-        ASSERT_TRUE(project::unitloadhooks().loadfylist);
-        project::unitloadhooks().loadfylist(s);
+        calc::loadfylist(s);
         EXPECT_EQ(items(window.findChild<QListWidget*>("ListView1")), (QStringList{"建筑工程=1"}));
         EXPECT_EQ(items(window.findChild<QListWidget*>("ListView2")), (QStringList{"默认取费=0", "附属工程=7"}));
     }
@@ -87,6 +86,7 @@ TEST(FeeFileView, TheWindowsLoaderFillsItsLists) {
     project::savehooks() = {};
     project::resetcommandhooks();
     sheet::sheethooks() = {};
+    calc::feefileviews() = {};
 }
 
 }  // namespace

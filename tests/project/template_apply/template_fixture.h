@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "calc/fee_files.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -91,12 +92,15 @@ public:
         auto& h = project::unitloadhooks();
         h.showsettings = [this](project::ProjectSession&) { calls << "showsettings"; };
         h.loadbb = [this](project::ProjectSession&) { calls << "loadbb"; };
-        h.loadfylist = [this](project::ProjectSession&) { calls << "loadfylist"; };
+        calc::feefileviews().listsloaded = [this](project::ProjectSession&, const calc::FeeFileLists&) {
+            calls << "loadfylist";
+        };
         sheet::sheethooks().seletab = [this](project::ProjectSession&) { calls << "seletab"; };
     }
     void TearDown() override {
         s.reset();
         project::unitloadhooks() = {};
+        calc::feefileviews() = {};
         project::windowhooks() = {};
         sheet::sheethooks() = {};
         project::setpasswordprompter(nullptr);
