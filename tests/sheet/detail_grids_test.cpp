@@ -161,10 +161,11 @@ TEST_F(Detail, FeeTableCellsClearDjToo) {
     // column), not its row number.
     grid.setText(2, 5, QString::number(key));
     EXPECT_TRUE(sheet::saveauxcell(*s, grid, 11, {}, {}, 2, 1, QString()).stored());
-    db::Recordset rs = d().query(QStringLiteral("SELECT fl, dj FROM qtxmf WHERE syid = 3 AND id = 2"));
+    db::Recordset rs = d().query(QStringLiteral("SELECT fl, dj FROM qtxmf WHERE rowid = ?"), {key});
     EXPECT_TRUE(rs.isNull(QStringLiteral("fl")));
     EXPECT_TRUE(rs.isNull(QStringLiteral("dj")));
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT fl FROM qtxmf WHERE syid = 3 AND id = 1")).toDouble(), 5.0);
+    // The row numbered as the key is another row and keeps its rate.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM qtxmf WHERE mc = '暂列金额' AND fl = 5")).toInt(), 1);
 }
 
 TEST_F(Detail, ProjectInformationMirrorsIntoTheUnitTree) {
