@@ -113,3 +113,72 @@ TEST_F(FeeGrids, ProjectSummaryGridUsesOnlyLayoutColumnsOfTheTable) {
     EXPECT_EQ(test::prompts().texts().size(), 1);
     EXPECT_EQ(d().scalar("SELECT count(*) FROM xmb").toInt(), 2);
 }
+
+TEST(FeeGridOutline, LevelsFollowTheNumberingOfTheLabels) {
+    struct Case {
+        QStringList labels;
+        QList<int> levels;
+    } cases[] = {
+        {{"一、", "1", "1.1", "(1)", "二、", "2"}, {1, 2, 3, 3, 1, 2}},
+        {{"1", "2", "一、", "3"}, {1, 1, 1, 1}},  // digits first: digit labels stay at 1
+        {{"一、", "1", "1.1", "1.1)"}, {1, 2, 3, 4}},
+        {{"", "A项", "三、", "B项"}, {1, 1, 1, 1}},
+        {{"A项", "十、", "10.1"}, {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        grid::GridData g(1, 3, 1, 1);
+        g.setText(0, 1, "名称");
+        for (const QString& l : c.labels) g.setText(g.appendRow(), 1, "  " + l);
+        outlinebynumbering(g);
+        // A hidden fixed row below the old fixed rows; the data rows follow.
+        ASSERT_EQ(g.fixedRows(), 2);
+        EXPECT_TRUE(g.isRowHidden(1));
+        EXPECT_EQ(g.text(0, 1), "名称");
+        EXPECT_TRUE(g.outlineBar());
+        QList<int> levels;
+        for (int r = 2; r < g.rowCount(); ++r) {
+            EXPECT_TRUE(g.isNode(r));
+            levels << g.outlineLevel(r);
+        }
+        EXPECT_EQ(levels, c.levels) << c.labels.join(' ').toStdString();
+    }
+}
+
+TEST_F(FeeGrids, TheGridsTakeTheirCaptionsFromTheirLayouts) {
+    feerow("qtgzf", 1, "001", "rgf", 20.0, false, {}, {}, "社会保险费");
+    // Without layout rows: the program's own captions over the field names.
+    s.feetablekind = 4;
+    xscsb(s, "qtgzf");
+    const grid::GridData& g = *s.window.mstj(11);
+    ASSERT_EQ(g.fixedRows(), 2);
+    EXPECT_EQ(g.text(0, 2), "项目名称");
+    EXPECT_EQ(g.text(1, 2), "mc");
+    EXPECT_TRUE(g.isRowHidden(1));
+    EXPECT_FALSE(g.isRowHidden(0));
+    // jzjc and azjc use the layout of qtgzf (14); a split caption makes two
+    // caption rows; the layout hides and sizes columns.
+    for (int col = 1; col <= 21; ++col)
+        d().execute("INSERT INTO bg (bgid, col, mc, yc, width) VALUES (14, ?, ?, ?, 900)",
+                    {col, col == 10 ? QStringLiteral("金额-合价") : QStringLiteral("列%1").arg(col), col == 3 ? -1 : 0});
+    s.feetablekind = 6;
+    xscsb(s, "qtgzf");
+    ASSERT_EQ(g.fixedRows(), 3);
+    EXPECT_EQ(g.text(0, 10), "金额");
+    EXPECT_EQ(g.text(1, 10), "合价");
+    EXPECT_EQ(g.text(0, 2), "列2");
+    EXPECT_TRUE(g.colMerge(2));
+    EXPECT_TRUE(g.isColHidden(3));
+    EXPECT_EQ(g.colWidthTwips(2), 900);
+    EXPECT_EQ(g.text(g.fixedRows(), 2), "社会保险费");
+    // Ids and keys stay hidden whatever the layout says.
+    for (int col : {19, 20, 21}) EXPECT_TRUE(g.isColHidden(col)) << col;
+
+    // The fee summary: layout 18 or its own captions; st, id, LayerID and
+    // stid hidden.
+    summaryrow(0, 1, "001", "直接费", "100");
+    xsjfb(s, 0);
+    const grid::GridData& h = *s.window.mstj(13);
+    EXPECT_EQ(h.text(0, 3), "计算公式");
+    for (int col : {9, 10, 11, 12}) EXPECT_TRUE(h.isColHidden(col)) << col;
+    EXPECT_FALSE(h.isColHidden(8));
+}

@@ -1,9 +1,15 @@
 // The project window's two fee-file lists refilled from the unit's lists.
+#include <QComboBox>
+#include <QFrame>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QWidget>
+#include <memory>
 
 #include "calc/forms/fee_file_view.h"
+#include "platform/grid/grid_data.h"
 #include "platform/db/database.h"
 #include "project/command_hooks.h"
 #include "project/forms/fortb.h"
@@ -87,6 +93,93 @@ TEST(FeeFileView, TheWindowsLoaderFillsItsLists) {
     project::resetcommandhooks();
     sheet::sheethooks() = {};
     calc::feefileviews() = {};
+}
+
+}  // namespace
+
+namespace {
+
+// The demo project's unit 3 in a project window inside a main window that
+// holds the menu 取费管理.
+struct FeePanels : ::testing::Test {
+    project::ProjectSession s{0};
+    std::unique_ptr<QMainWindow> main;
+    project::Fortb* window = nullptr;
+    QMenu* popjfgl = nullptr;
+
+    void SetUp() override {
+        const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->open(copy, db::OpenMode::ReadWrite);
+        s.curunit = 3;
+        s.projectdb->execute("INSERT INTO fylist (id, lb, mc, glid) VALUES (7, -1, '附属工程', 3)");
+        main = std::make_unique<QMainWindow>();
+        popjfgl = new QMenu(main.get());
+        popjfgl->setObjectName("popjfgl");
+        popjfgl->addAction("增加取费文件");
+        window = new project::Fortb(s, project::ProductFlags{});
+        main->setCentralWidget(window);
+        project::installprojectwindowservices();
+        calc::loadfylist(s);
+    }
+    void TearDown() override {
+        main.reset();
+        project::windowhooks() = {};
+        project::unitloadhooks() = {};
+        project::savehooks() = {};
+        project::resetcommandhooks();
+        sheet::sheethooks() = {};
+        calc::feefileviews() = {};
+    }
+    QListWidget* list(const char* name) { return window->findChild<QListWidget*>(name); }
+    QListWidgetItem* item(const char* name, const QString& text) {
+        QListWidget* l = list(name);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == text) return l->item(i);
+        return nullptr;
+    }
+};
+
+TEST_F(FeePanels, AClickShowsTheFileAndAnEditRenamesIt) {
+    auto* combo = window->findChild<QComboBox*>("ImageCombo1(0)");
+    ASSERT_TRUE(combo);
+    // The program list: a click shows the program and names it above.
+    QListWidgetItem* install = item("ListView1", "措施项目");
+    ASSERT_TRUE(install);
+    EXPECT_TRUE(window->findChild<QFrame*>("Frame1(5)")->isHidden());
+    s.window.lowertab = 5;
+    emit list("ListView1")->itemClicked(install);
+    EXPECT_EQ(s.curfeefile, 10);
+    EXPECT_EQ(combo->currentText(), "措施项目");
+    EXPECT_FALSE(window->findChild<QFrame*>("Frame1(5)")->isHidden());
+    const grid::GridData& program = *s.window.mstj(6);
+    EXPECT_EQ(program.text(program.fixedRows(), 2), "人工费");
+    // A label edit renames it; an emptied one keeps the stored name.
+    install->setText("安装措施");
+    EXPECT_EQ(s.projectdb->scalar("SELECT mc FROM fylist WHERE id = 10 AND glid = 3").toString(), "安装措施");
+    install->setText("");
+    EXPECT_EQ(install->text(), "安装措施");
+
+    // The summary list: a click shows the file in grid 13.
+    s.projectdb->execute("INSERT INTO hzb (glid, syid, id, LayerID, mc) VALUES (3, 7, 1, '001', '附属直接费')");
+    emit list("ListView2")->itemClicked(item("ListView2", "附属工程"));
+    EXPECT_EQ(s.feesummaryfile, 7);
+    const grid::GridData& summary = *s.window.mstj(13);
+    EXPECT_EQ(summary.text(summary.fixedRows(), 2), "附属直接费");
+    // The default has no id-0 row here: its new name is not kept.
+    QListWidgetItem* standard = item("ListView2", "默认取费");
+    standard->setText("总造价");
+    EXPECT_EQ(standard->text(), "默认取费");
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join(" | ").toStdString();
+}
+
+TEST_F(FeePanels, ARightClickOnTheSummaryListOpensFeeManagement) {
+    main->show();
+    emit list("ListView2")->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(popjfgl->isVisible());
+    popjfgl->hide();
 }
 
 }  // namespace
