@@ -4,6 +4,9 @@
 #include <QFile>
 #include <memory>
 
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
+#include "calc/fee_table_rows.h"
 #include "calc/fee_tables.h"
 #include "fee_tables_fixture.h"
 #include "platform/db/recordset.h"
@@ -144,4 +147,66 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
     }
     EXPECT_EQ(n, 4);
     EXPECT_MONEY_EQ(s.projectdb->scalar("SELECT je FROM xtbl WHERE glid = 3 AND bl = 'qsf'").toDouble(), 230);
+}
+
+// Both templates keep their fee tables in the order the program stores:
+// showing each program, summary and table and storing its order again
+// changes no row number and no level code; and every fee grid has its
+// column layout, with the row number, level code and key hidden.
+TEST(DemoTemplates, FeeTablesAreStoredAsTheProgramStoresThemAndHaveLayouts) {
+    for (const char* name : {"演示清单计价", "演示定额预算"}) {
+        const QString copy = test::tempDir() + QStringLiteral("/%1.vxqd").arg(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/%1.vxqd").arg(QString::fromUtf8(name)), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        project::ProjectSession s{0};
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->open(copy, db::OpenMode::ReadWrite);
+        db::Database& d = *s.projectdb;
+        auto order = [&](const QString& table, const QString& number) {
+            QStringList out;
+            for (db::Recordset rs = d.query(QStringLiteral("SELECT rowid, %1, LayerID FROM %2 ORDER BY rowid")
+                                                .arg(number, table));
+                 !rs.eof(); rs.moveNext())
+                out << rs.field(0).toString() + "|" + rs.field(1).toString() + "|" + rs.field(2).toString();
+            return out;
+        };
+        const QStringList zjb = order("zjb", "\"row\""), hzb = order("hzb", "id");
+        QList<QStringList> six;
+        for (const QString& t : feetablenames()) six << order(t, "id");
+        ASSERT_FALSE(zjb.isEmpty());
+        ASSERT_FALSE(hzb.isEmpty());
+
+        for (db::Recordset units = d.query("SELECT stid FROM gcgl"); !units.eof(); units.moveNext()) {
+            s.curunit = qint64(units.number("stid"));
+            for (db::Recordset rs = d.query("SELECT DISTINCT fy FROM zjb WHERE glid = ?", {*s.curunit}); !rs.eof();
+                 rs.moveNext()) {
+                xszjb(s, rs.text("fy"));
+                ASSERT_TRUE(savetableorder(s, 6, "zjb"));
+            }
+            for (db::Recordset rs = d.query("SELECT DISTINCT syid FROM hzb WHERE glid = ?", {*s.curunit}); !rs.eof();
+                 rs.moveNext()) {
+                xsjfb(s, int(rs.number("syid")));
+                ASSERT_TRUE(savetableorder(s, 13, "hzb"));
+            }
+            for (int kind = 1; kind <= 6; ++kind) {
+                s.feetablekind = kind;
+                xscsb(s, QString::number(kind));
+                ASSERT_TRUE(savetableorder(s, 11));
+            }
+        }
+        EXPECT_EQ(order("zjb", "\"row\""), zjb) << name;
+        EXPECT_EQ(order("hzb", "id"), hzb) << name;
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(order(feetablenames()[k], "id"), six[k]) << name << " " << k;
+
+        // Layouts: grid 11 by table kind (11 … 14) and the fee summary (18).
+        for (auto [bgid, columns] : {std::pair{11, 21}, std::pair{12, 21}, std::pair{13, 21}, std::pair{14, 21},
+                                     std::pair{18, 12}}) {
+            EXPECT_EQ(d.scalar("SELECT count(*) FROM bg WHERE bgid = ?", {bgid}).toInt(), columns) << bgid;
+            EXPECT_EQ(d.scalar("SELECT count(*) FROM bg WHERE bgid = ? AND col > ? AND yc = 0", {bgid, columns - 3})
+                          .toInt(),
+                      0)
+                << bgid;
+        }
+        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::FeeTablesFixture::told();
+    }
 }

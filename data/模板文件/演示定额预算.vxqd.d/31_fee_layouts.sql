@@ -1,0 +1,2 @@
+-- 演示定额预算: the bill-of-quantities demo template with the rows a quota budget differs in. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/31_fee_layouts.sql

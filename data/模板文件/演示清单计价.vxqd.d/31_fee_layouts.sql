@@ -1,0 +1,105 @@
+-- 演示清单计价: column layouts of the measure and other-item grid (11 to 14 by table kind) and of the fee
+-- summary grid (18): one row per grid column after the row number, in column order; the captions, whether the
+-- column is hidden, the number format and the width in twips. The last three columns are the row number, the
+-- level code and the row key, never shown. Demo data.
+-- 措施项目 (csxmb)
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 2, '项目名称', 'mc', 0, '', 2800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 3, '单位', 'dw', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 4, '类别', 'lb', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 5, '计算公式', 'gs', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 6, '计算基础', 'gs1', 0, '', 1800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 7, '费率(%)', 'fl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 8, '数量', 'gcl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 9, '单价', 'dj', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 10, '金额', 'je', 0, '0.00', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 11, '其中-人工费', 'rgf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 12, '其中-材料费', 'clf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 13, '其中-机械费', 'jxf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 14, '其中-管理费', 'glf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 15, '其中-利润', 'lr', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 16, '合计行', 'hj', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 17, '备注', 'note', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 18, '分类', 'st', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 19, '行号', 'id', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 20, 'LayerID', 'LayerID', -1, '', 900);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 21, 'stid', 'stid', -1, '', 600);
+-- 其他措施 (qtcsf)
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 2, '项目名称', 'mc', 0, '', 2800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 3, '单位', 'dw', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 4, '类别', 'lb', -1, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 5, '计算公式', 'gs', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 6, '计算基础', 'gs1', 0, '', 1800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 7, '费率(%)', 'fl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 8, '数量', 'gcl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 9, '单价', 'dj', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 10, '金额', 'je', 0, '0.00', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 11, '其中-人工费', 'rgf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 12, '其中-材料费', 'clf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 13, '其中-机械费', 'jxf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 14, '其中-管理费', 'glf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 15, '其中-利润', 'lr', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 16, '合计行', 'hj', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 17, '备注', 'note', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 18, '分类', 'st', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 19, '行号', 'id', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 20, 'LayerID', 'LayerID', -1, '', 900);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 21, 'stid', 'stid', -1, '', 600);
+-- 其他项目 (qtxmf)
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 2, '项目名称', 'mc', 0, '', 2800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 3, '单位', 'dw', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 4, '类别', 'lb', -1, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 5, '计算公式', 'gs', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 6, '计算基础', 'gs1', 0, '', 1800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 7, '费率(%)', 'fl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 8, '数量', 'gcl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 9, '单价', 'dj', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 10, '金额', 'je', 0, '0.00', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 11, '其中-人工费', 'rgf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 12, '其中-材料费', 'clf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 13, '其中-机械费', 'jxf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 14, '其中-管理费', 'glf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 15, '其中-利润', 'lr', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 16, '合计行', 'hj', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 17, '备注', 'note', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 18, '分类', 'st', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 19, '行号', 'id', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 20, 'LayerID', 'LayerID', -1, '', 900);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 21, 'stid', 'stid', -1, '', 600);
+-- 规费、建筑价差、安装价差 (qtgzf, jzjc, azjc)
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 2, '项目名称', 'mc', 0, '', 2800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 3, '单位', 'dw', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 4, '类别', 'lb', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 5, '计算公式', 'gs', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 6, '计算基础', 'gs1', 0, '', 1800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 7, '费率(%)', 'fl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 8, '数量', 'gcl', -1, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 9, '单价', 'dj', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 10, '金额', 'je', 0, '0.00', 1200);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 11, '其中-人工费', 'rgf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 12, '其中-材料费', 'clf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 13, '其中-机械费', 'jxf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 14, '其中-管理费', 'glf', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 15, '其中-利润', 'lr', -1, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 16, '合计行', 'hj', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 17, '备注', 'note', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 18, '分类', 'st', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 19, '行号', 'id', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 20, 'LayerID', 'LayerID', -1, '', 900);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 21, 'stid', 'stid', -1, '', 600);
+-- 费用汇总 (hzb)
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 2, '费用名称', 'mc', 0, '', 2800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 3, '计算公式', 'gs', 0, '', 2000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 4, '计算基础', 'gs1', 0, '', 2400);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 5, '费率(%)', 'fl', 0, '0.00', 800);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 6, '金额', 'je', 0, '0.00', 1400);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 7, '合计行', 'hj', 0, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 8, '备注', 'note', 0, '', 1500);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 9, '分类', 'st', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 10, '行号', 'id', -1, '', 600);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 11, 'LayerID', 'LayerID', -1, '', 900);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 12, 'stid', 'stid', -1, '', 600);
