@@ -125,6 +125,7 @@ void feegridcaptions(grid::GridData& g, const QStringList& captions) {
     g.clearCells({0, 0, fixed - 1, g.colCount() - 1});
     for (int r = 0; r < fixed; ++r) g.setRowHidden(r, r == fixed - 1);
     g.setRowMerge(0, split);
+    g.setColWidthTwips(0, 600);
     g.setText(0, 0, QStringLiteral("序号"));
     if (split) g.setText(1, 0, QStringLiteral("序号"));
     g.setColMerge(0, split);
@@ -181,11 +182,12 @@ void xscsb(ProjectSession& s, const QString& requested) {
     // 7. - 8.
     sheet::showgridcolumns(s, 11, s.feetablekind);
     if (last >= g->fixedRows()) sheet::setrowcolour(*g, last, 1, lastcol, 4);
-    // 9. The note fills the room left; ids and keys are not for the user.
+    // 9. Ids and keys are not for the user; the columns fit their contents
+    // and the note takes the room left.
     const int cols = g->colCount();
-    g->fillColumn(cols - 5, 400);
     for (int c : {cols - 3, cols - 2, cols - 1}) g->setColHidden(c, true);
     g->autoSizeColumns(2, cols - 5);
+    g->fillColumn(cols - 5, 400);
 }
 
 void xsjfb(ProjectSession& s, int file) {
@@ -211,9 +213,9 @@ void xsjfb(ProjectSession& s, int file) {
     // 6. Columns by layout 18; the note fills the room left; st, id,
     // LayerID and stid hidden; name to note fitted.
     sheet::showgridcolumns(s, 13, 6);
-    g->fillColumn(8, 400);
     for (int c = 9; c <= 12; ++c) g->setColHidden(c, true);
     g->autoSizeColumns(2, 8);
+    g->fillColumn(8, 400);
 }
 
 QStringList xsxmb(ProjectSession& s) {

@@ -1,4 +1,5 @@
 // Loading a sheet as an outline tree, refreshing it in place, refreshing rows.
+#include "calc/fee_files.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_layout.h"
 #include "sheet_fixture.h"
@@ -183,6 +184,22 @@ TEST_F(Loader, RefreshInPlaceKeepsStylesAndSelection) {
     EXPECT_EQ(grid.currentRow(), 9);
     EXPECT_EQ(s->currowid, 8);
     EXPECT_EQ(grid.rowCount(), 11);
+}
+
+// The fee-file list of the unit marks the rows on an item's own program
+// ("子目费用…") red when the sheet is loaded; others keep their colour.
+TEST_F(Loader, RowsOnAnItemsOwnProgramFromTheFeeListShowRed) {
+    d().execute(QStringLiteral("DELETE FROM fylist WHERE glid = 3"));
+    d().execute(QStringLiteral("INSERT INTO fylist (id, lb, mc, glid) VALUES (1, 1, '建筑工程', 3), "
+                               "(5, 1, '子目费用文件', 3)"));
+    g(1).setColComboList(6, QString());
+    calc::loadfylist(*s);
+    EXPECT_EQ(g(1).colComboList(6), QStringLiteral("0\t不取费|1\t建筑工程|5\t子目费用文件|"));
+    sheet::settjb(*s, 1);
+    grid::GridData& grid = g(1);
+    EXPECT_EQ(grid.foreColor(5, 4), QColor(255, 0, 0));  // fy 5
+    EXPECT_EQ(grid.foreColor(6, 4), QColor(255, 0, 0));
+    EXPECT_NE(grid.foreColor(4, 4), QColor(255, 0, 0));  // the bill
 }
 
 TEST_F(Loader, RefreshrowFillsStylesAndFindsRowsById) {

@@ -3,7 +3,7 @@
 -- column is hidden, the number format and the width in twips. The last three columns are the row number, the
 -- level code and the row key, never shown. Demo data.
 -- 措施项目 (csxmb)
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 1, '代码', 'bl', 0, '', 1300);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 2, '项目名称', 'mc', 0, '', 2800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 3, '单位', 'dw', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 4, '类别', 'lb', 0, '', 700);
@@ -25,7 +25,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 19, '行号', 'id'
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 20, 'LayerID', 'LayerID', -1, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (11, 21, 'stid', 'stid', -1, '', 600);
 -- 其他措施 (qtcsf)
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 1, '代码', 'bl', 0, '', 1300);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 2, '项目名称', 'mc', 0, '', 2800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 3, '单位', 'dw', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 4, '类别', 'lb', -1, '', 700);
@@ -47,7 +47,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 19, '行号', 'id'
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 20, 'LayerID', 'LayerID', -1, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (12, 21, 'stid', 'stid', -1, '', 600);
 -- 其他项目 (qtxmf)
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 1, '代码', 'bl', 0, '', 1300);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 2, '项目名称', 'mc', 0, '', 2800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 3, '单位', 'dw', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 4, '类别', 'lb', -1, '', 700);
@@ -69,7 +69,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 19, '行号', 'id'
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 20, 'LayerID', 'LayerID', -1, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (13, 21, 'stid', 'stid', -1, '', 600);
 -- 规费、建筑价差、安装价差 (qtgzf, jzjc, azjc)
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 1, '代码', 'bl', 0, '', 1300);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 2, '项目名称', 'mc', 0, '', 2800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 3, '单位', 'dw', 0, '', 600);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 4, '类别', 'lb', 0, '', 700);
@@ -91,7 +91,7 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 19, '行号', 'id'
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 20, 'LayerID', 'LayerID', -1, '', 900);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (14, 21, 'stid', 'stid', -1, '', 600);
 -- 费用汇总 (hzb)
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 1, '代码', 'bl', 0, '', 700);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 1, '代码', 'bl', 0, '', 1300);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 2, '费用名称', 'mc', 0, '', 2800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 3, '计算公式', 'gs', 0, '', 2000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (18, 4, '计算基础', 'gs1', 0, '', 2400);
