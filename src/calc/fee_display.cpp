@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_select.h"
 
 namespace gj::calc {
@@ -40,15 +41,6 @@ QList<LayoutColumn> layoutof(db::Database& d, int bgid, bool formulas = false) {
     } catch (const db::DbError&) {
     }
     return out;
-}
-
-QString upper(const QString& mc) {
-    const qsizetype dash = mc.indexOf(QLatin1Char('-'));
-    return dash < 0 ? mc : mc.left(dash);
-}
-QString lower(const QString& mc) {
-    const qsizetype dash = mc.indexOf(QLatin1Char('-'));
-    return dash < 0 ? mc : mc.mid(dash + 1);
 }
 
 // Caption rows from the layout (or the default captions where it has no
@@ -131,9 +123,10 @@ void feegridcaptions(grid::GridData& g, const QStringList& captions) {
     g.setColMerge(0, split);
     for (int c = 1; c < g.colCount(); ++c) {
         const QString mc = captions.value(c - 1);
-        g.setText(0, c, upper(mc));
-        if (split) g.setText(1, c, lower(mc));
-        g.setColMerge(c, split && upper(mc) == lower(mc));
+        const QString up = sheet::upperheader(mc), low = sheet::lowerheader(mc);
+        g.setText(0, c, up);
+        if (split) g.setText(1, c, low);
+        g.setColMerge(c, split && up == low);
     }
 }
 

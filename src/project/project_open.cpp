@@ -22,6 +22,7 @@
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
 #include "reports/report_tree.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {
@@ -51,15 +52,6 @@ std::optional<QString> settingfile(const QString& programfolder, const QString& 
 }
 
 bool isfile(const std::optional<QString>& path) { return path && QFileInfo(*path).isFile(); }
-
-QString upper(const QString& caption) {
-    const qsizetype dash = caption.indexOf(QLatin1Char('-'));
-    return dash < 0 ? caption : caption.left(dash);
-}
-QString lower(const QString& caption) {
-    const qsizetype dash = caption.indexOf(QLatin1Char('-'));
-    return dash < 0 ? caption : caption.mid(dash + 1);
-}
 
 void mergeheader(grid::GridData& g) {
     if (g.rowCount() < 2) g.setRowCount(2);
@@ -558,8 +550,8 @@ void layoutsummaryheader(ProjectSession& s) {
         g.setRowMerge(1, true);
         for (int i = 1; !rs.eof(); rs.moveNext(), ++i) {
             const QString mc = rs.text(QStringLiteral("mc"));
-            g.setText(0, i, upper(mc));
-            g.setText(1, i, lower(mc));
+            g.setText(0, i, sheet::upperheader(mc));
+            g.setText(1, i, sheet::lowerheader(mc));
             g.setColMerge(i, true);
             g.setColHidden(i, rs.number(QStringLiteral("yc")) != 0);
             const double width = rs.number(QStringLiteral("width"));

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "calc/fee_table_rows.h"
-#include "calc/fee_tables.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
@@ -12,6 +11,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "sheet/detail_grids.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/refresh_row.h"
 
@@ -379,28 +379,15 @@ void showrecord(Insertion& in, qint64 newid) {
 
 namespace {
 
-// The table a fee or summary grid inserts into: grid 0 only on the
-// earthwork page, 6 the fee program, 11 the table of feetablekind (another
-// kind names no table, and nothing is added), 13 the fee summary, 18 the
-// project summary. None for the other grids.
+// The table a fee or summary grid inserts into: its own table (grid 11 the
+// one of feetablekind; another kind names none, and nothing is added);
+// grid 0 only on the earthwork page. None for the other grids.
 std::optional<QString> feegridtable(const project::ProjectSession& session, int gridindex) {
-    switch (gridindex) {
-        case 0:
-            if (session.auxtable.compare(QStringLiteral("tbl土方计算"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("tbl土方计算");
-            return std::nullopt;
-        case 6:
-            return QStringLiteral("zjb");
-        case 11:
-            return session.feetablekind >= 1 && session.feetablekind <= 6 ? calc::feetablename(session.feetablekind)
-                                                                          : QString();
-        case 13:
-            return QStringLiteral("hzb");
-        case 18:
-            return QStringLiteral("xmb");
-        default:
-            return std::nullopt;
-    }
+    if (gridindex != 0 && gridindex != 6 && gridindex != 11 && gridindex != 13 && gridindex != 18)
+        return std::nullopt;
+    const QString table = auxtableofgrid(session, gridindex);
+    if (gridindex == 0 && table.compare(QStringLiteral("tbl土方计算"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return table;
 }
 
 }  // namespace

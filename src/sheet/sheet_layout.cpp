@@ -54,14 +54,6 @@ QList<LayoutRow> layoutrows(db::Database& db, int bgid) {
 // Hidden columns in the middle of a layout are neither read nor shown.
 bool dropped(const LayoutRow& r, int p, int count) { return r.yc && p > 12 && p < count - 4; }
 
-QString upper(const QString& mc) {
-    const int dash = mc.indexOf(QLatin1Char('-'));
-    return dash < 0 ? mc : mc.left(dash);
-}
-QString lower(const QString& mc) {
-    const int dash = mc.indexOf(QLatin1Char('-'));
-    return dash < 0 ? mc : mc.mid(dash + 1);
-}
 
 QString picklist(db::Database* db, const QString& sql, const QString& key) {
     if (!db || !db->isOpen()) return {};
@@ -82,6 +74,16 @@ QString picklist(db::Database* db, const QString& sql, const QString& key) {
 QString& transporttypes() {
     static QString t;
     return t;
+}
+
+QString upperheader(const QString& mc) {
+    const qsizetype dash = mc.indexOf(QLatin1Char('-'));
+    return dash < 0 ? mc : mc.left(dash);
+}
+
+QString lowerheader(const QString& mc) {
+    const qsizetype dash = mc.indexOf(QLatin1Char('-'));
+    return dash < 0 ? mc : mc.mid(dash + 1);
 }
 
 QString replacepricenames(const QString& expression) {
@@ -161,7 +163,7 @@ void layoutsheetheaders(project::ProjectSession& session) {
             ++c;
             if (g->colCount() <= c) g->setColCount(c + 1);
             if (g->fixedCols() < 1) g->setFixedCols(1);
-            const QString up = upper(r.mc), low = lower(r.mc);
+            const QString up = upperheader(r.mc), low = lowerheader(r.mc);
             g->setText(0, c, up);
             g->setText(1, c, low);
             g->setColMerge(c, up == low);

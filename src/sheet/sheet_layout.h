@@ -18,6 +18,12 @@ namespace gj::sheet {
 // whose lower header reads "运输类型" offers it.
 QString& transporttypes();
 
+// A layout caption (bg.mc) as a grid header shows it: the upper header is
+// the text before the first "-", the lower header the text after it; a
+// caption without "-" is both.
+QString upperheader(const QString& mc);
+QString lowerheader(const QString& mc);
+
 // Replaces the whole names dj and hj (exactly as spelled) by the unit price
 // and total made of their parts: a bare name becomes the sum, a name inside
 // a longer expression the sum in parentheses. dj1, zcdj, sbdj, zcfhj ... stay.

@@ -26,11 +26,7 @@ struct DemoTemplate : ::testing::Test {
     db::Database& d() { return *s.projectdb; }
 
     void SetUp() override {
-        const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
-        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->open(copy, db::OpenMode::ReadWrite);
+        test::templatecopy(s, QStringLiteral("演示清单计价"));
         s.curunit = 3;
         s.totalfmt = QStringLiteral("0.00");
         // The unit's sheet 1 as a roll-up left it, and the variables the
@@ -155,13 +151,8 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
 // column layout, with the row number, level code and key hidden.
 TEST(DemoTemplates, FeeTablesAreStoredAsTheProgramStoresThemAndHaveLayouts) {
     for (const char* name : {"演示清单计价", "演示定额预算"}) {
-        const QString copy = test::tempDir() + QStringLiteral("/%1.vxqd").arg(QString::fromUtf8(name));
-        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/%1.vxqd").arg(QString::fromUtf8(name)), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         project::ProjectSession s{0};
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->open(copy, db::OpenMode::ReadWrite);
-        db::Database& d = *s.projectdb;
+        db::Database& d = test::templatecopy(s, QString::fromUtf8(name));
         auto order = [&](const QString& table, const QString& number) {
             QStringList out;
             for (db::Recordset rs = d.query(QStringLiteral("SELECT rowid, %1, LayerID FROM %2 ORDER BY rowid")

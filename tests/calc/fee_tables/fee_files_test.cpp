@@ -49,15 +49,7 @@ struct FeeFiles : ::testing::Test {
         s.window.mstj(6)->setFixedRows(2);
     }
     void TearDown() override { feefileviews() = {}; }
-    QStringList rows(const QString& sql, const QVariantList& params = {}) {
-        QStringList out;
-        for (db::Recordset rs = d().query(sql, params); !rs.eof(); rs.moveNext()) {
-            QStringList f;
-            for (int i = 0; i < rs.fieldCount(); ++i) f << rs.field(i).toString();
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) { return test::rowsof(d(), sql, params); }
     static QStringList names(const QList<FeeFileItem>& items) {
         QStringList out;
         for (const auto& i : items) out << i.name + "=" + i.id;

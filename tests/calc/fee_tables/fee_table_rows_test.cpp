@@ -23,15 +23,7 @@ struct FeeRows : test::FeeTablesFixture {
         for (int r = g(n).fixedRows(); r < g(n).rowCount(); ++r) out << g(n).text(r, col);
         return out;
     }
-    QStringList rows(const QString& sql, const QVariantList& params = {}) {
-        QStringList out;
-        for (db::Recordset rs = d().query(sql, params); !rs.eof(); rs.moveNext()) {
-            QStringList f;
-            for (int i = 0; i < rs.fieldCount(); ++i) f << rs.field(i).toString();
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) { return test::rowsof(d(), sql, params); }
     // Fee summary 0 of unit 3 with the given formulas, one top row each,
     // shown in grid 13 with the cursor on data row `at` (1 = first).
     void summary(const QStringList& formulas, int at) {

@@ -17,6 +17,7 @@
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
+#include "support/project_db.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
 
@@ -68,33 +69,6 @@ TEST(FeeFileView, RefillsBothListsAndSelectsTheFirstItem) {
     showfeefilelists(nullptr, lists);
 }
 
-// loadfylist, with the views the project window installs, fills the
-// window's own lists from the project.
-TEST(FeeFileView, TheWindowsLoaderFillsItsLists) {
-    const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
-    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    project::ProjectSession s{0};
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->open(copy, db::OpenMode::ReadWrite);
-    s.curunit = 3;
-    s.projectdb->execute("DELETE FROM fylist WHERE glid = 3");
-    s.projectdb->execute("INSERT INTO fylist (id, lb, mc, glid) VALUES (1, 1, '建筑工程', 3), (7, -1, '附属工程', 3)");
-    {
-        project::Fortb window(s, project::ProductFlags{});
-        project::installprojectwindowservices();
-        calc::loadfylist(s);
-        EXPECT_EQ(items(window.findChild<QListWidget*>("ListView1")), (QStringList{"建筑工程=1"}));
-        EXPECT_EQ(items(window.findChild<QListWidget*>("ListView2")), (QStringList{"默认取费=0", "附属工程=7"}));
-    }
-    project::windowhooks() = {};
-    project::unitloadhooks() = {};
-    project::savehooks() = {};
-    project::resetcommandhooks();
-    sheet::sheethooks() = {};
-    calc::feefileviews() = {};
-}
-
 }  // namespace
 
 namespace {
@@ -108,11 +82,7 @@ struct FeePanels : ::testing::Test {
     QMenu* popjfgl = nullptr;
 
     void SetUp() override {
-        const QString copy = test::tempDir() + QStringLiteral("/demo.vxqd");
-        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->open(copy, db::OpenMode::ReadWrite);
+        test::templatecopy(s, QStringLiteral("演示清单计价"));
         s.curunit = 3;
         s.projectdb->execute("INSERT INTO fylist (id, lb, mc, glid) VALUES (7, -1, '附属工程', 3)");
         main = std::make_unique<QMainWindow>();
@@ -141,6 +111,16 @@ struct FeePanels : ::testing::Test {
         return nullptr;
     }
 };
+
+// loadfylist, with the views the project window installs, fills the
+// window's own lists from the project.
+TEST_F(FeePanels, LoadingTheListsFillsTheWindowsLists) {
+    EXPECT_EQ(items(list("ListView1")),
+              (QStringList{"分部分项工程=1", "其他工程=2", "措施项目=10", "设备购置费=30"}));
+    EXPECT_EQ(items(list("ListView2")), (QStringList{"默认取费=0", "附属工程=7"}));
+    EXPECT_EQ(list("ListView1")->currentRow(), 0);
+    EXPECT_EQ(list("ListView2")->currentRow(), 0);
+}
 
 TEST_F(FeePanels, AClickShowsTheFileAndAnEditRenamesIt) {
     auto* combo = window->findChild<QComboBox*>("ImageCombo1(0)");
