@@ -33,9 +33,11 @@ void resetcommandhooks();
 // calls it directly. miEinsert: on the tabs of the item sheets (upper tab
 // 1, 2 or 8) a quota item at the cursor of the current sheet (the detail
 // panels 4, 6, 8 and 9 have insert buttons of their own and are left to
-// them); on any other tab a row of the current grid. miEgc, miEfb, miEqd: a
-// heading, a note, a bill row in the current sheet. miEsortqd: the bill
-// codes renumbered. Returns whether the tool is one of these.
+// them); on any other tab a row of the current grid. miEzc on a tab other
+// than those: a child row of the current fee or summary row (on the sheet
+// tabs it is not run here). miEgc, miEfb, miEqd: a heading, a note, a bill
+// row in the current sheet. miEsortqd: the bill codes renumbered. Returns
+// whether the tool was run.
 bool runsheetcommand(project::ProjectSession& session, const QString& tool);
 
 }  // namespace gj::sheet

@@ -8,6 +8,7 @@
 #include "fee_tables_fixture.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
+#include "sheet/command_hooks.h"
 #include "sheet/row_insert.h"
 
 using namespace gj;
@@ -300,6 +301,30 @@ TEST_F(FeeRows, InsertrowHandsTheFeeGridsToTheirTables) {
     xsxmb(s);
     sheet::insertrow(s, 1, 18);
     EXPECT_EQ(rows("SELECT count(*) FROM xmb"), QStringList{"1"});
+}
+
+TEST_F(FeeRows, EditCommandsOnTheFeeTabsInsertIntoTheCurrentGrid) {
+    feerow("csxmb", 1, "001", "10");
+    feerow("csxmb", 2, "002", "F1");
+    s.feetablekind = 1;
+    xscsb(s, "csxmb");
+    s.window.uppertab = 3;
+    s.curgrid = 11;
+    const int first = g(11).fixedRows();
+    // 插入 adds a sibling after the current row, 插入主材 a child of it.
+    g(11).setCurrentCell(first, 2);
+    ASSERT_TRUE(sheet::runsheetcommand(s, "miEinsert"));
+    EXPECT_EQ(rows("SELECT LayerID, gs FROM csxmb ORDER BY LayerID"), (QStringList{"001|10", "002|", "003|F1"}));
+    g(11).setCurrentCell(first, 2);
+    ASSERT_TRUE(sheet::runsheetcommand(s, "miEzc"));
+    EXPECT_EQ(rows("SELECT LayerID, gs FROM csxmb ORDER BY LayerID"),
+              (QStringList{"001|10", "001001|", "002|", "003|F1"}));
+    // The row references follow both: row F1 is row 1 still, the last row
+    // moved from 2 to 4; on the sheet tabs 插入主材 is not run here.
+    EXPECT_EQ(rows("SELECT id, gs FROM csxmb WHERE LayerID = '003'"), QStringList{"4|F1"});
+    s.window.uppertab = 1;
+    EXPECT_FALSE(sheet::runsheetcommand(s, "miEzc"));
+    EXPECT_EQ(rows("SELECT count(*) FROM csxmb"), QStringList{"4"});
 }
 
 }  // namespace
