@@ -43,6 +43,9 @@ struct FeeFileLists {
 };
 
 // What the window shows of the fee files; an empty slot shows nothing.
+// Both slots are notifications to the window and none stands for an
+// unbuilt part: the project window fills them (calc/forms/fee_file_view,
+// installfeefileviews).
 struct FeeFileViews {
     // ListView1 and ListView2 refilled, the first item of each selected.
     std::function<void(project::ProjectSession&, const FeeFileLists&)> listsloaded;

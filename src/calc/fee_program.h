@@ -1,9 +1,12 @@
 #pragma once
 // Folder calc/: the formula core (expression parser, fee formulas,
 // conditions, text evaluation), fee programs, row pricing, roll-up, derived
-// items, fee tables, rate classes and unit variables. Calls project/ (the
-// session and its database) and sheet/ (redrawing a priced row); the
-// formula windows are reached through command_hooks.h.
+// items, fee tables (their rows, display and engine), fee files and lists,
+// rate classes and unit variables. Calls project/ (the session and its
+// database, the side slot of another project file) and sheet/ (redrawing a
+// priced row, the detail grids' fill and cell storage); the formula windows
+// are reached through command_hooks.h, the fee-file lists and the program's
+// name in the window through fee_files.h (feefileviews).
 //
 // Sub-item fee programs compiled into fee columns. Each fee file of a unit
 // (fylist.id, the fy of a row) has a program of rows in zjb; compilation
