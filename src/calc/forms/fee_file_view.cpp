@@ -14,6 +14,9 @@ namespace gj::calc {
 
 namespace {
 
+// The name an item showed before an edit.
+constexpr int kShownName = Qt::UserRole + 1;
+
 void fill(QListWidget* list, const QList<FeeFileItem>& items) {
     if (!list) return;
     const QSignalBlocker quiet(list);  // refilling is no pick of the user's
@@ -21,6 +24,7 @@ void fill(QListWidget* list, const QList<FeeFileItem>& items) {
     for (const FeeFileItem& f : items) {
         auto* item = new QListWidgetItem(f.name, list);
         item->setData(Qt::UserRole, f.id);
+        item->setData(kShownName, f.name);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     if (list->count() > 0) list->setCurrentRow(0);
@@ -33,11 +37,12 @@ QListWidget* makelist(const char* name, QWidget* parent) {
     return list;
 }
 
-// The list shows the name the engine kept (the new one, or the old one
-// after a cancelled or refused edit).
-void settext(QListWidget* list, QListWidgetItem* item, const QString& name) {
-    if (item->text() == name) return;
+// The list shows the name the engine kept: the new one, the stored one
+// after a cancelled edit, or the one shown before when nothing is stored.
+void settext(QListWidget* list, QListWidgetItem* item, const QString& kept) {
+    const QString name = kept.isEmpty() ? item->data(kShownName).toString() : kept;
     const QSignalBlocker quiet(list);
+    item->setData(kShownName, name);
     item->setText(name);
 }
 

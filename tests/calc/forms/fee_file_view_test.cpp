@@ -141,6 +141,11 @@ TEST_F(FeePanels, AClickShowsTheFileAndAnEditRenamesIt) {
     EXPECT_EQ(s.projectdb->scalar("SELECT mc FROM fylist WHERE id = 10 AND glid = 3").toString(), "安装措施");
     install->setText("");
     EXPECT_EQ(install->text(), "安装措施");
+    // A file gone from the project meanwhile: nothing stored, the old name shown.
+    s.projectdb->execute("DELETE FROM fylist WHERE id = 30 AND glid = 3");
+    QListWidgetItem* gone = item("ListView1", "设备购置费");
+    gone->setText("设备费");
+    EXPECT_EQ(gone->text(), "设备购置费");
 
     // The summary list: a click shows the file in grid 13.
     s.projectdb->execute("INSERT INTO hzb (glid, syid, id, LayerID, mc) VALUES (3, 7, 1, '001', '附属直接费')");
