@@ -24,6 +24,7 @@
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
 #include "project/command_hooks.h"
+#include "project/pricing_template.h"
 #include "project/window_slots.h"
 #include "reports/command_hooks.h"
 #include "sheet/command_hooks.h"
@@ -170,11 +171,12 @@ void CommandDispatcher::buildroutes() {
     route({"miFview"}, [&apph](const ToolClick&) { call(apph.preview); });
     route({"miEopen"}, [&apph](const ToolClick&) { call(apph.opengrid); });
     route({"miEbc"}, [&apph](const ToolClick&) { call(apph.savegrid); });
-    route({"miFmb"}, [this, &proj, hasWindow](const ToolClick&) {
-        if (!hasWindow()) return;
+    route({"miFmb"}, [this](const ToolClick&) {
+        project::ProjectSession* window = m_windows.current();
+        if (!window) return;
         const QString file = common::filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle,
                                         kProjectFilter, QStringLiteral("vxqd"), QStringLiteral("vxqd"));
-        if (!file.isEmpty()) call(proj.openmbfile, file, 0, QString());
+        if (!file.isEmpty()) project::openmbfile(*window, file, 0, QString());
     });
     route({"mifycl"}, [&proj](const ToolClick&) {
         const int upper = proj.uppertab ? proj.uppertab() : -1;

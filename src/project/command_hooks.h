@@ -7,6 +7,8 @@
 //
 // Every hook here is the project window's (forms/fortb and
 // forms/project_window_close fill them); none stands for an unbuilt part.
+// Applying a template (更换工程计价模板) is the engine's own openmbfile
+// (pricing_template.h), which the dispatcher calls on the current window.
 #include <QString>
 #include <functional>
 
@@ -33,7 +35,6 @@ struct CommandHooks {
 
     // Saving and templates.
     std::function<void(int mode)> save;  // Fortb.save
-    std::function<void(const QString& file, int mode, const QString& text)> openmbfile;
 
     // Project settings Frmycl, modal, on settings tab `tab` (-1 keeps the tab
     // it shows).

@@ -19,7 +19,6 @@
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_load.h"
-#include "project/window_hooks.h"
 #include "sheet/row_details.h"
 #include "sheet/sheet_services.h"
 
@@ -278,13 +277,6 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
     applysettings(s, settings);
     refreshwindow(s);
     return TemplateOutcome::Applied;
-}
-
-void installtemplateapplier() {
-    windowhooks().openmbfile = [](ProjectSession& s, const QString& file, int mode,
-                                  std::optional<qint64> node) {
-        openmbfile(s, file, mode, node ? QString::number(*node) : QString());
-    };
 }
 
 }  // namespace gj::project

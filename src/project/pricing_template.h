@@ -51,8 +51,4 @@ TemplateOutcome openmbfile(ProjectSession& session, const QString& file, int lb,
 // captions are applied; set by the program at start.
 QString& templateproductname();
 
-// Installs openmbfile as the window's template procedure
-// (windowhooks().openmbfile).
-void installtemplateapplier();
-
 }  // namespace gj::project

@@ -160,8 +160,10 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
     }
 }
 
-void installunitloader(const QString& programfolder) {
-    windowhooks().loadxm = [programfolder](ProjectSession& s) { loadunit(s, programfolder); };
+void loadxm(ProjectSession& s) {
+    loadunit(s, files::ProgramFolder::home());
+    // The tag names the unit now shown, also where no project is open.
+    if (s.curunit) s.window.unittree.tag = QString::number(*s.curunit);
 }
 
 }  // namespace gj::project

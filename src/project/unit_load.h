@@ -57,7 +57,8 @@ UnitLoadHooks& unitloadhooks();
 //     reports: order, report rows, counters and the selected report).
 void loadunit(ProjectSession& session, const QString& programfolder);
 
-// Installs loadunit as the window's unit loader (windowhooks().loadxm).
-void installunitloader(const QString& programfolder);
+// loadunit with the program folder: how the unit tree, the sheets and the
+// window load the unit they make current.
+void loadxm(ProjectSession& session);
 
 }  // namespace gj::project

@@ -9,7 +9,8 @@
 #include "platform/ui/messages.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
-#include "project/window_hooks.h"
+#include "project/pricing_template.h"
+#include "project/unit_load.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {
@@ -280,7 +281,8 @@ std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QS
 
     // 10. - 12.
     tree.select(added);
-    if (sourceexists) openmbfile(session, sourcefile, 1, sourcenode);
+    if (sourceexists)
+        openmbfile(session, sourcefile, 1, sourcenode ? QString::number(*sourcenode) : QString());
     if (noload == 0) loadxm(session);
     return newid;
 }

@@ -13,7 +13,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
-#include "project/window_hooks.h"
+#include "project/unit_load.h"
 
 namespace gj::sheet {
 

@@ -3,6 +3,9 @@
 #include "app_main/dispatch_fixture.h"
 
 #include "app/tool_states.h"
+#include "platform/db/database.h"
+#include "project/project_schema.h"
+#include "project/project_session.h"
 
 namespace {
 
@@ -223,13 +226,18 @@ TEST_F(CommandDispatcherTest, OpenProjectFileAsksThenOpens) {
 }
 
 TEST_F(CommandDispatcherTest, TemplateCommandAppliesTheChosenTemplate) {
-    openWindow();
+    gj::project::ProjectSession* w = openWindow();
+    w->projectdb = std::make_unique<gj::db::Database>();
+    w->projectdb->openMemory();
+    gj::project::createprojectdatabase(*w->projectdb);
+    w->curunit = 1;
     calls.clear();
+    // Not a project file: the window's unit is left and the user told so.
     const QString file = writeFile("模板文件/房建.vxqd");
     chooser().answers << file;
     click("miFmb");
-    EXPECT_EQ(calls, (QStringList{"dialog 打开工程文件 | " + programFolder() + "/模板文件 | 造价文件|*.vxqd|",
-                                  "openmbfile 模板文件/房建.vxqd 0 []"}));
+    EXPECT_EQ(calls, QStringList{"dialog 打开工程文件 | " + programFolder() + "/模板文件 | 造价文件|*.vxqd|"});
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{gj::project::kBadProjectFormat});
 }
 
 TEST_F(CommandDispatcherTest, MaterialAndEquipmentLibrariesOpenTheirMaintenanceWindows) {

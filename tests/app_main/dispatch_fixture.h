@@ -176,9 +176,6 @@ protected:
             calls << QStringLiteral("openqdk slot%1 %2").arg(w.slot()).arg(rel(file));
         };
         p.save = recInt("save");
-        p.openmbfile = [this](const QString& f, int mode, const QString& t) {
-            calls << QStringLiteral("openmbfile %1 %2 [%3]").arg(rel(f)).arg(mode).arg(t);
-        };
         p.showprojectsettings = recInt("Frmycl");
         p.uppertab = [this] { return uppertab; };
         p.selectlowertab = recInt("lowertab");

@@ -2,6 +2,7 @@
 #include "sheet/sheet_layout.h"
 
 #include "libraries/library_state.h"
+#include "project/unit_load.h"
 #include "sheet/sheet_select.h"
 #include "sheet_fixture.h"
 
@@ -195,8 +196,12 @@ TEST_F(Layout, SetjjlbCopiesSheet1InColumnOrder) {
         d().execute(QStringLiteral("INSERT INTO bg (bgid, col, mc, gs, yc) VALUES (1, ?, ?, 'mc', 0)"),
                     {c, QStringLiteral("列%1").arg(c)});
     QList<qint64> loaded;
-    project::windowhooks().loadxm = [&](project::ProjectSession& x) { loaded << *x.curunit; };
+    project::unitloadhooks().loadsheets = [&](project::ProjectSession& x) {
+        loaded << *x.curunit;
+        return QStringList();
+    };
     sheet::setjjlb(*s, 1, {});
+    project::unitloadhooks() = {};
     EXPECT_EQ(loaded, QList<qint64>{3});
     db::Recordset rs = d().query(QStringLiteral("SELECT col, mc, yc FROM bg WHERE bgid = 19 AND col <= 14 ORDER BY col"));
     QStringList hidden;

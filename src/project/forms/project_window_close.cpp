@@ -160,9 +160,6 @@ void installprojectwindowservices() {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
                 sub->setWindowTitle(s->projectpath);
     };
-    commandhooks().openmbfile = [](const QString& file, int mode, const QString& text) {
-        if (ProjectSession* s = project::windowslots().current()) openmbfile(*s, file, mode, text);
-    };
 
     UnitLoadHooks& h = unitloadhooks();
     h.settabsforrow = [](ProjectSession& s) {
@@ -202,8 +199,6 @@ void installprojectwindowservices() {
         return texts;
     };
     templateproductname() = app::appstate().config.productname;
-    installunitloader(files::ProgramFolder::home());
-    installtemplateapplier();
 }
 
 }  // namespace gj::project

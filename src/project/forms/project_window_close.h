@@ -23,9 +23,9 @@ CloseContext closeoptions(bool visible);
 void installwindowclose(QMdiSubWindow* sub, ProjectSession& session);
 
 // Fills the window parts of saving (the 保存 command with the status band,
-// the page being edited), of the unit loader and of the template applier,
-// and installs the loader and the applier. Called after a project window
-// is built, so these are the ones in place.
+// the page being edited) and the window's displays of the unit loader and
+// the template applier (unitloadhooks()). Called after a project window is
+// built, so these are the ones in place.
 void installprojectwindowservices();
 
 }  // namespace gj::project

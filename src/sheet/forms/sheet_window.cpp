@@ -10,7 +10,6 @@
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
-#include "project/window_hooks.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 
@@ -43,7 +42,6 @@ void installsheetloader(QWidget* window) {
         loadandreport(s);
         return QStringList();
     };
-    if (!project::windowhooks().loadxm) project::windowhooks().loadxm = loadandreport;
     QPointer<QWidget> w(window);
     loadprogress() = [w](int value, int maximum) {
         if (!w) return;

@@ -11,8 +11,8 @@ class ProjectSession;
 
 namespace gj::sheet {
 
-// Installs the loader when no other unit loader is installed, and the
-// progress of the loads on the progress bar of `window`'s top-level window.
+// Installs the sheet part of the unit loader (unitloadhooks().loadsheets)
+// and the progress of the loads on the progress bar of `window`'s top-level window.
 // A layout column that cannot be evaluated is reported once per window.
 void installsheetloader(QWidget* window);
 

@@ -29,6 +29,7 @@
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
 #include "project/window_slots.h"
+#include "project/unit_load.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override {
         main.reset();
         windowhooks() = {};
+        unitloadhooks() = {};
         sheet::sheethooks() = {};
     }
 
@@ -297,8 +299,12 @@ TEST_F(FortbTest, TheSixSplittersMoveTheirPanes) {
 
 TEST_F(FortbTest, TheUnitTreeShowsTheProjectAndSelectsUnits) {
     QList<qint64> loaded;
-    windowhooks().loadxm = [&](ProjectSession& x) { loaded << *x.curunit; };
     open();
+    // Each unit shown loads its sheets through the window.
+    unitloadhooks().loadsheets = [&, inner = unitloadhooks().loadsheets](ProjectSession& x) {
+        loaded << *x.curunit;
+        return inner ? inner(x) : QStringList();
+    };
     QTreeWidget* t = f->tree2();
     ASSERT_EQ(t->topLevelItemCount(), 1);
     EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("演示工程"));

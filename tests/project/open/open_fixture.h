@@ -1,6 +1,6 @@
 #pragma once
 // A working copy made from a fresh project database, a session to open it
-// in, a scripted password prompt and recorders for the unit loader.
+// in, a scripted password prompt and a recorder of the units whose sheets load.
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -15,7 +15,7 @@
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
-#include "project/window_hooks.h"
+#include "project/unit_load.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
 
@@ -48,8 +48,9 @@ public:
         project::createprojectdatabase(d);
         d.close();
         s = std::make_unique<project::ProjectSession>(0);
-        project::windowhooks().loadxm = [this](project::ProjectSession& x) {
+        project::unitloadhooks().loadsheets = [this](project::ProjectSession& x) {
             loaded << x.curunit.value_or(-1);
+            return QStringList();
         };
         auto p = std::make_unique<ScriptedPasswords>();
         passwords = p.get();
@@ -57,7 +58,7 @@ public:
     }
     void TearDown() override {
         s.reset();
-        project::windowhooks() = {};
+        project::unitloadhooks() = {};
         sheet::sheethooks() = {};
         project::resetcommandhooks();
         project::setpasswordprompter(nullptr);

@@ -271,11 +271,4 @@ TEST_F(TemplateFixture, AFailurePartWayLeavesTheProjectAsItWas) {
     EXPECT_EQ(s->tabvisible, project::TabStrip{});
 }
 
-TEST_F(TemplateFixture, UnitTreeTemplateGoesThroughTheInstalledApplier) {
-    const QString file = maketemplate("单位模板", fillunits);
-    project::installtemplateapplier();
-    project::openmbfile(*s, file, 1, std::optional<qint64>(11));
-    EXPECT_EQ(column("SELECT mc FROM tjb WHERE glid = 3 ORDER BY id").first(), QStringLiteral("样板分部"));
-}
-
 }  // namespace

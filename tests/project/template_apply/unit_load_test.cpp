@@ -174,8 +174,8 @@ TEST_F(UnitLoad, UnitVariablesReachTheParserAndTheReportCopy) {
                            "4 GF 99.0"}));
 }
 
-TEST_F(UnitLoad, InstalledLoaderRunsForEveryUnitShown) {
-    project::installunitloader(folder);
+TEST_F(UnitLoad, LoadingAUnitRunsTheLoaderInTheProgramFolder) {
+    // loadxm loads the unit from the program folder (here the fixture's).
     s->window.unittree.tag = "4";
     project::loadxm(*s);
     EXPECT_TRUE(orderwritten());

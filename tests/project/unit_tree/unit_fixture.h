@@ -1,6 +1,6 @@
 #pragma once
 // A project window's session over a fresh project database, with helpers to
-// lay out gcgl rows and item rows, and recorders for the loader hooks.
+// lay out gcgl rows and item rows, and a recorder of the units whose sheets load.
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -11,23 +11,17 @@
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
+#include "project/unit_load.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
 
 namespace gj::test {
 
-struct OpenedUnit {
-    QString file;
-    int mode;
-    std::optional<qint64> node;
-};
-
 class UnitFixture : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     QList<qint64> loaded;  // curunit at each loadxm
-    QList<OpenedUnit> applied;
 
     std::unique_ptr<project::ProjectSession> newsession(int slot, const QString& name) {
         auto session = std::make_unique<project::ProjectSession>(slot);
@@ -41,11 +35,13 @@ protected:
     void SetUp() override {
         project::clearcopiedunit();
         s = newsession(0, QStringLiteral("~$a.vxqd"));
-        project::windowhooks().loadxm = [this](project::ProjectSession& x) { loaded << x.curunit.value_or(-1); };
-        project::windowhooks().openmbfile = [this](project::ProjectSession&, const QString& f, int m,
-                                                   std::optional<qint64> n) { applied << OpenedUnit{f, m, n}; };
+        project::unitloadhooks().loadsheets = [this](project::ProjectSession& x) {
+            loaded << x.curunit.value_or(-1);
+            return QStringList();
+        };
     }
     void TearDown() override {
+        project::unitloadhooks() = {};
         project::windowhooks() = {};
         sheet::sheethooks() = {};
         project::clearcopiedunit();

@@ -72,7 +72,7 @@ TEST_F(UnitTreeTest, AnEmptyTreeGetsTheTopNode) {
     EXPECT_EQ(rs.number(QStringLiteral("xg")), 1);
     EXPECT_EQ(rs.number(QStringLiteral("sl")), 0);
     EXPECT_EQ(loaded, QList<qint64>{*id});  // loaded (no-load flag 0)
-    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb")), 0);  // no template applied
 }
 
 TEST_F(UnitTreeTest, TheTopNodeTakesChildrenButNoSiblings) {
@@ -107,18 +107,22 @@ TEST_F(UnitTreeTest, AUnitWithRowsTakesNoChildAndATemplateGoesRightAfterIt) {
 
     // A template beside a unit with rows stays a sibling, right after it.
     const QString file = gj::test::tempDir() + QStringLiteral("/土建模板.vxqd");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::Create);
+        createprojectdatabase(t);
+        t.execute(QStringLiteral("INSERT INTO gcgl (stid, syid, mc, dek, lb) VALUES (5, '001', '模板', '演示定额', '土建')"));
+        t.execute(QStringLiteral("INSERT INTO tjb (id, glid, lb, mc) VALUES (1, 5, '子目', '模板子目')"));
+    }
     const auto added = addprojectnode(*s, 2, QStringLiteral("土建模板"), file);
     ASSERT_TRUE(added);
     EXPECT_EQ(codes(), (QStringList{"001 项目", "001001 甲", "001002 土建模板", "001003 乙"}));
     EXPECT_EQ(code(b), QStringLiteral("001003"));
     EXPECT_EQ(tree().node(tree().selected()).image, 2);  // a unit image: the file exists
-    ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(applied[0].file, file);
-    EXPECT_EQ(applied[0].mode, 1);
-    EXPECT_FALSE(applied[0].node);
+    // The template's first unit with a library is applied to the new unit.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND mc = '模板子目'"), {*added}), 1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dek FROM gcgl WHERE stid = ?"), {*added}).toString(),
+              QStringLiteral("演示定额"));
 }
 
 TEST_F(UnitTreeTest, ATemplateOnAnEmptyUnitOrAnUpperNodeBecomesItsLastChild) {
@@ -133,7 +137,7 @@ TEST_F(UnitTreeTest, ATemplateOnAnEmptyUnitOrAnUpperNodeBecomesItsLastChild) {
     EXPECT_EQ(code(*added), QStringLiteral("001001002"));
     EXPECT_EQ(tree().parent(tree().selected()), handle(single));
     EXPECT_EQ(tree().node(tree().selected()).image, 8);  // level image: no file
-    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());  // no template applied
 }
 
 TEST_F(UnitTreeTest, ANewSiblingRenumbersTheFollowingSiblingsWithTheirDescendants) {
@@ -266,13 +270,19 @@ TEST_F(DeleteUnit, NoKeepsEverything) {
 }
 
 TEST_F(DeleteUnit, YesRemovesEveryRowOfTheUnitAndNothingElse) {
+    // The kept unit as loading leaves it (its totals and variables written).
+    s->curunit = kept;
+    loadxm(*s);
+    loaded.clear();
+    const int keptrows = unitrows(kept);
+    ASSERT_GE(keptrows, 19);
     selectunit(gone);
     gj::test::prompts().answer(ui::Answer::Yes);
     ASSERT_TRUE(deleteunit(*s));
     EXPECT_EQ(unitrows(gone), 0);
     EXPECT_EQ(details(11), 0);
     EXPECT_EQ(details(12), 0);
-    EXPECT_EQ(unitrows(kept), 19);
+    EXPECT_EQ(unitrows(kept), keptrows);
     EXPECT_EQ(details(1), 1);
     EXPECT_EQ(details(2), 5);
     // The tree's selection moved to the neighbour, which is now current and loaded.
@@ -326,6 +336,7 @@ TEST_F(UnitTreeTest, PasteCopiesFromTheSourceWindowIntoAnother) {
     const qint64 src = unit("001001", "办公楼(土建)", QStringLiteral("土建"), 0, QStringLiteral("演示建筑装饰定额"));
     // The stored name was cut; the source row keeps its full name here.
     d().execute(QStringLiteral("UPDATE gcgl SET mc = '办公楼(土建)' WHERE stid = ?"), {src});
+    d().execute(QStringLiteral("INSERT INTO tjb (id, glid, lb, mc) VALUES (1, ?, '子目', '来源子目')"), {src});
     buildunittree(*s);
     selectunit(src);
     copyunit(*s);
@@ -348,9 +359,8 @@ TEST_F(UnitTreeTest, PasteCopiesFromTheSourceWindowIntoAnother) {
     EXPECT_EQ(rs.text(QStringLiteral("lb")), QStringLiteral("土建"));
     EXPECT_EQ(other->window.unittree.node(other->window.unittree.selected()).text, QStringLiteral("办公楼(土建)"));
     // The source's working copy and node are applied to the new unit.
-    ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(applied[0].file, s->workcopypath);
-    EXPECT_EQ(applied[0].node, std::optional<qint64>(src));
+    EXPECT_EQ(other->projectdb->scalar(QStringLiteral("SELECT mc FROM tjb WHERE glid = ?"), {*pasted}).toString(),
+              QStringLiteral("来源子目"));
     // The source unit is untouched.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcgl")), 2);
 }

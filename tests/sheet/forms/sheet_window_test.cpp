@@ -14,7 +14,7 @@
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
-#include "project/window_hooks.h"
+#include "project/unit_load.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override {
         app::resetappstate();
-        project::windowhooks() = {};
+        project::unitloadhooks() = {};
         const QString copy = test::tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
         ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
-        project::windowhooks() = {};
+        project::unitloadhooks() = {};
         sheet::sheethooks() = {};
         sheet::loadprogress() = {};
     }
@@ -113,19 +113,17 @@ TEST_F(SheetWindow, OpeningTheWindowShowsTheUnitsRows) {
     shot.save(QStringLiteral("/tmp/sheet.png"));
 }
 
-TEST_F(SheetWindow, ShowingAnotherUnitGoesThroughTheInstalledLoader) {
+TEST_F(SheetWindow, ShowingAUnitAgainLoadsItsSheetsThroughTheWindow) {
     open();
-    ASSERT_TRUE(project::windowhooks().loadxm);
+    ASSERT_TRUE(project::unitloadhooks().loadsheets);
     s->projectdb->execute(QStringLiteral("UPDATE tjb SET mc = '挖基坑土方' WHERE id = 3"));
     project::loadxm(*s);
     EXPECT_EQ(s->window.mstj(1)->text(4, 4), QStringLiteral("挖基坑土方"));
-    // A loader installed before the window stays in place.
-    QList<qint64> loaded;
+    // A window opened on sheets that do not show the unit loads it.
     main.reset();
-    project::windowhooks().loadxm = [&](project::ProjectSession& x) { loaded << *x.curunit; };
     s->window.mstj(1)->setRowCount(2);
     open();
-    EXPECT_EQ(loaded, QList<qint64>{3});
+    EXPECT_EQ(s->window.mstj(1)->rowCount(), 12);
 }
 
 }  // namespace

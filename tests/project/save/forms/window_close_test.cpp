@@ -20,6 +20,7 @@
 #include "project/command_hooks.h"
 #include "project/forms/fortb.h"
 #include "project/forms/project_window_close.h"
+#include "project/pricing_template.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_load.h"
@@ -60,15 +61,14 @@ protected:
         s->projectdb->open(copy, db::OpenMode::ReadWrite);
         s->loadsettings();
         buildunittree(*s);
-        // The sheets are not what this test is about.
-        windowhooks().loadxm = [](ProjectSession&) {};
 
         main = std::make_unique<QMainWindow>();
         area = new QMdiArea(main.get());
         main->setCentralWidget(area);
         f = new Fortb(*s, ProductFlags{});
         installprojectwindowservices();
-        windowhooks().loadxm = [](ProjectSession&) {};
+        // The sheets are not what this test is about.
+        unitloadhooks().loadsheets = [](ProjectSession&) { return QStringList(); };
         sub = area->addSubWindow(f);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         installwindowclose(sub, *s);
@@ -173,9 +173,7 @@ TEST_F(WindowClose, TemplateCommandAppliesTheTemplatesTabsAndToolsToTheWindow) {
         t.execute("UPDATE zjb SET mc = '模板里的费用' WHERE glid = 3 AND row = 1");
     }
     s->quotalibname = readxtxx(*s->projectdb, "定额库").value_or(QString());
-    app::windowslots().setcurrent(0);
-    ASSERT_TRUE(commandhooks().openmbfile);
-    commandhooks().openmbfile(file, 0, QString());
+    openmbfile(*s, file, 0, QString());
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join("\n").toStdString();
     EXPECT_EQ(f->sstab1(0)->tabText(1), QStringLiteral("清单分项"));
     EXPECT_FALSE(f->sstab1(0)->isTabVisible(2));
