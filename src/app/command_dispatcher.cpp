@@ -8,6 +8,7 @@
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
 #include "app/online_service.h"
+#include "app/open_project.h"
 #include "app/version_check.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
@@ -128,7 +129,7 @@ bool CommandDispatcher::family(const ToolClick& tool) {
         return true;
     }
     if (name.startsWith(QLatin1String("fi"))) {
-        if (!tool.path.isEmpty()) call(startuphooks().opengcfile, tool.path);
+        if (!tool.path.isEmpty()) opengcfile(tool.path);
         return true;
     }
     if (name.contains(QLatin1String("Toolxp"))) {
@@ -160,7 +161,7 @@ void CommandDispatcher::buildroutes() {
     route({"miFopenfile"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
                                         QStringLiteral("vxqd"), QStringLiteral("vxqd"));
-        if (!file.isEmpty()) call(startuphooks().opengcfile, file);
+        if (!file.isEmpty()) opengcfile(file);
     });
     route({"miFSave"}, [&proj, hasWindow](const ToolClick&) {
         if (hasWindow()) call(proj.save, 1);

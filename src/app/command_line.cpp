@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "exchange/foreign_import.h"
 #include "platform/ui/messages.h"
@@ -52,10 +53,7 @@ void handovercommandline(const CommandLineFile& file) {
             return;
         case CommandTarget::OpenProject:
             if (hooks.hidewizard) hooks.hidewizard();
-            if (hooks.opengcfile)
-                hooks.opengcfile(file.path);
-            else
-                ui::tell(QStringLiteral("暂不能打开工程文件：") + file.path, ui::Style::Exclamation);
+            opengcfile(file.path);
             return;
         case CommandTarget::ImportBwepc:
             exchange::zhwj(file.path);

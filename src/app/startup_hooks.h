@@ -1,16 +1,15 @@
 #pragma once
-// Hand-over points of the start sequence to parts of the program that plug
-// in later: the quick wizard, opening a project, and the project windows'
-// close. Each is a function that its part installs; an
-// empty one means the part is not there yet, and the start sequence does
-// what it can without it.
+// What the start sequence asks of the windows above it: the quick wizard
+// and the project and tool windows' close. Each is a function that its
+// window installs; an empty one means the window is not there (tests,
+// headless runs), and the start sequence does what it can without it.
+// Opening a project file is this subsystem's own opengcfile
+// (open_project.h), called directly.
 //
-// Hooks that remain, and what fills each:
+// Hooks that remain, and what fills each (all are notifications to forms;
+// none stands for an unbuilt part):
 //   loadwizard, showwizard, hidewizard, wizardvisible   the quick wizard
 //                       window (forms/frmxd)
-//   opengcfile          app::opengcfile, installed by the start-up window
-//                       (forms/startup_controller); the dispatcher's tests
-//                       record openings through it
 //   unloadprojectwindow, unloadtoolwindows   the main window and the tool
 //                       windows (forms)
 #include <QString>
@@ -25,8 +24,6 @@ struct StartupHooks {
     std::function<void()> showwizard;
     std::function<void()> hidewizard;
     std::function<bool()> wizardvisible;
-    // Opens a project file into its working copy and a project window.
-    std::function<void(const QString& path)> opengcfile;
     // Unloads the project window of a slot through its own close, with its
     // save question; the user may keep it open. Without it the slot is
     // released as it is.

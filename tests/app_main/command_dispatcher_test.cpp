@@ -3,6 +3,7 @@
 #include "app_main/dispatch_fixture.h"
 
 #include "app/tool_states.h"
+#include "support/held_project.h"
 #include "platform/db/database.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -165,9 +166,11 @@ TEST_F(CommandDispatcherTest, HelpFileToolOpensThatDocumentOnly) {
 }
 
 TEST_F(CommandDispatcherTest, RecentFileToolOpensItsStoredPath) {
-    click("file2", "2 工程", "/data/项目/一.vxqd");
+    const QString file = gj::test::tempDir() + "/项目/一.vxqd";
+    const int slot = gj::test::holdproject(file);
+    click("file2", "2 工程", file);
     click("file3", "3", "");
-    EXPECT_EQ(calls, QStringList{"opengcfile /data/项目/一.vxqd"});
+    EXPECT_EQ(calls, QStringList{QStringLiteral("activate %1").arg(slot)});
 }
 
 TEST_F(CommandDispatcherTest, StyleToolsSetTheMainBarsAndAnOpenWindowsBars) {
@@ -214,11 +217,12 @@ TEST_F(CommandDispatcherTest, ConversionCommandDependsOnTheRegion) {
 
 TEST_F(CommandDispatcherTest, OpenProjectFileAsksThenOpens) {
     const QString file = writeFile("项目文件/甲.vxqd");
+    const int slot = gj::test::holdproject(file);
     chooser().answers << file;
     click("miFopenfile");
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0], "dialog 打开工程文件 | " + programFolder() + "/项目文件 | 造价文件|*.vxqd|");
-    EXPECT_EQ(calls[1], "opengcfile 项目文件/甲.vxqd");
+    EXPECT_EQ(calls[1], QStringLiteral("activate %1").arg(slot));
     // Cancelled: nothing opens.
     calls.clear();
     click("miFopenfile");

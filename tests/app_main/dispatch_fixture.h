@@ -15,6 +15,7 @@
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
 #include "platform/common/shared_procedures.h"
+#include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "calc/command_hooks.h"
 #include "conversions/command_hooks.h"
@@ -117,6 +118,7 @@ protected:
     static void resetAllHooks() {
         app::resetcommandhooks();
         app::resetstartuphooks();
+        app::openprojecthooks() = {};
         project::resetcommandhooks();
         libraries::resetcommandhooks();
         sheet::resetcommandhooks();
@@ -154,8 +156,7 @@ protected:
         a.opengrid = rec("opengrid");
         a.savegrid = rec("savegrid");
         a.sheetcommand = recText("sheetcommand");
-        auto& s = app::startuphooks();
-        s.opengcfile = recText("opengcfile");
+        app::openprojecthooks().activatewindow = [this](int slot) { calls << QStringLiteral("activate %1").arg(slot); };
 
         auto& p = project::commandhooks();
         p.addprojectnode = [this](int kind, const QString& name, const QString& file, const QString& node,

@@ -5,6 +5,7 @@
 #include "app/startup_hooks.h"
 #include "exchange/foreign_import.h"
 #include "startup_test_util.h"
+#include "support/held_project.h"
 
 namespace {
 
@@ -51,23 +52,29 @@ TEST(CommandLineTest, GoesByTheFilesOwnExtension) {
 class HandOverTest : public ::testing::Test {
 protected:
     void SetUp() override { gj::app::resetstartuphooks(); }
-    void TearDown() override { gj::app::resetstartuphooks(); }
+    void TearDown() override {
+        gj::app::resetstartuphooks();
+        gj::app::openprojecthooks() = {};
+        for (int slot = 0; slot < gj::project::WindowSlots::kSlotCount; ++slot)
+            gj::project::windowslots().releaseslot(slot);
+    }
 };
 
 TEST_F(HandOverTest, ProjectFileGoesToTheOpenerWithTheWizardHidden) {
     QStringList calls;
     auto& hooks = gj::app::startuphooks();
     hooks.hidewizard = [&] { calls << "hide"; };
-    hooks.opengcfile = [&](const QString& p) { calls << "open " + p; };
-    gj::app::handovercommandline(classifycommandline("/Home/U/Mixed Case.VXQD"));
-    EXPECT_EQ(calls, (QStringList{"hide", "open /Home/U/Mixed Case.VXQD"}));
+    gj::app::openprojecthooks().activatewindow = [&](int slot) { calls << QStringLiteral("open %1").arg(slot); };
+    const QString file = gj::test::tempDir() + "/U/Mixed Case.VXQD";
+    const int slot = gj::test::holdproject(file);
+    gj::app::handovercommandline(classifycommandline(file));
+    EXPECT_EQ(calls, (QStringList{"hide", QStringLiteral("open %1").arg(slot)}));
     EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
 }
 
-TEST_F(HandOverTest, WithoutAnOpenerTheUserIsTold) {
+TEST_F(HandOverTest, AMissingProjectFileIsTold) {
     gj::app::handovercommandline(classifycommandline("/p/a.vxqd"));
-    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
-    EXPECT_TRUE(gj::test::prompts().texts().first().contains("/p/a.vxqd"));
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{gj::app::kProjectMissing});
 }
 
 TEST_F(HandOverTest, ImportsNotYetBuiltNameTheFileAndChangeNothing) {

@@ -44,7 +44,6 @@ StartupController::StartupController(const QString& programFolder, const QString
         };
     // Every way of opening a project ends in opengcfile; the project
     // password is asked by Frmmm.
-    if (!startuphooks().opengcfile) startuphooks().opengcfile = [](const QString& path) { opengcfile(path); };
     if (!project::passwordprompter()) project::setpasswordprompter(std::make_unique<FrmmmPrompter>());
     // The quick wizard: loaded at the splash tick, shown by it and by the
     // new and open commands.

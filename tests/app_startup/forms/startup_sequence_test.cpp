@@ -16,6 +16,7 @@
 #include "app/working_copy.h"
 #include "app_startup/startup_test_util.h"
 #include "project/window_slots.h"
+#include "support/held_project.h"
 #include "support/http_responder.h"
 
 namespace {
@@ -32,7 +33,6 @@ protected:
         hooks.showwizard = [this] { calls << "showwizard"; };
         hooks.hidewizard = [this] { calls << "hidewizard"; };
         hooks.wizardvisible = [] { return false; };
-        hooks.opengcfile = [this](const QString& p) { calls << "open " + p; };
     }
     void TearDown() override {
         controller.reset();
@@ -126,11 +126,18 @@ TEST_F(StartupSequenceTest, ToolDecisionsReachTheToolsTheWindowHas) {
 }
 
 TEST_F(StartupSequenceTest, CommandLineProjectIsOpenedWithoutTheWizard) {
-    StartupController& c =
-        make({"gujia", "--home", gj::test::programFolder(), "\"/Work/Mixed Case/Plan.VXQD\""});
+    const QString file = gj::test::tempDir() + "/Work/Mixed Case/Plan.VXQD";
+    const int slot = gj::test::holdproject(file);
+    StartupController& c = make({"gujia", "--home", gj::test::programFolder(), "\"" + file + "\""});
     c.start();
     ASSERT_TRUE(waitStarted());
-    EXPECT_EQ(calls, (QStringList{"loadwizard", "hidewizard", "open /Work/Mixed Case/Plan.VXQD"}));
+    // The file is found and its window brought forward (the main window's
+    // own activation): no message, no wizard, no second window.
+    EXPECT_EQ(calls, (QStringList{"loadwizard", "hidewizard"}));
+    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
+    EXPECT_EQ(gj::project::windowslots().current(), gj::project::windowslots().session(slot));
+    for (int n = 0; n < gj::project::WindowSlots::kSlotCount; ++n)
+        EXPECT_EQ(gj::project::windowslots().taken(n), n == slot) << n;
 }
 
 TEST_F(StartupSequenceTest, CommandLineTakeoffFileIsImported) {
