@@ -40,6 +40,8 @@ public:
     // The value of a constant (trimmed, any case); none when it is not defined.
     std::optional<double> constant(const QString& name) const;
     int constantCount() const { return int(m_constants.size()); }
+    // The names of the constants (upper-cased, trimmed), in no set order.
+    QStringList constantNames() const { return m_constants.keys(); }
 
     // The functions; a name that is one of them can never be a constant.
     static const QStringList& reservedWords();

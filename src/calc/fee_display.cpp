@@ -17,6 +17,8 @@ namespace {
 using project::ProjectSession;
 
 const QColor kInputColour(255, 255, 200);
+// The grid property that names the table a fee grid shows.
+const char* const kShownTable = "gj_feetable";
 
 bool ready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
 
@@ -107,6 +109,8 @@ void tellonce(grid::GridData& g, const QStringList& problems) {
 
 QColor feeratecolour() { return kInputColour; }
 
+QString feetableshown(const grid::GridData& grid) { return grid.property(kShownTable).toString(); }
+
 void feegridcaptions(grid::GridData& g, const QStringList& captions) {
     bool split = false;
     for (const QString& c : captions) split = split || c.contains(QLatin1Char('-'));
@@ -147,6 +151,7 @@ void xscsb(ProjectSession& s, const QString& requested) {
     grid::GridData* g = s.window.mstj(11);
     if (!g) return;
     // 2. - 3.
+    g->setProperty(kShownTable, table);
     const int row = g->currentRow(), col = g->currentCol();
     g->setColCount(22);
     captionrows(*g, layoutof(d, feetablelayout(s.feetablekind)), feetablecaptions());

@@ -43,6 +43,9 @@ void feegridcaptions(grid::GridData& grid, const QStringList& captions);
 // clf, jxf, glf, lr, hj, note, st, id, LayerID, key. Columns are shown by
 // the layout of the current feetablekind.
 void xscsb(project::ProjectSession& s, const QString& table);
+// The table xscsb last showed in `grid` (one of the six names); empty when
+// it showed none.
+QString feetableshown(const grid::GridData& grid);
 
 // xsjfb: fee summary file `file` (hzb rows with syid = file) in grid 13:
 // row number, bl, mc, gs, gs1, fl, je, hj, note, st, id, LayerID, stid;

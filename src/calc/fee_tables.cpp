@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "calc/fee_display.h"
+#include "calc/fee_files.h"
 #include "calc/fee_formula.h"
+#include "calc/project_summary.h"
 #include "calc/unit_values.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
-#include "project/project_references.h"
 #include "project/project_session.h"
-#include "project/unit_load.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::calc {
 
@@ -25,13 +27,14 @@ using project::ProjectSession;
 const QString kHzb = QStringLiteral("hzb");
 const QString kXmb = QStringLiteral("xmb");
 const QString kFdjs = QStringLiteral("fdjs");
+const QString kZjb = QStringLiteral("zjb");
 const QString kCsxmb = QStringLiteral("csxmb");
 
 bool isfeetable(const QString& t) { return feetablenames().contains(t); }
 
 // One row of a fee table as the run needs it.
 struct FeeRow {
-    qint64 key = 0;  // rowid: the fee tables have no key column of their own
+    qint64 key = 0;  // rowid: the six fee tables have no key column of their own
     QString layer;
     QVariant id;
     QString gs;
@@ -48,6 +51,24 @@ struct Run {
     db::Database& d;
     qint64 unit;
     FeeRunReport& report;
+};
+
+// The scope of a table for a key and the unit: SQL text and its bound values.
+struct Scope {
+    QString where;
+    QVariantList params;
+};
+
+// One table evaluated for one key: what its rows are read by and what the
+// run keeps of its total rows.
+struct TableRun {
+    QString table;             // one of the fixed names, never a caller's text
+    QString qt;                // the table as quoted in SQL
+    bool alltheunits = false;  // key "-1": rows without formula sum the rows below them in every unit
+    Scope scope;
+    QString fmt;  // the amount format: totalfmt, fdjs "0.000"
+    int decimals = 2;
+    double lasttotal = 0, firsttotal = 0;
 };
 
 double value(const QString& text) {
@@ -85,12 +106,6 @@ double evaluate(Run& r, const QString& table, const FeeRow& row, const QString& 
     return value(text);
 }
 
-// The scope of a table for a key and the unit: SQL text and its bound values.
-struct Scope {
-    QString where;
-    QVariantList params;
-};
-
 Scope scopeof(const QString& table, const QString& key, qint64 unit) {
     if (table == kHzb) return {QStringLiteral("syid = ? AND glid = ?"), {value(key), unit}};
     if (table == kXmb) return {QStringLiteral("glid = ?"), {unit}};
@@ -98,17 +113,49 @@ Scope scopeof(const QString& table, const QString& key, qint64 unit) {
     return {QStringLiteral("syid = ?"), {value(key)}};
 }
 
+// The table a caller names: one of the fixed names (any case), or 1 … 6 in
+// feetablekind numbering; empty for anything else.
+QString tableof(const QString& requested) {
+    const QString t = requested.trimmed().toLower();
+    bool isnumber = false;
+    const int kind = t.toInt(&isnumber);
+    if (isnumber) return kind >= 1 && kind <= 6 ? feetablename(kind) : QString();
+    if (isfeetable(t) || t == kHzb || t == kXmb || t == kFdjs || t == kZjb) return t;
+    return {};
+}
+
+// A row reference (F and digits, any case) as the parser holds it.
+bool isrowreference(const QString& name) {
+    if (name.size() < 2 || name.front().toUpper() != QLatin1Char('F')) return false;
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9')) return false;
+    return true;
+}
+
+// References left by an earlier run (a table whose run failed half-way, the
+// project summary's column references f1 …) would be read where this run
+// promises 0 for a row not yet evaluated: they go before the run starts.
+void dropreferences(ProjectSession& s) {
+    for (const QString& name : s.parser.constantNames())
+        if (isrowreference(name)) s.fees.scbl(name);
+}
+
 std::optional<double> optionalnumber(const db::Recordset& rs, const QString& field) {
     if (!rs.hasField(field)) return std::nullopt;
     return rs.numberOrNull(field);
 }
 
-std::vector<FeeRow> readrows(db::Database& d, const QString& table, const Scope& sc) {
+// The rows in scope. A total row is one whose hj is set: not null and not
+// 0, so a 1 or a True written by another program counts as well as -1.
+std::vector<FeeRow> readrows(db::Database& d, const TableRun& t) {
+    const QString total = d.hasColumn(t.table, QStringLiteral("hj"))
+                              ? QStringLiteral("(hj IS NOT NULL AND hj <> 0)")
+                              : QStringLiteral("0");
     std::vector<FeeRow> rows;
-    for (db::Recordset rs =
-             d.query(QStringLiteral("SELECT rowid AS gj_rowkey, * FROM %1 WHERE %2 ORDER BY LayerID, rowid")
-                         .arg(d.quotedTable(table), sc.where),
-                     sc.params);
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT rowid AS gj_rowkey, %1 AS gj_total, * FROM %2 "
+                                                   "WHERE %3 ORDER BY LayerID, rowid")
+                                        .arg(total, t.qt, t.scope.where),
+                                    t.scope.params);
          !rs.eof(); rs.moveNext()) {
         FeeRow row;
         row.key = qint64(rs.number(QStringLiteral("gj_rowkey")));
@@ -116,7 +163,7 @@ std::vector<FeeRow> readrows(db::Database& d, const QString& table, const Scope&
         row.id = rs.hasField(QStringLiteral("id")) ? rs.field(QStringLiteral("id")) : QVariant();
         row.gs = rs.text(QStringLiteral("gs")).trimmed();
         row.fl = optionalnumber(rs, QStringLiteral("fl"));
-        row.hj = rs.hasField(QStringLiteral("hj")) && rs.number(QStringLiteral("hj")) != 0;
+        row.hj = rs.number(QStringLiteral("gj_total")) != 0;
         row.gcl = optionalnumber(rs, QStringLiteral("gcl"));
         if (rs.hasField(QStringLiteral("lb"))) row.lb = rs.text(QStringLiteral("lb")).trimmed();
         row.je = rs.number(QStringLiteral("je"));
@@ -158,19 +205,88 @@ std::vector<size_t> evaluationorder(const std::vector<FeeRow>& rows) {
     return order;
 }
 
-QString fmtof(const ProjectSession& s, const QString& table) {
-    return table == kFdjs ? QStringLiteral("0.000") : s.totalfmt;
+// The value of a row before its rate: its formula; else, for the project
+// summary over every unit, the rows directly below it in any unit; the
+// kept amount of a utility row; the other top rows for a total row; its
+// direct children otherwise.
+double rowvalue(Run& r, const TableRun& t, const FeeRow& row, const std::vector<FeeRow>& rows) {
+    if (!row.gs.isEmpty()) return evaluate(r, t.table, row, row.gs);
+    if (t.alltheunits)
+        return r.d
+            .scalar(QStringLiteral("SELECT sum(je) FROM %1 WHERE length(LayerID) = ? AND substr(LayerID, 1, ?) = ?")
+                        .arg(t.qt),
+                    {row.layer.size() + 3, row.layer.size(), row.layer})
+            .toDouble();
+    if (t.table == kFdjs) return row.je;
+    double v = 0;
+    for (const FeeRow& o : rows) {
+        const bool counts = row.hj ? (o.layer.size() == 3 && o.layer != row.layer)
+                                   : (o.layer.size() == row.layer.size() + 3 && o.layer.startsWith(row.layer));
+        if (counts) v += o.je;
+    }
+    return v;
 }
 
-void display(ProjectSession& s, const QString& table, int show) {
-    if (show != 1 && show != 2) return;
-    if (table == kHzb) {
-        xsjfb(s, s.feesummaryfile);
-    } else if (table == kXmb) {
-        xsxmb(s);
-    } else if (isfeetable(table) || table == kFdjs) {
-        xscsb(s, QString::number(s.feetablekind));
+// Writes the row's value: its amount, or with a quantity its unit price and
+// amount; a total row of the six tables has no unit price; a 定额 row of
+// the measure table also gets its cost split from the group its formula
+// names.
+void writerow(Run& r, const TableRun& t, FeeRow& row, double v) {
+    ProjectSession& s = r.s;
+    const bool sixtable = isfeetable(t.table);
+    double je = v;
+    QVariant dj;
+    if (sixtable && row.gcl && *row.gcl != 0) {
+        dj = v;
+        je = num::roundHalfAway(*row.gcl * v, t.decimals);
     }
+    if (row.hj && sixtable) dj = 0.0;
+    row.je = je;
+    if (dj.isValid())
+        r.d.execute(QStringLiteral("UPDATE %1 SET je = ?, dj = ? WHERE rowid = ?").arg(t.qt), {je, dj, row.key});
+    else
+        r.d.execute(QStringLiteral("UPDATE %1 SET je = ? WHERE rowid = ?").arg(t.qt), {je, row.key});
+    if (t.table == kCsxmb && row.lb == QStringLiteral("定额")) {
+        const auto ctx = s.formulacontext(s.curgrid);
+        r.d.execute(QStringLiteral("UPDATE csxmb SET rgf = ?, clf = ?, jxf = ?, glf = ?, lr = ? WHERE rowid = ?"),
+                    {s.fees.jsblValue(row.gs + QStringLiteral("scrgf"), ctx),
+                     s.fees.jsblValue(row.gs + QStringLiteral("scclf"), ctx),
+                     s.fees.jsblValue(row.gs + QStringLiteral("scjxf"), ctx),
+                     s.fees.jsblValue(row.gs + QStringLiteral("glf"), ctx),
+                     s.fees.jsblValue(row.gs + QStringLiteral("lr"), ctx), row.key});
+    }
+}
+
+// Steps 1 to 6: every row in scope evaluated once, in order; the row
+// references removed again at the end.
+void evaluaterows(Run& r, TableRun& t) {
+    ProjectSession& s = r.s;
+    // 1. Every amount in scope starts from 0, so sums see only this run.
+    if (t.table != kFdjs)
+        r.d.execute(QStringLiteral("UPDATE %1 SET je = 0 WHERE %2").arg(t.qt, t.scope.where), t.scope.params);
+    std::vector<FeeRow> rows = readrows(r.d, t);
+    if (t.table != kFdjs)
+        for (FeeRow& row : rows) row.je = 0;
+
+    for (size_t i : evaluationorder(rows)) {
+        FeeRow& row = rows[i];
+        // 3. - 4. The value, its rate in percent (the project summary has
+        // none) and the amount format.
+        double v = rowvalue(r, t, row, rows);
+        if (t.table != kXmb && row.fl) v = v * *row.fl / 100.0;
+        v = num::roundHalfAway(v, t.decimals);
+        // 5. Later rows read this row as F<id>, before any quantity.
+        if (row.id.isValid() && !row.id.isNull()) s.fees.rebl(QStringLiteral("F") + row.id.toString(), v);
+        // 6.
+        writerow(r, t, row, v);
+        if (row.hj) {
+            t.lasttotal = v;
+            if (t.firsttotal == 0) t.firsttotal = v;
+        }
+    }
+    // 7. The row references live only for the run.
+    for (const FeeRow& row : rows)
+        if (row.id.isValid() && !row.id.isNull()) s.fees.scbl(QStringLiteral("F") + row.id.toString());
 }
 
 void setvariable(Run& r, const QString& name, double v) {
@@ -178,32 +294,26 @@ void setvariable(Run& r, const QString& name, double v) {
     r.s.fees.rebl(name, v);
 }
 
-void runtable(Run& r, const QString& requested, const QString& keyin, int show);
-
-// The class rows ("_1", "_2" ...) of a measure or other-item table become
-// variables named after the table total's variable.
+// The class rows (a code "_" and one character: "_1", "_2" ...) of a
+// measure or other-item table of the unit become variables named after the
+// table total's variable (qsf_1 ...), made on the first run.
 void classvariables(Run& r, const QString& table, const QString& name) {
     struct ClassRow {
         QString st, mc;
         double je;
     };
     std::vector<ClassRow> classes;
-    for (db::Recordset rs =
-             r.d.query(QStringLiteral("SELECT mc, je, st FROM %1 WHERE syid = ? ORDER BY LayerID")
-                           .arg(r.d.quotedTable(table)),
-                       {r.unit});
-         !rs.eof(); rs.moveNext()) {
-        const QString st = rs.text(QStringLiteral("st"));
-        if (st.size() == 2 && st.front() == QLatin1Char('_'))
-            classes.push_back({st, rs.text(QStringLiteral("mc")), rs.number(QStringLiteral("je"))});
-    }
+    for (db::Recordset rs = r.d.query(QStringLiteral("SELECT mc, je, st FROM %1 WHERE length(st) = 2 AND "
+                                                     "substr(st, 1, 1) = '_' AND syid = ? ORDER BY LayerID, rowid")
+                                          .arg(r.d.quotedTable(table)),
+                                      {r.unit});
+         !rs.eof(); rs.moveNext())
+        classes.push_back({rs.text(QStringLiteral("st")), rs.text(QStringLiteral("mc")), rs.number(QStringLiteral("je"))});
     for (const ClassRow& c : classes) {
         const QString v = name + c.st;
-        if (!r.d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE bl = ? AND glid = ?"), {v, r.unit})
-                 .isValid())
+        if (!r.d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE bl = ? AND glid = ?"), {v, r.unit}).isValid())
             r.d.execute(QStringLiteral("INSERT INTO xtbl (glid, bl) VALUES (?, ?)"), {r.unit, v});
-        r.d.execute(QStringLiteral("UPDATE xtbl SET mc = ?, je = ? WHERE bl = ? AND glid = ?"),
-                    {c.mc, c.je, v, r.unit});
+        r.d.execute(QStringLiteral("UPDATE xtbl SET mc = ?, je = ? WHERE bl = ? AND glid = ?"), {c.mc, c.je, v, r.unit});
         r.s.fees.rebl(v, c.je);
         if (v.compare(QStringLiteral("qsf_1"), Qt::CaseInsensitive) == 0)
             r.d.execute(QStringLiteral("UPDATE gcgl SET qtf = ? WHERE stid = ?"), {c.je, r.unit});
@@ -223,155 +333,149 @@ void summarytotal(Run& r, const QString& where, const QString& variable, const Q
                 {v, r.unit});
 }
 
-void runtable(Run& r, const QString& requested, const QString& keyin, int show) {
-    bool isnumber = false;
-    const int kind = requested.trimmed().toInt(&isnumber);
-    const QString table = isnumber ? (kind >= 1 && kind <= 6 ? feetablename(kind) : QString())
-                                   : requested.trimmed().toLower();
-    if (table.isEmpty() || table == QStringLiteral("zjb")) return;
-    if (!isfeetable(table) && table != kHzb && table != kXmb && table != kFdjs) return;
-    if (!r.d.hasTable(table)) return;
+void runtable(Run& r, const QString& requested, const QString& keyin, int show);
 
-    ProjectSession& s = r.s;
-    QString key = keyin.trimmed();
-    const bool alltheunits = key == QStringLiteral("-1");
-    if (key.isEmpty()) key = table == kHzb ? QString::number(s.feesummaryfile) : QString::number(r.unit);
-    const Scope sc = scopeof(table, key, r.unit);
-    const QString qt = r.d.quotedTable(table);
-    const int decimals = std::max(0, num::patternDecimals(fmtof(s, table)));
-
-    // 1. Every amount in scope starts from 0, so sums see only this run.
-    if (table != kFdjs)
-        r.d.execute(QStringLiteral("UPDATE %1 SET je = 0 WHERE %2").arg(qt, sc.where), sc.params);
-
-    std::vector<FeeRow> rows = readrows(r.d, table, sc);
-    if (table != kFdjs)
-        for (FeeRow& row : rows) row.je = 0;
-    const bool hasdj = r.d.hasColumn(table, QStringLiteral("dj"));
-    double lasttotal = 0, firsttotal = 0;
-
-    for (size_t i : evaluationorder(rows)) {
-        FeeRow& row = rows[i];
-        // 3. The row's value: its formula, else the rows below it (in every
-        // unit for the project summary), the kept amount of a utility row,
-        // or the other top rows for a total row.
-        double v = 0;
-        if (!row.gs.isEmpty()) {
-            v = evaluate(r, table, row, row.gs);
-        } else if (alltheunits) {
-            v = r.d.scalar(
-                       QStringLiteral("SELECT sum(je) FROM %1 WHERE length(LayerID) = ? AND LayerID LIKE ?")
-                           .arg(qt),
-                       {row.layer.size() + 3, row.layer + QStringLiteral("%")})
-                    .toDouble();
-        } else if (table == kFdjs) {
-            v = row.je;
-        } else {
-            for (const FeeRow& o : rows) {
-                const bool counts =
-                    row.hj ? (o.layer.size() == 3 && o.layer != row.layer)
-                           : (o.layer.size() == row.layer.size() + 3 && o.layer.startsWith(row.layer));
-                if (counts) v += o.je;
-            }
-        }
-        // 4. Rate in percent (the project summary has none), then the
-        // amount format.
-        if (table != kXmb && row.fl) v = v * *row.fl / 100.0;
-        v = num::roundHalfAway(v, decimals);
-        // 5. Later rows read this row as F<id>.
-        if (row.id.isValid() && !row.id.isNull()) s.fees.rebl(QStringLiteral("F") + row.id.toString(), v);
-
-        // 6. With a quantity the value is a unit price.
-        double je = v;
-        QVariant dj;
-        const bool quantity = isfeetable(table) && row.gcl && *row.gcl != 0;
-        if (quantity) {
-            dj = v;
-            je = num::roundHalfAway(*row.gcl * v, decimals);
-        }
-        if (row.hj && isfeetable(table)) dj = 0.0;
-        row.je = je;
-        if (isfeetable(table) && hasdj && dj.isValid())
-            r.d.execute(QStringLiteral("UPDATE %1 SET je = ?, dj = ? WHERE rowid = ?").arg(qt),
-                        {je, dj, row.key});
-        else
-            r.d.execute(QStringLiteral("UPDATE %1 SET je = ? WHERE rowid = ?").arg(qt), {je, row.key});
-        if (table == kCsxmb && row.lb == QStringLiteral("定额")) {
-            // Such a row's formula names a group whose market costs the unit
-            // variables define.
-            const auto ctx = s.formulacontext(s.curgrid);
-            r.d.execute(
-                QStringLiteral("UPDATE csxmb SET rgf = ?, clf = ?, jxf = ?, glf = ?, lr = ? WHERE rowid = ?"),
-                {s.fees.jsblValue(row.gs + QStringLiteral("scrgf"), ctx),
-                 s.fees.jsblValue(row.gs + QStringLiteral("scclf"), ctx),
-                 s.fees.jsblValue(row.gs + QStringLiteral("scjxf"), ctx),
-                 s.fees.jsblValue(row.gs + QStringLiteral("glf"), ctx),
-                 s.fees.jsblValue(row.gs + QStringLiteral("lr"), ctx), row.key});
-        }
-        if (row.hj) {
-            lasttotal = v;
-            if (firsttotal == 0) firsttotal = v;
-        }
+// Measure, other-item, price-difference and utility tables: the total as
+// the table's variable (and the unit's measure total), the class rows.
+void publishfeetable(Run& r, const TableRun& t) {
+    r.s.recalcflags[4] = true;
+    const QString name = feetablevariable(t.table);
+    setvariable(r, name, t.lasttotal);
+    if (name == QStringLiteral("qsf")) {
+        r.d.execute(QStringLiteral("UPDATE gcgl SET qsf = ? WHERE stid = ?"), {t.lasttotal, r.unit});
+        classvariables(r, kCsxmb, name);
     }
-
-    // 7. The row references live only for the run.
-    for (const FeeRow& row : rows)
-        if (row.id.isValid() && !row.id.isNull()) s.fees.scbl(QStringLiteral("F") + row.id.toString());
-
-    if (table == kXmb) {
-        // Stored for the reports only; formulas do not read them.
-        const double jzmj = s.parser.constant(QStringLiteral("jzmj")).value_or(0.0);
-        for (auto [name, v] :
-             {std::pair{QStringLiteral("xzzj"), lasttotal}, std::pair{QStringLiteral("JTZZJ"), firsttotal},
-              std::pair{QStringLiteral("jjzb"),
-                        jzmj != 0 ? num::roundHalfAway(lasttotal / jzmj, decimals) : 0.0}})
-            r.d.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = ? AND glid = ?"),
-                        {v, name, r.unit});
-        display(s, table, show);
-        return;
-    }
-    if (table == kHzb) {
-        const int file = s.feesummaryfile;
-        QString zj;
-        for (db::Recordset rs =
-                 r.d.query(QStringLiteral("SELECT zj FROM fylist WHERE glid = ? AND id = ?"), {r.unit, file});
-             !rs.eof(); rs.moveNext()) {
-            zj = rs.text(QStringLiteral("zj")).trimmed();
-            r.d.execute(QStringLiteral("UPDATE fylist SET note = ? WHERE glid = ? AND id = ?"),
-                        {num::format(lasttotal, fmtof(s, table)), r.unit, file});
-            s.fees.rebl(zj, lasttotal);
-        }
-        const bool building = zj.compare(QStringLiteral("jzzj"), Qt::CaseInsensitive) == 0 ||
-                              zj.compare(QStringLiteral("azzj"), Qt::CaseInsensitive) == 0;
-        if (file == 0) {
-            summarytotal(r, QStringLiteral("mc = '规费' AND syid = 0"), QStringLiteral("gf"),
-                         QStringLiteral("gf"));
-            summarytotal(r, QStringLiteral("mc = '税金' AND syid = 0"), QStringLiteral("sj"),
-                         QStringLiteral("sl"));
-            summarytotal(r, QStringLiteral("hj <> 0"), QStringLiteral("zzj"), QStringLiteral("zj"));
-            if (building) {
-                s.fees.rebl(QStringLiteral("xmzj"), lasttotal);
-                const int kindwas = s.feetablekind;
-                s.feetablekind = 1;
-                runtable(r, kCsxmb, {}, 1);
-                s.feetablekind = kindwas;
-            }
-            runtable(r, kXmb, QStringLiteral("-1"), 0);
-        }
-        display(s, table, show);
-        return;
-    }
-
-    // Measure, other-item, price-difference and utility tables.
-    s.recalcflags[4] = true;
-    const QString name = feetablevariable(table);
-    setvariable(r, name, lasttotal);
-    if (name == QStringLiteral("qsf"))
-        r.d.execute(QStringLiteral("UPDATE gcgl SET qsf = ? WHERE stid = ?"), {lasttotal, r.unit});
-    if (name == QStringLiteral("qsf")) classvariables(r, kCsxmb, name);
     if (name == QStringLiteral("qtf")) classvariables(r, QStringLiteral("qtxmf"), name);
     if (name == QStringLiteral("dlf")) classvariables(r, QStringLiteral("qtcsf"), name);
-    display(s, table, show);
+}
+
+// The project summary: its totals stored for the reports (formulas do not
+// read them), the table shown and its cost columns split.
+void publishprojectsummary(Run& r, const TableRun& t) {
+    ProjectSession& s = r.s;
+    const double jjzb =
+        value(s.fees.jsbl(num::format(t.lasttotal, t.fmt) + QStringLiteral("/jzmj"), s.formulacontext(s.curgrid)));
+    for (auto [name, v] : {std::pair{QStringLiteral("xzzj"), t.lasttotal},
+                           std::pair{QStringLiteral("JTZZJ"), t.firsttotal}, std::pair{QStringLiteral("jjzb"), jjzb}})
+        r.d.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = ? AND glid = ?"), {v, name, r.unit});
+    xsxmb(s);
+    splitsummary(s);
+}
+
+// A fee summary: its file's total; for the default summary also the unit's
+// 规费, 税金 and total, the measure table when the summary is the building or
+// installation cost, and last the project summary over every unit.
+void publishsummary(Run& r, const TableRun& t) {
+    ProjectSession& s = r.s;
+    const int file = s.feesummaryfile;
+    QString zj;
+    for (db::Recordset rs =
+             r.d.query(QStringLiteral("SELECT zj FROM fylist WHERE glid = ? AND id = ?"), {r.unit, file});
+         !rs.eof(); rs.moveNext()) {
+        zj = rs.text(QStringLiteral("zj")).trimmed();
+        r.d.execute(QStringLiteral("UPDATE fylist SET note = ? WHERE glid = ? AND id = ?"),
+                    {num::format(t.lasttotal, t.fmt), r.unit, file});
+        s.fees.rebl(zj, t.lasttotal);
+    }
+    if (file != 0) return;
+    const bool building = zj.compare(QStringLiteral("jzzj"), Qt::CaseInsensitive) == 0 ||
+                          zj.compare(QStringLiteral("azzj"), Qt::CaseInsensitive) == 0;
+    summarytotal(r, QStringLiteral("mc = '规费' AND syid = 0"), QStringLiteral("gf"), QStringLiteral("gf"));
+    summarytotal(r, QStringLiteral("mc = '税金' AND syid = 0"), QStringLiteral("sj"), QStringLiteral("sl"));
+    summarytotal(r, QStringLiteral("hj IS NOT NULL AND hj <> 0"), QStringLiteral("zzj"), QStringLiteral("zj"));
+    if (building) {
+        s.fees.rebl(QStringLiteral("xmzj"), t.lasttotal);
+        const int kindwas = s.feetablekind;
+        s.feetablekind = 1;
+        runtable(r, kCsxmb, {}, 1);
+        s.feetablekind = kindwas;
+    }
+    runtable(r, kXmb, QStringLiteral("-1"), 0);
+}
+
+// The grid that shows `table` refreshed in place: formula, amount and unit
+// price of every row read again by the key in its last column, the row
+// numbers written again. The columns are found by the field-name row (the
+// last fixed row). Grid 11 is refreshed only while it shows that table: its
+// keys are row numbers of the table on display.
+void refreshinplace(ProjectSession& s, int gridindex, const QString& table) {
+    grid::GridData* g = s.window.mstj(gridindex);
+    if (!g || g->fixedRows() < 1 || g->colCount() < 2) return;
+    if (gridindex == 11 && feetableshown(*g) != table) return;
+    const int names = g->fixedRows() - 1;
+    int cgs = -1, cje = -1, cdj = -1;
+    for (int c = g->colCount() - 3; c >= 1; --c) {
+        const QString n = g->text(names, c).trimmed().toLower();
+        if (n == QStringLiteral("gs")) cgs = c;
+        if (n == QStringLiteral("je")) cje = c;
+        if (n == QStringLiteral("dj")) cdj = c;
+    }
+    const bool sixtable = isfeetable(table);
+    const QString sql = sixtable ? QStringLiteral("SELECT gs, je, dj FROM %1 WHERE rowid = ? AND syid = ?")
+                                       .arg(s.projectdb->quotedTable(table))
+                                 : QStringLiteral("SELECT gs, je FROM hzb WHERE stid = ? AND glid = ?");
+    for (int row = g->fixedRows(); row < g->rowCount(); ++row) {
+        bool ok = false;
+        const qint64 key = g->text(row, g->colCount() - 1).trimmed().toLongLong(&ok);
+        if (ok) {
+            db::Recordset rs = s.projectdb->query(sql, {key, *s.curunit});
+            if (!rs.eof()) {
+                if (cgs >= 0) g->setText(row, cgs, rs.text(QStringLiteral("gs")));
+                if (cje >= 0) g->setText(row, cje, sheet::detail::celltext(rs.field(QStringLiteral("je"))));
+                if (cdj >= 0 && sixtable) g->setText(row, cdj, sheet::detail::celltext(rs.field(QStringLiteral("dj"))));
+            }
+        }
+        g->setText(row, 0, QString::number(row - g->fixedRows() + 1));
+    }
+}
+
+// 9. The table shown again: 1 in place (the summary and the six tables) or
+// by its display, 2 by its display; other values show nothing.
+void display(ProjectSession& s, const QString& table, int show) {
+    if (show != 1 && show != 2) return;
+    if (table == kXmb) {
+        xsxmb(s);
+    } else if (table == kZjb) {
+        xszjb(s, QString::number(s.curfeefile));
+    } else if (table == kHzb) {
+        if (show == 1)
+            refreshinplace(s, 13, table);
+        else
+            xsjfb(s, s.feesummaryfile);
+    } else if (show == 1) {
+        refreshinplace(s, 11, table);
+    } else {
+        xscsb(s, QString::number(s.feetablekind));
+    }
+}
+
+void runtable(Run& r, const QString& requested, const QString& keyin, int show) {
+    ProjectSession& s = r.s;
+    TableRun t;
+    t.table = tableof(requested);
+    if (t.table.isEmpty()) return;
+    if (t.table == kZjb) {  // shown, never evaluated
+        display(s, t.table, show);
+        return;
+    }
+    if (!r.d.hasTable(t.table)) return;
+    QString key = keyin.trimmed();
+    t.alltheunits = key == QStringLiteral("-1");
+    if (key.isEmpty()) key = t.table == kHzb ? QString::number(s.feesummaryfile) : QString::number(r.unit);
+    t.qt = r.d.quotedTable(t.table);
+    t.scope = scopeof(t.table, key, r.unit);
+    t.fmt = t.table == kFdjs ? QStringLiteral("0.000") : s.totalfmt;
+    t.decimals = std::max(0, num::patternDecimals(t.fmt));
+
+    dropreferences(s);
+    evaluaterows(r, t);
+    if (t.table == kXmb)
+        publishprojectsummary(r, t);
+    else if (t.table == kHzb)
+        publishsummary(r, t);
+    else
+        publishfeetable(r, t);
+    display(s, t.table, show);
 }
 
 // Runs work in one transaction on the current unit; a database failure

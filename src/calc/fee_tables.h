@@ -35,14 +35,35 @@ struct FeeRunReport {
     QStringList badformulas;  // rows whose formula could not be evaluated (they got 0)
 };
 
-// jfjs: recalculates one fee table of the current unit. table: a table
-// name or "1".."6" (feetablekind numbering). key: empty for the current
-// unit (hzb: the window's feesummaryfile); "-1" makes a row without formula
-// sum the rows below it in every unit (the project summary). show 1 or 2
-// redisplays the table in its grid (xscsb, xsjfb, xsxmb); 0 does not.
-// The default fee summary (file 0) also writes the unit's gf, sj and zzj,
-// recalculates the measure table when its file's total is jzzj or azzj and
-// then the project summary.
+// jfjs: recalculates one fee table of the current unit. table: csxmb,
+// qtcsf, qtxmf, qtgzf, jzjc, azjc (also "1".."6", feetablekind numbering),
+// hzb, xmb or fdjs; zjb is only shown; any other text does nothing. key:
+// empty for the current unit (hzb: the window's feesummaryfile; fdjs a text
+// key); "-1" makes a row without formula sum the rows below it in every
+// unit (the project summary).
+//
+// The amounts in scope start from 0 (not fdjs); the rows are evaluated
+// children first, top rows in LayerID order, rows under a missing top row
+// not at all. A row's value is its formula, else the sum of its children
+// (a total row: of the other top rows; fdjs: its own amount), times its
+// rate in percent (not xmb), in the total format (fdjs "0.000"); later rows
+// read it as F<id> while the run lasts, and a reference to a row not yet
+// evaluated reads 0 (references left by anything before are removed when
+// the run starts). With a quantity the value is a unit price.
+//
+// Then the table publishes its total (the last total row's value): the six
+// tables and fdjs as their variable (feetablevariable) in the parser and
+// xtbl, with the class rows "_x" as qsf_x / qtf_x / dlf_x; xmb as xzzj,
+// JTZZJ and jjzb, after which the summary is shown and its cost columns
+// split (splitsummary); hzb as its file's note and zj variable, and the
+// default fee summary (file 0) also as the unit's gf, sj and zzj, then the
+// measure table when its file's total is jzzj or azzj, then the project
+// summary with key "-1".
+//
+// show 1 refreshes the formula, amount and unit price of grid 11 (while it
+// shows this table) or grid 13 in place, or shows xmb / zjb again; 2 shows
+// the table again (xscsb of feetablekind, xsjfb, xsxmb, xszjb); other
+// values nothing.
 FeeRunReport jfjs(project::ProjectSession& s, const QString& table, const QString& key = {}, int show = 0);
 
 // recalcunitfees: unit totals and variables, then the price-difference,

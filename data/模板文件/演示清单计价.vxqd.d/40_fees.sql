@@ -46,10 +46,16 @@ INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) V
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 2, '002', 'ysf', '夜间施工增加费', '项', '费用', 'zjf', 0.5, 1, 0, 0, '');
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 3, '003', 'ecby', '二次搬运费', '项', '费用', 'zjf', 0.3, 1, 0, 0, '');
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 4, '004', 'cshj', '措施项目合计', NULL, NULL, NULL, NULL, NULL, 0, -1, '');
+-- 其他项目: 专业工程暂估价 and its 总承包服务费 (1.5 % of it through F2); 暂列金额 and 计日工 are entered by the user.
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'zlje', '暂列金额', '项', '0', NULL, 0, 0);
-INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'jrg', '计日工', '项', '0', NULL, 0, 0);
-INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'zcbf', '总承包服务费', '项', '0', NULL, 0, 0);
-INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 4, '004', 'qthj', '其他项目合计', NULL, NULL, NULL, 0, -1);
+INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'zgj', '暂估价', '项', '0', NULL, 0, 0);
+INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'jrg', '计日工', '项', '0', NULL, 0, 0);
+INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 4, '004', 'zcbf', '总承包服务费', '项', 'F2', 1.5, 0, 0);
+INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 5, '005', 'qthj', '其他项目合计', NULL, NULL, NULL, 0, -1);
+-- 其他措施 (总价措施项目 beside csxmb): rates on the direct cost; the table total is dlf.
+INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'dyj', '冬雨季施工增加费', '项', 'zjf', 0.2, 0, 0);
+INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'ywbh', '已完工程及设备保护费', '项', 'zjf', 0.1, 0, 0);
+INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'qtcshj', '其他措施合计', NULL, NULL, NULL, 0, -1);
 INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'shbx', '社会保险费', '项', 'rgf', 20, 0, 0);
 INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'zfgjj', '住房公积金', '项', 'rgf', 8, 0, 0);
 INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'gfhj', '规费合计', NULL, NULL, NULL, 0, -1);
@@ -61,3 +67,11 @@ INSERT INTO azjc (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, note, 
 INSERT INTO azjc (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, note, st) VALUES (3, 2, '002', 'cljc', '材料价差', '元', '价差', 'jctz', NULL, NULL, 0, 0, '', '');
 INSERT INTO azjc (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, note, st) VALUES (3, 3, '003', 'jcsj', '税金', '元', '税金', 'F1+F2', NULL, 3.41, 0, 0, '', '');
 INSERT INTO azjc (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, note, st) VALUES (3, 4, '004', 'jchj', '价差合计', NULL, NULL, NULL, NULL, NULL, 0, -1, '', '');
+-- 默认取费 (fee summary 0): the item, measure and other totals, 规费 from the 规费 table (lxf), 税金 9 % once on
+-- what stands above it, and the total row. Demo data.
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '分部分项工程费', 'zjf', NULL, NULL, 0, 'fbfx', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '措施项目费', 'qsf+dlf', NULL, NULL, 0, 'csf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '其他项目费', 'qtf', NULL, NULL, 0, 'qtf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '规费', 'lxf', NULL, NULL, 0, 'gf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '税金', 'F1+F2+F3+F4', NULL, 9, 0, 'sj', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程造价', 'F1:F5', NULL, NULL, -1, 'zzj', '');

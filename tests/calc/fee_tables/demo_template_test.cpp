@@ -29,13 +29,12 @@ struct DemoTemplate : ::testing::Test {
         test::templatecopy(s, QStringLiteral("演示清单计价"));
         s.curunit = 3;
         s.totalfmt = QStringLiteral("0.00");
-        // The unit's sheet 1 as a roll-up left it, and the variables the
-        // template's fee formulas read beside the ones it has.
+        // The unit's sheet 1 as a roll-up left it, and the sheet variables
+        // the template's fee formulas read (the unit totals write them).
         d().execute(
             "INSERT INTO tjb (glid, bg, lb, lbid, gcl, hj, rgf, scrgf, jctz) "
             "VALUES (3, 1, '工程', 0, 1, 123456.78, 30000, 33000, 1234.56)");
-        for (auto [syid, bl] : {std::pair{"0101", "zjf"}, std::pair{"0102", "rgf"}, std::pair{"0501", "qsf"},
-                                std::pair{"0502", "qtf"}})
+        for (auto [syid, bl] : {std::pair{"0101", "zjf"}, std::pair{"0102", "rgf"}})
             d().execute("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (3, ?, ?, ?)", {syid, bl, bl});
     }
     double je(const QString& table, const QString& layer, const QString& scope = QStringLiteral("syid = 3")) {
@@ -79,10 +78,33 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
         {"azjc", "001", -30000.00},
         {"azjc", "003", -1023.00},
         {"azjc", "004", -31023.00},
-        {"qtxmf", "004", 0},
+        // 其他措施: 0.2 % and 0.1 % of zjf.
+        {"qtcsf", "001", 246.91},
+        {"qtcsf", "002", 123.46},
+        {"qtcsf", "003", 370.37},
+        {"qtxmf", "005", 0},
+        // 默认取费: 分部分项 zjf, 措施 qsf + dlf, 其他 qtf, 规费 lxf, 税金 9 % of
+        // those four (135066.65), and the total F1:F5.
+        {"hzb", "001", 123456.78},
+        {"hzb", "002", 3209.87},
+        {"hzb", "003", 0},
+        {"hzb", "004", 8400.00},
+        {"hzb", "005", 12156.00},
+        {"hzb", "006", 147222.65},
     };
-    for (const Case& c : cases) EXPECT_MONEY_EQ(je(c.table, c.layer), c.je) << c.table << " " << c.layer;
+    for (const Case& c : cases)
+        EXPECT_MONEY_EQ(je(c.table, c.layer, c.table == QStringLiteral("hzb") ? "glid = 3 AND syid = 0" : "syid = 3"),
+                        c.je)
+            << c.table << " " << c.layer;
 
+    // The unit's fee totals from the default summary.
+    EXPECT_MONEY_EQ(var("gf"), 8400.00);
+    EXPECT_MONEY_EQ(var("sj"), 12156.00);
+    EXPECT_MONEY_EQ(var("zzj"), 147222.65);
+    EXPECT_MONEY_EQ(d().scalar("SELECT zj FROM gcgl WHERE stid = 3").toDouble(), 147222.65);
+    EXPECT_MONEY_EQ(d().scalar("SELECT sl FROM gcgl WHERE stid = 3").toDouble(), 12156.00);
+    EXPECT_MONEY_EQ(var("dlf"), 370.37);
+    EXPECT_MONEY_EQ(var("lxf"), 8400.00);
     EXPECT_MONEY_EQ(var("zjf"), 123456.78);
     EXPECT_MONEY_EQ(var("qsf"), 2839.50);
     EXPECT_MONEY_EQ(var("qsf_1"), 1851.85);
@@ -93,6 +115,14 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
     EXPECT_FALSE(s.recalcflags[3]);
     EXPECT_FALSE(s.recalcflags[4]);
     EXPECT_EQ(s.feesummaryfile, 0);
+}
+
+TEST_F(DemoTemplate, GeneralContractorFeeFollowsTheProvisionalWork) {
+    d().execute("UPDATE qtxmf SET gs = '50000' WHERE syid = 3 AND LayerID = '002'");
+    ASSERT_TRUE(jfjs(s, "qtxmf").ok);
+    EXPECT_MONEY_EQ(je("qtxmf", "004"), 750);  // 1.5 % of 暂估价
+    EXPECT_MONEY_EQ(je("qtxmf", "005"), 50750);
+    EXPECT_MONEY_EQ(var("qtf"), 50750);
 }
 
 TEST_F(DemoTemplate, FeeSummaryOfTheBuildingFile) {
