@@ -122,7 +122,7 @@ TEST_F(FeeTableEngine, UtilityPriceSheetKeepsItsAmountsToThreeDecimals) {
     };
     utility("电", "001", {}, 12.3456);
     utility("电", "002", "2.5*4.0001", 0);
-    utility("电", "003", {}, 0, true);
+    utility("电", "003", {}, 5.5, true);  // a total row too keeps its own amount
     utility("水", "001", "1", 77);
     ASSERT_TRUE(jfjs(s, "fdjs", "电").ok) << told();
     auto amount = [&](const char* key, const char* layer) {
@@ -130,10 +130,10 @@ TEST_F(FeeTableEngine, UtilityPriceSheetKeepsItsAmountsToThreeDecimals) {
     };
     EXPECT_DOUBLE_EQ(amount("电", "001"), 12.346);
     EXPECT_DOUBLE_EQ(amount("电", "002"), 10.0);
-    EXPECT_DOUBLE_EQ(amount("电", "003"), 22.346);
+    EXPECT_DOUBLE_EQ(amount("电", "003"), 5.5);
     EXPECT_DOUBLE_EQ(amount("水", "001"), 77);  // another sheet: not touched
-    EXPECT_DOUBLE_EQ(var("fdjs").toDouble(), 22.346);
-    EXPECT_DOUBLE_EQ(*s.parser.constant("fdjs"), 22.346);
+    EXPECT_DOUBLE_EQ(var("fdjs").toDouble(), 5.5);
+    EXPECT_DOUBLE_EQ(*s.parser.constant("fdjs"), 5.5);
     EXPECT_TRUE(s.recalcflags[4]);
 }
 
