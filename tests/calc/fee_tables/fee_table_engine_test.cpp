@@ -49,7 +49,13 @@ TEST_F(FeeTableEngine, ReferenceLeftByAnEarlierRunReadsZero) {
 
 TEST_F(FeeTableEngine, TotalRowsCountHoweverTheirFlagWasWritten) {
     d().execute("INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (0, -1, '默认取费', 'qtzj', ' ', 3)");
-    variable("0603", "zzj");
+    for (const char* v : {"gf", "zzj"}) variable("0603", v);
+    // Another summary of the unit as its last run left it: its 规费 is not
+    // the unit's, its total row counts in the unit's total.
+    summaryrow(3, 1, "001", "规费", "1000");
+    summaryrow(3, 2, "002", "合计", {}, {}, true);
+    d().execute("UPDATE hzb SET je = CASE LayerID WHEN '001' THEN 1000 ELSE 60 END WHERE syid = 3");
+    summaryrow(0, 6, "006", "规费", "3");
     summaryrow(0, 1, "001", "直接费", "100");
     summaryrow(0, 2, "002", "合计", {}, {}, true);
     summaryrow(0, 3, "003", "其他", "40");
@@ -63,13 +69,16 @@ TEST_F(FeeTableEngine, TotalRowsCountHoweverTheirFlagWasWritten) {
 
     ASSERT_TRUE(jfjs(s, "hzb").ok) << told();
     // 002 sums the other top rows as evaluated so far: 100; 004 sums all
-    // the others: 100 + 100 + 40 = 240 (005 is evaluated after it).
-    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE LayerID = '002'").toDouble(), 100);
-    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE LayerID = '004'").toDouble(), 240);
-    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE LayerID = '005'").toDouble(), 2);
-    // The last total is the file's total; zzj sums both total rows.
+    // the others: 100 + 100 + 40 = 240 (005 and 006 are evaluated after it).
+    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE syid = 0 AND LayerID = '002'").toDouble(), 100);
+    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE syid = 0 AND LayerID = '004'").toDouble(), 240);
+    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM hzb WHERE syid = 0 AND LayerID = '005'").toDouble(), 2);
+    // The last total is the file's total; zzj sums the total rows of every
+    // summary of the unit, gf only the default summary's 规费.
     EXPECT_EQ(d().scalar("SELECT note FROM fylist WHERE id = 0").toString(), "240.00");
-    EXPECT_MONEY_EQ(var("zzj").toDouble(), 340);
+    EXPECT_MONEY_EQ(var("zzj").toDouble(), 400);
+    EXPECT_MONEY_EQ(var("gf").toDouble(), 3);
+    EXPECT_MONEY_EQ(unitfield("gf"), 3);
 }
 
 TEST_F(FeeTableEngine, ClassCodesAreAnUnderscoreAndOneCharacter) {
