@@ -3,9 +3,9 @@
 // plug in later: the quick wizard, the project file commands (save as, budget
 // file, reference, preview, table files) and the sheet commands that the
 // main window runs on the current grid. Each part fills its slots; an empty
-// slot makes its command do nothing. Opening a project is a start-up hook
-// (startup_hooks.h); the online services are called directly
-// (online_service.h).
+// slot makes its command do nothing. Opening a project (opengcfile,
+// open_project.h) and the online services (online_service.h) are called
+// directly.
 //
 // Hooks that remain, and what fills each:
 //   showwizard, wizardfolder   the quick wizard window (forms/frmxd)

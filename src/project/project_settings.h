@@ -112,6 +112,19 @@ void defaultcolours(SettingsForm& form);
 
 // What OK asks of the window and of other parts of the program. Empty
 // callbacks are passed over.
+//
+// Services that remain, and what fills each:
+//   applyuppertabs, applylowertabs, applyfeetools, setdjtab, reportbar,
+//   regeneratereport, unittreevisible, toggleunittree   the project window
+//                       (forms/frmycl), notifications to forms
+//   settjb, rollupsheet  sheet::settjb and calc::rollupsheet, passed in by
+//                       forms/frmycl; their code exists, so they are to be
+//                       called directly (the settings tests still record
+//                       them, and need a laid-out fixture before they go).
+// SettingsRowServices below: changelb (calc::changelb), rollupsheet and
+// applybti (exchange::applybti) are likewise existing engine code passed in
+// by forms/info_page_view and to be called directly; regioncode and
+// programfolder are plain context.
 struct SettingsServices {
     // Program-wide colours and the file that keeps them (设置.ini).
     common::RowColours* colours = nullptr;
