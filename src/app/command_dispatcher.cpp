@@ -29,6 +29,7 @@
 #include "project/window_slots.h"
 #include "reports/command_hooks.h"
 #include "sheet/command_hooks.h"
+#include "sheet/row_delete.h"
 #include "tools/command_hooks.h"
 
 namespace gj::app {
@@ -183,8 +184,8 @@ void CommandDispatcher::buildroutes() {
         const int upper = proj.uppertab ? proj.uppertab() : -1;
         call(proj.showprojectsettings, settingstabfor(upper));
     });
-    route({"miFrar"}, [&sheet, hasWindow](const ToolClick&) {
-        if (hasWindow()) call(sheet.delenotjb, 1);
+    route({"miFrar"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::delenotjb(*s, 1);
     });
     route({"miFExit"}, [this](const ToolClick&) {
         if (m_port) m_port->closemainwindow();

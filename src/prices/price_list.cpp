@@ -62,9 +62,13 @@ void ensurelisted(project::ProjectSession& s, db::Database& d, const QString& co
 }  // namespace
 
 void addtopricelist(project::ProjectSession& s, const QString& code, int sourceslot) {
+    addtopricelist(s, code, sourceproject(s, sourceslot));
+}
+
+void addtopricelist(project::ProjectSession& s, const QString& code, db::Database* source) {
     if (!s.projectdb || !s.projectdb->isOpen() || code.isEmpty()) return;
     db::Database& d = *s.projectdb;
-    db::Database* source = sourceproject(s, sourceslot);
+    if (source == &d || (source && !source->isOpen())) source = nullptr;
     db::Transaction tx(d);
     ensurelisted(s, d, code, source);
     // A mix's components come with it, from where the mix came.

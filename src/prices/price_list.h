@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace gj::db {
+class Database;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -18,6 +21,10 @@ namespace gj::prices {
 // quota library. Then the hlb prices of the code (dedj, scdj) follow the
 // price list. A code found nowhere changes nothing. One transaction.
 void addtopricelist(project::ProjectSession& session, const QString& code, int sourceslot);
+// The same with the source project's database itself (the project rows
+// were copied from, which may be a file held in the side slot); nullptr or
+// the session's own database: the quota library only.
+void addtopricelist(project::ProjectSession& session, const QString& code, db::Database* source);
 
 // The code to use in hlb for a resource typed by name and market price: a
 // code of the project's resources (base, or base "-" n) with that name and

@@ -102,7 +102,9 @@ QList<SchemaTable> buildSchema() {
         t.indexes = {{QStringLiteral("id")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("dwxs"), QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
-                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")}};
+                     {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")},
+                     // The rows that follow a row's quantity, found when it is deleted.
+                     {QStringLiteral("tz")}};
         s.append(t);
     }
 
@@ -123,18 +125,23 @@ QList<SchemaTable> buildSchema() {
         h.indexes = {{QStringLiteral("id"), QStringLiteral("cjid")}, {QStringLiteral("cjid")}};
         s.append(h);
     }
-    s.append(table(QStringLiteral("hsb"), {L("id"), I("lb"), M("nr"), A("stid")}));
-    s.append(
-        table(QStringLiteral("gcf"), {L("id"), T("mc", 100), T("lb", 50), D("js"), D("rgxs"), D("clxs"),
-                                      D("jxxs"), D("glxs"), D("rgfhj"), D("clfhj"), D("jxfhj"), D("glfhj"),
-                                      D("hj"), D("xs"), T("tz", 100), T("zj", 50), L("id1"), A("stid")}));
-    s.append(table(QStringLiteral("gcl"), {L("id"), L("row"), T("th", 50), M("gs"), D("gcl"), T("sy", 50),
-                                           T("note", 255), A("stid")}));
-    s.append(table(QStringLiteral("cjhlb"),
-                   {L("id"), T("cjid1", 50), T("cjid", 50), T("mc", 100), T("dw", 20), D("dedj"), D("scdj"),
-                    D("shl"), T("xhgg", 100), I("cjlb"), A("stid")}));
-    s.append(table(QStringLiteral("tznr"),
-                   {L("id"), T("mc", 100), T("dw", 20), T("tz", 255), D("xs"), I("sc"), A("stid")}));
+    // The other detail records of a row, each found by the row's id when the
+    // row is copied or deleted.
+    const auto byrow = [&s](SchemaTable t) {
+        t.indexes = {{QStringLiteral("id")}};
+        s.append(t);
+    };
+    byrow(table(QStringLiteral("hsb"), {L("id"), I("lb"), M("nr"), A("stid")}));
+    byrow(table(QStringLiteral("gcf"), {L("id"), T("mc", 100), T("lb", 50), D("js"), D("rgxs"), D("clxs"),
+                                        D("jxxs"), D("glxs"), D("rgfhj"), D("clfhj"), D("jxfhj"), D("glfhj"),
+                                        D("hj"), D("xs"), T("tz", 100), T("zj", 50), L("id1"), A("stid")}));
+    byrow(table(QStringLiteral("gcl"), {L("id"), L("row"), T("th", 50), M("gs"), D("gcl"), T("sy", 50),
+                                        T("note", 255), A("stid")}));
+    byrow(table(QStringLiteral("cjhlb"),
+                {L("id"), T("cjid1", 50), T("cjid", 50), T("mc", 100), T("dw", 20), D("dedj"), D("scdj"),
+                 D("shl"), T("xhgg", 100), I("cjlb"), A("stid")}));
+    byrow(table(QStringLiteral("tznr"),
+                {L("id"), T("mc", 100), T("dw", 20), T("tz", 255), D("xs"), I("sc"), A("stid")}));
 
     // Price list, mixes, unit tree.
     {

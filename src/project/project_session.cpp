@@ -2,6 +2,7 @@
 
 #include "platform/numbers/numbers.h"
 #include "project/unit_tree.h"
+#include "sheet/row_clipboard.h"
 
 namespace gj::project {
 
@@ -11,6 +12,8 @@ ProjectSession::ProjectSession(int slot) : m_slot(slot) { rowengine.dialogs = sh
 ProjectSession::~ProjectSession() {
     // A unit copied from this window can no longer be pasted.
     forgetcopiedunit(*this);
+    // Nor can rows copied or cut from it.
+    sheet::forgetcopysource(*this);
     closedatabases();
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/code_entry.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "calc/derived_items.h"
 #include "calc/price_row.h"
@@ -18,6 +19,7 @@
 #include "sheet/bill_codes.h"
 #include "sheet/quota_resources.h"
 #include "sheet/refresh_row.h"
+#include "sheet/row_delete.h"
 #include "sheet/row_engine_services.h"
 #include "sheet/sheet_services.h"
 
@@ -462,8 +464,11 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         return CodeEntryOutcome::Filled;
     }
     const int r = e.gridrow;
-    if (r + 1 < e.g.rowCount() && e.g.text(r + 1, kKindCol) == QStringLiteral("主材") && e.sv.deleterows)
-        e.sv.deleterows(s, 2, s.cursheet);
+    // The replaced quota's main materials go (the rows shown below it).
+    if (r + 1 < e.g.rowCount() && e.g.text(r + 1, kKindCol) == QStringLiteral("主材")) {
+        e.g.setCurrentCell(r, std::max(e.g.currentCol(), 0));
+        deleterows(s, 2, s.cursheet);
+    }
     const bool mainmats = hasmainmaterials(e);
     const bool dialog = mainmats && on(s, 3) && !on(s, 32);
     if (mainmats && !dialog) mainmaterialchoice(e);

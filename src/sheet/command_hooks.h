@@ -5,7 +5,7 @@
 // calls directly; the hooks stand for the ones not built yet, and an empty
 // slot makes its command do nothing.
 //
-// Hooks that remain, and the issue that fills each: delenotjb N7; undoedit,
+// Hooks that remain, and the issue that fills each: undoedit,
 // moverows, sortbychapter and mergequotarows N8; savetouserlib N9.
 #include <QString>
 #include <functional>
@@ -22,7 +22,6 @@ struct CommandHooks {
     std::function<void()> sortbychapter;
     std::function<void()> mergequotarows;
     std::function<void()> savetouserlib;
-    std::function<void(int mode)> delenotjb;  // check and repair the row links
 };
 
 CommandHooks& commandhooks();

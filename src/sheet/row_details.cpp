@@ -8,6 +8,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "prices/price_list.h"
+#include "project/project_session.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::sheet {
@@ -66,32 +68,116 @@ int copyrowsbyname(db::Database& source, db::Database& target, const QString& ta
     return copied;
 }
 
+namespace {
+
+const QString kItem = QStringLiteral("子目");
+const QString kQuantityKinds = QStringLiteral("子目估价清单");
+
+bool occursin(const QString& list, const QString& kind) { return !kind.isEmpty() && list.contains(kind); }
+
+// A main material or equipment with a generic code ("zcf", "sbf" in any
+// case) is given the code of its name and price in the destination.
+bool genericcode(int cjlb, const QString& code) {
+    if (cjlb != 5 && cjlb != 6) return false;
+    const QString low = code.toLower();
+    return low.contains(QStringLiteral("zcf")) || low.contains(QStringLiteral("sbf"));
+}
+
+}  // namespace
+
+struct RowDetailsCopier::Tables {
+    Tables(db::Database& source, db::Database& target)
+        : hlb(source, target, QStringLiteral("hlb"), {QStringLiteral("stid")},
+              {QStringLiteral("id"), QStringLiteral("lb"), QStringLiteral("cjid")}),
+          hsb(source, target, QStringLiteral("hsb"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
+          gcf(source, target, QStringLiteral("gcf"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
+          cjhlb(source, target, QStringLiteral("cjhlb"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
+          gcl(source, target, QStringLiteral("gcl"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
+          tznr(source, target, QStringLiteral("tznr"), {QStringLiteral("stid")}, {QStringLiteral("id")}) {}
+    RowCopier hlb, hsb, gcf, cjhlb, gcl, tznr;
+};
+
+RowDetailsCopier::RowDetailsCopier(db::Database& source, db::Database& target, project::ProjectSession* session,
+                                   int sheet)
+    : m_source(source), m_target(target), m_session(session), m_sheet(sheet),
+      m_tables(std::make_unique<Tables>(source, target)) {}
+
+RowDetailsCopier::~RowDetailsCopier() = default;
+
+QString RowDetailsCopier::copy(const QString& lb, qint64 oldid, qint64 newid) {
+    QString recoded;
+    const QVariantMap byid{{QStringLiteral("id"), newid}};
+    const auto copyall = [&](RowCopier& copier, const QString& table) {
+        if (!copier.valid()) return;
+        for (db::Recordset rs = m_source.query(
+                 QStringLiteral("SELECT * FROM %1 WHERE id = ? ORDER BY rowid").arg(m_source.quotedTable(table)), {oldid});
+             !rs.eof(); rs.moveNext())
+            copier.insert(rs, byid);
+    };
+
+    // Resources, of every kind of row.
+    QStringList pricelisted;  // machines and mixes to list
+    if (m_tables->hlb.valid()) {
+        for (db::Recordset rs = m_source.query(QStringLiteral("SELECT * FROM hlb WHERE id = ? ORDER BY rowid"), {oldid});
+             !rs.eof(); rs.moveNext()) {
+            QString code = rs.text(QStringLiteral("cjid"));
+            const int cjlb = int(rs.number(QStringLiteral("cjlb")));
+            if (m_session && genericcode(cjlb, code)) {
+                const QString base = code.section(QLatin1Char('-'), 0, 0);
+                const QString found = prices::resourcecode(*m_session, base, rs.text(QStringLiteral("mc")),
+                                                           rs.number(QStringLiteral("scdj")), newid);
+                if (found != code) {
+                    code = found;
+                    recoded = found;
+                }
+            }
+            const QVariant sheet = m_sheet != 0 ? QVariant(m_sheet) : rs.field(QStringLiteral("lb"));
+            m_tables->hlb.insert(rs, {{QStringLiteral("id"), newid},
+                                      {QStringLiteral("lb"), sheet},
+                                      {QStringLiteral("cjid"), rs.isNull(QStringLiteral("cjid")) ? QVariant() : QVariant(code)}});
+            if ((cjlb == 3 || cjlb == 4) && !code.isEmpty()) pricelisted << code;
+        }
+    }
+    if (lb == kItem) {
+        copyall(m_tables->hsb, QStringLiteral("hsb"));
+        copyall(m_tables->gcf, QStringLiteral("gcf"));
+        copyall(m_tables->cjhlb, QStringLiteral("cjhlb"));
+    }
+    if (occursin(kQuantityKinds, lb)) {
+        copyall(m_tables->gcl, QStringLiteral("gcl"));
+        copyall(m_tables->tznr, QStringLiteral("tznr"));
+    }
+
+    if (m_session) {
+        for (const QString& code : pricelisted) {
+            if (m_listed.contains(code)) continue;
+            m_listed.insert(code);
+            prices::addtopricelist(*m_session, code, &m_source);
+        }
+        return recoded;
+    }
+    // Without a window: the price-list rows of the copied resources that
+    // the project lacks, one per code, the first the source holds.
+    if (!m_source.hasTable(QStringLiteral("cjb")) || !m_target.hasTable(QStringLiteral("cjb")) ||
+        !m_target.hasTable(QStringLiteral("hlb")))
+        return recoded;
+    for (db::Recordset codes = m_target.query(
+             QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE id = ? AND cjid IS NOT NULL"), {newid});
+         !codes.eof(); codes.moveNext()) {
+        const QString code = codes.text(QStringLiteral("cjid"));
+        if (m_listed.contains(code)) continue;
+        m_listed.insert(code);
+        if (m_target.scalar(QStringLiteral("SELECT COUNT(*) FROM cjb WHERE cjid = ?"), {code}).toInt() > 0) continue;
+        copyrowsbyname(m_source, m_target, QStringLiteral("cjb"),
+                       QStringLiteral("rowid = (SELECT min(rowid) FROM cjb WHERE cjid = ?)"), {code});
+    }
+    return recoded;
+}
+
 QString copyrowdetails(db::Database& source, db::Database& target, const QString& lb, qint64 oldid,
                        qint64 newid) {
-    const QVariantMap newrow{{QStringLiteral("id"), newid}};
-    const QStringList skip{QStringLiteral("stid")};
-    const QString byid = QStringLiteral("id = ?");
-    if (!lb.isEmpty() && kKindsWithDetails.contains(lb)) {
-        for (const char* t : {"hlb", "hsb", "gcf", "gcl", "cjhlb"})
-            copyrowsbyname(source, target, QString::fromLatin1(t), byid, {oldid}, skip, newrow,
-                           QStringLiteral("rowid"));
-        // The price-list rows of the copied resources that the project lacks.
-        if (!source.hasTable(QStringLiteral("cjb")) || !target.hasTable(QStringLiteral("cjb"))) return {};
-        db::Recordset codes = target.query(
-            QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE id = ? AND cjid IS NOT NULL"), {newid});
-        for (; !codes.eof(); codes.moveNext()) {
-            const QString code = codes.text(QStringLiteral("cjid"));
-            if (target.scalar(QStringLiteral("SELECT COUNT(*) FROM cjb WHERE cjid = ?"), {code}).toInt() > 0)
-                continue;
-            // One row per code, the first the source holds.
-            copyrowsbyname(source, target, QStringLiteral("cjb"),
-                           QStringLiteral("rowid = (SELECT min(rowid) FROM cjb WHERE cjid = ?)"), {code});
-        }
-    } else if (lb == QStringLiteral("清单")) {
-        copyrowsbyname(source, target, QStringLiteral("tznr"), byid, {oldid}, skip, newrow,
-                       QStringLiteral("rowid"));
-    }
-    return {};
+    RowDetailsCopier copier(source, target, nullptr, 0);
+    return copier.copy(lb, oldid, newid);
 }
 
 }  // namespace gj::sheet

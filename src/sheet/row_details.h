@@ -8,21 +8,24 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QSet>
+#include <memory>
 
 namespace gj::db {
 class Database;
 class Recordset;
 }  // namespace gj::db
 
+namespace gj::project {
+class ProjectSession;
+}
+
 namespace gj::sheet {
 
 // copyrowdetails: the detail records of row `oldid` of `source` become
-// records of row `newid` in `target` (columns matched by name, the
-// AutoNumber stid left to the target). For the kinds that own resources the
-// price-list rows (cjb) of the copied resources are added from `source`
-// when `target` lacks their code. Returns the resource code a copied main
-// material or equipment row should carry when it had to be given another
-// one; empty when the code stays (codes are not changed here).
+// records of row `newid` in `target` (see RowDetailsCopier), without a
+// destination window: no codes are changed, and the price-list rows (cjb)
+// of the copied resources that `target` lacks come from `source`.
 // Runs inside the caller's transaction; throws db::DbError on a failure.
 QString copyrowdetails(db::Database& source, db::Database& target, const QString& lb, qint64 oldid,
                        qint64 newid);
@@ -54,5 +57,36 @@ private:
 int copyrowsbyname(db::Database& source, db::Database& target, const QString& table, const QString& where,
                    const QVariantList& params, const QStringList& skip = {},
                    const QVariantMap& overrides = {}, const QString& orderby = {});
+
+// Copies the detail records of rows pasted into a window, from the project
+// they were copied from (columns matched by name, the AutoNumber stid left
+// to the target): the resources (hlb) of every kind, given the destination
+// sheet in lb; conversions, item fees and mix contents (hsb, gcf, cjhlb) of
+// a 子目; quantity lines and features (gcl, tznr) of a 子目, 估价 or 清单.
+// With a session (the destination window): a 主材 or 设备 resource whose
+// code holds "zcf" or "sbf" (any case) takes the code prices::resourcecode
+// finds for its name and market price there, and machines and mixes enter
+// the price list with their components (prices::addtopricelist, once per
+// code and copier). Made once for many rows: the statements are prepared
+// once.
+class RowDetailsCopier {
+public:
+    RowDetailsCopier(db::Database& source, db::Database& target, project::ProjectSession* session, int sheet);
+    ~RowDetailsCopier();
+    RowDetailsCopier(const RowDetailsCopier&) = delete;
+    RowDetailsCopier& operator=(const RowDetailsCopier&) = delete;
+    // The last new code given to a main-material or equipment resource of
+    // the row; empty when none was changed.
+    QString copy(const QString& lb, qint64 oldid, qint64 newid);
+
+private:
+    struct Tables;
+    db::Database& m_source;
+    db::Database& m_target;
+    project::ProjectSession* m_session;
+    int m_sheet;
+    std::unique_ptr<Tables> m_tables;
+    QSet<QString> m_listed;  // codes already put in the price list
+};
 
 }  // namespace gj::sheet

@@ -12,7 +12,6 @@
 //                  (Forhs1) P8, relateditems (Frmglde), makeitem (Frmzmgl),
 //                  relatedquota (Frmlist) N15, conversions (Forhs) and
 //                  mainmaterials (Frmzchs) P9; condition (Frmautode) is whole.
-//   deleterows     deleting a replaced item's main-material rows: N7.
 //   browserkind, browserresource
 //                  the library browser of the project window: N12.
 // importmainmatflag is state, raised by the spreadsheet import while it
@@ -97,9 +96,6 @@ struct BrowserResource {
 };
 
 struct RowEngineServices {
-    // Deletes the main-material rows below the item at the grid's current row.
-    std::function<void(project::ProjectSession&, int mode, int sheet)> deleterows;
-
     // The library browser of the window: 4 main materials, 6 equipment.
     std::function<int(project::ProjectSession&)> browserkind;
     std::function<std::optional<BrowserResource>(project::ProjectSession&)> browserresource;

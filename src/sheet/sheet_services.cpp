@@ -3,8 +3,10 @@
 #include <QStringList>
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
+#include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
@@ -17,34 +19,64 @@
 
 namespace gj::sheet {
 
-void deleterow(db::Database& db, const QString& flag, const QVariant& id, const QString& lb) {
+namespace {
+
+// The numeric fields emptied when a row is kept but cleared: every Double
+// field that follows the first eight fields of the row's documented order
+// (id, glid, bg, syid, lbid, dwxs, lb, delb), by name, so that the order of
+// the file's own columns does not matter.
+QStringList emptiedfields() {
+    QStringList names = {QStringLiteral("unitxs"), QStringLiteral("gcl"),   QStringLiteral("xs"),
+                         QStringLiteral("jcxs"),   QStringLiteral("sh"),    QStringLiteral("zl"),
+                         QStringLiteral("dj"),     QStringLiteral("hj"),    QStringLiteral("dj1"),
+                         QStringLiteral("hj1"),    QStringLiteral("rgf"),   QStringLiteral("clf"),
+                         QStringLiteral("jxf"),    QStringLiteral("glf"),   QStringLiteral("lr"),
+                         QStringLiteral("zcf"),    QStringLiteral("sbf"),   QStringLiteral("scrgf"),
+                         QStringLiteral("scclf"),  QStringLiteral("scjxf"), QStringLiteral("dezcf"),
+                         QStringLiteral("zc"),     QStringLiteral("zcdj"),  QStringLiteral("zcfhj"),
+                         QStringLiteral("sbdj"),   QStringLiteral("sbfl"),  QStringLiteral("sbyf"),
+                         QStringLiteral("jgc"),    QStringLiteral("dejgc"), QStringLiteral("zgj"),
+                         QStringLiteral("zgjhj"),  QStringLiteral("grs"),   QStringLiteral("zlhj"),
+                         QStringLiteral("jctz"),   QStringLiteral("zzjf"),  QStringLiteral("zjgcf"),
+                         QStringLiteral("zjf"),    QStringLiteral("csf"),   QStringLiteral("jjf"),
+                         QStringLiteral("gf"),     QStringLiteral("sj"),    QStringLiteral("qyglf"),
+                         QStringLiteral("lrf")};
+    for (int i = 1; i <= 40; ++i) names << QStringLiteral("f%1").arg(i);
+    return names;
+}
+
+// The statement that empties a row: the listed fields the file's tjb has.
+QString emptyingstatement(db::Database& db) {
+    QSet<QString> have;
+    for (const db::ColumnInfo& c : db.columns(QStringLiteral("tjb"))) have.insert(c.name.toLower());
+    QStringList sets;
+    for (const QString& f : emptiedfields())
+        if (have.contains(f)) sets << db::quoteIdentifier(f) + QStringLiteral(" = 0");
+    if (sets.isEmpty()) return {};
+    return QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?");
+}
+
+}  // namespace
+
+void deleterow(db::Database& db, const QString& flag, const QVariant& id, const QString& /*lb*/) {
     double value = 0;
     if (id.isNull() || !num::isNumeric(id.toString(), &value)) return;
     const qint64 rowid = qint64(value);
-    auto drop = [&](const char* table) {
-        const QString t = QString::fromLatin1(table);
-        if (!db.hasTable(t)) return;
+    // Every detail record keyed by the row's id goes, whatever the row's
+    // kind: a record left behind would belong to whichever row is given
+    // the id next.
+    for (const QString& t : kDetailTables) {
+        if (!db.hasTable(t)) continue;
         db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(db.quotedTable(t)), {rowid});
-    };
-    if (kKindsWithDetails.contains(lb))
-        for (const char* t : {"hlb", "hsb", "gcf", "gcl", "cjhlb"}) drop(t);
-    if (lb == QStringLiteral("清单")) drop("tznr");
-
+    }
     if (flag != QLatin1String("-1")) {
+        common::keeptjbid(db, rowid);
         db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {rowid});
         return;
     }
-    // The row stays with its numbers from the ninth field on cleared.
-    QStringList sets;
-    const QList<db::ColumnInfo> cols = db.columns(QStringLiteral("tjb"));
-    for (int i = 8; i < cols.size(); ++i) {
-        const db::ColumnKind k = cols[i].kind;
-        if (k == db::ColumnKind::Integer || k == db::ColumnKind::Long || k == db::ColumnKind::Double)
-            sets << db::quoteIdentifier(cols[i].name) + QStringLiteral(" = 0");
-    }
-    if (!sets.isEmpty())
-        db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
-                   {rowid});
+    // The row stays with its amounts cleared.
+    const QString sql = emptyingstatement(db);
+    if (!sql.isEmpty()) db.execute(sql, {rowid});
 }
 
 void setjjlb(project::ProjectSession& session, int /*pricingmode*/, const QString& /*sorttext*/) {

@@ -11,6 +11,7 @@
 // before a unit is loaded, the outline of sheet 1 in the library list,
 // relinking quota rows to their bills and writing the sheet order back.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -26,10 +27,17 @@ namespace gj::sheet {
 // lines and mix contents.
 inline const QString kKindsWithDetails = QStringLiteral("子目估价人工材料机械主材设备配合比");
 
-// Deletes the detail records of a tjb row (hlb, hsb, gcf, gcl, cjhlb for a
-// kind contained in kKindsWithDetails; tznr for a bill "清单"), then the row
-// itself; with flag "-1" the row stays and its numeric fields from the
-// ninth on are set to 0. An empty or non-numeric id does nothing.
+// The tables of a row's detail records, each keyed by the row's id.
+inline const QStringList kDetailTables = {QStringLiteral("hlb"), QStringLiteral("hsb"),   QStringLiteral("gcf"),
+                                          QStringLiteral("gcl"), QStringLiteral("cjhlb"), QStringLiteral("tznr")};
+
+// deleterow(flag, id, lb): deletes the detail records of a tjb row (every
+// table of kDetailTables, whatever the row's kind `lb`), then the row
+// itself, raising the project's mark of used ids (common::keeptjbid) so the
+// id is never given again. With flag "-1" the row stays and its amounts
+// are set to 0: the Double fields that follow the first eight fields of the
+// row's documented order, chosen by name. An empty or non-numeric id does
+// nothing. Runs in the caller's transaction; throws db::DbError.
 void deleterow(db::Database& db, const QString& flag, const QVariant& id, const QString& lb);
 
 // Makes sure sheet 19 has layout rows in bg (made from sheet 1's columns up

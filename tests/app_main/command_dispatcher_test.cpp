@@ -35,7 +35,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miFview", {"preview"}},
         {"miEopen", {"opengrid"}},
         {"miEbc", {"savegrid"}},
-        {"miFrar", {"delenotjb 1"}},
         {"miFExit", {"close main window"}},
         {"miFdc", {"Frmdcbs"}},
         {"miFdcbs", {"Frmdcgdbs"}},

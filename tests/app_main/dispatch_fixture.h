@@ -212,7 +212,6 @@ protected:
         sh.sortbychapter = rec("sortbychapter");
         sh.mergequotarows = rec("mergequotarows");
         sh.savetouserlib = rec("savetouserlib");
-        sh.delenotjb = recInt("delenotjb");
 
         calc::commandhooks().frmjsq = rec("Frmjsq");
         calc::commandhooks().forgs = rec("Forgs");

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/database.h"
@@ -216,7 +217,29 @@ qint64 nextId(db::Database& db, const QString& table, const QString& column) {
 
 qint64 nextstid(db::Database& db, const QString& table) { return nextId(db, table, QStringLiteral("stid")); }
 
-qint64 nexttjbid(db::Database& db) { return nextId(db, QStringLiteral("tjb"), QStringLiteral("id")); }
+namespace {
+qint64 tjbidmark(db::Database& db) {
+    if (!db.hasTable(QStringLiteral("xtxx"))) return 0;
+    const QVariant v = db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ? COLLATE BINARY LIMIT 1"), {kTjbIdMark});
+    bool ok = false;
+    const qint64 mark = v.toString().trimmed().toLongLong(&ok);
+    return ok ? mark : 0;
+}
+}  // namespace
+
+qint64 nexttjbid(db::Database& db) {
+    return std::max(nextId(db, QStringLiteral("tjb"), QStringLiteral("id")), tjbidmark(db) + 1);
+}
+
+void keeptjbid(db::Database& db, qint64 id) {
+    if (id <= 0 || !db.hasTable(QStringLiteral("xtxx"))) return;
+    const qint64 mark = tjbidmark(db);
+    if (id <= mark) return;
+    const int changed = db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ? COLLATE BINARY"),
+                                   {QString::number(id), kTjbIdMark});
+    if (changed == 0)
+        db.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES (?, ?)"), {kTjbIdMark, QString::number(id)});
+}
 
 // ---------------------------------------------------------------------------
 // Chinese capital words

@@ -106,9 +106,17 @@ qint32 unsignedword(qint16 value);
 // stid column are checked against the schema. Throws gj::db::DbError when the
 // table or column is missing or the query fails.
 qint64 nextstid(db::Database& db, const QString& table);
-// max(id) + 1 of tjb; 1 when tjb has no rows. Throws gj::db::DbError like
+// The next free row id of tjb: 1 + the larger of max(id) and the highest id
+// the project ever gave a row that was deleted since (kept in xtxx under
+// kTjbIdMark), so a new row never takes a deleted row's id and the records
+// that may still name it; 1 for a new project. Throws gj::db::DbError like
 // nextstid.
 qint64 nexttjbid(db::Database& db);
+// Raises the project's mark of used row ids to `id` when it is lower (the
+// row `id` is being deleted). Without an xtxx table nothing is kept. Throws
+// gj::db::DbError; runs inside the caller's transaction.
+void keeptjbid(db::Database& db, qint64 id);
+inline const QString kTjbIdMark = QStringLiteral("已用行号");
 
 // ---------------------------------------------------------------------------
 // Chinese capital words

@@ -193,6 +193,33 @@ TEST_F(QuotaEntry, ReplacementRebuildsTheDetailsAndKeepsTheQuantity) {
     EXPECT_MONEY_EQ(field(kBill, "hj").toDouble(), billtotal(field(kItem, "hj").toDouble()));
 }
 
+// The replaced quota's main-material and equipment rows, shown below it, go
+// with their records; the bill and the row after them stay.
+TEST_F(QuotaEntry, ReplacementDeletesTheOldMainMaterialRows) {
+    ASSERT_EQ(enter(3, QStringLiteral("A1-1")).outcome, CodeEntryOutcome::Filled);
+    row(102, 1, 3, kBill, 3, QStringLiteral("主材"), QStringLiteral("旧主材"));
+    row(103, 1, 3, kBill, 4, QStringLiteral("设备"), QStringLiteral("旧设备"));
+    row(104, 1, 2, kBill, 5, QStringLiteral("子目"), QStringLiteral("下一个子目"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, cjlb) VALUES (102, 'zc1', 5)"));
+    for (qint64 id : {102, 103, 104}) showrow(id);
+    grid::GridData& grid = g(1);
+    grid.setNode(gridrow(1, kBill), true, 1);
+    grid.setNode(gridrow(1, kItem), true, 2);
+    grid.setNode(gridrow(1, 102), true, 3);
+    grid.setNode(gridrow(1, 103), true, 3);
+    grid.setNode(gridrow(1, 104), true, 2);
+    cursor(kItem);
+    ASSERT_EQ(enter(3, QStringLiteral("A2-1"), true).outcome, CodeEntryOutcome::Filled);
+    EXPECT_TRUE(prompts().texts().isEmpty());  // deleted without asking
+    for (qint64 id : {102, 103}) {
+        EXPECT_FALSE(field(id, "id").isValid()) << id;
+        EXPECT_EQ(gridrow(1, id), -1) << id;
+    }
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 102")).toInt(), 0);
+    EXPECT_EQ(gridrow(1, 104), gridrow(1, kItem) + 1);
+    EXPECT_EQ(field(kItem, "deh").toString(), QStringLiteral("A2-1"));
+}
+
 TEST_F(QuotaEntry, ReplacementDuringAMainMaterialImportOnlyRebuildsResources) {
     ASSERT_EQ(enter(3, QStringLiteral("A1-1")).outcome, CodeEntryOutcome::Filled);
     const double billhj = field(kBill, "hj").toDouble();
