@@ -120,6 +120,8 @@ std::optional<Placement> place(const grid::GridData& g, int r, const RowFacts& s
 
 // One paste, as its steps share it.
 struct Paste {
+    Paste(project::ProjectSession& session, grid::GridData& grid, int sheetno, db::Database& source, db::Database& target)
+        : s(session), g(grid), sheet(sheetno), src(source), db(target) {}
     project::ProjectSession& s;
     grid::GridData& g;
     int sheet;
@@ -230,6 +232,8 @@ void removesources(Paste& p, const CopyBuffer& buf) {
     db::Database& sdb = *ss->projectdb;
     try {
         db::Transaction tx(sdb);
+        std::optional<grid::GridData::Rebuild> quiet;
+        if (p.n > kRowByRowLimit) quiet.emplace(*sg);
         for (int r = sg->rowCount() - 1; r >= kTopRow; --r) {
             const auto id = gridrowid(*sg, r);
             if (!id || !gone.contains(*id)) continue;
@@ -311,7 +315,7 @@ RowsPasted pasterows(project::ProjectSession& s) {
     if (r < kTopRow || r >= g->rowCount()) return result;
     db::Database& db = *s.projectdb;
 
-    Paste p{s, *g, sheet, *src, db};
+    Paste p(s, *g, sheet, *src, db);
     p.n = int(buf.ids.size());
     std::optional<RowFacts> first;
     std::optional<RowFacts> dst;

@@ -114,21 +114,13 @@ protected:
     }
 };
 
-TEST_F(DeleteRow, RemovesTheDetailsTheKindOwnsAndTheRow) {
-    struct Case {
-        const char* lb;
-        bool details;
-        bool features;
-    };
-    const Case cases[] = {{"子目", true, false}, {"配合比", true, false}, {"清单", false, true},
-                          {"分部", false, false}, {"", true, false}};
-    for (const Case& c : cases) {
+// Every detail record keyed by the row goes, whatever the row's kind: a
+// record left behind would belong to the next row given the id.
+TEST_F(DeleteRow, RemovesEveryDetailRecordAndTheRow) {
+    for (const char* lb : {"子目", "配合比", "清单", "分部", ""}) {
         SetUp();
-        sheet::deleterow(d(), {}, 5, QString::fromUtf8(c.lb));
-        EXPECT_EQ(left("hlb"), c.details ? 0 : 1) << c.lb;
-        EXPECT_EQ(left("cjhlb"), c.details ? 0 : 1) << c.lb;
-        EXPECT_EQ(left("tznr"), c.features ? 0 : 1) << c.lb;
-        EXPECT_EQ(left("tjb"), 0) << c.lb;
+        sheet::deleterow(d(), {}, 5, QString::fromUtf8(lb));
+        for (const char* t : {"hlb", "hsb", "gcf", "gcl", "cjhlb", "tznr", "tjb"}) EXPECT_EQ(left(t), 0) << lb << t;
         TearDown();
     }
 }

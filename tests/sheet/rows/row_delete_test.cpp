@@ -67,9 +67,13 @@ TEST_F(RowDelete, TheFirstAnswerDecidesTheRange) {
         EXPECT_EQ(test::prompts().pendingAnswers(), 0);
         for (qint64 id : c.gone) EXPECT_FALSE(exists(id)) << id;
         EXPECT_EQ(shown().size(), 8 - c.gone.size());
-        if (!c.gone.isEmpty()) EXPECT_EQ(s->currowid, c.cursorafter);
+        if (!c.gone.isEmpty()) {
+            EXPECT_EQ(s->currowid, c.cursorafter);
+        }
         EXPECT_MONEY_EQ(hj(kTop), total - goneamount);
-        if (exists(kBill1)) EXPECT_MONEY_EQ(hj(kBill1), childsum(kBill1));
+        if (exists(kBill1)) {
+            EXPECT_MONEY_EQ(hj(kBill1), childsum(kBill1));
+        }
     }
 }
 
