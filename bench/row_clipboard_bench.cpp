@@ -119,18 +119,22 @@ void run(benchmark::State& state, int divisions, Op op) {
         const int source = 0;
         const int target = divisions - 1;
         grid::GridData& g = u.grid();
+        const int before = g.rowCount();
         const auto t0 = std::chrono::steady_clock::now();
+        int rows = 0;
         if (op == Op::Delete) {
             g.setCurrentCell(u.rowof(Unit::division(source)), 2);
-            sheet::deleterows(u.session, 1, 1);
+            rows = sheet::deleterows(u.session, 1, 1).rows;
         } else {
             sheet::copyrows(u.session, 1, u.rowof(Unit::division(source) + 1), u.rowof(Unit::blockend(source)),
                             op == Op::Cut);
             g.setCurrentCell(u.rowof(Unit::division(target)), 2);
-            sheet::pasterows(u.session);
+            rows = sheet::pasterows(u.session).rows;
         }
         state.SetIterationTime(seconds(t0));
-        benchmark::DoNotOptimize(g.rowCount());
+        // The rows the command wrote or deleted, and the grid's change.
+        state.counters["rows"] = rows;
+        state.counters["gridchange"] = g.rowCount() - before;
     }
     sheet::clearcopybuffer();
     ui::setPrompter(std::move(previous));
