@@ -145,18 +145,23 @@ struct Paste {
 bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 oldid, qint64 newid, int sourcelevel) {
     db::Recordset rs = p.src.query(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {oldid});
     if (rs.eof()) return false;
-    const QString lb = rs.text(QStringLiteral("lb"));
-    const int lbid = int(rs.number(QStringLiteral("lbid")));
-    QVariant deh = rs.field(QStringLiteral("deh"));
+    // A file of another version may lack a field: it counts as empty.
+    const auto value = [&rs](const char* name) {
+        const QString f = QString::fromLatin1(name);
+        return rs.hasField(f) ? rs.field(f) : QVariant();
+    };
+    const QString lb = value("lb").toString();
+    const int lbid = value("lbid").toInt();
+    QVariant deh = value("deh");
     if (lb == QStringLiteral("清单")) {
-        QString base = rs.text(QStringLiteral("debh")).trimmed();
-        if (base.isEmpty()) base = rs.text(QStringLiteral("deh")).left(9);
+        QString base = value("debh").toString().trimmed();
+        if (base.isEmpty()) base = value("deh").toString().left(9);
         deh = makebillcode(p.s, base);
     }
     // Parents: a top row of the block takes the new parent (a resource
     // pasted at an item or resource keeps the item's parent); a deeper row
     // its copied parent, or the new parent when its own was not copied.
-    QVariant parent = rs.field(QStringLiteral("dwxs"));
+    QVariant parent = value("dwxs");
     if (const auto old = asid(parent); old && *old != 0) {
         std::optional<qint64> np;
         if (lbid == sourcelevel) {
@@ -178,7 +183,7 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
                        {QStringLiteral("deh"), deh}});
     p.newof.insert(oldid, newid);
     p.pasted.append(oldid);
-    if (const auto to = asid(rs.field(QStringLiteral("tz"))); to && *to != 0) p.links.append({newid, *to});
+    if (const auto to = asid(value("tz")); to && *to != 0) p.links.append({newid, *to});
 
     const QString code = details.copy(lb, oldid, newid);
     if (!code.isEmpty() && (lb == QStringLiteral("主材") || lb == QStringLiteral("设备")))

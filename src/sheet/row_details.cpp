@@ -120,21 +120,26 @@ QString RowDetailsCopier::copy(const QString& lb, qint64 oldid, qint64 newid) {
     if (m_tables->hlb.valid()) {
         for (db::Recordset rs = m_source.query(QStringLiteral("SELECT * FROM hlb WHERE id = ? ORDER BY rowid"), {oldid});
              !rs.eof(); rs.moveNext()) {
-            QString code = rs.text(QStringLiteral("cjid"));
-            const int cjlb = int(rs.number(QStringLiteral("cjlb")));
+            // A file of another version may lack a field: it counts as empty.
+            const auto value = [&rs](const char* name) {
+                const QString f = QString::fromLatin1(name);
+                return rs.hasField(f) ? rs.field(f) : QVariant();
+            };
+            QString code = value("cjid").toString();
+            const int cjlb = value("cjlb").toInt();
             if (m_session && genericcode(cjlb, code)) {
                 const QString base = code.section(QLatin1Char('-'), 0, 0);
-                const QString found = prices::resourcecode(*m_session, base, rs.text(QStringLiteral("mc")),
-                                                           rs.number(QStringLiteral("scdj")), newid);
+                const QString found =
+                    prices::resourcecode(*m_session, base, value("mc").toString(), value("scdj").toDouble(), newid);
                 if (found != code) {
                     code = found;
                     recoded = found;
                 }
             }
-            const QVariant sheet = m_sheet != 0 ? QVariant(m_sheet) : rs.field(QStringLiteral("lb"));
+            const QVariant sheet = m_sheet != 0 ? QVariant(m_sheet) : value("lb");
             m_tables->hlb.insert(rs, {{QStringLiteral("id"), newid},
                                       {QStringLiteral("lb"), sheet},
-                                      {QStringLiteral("cjid"), rs.isNull(QStringLiteral("cjid")) ? QVariant() : QVariant(code)}});
+                                      {QStringLiteral("cjid"), value("cjid").isNull() ? QVariant() : QVariant(code)}});
             if ((cjlb == 3 || cjlb == 4) && !code.isEmpty()) pricelisted << code;
         }
     }

@@ -273,3 +273,34 @@ TEST_F(RowPasteAcross, ACutFromAnotherWindowLeavesItRolledUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The import of items from another project file fills the buffer from the
+// side slot; that file may be of another version, its columns in another
+// order: every field reaches the field of its own name.
+TEST_F(RowPaste, RowsFromTheSideSlotArriveFieldByName) {
+    db::Database side;
+    side.openMemory();
+    side.execute(QStringLiteral("CREATE TABLE tjb (mc Text(255), gcl Double, lb Text(20), id Long Integer, delb Short Integer, "
+                                "dwxs Long Integer, lbid Short Integer, glid Long Integer, bg Short Integer, deh Text(50))"));
+    side.execute(QStringLiteral("CREATE TABLE hlb (cjid Text(50), id Long Integer, shl Double, cjlb Short Integer, lb Short Integer)"));
+    side.execute(QStringLiteral("INSERT INTO tjb VALUES ('外来子目', 4, '子目', 9, 3, 8, 2, 1, 1, 'A1-1')"));
+    side.execute(QStringLiteral("INSERT INTO hlb VALUES ('00001', 9, 0.5, 1, 10)"));
+    const qint64 base = common::nexttjbid(d());
+    sheet::copyfromside(side, 1, 2, {9});
+    cursor(kQ3);
+    EXPECT_EQ(pasterows(*s).rows, 1);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join("|").toStdString();
+    EXPECT_EQ(field(base, "mc").toString(), QStringLiteral("外来子目"));
+    EXPECT_EQ(field(base, "gcl").toDouble(), 4);
+    EXPECT_EQ(field(base, "deh").toString(), QStringLiteral("A1-1"));
+    EXPECT_EQ(field(base, "dwxs").toLongLong(), kBill2);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ?"), {base}).toDouble(), 0.5);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT lb FROM hlb WHERE id = ?"), {base}).toInt(), 1);
+    // A copy: the side file keeps its row.
+    EXPECT_TRUE(side.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = 9")).isValid());
+    EXPECT_MONEY_EQ(hj(kBill2), childsum(kBill2));
+}
+
+}  // namespace
