@@ -1,7 +1,9 @@
 #pragma once
 // Folder sheet/: the item sheets 1, 10 and 19: layout and loading, row
-// insertion, code entry, cell edits and quantities, detail grids, bill
-// codes, the sheet order and relinking. Calls calc/ (pricing, roll-up,
+// insertion, code entry, cell edits and quantities, row deletion and the
+// repair of orphaned rows (row_delete.h), copy, cut and paste of rows
+// (row_clipboard.h, row_details.h), detail grids, bill codes, the sheet
+// order and relinking. Calls calc/ (pricing, roll-up, fee rows,
 // quantities), prices/ (price list), conversions/ (conversion lists),
 // libraries/ and project/ directly; the dialogs and the parts not built yet
 // through row_engine_services.h, command_hooks.h and the seletab hook below.
