@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     ProgramFolder::install(ProgramFolder::findShippedData());
 
     gj::ui::setPrompter(std::make_unique<gj::ui::MessageBoxPrompter>());
+    gj::ui::setInputAsker(std::make_unique<gj::ui::InputDialogAsker>());
     gj::common::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
     gj::conversions::installrowenginedialogs();
 

@@ -246,7 +246,9 @@ void CommandDispatcher::buildroutes() {
           });
 
     // Sheet and item operations.
-    route({"miEundo"}, [&sheet](const ToolClick&) { call(sheet.undoedit, 2); });
+    route({"miEundo"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::undoedit(*s, s->curgrid, 2);
+    });
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "miEmove" + QByteArray::number(n);
         m_routes.insert(QString::fromLatin1(name), [&sheet, n](const ToolClick&) { call(sheet.moverows, n); });

@@ -6,7 +6,7 @@
 // empty slot makes its command do nothing.
 //
 // Hooks that remain, and the issue that fills each: frmdek N13; frmqdk and
-// frmsjwh N14; frmys, frmwj, frmfh, frmgcbl, frmjjlb and frmnewjf N15.
+// frmsjwh N14; frmys, frmwj, frmfh, frmgcbl, frmfl, frmjjlb and frmnewjf N15.
 #include <QString>
 #include <functional>
 
@@ -38,6 +38,9 @@ struct CommandHooks {
     std::function<void()> frmwj;     // 五金手册速查, modal
     std::function<void()> frmfh;     // 符号, modal
     std::function<void()> frmgcbl;   // 系统宏变量: loadbl, then modal
+    // 选择费率 with its caption ("[name]费率设置"), modal: the candidate rates
+    // of the current fee row; OK writes the chosen rate into the cell.
+    std::function<void(const QString& caption)> frmfl;
     std::function<void()> frmjjlb;   // pricing mode, modal
     std::function<void()> frmnewjf;  // 新建取费文件, modal
 };

@@ -5,7 +5,9 @@
 // windows; an empty slot makes its command do nothing.
 //
 // Hooks that remain, and the issue that fills each: frmnewjg P2; frmjjg P4;
-// frmjgk and frmjg P5; frmbcjg P7.
+// frmjgk and frmjg P5; frmbcjg P7; command1 index 2 (替换(&T), the selected
+// resource replaced from the price library) P5, index 19 (查询(&F), the
+// libraries searched for the text of Combo2) N12.
 #include <QString>
 #include <functional>
 
@@ -33,6 +35,9 @@ struct CommandHooks {
     std::function<void(const QString& caption)> frmbcjg;  // supplementary materials, modeless
     std::function<void()> frmnewjg;                       // 价格文件向导, modal
     std::function<void(const QString& caption)> frmjjg;   // weighted or merged price file, modal
+    // Buttons Fortb.Command1(index) of the project window that the grids
+    // press: 2 替换(&T), 19 查询(&F).
+    std::function<void(int index)> command1;
 };
 
 CommandHooks& commandhooks();

@@ -1,11 +1,79 @@
 #include "prices/price_services.h"
 
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "sheet/detail_grids.h"
 
 namespace gj::prices {
 
 void tracematerial(project::ProjectSession& session) {
     if (grid::GridData* g = session.window.mstj(15)) g->setRowCount(g->fixedRows());
+}
+
+QString showresourcetotals(project::ProjectSession& session) {
+    if (!session.projectdb || !session.projectdb->isOpen() || session.currowid <= 0) return {};
+    const QString price = session.gridevents.atmarketprice ? QStringLiteral("scdj") : QStringLiteral("dedj");
+    double labour = 0, material = 0, machine = 0, mainmat = 0;
+    try {
+        db::Recordset rs = session.projectdb->query(
+            QStringLiteral("SELECT cjlb, SUM(shl * %1) AS amount FROM hlb WHERE id = ? GROUP BY cjlb").arg(price),
+            {session.currowid});
+        for (; !rs.eof(); rs.moveNext()) {
+            const double a = rs.number(QStringLiteral("amount"));
+            switch (int(rs.number(QStringLiteral("cjlb")))) {
+            case 1: labour += a; break;
+            case 2:
+            case 4: material += a; break;
+            case 3: machine += a; break;
+            case 5:
+            case 6: mainmat += a; break;
+            default: break;
+            }
+        }
+    } catch (const db::DbError&) {
+        return {};
+    }
+    const QString& fmt = session.pricefmt;
+    QString text = QStringLiteral("人工费:%1  材料费:%2  机械费:%3")
+                       .arg(num::format(labour, fmt), num::format(material, fmt), num::format(machine, fmt));
+    if (session.gridevents.showmainmaterial) text += QStringLiteral("  主材设备费:%1").arg(num::format(mainmat, fmt));
+    return text;
+}
+
+void showquantitylines(project::ProjectSession& session) {
+    grid::GridData* g = session.window.mstj(9);
+    if (!g || !session.projectdb) return;
+    if (g->colCount() < 9) g->setColCount(9);
+    if (g->fixedRows() < 2) {
+        g->setRowCount(qMax(g->rowCount(), 2));
+        g->setFixedRows(2);
+    }
+    sheet::gridfromsql(*session.projectdb, *g,
+                       QStringLiteral("select th,gs,gcl,note,sy,row,id,stid from gcl where id=? order by row"), 0,
+                       {session.currowid});
+    g->setRowHidden(g->fixedRows() - 1, true);
+    g->autoSizeColumns(1, 1);
+}
+
+int addquantityline(project::ProjectSession& session) {
+    if (!session.projectdb || !session.projectdb->isOpen() || session.currowid <= 0) return -1;
+    db::Database& d = *session.projectdb;
+    try {
+        db::Transaction t(d);
+        const QVariant last = d.scalar(QStringLiteral("SELECT MAX(row) FROM gcl WHERE id = ?"), {session.currowid});
+        const int next = (last.isNull() ? 0 : last.toInt()) + 1;
+        d.execute(QStringLiteral("INSERT INTO gcl (id, row) VALUES (?, ?)"), {session.currowid, next});
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        return -1;
+    }
+    showquantitylines(session);
+    grid::GridData* g = session.window.mstj(9);
+    return g ? g->rowCount() - 1 : -1;
 }
 
 }  // namespace gj::prices

@@ -5,6 +5,8 @@
 //
 // What the project window needs of the resources part before that part is
 // complete.
+#include <QString>
+
 namespace gj::project {
 class ProjectSession;
 }
@@ -15,5 +17,22 @@ namespace gj::prices {
 // of the selected material or the quota rows that use it; until the
 // resource summary is built the grid is left empty (its header only).
 void tracematerial(project::ProjectSession& session);
+
+// showresourcetotals: the labour, material (mixes included) and machine
+// amounts per unit of the selected item (currowid) from its resources, at
+// quota prices or, with 按市场价 ticked (gridevents.atmarketprice), at
+// market prices; main materials and equipment with 显示主材 ticked. The
+// text shown beside the composition grid; empty without an item.
+QString showresourcetotals(project::ProjectSession& session);
+
+// Command1(5) "插入行(&I)" of the quantity panel: a new quantity line of the
+// selected item (currowid) numbered after its last, and the quantity-line
+// grid (mstj(9)) shown again. Returns the grid row of the new line, -1
+// when there is no item or the line could not be stored (the user is told).
+int addquantityline(project::ProjectSession& session);
+
+// The quantity lines of the selected item into mstj(9): line, formula,
+// value, note and keys, the field-name row hidden.
+void showquantitylines(project::ProjectSession& session);
 
 }  // namespace gj::prices

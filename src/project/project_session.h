@@ -27,6 +27,7 @@
 #include "platform/db/database.h"
 #include "project/settings_tables.h"
 #include "project/window_state.h"
+#include "sheet/grid_event_state.h"
 #include "sheet/row_engine_services.h"
 #include "tools/site_transport_values.h"
 
@@ -151,6 +152,8 @@ public:
     // What the sheet's row engine reaches above it: pricing, roll-up, the
     // price list and the dialogs (wired when the session is made).
     sheet::RowEngineServices rowengine;
+    // Between the events of the window's grids and panel controls.
+    sheet::GridEventState gridevents;
 
 private:
     int m_slot;

@@ -1,6 +1,5 @@
 #include "sheet/after_edit.h"
 
-#include "project/window_slots.h"
 #include "platform/common/shared_procedures.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
@@ -15,6 +14,7 @@
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/detail_grids.h"
+#include "sheet/grid_events.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
@@ -274,6 +274,7 @@ void restorerow(project::ProjectSession& s, grid::GridData& grid, int row, qint6
 }  // namespace
 
 bool afteredit(project::ProjectSession& session, int gridindex, int row, int col) {
+    CursorBatch batch(session);
     grid::GridData* grid = session.window.mstj(gridindex);
     if (!grid || row < 0 || row >= grid->rowCount() || col < 0 || col >= grid->colCount()) return true;
     const bool tick = grid->effectiveCheck(row, col) != grid::CheckState::None;
@@ -318,25 +319,6 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
         ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
         return false;
     }
-}
-
-// Whether the user may type into a cell of an item sheet: the kind column
-// and totals (a "类别" or "合价" header) are computed; the unit price only
-// for equipment, main materials, estimates and quota items without price.
-bool celleditable(const grid::GridData& grid, int row, int col) {
-    if (row < grid.fixedRows() || col < 0 || col >= grid.colCount()) return false;
-    const QString top = grid.fixedRows() > 0 ? grid.text(0, col) : QString();
-    const QString lower = grid.fixedRows() > 1 ? grid.text(1, col) : QString();
-    if (top.contains(QStringLiteral("类别")) || lower.contains(QStringLiteral("类别"))) return false;
-    if (top.contains(QStringLiteral("合价"))) return false;
-    if (col == 9) {
-        const QString kind = grid.text(row, 3);
-        if (kind == QStringLiteral("设备") || kind == QStringLiteral("主材") ||
-            kind == QStringLiteral("估价"))
-            return true;
-        return kind == QStringLiteral("子目") && num::val(grid.text(row, 9)) == 0;
-    }
-    return true;
 }
 
 CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int row, const QString& oldtext) {
@@ -415,6 +397,7 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
 }
 
 bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, const QString& oldtext) {
+    CursorBatch batch(session);
     grid::GridData* grid = session.window.mstj(gridindex);
     if (!grid || !session.projectdb || !session.projectdb->isOpen() || row < 0 || row >= grid->rowCount()) {
         session.editoldtext = oldtext;
@@ -454,22 +437,6 @@ bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, co
     }
     t.commit();
     return true;
-}
-
-void rowcolchange(project::ProjectSession& session, int gridindex) {
-    grid::GridData* grid = session.window.mstj(gridindex);
-    if (!grid) return;
-    project::windowslots().setcurrent(session.slot());
-    session.curgrid = gridindex;
-    if (gridindex == 1 || gridindex == 10) session.cursheet = gridindex;
-    const int row = grid->currentRow();
-    if (row == grid->fixedRows() - 1) return;
-    session.lastentryrow = 0;
-    session.editoldtext = grid->text(row, grid->currentCol());
-    if (issheet(gridindex)) {
-        session.currowid = rowidof(*grid, row);
-        grid->setEditable(celleditable(*grid, row, grid->currentCol()));
-    }
 }
 
 }  // namespace gj::sheet

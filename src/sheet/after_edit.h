@@ -44,11 +44,4 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
 // false then.
 bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, const QString& oldtext);
 
-// The row/column change of a grid (current state only): the window becomes
-// current, curgrid, cursheet for grids 1 and 10, editoldtext (the new cell's text), currowid (the
-// item sheets' row id, 0 when none) and lastentryrow = 0; an item sheet
-// becomes editable for the new cell as celleditable says.
-void rowcolchange(project::ProjectSession& session, int gridindex);
-bool celleditable(const grid::GridData& grid, int row, int col);
-
 }  // namespace gj::sheet

@@ -4,6 +4,7 @@
 
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
+#include "sheet/grid_events.h"
 #include "sheet/row_insert.h"
 
 namespace gj::sheet {
@@ -15,7 +16,22 @@ CommandHooks& commandhooks() {
 
 void resetcommandhooks() { commandhooks() = CommandHooks{}; }
 
+bool undoedit(project::ProjectSession& session, int grid, int action) {
+    const auto& hook = commandhooks().undoedit;
+    return hook ? hook(session, grid, action) : false;
+}
+
+void insertfromlibrary(project::ProjectSession& session, int grid) {
+    if (const auto& hook = commandhooks().insertfromlibrary) hook(session, grid);
+}
+
+void shownotes(project::ProjectSession& session, int index) {
+    if (const auto& hook = commandhooks().shownotes) hook(session, index);
+}
+
 bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
+    // The cursor moves an insertion makes are dispatched once, after it.
+    CursorBatch batch(session);
     if (tool == QStringLiteral("miEinsert")) {
         const int tab = session.window.uppertab;
         if (tab == 1 || tab == 2 || tab == 8) {

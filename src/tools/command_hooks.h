@@ -4,7 +4,8 @@
 // three generators of automatic items. Filled by the tools; an empty slot
 // makes its command do nothing.
 //
-// Hooks that remain: frmsjf, issue N6 (its least form); frmvs, frmjdgl,
+// Hooks that remain: frmsjf (the least window of forms/frmsjf is installed
+// at start; its own issue completes it); frmvs, frmjdgl,
 // frmgq, the three generators and genearthwork have no issue yet.
 #include <QString>
 #include <functional>

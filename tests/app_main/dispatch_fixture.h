@@ -207,7 +207,10 @@ protected:
         l.frmnewjf = rec("Frmnewjf");
 
         auto& sh = sheet::commandhooks();
-        sh.undoedit = recInt("undoedit");
+        sh.undoedit = [this](project::ProjectSession&, int, int action) {
+            calls << QStringLiteral("undoedit %1").arg(action);
+            return false;
+        };
         sh.moverows = recInt("moverows");
         sh.sortbychapter = rec("sortbychapter");
         sh.mergequotarows = rec("mergequotarows");

@@ -1,6 +1,8 @@
 #include "platform/ui/message_box_prompter.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -55,6 +57,13 @@ Answer MessageBoxPrompter::prompt(Style style, const QString& text, const QStrin
                : (style == Style::Information || style == Style::Exclamation) ? Answer::Ok
                                                                                : Answer::No;
     }
+}
+
+QString InputDialogAsker::input(const QString& prompt, const QString& title, const QString& defaulttext) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaulttext, &ok);
+    return ok ? text : QString();
 }
 
 }  // namespace gj::ui

@@ -9,4 +9,10 @@ public:
     Answer prompt(Style style, const QString& text, const QString& title) override;
 };
 
+// The program's input box: a modal QInputDialog over the active window.
+class InputDialogAsker : public InputAsker {
+public:
+    QString input(const QString& prompt, const QString& title, const QString& defaulttext) override;
+};
+
 }  // namespace gj::ui

@@ -22,6 +22,11 @@ std::unique_ptr<Prompter>& current() {
     return p;
 }
 
+std::unique_ptr<InputAsker>& currentinput() {
+    static std::unique_ptr<InputAsker> a;
+    return a;
+}
+
 QString& titleText() {
     static QString t = QStringLiteral("工程造价");
     return t;
@@ -43,6 +48,17 @@ void setDefaultTitle(const QString& title) { titleText() = title; }
 void tell(const QString& text, Style style, const QString& title) {
     if (style != Style::Exclamation) style = Style::Information;
     current()->prompt(style, text, title.isEmpty() ? titleText() : title);
+}
+
+std::unique_ptr<InputAsker> setInputAsker(std::unique_ptr<InputAsker> asker) {
+    auto old = std::move(currentinput());
+    currentinput() = std::move(asker);
+    return old;
+}
+
+QString inputbox(const QString& prompt, const QString& title, const QString& defaulttext) {
+    if (!currentinput()) return {};
+    return currentinput()->input(prompt, title.isEmpty() ? titleText() : title, defaulttext);
 }
 
 Answer ask(const QString& text, Style style, const QString& title) {

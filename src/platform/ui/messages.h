@@ -38,4 +38,17 @@ void tell(const QString& text, Style style = Style::Information, const QString& 
 // YesNoCancel) and gives the answer.
 Answer ask(const QString& text, Style style = Style::Question, const QString& title = {});
 
+// The input box: a prompt, a title and the text it starts with. Gives the
+// text typed, or an empty text when the box is cancelled.
+class InputAsker {
+public:
+    virtual ~InputAsker() = default;
+    virtual QString input(const QString& prompt, const QString& title, const QString& defaulttext) = 0;
+};
+
+// Installs the input box used by inputbox; returns the previous one.
+// Without one every input box counts as cancelled.
+std::unique_ptr<InputAsker> setInputAsker(std::unique_ptr<InputAsker> asker);
+QString inputbox(const QString& prompt, const QString& title, const QString& defaulttext = {});
+
 }  // namespace gj::ui

@@ -51,6 +51,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "sheet/forms/grid_events.h"
 #include "sheet/forms/sheet_events.h"
 #include "sheet/forms/sheet_window.h"
 
@@ -175,6 +176,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     syncunittree();
     sheet::showunitsheets(this, m_session);
     sheet::installsheetevents(m_session, this);
+    sheet::installgridevents(*this);
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -604,10 +606,22 @@ QWidget* Fortb::buildcompositionpage() {
     grids->addWidget(makegrid(4, page), 3);
     grids->addWidget(makegrid(5, page), 1);
     m_mstj[5]->setVisible(false);
+    // The ticks of the composition panel and the item's totals beside them.
+    auto* ticks = new QHBoxLayout;
     auto* show = new QCheckBox(QStringLiteral("显示组成"), page);
     show->setObjectName(indexed("Check1", 0));
     connect(show, &QCheckBox::toggled, m_mstj[5], &QWidget::setVisible);
-    grids->addWidget(show);
+    ticks->addWidget(show);
+    auto* mainmat = new QCheckBox(QStringLiteral("显示主材"), page);
+    mainmat->setObjectName(indexed("Check1", 4));
+    ticks->addWidget(mainmat);
+    auto* market = new QCheckBox(QStringLiteral("按市场价"), page);
+    market->setObjectName(indexed("Check1", 2));
+    ticks->addWidget(market);
+    auto* totals = new QLabel(page);
+    totals->setObjectName(QStringLiteral("resourcetotals"));
+    ticks->addWidget(totals, 1);
+    grids->addLayout(ticks);
     l->addLayout(grids, 1);
     l->addWidget(makepanel(3, page));
     return page;

@@ -8,22 +8,28 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/after_edit.h"
+#include "sheet/grid_events.h"
 
 namespace gj::sheet {
 
 void installsheetevents(project::ProjectSession& session, QObject* context) {
     if (!conversions::unitpricesplitdialog()) conversions::installfrmdjft();
+    // Every grid: a move of its cursor goes to the row/column change, the
+    // start of an edit remembers the cell's text.
+    for (int n = 0; n < project::ProjectWindowState::kGridCount; ++n) {
+        grid::GridData* grid = session.window.mstj(n);
+        if (!grid) continue;
+        QObject::connect(grid, &grid::GridData::currentCellChanged, context,
+                         [&session, n](int, int, int, int) { cursormoved(session, n); });
+        QObject::connect(grid, &grid::GridData::beforeEdit, context,
+                         [&session, n](int row, int col, bool&) { beforeedit(session, n, row, col); });
+    }
     for (const int n : {1, 10, 19}) {
         grid::GridData* grid = session.window.mstj(n);
         if (!grid) continue;
         // The row whose code cell Enter was pressed in; the code goes to the
         // row engine once the edit is committed. -1: none.
         auto pending = std::make_shared<int>(-1);
-        QObject::connect(grid, &grid::GridData::currentCellChanged, context,
-                         [&session, n](int, int, int, int) { rowcolchange(session, n); });
-        QObject::connect(
-            grid, &grid::GridData::beforeEdit, context,
-            [&session, grid](int row, int col, bool&) { session.editoldtext = grid->text(row, col); });
         QObject::connect(grid, &grid::GridData::keyInEditor, context,
                          [grid, pending](int row, int col, int key, bool& handled) {
                              if (col != 2 || (key != Qt::Key_Return && key != Qt::Key_Enter)) return;

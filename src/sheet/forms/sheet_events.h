@@ -1,10 +1,11 @@
 #pragma once
-// The events of a project window's item-sheet grids (mstj(1), mstj(10),
-// mstj(19)): a move of the current cell makes the window, grid, sheet and
-// row current; the start of an edit remembers the cell's text; the end of
-// an edit goes to the after-edit dispatch; Enter in the code cell commits
-// the edit and then hands a code the dispatch did not apply to the row
-// engine, with the cursor going on to the quantity.
+// The grid events of a project window that need no widget: a move of any
+// grid's current cell goes to the row/column change (grid_events.h), the
+// start of an edit remembers the cell's text; on the item sheets (mstj(1),
+// mstj(10), mstj(19)) the end of an edit goes to the after-edit dispatch,
+// and Enter in the code cell commits the edit and then hands a code the
+// dispatch did not apply to the row engine, with the cursor going on to
+// the quantity. forms/grid_events adds what the window does.
 class QObject;
 
 namespace gj::project {

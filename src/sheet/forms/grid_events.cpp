@@ -1,0 +1,227 @@
+#include "sheet/forms/grid_events.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "app/bar_model.h"
+#include "app/forms/main_window.h"
+#include "conversions/bill_texts.h"
+#include "conversions/forms/frmzlje.h"
+#include "libraries/command_hooks.h"
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "prices/command_hooks.h"
+#include "prices/forms/frmdjjs.h"
+#include "project/forms/fortb.h"
+#include "project/project_session.h"
+#include "sheet/grid_events.h"
+#include "sheet/sheet_services.h"
+#include "tools/command_hooks.h"
+#include "tools/forms/frmsjf.h"
+
+namespace gj::sheet {
+
+namespace {
+
+// The background of a bill text box that holds saved text.
+const QColor kSavedText(240, 248, 255);
+
+void opendialog(project::Fortb& w, const GridEventResult& r) {
+    project::ProjectSession& s = w.session();
+    switch (r.dialog) {
+    case GridDialog::None:
+        break;
+    case GridDialog::MaterialPriceFormula:
+        prices::showfrmdjjs(s, w.window());
+        break;
+    case GridDialog::ReplaceResource:
+        if (const auto& press = prices::commandhooks().command1) press(2);
+        break;
+    case GridDialog::RateChoice:
+        if (const auto& frmfl = libraries::commandhooks().frmfl) frmfl(r.dialogcaption);
+        break;
+    case GridDialog::MacroVariables:
+        if (const auto& frmgcbl = libraries::commandhooks().frmgcbl) frmgcbl();
+        break;
+    case GridDialog::DesignFees:
+        tools::installfrmsjf();
+        tools::commandhooks().frmsjf();
+        break;
+    case GridDialog::ProvisionalSums:
+        conversions::showfrmzlje(s, r.dialogcaption, r.dialogkey, w.window());
+        break;
+    }
+}
+
+// The library tree of the browser in use.
+void focuslibrarytree(project::Fortb& w) {
+    project::ProjectSession& s = w.session();
+    const int kind = s.rowengine.browserkind ? s.rowengine.browserkind(s) : 0;
+    if (QTreeWidget* tree = w.tree1(kind); tree && tree->isVisible()) {
+        tree->setFocus();
+        return;
+    }
+    if (auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("librarytrees")))
+        if (QWidget* current = stack->currentWidget()) current->setFocus();
+}
+
+QTextEdit* billtextbox(project::Fortb& w, int i) {
+    return w.findChild<QTextEdit*>(QStringLiteral("Text1(%1)").arg(i));
+}
+
+// The bill texts written into the current bill; both boxes then show the
+// saved colour.
+void savebilltexts(project::Fortb& w) {
+    QTextEdit* work = billtextbox(w, 1);
+    QTextEdit* features = billtextbox(w, 2);
+    if (!work || !features) return;
+    conversions::savebilltexts(w.session(), work->toPlainText(), features->toPlainText());
+    for (QTextEdit* box : {work, features}) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, kSavedText);
+        box->setPalette(p);
+        box->setProperty("tag", box->toPlainText());
+    }
+}
+
+// Focus and keys of the bill text boxes, Enter in the search box.
+class PanelFilter : public QObject {
+public:
+    PanelFilter(project::Fortb& w) : QObject(&w), m_window(&w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_window) return false;
+        project::Fortb& w = *m_window;
+        if (auto* box = qobject_cast<QTextEdit*>(watched)) {
+            switch (event->type()) {
+            case QEvent::FocusIn:
+                box->setProperty("tag", box->toPlainText());
+                break;
+            case QEvent::FocusOut:
+                if (box->toPlainText() != box->property("tag").toString()) savebilltexts(w);
+                break;
+            case QEvent::KeyRelease:
+                w.session().gridevents.billtextdirty = -1;
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (const auto& press = prices::commandhooks().command1) press(19);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<project::Fortb> m_window;
+};
+
+void wiregrid(project::Fortb& w, int n) {
+    grid::GridView* view = w.mstj(n);
+    if (!view) return;
+    grid::GridData* g = view->grid();
+    QPointer<project::Fortb> pw(&w);
+    project::ProjectSession* s = &w.session();
+    QObject::connect(g, &grid::GridData::keyDown, &w, [pw, s, n](int key, Qt::KeyboardModifiers mods, bool& handled) {
+        if (!pw) return;
+        const bool ctrl = mods & Qt::ControlModifier;
+        const QString clip = ctrl && key == Qt::Key_V ? QGuiApplication::clipboard()->text() : QString();
+        const GridEventResult r = keydown(*s, n, key, ctrl, clip);
+        handled = r.handled;
+        applygridresult(*pw, n, r);
+    });
+    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n](int, int, Qt::MouseButton button) {
+        if (pw) applygridresult(*pw, n, mouseup(*s, n, int(button)));
+    });
+    QObject::connect(g, &grid::GridData::doubleClicked, &w, [pw, s, n](int row, int col) {
+        if (pw) applygridresult(*pw, n, doubleclick(*s, n, row, col));
+    });
+    QObject::connect(g, &grid::GridData::cellButtonClicked, &w, [pw, s, n](int row, int col) {
+        if (pw) applygridresult(*pw, n, cellbutton(*s, n, row, col));
+    });
+    QObject::connect(g, &grid::GridData::columnResized, &w, [s, n](int col) { columnresized(*s, n, col); });
+}
+
+void wirepanel(project::Fortb& w) {
+    QPointer<project::Fortb> pw(&w);
+    project::ProjectSession* s = &w.session();
+    auto* filter = new PanelFilter(w);
+    if (auto* search = w.findChild<QComboBox*>(QStringLiteral("Combo2"))) {
+        search->installEventFilter(filter);
+        if (search->lineEdit()) search->lineEdit()->installEventFilter(filter);
+    }
+    for (int i : {1, 2})
+        if (QTextEdit* box = billtextbox(w, i)) box->installEventFilter(filter);
+    if (auto* save = w.findChild<QAbstractButton*>(QStringLiteral("cmdqd(9)")))
+        QObject::connect(save, &QAbstractButton::clicked, &w, [pw] {
+            if (pw) savebilltexts(*pw);
+        });
+    for (int i = 0; i < 4; ++i)
+        if (auto* option = w.findChild<QAbstractButton*>(QStringLiteral("Option1(%1)").arg(i)))
+            QObject::connect(option, &QAbstractButton::clicked, &w, [s, i] { shownotes(*s, i); });
+    for (int i : {0, 4})
+        if (auto* tick = w.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(i)))
+            QObject::connect(tick, &QCheckBox::toggled, &w, [pw, s, i](bool on) {
+                if (pw) applygridresult(*pw, 4, compositiontick(*s, i, on));
+            });
+    if (auto* market = w.findChild<QCheckBox*>(QStringLiteral("Check1(2)")))
+        QObject::connect(market, &QCheckBox::toggled, &w, [pw, s](bool on) {
+            s->gridevents.atmarketprice = on;
+            if (pw && s->gridevents.showcomposition) applygridresult(*pw, 4, compositiontick(*s, 0, true));
+        });
+}
+
+}  // namespace
+
+void applygridresult(project::Fortb& w, int grid, const GridEventResult& r) {
+    Q_UNUSED(grid);
+    project::ProjectSession& s = w.session();
+    app::BarModel& bars = app::mainbars();
+    if (r.undoenabled) bars.setenabled(QStringLiteral("miEundo"), *r.undoenabled);
+    if (r.pasteenabled) bars.setenabled(QStringLiteral("miEPaste"), *r.pasteenabled);
+    if (r.status) bars.setlabel(QStringLiteral("text"), *r.status);
+    if (r.clipboard) QGuiApplication::clipboard()->setText(*r.clipboard);
+    if (r.uppertab >= 0) w.switchuppertab(r.uppertab);
+    if (r.lowertab >= 0) w.sstab1(1)->setCurrentIndex(r.lowertab);
+    if (r.compositionmaterial) selectcompositionline(s, *r.compositionmaterial);
+    if (r.refreshtabs) w.settabsforrow();
+    if (r.resourcetotals)
+        if (auto* label = w.findChild<QLabel*>(QStringLiteral("resourcetotals"))) label->setText(*r.resourcetotals);
+    if (r.focuslibrarytree) focuslibrarytree(w);
+    if (r.popupmenu)
+        if (auto* main = qobject_cast<app::MainWindow*>(w.window()))
+            if (QMenu* menu = main->band(QStringLiteral("popEdit"))) menu->popup(QCursor::pos());
+    opendialog(w, r);
+}
+
+void installgridevents(project::Fortb& w) {
+    QPointer<project::Fortb> pw(&w);
+    w.session().gridevents.apply = [pw](int grid, const GridEventResult& r) {
+        if (pw) applygridresult(*pw, grid, r);
+    };
+    for (int n = 0; n < 20; ++n) wiregrid(w, n);
+    wirepanel(w);
+}
+
+}  // namespace gj::sheet
