@@ -203,15 +203,12 @@ bool samecodenames(Move& m, qint64 id) {
             coded = false;
             return;
         }
+        // Two names or more come from two records or more.
         QStringList names;
-        int records = 0;
-        for (db::Recordset rs = d.query(QStringLiteral("select mc from tjb where debh=? order by mc"), {debh});
-             !rs.eof(); rs.moveNext()) {
-            ++records;
-            const QString name = rs.text(QStringLiteral("mc"));
-            if (!names.contains(name)) names << name;
-        }
-        if (records >= 2 && names.size() > 1)
+        for (db::Recordset rs = d.query(QStringLiteral("select distinct mc from tjb where debh=? order by mc"), {debh});
+             !rs.eof(); rs.moveNext())
+            names << rs.text(QStringLiteral("mc"));
+        if (names.size() > 1)
             m.g.setComboList(QLatin1Char('|') + names.join(QLatin1Char('|')) + QLatin1Char('|'));
     });
     return coded;

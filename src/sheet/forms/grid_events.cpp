@@ -28,6 +28,7 @@
 #include "prices/forms/frmdjjs.h"
 #include "project/forms/fortb.h"
 #include "project/project_session.h"
+#include "sheet/command_hooks.h"
 #include "sheet/grid_events.h"
 #include "sheet/sheet_services.h"
 #include "tools/command_hooks.h"
