@@ -109,7 +109,10 @@ protected:
         if (!m_window) return false;
         project::Fortb& w = *m_window;
         if (auto* box = qobject_cast<QTextEdit*>(watched)) {
-            switch (event->type()) {
+            // Text1(1) and Text1(2) hold the bill's texts; a key in any
+            // Text1 box marks them typed into.
+            const bool billtext = box->objectName() != QStringLiteral("Text1(0)");
+            switch (billtext ? event->type() : QEvent::KeyRelease) {
             case QEvent::FocusIn:
                 box->setProperty("tag", box->toPlainText());
                 break;
@@ -117,7 +120,7 @@ protected:
                 if (box->toPlainText() != box->property("tag").toString()) savebilltexts(w);
                 break;
             case QEvent::KeyRelease:
-                w.session().gridevents.billtextdirty = -1;
+                if (event->type() == QEvent::KeyRelease) w.session().gridevents.billtextdirty = -1;
                 break;
             default:
                 break;
@@ -127,7 +130,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (const auto& press = prices::commandhooks().command1) press(19);
+                if (auto* find = w.findChild<QAbstractButton*>(QStringLiteral("Command1(19)"))) find->click();
                 return true;
             }
         }
@@ -172,8 +175,13 @@ void wirepanel(project::Fortb& w) {
         search->installEventFilter(filter);
         if (search->lineEdit()) search->lineEdit()->installEventFilter(filter);
     }
-    for (int i : {1, 2})
+    for (int i : {0, 1, 2})
         if (QTextEdit* box = billtextbox(w, i)) box->installEventFilter(filter);
+    // 查询(&F): the libraries searched for the text of Combo2.
+    if (auto* find = w.findChild<QAbstractButton*>(QStringLiteral("Command1(19)")))
+        QObject::connect(find, &QAbstractButton::clicked, &w, [] {
+            if (const auto& press = prices::commandhooks().command1) press(19);
+        });
     if (auto* save = w.findChild<QAbstractButton*>(QStringLiteral("cmdqd(9)")))
         QObject::connect(save, &QAbstractButton::clicked, &w, [pw] {
             if (pw) savebilltexts(*pw);

@@ -1,0 +1,122 @@
+// The grid events in a project window: the main window's paste and undo
+// tools follow the cursor, Ctrl+C puts the cell on the clipboard, a click
+// writes the status band, and the bill text boxes save what was typed when
+// they are left.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMainWindow>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/app_state.h"
+#include "app/bar_model.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_view.h"
+#include "project/forms/fortb.h"
+#include "project/project_session.h"
+#include "project/unit_tree.h"
+#include "project/window_hooks.h"
+#include "sheet/command_hooks.h"
+#include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
+#include "support/test_support.h"
+
+using namespace gj;
+
+namespace {
+
+class GridEventsWindow : public ::testing::Test {
+protected:
+    std::unique_ptr<project::ProjectSession> s;
+    std::unique_ptr<QMainWindow> main;
+    project::Fortb* f = nullptr;
+    QString copiedfrom;
+
+    void SetUp() override {
+        app::resetappstate();
+        app::mainbars().reset();
+        const QString copy = test::tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        s = std::make_unique<project::ProjectSession>(0);
+        s->workcopypath = copy;
+        s->projectdb = std::make_unique<db::Database>();
+        s->projectdb->open(copy, db::OpenMode::ReadWrite);
+        s->loadsettings();
+        s->curunit = 3;
+        db::Database& d = *s->projectdb;
+        const QString insert = QStringLiteral(
+            "INSERT INTO tjb (id, glid, bg, lbid, dwxs, syid, lb, mc, gcl, dj, hj, delb, dw, fy, deh) "
+            "VALUES (?, 3, 1, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, '1', ?)");
+        d.execute(insert, {1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("演示工程"), 0, 0, QString(), QString()});
+        d.execute(insert, {2, 1, 1, 2, QStringLiteral("清单"), QStringLiteral("挖一般土方"), 50, 2,
+                           QStringLiteral("m3"), QStringLiteral("010101002001")});
+        sheet::commandhooks().copybuffer = [this](int entry) { return entry == 1 ? copiedfrom : QString(); };
+        project::buildunittree(*s);
+        main = std::make_unique<QMainWindow>();
+        f = new project::Fortb(*s, project::ProductFlags{});
+        main->setCentralWidget(f);
+        main->resize(1280, 860);
+        main->show();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    void TearDown() override {
+        main.reset();
+        sheet::resetcommandhooks();
+        project::windowhooks() = {};
+        sheet::sheethooks() = {};
+        sheet::loadprogress() = {};
+        s.reset();
+    }
+    grid::GridData& sheet1() { return *s->window.mstj(1); }
+    int billrow() { return sheet1().findRow(QStringLiteral("2"), 2, sheet1().colCount() - 1); }
+    bool toolenabled(const char* tool) {
+        const app::ToolInstance* t = app::mainbars().tool(QString::fromLatin1(tool));
+        return t && t->enabled;
+    }
+};
+
+TEST_F(GridEventsWindow, TheToolsStatusBandAndClipboardFollowTheGrid) {
+    ASSERT_GE(billrow(), 2);
+    copiedfrom = QStringLiteral("19");
+    sheet1().setCurrentCell(billrow(), 4);
+    EXPECT_TRUE(toolenabled("miEPaste"));
+    EXPECT_FALSE(toolenabled("miEundo"));
+    copiedfrom.clear();
+    sheet1().setCurrentCell(billrow(), 5);
+    EXPECT_FALSE(toolenabled("miEPaste"));
+
+    grid::GridView* view = f->mstj(1);
+    view->setFocus();
+    sheet1().setCurrentCell(billrow(), 4);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("挖一般土方"));
+
+    sheet1().setCurrentCell(billrow(), 8);
+    sheet1().userMouseUp(billrow(), 8, Qt::LeftButton);
+    const app::ToolInstance* text = app::mainbars().instance(QStringLiteral("barStatus"), QStringLiteral("text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->caption,
+              QStringLiteral("共%1行,%2行,8列,合计:50").arg(sheet1().rowCount() - 1).arg(billrow()));
+}
+
+TEST_F(GridEventsWindow, ABillTextBoxLeftAfterTypingSavesIntoTheBill) {
+    ASSERT_GE(billrow(), 2);
+    sheet1().setCurrentCell(billrow(), 4);
+    auto* work = f->findChild<QTextEdit*>(QStringLiteral("Text1(1)"));
+    ASSERT_NE(work, nullptr);
+    f->sstab1(1)->setCurrentIndex(1);
+    QApplication::processEvents();
+    work->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(work, QStringLiteral("1.挖土"));
+    EXPECT_EQ(s->gridevents.billtextdirty, -1);
+    f->mstj(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 2")).toString(),
+              QStringLiteral("1.挖土"));
+    EXPECT_EQ(s->gridevents.billtextdirty, 0);
+}
+
+}  // namespace
