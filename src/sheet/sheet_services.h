@@ -3,7 +3,10 @@
 // insertion, code entry, cell edits and quantities, row deletion and the
 // repair of orphaned rows (row_delete.h), copy, cut and paste of rows
 // (row_clipboard.h, row_details.h), detail grids, bill codes, the sheet
-// order and relinking. Calls calc/ (pricing, roll-up, fee rows,
+// order and relinking, and the events of the project window's grids
+// (grid_events.h: row/column change, keys, mouse, cell buttons;
+// forms/grid_events applies their results to the window). Calls calc/
+// (pricing, roll-up, fee rows,
 // quantities), prices/ (price list), conversions/ (conversion lists),
 // libraries/ and project/ directly; the dialogs and the parts not built yet
 // through row_engine_services.h, command_hooks.h and the seletab hook below.
