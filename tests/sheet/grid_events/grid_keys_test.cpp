@@ -7,6 +7,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "prices/price_services.h"
 #include "sheet/forms/sheet_events.h"
 
 namespace gj::test {
@@ -65,7 +66,8 @@ TEST_F(GridKeys, OnlyCtrlCopiesAndPastesAndAPastedQuantityIsRepricedAsIfTyped) {
     EXPECT_EQ(copy.clipboard, std::optional<QString>(QStringLiteral("挖土")));
 
     // A plain V writes nothing into the project.
-    moveto(1, r, 8);
+    const int q = colof(QStringLiteral("gcl"));
+    moveto(1, r, q);
     key(1, Qt::Key_V, false, QStringLiteral("9"));
     EXPECT_EQ(number(kQuota, QStringLiteral("gcl")), 5);
 
@@ -191,11 +193,11 @@ TEST_F(GridKeys, EscArrowsAndTheMouse) {
 
     // Any other button: rows, the cell and the sum of the selection.
     grid::GridData& sheet = g(1);
-    const int r = gridrow(1, kQuota);
-    sheet.setCurrentCell(r, 8);
+    const int r = gridrow(1, kQuota), q = colof(QStringLiteral("gcl"));
+    sheet.setCurrentCell(r, q);
     sheet::GridEventResult one = sheet::mouseup(*s, 1, Qt::LeftButton);
-    EXPECT_EQ(one.status, QStringLiteral("共%1行,%2行,8列,合计:5").arg(sheet.rowCount() - 1).arg(r));
-    sheet.setSelectionEnd(gridrow(1, kQuota100), 8);
+    EXPECT_EQ(one.status, QStringLiteral("共%1行,%2行,%3列,合计:5").arg(sheet.rowCount() - 1).arg(r).arg(q));
+    sheet.setSelectionEnd(gridrow(1, kQuota100), q);
     sheet::GridEventResult two = sheet::mouseup(*s, 1, Qt::LeftButton);
     EXPECT_TRUE(two.status->endsWith(QStringLiteral("合计:10")));
     EXPECT_FALSE(two.popupmenu);
