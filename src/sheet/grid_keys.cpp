@@ -183,7 +183,7 @@ GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int
     const grid::GridData* summary = session.window.mstj(12);
     const QString material =
         summary && validcell(*summary, summary->currentRow(), 1) ? summary->text(summary->currentRow(), 1) : QString();
-    for (const auto [sheet, tab] : {std::pair{1, 1}, std::pair{10, 2}}) {
+    for (const auto& [sheet, tab] : {std::pair{1, 1}, std::pair{10, 2}}) {
         grid::GridData* s = session.window.mstj(sheet);
         if (!s || code.isEmpty()) continue;
         const int r = s->findRow(code, 1, 2);

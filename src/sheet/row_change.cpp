@@ -25,8 +25,6 @@ namespace {
 
 const QString kButton = QStringLiteral("...");
 
-bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
-
 // A lookup whose library or table is missing, or which the database
 // refuses, leaves the list or tooltip as it was.
 template <typename F>
@@ -402,7 +400,7 @@ void auditlist(Move& m) {
     double v = 0;
     if (!num::isNumeric(m.g.text(m.row, 0), &v)) return;
     const QString id = num::plainText(v);
-    for (const auto [sheet, tab] : {std::pair{1, 1}, std::pair{10, 2}}) {
+    for (const auto& [sheet, tab] : {std::pair{1, 1}, std::pair{10, 2}}) {
         grid::GridData* g = m.s.window.mstj(sheet);
         if (!g || g->rowCount() <= 2) continue;
         const int r = g->findRow(id, 2, g->colCount() - 1);

@@ -12,11 +12,12 @@
 namespace gj::conversions {
 
 void showfrmzlje(project::ProjectSession& session, const QString& caption, const QString& key, QWidget* parent) {
+    // The grid outlives the dialog's view of it.
+    grid::GridData data(2, 10, 2, 1);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Frmzlje"));
     dialog.setWindowTitle(caption);
     dialog.setProperty("tag", key);
-    grid::GridData data(2, 10, 2, 1);
     const QStringList heads = {QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("名称"),
                                QStringLiteral("计算式"), QStringLiteral("单位"), QStringLiteral("数量"),
                                QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")};

@@ -149,7 +149,7 @@ void wiregrid(project::Fortb& w, int n) {
     project::ProjectSession* s = &w.session();
     QObject::connect(g, &grid::GridData::keyDown, &w, [pw, s, n](int key, Qt::KeyboardModifiers mods, bool& handled) {
         if (!pw) return;
-        const bool ctrl = mods & Qt::ControlModifier;
+        const bool ctrl = mods.testFlag(Qt::ControlModifier);
         const QString clip = ctrl && key == Qt::Key_V ? QGuiApplication::clipboard()->text() : QString();
         const GridEventResult r = keydown(*s, n, key, ctrl, clip);
         handled = r.handled;

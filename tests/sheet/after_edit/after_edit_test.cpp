@@ -316,22 +316,21 @@ TEST_F(AfterEdit, ATwelveDigitBillCodeIsFilledFromItsFirstNine) {
 
 TEST_F(AfterEdit, AWorkContentPickedOnABillAddsAContentRowOnce) {
     openlibraries();
+    // The bill of library code 010101002: entering its code cell offers its
+    // work contents.
+    d().execute(QStringLiteral("UPDATE tjb SET debh = '010101002' WHERE id = ?"), {kBill});
     const QString code = text(kBill, QStringLiteral("deh"));
-    g(1).setColComboList(2, QStringLiteral("|开挖|装车运输"));
-    type(kBill, 2, QStringLiteral("装车运输"));
+    type(kBill, 2, QStringLiteral("运输"));
     EXPECT_EQ(text(kBill, QStringLiteral("deh")), code);  // the bill keeps its code
     EXPECT_EQ(g(1).text(gridrow(1, kBill), 2), code);
-    const QVariant added =
-        d().scalar(QStringLiteral("SELECT lb FROM tjb WHERE dwxs = ? AND mc = '装车运输'"), {kBill});
+    const QVariant added = d().scalar(QStringLiteral("SELECT lb FROM tjb WHERE dwxs = ? AND mc = '运输'"), {kBill});
     EXPECT_EQ(added.toString(), QStringLiteral("内容"));
     EXPECT_TRUE(g(1).colComboList(2).isEmpty());
 
-    g(1).setColComboList(2, QStringLiteral("|开挖|装车运输"));
-    type(kBill, 2, QStringLiteral("装车运输"));
-    EXPECT_EQ(
-        d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ? AND mc = '装车运输'"), {kBill})
-            .toInt(),
-        1);
+    g(1).setCurrentCell(gridrow(1, kBill), 4);
+    type(kBill, 2, QStringLiteral("运输"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ? AND mc = '运输'"), {kBill}).toInt(),
+              1);
     ASSERT_FALSE(prompts().texts().isEmpty());
     EXPECT_EQ(prompts().texts().last(), QStringLiteral("选择的工作内容已存在!不能添加内容!"));
 }

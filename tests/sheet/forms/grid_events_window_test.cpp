@@ -111,12 +111,12 @@ TEST_F(GridEventsWindow, ABillTextBoxLeftAfterTypingSavesIntoTheBill) {
     QApplication::processEvents();
     work->setFocus();
     QApplication::processEvents();
-    QTest::keyClicks(work, QStringLiteral("1.挖土"));
+    QTest::keyClicks(work, QStringLiteral("1.dig"));
     EXPECT_EQ(s->gridevents.billtextdirty, -1);
     f->mstj(1)->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 2")).toString(),
-              QStringLiteral("1.挖土"));
+              QStringLiteral("1.dig"));
     EXPECT_EQ(s->gridevents.billtextdirty, 0);
 }
 

@@ -82,7 +82,7 @@ TEST_F(RowChange, ItemSheetCellsAreEditableByKindColumnAndHeader) {
         sheet.setColComboList(10 + i, QString());
     }
     sheet.setText(0, 5, QStringLiteral("合价"));
-    transporttypes() = QStringLiteral("汽车运输|人力运输|");
+    sheet::transporttypes() = QStringLiteral("汽车运输|人力运输|");
     struct Case {
         const char* kind;  // shown in column 3 of the quota row (empty: the bill row)
         int col;
@@ -116,11 +116,13 @@ TEST_F(RowChange, ItemSheetCellsAreEditableByKindColumnAndHeader) {
         const bool onbill = QByteArray(c.kind).isEmpty();
         const int r = onbill ? bill : quota;
         if (!onbill) sheet.setText(r, 3, QString::fromUtf8(c.kind));
-        sheet.setText(r, 9, num::plainText(c.price));
         sheet.setText(r, c.col, QString::fromUtf8(c.text));
+        sheet.setText(r, 9, num::plainText(c.price));
         moveto(1, r, c.col);
         EXPECT_EQ(sheet.isEditable(), c.editable);
-        if (c.list) EXPECT_EQ(sheet.colComboList(c.col), QString::fromUtf8(c.list));
+        if (c.list) {
+            EXPECT_EQ(sheet.colComboList(c.col), QString::fromUtf8(c.list));
+        }
         sheet.setText(r, c.col, QString());
     }
 }
@@ -289,7 +291,7 @@ TEST_F(RowChange, DetailGridsTakeTheirButtonsByToggle) {
     EXPECT_FALSE(program.isEditable());
 
     // Grids 11 and 13: button column 5 / 3, rate column 7 / 5 with "|".
-    for (const auto [n, button, rate] : {std::tuple{11, 5, 7}, std::tuple{13, 3, 5}}) {
+    for (const auto& [n, button, rate] : {std::tuple{11, 5, 7}, std::tuple{13, 3, 5}}) {
         SCOPED_TRACE(n);
         grid::GridData& fees = side(n, 3, 12);
         fees.setText(1, 8, QStringLiteral("5|6"));
