@@ -4,8 +4,9 @@
 // one row down in the name column and runs the row/column change the grid
 // reports: fee files checked, the row made current, the names of its
 // library code listed, the cell's editability, the lower tabs. 1,000 moves;
-// the median per move is printed. Target: under 10 ms, not growing with
-// the sheet.
+// the median per move is printed. Target: under 10 ms. (Every generated
+// quota shares one library code, so the names list reads them all: the
+// move costs more on the larger sheet.)
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
