@@ -18,6 +18,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "sheet/command_hooks.h"
+#include "sheet/row_clipboard.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
@@ -31,7 +32,6 @@ protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
     project::Fortb* f = nullptr;
-    QString copiedfrom;
 
     void SetUp() override {
         app::resetappstate();
@@ -52,7 +52,6 @@ protected:
         d.execute(insert, {1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("演示工程"), 0, 0, QString(), QString()});
         d.execute(insert, {2, 1, 1, 2, QStringLiteral("清单"), QStringLiteral("挖一般土方"), 50, 2,
                            QStringLiteral("m3"), QStringLiteral("010101002001")});
-        sheet::commandhooks().copybuffer = [this](int entry) { return entry == 1 ? copiedfrom : QString(); };
         project::buildunittree(*s);
         main = std::make_unique<QMainWindow>();
         f = new project::Fortb(*s, project::ProductFlags{});
@@ -63,6 +62,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
+        sheet::clearcopybuffer();
         sheet::resetcommandhooks();
         project::windowhooks() = {};
         sheet::sheethooks() = {};
@@ -79,11 +79,12 @@ protected:
 
 TEST_F(GridEventsWindow, TheToolsStatusBandAndClipboardFollowTheGrid) {
     ASSERT_GE(billrow(), 2);
-    copiedfrom = QStringLiteral("19");
+    sheet::copybuffer().kind = QStringLiteral("1");
+    sheet::copybuffer().sourcegrid = 19;
     sheet1().setCurrentCell(billrow(), 4);
     EXPECT_TRUE(toolenabled("miEPaste"));
     EXPECT_FALSE(toolenabled("miEundo"));
-    copiedfrom.clear();
+    sheet::clearcopybuffer();
     sheet1().setCurrentCell(billrow(), 5);
     EXPECT_FALSE(toolenabled("miEPaste"));
 

@@ -9,6 +9,7 @@
 #include "prices/command_hooks.h"
 #include "sheet/command_hooks.h"
 #include "sheet/grid_events.h"
+#include "sheet/row_clipboard.h"
 
 namespace gj::test {
 
@@ -16,7 +17,6 @@ class GridEventsFixture : public EditFixture {
 protected:
     QStringList calls;          // what the hooks were asked
     bool undoring = false;      // the undo ring of every grid has an entry
-    QString copiedfrom;         // copy buffer entry 1
 
     void SetUp() override {
         EditFixture::SetUp();
@@ -26,17 +26,25 @@ protected:
             calls << QStringLiteral("undoedit %1 %2").arg(grid).arg(action);
             return undoring;
         };
-        h.copybuffer = [this](int entry) { return entry == 1 ? copiedfrom : QString(); };
         h.insertfromlibrary = [this](project::ProjectSession&, int grid) {
             calls << QStringLiteral("insertfromlibrary %1").arg(grid);
         };
         sheet::sheethooks().seletab = [this](project::ProjectSession&) { calls << QStringLiteral("seletab"); };
     }
     void TearDown() override {
+        sheet::clearcopybuffer();
         sheet::resetcommandhooks();
         libraries::resetcommandhooks();
         prices::resetcommandhooks();
         EditFixture::TearDown();
+    }
+
+    // Rows copied from grid `from` ("" nothing copied).
+    void copiedfrom(const QString& from) {
+        sheet::clearcopybuffer();
+        if (from.isEmpty()) return;
+        sheet::copybuffer().kind = QStringLiteral("1");
+        sheet::copybuffer().sourcegrid = from.toInt();
     }
 
     void openlibraries() {

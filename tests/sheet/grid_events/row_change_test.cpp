@@ -60,7 +60,7 @@ TEST_F(RowChange, TheUndoToolFollowsTheGridsRingAndPasteTheCopyBuffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.grid << " " << c.copiedfrom);
-        copiedfrom = QString::fromLatin1(c.copiedfrom);
+        copiedfrom(QString::fromLatin1(c.copiedfrom));
         undoring = c.ring;
         calls.clear();
         const sheet::GridEventResult r = moveto(c.grid, 2, 1);
