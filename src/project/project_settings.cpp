@@ -10,9 +10,13 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
+#include "calc/rate_classes.h"
+#include "calc/rollup.h"
+#include "exchange/template_script.h"
 #include "project/password.h"
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
+#include "sheet/sheet_layout.h"
 
 namespace gj::project {
 
@@ -41,12 +45,12 @@ bool validformat(const QString& fmt) {
     return re.match(fmt).hasMatch();
 }
 
-void rollupitemsheets(ProjectSession& session, const std::function<void(ProjectSession&, int)>& rollup) {
-    if (!rollup) return;
+// The full roll-up of sheets 1 and 10; the current sheet is kept.
+void rollupitemsheets(ProjectSession& session) {
     const int keep = session.cursheet;
     for (int sheet : {1, 10}) {
         session.cursheet = sheet;
-        rollup(session, sheet);
+        calc::rollupsheet(session, 1);
     }
     session.cursheet = keep;
 }
@@ -377,9 +381,9 @@ SettingsResult applysettingsform(ProjectSession& session, const SettingsForm& fo
     }
 
     // 9. Layout of the item sheets.
-    if (effects.relayout && services.settjb) {
-        services.settjb(session, 1);
-        services.settjb(session, 10);
+    if (effects.relayout) {
+        sheet::settjb(session, 1);
+        sheet::settjb(session, 10);
     }
     result.relayout = effects.relayout;
 
@@ -394,7 +398,7 @@ SettingsResult applysettingsform(ProjectSession& session, const SettingsForm& fo
 
     // 11. Repricing and roll-up.
     if (effects.reprice && hasdb) tryexecute(*db, QStringLiteral("UPDATE tjb SET zjid=0"));
-    if (effects.rollup) rollupitemsheets(session, services.rollupsheet);
+    if (effects.rollup) rollupitemsheets(session);
     result.reprice = effects.reprice;
     result.rollup = effects.rollup;
     return result;
@@ -422,9 +426,18 @@ std::optional<QString> ratetemplate(const QString& programfolder, const QString&
 namespace {
 
 void applyratetemplate(ProjectSession& session, const SettingsRowServices& services) {
-    if (!services.applybti) return;
     if (const auto path = ratetemplate(services.programfolder, session.regionclass))
-        services.applybti(session, *path);
+        exchange::applybti(session, 1, *path);
+}
+
+// The class's rates in the fee rows that list one for it.
+void changerates(ProjectSession& session, const QString& cls) {
+    if (db::Database* db = session.projectdb.get(); db && db->isOpen()) {
+        try {
+            calc::changelb(*db, 1, cls);
+        } catch (const db::DbError&) {
+        }
+    }
 }
 
 void commonstep(ProjectSession& session, const QString& xtxxkey, const QString& gcxxkey, const QString& value,
@@ -476,7 +489,7 @@ void writeoverheads(ProjectSession& session, const QString& column) {
 
 bool changemanagementclass(ProjectSession& session, const QString& cls, const SettingsRowServices& services) {
     if (services.regioncode == QStringLiteral("6")) {
-        if (services.changelb) services.changelb(session, cls);
+        changerates(session, cls);
         session.regionclass = cls;
         return true;
     }
@@ -487,14 +500,14 @@ bool changemanagementclass(ProjectSession& session, const QString& cls, const Se
     const QString column = overheadcolumn(cls);
     if (!column.isEmpty()) {
         writeoverheads(session, column);
-        rollupitemsheets(session, services.rollupsheet);
+        rollupitemsheets(session);
     }
     commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
     return true;
 }
 
 void changeprojectclass(ProjectSession& session, const QString& cls, const SettingsRowServices& services) {
-    if (services.changelb) services.changelb(session, cls);
+    changerates(session, cls);
     session.projectclass = cls;
     commonstep(session, QStringLiteral("工程类别"), QStringLiteral("zylb"), cls, services);
 }
@@ -523,7 +536,7 @@ void changepricedecimals(ProjectSession& session, const QString& fmt) {
 
 void changecapacityvoltage(ProjectSession& session, const QString& choice, const QStringList& choices,
                            const SettingsRowServices& services) {
-    if (services.changelb) services.changelb(session, choice);
+    changerates(session, choice);
     if (db::Database* db = session.projectdb.get(); db && db->isOpen()) {
         try {
             writextxx(*db, QStringLiteral("容量及电压"), writecapacityvoltage({choice, choices}),

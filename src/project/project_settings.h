@@ -110,21 +110,15 @@ void defaultcolours(SettingsForm& form);
 
 // ---- OK ----
 
-// What OK asks of the window and of other parts of the program. Empty
-// callbacks are passed over.
+// What OK asks of the window. Empty callbacks are passed over. The sheet
+// layout (sheet::settjb), the roll-up (calc::rollupsheet), the class rates
+// (calc::changelb) and the rate scripts (exchange::applybti) are called
+// directly.
 //
-// Services that remain, and what fills each:
-//   applyuppertabs, applylowertabs, applyfeetools, setdjtab, reportbar,
-//   regeneratereport, unittreevisible, toggleunittree   the project window
-//                       (forms/frmycl), notifications to forms
-//   settjb, rollupsheet  sheet::settjb and calc::rollupsheet, passed in by
-//                       forms/frmycl; their code exists, so they are to be
-//                       called directly (the settings tests still record
-//                       them, and need a laid-out fixture before they go).
-// SettingsRowServices below: changelb (calc::changelb), rollupsheet and
-// applybti (exchange::applybti) are likewise existing engine code passed in
-// by forms/info_page_view and to be called directly; regioncode and
-// programfolder are plain context.
+// Hooks that remain, all of them notifications to the project window
+// (forms/frmycl): applyuppertabs, applylowertabs, applyfeetools, setdjtab,
+// reportbar, regeneratereport, unittreevisible, toggleunittree.
+// SettingsRowServices below holds plain context only.
 struct SettingsServices {
     // Program-wide colours and the file that keeps them (设置.ini).
     common::RowColours* colours = nullptr;
@@ -137,10 +131,8 @@ struct SettingsServices {
     std::function<void(ProjectSession&, int lb)> setdjtab;
     std::function<void(ProjectSession&, bool line, bool blank)> reportbar;  // butline, butblank
     std::function<void(ProjectSession&)> regeneratereport;                 // only when tab 6 shows
-    std::function<void(ProjectSession&, int sheet)> settjb;
     std::function<bool(ProjectSession&)> unittreevisible;
     std::function<void(ProjectSession&)> toggleunittree;  // Command3
-    std::function<void(ProjectSession&, int sheet)> rollupsheet;
 };
 
 struct SettingsResult {
@@ -175,9 +167,6 @@ struct SettingsRowServices {
     QString regioncode;      // RegionProfile's one-character code
     QString programfolder;   // where 模板文件 is
     QString classlabel = QStringLiteral("管理类别:");
-    std::function<void(ProjectSession&, const QString& cls)> changelb;  // changelb(1, cls)
-    std::function<void(ProjectSession&, int sheet)> rollupsheet;
-    std::function<void(ProjectSession&, const QString& path)> applybti;  // applybti(1, path)
 };
 
 // The overhead column of the quota table for a management class; empty

@@ -18,12 +18,10 @@
 #include <QVBoxLayout>
 
 #include "platform/common/program_state.h"
-#include "calc/rollup.h"
 #include "reports/report_services.h"
 #include "platform/files/program_folder.h"
 #include "project/forms/fortb.h"
 #include "project/project_session.h"
-#include "sheet/sheet_layout.h"
 
 namespace gj::project {
 
@@ -323,14 +321,11 @@ SettingsServices settingsservices(Fortb& window) {
         if (auto* a = w->abar1(3)->findChild<QAction*>(QStringLiteral("butline"))) a->setChecked(line);
         if (auto* a = w->abar1(3)->findChild<QAction*>(QStringLiteral("butblank"))) a->setChecked(blank);
     };
-    // The sheet in session.cursheet, full roll-up (mode 1).
-    s.rollupsheet = [](ProjectSession& session, int) { calc::rollupsheet(session, 1); };
     s.regeneratereport = [w](ProjectSession& session) {
         if (!w || w->sstab1(0)->currentIndex() != 6) return;
         if (QTreeWidgetItem* item = w->tree1(6) ? w->tree1(6)->currentItem() : nullptr)
             reports::loadview(session, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
     };
-    s.settjb = [](ProjectSession& session, int sheet) { sheet::settjb(session, sheet); };
     s.unittreevisible = [](ProjectSession& session) { return session.window.unittreeshown; };
     s.toggleunittree = [w](ProjectSession&) {
         if (w) w->toggleunittree();

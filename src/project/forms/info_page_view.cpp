@@ -14,9 +14,6 @@
 
 #include "platform/common/program_state.h"
 #include "project/window_slots.h"
-#include "calc/rate_classes.h"
-#include "calc/rollup.h"
-#include "exchange/template_script.h"
 #include "libraries/library_browse.h"
 #include "prices/resource_list.h"
 #include "sheet/after_edit.h"
@@ -127,11 +124,6 @@ SettingsRowServices rowservices() {
     SettingsRowServices r;
     r.regioncode = common::programstate().region.regioncode;
     r.programfolder = files::ProgramFolder::home();
-    r.changelb = [](ProjectSession& s, const QString& cls) {
-        if (s.projectdb) calc::changelb(*s.projectdb, 1, cls);
-    };
-    r.rollupsheet = [](ProjectSession& s, int) { calc::rollupsheet(s, 1); };
-    r.applybti = [](ProjectSession& s, const QString& path) { exchange::applybti(s, 1, path); };
     return r;
 }
 

@@ -1,16 +1,20 @@
 // The project settings: option rules, what OK writes and in which order,
-// and the settings row of upper tab 0.
+// and the settings row of upper tab 0. The sheets' layout, roll-up, class
+// rates and rate scripts are watched through what they do to the project.
 #include "project/project_settings.h"
 
 #include <QDir>
 #include <QFile>
 
+#include "calc/fee_program.h"
+#include "calc/rollup_state.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/password.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -34,10 +38,6 @@ struct SettingsFixture : ::testing::Test {
         session.detailtabvisible.visible = QList<bool>(3, true);
         services.colours = &colours;
         services.colourfile = QDir(gj::test::tempDir()).filePath("设置.ini");
-        services.settjb = [this](ProjectSession&, int s) { calls << QStringLiteral("settjb%1").arg(s); };
-        services.rollupsheet = [this](ProjectSession& ss, int s) {
-            calls << QStringLiteral("rollup%1/%2").arg(s).arg(ss.cursheet);
-        };
         services.setdjtab = [this](ProjectSession&, int lb) { calls << QStringLiteral("setdjtab%1").arg(lb); };
         services.applyuppertabs = [this](ProjectSession&) { calls << "upper"; };
         services.applylowertabs = [this](ProjectSession&) { calls << "lower"; };
@@ -236,27 +236,76 @@ TEST_F(SettingsFixture, ColoursFileHoldsEightSignedLines) {
     EXPECT_EQ(colours[1], common::defaultrowcolours()[1]);
 }
 
-TEST_F(SettingsFixture, ChangedOptionsRepriceRelayAndRollUp) {
-    addrow(1, 1, "子目", "A1-1");
-    addrow(2, 10, "子目", "A1-2");
+// The demo bill-of-quantities template (its layouts and the fee program of
+// unit 3) with a bill and two items in sheet 1 and an item in sheet 10,
+// each item with one labour resource at 100.
+struct SettingsOnTemplate : SettingsFixture {
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        test::templatecopy(session, "演示清单计价");
+        session.loadsettings();
+        session.curunit = 3;
+        calc::rollupstate(session) = {};
+        calc::composefeeformulas(session);
+        row(10, 1, "清单", 2, 1, 0, 2);
+        row(11, 1, "子目", 3, 2, 10, 1);
+        row(12, 1, "子目", 3, 2, 10, 2);
+        row(20, 10, "子目", 3, 2, 0, 1);
+    }
+    void row(qint64 id, int bg, const QString& lb, int delb, int lbid, qint64 parent, double gcl) {
+        d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, deh, mc, fy) "
+                    "VALUES (?,3,?,?,?,?,?,?,?,1,?,?,?)",
+                    {id, bg, id, lbid, parent, lb, delb, gcl, QStringLiteral("1-%1").arg(id),
+                     QStringLiteral("项目%1").arg(id), QString::number(bg)});
+        if (lb == "子目")
+            d().execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) "
+                        "VALUES (?,1,'rg','人工','工日',100,100,1,1,1)",
+                        {id});
+    }
+    double num(qint64 id, const QString& field) {
+        return d().scalar("SELECT " + field + " FROM tjb WHERE id = ?", {id}).toDouble();
+    }
+    bool shown(int sheet, qint64 id) {
+        const grid::GridData& g = *session.window.mstj(sheet);
+        return g.colCount() > 0 && g.findRow(QString::number(id), 2, g.colCount() - 1) >= 0;
+    }
+};
+
+TEST_F(SettingsOnTemplate, ChangedOptionsRepriceRelayAndRollUp) {
     session.cursheet = 10;
+    // 21 alone lays sheets 1 and 10 out again and loads them; nothing is priced.
     SettingsForm f = loadsettingsform(session, colours);
     clickoption(f, 21, true);
-    clickoption(f, 23, true);
-    const auto r = applysettingsform(session, f, services);
-    EXPECT_TRUE(r.relayout && r.reprice && r.rollup);
-    EXPECT_EQ(calls, (QStringList{"settjb1", "settjb10", "rollup1/1", "rollup10/10"}));
-    EXPECT_EQ(unpriced(), 2);
+    auto r = applysettingsform(session, f, services);
+    EXPECT_TRUE(r.relayout && !r.reprice && !r.rollup);
+    EXPECT_TRUE(shown(1, 11) && shown(1, 12) && shown(10, 20));
+    EXPECT_EQ(num(11, "hj"), 0.0);
     EXPECT_EQ(session.cursheet, 10);
 
-    // Only 38: rolled up without clearing the priced marks.
-    d().execute("UPDATE tjb SET zjid=1");
-    calls.clear();
+    // 23 clears every priced mark, and the roll-up of both sheets prices the
+    // items and totals the bill.
+    f = loadsettingsform(session, colours);
+    clickoption(f, 23, true);
+    r = applysettingsform(session, f, services);
+    EXPECT_TRUE(!r.relayout && r.reprice && r.rollup);
+    EXPECT_EQ(unpriced(), 0);
+    EXPECT_GT(num(11, "hj"), 0.0);
+    EXPECT_GT(num(20, "hj"), 0.0);
+    EXPECT_DOUBLE_EQ(num(10, "hj"), num(11, "hj") + num(12, "hj"));
+    EXPECT_EQ(session.cursheet, 10);
+
+    // 38 alone: rolled up without repricing. A changed resource price is not
+    // taken, a stale bill total is.
+    const double item = num(11, "hj");
+    d().execute("UPDATE hlb SET scdj=200 WHERE id=11");
+    d().execute("UPDATE tjb SET hj=999 WHERE id=10");
     f = loadsettingsform(session, colours);
     clickoption(f, 38, true);
-    applysettingsform(session, f, services);
-    EXPECT_EQ(calls, (QStringList{"rollup1/1", "rollup10/10"}));
+    r = applysettingsform(session, f, services);
+    EXPECT_TRUE(!r.relayout && !r.reprice && r.rollup);
     EXPECT_EQ(unpriced(), 0);
+    EXPECT_EQ(num(11, "hj"), item);
+    EXPECT_NE(num(10, "hj"), 999.0);
 }
 
 TEST_F(SettingsFixture, Option46SetsAdjustmentPrices) {
@@ -326,20 +375,22 @@ struct SettingsRow : SettingsFixture {
     db::Database lib;
     void SetUp() override {
         SettingsFixture::SetUp();
+        // The rate scripts run on a connection of their own: a project file.
+        test::newprojectdb(session, gj::test::tempDir() + "/settings row.vxqd");
         session.curunit = 7;
         lib.openMemory();
         lib.execute("CREATE TABLE deb (deh TEXT, ylglf REAL, elglf REAL, slglf REAL)");
         lib.execute("INSERT INTO deb VALUES ('A1-1', 30, 20, 10), ('A1-2', 300, 200, 100)");
         row.regioncode = "1";
         row.programfolder = gj::test::programFolder();
-        row.changelb = [this](ProjectSession&, const QString& c) { calls << "changelb:" + c; };
-        row.rollupsheet = services.rollupsheet;
-        row.applybti = [this](ProjectSession&, const QString& p) { calls << "bti:" + QFileInfo(p).fileName(); };
+        // The unit's overhead rate, with the rate of each class.
+        d().execute("INSERT INTO zjb (glid, fy, \"row\", LayerID, dh, gs, fl1, st) "
+                    "VALUES (7, '1', 1, '001', 'glf', 'rgf*gcl', '10', '10[一类]|8[二类]|6[三类]')");
         addrow(1, 1, "子目", "A1-1");
         addrow(2, 10, "子目", "A1-2");
         addrow(3, 1, "清单", "A1-1");
-        // A quota item the sheets do not show (another unit's row).
-        d().execute("INSERT INTO tjb (id, glid, bg, lb, debh, zjid) VALUES (4, 8, 1, '子目', 'A1-1', 1)");
+        // A quota item the sheets do not show (another unit's row, not priced).
+        d().execute("INSERT INTO tjb (id, glid, bg, lb, debh, zjid) VALUES (4, 8, 1, '子目', 'A1-1', 0)");
         for (qint64 id : {1, 2, 3, 4}) d().execute("INSERT INTO hlb (id, cjid, shl) VALUES (?, 'glf', 1)", {id});
         // The sheet grids: kind in column 3, the tjb id in the last column;
         // rows 0 and 1 are headings, and a 子目 row without an id is passed over.
@@ -363,17 +414,19 @@ struct SettingsRow : SettingsFixture {
         auto owned = std::make_unique<db::Database>(std::move(lib));
         session.libraries.quotalibdb = std::move(owned);
     }
-    void maketemplate(const QString& cls) {
+    // The class's rate script: it sets the overhead rate to `rate`.
+    void maketemplate(const QString& cls, const QString& rate) {
         QDir(row.programfolder).mkpath("模板文件");
         QFile f(QDir(row.programfolder).filePath("模板文件/" + cls + "费率.bti"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("title\n");
+        f.write(("演示费率\nUPDATE zjb set fl1 = '" + rate + "' WHERE dh = 'glf'\n").toUtf8());
     }
+    QString overheadrate() { return d().scalar("SELECT fl1 FROM zjb WHERE dh='glf'").toString(); }
 };
 
 TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     withlibrary();
-    maketemplate("二类");
+    maketemplate("二类", "7.5");
     gj::test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(changemanagementclass(session, "二类", row));
     EXPECT_EQ(gj::test::prompts().texts(), QStringList{"是否统一设置管理类别:[二类]?"});
@@ -382,10 +435,13 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=2").toDouble(), 200.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=3").toDouble(), 1.0);  // not a 子目
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=4").toDouble(), 1.0);  // not shown in the sheets
-    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0").toString(), "1,2");
+    // Items 1 and 2, marked for repricing, are priced again by the roll-up
+    // of sheets 1 and 10; another unit's row is left as it was.
+    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0").toString(), "4");
+    EXPECT_EQ(session.cursheet, 1);
     EXPECT_EQ(xtxx("地区类别"), "二类");
     EXPECT_EQ(readgcxx(d(), "dqlb"), QStringLiteral("二类"));
-    EXPECT_EQ(calls, (QStringList{"rollup1/1", "rollup10/10", "bti:二类费率.bti"}));
+    EXPECT_EQ(overheadrate(), "7.5");  // the class's rate script ran
 }
 
 TEST_F(SettingsRow, ManagementClassNoChangesNothing) {
@@ -396,16 +452,16 @@ TEST_F(SettingsRow, ManagementClassNoChangesNothing) {
     EXPECT_EQ(session.regionclass, "一类");
     EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 4.0);
     EXPECT_EQ(xtxx("地区类别"), "一类");
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(overheadrate(), "10");
 }
 
 TEST_F(SettingsRow, RegionSixOnlyReselectsRates) {
     row.regioncode = "6";
-    maketemplate("二类");
+    maketemplate("二类", "7.5");
     EXPECT_TRUE(changemanagementclass(session, "二类", row));
     EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
     EXPECT_EQ(session.regionclass, "二类");
-    EXPECT_EQ(calls, QStringList{"changelb:二类"});
+    EXPECT_EQ(overheadrate(), "8");  // the class's rate from the fee row; no script
     EXPECT_EQ(xtxx("地区类别"), "一类");
 }
 
@@ -415,28 +471,36 @@ TEST_F(SettingsRow, OtherClassTextSkipsOverheadsButDoesTheCommonStep) {
     EXPECT_TRUE(changemanagementclass(session, "特类", row));
     EXPECT_EQ(d().scalar("SELECT sum(shl) FROM hlb").toDouble(), 4.0);
     EXPECT_EQ(xtxx("地区类别"), "特类");
-    EXPECT_TRUE(calls.isEmpty());  // no template 特类费率.bti
+    EXPECT_EQ(overheadrate(), "10");  // no script 特类费率.bti
+    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0").toString(), "4");
 }
 
 TEST_F(SettingsRow, ProjectClassCapacityAndOffshore) {
     session.regionclass = "一类";
-    maketemplate("一类");
     writextxx(d(), "工程类别", "一类");
     changeprojectclass(session, "三类", row);
     EXPECT_EQ(session.projectclass, "三类");
     EXPECT_EQ(xtxx("工程类别"), "三类");
-    EXPECT_EQ(calls, (QStringList{"changelb:三类", "bti:一类费率.bti"}));
+    EXPECT_EQ(overheadrate(), "6");  // the project class's rate
 
-    calls.clear();
+    // With the management class's rate script, each change runs it after
+    // the class's rates.
+    maketemplate("一类", "9");
+    changeprojectclass(session, "二类", row);
+    EXPECT_EQ(overheadrate(), "9");
+    d().execute("UPDATE zjb SET fl1='1'");
     changecapacityvoltage(session, "220kV", {"110kV", "220kV"}, row);
     EXPECT_EQ(xtxx("容量及电压"), "<none>");  // existing rows only
     writextxx(d(), "容量及电压", "110kV|110kV|220kV");
     changecapacityvoltage(session, "220kV", {"110kV", "220kV"}, row);
     EXPECT_EQ(xtxx("容量及电压"), "220kV|110kV|220kV");
+    EXPECT_EQ(overheadrate(), "9");
+    d().execute("UPDATE zjb SET fl1='1'");
 
     changeoffshore(session, true, row);
     EXPECT_EQ(session.offshore, "1");
     EXPECT_EQ(xtxx("是否外海"), "<none>");
+    EXPECT_EQ(overheadrate(), "9");
     writextxx(d(), "是否外海", "否");
     changeoffshore(session, true, row);
     EXPECT_EQ(xtxx("是否外海"), "是");
