@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "calc/fee_program.h"
-#include "calc/rollup_state.h"
+#include "calc/rollup.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -238,6 +238,7 @@ TEST_F(SettingsFixture, ColoursFileHoldsEightSignedLines) {
 
 // The demo bill-of-quantities template (its layouts and the fee program of
 // unit 3) with a bill and two items in sheet 1 and an item in sheet 10,
+// each under its sheet's top row,
 // each item with one labour resource at 100.
 struct SettingsOnTemplate : SettingsFixture {
     void SetUp() override {
@@ -247,10 +248,12 @@ struct SettingsOnTemplate : SettingsFixture {
         session.curunit = 3;
         calc::rollupstate(session) = {};
         calc::composefeeformulas(session);
-        row(10, 1, "清单", 2, 1, 0, 2);
+        row(1, 1, "工程", 0, 0, 0, 0);
+        row(10, 1, "清单", 2, 1, 1, 2);
         row(11, 1, "子目", 3, 2, 10, 1);
         row(12, 1, "子目", 3, 2, 10, 2);
-        row(20, 10, "子目", 3, 2, 0, 1);
+        row(2, 10, "工程", 0, 0, 0, 0);
+        row(20, 10, "子目", 3, 1, 2, 1);
     }
     void row(qint64 id, int bg, const QString& lb, int delb, int lbid, qint64 parent, double gcl) {
         d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, deh, mc, fy) "
@@ -265,6 +268,7 @@ struct SettingsOnTemplate : SettingsFixture {
     double num(qint64 id, const QString& field) {
         return d().scalar("SELECT " + field + " FROM tjb WHERE id = ?", {id}).toDouble();
     }
+    int unpricedItems() { return d().scalar("SELECT count(*) FROM tjb WHERE zjid=0 AND lb='子目'").toInt(); }
     bool shown(int sheet, qint64 id) {
         const grid::GridData& g = *session.window.mstj(sheet);
         return g.colCount() > 0 && g.findRow(QString::number(id), 2, g.colCount() - 1) >= 0;
@@ -278,20 +282,25 @@ TEST_F(SettingsOnTemplate, ChangedOptionsRepriceRelayAndRollUp) {
     clickoption(f, 21, true);
     auto r = applysettingsform(session, f, services);
     EXPECT_TRUE(r.relayout && !r.reprice && !r.rollup);
-    EXPECT_TRUE(shown(1, 11) && shown(1, 12) && shown(10, 20));
+    EXPECT_TRUE(shown(1, 11));
+    EXPECT_TRUE(shown(1, 12));
+    EXPECT_TRUE(shown(10, 20));
     EXPECT_EQ(num(11, "hj"), 0.0);
-    EXPECT_EQ(session.cursheet, 10);
+    EXPECT_EQ(session.cursheet, 1);  // the loaded sheet, as after every layout
 
     // 23 clears every priced mark, and the roll-up of both sheets prices the
-    // items and totals the bill.
+    // items and totals the bill; the current sheet is kept.
+    session.cursheet = 10;
+
     f = loadsettingsform(session, colours);
     clickoption(f, 23, true);
     r = applysettingsform(session, f, services);
     EXPECT_TRUE(!r.relayout && r.reprice && r.rollup);
-    EXPECT_EQ(unpriced(), 0);
+    EXPECT_EQ(unpricedItems(), 0);
     EXPECT_GT(num(11, "hj"), 0.0);
     EXPECT_GT(num(20, "hj"), 0.0);
-    EXPECT_DOUBLE_EQ(num(10, "hj"), num(11, "hj") + num(12, "hj"));
+    // The bill's total is its rounded unit price times its quantity.
+    EXPECT_NEAR(num(10, "hj"), num(11, "hj") + num(12, "hj"), 0.05);
     EXPECT_EQ(session.cursheet, 10);
 
     // 38 alone: rolled up without repricing. A changed resource price is not
@@ -303,9 +312,9 @@ TEST_F(SettingsOnTemplate, ChangedOptionsRepriceRelayAndRollUp) {
     clickoption(f, 38, true);
     r = applysettingsform(session, f, services);
     EXPECT_TRUE(!r.relayout && !r.reprice && r.rollup);
-    EXPECT_EQ(unpriced(), 0);
+    EXPECT_EQ(unpricedItems(), 0);
     EXPECT_EQ(num(11, "hj"), item);
-    EXPECT_NE(num(10, "hj"), 999.0);
+    EXPECT_DOUBLE_EQ(num(10, "hj"), num(11, "hj") + num(12, "hj"));  // 清单合价=子目合价
 }
 
 TEST_F(SettingsFixture, Option46SetsAdjustmentPrices) {
