@@ -27,6 +27,23 @@ QStandardItem* LibraryTree::addNode(QStandardItem* parent, const QString& key, c
 
 QStandardItem* LibraryTree::node(const QString& key) const { return m_keys.value(key, nullptr); }
 
+bool LibraryTree::removeNode(const QString& key) {
+    QStandardItem* item = node(key);
+    if (!item) return false;
+    // Forget the node and its descendants before the model deletes them.
+    QList<QStandardItem*> gone{item};
+    for (int i = 0; i < gone.size(); ++i)
+        for (int r = 0; r < gone[i]->rowCount(); ++r) gone << gone[i]->child(r);
+    for (QStandardItem* g : gone) {
+        const QString k = g->data(KeyRole).toString();
+        if (!k.isEmpty()) m_keys.remove(k);
+        m_order.removeAll(g);
+    }
+    QStandardItem* parent = item->parent() ? item->parent() : invisibleRootItem();
+    parent->removeRow(item->row());
+    return true;
+}
+
 QStringList LibraryTree::childTexts(const QStandardItem* parent) const {
     QStringList out;
     const QStandardItem* p = parent ? parent : invisibleRootItem();

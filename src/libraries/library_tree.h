@@ -30,6 +30,9 @@ public:
                            int image, int selectedImage);
     // The node with that key; nullptr when none.
     QStandardItem* node(const QString& key) const;
+    // Removes the node with that key and everything under it; false when
+    // there is none.
+    bool removeNode(const QString& key);
     // The nodes in the order they were added since the tree was last emptied.
     const QList<QStandardItem*>& addedOrder() const { return m_order; }
     int nodeCount() const { return int(m_order.size()); }

@@ -5,7 +5,8 @@
 
 Writes the region file gdsd.sys, the quota library 演示建筑装饰定额.dde, the
 bill rule library 演示工程量清单.qdk, the main-material library 演示主材库.zck
-and the equipment library 演示设备库.bwsbk. The build turns every NAME.d
+the equipment library 演示设备库.bwsbk and the material catalogue
+演示材料目录.bwclk. The build turns every NAME.d
 folder into the database NAME. Run it again after changing the data here;
 the scripts it writes are the reviewed, committed form.
 """
@@ -29,6 +30,7 @@ def main():
     gen_bill.write(root, {code for _, code, *_ in quota_items.ITEMS})
     gen_others.write_zck(root)
     gen_others.write_bwsbk(root)
+    gen_others.write_bwclk(root)
     gen_others.write_region(root)
 
 

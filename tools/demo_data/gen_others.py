@@ -113,22 +113,70 @@ def write_zck(root):
     s.write(os.path.join(folder, "00_library.sql"))
 
 
+# Freight and handling rate of equipment (运杂费率, per cent of the price), by type.
+EQ_TRAFFIC = {"给排水": 1.0, "通风": 1.0, "空调": 1.2, "电气": 1.2, "电梯": 0.8}
+
+
 def write_bwsbk(root):
     name = "演示设备库"
     folder = os.path.join(root, "设备库", name + ".bwsbk.d")
     s = Script(HEAD % (name, "catalogue and equipment"))
     s.table("TBLEQUIPMENTCATALOG", [("ID", "long"), ("Layer", "text20"), ("Name", "text100")])
-    s.table("TBLEQUIPMENTLIST", [("ID", "auto"), ("Code", "text20"), ("Name", "text100"), ("Unit", "text20"),
-                                 ("OrgPrice", "double"), ("BgtPrice", "double"), ("WEIGHT", "double"),
+    s.table("TBLEQUIPMENTLIST", [("ID", "auto"), ("SortID", "long"), ("Code", "text20"), ("Name", "text100"),
+                                 ("Unit", "text20"), ("MktPrice", "double"), ("OrgPrice", "double"),
+                                 ("BgtPrice", "double"), ("WEIGHT", "double"), ("TrafficPer", "double"),
                                  ("Type", "text50"), ("Category", "long")])
     about_table(s, name + "（演示设备库）")
     ids = {}
     for n, (layer, caption) in enumerate(EQ_CATALOGUE, start=1):
         ids[caption] = n
         s.rows("TBLEQUIPMENTCATALOG", ["ID", "Layer", "Name"], [(n, layer, caption)])
-    s.rows("TBLEQUIPMENTLIST", ["Code", "Name", "Unit", "OrgPrice", "BgtPrice", "WEIGHT", "Type", "Category"],
-           [(code, mc, unit, price, price, weight, kind, ids[chapter])
-            for chapter, code, mc, unit, price, weight, kind in EQ_ITEMS])
+    s.rows("TBLEQUIPMENTLIST", ["SortID", "Code", "Name", "Unit", "MktPrice", "OrgPrice", "BgtPrice", "WEIGHT",
+                                "TrafficPer", "Type", "Category"],
+           [(n, code, mc, unit, price, price, price, weight, EQ_TRAFFIC[kind], kind, ids[chapter])
+            for n, (chapter, code, mc, unit, price, weight, kind) in enumerate(EQ_ITEMS, start=1)])
+    s.write(os.path.join(folder, "00_library.sql"))
+
+
+# Transport classes of the material catalogue (tbl工程运距设置) and the class and
+# loss rate (per cent) of each main-material chapter of the first level.
+TRANSPORT_CLASSES = ["一般材料", "钢材", "木材", "易碎材料", "电气材料"]
+BWCLK_CLASS = {"门窗": ("一般材料", 1.0), "装饰块料": ("易碎材料", 2.0),
+               "卫生洁具及五金": ("易碎材料", 1.0), "电气灯具": ("电气材料", 1.0)}
+
+
+def write_bwclk(root):
+    """The demo material catalogue: the main materials of the demo main-material
+    library under the same codes, names and prices, in a three-level catalogue."""
+    name = "演示材料目录"
+    folder = os.path.join(root, "主材文件", name + ".bwclk.d")
+    s = Script(HEAD % (name, "material catalogue"))
+    s.table("tblMaterialCatalog", [("ID", "long"), ("Layer", "text20"), ("Name", "text100")])
+    s.table("tblMaterialList", [("SortId", "long"), ("Category", "long"), ("Spec2", "text100"),
+                                ("Code", "text20"), ("Name", "text100"), ("SPEC1", "text100"), ("Unit", "text20"),
+                                ("MktPrice", "double"), ("BgtPrice", "double"), ("OrgPrice", "double"),
+                                ("Weight", "double"), ("Type", "text50"), ("SubType", "text50"),
+                                ("Ullage", "double")])
+    s.table("tbl工程运距设置", [("SortID", "long"), ("材料类型", "text50"), ("运距", "double")])
+    about_table(s, name + "（演示材料目录）")
+    ids, top = {}, {}
+    counters = {}
+    for n, (ch, zh, jh, caption) in enumerate(ZC_CHAPTERS, start=1):
+        layer = "%03d" % ch + ("%03d" % zh if zh else "") + ("%03d" % jh if jh else "")
+        ids[caption] = n
+        if not zh:
+            top[ch] = caption
+        counters[caption] = (ch, top[ch])
+        s.rows("tblMaterialCatalog", ["ID", "Layer", "Name"], [(n, layer, caption)])
+    rows = []
+    for n, (chapter, code, mc, model, unit, price, weight, origin) in enumerate(ZC_ITEMS, start=1):
+        kind, loss = BWCLK_CLASS[counters[chapter][1]]
+        rows.append((n, ids[chapter], origin, code, mc, model, unit, price, price, price, weight,
+                     counters[chapter][1], kind, loss))
+    s.rows("tblMaterialList", ["SortId", "Category", "Spec2", "Code", "Name", "SPEC1", "Unit", "MktPrice",
+                               "BgtPrice", "OrgPrice", "Weight", "Type", "SubType", "Ullage"], rows)
+    s.rows("tbl工程运距设置", ["SortID", "材料类型", "运距"],
+           [(n, c, 30.0) for n, c in enumerate(TRANSPORT_CLASSES, start=1)])
     s.write(os.path.join(folder, "00_library.sql"))
 
 

@@ -16,9 +16,11 @@
 #include "app/forms/frmxtxx.h"
 #include "app/forms/frmzdj.h"
 #include "app/forms/main_bars.h"
+#include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
 #include "calc/command_hooks.h"
 #include "calc/forms/frmjsq.h"
+#include "libraries/forms/maintenance_windows.h"
 #include "platform/common/clock.h"
 #include "project/forms/fortb.h"
 #include "project/window_slots.h"
@@ -55,6 +57,15 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         QPointer<MainWindow> self(this);
         calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
     }
+
+    // The bill rule library window and the data-maintenance windows.
+    libraries::MaintenanceWindowServices maintenance;
+    maintenance.area = m_area;
+    maintenance.billwindowtarget = [self = QPointer<MainWindow>(this)] {
+        if (self) self->m_state.pickertarget = 2;
+    };
+    maintenance.askname = [](QWidget* parent) { return Frmnewg(parent).ask(QStringLiteral("新建目录")); };
+    libraries::installmaintenancewindows(maintenance);
 
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);
