@@ -410,3 +410,39 @@ TEST_F(DemoData, TemplatesNameTheseLibrariesAndTheFeeFileOfTheItems) {
             << t;
     }
 }
+
+// The material catalogue and the equipment catalogue carry what the
+// data-maintenance window reads; the catalogue's codes, names and prices are
+// those of the main-material library where they overlap.
+TEST_F(DemoData, CataloguesCarryTheMaintenanceFields) {
+    auto cat = openBuilt(QStringLiteral("主材文件/演示材料目录.bwclk"));
+    auto zck = openBuilt(QStringLiteral("主材文件/演示主材库.zck"));
+    for (const char* f : {"SortId", "Spec2", "Code", "Name", "SPEC1", "Unit", "MktPrice", "BgtPrice", "OrgPrice",
+                          "Weight", "Type", "SubType", "Ullage", "Category"})
+        EXPECT_TRUE(cat->hasColumn(QStringLiteral("tblMaterialList"), QString::fromUtf8(f))) << f;
+    EXPECT_EQ(count(*cat, QStringLiteral("select count(*) from about")), 3);
+    // Three levels, every material in a third-level node, SortId unique.
+    EXPECT_EQ(count(*cat, QStringLiteral("select count(*) from tblMaterialCatalog where length(Layer) not in (3,6,9)")), 0);
+    EXPECT_EQ(count(*cat, QStringLiteral("select count(*) from tblMaterialList where Category not in"
+                                         " (select ID from tblMaterialCatalog where length(Layer)=9)")), 0);
+    EXPECT_EQ(count(*cat, QStringLiteral("select count(*) - count(distinct SortId) from tblMaterialList")), 0);
+    // Every transport class is one of the list's.
+    EXPECT_EQ(count(*cat, QStringLiteral("select count(*) from tblMaterialList where SubType not in"
+                                         " (select 材料类型 from tbl工程运距设置)")), 0);
+    int shared = 0;
+    for (auto rs = cat->query(QStringLiteral("select Code, Name, OrgPrice from tblMaterialList")); !rs.eof();
+         rs.moveNext()) {
+        auto z = zck->query(QStringLiteral("select mc, dj from zcb where bm=?"), {rs.field(0)});
+        if (z.eof()) continue;
+        ++shared;
+        EXPECT_EQ(z.field(0).toString(), rs.field(1).toString());
+        EXPECT_NEAR(z.field(1).toDouble(), rs.field(2).toDouble(), 0.005);
+    }
+    EXPECT_GE(shared, 30);
+
+    auto eq = openBuilt(QStringLiteral("设备库/演示设备库.bwsbk"));
+    for (const char* f : {"SortId", "Category", "MktPrice", "BgtPrice", "OrgPrice", "Weight", "TrafficPer"})
+        EXPECT_TRUE(eq->hasColumn(QStringLiteral("TBLEQUIPMENTLIST"), QString::fromUtf8(f))) << f;
+    EXPECT_EQ(count(*eq, QStringLiteral("select count(*) - count(distinct SortId) from TBLEQUIPMENTLIST")), 0);
+    EXPECT_EQ(count(*eq, QStringLiteral("select count(*) from TBLEQUIPMENTLIST where TrafficPer <= 0 or MktPrice <> OrgPrice")), 0);
+}

@@ -27,7 +27,7 @@ public:
     explicit Frmqdk(QWidget* parent = nullptr);
     ~Frmqdk() override;
 
-    BillLibraryWindow& window() { return m_window; }
+    BillLibraryWindow& engine() { return m_window; }
     void dkdek(const QString& billname, const QString& quotaname);
 
     QTreeView* tree1() const { return m_tree; }

@@ -51,7 +51,7 @@ Frmsjwh* datamaintenancewindow(int kind) {
 
 void installmaintenancewindows(const MaintenanceWindowServices& services) {
     CommandHooks& h = commandhooks();
-    h.frmqdk.chaptersempty = [] { return !g_billwindow || g_billwindow->window().tree1().rowCount() == 0; };
+    h.frmqdk.chaptersempty = [] { return !g_billwindow || g_billwindow->engine().tree1().rowCount() == 0; };
     h.frmqdk.dkdek = [services](const QString& bill, const QString& quota) {
         billwindow(services)->dkdek(bill, quota);
     };
