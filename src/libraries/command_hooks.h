@@ -5,8 +5,9 @@
 // mode and the new fee file. Each window fills its slots when it is built; an
 // empty slot makes its command do nothing.
 //
-// Hooks that remain, and the issue that fills each: frmdek N13; frmqdk and
-// frmsjwh N14; frmys, frmwj, frmfh, frmgcbl, frmfl, frmjjlb and frmnewjf N15.
+// Filled by windows: frmqdk and frmsjwh by libraries/forms/maintenance_windows
+// (installed by the main window). Hooks that remain, and the issue that fills
+// each: frmdek N13; frmys, frmwj, frmfh, frmgcbl, frmfl, frmjjlb and frmnewjf N15.
 #include <QString>
 #include <functional>
 

@@ -1,7 +1,9 @@
 #pragma once
 // Folder libraries/: opening and reading the quota, bill rule,
 // main-material and equipment libraries, their chapter trees and the
-// library pane's lists. Calls only the platform layer and reads the
+// library pane's lists; the maintenance of a bill rule library
+// (bill_library_window.h) and of catalogue libraries (data_maintenance.h),
+// with their windows in forms/. Calls only the platform layer and reads the
 // project session; the library windows are reached through command_hooks.h.
 //
 // What one project window knows of its libraries: the open quota, bill rule,
