@@ -118,6 +118,7 @@ CatalogueMaintenance::CatalogueMaintenance(int kind, QObject* parent)
     m_grid.setRowCount(1);
     m_grid.setFixedRows(1);
     m_grid.setFixedCols(1);
+    m_grid.setEditable(true);
     connect(&m_grid, &grid::GridData::beforeEdit, this, &CatalogueMaintenance::onbeforeedit);
     connect(&m_grid, &grid::GridData::afterEdit, this, &CatalogueMaintenance::onafteredit);
 }
@@ -318,6 +319,7 @@ void CatalogueMaintenance::showcatalogrows(qint64 node, int mode, const QString&
             m_grid.setRowCount(1);
             m_grid.setColCount(int(names.size()) + 1);
             m_grid.setFixedCols(1);
+            m_grid.setColWidthTwips(0, 240);
             for (int c = 0; c <= names.size(); ++c) {
                 m_grid.setText(0, c, c == 0 ? QString() : names[c - 1]);
                 m_grid.setColHidden(c, c == 1 || c == 2);
@@ -330,7 +332,7 @@ void CatalogueMaintenance::showcatalogrows(qint64 node, int mode, const QString&
                 listing.category.push_back(withcategory ? rs.field(int(names.size())) : QVariant());
             }
             for (int c = 1; c <= names.size(); ++c)
-                if (names[c - 1] == QLatin1String("运输类别") && m_grid.colComboList(c).isEmpty())
+                if (names[c - 1] == QStringLiteral("运输类别") && m_grid.colComboList(c).isEmpty())
                     m_grid.setColComboList(c, transportlist());
         }
         if (mode == 0) {
@@ -358,7 +360,7 @@ void CatalogueMaintenance::search() {
         return;
     }
     const int col = m_grid.currentCol();
-    const bool byname = col >= 0 && col < m_grid.colCount() && m_grid.text(0, col) == QLatin1String("名称");
+    const bool byname = col >= 0 && col < m_grid.colCount() && m_grid.text(0, col) == QStringLiteral("名称");
     QString field;
     if (m_kind.kind == 1)
         field = byname ? QStringLiteral("mc") : QStringLiteral("deh");

@@ -125,7 +125,7 @@ TEST(BillLibraryWindow, GridsHaveTheirHeadersWidthsAndHiddenKeys) {
 }
 
 TEST(BillLibraryWindow, AQuotaLibraryThatTheGuideLacksLeavesTreeAndGrids) {
-    Loaded l(QString());
+    Loaded l{QString()};
     const QStringList tree = l.w.tree1().outline();
     l.w.dkdek(QString(), QStringLiteral("没有的定额"));
     EXPECT_EQ(l.w.tree1().outline(), tree);
@@ -168,7 +168,7 @@ TEST(BillLibraryWindow, ChapterClickChainsBillContentsProcessesAndGuideRows) {
 
 TEST(BillLibraryWindow, RowChangesFollowTheOwnerOfTheVersion) {
     {
-        Loaded l(QString());
+        Loaded l{QString()};
         l.w.msjg(2).setCurrentCell(2, 1);  // process 机械平整
         EXPECT_EQ(column(l.w.msjg(3), 1), QStringList{QStringLiteral("1-3")});
         EXPECT_EQ(l.w.billwindowlist(), 2);
@@ -191,25 +191,25 @@ TEST(BillLibraryWindow, RowChangesFollowTheOwnerOfTheVersion) {
 }
 
 TEST(BillLibraryWindow, EditedCellsAreWrittenBackAndUnchangedOnesWriteNothing) {
-    Loaded l(QString());
+    Loaded l{QString()};
     BillLibraryWindow& w = l.w;
     ASSERT_TRUE(w.msjg(0).editCell(1, 2, QStringLiteral("平整场地")));
     EXPECT_TRUE(values(w, QStringLiteral("select * from log")).isEmpty());
     ASSERT_TRUE(w.msjg(0).editCell(1, 3, QStringLiteral("100m2")));
     EXPECT_EQ(values(w, QStringLiteral("select dw from qdxm where xmid=1")), QStringList{QStringLiteral("100m2")});
-    ASSERT_TRUE(w.msjg(1).editCell(2, 1, QStringLiteral("场地找平压实")));
-    EXPECT_EQ(values(w, QStringLiteral("select mc from gznr where nrid=2")),
-              QStringList{QStringLiteral("场地找平压实")});
     ASSERT_TRUE(w.msjg(2).editCell(1, 1, QStringLiteral("人工场地平整")));
     EXPECT_EQ(values(w, QStringLiteral("select mc from zyxm where zyid=1")),
               QStringList{QStringLiteral("人工场地平整")});
+    ASSERT_TRUE(w.msjg(1).editCell(2, 1, QStringLiteral("场地找平压实")));
+    EXPECT_EQ(values(w, QStringLiteral("select mc from gznr where nrid=2")),
+              QStringList{QStringLiteral("场地找平压实")});
     // The bill number and the guide rows are not edited in place.
     EXPECT_FALSE(w.msjg(0).editCell(1, 0, QStringLiteral("9")));
     EXPECT_FALSE(w.msjg(3).editCell(1, 1, QStringLiteral("9-9")));
 }
 
 TEST(BillLibraryWindow, RuleTextIsStoredForTheBillCurrentWhenTypingBegan) {
-    Loaded l(QString());
+    Loaded l{QString()};
     BillLibraryWindow& w = l.w;
     w.rulefocus();
     w.ruletyped(QStringLiteral("按设计图示尺寸以建筑物首层面积计算"));
@@ -225,7 +225,7 @@ TEST(BillLibraryWindow, RuleTextIsStoredForTheBillCurrentWhenTypingBegan) {
 }
 
 TEST(BillLibraryWindow, ChapterRenameIsStoredAndAnEmptyNameRefused) {
-    Loaded l(QString());
+    Loaded l{QString()};
     QStandardItem* node = l.w.tree1().node(QStringLiteral("i2"));
     ASSERT_TRUE(node);
     node->setText(QStringLiteral("土石方"));
@@ -236,7 +236,7 @@ TEST(BillLibraryWindow, ChapterRenameIsStoredAndAnEmptyNameRefused) {
 }
 
 TEST(BillLibraryWindow, NewBillsContentsAndProcessesTakeTheNextNumber) {
-    Loaded l(QString());
+    Loaded l{QString()};
     BillLibraryWindow& w = l.w;
     w.addbill();
     EXPECT_EQ(values(w, QStringLiteral("select zjid from qdxm where xmid=4")), QStringList{QStringLiteral("3")});
@@ -316,7 +316,7 @@ TEST(BillLibraryWindow, AddedGuideQuotasCountOnFromTheLargestNumber) {
         EXPECT_EQ(column(l.w.msjg(3), 1).size(), 5);
     }
     // A range too large is refused with its message and adds nothing.
-    Loaded l(QString());
+    Loaded l{QString()};
     test::prompts().clear();
     l.w.addguidequotas(QStringLiteral("1-1,5000"));
     EXPECT_EQ(test::prompts().texts(), QStringList{kQuotaRangeTooLarge});
@@ -324,7 +324,7 @@ TEST(BillLibraryWindow, AddedGuideQuotasCountOnFromTheLargestNumber) {
 }
 
 TEST(BillLibraryWindow, GuideQuotasNeedAProcessWhereProcessesOwnThem) {
-    Loaded l(QString());
+    Loaded l{QString()};
     l.w.msjg(0).setCurrentCell(3, 1);  // bill 3: no contents, no processes
     test::prompts().clear();
     EXPECT_FALSE(l.w.canaddquotas());
@@ -378,7 +378,7 @@ TEST(BillLibraryWindow, DeletingABillTakesOnlyWhatHangsOnIt) {
 TEST(BillLibraryWindow, DeletingContentsProcessesAndGuideRows) {
     {
         // A work content with its processes and their guide rows.
-        Loaded l(QString());
+        Loaded l{QString()};
         l.w.msjg(1).setCurrentCell(2, 1);
         l.w.msjg(1).setCurrentCell(1, 1);
         EXPECT_EQ(l.w.deletequestion(), QStringLiteral("是否删除[土方挖填]的项目?"));
@@ -420,7 +420,7 @@ TEST(BillLibraryWindow, DeletingContentsProcessesAndGuideRows) {
 }
 
 TEST(BillLibraryWindow, FindByCodePrefixOrName) {
-    Loaded l(QString());
+    Loaded l{QString()};
     l.w.find(QStringLiteral("0101010"));
     EXPECT_EQ(column(l.w.msjg(0), 2), QStringList({QStringLiteral("平整场地"), QStringLiteral("挖一般土方")}));
     l.w.find(QStringLiteral("土方"));
@@ -435,7 +435,7 @@ TEST(BillLibraryWindow, FindByCodePrefixOrName) {
 }
 
 TEST(BillLibraryWindow, AFailureWhileListingIsReported) {
-    Loaded l(QString());
+    Loaded l{QString()};
     l.w.billwindowdb()->execute(QStringLiteral("drop table qdxm"));
     test::prompts().clear();
     l.w.chapterclick(QStringLiteral("i3"));

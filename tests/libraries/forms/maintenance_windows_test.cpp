@@ -84,7 +84,7 @@ TEST_F(MaintenanceWindows, MaterialAndEquipmentCataloguesOpenListAndEdit) {
     EXPECT_NE(m, e);
     EXPECT_EQ(m->windowTitle(), QStringLiteral("装材库维护"));
     EXPECT_EQ(area->subWindowList().size(), 2);
-    EXPECT_TRUE(area->subWindowList().first()->isMaximized());
+    EXPECT_TRUE(area->activeSubWindow()->isMaximized());
     EXPECT_EQ(m->mizy0()->currentText(), QStringLiteral("演示材料目录"));
 
     // 成品木门 (a leaf) lists the shipped doors.
@@ -166,7 +166,7 @@ TEST_F(MaintenanceWindows, BillRuleLibraryWindowShowsTheShippedGuide) {
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(w->text1(), &in);
     w->text1()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->text1(), QStringLiteral("。"));
+    w->text1()->insertPlainText(QStringLiteral("。"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(w->text1(), &out);
     db::Database check;
