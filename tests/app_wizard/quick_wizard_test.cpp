@@ -28,7 +28,8 @@ TEST_F(WizardFixture, LoadOffersTheShippedChoices) {
     EXPECT_EQ(s.comqdk, QStringList{QStringLiteral("演示工程量清单")});
     EXPECT_EQ(s.comqdktext, QStringLiteral("演示工程量清单"));
     EXPECT_EQ(s.regions.first(), QStringLiteral("广州"));
-    EXPECT_EQ(s.materials, QStringList{QStringLiteral("演示主材库")});
+    // The main-material library and the material catalogue of 主材文件.
+    EXPECT_EQ(s.materials, (QStringList{QStringLiteral("演示主材库"), QStringLiteral("演示材料目录")}));
     EXPECT_EQ(s.materialtext, QStringLiteral("演示主材库"));
     EXPECT_EQ(s.startfolder, QDir(home()).filePath(QStringLiteral("我的工程文件")) + QLatin1Char('/'));
     EXPECT_TRUE(prompts().texts().isEmpty());
