@@ -5,6 +5,7 @@
 #include "libraries/forms/frmqdk.h"
 #include "libraries/forms/frmsjwh.h"
 #include "libraries/forms/maintenance_windows.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
 #include "support/test_support.h"
@@ -34,6 +35,16 @@ QString shipped(const QString& relative) {
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
 }
+
+// A file dialog that answers with one path and remembers what it was asked.
+struct OneFile : common::FileChooser {
+    QString answer;
+    QStringList asked;
+    QString choose(Mode, const QString&, const QString& folder, const QString& title, const QString& filter) override {
+        asked << folder << title << filter;
+        return answer;
+    }
+};
 
 class MaintenanceWindows : public ::testing::Test {
 protected:
@@ -122,6 +133,21 @@ TEST_F(MaintenanceWindows, MaterialAndEquipmentCataloguesOpenListAndEdit) {
     EXPECT_EQ(ee.grid().text(0, 10), QStringLiteral("运杂费率"));
     EXPECT_EQ(ee.grid().text(1, 3), QStringLiteral("SB0101"));
     shot(e, QStringLiteral("frmsjwh-equipment.png"));
+
+    // 打开 asks for a file of the kind in its folder and loads it.
+    const QString other = test::programFolder() + QStringLiteral("/设备库/另一设备库.bwsbk");
+    QFile::copy(equipment, other);
+    auto chooser = std::make_unique<OneFile>();
+    OneFile* asked = chooser.get();
+    asked->answer = other;
+    auto previous = common::setFileChooser(std::move(chooser));
+    e->tool(QStringLiteral("miOpen"))->trigger();
+    EXPECT_EQ(asked->asked, QStringList({test::programFolder() + QStringLiteral("/设备库"), QStringLiteral("选择设备库"),
+                                         QStringLiteral("设备库|*.bwsbk|")}));
+    EXPECT_EQ(ee.loadedpath(), other);
+    EXPECT_EQ(e->mizy0()->currentText(), QStringLiteral("另一设备库"));
+    EXPECT_EQ(e->mizy0()->count(), 2);
+    common::setFileChooser(std::move(previous));
 
     // Opening the same kind again reuses its window; closing releases the file.
     commandhooks().frmsjwh(5, equipment, QStringLiteral("设备库维护"));
