@@ -3,7 +3,6 @@
 #include "app/working_copy.h"
 
 #include <QProcess>
-#include <QThread>
 
 #include "platform/db/database.h"
 #include "startup_test_util.h"
@@ -91,10 +90,14 @@ TEST_F(WorkingCopyTest, LockOfAnotherProcess) {
     QProcess holder;
     // The holder locks the lock file on a descriptor the sleeping process
     // keeps; the path is passed as an argument, not pasted into the script.
-    holder.start("sh", {"-c", "exec 9>>\"$1\" && flock -n -x 9 && exec sleep 30", "sh",
+    // It says so once the lock is taken, so a slow start on a busy machine
+    // is waited for rather than guessed at.
+    holder.start("sh", {"-c", "exec 9>>\"$1\" && flock -n -x 9 && echo locked && exec sleep 30", "sh",
                         WorkingCopyLock::lockpath(copy)});
     if (!holder.waitForStarted(5000)) GTEST_SKIP() << "no shell to hold a lock";
-    for (int i = 0; i < 100 && !WorkingCopyLock::isHeld(copy); ++i) QThread::msleep(20);
+    QByteArray said;
+    while (!said.contains("locked") && holder.waitForReadyRead(30000)) said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("locked")) << "the holder did not take the lock";
     ASSERT_TRUE(WorkingCopyLock::isHeld(copy));
     EXPECT_EQ(sweepworkingcopies(gj::test::programFolder()).kept, QStringList{copy});
     EXPECT_TRUE(QFile::exists(copy));
