@@ -9,6 +9,7 @@
 #include "libraries/bill_library.h"
 #include "libraries/material_libraries.h"
 #include "libraries/quota_library.h"
+#include "platform/common/program_state.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
@@ -18,6 +19,7 @@
 #include "project/command_hooks.h"
 #include "project/password.h"
 #include "project/project_schema.h"
+#include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
@@ -36,19 +38,6 @@ void step(F&& f) {
         f();
     } catch (const std::exception&) {
     }
-}
-
-// A file named by a setting: a plain name in a folder of the program folder.
-std::optional<QString> settingfile(const QString& programfolder, const QString& folder, const QString& name,
-                                   const QString& extension) {
-    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QStringLiteral("..")) || name.contains(QLatin1Char(':')))
-        return std::nullopt;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control) return std::nullopt;
-    const auto dir = files::ProgramFolder::inside(programfolder, folder);
-    if (!dir) return std::nullopt;
-    return files::ProgramFolder::fileIn(*dir, name + extension);
 }
 
 bool isfile(const std::optional<QString>& path) { return path && QFileInfo(*path).isFile(); }
@@ -132,6 +121,7 @@ void choicelist(OpenResult& r, const QString& combo, const QString& value, bool 
 }
 
 struct Remembered {
+    QString projectlist;  // 工程目录
     QString mainmat;
     QString equipment;
     QString recalc;
@@ -238,9 +228,10 @@ void applysetting(ProjectSession& s, const OpenContext& ctx, const QString& key,
         for (int n : {31, 32, 33}) c[QStringLiteral("Command1(%1)").arg(n)].visible = true;
     } else if (key == QStringLiteral("工程单价")) {
         s.unitpricemode = value == QLatin1String("1") ? -1 : 0;
+    } else if (key == kProjectListSetting) {
+        keep.projectlist = value;
     }
-    // 工程目录 belongs to the project lists, which open them themselves;
-    // every other key has no effect at opening.
+    // Every other key has no effect at opening.
 }
 
 void openlibraries(ProjectSession& s, const OpenContext& ctx, const Remembered& keep, OpenResult& r) {
@@ -369,7 +360,7 @@ void readpricingmode(ProjectSession& s) {
 
 // Step 9: the file is accepted; the window starts on sheet 1.
 void acceptfile(ProjectSession& s, OpenResult& r) {
-    r.browserkind = 1;
+    s.browserkind = 1;
     r.feetablekind = 1;
     s.cursheet = 1;
     s.curgrid = 0;
@@ -429,7 +420,7 @@ void buildtrees(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
 }
 
 // Step 19: the pricing mode shown.
-void showpricingmode(const ProjectSession& s, OpenResult& r) {
+void showpricingmode(ProjectSession& s, OpenResult& r) {
     ToolState ebd;
     ebd.tool = QStringLiteral("miEbd");
     ebd.band = QStringLiteral("barTable");
@@ -448,7 +439,7 @@ void showpricingmode(const ProjectSession& s, OpenResult& r) {
             r.controls[QStringLiteral("butqd")].visible = false;
             r.controls[QStringLiteral("butde")].checked = true;
             r.lowertab0caption = QStringLiteral("浏览定额");
-            r.browserkind = 2;
+            s.browserkind = 2;
             r.controls[QStringLiteral("Tree1(1)")].visible = false;
             r.controls[QStringLiteral("Tree1(2)")].visible = true;
             break;
@@ -459,7 +450,9 @@ void showpricingmode(const ProjectSession& s, OpenResult& r) {
 }
 
 // Step 20: the capacity and the management class only where the project has them.
-void hideunusedboxes(db::Database& db, OpenResult& r) {
+void hideunusedboxes(ProjectSession& s, OpenResult& r) {
+    db::Database& db = *s.projectdb;
+    s.regionclassshown = true;
     step([&] {
         if (!readxtxx(db, QStringLiteral("容量及电压"))) {
             r.controls[QStringLiteral("Label2(10)")].visible = false;
@@ -469,6 +462,7 @@ void hideunusedboxes(db::Database& db, OpenResult& r) {
         if (!region || region->isNull()) {
             r.controls[QStringLiteral("Label2(2)")].visible = false;
             r.controls[QStringLiteral("Combo1(0)")].visible = false;
+            s.regionclassshown = false;
         }
     });
 }
@@ -487,6 +481,13 @@ Remembered applysettings(ProjectSession& s, const OpenContext& ctx, OpenResult& 
             step([&] { applysetting(s, ctx, key, value, r, keep); });
         }
     });
+    // The project lists the setting names: converted the first time, then
+    // shown as tree 7.
+    if (!keep.projectlist.isEmpty())
+        step([&] {
+            openprojectlists(s, keep.projectlist, ctx.programfolder, ctx.regioncode,
+                             common::programstate().levelnames);
+        });
     return keep;
 }
 
@@ -503,6 +504,18 @@ void readmatpriceformula(ProjectSession& s, OpenResult& r) {
 
 }  // namespace
 
+std::optional<QString> settingfile(const QString& programfolder, const QString& folder, const QString& name,
+                                   const QString& extension) {
+    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QStringLiteral("..")) || name.contains(QLatin1Char(':')))
+        return std::nullopt;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control) return std::nullopt;
+    const auto dir = files::ProgramFolder::inside(programfolder, folder);
+    if (!dir) return std::nullopt;
+    return files::ProgramFolder::fileIn(*dir, name + extension);
+}
+
 OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& ctx) {
     OpenResult r;
     if (!opendatabase(s, path, ctx, r)) return r;
@@ -516,7 +529,7 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     listsubitemfeefiles(ctx, r);
     buildtrees(s, ctx, r);
     showpricingmode(s, r);
-    hideunusedboxes(*s.projectdb, r);
+    hideunusedboxes(s, r);
     const Remembered keep = applysettings(s, ctx, r);
     // Step 22: option 40 hides the unit tree.
     if (s.optionflags[40] != 0 && s.window.unittreeshown) unittreetoggle(s);

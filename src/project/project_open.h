@@ -76,7 +76,6 @@ struct OpenResult {
     QStandardItem* reportselected = nullptr;
 
     // ---- window-wide values ----
-    int browserkind = 1;   // 1 bill library, 2 quota library
     int feetablekind = 1;  // csxmb
     QString estimatekind;  // gcxx yslb when "报价" or "清单"
     // The library files opened, in the order they were opened.
@@ -89,6 +88,12 @@ struct OpenContext {
     QString regioncode;  // "D", "Q" and "6" add the node 显示需调差项目
     QString userfile;    // the user's file, named in a refusal (never the working copy)
 };
+
+// A file named by a setting: `name` + extension in `folder` of the program
+// folder, only when the name is a plain name (no separator, "..", drive or
+// control character) and the folder lies inside the program folder.
+std::optional<QString> settingfile(const QString& programfolder, const QString& folder, const QString& name,
+                                   const QString& extension);
 
 inline const QString kUnitTreeRecalcKey = QStringLiteral("重算工程");
 

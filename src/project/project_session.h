@@ -56,7 +56,9 @@ public:
 
     // ---- databases and connections ----
     std::unique_ptr<db::Database> projectdb;       // the working copy, never the user's file
-    std::unique_ptr<db::Database> projectlistdb;   // project list (.dl)
+    std::unique_ptr<db::Database> projectlistdb;   // project list (.dl), read-only
+    // Tree 7 of the library pane: the nodes of the open project list.
+    std::unique_ptr<libraries::LibraryTree> projectlisttree = std::make_unique<libraries::LibraryTree>();
 
     // ---- project and paths ----
     std::optional<qint64> curunit;  // gcgl.stid of the current unit, used as glid
@@ -66,6 +68,7 @@ public:
     QString quotalibname;           // xtxx 定额库
     QString billlibname;            // xtxx 清单库
     QString regionclass;            // xtxx 地区类别
+    bool regionclassshown = true;   // the settings row shows its class box (地区类别选择)
     QString projectclass;           // xtxx 工程类别
     QString offshore;               // "1" when 是否外海 is "是", else "0"
     int unitpricemode = 0;          // -1 when 工程单价 is "1"
@@ -74,6 +77,10 @@ public:
     QString matpriceformula;
 
     // ---- libraries ----
+    // What the library pane shows (browserkind): 1 bill rule library, 2
+    // quota library, 3 library prices, 4 main materials, 5 project list, 6
+    // equipment. Each window has its own pane, so each has its own kind.
+    int browserkind = 1;
     // The quota, bill rule, main-material and equipment libraries of the
     // window with what the window knows of them (flags, scrambler key,
     // chapter trees); the library openers fill it.

@@ -727,7 +727,7 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
     // The chapter of the row above goes with the new row.
     const int lastcol = e.g.colCount() - 1;
     const QString zj = e.gridrow - 1 >= 0 && lastcol >= 2 ? e.g.text(e.gridrow - 1, lastcol - 2) : QString();
-    const int browser = e.sv.browserkind ? e.sv.browserkind(e.s) : 0;
+    const int browser = e.s.browserkind;
 
     ResourceValues v;
     if (db::Database* catalog = lookupresource(e, kind, browser, code, v)) choosesection(e, *catalog, v);

@@ -12,8 +12,9 @@
 //                  (Forhs1) P8, relateditems (Frmglde), makeitem (Frmzmgl),
 //                  relatedquota (Frmlist) N15, conversions (Forhs) and
 //                  mainmaterials (Frmzchs) P9; condition (Frmautode) is whole.
-//   browserkind, browserresource
-//                  the library browser of the project window: N12.
+//   browserresource
+//                  the row of a main-material workbook shown in the library
+//                  pane (a window's grid): the window fills it.
 // importmainmatflag is state, raised by the spreadsheet import while it
 // brings in rows with a main-material column.
 #include <QString>
@@ -96,8 +97,7 @@ struct BrowserResource {
 };
 
 struct RowEngineServices {
-    // The library browser of the window: 4 main materials, 6 equipment.
-    std::function<int(project::ProjectSession&)> browserkind;
+    // The main-material row of the library pane's workbook list.
     std::function<std::optional<BrowserResource>(project::ProjectSession&)> browserresource;
 
     // Raised by the spreadsheet import while it imports rows with a

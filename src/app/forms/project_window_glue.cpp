@@ -17,6 +17,7 @@
 #include "app/forms/main_window.h"
 #include "app/app_state.h"
 #include "app/open_project.h"
+#include "libraries/forms/library_pane.h"
 #include "app/startup_hooks.h"
 #include "project/forms/fortb.h"
 #include "project/forms/info_page_view.h"
@@ -50,19 +51,6 @@ void setcaption(QObject* o, const QString& caption) {
         b->setText(caption);
     else if (auto* a = qobject_cast<QAction*>(o))
         a->setText(caption);
-}
-
-void additems(QTreeWidgetItem* parent, QTreeWidget& tree, const QStandardItem* from,
-              const QStandardItem* selected) {
-    for (int r = 0; r < from->rowCount(); ++r) {
-        const QStandardItem* child = from->child(r);
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
-        item->setText(0, child->text());
-        item->setData(0, Qt::UserRole, child->data(libraries::KeyRole));
-        item->setData(0, Qt::UserRole + 1, child->data(libraries::ImageRole));
-        if (child == selected) tree.setCurrentItem(item);
-        additems(item, tree, child, selected);
-    }
 }
 
 }  // namespace
@@ -106,12 +94,6 @@ void applycontrolstates(QWidget& window, const project::ControlStates& controls)
     }
 }
 
-void filltree(QTreeWidget& tree, const libraries::LibraryTree& model, const QStandardItem* selected) {
-    tree.clear();
-    additems(nullptr, tree, model.invisibleRootItem(), selected);
-    tree.expandAll();
-}
-
 void installprojectwindowglue(MainWindow& main) {
     QPointer<MainWindow> mw(&main);
     openprojecthooks().showwindow = [mw](project::ProjectSession& session, project::OpenResult& result) {
@@ -130,7 +112,9 @@ void installprojectwindowglue(MainWindow& main) {
                                            result.reportselected};
         for (int i = 0; i < 3; ++i)
             if (*trees[i].second && window->tree1(trees[i].first))
-                filltree(*window->tree1(trees[i].first), **trees[i].second, selected[i]);
+                libraries::filltree(*window->tree1(trees[i].first), **trees[i].second, selected[i]);
+        // The library pane: every library of the window in its tree.
+        libraries::showlibrarytrees(*window);
         if (result.lowertab0caption && window->sstab1(1))
             window->sstab1(1)->setTabText(0, *result.lowertab0caption);
         if (window->sstab1(1)) window->sstab1(1)->setProperty("tag", result.lowertabstag);

@@ -20,7 +20,5 @@ void installprojectwindowglue(MainWindow& main);
 // among the window's children (widgets and bar actions) by objectName.
 // A combo's new list keeps its text unless a text is given.
 void applycontrolstates(QWidget& window, const project::ControlStates& controls);
-// Shows a tree model in a tree widget and selects the given node.
-void filltree(QTreeWidget& tree, const libraries::LibraryTree& model, const QStandardItem* selected);
 
 }  // namespace gj::app

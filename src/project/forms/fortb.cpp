@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 #include "app/forms/desktop_look.h"
 #include "app/tool_states.h"
 #include "calc/forms/fee_file_view.h"
+#include "libraries/forms/library_pane.h"
 #include "platform/common/shared_procedures.h"
 
 #include <QEvent>
@@ -172,6 +174,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     buildwindow();
     loadstep();
     wireinfopages(*this);
+    libraries::wirelibrarypane(*this);
     applytabsettings();
     syncunittree();
     sheet::showunitsheets(this, m_session);
@@ -519,9 +522,17 @@ QWidget* Fortb::buildlibrarypage() {
     bar->setObjectName(indexed("ABar1", 0));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_abar1[0] = bar;
-    const std::pair<const char*, const char*> libs[] = {{"butqd", "清单库"}, {"butde", "定额库"}, {"butjg", "价格库"},
-                                                        {"butzc", "主材库"}, {"butsb", "设备库"}, {"butbz", "标准项"}};
-    for (auto [name, caption] : libs) toolbutton(bar, name, QString::fromUtf8(caption), true);
+    const std::array<std::array<const char*, 3>, 6> libs = {{{"butqd", "清单库", "浏览清单库"},
+                                                            {"butde", "定额库", "浏览定额库"},
+                                                            {"butjg", "价格库", "浏览价格库"},
+                                                            {"butzc", "装材库", "浏览主材库"},
+                                                            {"butsb", "设备库", ""},
+                                                            {"butbz", "标准项", ""}}};
+    for (const auto& [name, caption, tip] : libs) {
+        toolbutton(bar, name, QString::fromUtf8(caption), true);
+        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name)); a && *tip)
+            a->setToolTip(QString::fromUtf8(tip));
+    }
     auto* search = new QComboBox(bar);
     search->setObjectName(QStringLiteral("Combo2"));
     search->setEditable(true);
@@ -562,10 +573,11 @@ QWidget* Fortb::buildlibrarypage() {
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(makegrid(2, right), 1);
-    m_text5 = new QLineEdit(right);
+    m_text5 = new QPlainTextEdit(right);
     m_text5->setObjectName(QStringLiteral("Text5"));
+    m_text5->setReadOnly(true);
     m_text5->setVisible(false);
-    rl->addWidget(m_text5);
+    rl->addWidget(m_text5, 1);
     split->addWidget(m_librarystack);
     split->addWidget(right);
     split->setStretchFactor(1, 1);

@@ -22,6 +22,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -164,7 +165,7 @@ private:
     QStackedWidget* m_infostack = nullptr;   // mstj(0) or RBox1
     QStackedWidget* m_librarystack = nullptr;  // Tree1(1 … 4, 7, 8)
     QTextEdit* m_rbox1 = nullptr;
-    QLineEdit* m_text5 = nullptr;
+    QPlainTextEdit* m_text5 = nullptr;  // the note of a quota chapter
     QTimer* m_timer1 = nullptr;
     QMenu* m_localmenu = nullptr;
     QList<int> m_lowersizes;  // the remembered split while the lower tabs are hidden

@@ -14,7 +14,7 @@
 
 #include "platform/common/program_state.h"
 #include "project/window_slots.h"
-#include "libraries/library_browse.h"
+#include "libraries/forms/library_pane.h"
 #include "prices/resource_list.h"
 #include "sheet/after_edit.h"
 #include "tools/command_hooks.h"
@@ -187,8 +187,7 @@ void onlowertreeclick(Fortb& w, int tree, QTreeWidgetItem* item) {
     const int image = item->data(0, Qt::UserRole + 1).toInt();
     switch (treeaction(tree, image)) {
     case TreeAction::BrowseLibrary:
-        if (grid::GridView* list = w.mstj(2))
-            libraries::browselibrary(s, tree, {item->text(0), item->data(0, Qt::UserRole).toString()}, *list->grid());
+        libraries::browsenode(w, tree, item);
         break;
     case TreeAction::Workbook:
         if (grid::GridView* list = w.mstj(2)) {
@@ -205,25 +204,6 @@ void onlowertreeclick(Fortb& w, int tree, QTreeWidgetItem* item) {
         break;
     default: break;
     }
-}
-
-// Library bar tools 清单库, 定额库, 价格库: the tool is pressed and the
-// others released, its tree is shown and its selected node listed.
-void showlibrarytree(Fortb& w, int tree, const QString& tool) {
-    QToolBar* bar = w.abar1(0);
-    if (!bar) return;
-    for (const char* name : {"butqd", "butde", "butjg", "butzc", "butsb", "butbz"})
-        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name))) {
-            a->setCheckable(true);
-            a->setChecked(a->objectName() == tool);
-        }
-    QTreeWidget* t = w.tree1(tree);
-    if (!t) return;
-    if (auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("librarytrees"))) stack->setCurrentWidget(t);
-    QTreeWidgetItem* node = t->currentItem() ? t->currentItem() : t->topLevelItem(0);
-    const libraries::BrowseNode browse =
-        node ? libraries::BrowseNode{node->text(0), node->data(0, Qt::UserRole).toString()} : libraries::BrowseNode{};
-    if (grid::GridView* list = w.mstj(2)) libraries::browselibrary(w.session(), tree, browse, *list->grid());
 }
 
 }  // namespace
@@ -288,14 +268,6 @@ void wireinfopages(Fortb& w) {
             QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
                 if (pw && item) onlowertreeclick(*pw, n, item);
             });
-    if (QToolBar* libbar = w.abar1(0)) {
-        const std::pair<const char*, int> tools[] = {{"butqd", 1}, {"butde", 2}, {"butjg", 3}};
-        for (auto [name, tree] : tools)
-            if (QAction* a = libbar->findChild<QAction*>(QString::fromLatin1(name)))
-                QObject::connect(a, &QAction::triggered, &w, [pw, tree, tool = QString::fromLatin1(name)] {
-                    if (pw) showlibrarytree(*pw, tree, tool);
-                });
-    }
     if (auto* earthwork = w.findChild<QPushButton*>(QStringLiteral("Command4")))
         QObject::connect(earthwork, &QPushButton::clicked, &w, [] {
             if (const auto& gen = tools::commandhooks().genearthwork) gen();

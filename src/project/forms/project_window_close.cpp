@@ -22,6 +22,7 @@
 #include "calc/fee_tables.h"
 #include "calc/forms/fee_file_view.h"
 #include "calc/load_services.h"
+#include "libraries/forms/library_pane.h"
 #include "calc/rate_classes.h"
 #include "platform/files/program_folder.h"
 #include "prices/resource_summary.h"
@@ -93,7 +94,7 @@ void rebuildreporttree(ProjectSession& s) {
     libraries::LibraryTree model;
     QStandardItem* selected = nullptr;
     reports::loadbb(s, model, &selected);
-    app::filltree(*w->tree1(6), model, selected);
+    libraries::filltree(*w->tree1(6), model, selected);
 }
 
 // The tab, band and report-tool settings of the session, shown again.

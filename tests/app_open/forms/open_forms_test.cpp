@@ -21,6 +21,7 @@
 #include "app/forms/main_window.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/open_pages.h"
+#include "libraries/forms/library_pane.h"
 #include "app/working_copy.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
@@ -249,7 +250,7 @@ TEST(ProjectWindowGlue, ControlsAreFoundByNameAndTreesShown) {
     QStandardItem* root = model.addNode(nullptr, {}, QStringLiteral("全部"), 2, 3);
     QStandardItem* child = model.addNode(root, {}, QStringLiteral("人工"), 2, 3);
     QTreeWidget tree;
-    app::filltree(tree, model, child);
+    libraries::filltree(tree, model, child);
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("人工"));
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0)->child(0));

@@ -148,7 +148,7 @@ TEST_F(OpenFixture, AcceptedFileGetsThePriceRowTheOptionDefaultsAndTheWindowStar
     for (int n : {5, 8, 11, 12, 25, 28, 29}) EXPECT_EQ(s->optionflags[size_t(n)], -1) << n;
     EXPECT_EQ(s->optionflags[7], 0);
     EXPECT_EQ(s->optionflags[3], -1);  // the others keep their values
-    EXPECT_EQ(r.browserkind, 1);
+    EXPECT_EQ(s->browserkind, 1);
     EXPECT_EQ(r.feetablekind, 1);
     EXPECT_EQ(s->cursheet, 1);
     EXPECT_TRUE(s->recalcflags[2]);
@@ -308,7 +308,7 @@ TEST_F(OpenFixture, PricingModeDecidesTheBarCaptionOrTheQuotaBrowser) {
         } else {
             EXPECT_TRUE(ebd.isEmpty());
         }
-        EXPECT_EQ(r.browserkind, quota ? 2 : 1);
+        EXPECT_EQ(s->browserkind, quota ? 2 : 1);
         EXPECT_EQ(r.lowertab0caption.has_value(), quota);
         if (quota) {
             EXPECT_EQ(*r.lowertab0caption, QStringLiteral("浏览定额"));

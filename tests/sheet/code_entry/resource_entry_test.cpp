@@ -102,7 +102,7 @@ TEST_F(ResourceEntry, EquipmentTakesFeeFileThirtyAndProjectPricesWhenUnpriced) {
                        "BgtPrice Double, Weight Double, Type Text(20));"
                        "INSERT INTO TBLEQUIPMENTLIST VALUES (' E1 ', ' 变压器 ', '台', 5000, 5200, 1.5, '普通设备');"
                        "INSERT INTO TBLEQUIPMENTLIST VALUES ('E2', '开关柜', '台', 0, 0, NULL, '普通设备');"));
-    s->rowengine.browserkind = [](project::ProjectSession&) { return 6; };
+    s->browserkind = 6;
     ASSERT_EQ(enter(5, QStringLiteral(" E1 ")).outcome, CodeEntryOutcome::Filled);
     EXPECT_EQ(field(kRow, "deh").toString(), QStringLiteral("E1"));  // trimmed
     EXPECT_EQ(field(kRow, "mc").toString(), QStringLiteral("变压器"));
