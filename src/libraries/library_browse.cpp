@@ -485,8 +485,13 @@ BrowseView browselibrary(project::ProjectSession& s, int tree, const BrowseNode&
         v.noteshown = false;
         const QString code = billcode(node.text);
         if (code.isEmpty() || !open(l.billlibdb)) return v;
-        const QVariant rule = firstvalue(*l.billlibdb, QStringLiteral("SELECT RULE FROM qdxm WHERE bh=?"), {code});
-        v.treetip = rule.isValid() ? QStringLiteral("计算规则:") + rule.toString() : QString();
+        // The rule of the bill; an empty tip when there is no such bill.
+        v.treetip = QString();
+        try {
+            db::Recordset rs = l.billlibdb->query(QStringLiteral("SELECT RULE FROM qdxm WHERE bh=?"), {code});
+            if (!rs.eof()) v.treetip = QStringLiteral("计算规则:") + celltext(rs.field(0));
+        } catch (const db::DbError&) {
+        }
         v.listed = showbillguide(s, code, list);
         return v;
     }

@@ -83,6 +83,7 @@ TEST_F(WizardFixture, WithoutTheProjectListViewTheTemplateRowGivesClassesAndRegi
 }
 
 TEST_F(WizardFixture, TheProjectListChainFillsClassesTemplateAndMaterial) {
+    sys->execute(QStringLiteral("DELETE FROM xmfile"));  // only the lists below
     sys->execute(QStringLiteral("INSERT INTO xmfile (dek, path, path1, lb, id) VALUES "
                                 "('演示建筑装饰定额', '乙目录', '', 2, 1), ('演示建筑装饰定额', '甲06目录', '附录', 1, 1)"));
     sys->execute(QStringLiteral("INSERT INTO FYFILE (mc, lb, fy) VALUES ('甲06目录', '110kV|220kV', '演示定额预算')"));
@@ -164,7 +165,9 @@ TEST_F(WizardFixture, CreationWritesTheChoicesOpensAndRemovesTheTarget) {
     EXPECT_EQ(xtxx(d, QStringLiteral("定额库")), QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(xtxx(d, QStringLiteral("主材库")), QStringLiteral("演示主材库"));
     EXPECT_EQ(xtxx(d, QStringLiteral("容量及电压")), QStringLiteral("|"));  // no class, no 类 in the label
-    EXPECT_EQ(xtxx(d, QStringLiteral("工程目录")), QStringLiteral("<none>"));  // no list chosen
+    // The demo list, offered first and chosen, was converted at opening.
+    EXPECT_EQ(xtxx(d, QStringLiteral("工程目录")), QStringLiteral("项目文件\\演示建筑工程目录"));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1")).toInt(), 14);
     EXPECT_EQ(gcxx(d, QStringLiteral("ysmc")), QStringLiteral("综合楼"));
     EXPECT_EQ(gcxx(d, QStringLiteral("yslb")), QStringLiteral("投标"));
     EXPECT_EQ(gcxx(d, QStringLiteral("tbr")), QStringLiteral("某建设公司"));

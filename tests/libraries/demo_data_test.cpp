@@ -61,7 +61,8 @@ protected:
 TEST_F(DemoData, EveryFileSaysItIsDemoData) {
     const QStringList files{QStringLiteral("gdsd.sys"), QStringLiteral("定额文件/") + kQuota + QStringLiteral(".dde"),
                             QStringLiteral("定额文件/") + kBill + QStringLiteral(".qdk"),
-                            QStringLiteral("主材文件/演示主材库.zck"), QStringLiteral("设备库/演示设备库.bwsbk")};
+                            QStringLiteral("主材文件/演示主材库.zck"), QStringLiteral("设备库/演示设备库.bwsbk"),
+                            QStringLiteral("项目文件/演示建筑工程目录.dl")};
     for (const QString& f : files) {
         auto db = openBuilt(f);
         EXPECT_GT(count(*db, QStringLiteral("select count(*) from about where nr like '%演示数据%'")), 0)
@@ -373,8 +374,15 @@ TEST_F(DemoData, RegionFile) {
     EXPECT_EQ(value("主材库"), QStringLiteral("演示主材库"));
     EXPECT_EQ(value("保存编号"), QStringLiteral("1"));
     EXPECT_EQ(value("XP"), QStringLiteral("0"));
-    for (const char* t : {"filelist", "xmfile", "FYFILE"})
-        EXPECT_EQ(count(*sys, QStringLiteral("select count(*) from ") + QString::fromUtf8(t)), 0) << t;
+    EXPECT_EQ(count(*sys, QStringLiteral("select count(*) from filelist")), 0);
+    // The demo library offers the demo project list, with the bill template.
+    EXPECT_EQ(column(*sys, QStringLiteral("select path from xmfile where dek='演示建筑装饰定额'")),
+              QStringList{QStringLiteral("演示建筑工程目录")});
+    EXPECT_EQ(column(*sys, QStringLiteral("select lb || ';' || fy from FYFILE where mc='演示建筑工程目录'")),
+              QStringList{QStringLiteral(";演示清单计价")});
+    for (const QString& list : column(*sys, QStringLiteral("select path from xmfile")))
+        EXPECT_TRUE(QFileInfo::exists(built(QStringLiteral("项目文件/") + list + QStringLiteral(".dl"))))
+            << list.toStdString();
     EXPECT_EQ(column(*sys, QStringLiteral("select file from filegl where dek='演示建筑装饰定额' and jjlb=1")),
               (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算")}));
     EXPECT_EQ(column(*sys, QStringLiteral("select distinct gclb from filegl")), QStringList{QStringLiteral("一类|二类|三类")});
@@ -384,6 +392,32 @@ TEST_F(DemoData, RegionFile) {
     for (const QString& bh : column(*qdk, QStringLiteral("select bh from qdxm"))) {
         EXPECT_TRUE(names.contains(bh.left(4))) << bh.toStdString();
         EXPECT_TRUE(names.contains(bh.left(6))) << bh.toStdString();
+    }
+}
+
+// The project list: an outline over levels 1 to 4 whose codes are chapters
+// of the bill library and whose fee numbers are fee files of the template.
+TEST_F(DemoData, ProjectListOutlinesABuilding) {
+    auto list = openBuilt(QStringLiteral("项目文件/演示建筑工程目录.dl"));
+    auto sys = openBuilt(QStringLiteral("gdsd.sys"));
+    auto project = openBuilt(QStringLiteral("模板文件/演示清单计价.vxqd"));
+    EXPECT_EQ(column(*list, QStringLiteral("select distinct noid from gcgl order by noid")),
+              (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(count(*list, QStringLiteral("select count(*) from gcgl where noid=1")), 1);
+    EXPECT_EQ(column(*list, QStringLiteral("select distinct gclb from gcgl")), QStringList{"0"});
+    const QStringList names = column(*sys, QStringLiteral("select syid from dqmc"));
+    for (const QString& code : column(*list, QStringLiteral("select dek from gcgl where noid>=3 and dek<>''")))
+        EXPECT_TRUE(names.contains(code)) << code.toStdString();
+    const QStringList fees = column(*project, QStringLiteral("select id from fylist"));
+    for (const QString& fee : column(*list, QStringLiteral("select distinct file from gcgl where file<>'0'")))
+        EXPECT_TRUE(fees.contains(fee)) << fee.toStdString();
+    // Every node's parent is the last node a level above.
+    int last[9] = {};
+    for (auto rs = list->query(QStringLiteral("select id, noid, mc from gcgl order by id")); !rs.eof(); rs.moveNext()) {
+        const int level = rs.field(1).toInt();
+        EXPECT_TRUE(level == 1 || last[level - 1] > 0) << rs.field(2).toString().toStdString();
+        EXPECT_TRUE(rs.field(2).toString().contains(QLatin1Char(' ')));  // "number name"
+        last[level] = rs.field(0).toInt();
     }
 }
 

@@ -5,8 +5,8 @@
 
 Writes the region file gdsd.sys, the quota library 演示建筑装饰定额.dde, the
 bill rule library 演示工程量清单.qdk, the main-material library 演示主材库.zck
-the equipment library 演示设备库.bwsbk and the material catalogue
-演示材料目录.bwclk. The build turns every NAME.d
+the equipment library 演示设备库.bwsbk, the material catalogue
+演示材料目录.bwclk and the project list 演示建筑工程目录.dl. The build turns every NAME.d
 folder into the database NAME. Run it again after changing the data here;
 the scripts it writes are the reviewed, committed form.
 """
@@ -31,6 +31,7 @@ def main():
     gen_others.write_zck(root)
     gen_others.write_bwsbk(root)
     gen_others.write_bwclk(root)
+    gen_others.write_projectlist(root)
     gen_others.write_region(root)
 
 

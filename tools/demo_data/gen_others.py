@@ -1,5 +1,5 @@
 """Writes the SQL of the demo main-material library, the demo equipment
-library and the region file gdsd.sys."""
+library, the demo project list and the region file gdsd.sys."""
 import os
 
 from common import Script, about_table
@@ -180,6 +180,40 @@ def write_bwclk(root):
     s.write(os.path.join(folder, "00_library.sql"))
 
 
+# The demo project list: the outline of a small residential building.
+# (id, mc, noid, gcbh, file, dek, dw); names are "number name" as the
+# library pane lists quota items by the name after the number.
+PROJECT_LIST_NAME = "演示建筑工程目录"
+PROJECT_LIST = [
+    (1, "1 演示住宅楼", 1, "0", "0", "", ""),
+    (2, "1.1 建筑与装饰工程", 2, "01", "1", "01", ""),
+    (3, "1.1.1 土石方工程", 3, "0101", "1", "0101", ""),
+    (4, "1.1.1.1 土方工程", 4, "010101", "1", "010101", "m3"),
+    (5, "1.1.1.2 回填", 4, "010103", "1", "010103", "m3"),
+    (6, "1.1.2 砌筑工程", 3, "0104", "1", "0104", ""),
+    (7, "1.1.2.1 砖砌体", 4, "010401", "1", "010401", "m3"),
+    (8, "1.1.2.2 垫层", 4, "010404", "1", "010404", "m3"),
+    (9, "1.1.3 混凝土及钢筋混凝土工程", 3, "0105", "1", "0105", ""),
+    (10, "1.1.3.1 现浇混凝土基础", 4, "010501", "1", "010501", "m3"),
+    (11, "1.1.3.2 现浇混凝土柱", 4, "010502", "1", "010502", "m3"),
+    (12, "1.1.3.3 现浇混凝土梁", 4, "010503", "1", "010503", "m3"),
+    (13, "1.1.3.4 现浇混凝土板", 4, "010505", "1", "010505", "m3"),
+    (14, "1.1.4 其他工程", 3, "0", "2", "", ""),
+]
+
+
+def write_projectlist(root):
+    name = PROJECT_LIST_NAME
+    folder = os.path.join(root, "项目文件", name + ".dl.d")
+    s = Script(HEAD % (name, "project list (outline of a small building)"))
+    s.table("gcgl", [("id", "long"), ("mc", "text255"), ("noid", "long"), ("gcbh", "text50"), ("gclb", "text10"),
+                     ("file", "text20"), ("dek", "text50"), ("dw", "text20"), ("zb", "text20")])
+    about_table(s, name + "（演示项目文件）")
+    s.rows("gcgl", ["id", "mc", "noid", "gcbh", "gclb", "file", "dek", "dw", "zb"],
+           [(i, mc, level, code, "0", fee, dek, unit, "") for i, mc, level, code, fee, dek, unit in PROJECT_LIST])
+    s.write(os.path.join(folder, "00_list.sql"))
+
+
 def write_region(root):
     folder = os.path.join(root, "gdsd.sys.d")
     s = Script(HEAD % ("gdsd.sys", "region file of the demo region (code G)"))
@@ -201,6 +235,10 @@ def write_region(root):
         ("演示建筑装饰定额", 1, "演示清单计价", "一类|二类|三类", ""),
         ("演示建筑装饰定额", 1, "演示定额预算", "一类|二类|三类", ""),
     ])
+    # The project list offered with the demo library and the template that
+    # goes with it (no classes of its own: the wizard keeps the region's).
+    s.rows("xmfile", ["dek", "path", "path1", "lb", "id"], [("演示建筑装饰定额", PROJECT_LIST_NAME, "", 1, 1)])
+    s.rows("FYFILE", ["mc", "lb", "fy"], [(PROJECT_LIST_NAME, "", "演示清单计价")])
     prefixes = sorted({code[:n] for code, *_ in bi.ITEMS for n in (4, 6)})
     s.rows("dqmc", ["syid", "mc"], [(p, bi.NAMES[p]) for p in prefixes])
     s.write(os.path.join(folder, "00_region.sql"))

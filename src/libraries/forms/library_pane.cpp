@@ -13,6 +13,7 @@
 #include "libraries/library_browse.h"
 #include "libraries/library_tree.h"
 #include "libraries/material_libraries.h"
+#include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"

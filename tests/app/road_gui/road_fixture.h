@@ -113,6 +113,9 @@ protected:
             wizardseen = true;
             mainseen = main() && main()->isVisible();
             EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
+            // The roads start on empty sheets: the project list the demo
+            // library offers (chosen first by the wizard) is left out.
+            w->engine().state().projectlist = -1;
             w->text1()->setText(name);
             w->cmdsd(0)->click();
             EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";

@@ -31,15 +31,15 @@ struct Libraries : ::testing::Test {
         quota->execute("CREATE TABLE deb (id INTEGER, deh TEXT, mc TEXT, dw TEXT, dergf REAL, declf REAL, dejxf REAL,"
                        " ylglf REAL, elglf REAL, slglf REAL, sybh TEXT)");
         quota->execute("CREATE TABLE cjsyb (id INTEGER, sybid TEXT, NodeId TEXT, btm TEXT)");
-        quota->execute("CREATE TABLE cjb (cjid TEXT, mc TEXT, xhgg TEXT, dw TEXT, dedj REAL, sybh TEXT)");
+        quota->execute("CREATE TABLE cjb (cjid TEXT, mc TEXT, xhgg TEXT, dw TEXT, dedj REAL, cjlb INTEGER, sybh TEXT)");
         quota->execute("INSERT INTO deSYB VALUES (1, 'A', '01', '土方', ''), (2, 'B', '02', '砌筑', ''),"
                        " (3, 'Z', '03', '空章', '')");
         quota->execute("INSERT INTO deb VALUES (2, 'A1-2', '挖土方 深2m', 'm3', 10, 1, 2, 3, 4, 5, 'A'),"
                        " (1, 'A1-1', '平整场地', 'm2', 1, 0, 0, 0.5, 0.6, 0.7, 'A'),"
                        " (3, 'B1-1', '砖基础', 'm3', 50, 100, 2, 8, 9, 10, 'B')");
         quota->execute("INSERT INTO cjsyb VALUES (1, '102', '0002', '材料'), (2, '103', '0003', '机械')");
-        quota->execute("INSERT INTO cjb VALUES ('C2', '水泥', '32.5', 't', 300, '102'), ('C1', '砂', '', 'm3', 60, '102'),"
-                       " ('J1', '挖掘机', '', '台班', 900, '103')");
+        quota->execute("INSERT INTO cjb VALUES ('C2', '水泥', '32.5', 't', 300, 2, '102'), ('C1', '砂', '', 'm3', 60, 2, '102'),"
+                       " ('J1', '挖掘机', '', '台班', 900, 3, '103')");
         s.libraries.quotalibdb = std::move(quota);
         auto bills = std::make_unique<db::Database>();
         bills->openMemory();
@@ -55,41 +55,43 @@ TEST_F(Libraries, NodesListTheirItems) {
     // Quota chapter i1: its items in id order, the base price with the
     // class's management fee.
     s.regionclass.clear();
-    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list));
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list).listed);
     EXPECT_EQ(s.regionclass, "一类");
     EXPECT_EQ(column(list, 2, 1), (QStringList{"A1-1", "A1-2"}));
     EXPECT_EQ(column(list, 5, 1), (QStringList{"1.5", "16"}));
     EXPECT_TRUE(list.isColHidden(1));
     s.regionclass = "三类";
-    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list));
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", "i1"}, list).listed);
     EXPECT_EQ(column(list, 5, 1), (QStringList{"1.7", "18"}));
     EXPECT_EQ(column(list, 9, 1), (QStringList{"0.7", "5"}));
 
     // A chapter without items empties the list; a node without a key takes chapter 1.
-    ASSERT_TRUE(browselibrary(s, 2, {"空章", "i3"}, list));
+    ASSERT_TRUE(browselibrary(s, 2, {"空章", "i3"}, list).listed);
     EXPECT_EQ(list.rowCount(), 1);
-    ASSERT_TRUE(browselibrary(s, 2, {"土方", ""}, list));
+    ASSERT_TRUE(browselibrary(s, 2, {"土方", ""}, list).listed);
     EXPECT_EQ(list.rowCount(), 3);
 
     // Material chapters by caption.
-    ASSERT_TRUE(browselibrary(s, 3, {"材料", ""}, list));
+    ASSERT_TRUE(browselibrary(s, 3, {"材料", ""}, list).listed);
     EXPECT_EQ(column(list, 1, 1), (QStringList{"C1", "C2"}));
     EXPECT_EQ(column(list, 5, 1), (QStringList{"60", "300"}));
 
     // A bill node "[code]name": the bill, its rule as the list's tip.
-    ASSERT_TRUE(browselibrary(s, 1, {"[010101001]平整场地", "i7"}, list));
+    const libraries::BrowseView bill = browselibrary(s, 1, {"[010101001]平整场地", "i7"}, list);
+    ASSERT_TRUE(bill.listed);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.text(1, 1), "清单");
     EXPECT_EQ(list.text(1, 2), "010101001");
     EXPECT_EQ(list.text(1, 4), "m2");
-    EXPECT_EQ(list.toolTip(), "计算规则:按设计图示尺寸");
+    EXPECT_EQ(bill.treetip, QStringLiteral("计算规则:按设计图示尺寸"));
+    EXPECT_EQ(list.toolTip(), "");
 
     // A unit of a project list: quota items named like it.
-    ASSERT_TRUE(browselibrary(s, 7, {"01 砖基础墙", ""}, list));
+    ASSERT_TRUE(browselibrary(s, 7, {"01 砖基础墙", ""}, list).listed);
     EXPECT_EQ(column(list, 2, 1), (QStringList{"B1-1"}));
-    ASSERT_TRUE(browselibrary(s, 7, {"01 平整", ""}, list));
+    ASSERT_TRUE(browselibrary(s, 7, {"01 平整", ""}, list).listed);
     EXPECT_EQ(column(list, 2, 1), (QStringList{}));  // short names match the end of the name
-    ASSERT_TRUE(browselibrary(s, 7, {"01 场地", ""}, list));
+    ASSERT_TRUE(browselibrary(s, 7, {"01 场地", ""}, list).listed);
     EXPECT_EQ(column(list, 2, 1), (QStringList{"A1-1"}));
 }
 
@@ -99,7 +101,7 @@ TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
         {"分部", ""},                  // bill chapter node: no "]"
         {"[999]没有", ""},             // no such bill: still listed (empty row) below
     };
-    EXPECT_FALSE(browselibrary(s, 1, nodes[0], list));
+    EXPECT_FALSE(browselibrary(s, 1, nodes[0], list).listed);
     EXPECT_EQ(list.text(2, 1), "before");
     struct Case {
         int tree;
@@ -119,7 +121,7 @@ TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
         list.setRowCount(3);
         list.setColCount(2);
         list.setText(2, 1, "before");
-        const bool listed = browselibrary(s, c.tree, c.node, list);
+        const bool listed = browselibrary(s, c.tree, c.node, list).listed;
         if (c.node.key == "i1 OR 1=1") {
             // The key's number is not a number: the first chapter, never a condition.
             EXPECT_TRUE(listed);
@@ -131,7 +133,7 @@ TEST_F(Libraries, NodesNamingNothingLeaveTheList) {
     }
     // Without an open library nothing is listed.
     s.libraries.quotalibdb.reset();
-    EXPECT_FALSE(browselibrary(s, 2, {"土方", "i1"}, list));
+    EXPECT_FALSE(browselibrary(s, 2, {"土方", "i1"}, list).listed);
 }
 
 // Main-material libraries of each kind and the equipment catalogue, each
@@ -241,7 +243,7 @@ TEST_F(MainMaterials, ChapterNodesListTheirMaterialsByLibraryKind) {
     for (const Case& c : cases) {
         openkind(c.kind);
         SCOPED_TRACE(c.kind);
-        ASSERT_TRUE(libraries::browselibrary(s, 4, c.node, list));
+        ASSERT_TRUE(libraries::browselibrary(s, 4, c.node, list).listed);
         EXPECT_EQ(column(list, 1, 1), c.codes);
         EXPECT_EQ(column(list, 2, 1), c.names);
         EXPECT_EQ(column(list, c.pricecol, 1), c.prices);
@@ -251,11 +253,11 @@ TEST_F(MainMaterials, ChapterNodesListTheirMaterialsByLibraryKind) {
         EXPECT_FALSE(list.isColHidden(1));
     }
     openkind(1);
-    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "i5"}, list));
+    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "i5"}, list).listed);
     EXPECT_EQ(list.text(1, 3), "");  // .zzk materials have no model text
     EXPECT_EQ(list.text(1, 4), "t");
     openkind(3);
-    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    ASSERT_TRUE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list).listed);
     EXPECT_EQ(list.text(2, 3), "L50");
     EXPECT_EQ(list.text(2, 4), "型钢");
     EXPECT_EQ(list.text(2, 5), "t");
@@ -263,7 +265,7 @@ TEST_F(MainMaterials, ChapterNodesListTheirMaterialsByLibraryKind) {
 
 TEST_F(MainMaterials, EquipmentChaptersListTheirEquipmentTrimmed) {
     openequipment();
-    ASSERT_TRUE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list));
+    ASSERT_TRUE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list).listed);
     EXPECT_EQ(column(list, 1, 1), (QStringList{"S1", "S2"}));
     EXPECT_EQ(column(list, 2, 1), (QStringList{"潜水泵", "离心泵"}));
     EXPECT_EQ(column(list, 3, 1), (QStringList{"台", "台"}));
@@ -298,7 +300,7 @@ TEST_F(MainMaterials, NodesNamingNothingLeaveTheList) {
         list.setRowCount(3);
         list.setColCount(2);
         list.setText(2, 1, "before");
-        EXPECT_FALSE(libraries::browselibrary(s, c.kind < 0 ? 8 : 4, c.node, list));
+        EXPECT_FALSE(libraries::browselibrary(s, c.kind < 0 ? 8 : 4, c.node, list).listed);
         EXPECT_EQ(list.rowCount(), 3);
         EXPECT_EQ(list.text(2, 1), "before");
     }
@@ -307,14 +309,14 @@ TEST_F(MainMaterials, NodesNamingNothingLeaveTheList) {
     // equipment catalogue, nothing for tree 8.
     openkind(0);
     s.libraries.mainmatlibkind = 2;
-    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list).listed);
     s.libraries.equipmentlib.reset();
-    EXPECT_FALSE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list));
+    EXPECT_FALSE(libraries::browselibrary(s, 8, {"水泵", "水泵"}, list).listed);
     EXPECT_EQ(list.text(2, 1), "before");
     // A library whose list table is missing fails without touching the list.
     openkind(0);
     s.libraries.mainmatlibdb->execute("DROP TABLE zcb");
-    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list));
+    EXPECT_FALSE(libraries::browselibrary(s, 4, {"钢材", "钢材"}, list).listed);
     EXPECT_EQ(list.text(2, 1), "before");
 }
 
