@@ -1,10 +1,12 @@
 #pragma once
 // Folder libraries/: opening and reading the quota, bill rule,
 // main-material and equipment libraries, their chapter trees and the
-// library pane's lists; the maintenance of a bill rule library
+// library pane's lists (library_browse.h; the pane itself is
+// forms/library_pane.h); the maintenance of a bill rule library
 // (bill_library_window.h) and of catalogue libraries (data_maintenance.h),
-// with their windows in forms/. Calls only the platform layer and reads the
-// project session; the library windows are reached through command_hooks.h.
+// with their windows in forms/. Calls the platform layer and the sheet
+// grids' row colours and outline (sheet/detail_grids.h) and reads the project
+// session; the library windows are reached through command_hooks.h.
 //
 // What one project window knows of its libraries: the open quota, bill rule,
 // main-material and equipment libraries, the facts read from them, the

@@ -1,9 +1,9 @@
 #pragma once
 // Folder project/: the project database (schema, settings tables, opening,
-// saving, templates and references), the window slots and each window's
-// session, the unit tree, tab rules, information pages and settings. Calls
-// libraries/, sheet/, calc/, prices/, reports/, tools/ and exchange/
-// engines directly; tells the window through its hook registries
+// saving, templates and references), project lists, the window slots and
+// each window's session, the unit tree, tab rules, information pages and
+// settings. Calls libraries/, sheet/, calc/, prices/, reports/, tools/ and
+// exchange/ engines directly; tells the window through its hook registries
 // (command_hooks.h, window_hooks.h, unit_load.h, project_save.h).
 //
 // One open project window's state: its databases, library handles and facts,

@@ -183,10 +183,12 @@ void browsenode(project::Fortb& w, int tree, QTreeWidgetItem* item) {
         if (QTreeWidget* t = w.tree1(tree)) t->setToolTip(*v.treetip);
     auto* note = w.findChild<QPlainTextEdit*>(QStringLiteral("Text5"));
     if (note && v.note) note->setPlainText(*v.note);
-    if (note && v.noteshown) {
-        // The note takes the place of the empty list.
-        note->setVisible(*v.noteshown);
-        list->setVisible(!*v.noteshown);
+    if (note) {
+        // The note takes the place of the empty list; a list filled from
+        // another tree is shown again.
+        const bool shown = v.noteshown.value_or(v.listed ? false : note->isVisible());
+        note->setVisible(shown);
+        list->setVisible(!shown);
     }
 }
 

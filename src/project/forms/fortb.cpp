@@ -994,6 +994,7 @@ void Fortb::setdjtab(int lb) {
     if (d.hidetabs)
         for (int i = 1; i < m_lower->count(); ++i) m_lower->setTabVisible(i, false);
     m_text5->setVisible(false);
+    if (grid::GridView* list = mstj(2)) list->setVisible(true);
     applylowertabs(d.tabs);
 }
 

@@ -264,13 +264,14 @@ TEST_F(InfoView, LowerTreeNodesFillTheirGrids) {
     quota->execute("INSERT INTO deb VALUES (1, 'A1-1', '平整场地', 'm2', 1, 0, 0, 0.5, 0.6, 0.7, 'A'),"
                    " (2, 'B1-1', '砖基础', 'm3', 50, 100, 2, 8, 9, 10, 'B')");
     s->libraries.quotalibdb = std::move(quota);
+    // The chapters as the library's opener leaves them; the tree shows them.
+    s->libraries.quotachapters->addNode(nullptr, "i1", "土方", 2, 3);
+    s->libraries.quotachapters->addNode(nullptr, "i2", "砌筑", 2, 3);
     QTreeWidget* tree2 = f->tree1(2);
-    auto* first = new QTreeWidgetItem(tree2, {"土方"});
-    first->setData(0, Qt::UserRole, "i1");
-    auto* second = new QTreeWidgetItem(tree2, {"砌筑"});
-    second->setData(0, Qt::UserRole, "i2");
     QAction* butde = f->abar1(0)->findChild<QAction*>("butde");
     butde->trigger();
+    ASSERT_EQ(tree2->topLevelItemCount(), 2);
+    QTreeWidgetItem* second = tree2->topLevelItem(1);
     EXPECT_TRUE(butde->isChecked());
     EXPECT_FALSE(f->abar1(0)->findChild<QAction*>("butqd")->isChecked());
     EXPECT_EQ(f->findChild<QStackedWidget*>("librarytrees")->currentWidget(), tree2);
