@@ -290,8 +290,11 @@ void CommandDispatcher::buildroutes() {
     route({"miEbd"}, [&libs](const ToolClick&) { call(libs.frmjjlb); });
 
     // Data maintenance and prices.
-    route({"middek"}, [this, &libs](const ToolClick&) {
-        librarywindowshown(openlibrarywindows(), libs.frmdek.show);
+    route({"middek"}, [this](const ToolClick&) {
+        const bool opened = openlibrarywindows();
+        std::function<void()> show;
+        if (m_port && m_port->showfrmdek()) show = [] {};
+        librarywindowshown(opened, show);
         m_state.pickertarget = 1;
     });
     route({"midjgk"}, [this, &prices](const ToolClick&) {
@@ -447,12 +450,10 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
         return;
     }
     case 1: {
-        auto& w = libraries::commandhooks().frmdek;
-        if (w.tag && w.tag() == text) return;
-        if (!exists) return;
-        call(w.dkdek, file);
-        call(w.emptylists);
-        call(w.settag, text);
+        if (!m_port || m_port->frmdektag() == text || !exists) return;
+        m_port->frmdekdkdek(file);
+        m_port->frmdekemptylists();
+        m_port->setfrmdektag(text);
         return;
     }
     case 2:
@@ -526,14 +527,14 @@ bool CommandDispatcher::openlibrarywindows() {
     const QString dektext = m_bars.combotext(dek);
     auto& libs = libraries::commandhooks();
     auto& prices = prices::commandhooks();
-    if (libs.frmdek.chaptersempty && libs.frmdek.chaptersempty()) call(libs.frmdek.dkdek, file);
+    if (m_port && m_port->frmdekempty()) m_port->frmdekdkdek(file);
     if (libs.frmqdk.chaptersempty && libs.frmqdk.chaptersempty())
         call(libs.frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), dektext);
     if (prices.frmjgk.chaptersempty && prices.frmjgk.chaptersempty()) {
         call(prices.frmjgk.dkdek, file);
         call(prices.frmjgk.settag, dektext);
     }
-    if (prices.frmjg.chaptersempty && prices.frmjg.chaptersempty()) call(prices.frmjg.dkdek, file);
+    if (m_port && m_port->frmjgempty()) m_port->frmjgdkdek(file);
     return true;
 }
 

@@ -56,6 +56,21 @@ public:
     virtual void showguideprice() {}
     // The notice window the version check reports in; null without one.
     virtual NoticeBoard* noticeboard() { return nullptr; }
+
+    // ---- The quota library window Frmdek and the material picker Frmjg ----
+    // Whether the window's chapter tree has no node yet (false: no window).
+    virtual bool frmdekempty() { return false; }
+    // Frmdek.dkdek: opens the library file in the window.
+    virtual void frmdekdkdek(const QString& file) { (void)file; }
+    // Both of its lists down to their header row.
+    virtual void frmdekemptylists() {}
+    // Shows it modeless in front; false when there is no such window.
+    virtual bool showfrmdek() { return false; }
+    // The library name it shows (its tag).
+    virtual QString frmdektag() { return {}; }
+    virtual void setfrmdektag(const QString& text) { (void)text; }
+    virtual bool frmjgempty() { return false; }
+    virtual void frmjgdkdek(const QString& file) { (void)file; }
 };
 
 class CommandDispatcher {

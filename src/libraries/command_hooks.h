@@ -1,27 +1,20 @@
 #pragma once
-// The library windows and dialogs the main window's commands open: the quota
-// library window Frmdek, the bill rule library window Frmqdk, the data
+// The library windows and dialogs the main window's commands open: the bill
+// rule library window Frmqdk, the data
 // maintenance windows, the handbooks, symbols, macro variables, the pricing
 // mode and the new fee file. Each window fills its slots when it is built; an
 // empty slot makes its command do nothing.
 //
 // Filled by windows: frmqdk and frmsjwh by libraries/forms/maintenance_windows
-// (installed by the main window). Hooks that remain, and the issue that fills
-// each: frmdek N13; frmys, frmwj, frmfh, frmgcbl, frmfl, frmjjlb and frmnewjf N15.
+// (installed by the main window). The quota library window Frmdek is reached
+// through the main window's own port (app/command_dispatcher.h, MainWindowPort).
+//
+// Hooks that remain, and the issue that fills each: frmys, frmwj, frmfh,
+// frmgcbl, frmfl, frmjjlb and frmnewjf N15.
 #include <QString>
 #include <functional>
 
 namespace gj::libraries {
-
-// Frmdek, the quota library window (modeless).
-struct QuotaLibraryWindowHooks {
-    std::function<bool()> chaptersempty;                 // its chapter tree has no node yet
-    std::function<void(const QString& file)> dkdek;      // loads the library file
-    std::function<void()> emptylists;                    // both lists down to their header row
-    std::function<void()> show;                          // modeless, brought to the front
-    std::function<QString()> tag;                        // the library it shows
-    std::function<void(const QString& text)> settag;
-};
 
 // Frmqdk, the bill rule library window (modeless).
 struct BillLibraryWindowHooks {
@@ -31,7 +24,6 @@ struct BillLibraryWindowHooks {
 };
 
 struct CommandHooks {
-    QuotaLibraryWindowHooks frmdek;
     BillLibraryWindowHooks frmqdk;
     // Frmsjwh instance `id` on library `file`, captioned `caption`, modeless.
     std::function<void(int id, const QString& file, const QString& caption)> frmsjwh;

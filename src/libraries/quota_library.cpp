@@ -58,6 +58,11 @@ std::optional<double> compositionamount(const LibraryState& st, const QVariant& 
     return std::nullopt;
 }
 
+QVariant storedcompositionamount(const LibraryState& st, double amount) {
+    if (st.libv2) return common::scramble(num::plainText(amount), st.scramblekey);
+    return amount;
+}
+
 namespace {
 
 QString fieldText(const db::Recordset& rs, int index) {
@@ -187,49 +192,6 @@ void listlibraryfiles(LibraryState& st) {
         if (auto l = filelist(kFeeFolder, st.quotalibname, QStringLiteral(".vxjf"))) st.feefiles = *l;
     });
 }
-
-// Step 5: the version rows of xtb, read by position in table order: three
-// main materials, the scrambler key of a V2.0 library, the version and the
-// default earthwork and rock quantities. The flags start from "no" so that
-// a library without xtb never inherits the facts of the library it
-// replaces.
-void readversionrows(LibraryState& st) {
-    st.libthreemat = st.libv2 = st.libversionflag = st.libisv3 = false;
-    st.earthqty = 0;
-    st.earthqtyvalue = 0;
-    step([&] {
-        db::Recordset rs =
-            st.quotalibdb->query(QStringLiteral("select * from ") + st.quotalibdb->quotedTable(QStringLiteral("xtb")));
-        if (rs.eof()) return;
-        rs.moveFirst();
-        st.libthreemat = fieldText(rs, 1) == QStringLiteral("三大材");
-        if (fieldText(rs, 2) == QStringLiteral("V2.0")) {
-            rs.moveNext();
-            if (!rs.eof()) {
-                common::ScrambleKey key{};
-                bool ok = true;
-                for (int i = 0; i < 4 && ok; ++i) {
-                    double v = -1;
-                    ok = num::isNumeric(fieldText(rs, i + 1), &v) && v >= 0 && v <= 255 && v == int(v);
-                    if (ok) key[std::size_t(i)] = quint8(v);
-                }
-                if (ok) {
-                    st.libv2 = true;
-                    st.scramblekey = key;
-                }
-            }
-        }
-        rs.moveLast();
-        const QString version = fieldText(rs, 1);
-        st.libversionflag = version == QStringLiteral("V1.0") || version == QStringLiteral("V3.0");
-        st.libisv3 = version == QStringLiteral("V3.0");
-        const QString earth = fieldText(rs, 2);
-        if (!earth.isEmpty()) st.earthqty = num::val(earth);
-        const QString rock = fieldText(rs, 3);
-        if (!rock.isEmpty()) st.earthqtyvalue = num::val(rock);
-    });
-}
-
 // Step 6: the current unit keeps its own earthwork and rock quantities; the
 // library's defaults only seed a unit that has none.
 void seedunitquantities(LibraryState& st, const OpenDekContext& ctx) {
@@ -295,6 +257,48 @@ void buildchaptertree(LibraryState& st, const OpenDekContext& ctx) {
 }
 
 }  // namespace
+
+// Step 5: the version rows of xtb, read by position in table order: three
+// main materials, the scrambler key of a V2.0 library, the version and the
+// default earthwork and rock quantities. The flags start from "no" so that
+// a library without xtb never inherits the facts of the library it
+// replaces.
+void readversionrows(LibraryState& st) {
+    st.libthreemat = st.libv2 = st.libversionflag = st.libisv3 = false;
+    st.earthqty = 0;
+    st.earthqtyvalue = 0;
+    step([&] {
+        db::Recordset rs =
+            st.quotalibdb->query(QStringLiteral("select * from ") + st.quotalibdb->quotedTable(QStringLiteral("xtb")));
+        if (rs.eof()) return;
+        rs.moveFirst();
+        st.libthreemat = fieldText(rs, 1) == QStringLiteral("三大材");
+        if (fieldText(rs, 2) == QStringLiteral("V2.0")) {
+            rs.moveNext();
+            if (!rs.eof()) {
+                common::ScrambleKey key{};
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i) {
+                    double v = -1;
+                    ok = num::isNumeric(fieldText(rs, i + 1), &v) && v >= 0 && v <= 255 && v == int(v);
+                    if (ok) key[std::size_t(i)] = quint8(v);
+                }
+                if (ok) {
+                    st.libv2 = true;
+                    st.scramblekey = key;
+                }
+            }
+        }
+        rs.moveLast();
+        const QString version = fieldText(rs, 1);
+        st.libversionflag = version == QStringLiteral("V1.0") || version == QStringLiteral("V3.0");
+        st.libisv3 = version == QStringLiteral("V3.0");
+        const QString earth = fieldText(rs, 2);
+        if (!earth.isEmpty()) st.earthqty = num::val(earth);
+        const QString rock = fieldText(rs, 3);
+        if (!rock.isEmpty()) st.earthqtyvalue = num::val(rock);
+    });
+}
 
 bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name) {
     const QString title = common::filetitle(path);

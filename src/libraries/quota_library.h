@@ -50,9 +50,16 @@ struct OpenDekContext {
 // and leaves the state exactly as it was; returns false then.
 bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name = {});
 
+// Reads the version rows of xtb of st.quotalibdb into st: 三大材, the
+// "V2.0" scrambler key, the version flags and the earthwork defaults.
+void readversionrows(LibraryState& st);
+
 // The amount of a composition row (decjb.sl, cjphb.sl) as stored in the
 // window's quota library: in a "V2.0" library unscrambled with that library's
 // own key; a plain number passes unchanged. nullopt when it reads as neither.
 std::optional<double> compositionamount(const LibraryState& st, const QVariant& stored);
+// The value to store as such an amount: scrambled with the library's own key
+// in a "V2.0" library, the plain number otherwise.
+QVariant storedcompositionamount(const LibraryState& st, double amount);
 
 }  // namespace gj::libraries

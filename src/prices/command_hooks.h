@@ -4,8 +4,11 @@
 // price file wizard and the weighted/merged price files. Filled by the
 // windows; an empty slot makes its command do nothing.
 //
+// The material picker Frmjg is reached through the main window's own port
+// (app/command_dispatcher.h, MainWindowPort).
+//
 // Hooks that remain, and the issue that fills each: frmnewjg P2; frmjjg P4;
-// frmjgk and frmjg P5; frmbcjg P7; command1 index 2 (替换(&T), the selected
+// frmjgk P5; frmbcjg P7; command1 index 2 (替换(&T), the selected
 // resource replaced from the price library) P5, index 19 (查询(&F), the
 // libraries searched for the text of Combo2) N12.
 #include <QString>
@@ -23,15 +26,8 @@ struct PriceLibraryWindowHooks {
     std::function<void(const QString& text)> settag;
 };
 
-// Frmjg, the material picker.
-struct MaterialPickerHooks {
-    std::function<bool()> chaptersempty;
-    std::function<void(const QString& file)> dkdek;
-};
-
 struct CommandHooks {
     PriceLibraryWindowHooks frmjgk;
-    MaterialPickerHooks frmjg;
     std::function<void(const QString& caption)> frmbcjg;  // supplementary materials, modeless
     std::function<void()> frmnewjg;                       // 价格文件向导, modal
     std::function<void(const QString& caption)> frmjjg;   // weighted or merged price file, modal

@@ -68,7 +68,26 @@ public:
     void showdownload() override { *m_log << "Frmdown"; }
     void showonline(const QString& page) override { *m_log << "Frmline " + page; }
     void showguideprice() override { *m_log << "Frmzdj"; }
+    bool frmdekempty() override { return dekEmpty && *dekEmpty; }
+    void frmdekdkdek(const QString& file) override { *m_log << "Frmdek.dkdek " + relative(file); }
+    void frmdekemptylists() override { *m_log << "Frmdek.emptylists"; }
+    bool showfrmdek() override {
+        *m_log << "Frmdek.show";
+        return true;
+    }
+    QString frmdektag() override { return dekTag ? *dekTag : QString(); }
+    void setfrmdektag(const QString& text) override {
+        if (dekTag) *dekTag = text;
+        *m_log << "Frmdek.tag " + text;
+    }
+    bool frmjgempty() override { return jgEmpty && *jgEmpty; }
+    void frmjgdkdek(const QString& file) override { *m_log << "Frmjg.dkdek " + relative(file); }
     QList<int> visibleSlots;
+    // The fixture's own flags for the library windows.
+    bool* dekEmpty = nullptr;
+    bool* jgEmpty = nullptr;
+    QString* dekTag = nullptr;
+    std::function<QString(const QString&)> relative = [](const QString& f) { return f; };
 
 private:
     QStringList* m_log;
@@ -102,6 +121,10 @@ protected:
         m_chooser = chooser.get();
         m_previousChooser = common::setFileChooser(std::move(chooser));
         port = std::make_unique<RecordingPort>(&calls);
+        port->dekEmpty = &dekEmpty;
+        port->jgEmpty = &jgEmpty;
+        port->dekTag = &dekTag;
+        port->relative = [this](const QString& f) { return rel(f); };
         shell = std::make_unique<RecordingShell>(&calls);
         fillHooks();
         dispatcher = std::make_unique<app::CommandDispatcher>(app::appstate(), app::windowslots(), app::mainbars(),
@@ -184,15 +207,6 @@ protected:
         p.setbarstyle = recInt("windowbarstyle");
 
         auto& l = libraries::commandhooks();
-        l.frmdek.chaptersempty = [this] { return dekEmpty; };
-        l.frmdek.dkdek = recText("Frmdek.dkdek");
-        l.frmdek.emptylists = rec("Frmdek.emptylists");
-        l.frmdek.show = rec("Frmdek.show");
-        l.frmdek.tag = [this] { return dekTag; };
-        l.frmdek.settag = [this](const QString& t) {
-            dekTag = t;
-            calls << "Frmdek.tag " + t;
-        };
         l.frmqdk.chaptersempty = [this] { return qdkEmpty; };
         l.frmqdk.dkdek = [this](const QString& q, const QString& d) { calls << "Frmqdk.dkdek [" + q + "] [" + d + "]"; };
         l.frmqdk.show = rec("Frmqdk.show");
@@ -229,8 +243,6 @@ protected:
             jgkTag = t;
             calls << "Frmjgk.tag " + t;
         };
-        pr.frmjg.chaptersempty = [this] { return jgEmpty; };
-        pr.frmjg.dkdek = recText("Frmjg.dkdek");
         pr.frmbcjg = [this](const QString& c) { calls << "Frmbcjg " + c; };
         pr.frmnewjg = rec("Frmnewjg");
         pr.frmjjg = [this](const QString& c) { calls << "Frmjjg " + c; };

@@ -15,14 +15,18 @@
 #include "app/forms/frmline.h"
 #include "app/forms/frmxtxx.h"
 #include "app/forms/frmzdj.h"
+#include "app/forms/library_windows.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
 #include "calc/command_hooks.h"
 #include "calc/forms/frmjsq.h"
+#include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
 #include "platform/common/clock.h"
+#include "platform/ui/kept_window.h"
 #include "project/forms/fortb.h"
+#include "prices/forms/frmjg.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 
@@ -227,6 +231,19 @@ void MainWindow::showdownload() { Frmdown::showdialog(DownloadKind::PriceFiles, 
 void MainWindow::showonline(const QString& page) { Frmline::showpage(page, m_shell.get(), this); }
 
 void MainWindow::showguideprice() { Frmzdj::showwindow(online(), this); }
+
+// The quota library window and the material picker.
+bool MainWindow::frmdekempty() { return librarywindows::frmdek(this, m_home)->chaptersempty(); }
+void MainWindow::frmdekdkdek(const QString& file) { librarywindows::frmdek(this, m_home)->dkdek(file); }
+void MainWindow::frmdekemptylists() { librarywindows::frmdek(this, m_home)->emptylists(); }
+bool MainWindow::showfrmdek() {
+    ui::bringtofront(librarywindows::frmdek(this, m_home));
+    return true;
+}
+QString MainWindow::frmdektag() { return librarywindows::frmdek(this, m_home)->engine().tag; }
+void MainWindow::setfrmdektag(const QString& text) { librarywindows::frmdek(this, m_home)->engine().tag = text; }
+bool MainWindow::frmjgempty() { return librarywindows::frmjg(this)->chaptersempty(); }
+void MainWindow::frmjgdkdek(const QString& file) { librarywindows::frmjg(this)->dkdek(file); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area->viewport() && event->type() == QEvent::MouseButtonPress)

@@ -58,6 +58,14 @@ public:
     void showonline(const QString& page) override;
     void showguideprice() override;
     NoticeBoard* noticeboard() override;
+    bool frmdekempty() override;
+    void frmdekdkdek(const QString& file) override;
+    void frmdekemptylists() override;
+    bool showfrmdek() override;
+    QString frmdektag() override;
+    void setfrmdektag(const QString& text) override;
+    bool frmjgempty() override;
+    void frmjgdkdek(const QString& file) override;
 
     // What the online windows and the version check work with: the
     // program's state and folder, the downloader, this window's shell and

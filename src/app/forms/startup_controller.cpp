@@ -8,6 +8,7 @@
 #include "app/forms/frmmm.h"
 #include "app/forms/frmxtxx.h"
 #include "app/forms/frmzdj.h"
+#include "app/forms/library_windows.h"
 #include "app/forms/frmxd.h"
 #include "app/forms/main_window.h"
 #include "app/forms/project_window_glue.h"
@@ -41,6 +42,7 @@ StartupController::StartupController(const QString& programFolder, const QString
             Frmxtxx::unload();
             Frmzdj::unload();
             Frmline::unload();
+            librarywindows::unload();
         };
     // Every way of opening a project ends in opengcfile; the project
     // password is asked by Frmmm.

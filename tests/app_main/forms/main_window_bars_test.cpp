@@ -15,11 +15,13 @@
 #include "app/bar_model.h"
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
+#include "app/forms/library_windows.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/main_window.h"
 #include "app/startup_hooks.h"
 #include "calc/command_hooks.h"
 #include "libraries/command_hooks.h"
+#include "libraries/forms/frmdek.h"
 #include "project/window_slots.h"
 #include "support/test_support.h"
 
@@ -165,9 +167,6 @@ TEST_F(MainWindowBarsTest, ClicksAndComboChoicesReachTheDispatcher) {
     QStringList calls;
     gj::app::commandhooks().showwizard = [&](int tab) { calls << QStringLiteral("wizard %1").arg(tab); };
     gj::calc::commandhooks().frmjsq = [&] { calls << "calculator"; };
-    auto& dek = gj::libraries::commandhooks().frmdek;
-    dek.dkdek = [&](const QString& f) { calls << "dkdek " + QFileInfo(f).fileName(); };
-    dek.tag = [] { return QString(); };
     MainWindow& w = make();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -192,7 +191,10 @@ TEST_F(MainWindowBarsTest, ClicksAndComboChoicesReachTheDispatcher) {
     EXPECT_TRUE(calls.isEmpty());  // filling the list is no choice
     emit combo->textActivated("库一");
     EXPECT_EQ(gj::app::mainbars().combotext("comdek"), QStringLiteral("库一"));
-    EXPECT_EQ(calls, QStringList{"dkdek 库一.dde"});
+    EXPECT_TRUE(calls.isEmpty());
+    gj::libraries::Frmdek* dek = gj::app::librarywindows::existingfrmdek();
+    ASSERT_TRUE(dek);
+    EXPECT_EQ(dek->engine().tag, QStringLiteral("库一"));
 }
 
 TEST_F(MainWindowBarsTest, FirstWindowSwitchesProjectToolsOn) {
