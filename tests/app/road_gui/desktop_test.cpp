@@ -8,11 +8,15 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "app/bar_model.h"
+#include "app/app_state.h"
 #include "app/forms/desktop_look.h"
+#include "app/forms/library_windows.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/splash_form.h"
+#include "libraries/forms/frmdek.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -160,8 +164,20 @@ TEST_F(Desktop, ToolsComeBackWhenTheProjectWindowIsActiveAgain) {
     const QStringList sheettab = states();
     ASSERT_TRUE(action("miEinsert")->isEnabled());
 
-    // 定额库维护 opens no window yet: the project's tools stay as they were.
+    // 定额库维护 opens the quota library window on the library of the status
+    // band; the project's tools are off while it is used.
     click(QStringLiteral("middek"));
+    settle();
+    gj::libraries::Frmdek* dek = gj::app::librarywindows::existingfrmdek();
+    ASSERT_TRUE(dek);
+    EXPECT_TRUE(dek->isVisible());
+    EXPECT_GT(dek->tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(gj::app::appstate().pickertarget, 1);
+    EXPECT_FALSE(action("miFSave")->isEnabled());
+    // Closing it hides it and gives the project's tools back.
+    dek->close();
+    settle();
+    EXPECT_FALSE(dek->isVisible());
     EXPECT_EQ(states(), sheettab);
 
     // Tools switched off by a library window come back as soon as the
