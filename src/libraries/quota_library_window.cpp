@@ -51,6 +51,7 @@ void setheaders(grid::GridData& g, const QStringList& headers) {
     g.setFixedRows(1);
     g.setFixedCols(1);
     g.setRowTexts(0, 0, headers);
+    g.setColWidthTwips(0, 225);  // the narrow fixed column
 }
 
 }  // namespace
@@ -270,11 +271,12 @@ void QuotaLibraryWindow::fillquotagrid(const QuotaQuery& query) {
             } catch (const db::DbError&) {
             }
         }
-        applywidths(g, quotawidths);
-        g.autoSizeColumns(2, 2);
         g.setColHidden(9, true);
         colourquotagrid();
     }
+    // Sized once the rows are in, so a view hears it.
+    g.autoSizeColumns(2, 2);
+    applywidths(g, quotawidths);
     if (g.rowCount() > 1) g.setCurrentCell(1, std::max(1, g.currentCol()));
     if (onpickertarget) onpickertarget();
 }
@@ -363,8 +365,6 @@ void QuotaLibraryWindow::showquota(const QString& code) {
         if (g.rowCount() < 2) g.appendRow();
         const int datarows = g.rowCount() - 1;
         g.setBackColor({1, 1, g.rowCount() - 1, g.colCount() - 1}, librarycolour(kCellReadOnly));
-        applywidths(g, compwidths);
-        g.autoSizeColumns(2, 2);
 
         // The unit list of the quota grid's 单位 column.
         m_unitlist.clear();
@@ -405,6 +405,8 @@ void QuotaLibraryWindow::showquota(const QString& code) {
             g.setBackColor({datarows + 1, 1, g.rowCount() - 1, g.colCount() - 1}, librarycolour(kCellReadOnly));
         }
     }
+    g.autoSizeColumns(2, 2);
+    applywidths(g, compwidths);
     g.setCurrentCell(1, std::max(1, g.currentCol()));
 }
 

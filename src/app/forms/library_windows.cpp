@@ -77,8 +77,7 @@ prices::Frmjg* frmjg(MainWindow* main) {
         w->onpick = [](int kind, const libraries::PickedMaterial& m) {
             libraries::Frmdek* dek = existingfrmdek();
             if (!dek || appstate().pickertarget != 1) return;
-            dek->engine().bcjg(kind, m);
-            dek->refresh();
+            dek->bcjg(kind, m);
         };
         return w;
     });

@@ -22,6 +22,7 @@ ConversionTab::ConversionTab(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 11; ++i) {
         m_box[i] = new QLineEdit(this);
         m_box[i]->setObjectName(QStringLiteral("Texhs%1").arg(i));
+        m_box[i]->setMinimumWidth(i >= 1 && i <= 4 ? 60 : 110);
     }
     for (int i = 0; i < 2; ++i) {
         m_list[i] = new QListWidget(this);

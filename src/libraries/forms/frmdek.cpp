@@ -39,6 +39,7 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("Tree1"));
     m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(180);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
@@ -257,6 +258,10 @@ void Frmdek::choosechapter(QTreeWidgetItem* item) {
         const QString code = m_engine->currentcode();
         if (!code.isEmpty()) m_engine->showquota(code);
     });
+}
+
+void Frmdek::bcjg(int kind, const PickedMaterial& m) {
+    run([&] { m_engine->bcjg(kind, m); });
 }
 
 void Frmdek::refreshtools() {

@@ -47,6 +47,10 @@ public:
     QTreeWidgetItem* chapternode(qint64 id) const;
     // A node clicked or Enter pressed on it.
     void choosechapter(QTreeWidgetItem* item);
+    // A material the picker hands over (kind 1 add, 2 replace); the row it
+    // lands on becomes current without counting as the user entering the
+    // grid, so the picker stays open.
+    void bcjg(int kind, const PickedMaterial& m);
 
     // What the window asks of the main window.
     std::function<bool()> mainclosing;       // the program is shutting down

@@ -1,0 +1,136 @@
+// The quota library window on the shipped demo library: the tree, a chapter's
+// items, the tabs, the managing modes of the supplementary chapter, the
+// conversion tab typed into, the picker handing a material over, and closing
+// as hiding.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "libraries/forms/conversion_tab.h"
+#include "libraries/forms/frmdek.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_view.h"
+#include "prices/forms/frmjg.h"
+#include "support/test_support.h"
+
+using namespace gj::libraries;
+
+namespace {
+
+QString demoCopy() {
+    const QString to = gj::test::tempDir() + QStringLiteral("/演示建筑装饰定额.dde");
+    QFile::copy(gj::test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), to);
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return to;
+}
+
+QTreeWidgetItem* node(Frmdek& w, const QString& text) {
+    const auto found = w.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+TEST(Frmdek, ShowsTheDemoLibraryChapterByChapter) {
+    Frmdek w(gj::test::tempDir(), {});
+    ASSERT_TRUE(w.dkdek(demoCopy()));
+    EXPECT_FALSE(w.chaptersempty());
+    // The classes of xtb row 2.
+    EXPECT_EQ(w.classcombo()->count(), 3);
+    EXPECT_EQ(w.classcombo()->currentText(), QStringLiteral("一类"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    QTreeWidgetItem* chapter = node(w, QStringLiteral("1. 人工土方"));
+    ASSERT_TRUE(chapter);
+    w.tree()->setCurrentItem(chapter);
+    QTest::keyClick(w.tree(), Qt::Key_Return);
+    gj::grid::GridData& q = w.engine().quotagrid();
+    ASSERT_GT(q.rowCount(), 1);
+    EXPECT_EQ(q.text(0, 4), QStringLiteral("基价"));
+    EXPECT_TRUE(q.isColHidden(9));
+    EXPECT_EQ(w.note(0)->toPlainText(), QStringLiteral("挖沟槽、基坑深度超过6m时另行计算。"));
+    EXPECT_FALSE(w.tool("butdr")->isEnabled());
+    EXPECT_FALSE(w.tool("butcr")->isEnabled());
+    // The first item is shown: its composition and its rules (tab 4).
+    EXPECT_GT(w.engine().compgrid().rowCount(), 1);
+    w.tabs()->setCurrentIndex(4);
+    q.setCurrentCell(2, 1);
+    q.setCurrentCell(1, 1);
+    ConversionTab* tab = w.conversiontab();
+    ASSERT_GT(tab->list(0)->count(), 0);
+    EXPECT_FALSE(tab->frame(4)->isEnabled());
+    tab->list(0)->setCurrentRow(0);
+    EXPECT_TRUE(tab->frame(4)->isEnabled());
+    EXPECT_EQ(tab->texhs(2)->text(), QStringLiteral("1.18"));
+    // Typed into in browsing mode too: written at once.
+    tab->texhs(2)->setFocus();
+    tab->texhs(2)->selectAll();
+    QTest::keyClicks(tab->texhs(2), QStringLiteral("1.2"));
+    const qint64 rule = tab->editor().conditions()[0].id;
+    EXPECT_TRUE(w.engine()
+                    .database()
+                    ->scalar(QStringLiteral("select hsnr from hsxx where id=?"), {rule})
+                    .toString()
+                    .startsWith(QStringLiteral("人工挖湿土rgxs=1.20")));
+
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!gallery.isEmpty()) w.grab().save(gallery + QStringLiteral("/定额库维护.png"));
+}
+
+TEST(Frmdek, SupplementaryChapterManagesAndClosingHides) {
+    Frmdek w(gj::test::tempDir(), {});
+    ASSERT_TRUE(w.dkdek(demoCopy()));
+    int hidden = 0;
+    w.onhidden = [&] { ++hidden; };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeWidgetItem* bc = node(w, QStringLiteral("补充定额"));
+    ASSERT_TRUE(bc);
+    w.choosechapter(bc);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("定额库-定额管理"));
+    EXPECT_TRUE(w.tool("butedit")->isChecked());
+    EXPECT_TRUE(w.tool("butdr")->isEnabled());
+    EXPECT_EQ(w.engine().quotagrid().rowCount(), 1);  // the demo's supplementary chapter is empty
+    // 插入 on the quota grid makes BC-001 and shows it.
+    w.engine().entercell(0, 0, 1);
+    w.tool("butcr")->trigger();
+    EXPECT_EQ(w.engine().currentcode(), QStringLiteral("BC-001"));
+    EXPECT_GT(w.engine().compgrid().rowCount(), 4);  // blank row and the four summary rows
+
+    // The picker hands a material to the current item.
+    gj::prices::Frmjg picker;
+    ASSERT_TRUE(picker.dkdek(w.engine().path()));
+    EXPECT_FALSE(picker.chaptersempty());
+    picker.onpick = [&](int kind, const PickedMaterial& m) { w.bcjg(kind, m); };
+    w.engine().inputbox = [](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("1.5")); };
+    const QString heading = picker.tree()->topLevelItem(0)->text(0);
+    picker.showmaterial(QString(), heading);
+    ASSERT_GT(picker.picker().list().rowCount(), 1);
+    const QString code = picker.picker().list().text(1, 1);
+    picker.picker().list().setCurrentCell(1, 1);
+    picker.bar()->actions().first()->trigger();
+    EXPECT_EQ(picker.picker().tag, QStringLiteral("定"));
+    EXPECT_EQ(w.engine().compgrid().text(1, 1), code);
+    EXPECT_DOUBLE_EQ(
+        w.engine().database()->scalar(QStringLiteral("select sl from decjb where deh='BC-001'")).toDouble(), 1.5);
+
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!gallery.isEmpty()) w.grab().save(gallery + QStringLiteral("/定额库维护-补充定额.png"));
+
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(hidden, 1);
+    // Shown again: the same chapter, rows and mode.
+    w.show();
+    EXPECT_EQ(w.engine().currentcode(), QStringLiteral("BC-001"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("定额库-定额管理"));
+}
