@@ -2,11 +2,14 @@
 // Folder libraries/: opening and reading the quota, bill rule,
 // main-material and equipment libraries, their chapter trees and the
 // library pane's lists (library_browse.h; the pane itself is
-// forms/library_pane.h); the maintenance of a bill rule library
+// forms/library_pane.h); the quota library window (quota_library_window.h,
+// with the editing tools, quota_merge.h and conversion_editor.h) that
+// maintains a library apart from any project, and the access levels of
+// library editing (library_levels.h); the maintenance of a bill rule library
 // (bill_library_window.h) and of catalogue libraries (data_maintenance.h),
 // with their windows in forms/. Calls the platform layer and the sheet
 // grids' row colours and outline (sheet/detail_grids.h) and reads the project
-// session; the library windows are reached through command_hooks.h.
+// session; the other library windows are reached through command_hooks.h.
 //
 // What one project window knows of its libraries: the open quota, bill rule,
 // main-material and equipment libraries, the facts read from them, the

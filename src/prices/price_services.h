@@ -1,7 +1,9 @@
 #pragma once
 // Folder prices/: the project's price list, resource lists and the
-// resource summary. Calls libraries/, project/ and sheet/; the price
-// windows are reached through command_hooks.h.
+// resource summary; the material picker (material_picker.h) and the price
+// library window's level caption (price_library_window.h), as far as the
+// quota library window needs them. Calls libraries/, project/ and sheet/;
+// the price windows are reached through command_hooks.h.
 //
 // What the project window needs of the resources part before that part is
 // complete.

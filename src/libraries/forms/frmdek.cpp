@@ -312,6 +312,12 @@ void Frmdek::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void Frmdek::resizeEvent(QResizeEvent* event) {
+    // The status band names the library the window shows.
+    if (onstatus && !(mainclosing && mainclosing())) onstatus(m_engine->tag);
+    QWidget::resizeEvent(event);
+}
+
 void Frmdek::enterEvent(QEnterEvent* event) {
     if (m_engine->onpickertarget) m_engine->onpickertarget();
     QWidget::enterEvent(event);
