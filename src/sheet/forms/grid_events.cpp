@@ -22,6 +22,7 @@
 #include "conversions/bill_texts.h"
 #include "conversions/forms/frmzlje.h"
 #include "libraries/command_hooks.h"
+#include "libraries/library_browse.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
@@ -71,10 +72,12 @@ void opendialog(project::Fortb& w, const GridEventResult& r) {
 // The library tree of the browser in use.
 void focuslibrarytree(project::Fortb& w) {
     project::ProjectSession& s = w.session();
-    const int kind = s.rowengine.browserkind ? s.rowengine.browserkind(s) : 0;
-    if (QTreeWidget* tree = w.tree1(kind); tree && tree->isVisible()) {
-        tree->setFocus();
-        return;
+    for (int n = 0; n < 9; ++n) {
+        if (libraries::browserkindoftree(n) != s.browserkind) continue;
+        if (QTreeWidget* tree = w.tree1(n); tree && tree->isVisible()) {
+            tree->setFocus();
+            return;
+        }
     }
     if (auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("librarytrees")))
         if (QWidget* current = stack->currentWidget()) current->setFocus();
