@@ -229,14 +229,14 @@ std::vector<ShiftedRow> shiftrows(ProjectSession& s, grid::GridData& g, RefShift
 QString piece(int n) { return n > 999 ? QString::number(n) : QString::number(n).rightJustified(3, QLatin1Char('0')); }
 
 // Writes row numbers and level codes from the grid; throws db::DbError.
-void writeorder(ProjectSession& s, grid::GridData& g, const FeeTableSpec& spec) {
+void writeorder(ProjectSession& s, grid::GridData& g, const FeeTableSpec& shape) {
     db::Database& d = *s.projectdb;
-    const QString& t = spec.table;
-    const bool numbers = !spec.numberfield.isEmpty() && d.hasColumn(t, spec.numberfield);
+    const QString& t = shape.table;
+    const bool numbers = !shape.numberfield.isEmpty() && d.hasColumn(t, shape.numberfield);
     const bool layers = d.hasColumn(t, QStringLiteral("LayerID"));
     const RowKey key = rowkey(s, t);
     QStringList sets;
-    if (numbers) sets << d.quotedColumn(t, spec.numberfield) + QStringLiteral(" = ?");
+    if (numbers) sets << d.quotedColumn(t, shape.numberfield) + QStringLiteral(" = ?");
     if (layers) sets << d.quotedColumn(t, QStringLiteral("LayerID")) + QStringLiteral(" = ?");
     const QString update =
         sets.isEmpty() ? QString()
@@ -280,9 +280,9 @@ QString shownprogram(const ProjectSession& s) {
 }
 
 // A new table row with the defaults of its table; its key.
-qint64 addtablerow(ProjectSession& s, const FeeTableSpec& spec) {
+qint64 addtablerow(ProjectSession& s, const FeeTableSpec& shape) {
     db::Database& d = *s.projectdb;
-    const QString& t = spec.table;
+    const QString& t = shape.table;
     const qint64 unit = *s.curunit;
     QStringList cols;
     QVariantList values;
@@ -335,25 +335,25 @@ int placerow(grid::GridData& g, bool outline, int level, int cursor) {
 
 // The table shown again from the database (after a rollback, and for the
 // paint of a new program row).
-void redisplay(ProjectSession& s, const FeeTableSpec& spec) {
-    if (spec.table == kZjb) xszjb(s, shownprogram(s));
-    else if (spec.table == kHzb) xsjfb(s, s.feesummaryfile);
-    else if (spec.table == kXmb) xsxmb(s);
-    else if (sixtable(spec.table)) xscsb(s, spec.table);
+void redisplay(ProjectSession& s, const FeeTableSpec& shape) {
+    if (shape.table == kZjb) xszjb(s, shownprogram(s));
+    else if (shape.table == kHzb) xsjfb(s, s.feesummaryfile);
+    else if (shape.table == kXmb) xsxmb(s);
+    else if (sixtable(shape.table)) xscsb(s, shape.table);
 }
 
 // Every table but the fee programs and the earthwork rows is recalculated
 // after its rows changed.
-void recalculate(ProjectSession& s, const FeeTableSpec& spec) {
-    if (spec.table == kZjb || spec.table == kEarthwork) return;
-    jfjs(s, spec.table, spec.table == kXmb ? QStringLiteral("-1") : QString(), 1);
+void recalculate(ProjectSession& s, const FeeTableSpec& shape) {
+    if (shape.table == kZjb || shape.table == kEarthwork) return;
+    jfjs(s, shape.table, shape.table == kXmb ? QStringLiteral("-1") : QString(), 1);
 }
 
 // A failed change: the database was rolled back, the grid goes back too.
-void undo(ProjectSession& s, grid::GridData& g, const grid::GridData::Content& before, const FeeTableSpec& spec,
+void undo(ProjectSession& s, grid::GridData& g, const grid::GridData::Content& before, const FeeTableSpec& shape,
           const QString& what, const db::DbError& e) {
     g.setContent(before);
-    redisplay(s, spec);
+    redisplay(s, shape);
     ui::tell(QStringLiteral("%1未能完成，数据未作修改：%2").arg(what, e.message()), ui::Style::Exclamation);
 }
 
@@ -361,23 +361,23 @@ void undo(ProjectSession& s, grid::GridData& g, const grid::GridData::Content& b
 
 std::optional<FeeTableSpec> feetablespec(const ProjectSession& s, int grid, const QString& table) {
     const QString name = (table.isEmpty() ? sheet::auxtableofgrid(s, grid) : table).trimmed();
-    FeeTableSpec spec;
+    FeeTableSpec shape;
     if (name.compare(kZjb, Qt::CaseInsensitive) == 0) {
-        spec = {kZjb, 6, QStringLiteral("row"), 3};
+        shape = {kZjb, 6, QStringLiteral("row"), 3};
     } else if (name.compare(kHzb, Qt::CaseInsensitive) == 0) {
-        spec = {kHzb, 13, QStringLiteral("id"), 3};
+        shape = {kHzb, 13, QStringLiteral("id"), 3};
     } else if (name.compare(kXmb, Qt::CaseInsensitive) == 0) {
-        spec = {kXmb, 18, QStringLiteral("id"), 3};
+        shape = {kXmb, 18, QStringLiteral("id"), 3};
     } else if (name.compare(kEarthwork, Qt::CaseInsensitive) == 0) {
-        spec = {kEarthwork, 0, QStringLiteral("id"), 5};
+        shape = {kEarthwork, 0, QStringLiteral("id"), 5};
     } else if (sixtable(name)) {
-        spec = {name.toLower(), 11, QStringLiteral("id"), 5};
+        shape = {name.toLower(), 11, QStringLiteral("id"), 5};
     } else {
         return std::nullopt;
     }
-    if (spec.grid != grid) return std::nullopt;
-    if (!s.projectdb || !s.projectdb->isOpen() || !s.projectdb->hasTable(spec.table)) return std::nullopt;
-    return spec;
+    if (shape.grid != grid) return std::nullopt;
+    if (!s.projectdb || !s.projectdb->isOpen() || !s.projectdb->hasTable(shape.table)) return std::nullopt;
+    return shape;
 }
 
 QString shiftreferences(const QString& formula, RefShift mode, int pos, bool* changed) {
@@ -388,20 +388,20 @@ QString shiftreferences(const QString& formula, RefShift mode, int pos, bool* ch
 
 QList<int> shiftfeerefs(ProjectSession& s, int grid, RefShift mode, const QString& table, int pos, int formulacol) {
     QList<int> rows;
-    const auto spec = feetablespec(s, grid, table);
+    const auto shape = feetablespec(s, grid, table);
     grid::GridData* g = s.window.mstj(grid);
-    if (!spec || !g || !ready(s)) return rows;
-    for (const ShiftedRow& r : shiftrows(s, *g, mode, spec->table, pos, formulacol)) rows << r.row;
+    if (!shape || !g || !ready(s)) return rows;
+    for (const ShiftedRow& r : shiftrows(s, *g, mode, shape->table, pos, formulacol)) rows << r.row;
     return rows;
 }
 
 bool savetableorder(ProjectSession& s, int grid, const QString& table) {
-    const auto spec = feetablespec(s, grid, table);
+    const auto shape = feetablespec(s, grid, table);
     grid::GridData* g = s.window.mstj(grid);
-    if (!spec || !g || !ready(s)) return false;
+    if (!shape || !g || !ready(s)) return false;
     try {
         db::Transaction t(*s.projectdb);
-        writeorder(s, *g, *spec);
+        writeorder(s, *g, *shape);
         t.commit();
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("保存行顺序未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
@@ -411,57 +411,57 @@ bool savetableorder(ProjectSession& s, int grid, const QString& table) {
 }
 
 int insertfeerow(ProjectSession& s, int level, int grid, const QString& table) {
-    const auto spec = feetablespec(s, grid, table);
+    const auto shape = feetablespec(s, grid, table);
     grid::GridData* g = s.window.mstj(grid);
-    if (!spec || !g || !ready(s)) return -1;
+    if (!shape || !g || !ready(s)) return -1;
     const grid::GridData::Content before = g->content();
     const bool outline = grid != 0 && (hasoutline(*g) || g->rowCount() == g->fixedRows());
     const int col = std::max(g->currentCol(), 1);
     int row = -1;
     try {
         db::Transaction t(*s.projectdb);
-        const qint64 key = addtablerow(s, *spec);
+        const qint64 key = addtablerow(s, *shape);
         row = placerow(*g, outline, level, g->currentRow());
         if (row < 0) throw db::DbError(QStringLiteral("当前行不在表格的层次中。"));
         g->setText(row, g->colCount() - 1, QString::number(key));
-        shiftrows(s, *g, RefShift::Insert, spec->table, position(*g, row), spec->formulacol);
-        writeorder(s, *g, *spec);
+        shiftrows(s, *g, RefShift::Insert, shape->table, position(*g, row), shape->formulacol);
+        writeorder(s, *g, *shape);
         t.commit();
     } catch (const db::DbError& e) {
-        undo(s, *g, before, *spec, QStringLiteral("插入行"), e);
+        undo(s, *g, before, *shape, QStringLiteral("插入行"), e);
         return -1;
     }
-    if (spec->table == kZjb) {
+    if (shape->table == kZjb) {
         // The rates of the new program row are input cells like the others.
         if (g->colCount() > 8) g->setBackColor({row, 5, row, 8}, feeratecolour());
     }
-    recalculate(s, *spec);
+    recalculate(s, *shape);
     if (row < g->rowCount()) g->setCurrentCell(row, std::min(col, g->colCount() - 1));
     return row;
 }
 
 FeeRowsDeleted deletefeerows(ProjectSession& s, int grid, const QString& table) {
     FeeRowsDeleted result;
-    const auto spec = feetablespec(s, grid, table);
+    const auto shape = feetablespec(s, grid, table);
     grid::GridData* g = s.window.mstj(grid);
-    if (!spec || !g || !ready(s)) return result;
+    if (!shape || !g || !ready(s)) return result;
     const int first = g->currentRow();
     if (first < g->fixedRows() || first >= g->rowCount()) return result;
     const int last = g->isNode(first) ? std::max(first, g->subtreeEnd(first)) : first;
     const grid::GridData::Content before = g->content();
     db::Database& d = *s.projectdb;
-    const RowKey key = rowkey(s, spec->table);
+    const RowKey key = rowkey(s, shape->table);
     // The keys of the rows whose references moved; zeroed: one named a
     // deleted row.
     QList<qint64> moved, zeroed;
     try {
         db::Transaction t(d);
-        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quotedTable(spec->table), key.where);
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quotedTable(shape->table), key.where);
         for (int r = last; r >= first; --r) {
             if (const auto k = keyof(*g, r)) result.rows += d.execute(remove, key.params(*k));
             const int number = position(*g, r);
             g->removeRows(r, 1);
-            for (const ShiftedRow& c : shiftrows(s, *g, RefShift::Delete, spec->table, number, spec->formulacol)) {
+            for (const ShiftedRow& c : shiftrows(s, *g, RefShift::Delete, shape->table, number, shape->formulacol)) {
                 const auto k = keyof(*g, c.row);
                 if (!k) continue;
                 if (!moved.contains(*k)) moved << *k;
@@ -469,10 +469,10 @@ FeeRowsDeleted deletefeerows(ProjectSession& s, int grid, const QString& table) 
             }
         }
         // Renumber the rows that have a table row.
-        if (!spec->numberfield.isEmpty() && d.hasColumn(spec->table, spec->numberfield)) {
+        if (!shape->numberfield.isEmpty() && d.hasColumn(shape->table, shape->numberfield)) {
             const QString renumber = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                                         .arg(d.quotedTable(spec->table),
-                                              d.quotedColumn(spec->table, spec->numberfield), key.where);
+                                         .arg(d.quotedTable(shape->table),
+                                              d.quotedColumn(shape->table, shape->numberfield), key.where);
             int sequence = 1;
             for (int r = g->fixedRows(); r < g->rowCount(); ++r) {
                 const auto k = keyof(*g, r);
@@ -486,7 +486,7 @@ FeeRowsDeleted deletefeerows(ProjectSession& s, int grid, const QString& table) 
         }
         t.commit();
     } catch (const db::DbError& e) {
-        undo(s, *g, before, *spec, QStringLiteral("删除行"), e);
+        undo(s, *g, before, *shape, QStringLiteral("删除行"), e);
         result.ok = false;
         result.rows = 0;
         return result;
@@ -507,7 +507,7 @@ FeeRowsDeleted deletefeerows(ProjectSession& s, int grid, const QString& table) 
             result.status += QStringLiteral("；第%1行引用了被删除的行，该引用已改为0").arg(zeroedrows.join(QStringLiteral("、")));
     }
 
-    recalculate(s, *spec);
+    recalculate(s, *shape);
     const int above = first - 1;
     if (above >= g->fixedRows() && above < g->rowCount())
         g->setCurrentCell(above, std::max(g->currentCol(), 1));

@@ -42,7 +42,7 @@ struct FeeTableSpec {
     QString numberfield;  // "row" (zjb) or "id"; empty when the table has none
     int formulacol = 0;   // the grid column holding gs
 };
-// The spec of `table` shown in mstj(grid); an empty table name stands for
+// The row layout of `table` shown in mstj(grid); an empty table name stands for
 // the grid's own table (grid 0 the information page's table, 11 the one of
 // feetablekind). None for any other table or a table shown in another grid.
 std::optional<FeeTableSpec> feetablespec(const project::ProjectSession& s, int grid, const QString& table);
