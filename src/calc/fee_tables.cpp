@@ -506,6 +506,7 @@ FeeRunReport intransaction(ProjectSession& s, Work work) {
 struct PassSums {
     double zjf = 0, rgf = 0, clf = 0, jxf = 0, glf = 0, lr = 0, zcf = 0, sbf = 0;
     double scrgf = 0, scclf = 0, scjxf = 0, grs = 0, jctz = 0, zdj = 0, dezcf = 0;
+    bool rows = false;  // the pass found a top row
 };
 
 PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets) {
@@ -515,7 +516,7 @@ PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets) {
                             "sum(lr*gcl), sum(zcf*gcl), "
                             "sum(sbf*gcl), sum(scrgf*gcl), sum(scclf*gcl), sum(scjxf*gcl), sum(grs), "
                             "sum(jctz), sum(zgj*gcl), "
-                            "sum(dezcf*gcl) FROM tjb WHERE glid = ? AND lb = '工程' AND lbid = 0 %1")
+                            "sum(dezcf*gcl), count(*) FROM tjb WHERE glid = ? AND lb = '工程' AND lbid = 0 %1")
                             .arg(sheets);
     db::Recordset rs = d.query(sql, {unit});
     if (rs.eof()) return p;
@@ -525,6 +526,7 @@ PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets) {
         const QVariant v = rs.field(i);
         *out[i] = (v.isValid() && !v.isNull()) ? num::roundHalfEven(v.toDouble(), 2) : 0.0;
     }
+    p.rows = rs.field(15).toLongLong() > 0;
     return p;
 }
 
@@ -565,6 +567,10 @@ void unittotals(Run& r) {
             {x + "zdj", p.zdj}, {"scrgf", p.scrgf}, {"srgf", p.scrgf},  {"scclf", p.scclf},
             {"sclf", p.scclf},  {"scjxf", p.scjxf}, {"sjxf", p.scjxf},  {"jctz", p.jctz},
             {"jjctz", p.jctz},  {"agrs", p.grs},    {"jgrs", p.grs}};
+        // A pass without a top row zeroes every variable of its group.
+        if (!p.rows)
+            d.execute(QStringLiteral("UPDATE xtbl SET je = 0 WHERE glid = ? AND substr(syid, 1, 2) = ?"),
+                      {unit, pass.group});
         QStringList held;
         for (db::Recordset rs =
                  d.query(QStringLiteral("SELECT bl FROM xtbl WHERE glid = ? AND substr(syid, 1, 2) = ?"),

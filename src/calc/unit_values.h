@@ -1,20 +1,64 @@
 #pragma once
-// The current unit's variables (xtbl) as the window's fee formulas read
-// them: loaded into the window's parser by their code, and mirrored into
-// sxtbl, the copy the reports read.
+// The named values the fee formulas of the current unit read: its stored
+// variables (xtbl), seven summary variables kept up to date in xtbl, and
+// the derived sums that live only in the window's parser (ticked items,
+// earthwork and rockwork, each sub-item fee file, each division and
+// chapter, provisional items and the fee bases zgcf…). Also the unit's
+// price-difference and material variables, computed from its resource
+// summary (rcj) into xtbl.
+//
+// The report copy sxtbl is not written here.
 namespace gj::project {
 class ProjectSession;
 }
 
 namespace gj::calc {
 
-// loadunitvars: every xtbl row of the current unit with a code (bl) gives
-// the parser that name with its amount (je; an empty amount counts 0),
-// replacing what the name held; the unit's sxtbl rows become the same
-// codes and amounts. A project without xtbl changes nothing. Throws
-// db::DbError when sxtbl cannot be written (nothing of it is then changed).
-// The summary variables 0310 to 0316 are made by the fee-table
-// recalculation, not here.
+// loadunitvars: rebuilds the window's parser for the current unit.
+//  1. every named value of the parser goes (PI too);
+//  2. each xtbl row of the unit with a name and an amount is added, in table
+//     order; added names keep their first value, so a stored value wins over
+//     every derived one below;
+//  3. the summary rows 0310…0316 (rgfhj … fsf) are made when the unit has no
+//     rgfhj row;
+//  4. rgfhj, clfhj, jxfhj, dezjfhj, js_dezjfhj, zjfhj are evaluated, replaced
+//     in the parser and stored;
+//  5. jzzj, azzj, xmzj from the numeric notes of the fee summaries whose
+//     total is jzzj / azzj, else from zjf, jzjf, zjf+jzjf+sbf+jsbf (parser
+//     only);
+//  6. fsf, the risk fee of the top rows, stored and replaced;
+//  7. jgc / jjgc, owner-supplied materials of sheets 1 / 10 at market price;
+//  8. jzmj, the building area of the project information;
+//  9. the tick families bqf / gjf / spt (tick columns check3 / check1 /
+//     check2, only while the sheet layout has that column, featureflags
+//     2 / 0 / 1);
+// 10. tf… and sf…, earthwork (hzlb1 90) and rockwork (hzlb1 91) of sheet 1
+//     once their quantity reaches the unit's threshold (earthqty /
+//     earthqtyvalue; 0 switches them off);
+// 11. fy<file>…, per sub-item fee file;
+// 12. per division or top row with a code (the code, j before a numeric
+//     one), else per division chapter number (j before a numeric one on
+//     sheet 1, js on the other sheets); sheet-1 rows with a code also get
+//     the tick families under their code (Abqf …). Rows are visited by
+//     sheet, then id, so one project always defines the same names;
+// 13. zd…, zbq_…, zqf_… of the provisional (估价) rows;
+// 14. the fee bases zgcf, zgcf_rgf, zgcf_clf, zgcf_jxf, zgcf_zcf.
+// Derived family values are rounded to cents, a tie away from zero; names
+// the parser refuses (codes with dots, dashes, Chinese) are left out.
+// The writes run in one transaction; a database failure rolls them back and
+// throws db::DbError. Without an open project or unit nothing happens.
 void loadunitvars(project::ProjectSession& session);
+
+// calcpricediffvars: the unit's resource summary (rcj, only resources whose
+// market price applies) into its xtbl variables: group 05 the quota and
+// market values of main, owner-supplied (甲供材), bid-evaluation (评标材料)
+// and provisional (暂定材料) materials (dezc/sczc, dejgc/scjgc, dezd/sczd,
+// dezdc/sczdc); group 06 the price differences of labour, material and
+// machines of sheets 1 and 10 (zzjc, zrgjc … jjxjc) and the work-days grs
+// (empty when the unit has no labour in 工日 or 工时). Only rows the unit
+// holds are written, unrounded; grs (0613), szcjc (0608) and jzcjc (0612)
+// are made when missing. One transaction; a database failure rolls it back
+// and throws db::DbError. Without rcj or xtbl nothing happens.
+void calcpricediffvars(project::ProjectSession& session);
 
 }  // namespace gj::calc

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "calc/unit_values.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -157,6 +158,7 @@ bool rcj(project::ProjectSession& s, int lb, const std::optional<ResourceNode>& 
     try {
         db::Transaction t(db);
         rebuild(s, db, *s.curunit);
+        calc::calcpricediffvars(s);
         t.commit();
     } catch (const db::DbError& e) {
         // The transaction has put everything back; the summary stays stale.

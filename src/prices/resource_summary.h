@@ -36,6 +36,8 @@ struct ResourceNode {
 //    that has the code; class 5 is a main material. The price list's own
 //    attributes (coefficient, market price, supply kind...) then win.
 //  - rcj1 gets the unit's rows in place of those it had.
+//  - The price-difference and material variables of the unit follow from
+//    the new summary (calc::calcpricediffvars).
 //  - With `shown`, grid 12 shows the category (rejg).
 // All in one transaction: on a failure nothing is changed, the message is
 // shown and false returned. False too without an open project or unit.

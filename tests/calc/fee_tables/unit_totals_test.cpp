@@ -66,9 +66,16 @@ TEST_F(UnitTotals, PassesFillTheirGroupsAndTheUnitRow) {
 TEST_F(UnitTotals, EmptySheetsGiveZeroNotStaleValues) {
     variable("0101", "zjf", 123);
     variable("0201", "jzjf", 45);
+    // A pass without a top row zeroes every variable of its group, whatever
+    // its name; a group whose pass found a row keeps its other names.
+    variable("0299", "jother", 5);
+    variable("0399", "deother", 6);
+    toprow(1, 10);
     ASSERT_TRUE(sumunittotals(s).ok);
-    EXPECT_EQ(var("zjf").toDouble(), 0.0);
+    EXPECT_EQ(var("zjf").toDouble(), 10.0);
     EXPECT_EQ(var("jzjf").toDouble(), 0.0);
+    EXPECT_EQ(var("jother").toDouble(), 0.0);
+    EXPECT_EQ(var("deother").toDouble(), 6.0);
 }
 
 TEST_F(UnitTotals, NewUnitReceivesTheVariableSetOfTheHighestUnit) {

@@ -158,7 +158,7 @@ TEST_F(UnitLoad, UnitsLibrarySwitchesTheWindowsQuotaLibrary) {
     EXPECT_EQ(s->quotalibname, "新库");
 }
 
-TEST_F(UnitLoad, UnitVariablesReachTheParserAndTheReportCopy) {
+TEST_F(UnitLoad, UnitVariablesReachTheParserNotTheReportCopy) {
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (3, 'GF', '规费', 12.5)");
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (3, 'SJ', '税金', NULL)");
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (4, 'GF', '别的规费', 99)");
@@ -167,11 +167,11 @@ TEST_F(UnitLoad, UnitVariablesReachTheParserAndTheReportCopy) {
     s->fees.jrbl("GF", 1.0);  // a value left from the unit shown before
     load();
     EXPECT_DOUBLE_EQ(s->fees.jsblz("GF*2+SJ"), 25.0);
-    // The unit's totals come first: they add the additional-fee variables.
+    // The unit's totals come first: they add the additional-fee variables,
+    // which the parser then holds; the report copy is left as it was.
+    EXPECT_TRUE(s->parser.constant("gcfhj").has_value());
     EXPECT_EQ(column("SELECT glid || ' ' || bl || ' ' || je FROM sxtbl ORDER BY glid, rowid"),
-              (QStringList{"3 GF 12.5", "3 SJ 0.0", "3 gcfhj 0.0", "3 gcf1 0.0", "3 gcf2 0.0", "3 gcf3 0.0",
-                           "3 gcf4 0.0", "3 gcf5 0.0", "3 gcf6 0.0", "3 gcf7 0.0", "3 gcf8 0.0", "3 gcf9 0.0",
-                           "4 GF 99.0"}));
+              (QStringList{"3 OLD 1.0", "4 GF 99.0"}));
 }
 
 TEST_F(UnitLoad, LoadingAUnitRunsTheLoaderInTheProgramFolder) {
