@@ -206,5 +206,19 @@ TEST_F(ResourceSummary, ShowsTheChosenCategoryInTheSummaryGrid) {
     EXPECT_DOUBLE_EQ(g.text(3, 5).toDouble(), 26);  // both sheets together
 }
 
+TEST_F(ResourceSummary, TheRebuildEndsWithThePriceDifferenceVariables) {
+    d().execute(QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0603', 'scljc', 'scljc', 5)"));
+    d().execute(QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0502', 'scjgc', 'scjgc', 5)"));
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    // Labour R1 in 工日: 10 × 2 on sheet 1, 4 × 1.5 on sheet 10.
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE glid = 3 AND bl = 'grs'")).toDouble(), 26);
+    // C1 is the only material whose market price applies (owner-supplied).
+    const double c1 = rcjfield(QStringLiteral("C1"), QStringLiteral("shl")).toDouble();
+    EXPECT_GT(c1, 0);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = 'scljc'")).toDouble(),
+                     (320 * 1.1 - 300) * c1);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = 'scjgc'")).toDouble(), 320 * 1.1 * c1);
+}
+
 }  // namespace
 }  // namespace gj::test

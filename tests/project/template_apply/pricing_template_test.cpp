@@ -81,10 +81,12 @@ TEST_F(TemplateFixture, CommandReplacesTheTablesOfTheCurrentUnitOnly) {
     EXPECT_EQ(column("SELECT mc FROM csxmb WHERE syid = 3"), QStringList{"措施11"});
     EXPECT_EQ(column("SELECT mc FROM fylist WHERE glid = 3"), QStringList{"取费11"});
     EXPECT_EQ(column("SELECT mc FROM xmb WHERE glid = 3"), QStringList{"汇总11"});
-    // (The recalculation that follows adds the additional-fee variables.)
+    // (The recalculation that follows adds the additional-fee and the
+    // summary variables.)
     EXPECT_EQ(column("SELECT mc FROM xtbl WHERE glid = 3"),
               (QStringList{"变量11", "工程增加费", "工程增加费1", "工程增加费2", "工程增加费3", "工程增加费4", "工程增加费5",
-                           "工程增加费6", "工程增加费7", "工程增加费8", "工程增加费9"}));
+                           "工程增加费6", "工程增加费7", "工程增加费8", "工程增加费9", "总市场人工费", "总市场材料费",
+                           "总市场机械费", "总市场直接费", "定额直接费", "措施直接费", "风险费"}));
     // … the other unit keeps its own, and the rows, reports and layouts stay.
     EXPECT_EQ(column("SELECT mc FROM zjb WHERE glid = 4"), QStringList{"原费用"});
     EXPECT_EQ(column("SELECT mc FROM csxmb WHERE syid = 4"), QStringList{"原措施"});
