@@ -76,7 +76,8 @@ FeeRunReport recalcunitfees(project::ProjectSession& s);
 // j, all sheets: group 03 with prefix de) and into its gcgl row (jzf, azf,
 // sbf, zdj); also szcjc, jzcjc, tshj, dezdj and the additional-fee
 // variables gcfhj, gcf1..gcf9. A unit without variables first receives the
-// variable set of the unit with the highest glid.
+// variable set of the unit with the highest glid. A pass that finds no top
+// row sets every variable of its group to 0.
 FeeRunReport sumunittotals(project::ProjectSession& s);
 
 // The message shown for a report with bad formulas or a failed run; empty

@@ -46,6 +46,9 @@ TEST_F(UnitTotals, PassesFillTheirGroupsAndTheUnitRow) {
     };
     for (const Var& v : vars) variable(v.syid, v.bl, v.syid == QStringLiteral("0299") ? 9 : -1);
     d().execute("UPDATE gcgl SET sbf = 8 WHERE stid = 3");
+    // Unit 4's variables of the same names stay as they are.
+    variable("0103", "zdj", 41, 4);
+    variable("0392", "dezdj", 42, 4);
 
     const FeeRunReport r = sumunittotals(s);
     ASSERT_TRUE(r.ok);
@@ -61,6 +64,8 @@ TEST_F(UnitTotals, PassesFillTheirGroupsAndTheUnitRow) {
     // No desbf variable: the unit's equipment total is left alone.
     EXPECT_MONEY_EQ(unitfield("sbf"), 8);
     EXPECT_MONEY_EQ(unitfield("jzf", 4), 0);
+    EXPECT_EQ(var("zdj", 4).toDouble(), 41);
+    EXPECT_EQ(var("dezdj", 4).toDouble(), 42);
 }
 
 TEST_F(UnitTotals, EmptySheetsGiveZeroNotStaleValues) {

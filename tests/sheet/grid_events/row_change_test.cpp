@@ -323,9 +323,10 @@ TEST_F(RowChange, ItemFeesOfferTheInstallationFeeNamesOfTheQuotasChapter) {
     s->libraries.quotalibdb = std::make_unique<db::Database>();
     s->libraries.quotalibdb->open(copy, db::OpenMode::ReadWrite);
     db::Database& q = *s->libraries.quotalibdb;
-    q.execute(QStringLiteral("CREATE TABLE DEAZJJFB1 (qfmc TEXT, qfjs TEXT, fl REAL, lbmc TEXT, zjid TEXT, ord INTEGER)"));
+    q.execute(QStringLiteral("DELETE FROM DEAZJJFB1"));  // the demo library's own rules
     const QString zj = q.scalar(QStringLiteral("SELECT zj FROM deb WHERE deh = 'A1-1'")).toString();
-    q.execute(QStringLiteral("INSERT INTO DEAZJJFB1 VALUES ('超高增加费', '人工费', 5, '超高费', ?, 2), "
+    q.execute(QStringLiteral("INSERT INTO DEAZJJFB1 (qfmc, qfjs, fl, lbmc, zjid, ord) VALUES "
+                             "('超高增加费', '人工费', 5, '超高费', ?, 2), "
                              "('高层增加费', '人工费', 3, '超高费', ?, 1), ('别的', '', 1, '其他', ?, 1)"),
               {zj, zj, zj});
     d().execute(QStringLiteral("UPDATE tjb SET debh = 'A1-1' WHERE id = ?"), {kQuota});
