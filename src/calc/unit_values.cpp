@@ -93,15 +93,22 @@ void addfamily(ProjectSession& s, const QString& prefix, const CostSums& c, cons
 }
 
 const QStringList& tickbases() {
-    static const QStringList b = {QString(),         QStringLiteral("zjf"), QStringLiteral("rgf"),
-                                  QStringLiteral("clf"), QStringLiteral("jxf"), QStringLiteral("glf"),
-                                  QStringLiteral("lr"),  QStringLiteral("zcf"), QStringLiteral("scrgf"),
-                                  QStringLiteral("scclf"), QStringLiteral("scjxf")};
+    static const QStringList b = {QString(),
+                                  QStringLiteral("zjf"),
+                                  QStringLiteral("rgf"),
+                                  QStringLiteral("clf"),
+                                  QStringLiteral("jxf"),
+                                  QStringLiteral("glf"),
+                                  QStringLiteral("lr"),
+                                  QStringLiteral("zcf"),
+                                  QStringLiteral("scrgf"),
+                                  QStringLiteral("scclf"),
+                                  QStringLiteral("scjxf")};
     return b;
 }
 const QStringList& earthbases() {
-    static const QStringList b = tickbases() + QStringList{QStringLiteral("rgjc"), QStringLiteral("cljc"),
-                                                           QStringLiteral("jxjc")};
+    static const QStringList b =
+        tickbases() + QStringList{QStringLiteral("rgjc"), QStringLiteral("cljc"), QStringLiteral("jxjc")};
     return b;
 }
 const QStringList& feefilebases() {
@@ -141,9 +148,9 @@ struct Unit {
 
 // 2. Stored variables, first value of a name kept.
 void storedvariables(Unit& u) {
-    for (db::Recordset rs =
-             u.d.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? AND bl IS NOT NULL ORDER BY rowid"),
-                       {u.id});
+    for (db::Recordset rs = u.d.query(
+             QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? AND bl IS NOT NULL ORDER BY rowid"),
+             {u.id});
          !rs.eof(); rs.moveNext())
         u.s.fees.jrbl(rs.text(QStringLiteral("bl")), rs.field(QStringLiteral("je")));
 }
@@ -155,19 +162,18 @@ void summaryvariables(Unit& u) {
         const char* bl;
         const char* mc;
     };
-    static const Summary rows[] = {
-        {"0310", "rgfhj", "总市场人工费"}, {"0311", "clfhj", "总市场材料费"},
-        {"0312", "jxfhj", "总市场机械费"}, {"0313", "zjfhj", "总市场直接费"},
-        {"0314", "dezjfhj", "定额直接费"}, {"0315", "js_dezjfhj", "措施直接费"},
-        {"0316", "fsf", "风险费"}};
+    static const Summary rows[] = {{"0310", "rgfhj", "总市场人工费"}, {"0311", "clfhj", "总市场材料费"},
+                                   {"0312", "jxfhj", "总市场机械费"}, {"0313", "zjfhj", "总市场直接费"},
+                                   {"0314", "dezjfhj", "定额直接费"}, {"0315", "js_dezjfhj", "措施直接费"},
+                                   {"0316", "fsf", "风险费"}};
     if (!u.d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE glid = ? AND bl = 'rgfhj'"), {u.id}).isValid())
         for (const Summary& r : rows)
-            u.d.execute(QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (?, ?, ?, ?)"),
-                        {u.id, QString::fromLatin1(r.syid), QString::fromLatin1(r.bl), QString::fromUtf8(r.mc)});
+            u.d.execute(
+                QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (?, ?, ?, ?)"),
+                {u.id, QString::fromLatin1(r.syid), QString::fromLatin1(r.bl), QString::fromUtf8(r.mc)});
     static const std::pair<const char*, const char*> formulas[] = {
-        {"rgfhj", "scrgf+srgf"},       {"clfhj", "scclf+sclf"},
-        {"jxfhj", "scjxf+sjxf"},       {"dezjfhj", "rgf+clf+jxf"},
-        {"js_dezjfhj", "jrgf+jclf+jjxf"}, {"zjfhj", "rgfhj+clfhj+jxfhj"}};
+        {"rgfhj", "scrgf+srgf"},    {"clfhj", "scclf+sclf"},          {"jxfhj", "scjxf+sjxf"},
+        {"dezjfhj", "rgf+clf+jxf"}, {"js_dezjfhj", "jrgf+jclf+jjxf"}, {"zjfhj", "rgfhj+clfhj+jxfhj"}};
     for (const auto& [name, formula] : formulas) {
         const Amount v = evaluate(u.s, QString::fromLatin1(formula));
         if (!v) continue;
@@ -212,9 +218,10 @@ void riskfee(Unit& u) {
 void ownersupplied(Unit& u) {
     if (!u.d.hasTable(QStringLiteral("rcj"))) return;
     for (const auto& [lb, name] : {std::pair{1, "jgc"}, std::pair{2, "jjgc"}}) {
-        const Amount v = amountof(u.d.scalar(QStringLiteral("SELECT sum(scdj*shl*xs) FROM rcj WHERE zcf = '甲供材' "
-                                                            "AND lb = ? AND nz(sc, 0) <> 0"),
-                                             {lb}));
+        const Amount v =
+            amountof(u.d.scalar(QStringLiteral("SELECT sum(scdj*shl*xs) FROM rcj WHERE zcf = '甲供材' "
+                                               "AND lb = ? AND nz(sc, 0) <> 0"),
+                                {lb}));
         if (v) u.s.fees.jrbl(QString::fromLatin1(name), *v);
     }
 }
@@ -242,9 +249,12 @@ void tickfamilies(Unit& u, const QString& prefix, std::optional<std::pair<qint64
         if (!u.s.libraries.featureflags[size_t(t.flag)]) continue;
         const QString tick = QStringLiteral("nz(%1, 0) <> 0").arg(QLatin1String(t.column));
         const CostSums c =
-            division ? costsums(u.d, u.id, QStringLiteral("lb = '子目' AND ") + tick + QStringLiteral(" AND fbid = ? AND bg = ?"),
+            division ? costsums(u.d, u.id,
+                                QStringLiteral("lb = '子目' AND ") + tick +
+                                    QStringLiteral(" AND fbid = ? AND bg = ?"),
                                 {division->first, division->second})
-                     : costsums(u.d, u.id, QStringLiteral("lb = '子目' AND ") + tick + QStringLiteral(" AND bg = 1"));
+                     : costsums(u.d, u.id,
+                                QStringLiteral("lb = '子目' AND ") + tick + QStringLiteral(" AND bg = 1"));
         if (!c.s[0]) continue;
         addfamily(u.s, prefix + QLatin1String(t.tag), c, tickbases(), QStringLiteral("_"));
     }
@@ -253,11 +263,12 @@ void tickfamilies(Unit& u, const QString& prefix, std::optional<std::pair<qint64
 // 10. Earthwork and rockwork of sheet 1 once their quantity reaches the
 // threshold.
 void earthandrock(Unit& u) {
-    const std::tuple<int, double, const char*> kinds[] = {
-        {90, u.s.libraries.earthqty, "tf"}, {91, u.s.libraries.earthqtyvalue, "sf"}};
+    const std::tuple<int, double, const char*> kinds[] = {{90, u.s.libraries.earthqty, "tf"},
+                                                          {91, u.s.libraries.earthqtyvalue, "sf"}};
     for (const auto& [hzlb1, threshold, prefix] : kinds) {
         if (threshold == 0) continue;
-        const CostSums c = costsums(u.d, u.id, QStringLiteral("lb = '子目' AND hzlb1 = ? AND bg = 1"), {hzlb1});
+        const CostSums c =
+            costsums(u.d, u.id, QStringLiteral("lb = '子目' AND hzlb1 = ? AND bg = 1"), {hzlb1});
         if (!c.quantity || *c.quantity < threshold || !c.s[0]) continue;
         addfamily(u.s, QString::fromLatin1(prefix), c, earthbases());
     }
@@ -280,7 +291,8 @@ void feefiles(Unit& u) {
 // under its chapter number.
 void divisions(Unit& u) {
     QStringList used;
-    static const char* const fields[] = {"rgf", "clf", "jxf", "glf", "zcf", "sbf", "lr", "scrgf", "scclf", "scjxf"};
+    static const char* const fields[] = {"rgf", "clf", "jxf",   "glf",   "zcf",
+                                         "sbf", "lr",  "scrgf", "scclf", "scjxf"};
     auto define = [&](const QString& prefix, const db::Recordset& rs) {
         auto f = [&](const char* name) { return amountof(rs.field(QString::fromLatin1(name))); };
         addcents(u.s, prefix, f("hj"));
@@ -291,9 +303,10 @@ void divisions(Unit& u) {
         addcents(u.s, prefix + QStringLiteral("jxjc"), minus(f("scjxf"), f("jxf")));
     };
     for (db::Recordset rs = u.d.query(
-             QStringLiteral("SELECT deh, hj, rgf, clf, jxf, glf, zcf, sbf, lr, zj, scrgf, scclf, scjxf, dezcf, "
-                            "bg, id, lb FROM tjb WHERE glid = ? AND ((lb = '分部' AND zj IS NOT NULL) OR "
-                            "(delb = 0 AND deh IS NOT NULL)) ORDER BY bg, id, rowid"),
+             QStringLiteral(
+                 "SELECT deh, hj, rgf, clf, jxf, glf, zcf, sbf, lr, zj, scrgf, scclf, scjxf, dezcf, "
+                 "bg, id, lb FROM tjb WHERE glid = ? AND ((lb = '分部' AND zj IS NOT NULL) OR "
+                 "(delb = 0 AND deh IS NOT NULL)) ORDER BY bg, id, rowid"),
              {u.id});
          !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("deh"));
@@ -310,7 +323,8 @@ void divisions(Unit& u) {
         const QString chapter = rs.text(QStringLiteral("zj"));
         if (chapter.isEmpty() || used.contains(chapter)) continue;
         QString prefix = chapter;
-        if (num::isNumeric(chapter)) prefix = (sheet == 1 ? QStringLiteral("j") : QStringLiteral("js")) + chapter;
+        if (num::isNumeric(chapter))
+            prefix = (sheet == 1 ? QStringLiteral("j") : QStringLiteral("js")) + chapter;
         define(prefix, rs);
         used << chapter;
     }
@@ -339,7 +353,8 @@ void feebases(Unit& u) {
         {"zgcf_jxf", "jxf-zdjxf-tfjxf-sfjxf-bqf_jxf-gj_jxf"},
         {"zgcf_zcf", "zcf-zdzcf-tfzcf-sfzcf-bqf_zcf-gj_zcf"}};
     for (const auto& [name, formula] : bases)
-        if (const Amount v = evaluate(u.s, QString::fromLatin1(formula))) u.s.fees.jrbl(QString::fromLatin1(name), *v);
+        if (const Amount v = evaluate(u.s, QString::fromLatin1(formula)))
+            u.s.fees.jrbl(QString::fromLatin1(name), *v);
 }
 
 }  // namespace
@@ -378,17 +393,19 @@ void calcpricediffvars(ProjectSession& session) {
     double diff[2][3];
     for (int l = 0; l < 2; ++l)
         for (int c = 0; c < 3; ++c)
-            diff[l][c] = sum(QStringLiteral("SELECT sum((scdj*xs-dedj)*shl) FROM rcj WHERE lb = ? AND cjlb = ? "
-                                            "AND nz(sc, 0) <> 0"),
-                             {l + 1, c + 1});
+            diff[l][c] =
+                sum(QStringLiteral("SELECT sum((scdj*xs-dedj)*shl) FROM rcj WHERE lb = ? AND cjlb = ? "
+                                   "AND nz(sc, 0) <> 0"),
+                    {l + 1, c + 1});
     const auto& [B1, B2, B3] = diff[0];
     const auto& [I1, I2, I3] = diff[1];
     // Material pairs: quota value, market value.
     auto pair = [&](const QString& condition, const QVariantList& params = {}) {
-        return std::pair{sum(QStringLiteral("SELECT sum(dedj*shl) FROM rcj WHERE nz(sc, 0) <> 0 AND ") + condition,
-                             params),
-                         sum(QStringLiteral("SELECT sum(scdj*shl*xs) FROM rcj WHERE nz(sc, 0) <> 0 AND ") + condition,
-                             params)};
+        return std::pair{
+            sum(QStringLiteral("SELECT sum(dedj*shl) FROM rcj WHERE nz(sc, 0) <> 0 AND ") + condition,
+                params),
+            sum(QStringLiteral("SELECT sum(scdj*shl*xs) FROM rcj WHERE nz(sc, 0) <> 0 AND ") + condition,
+                params)};
     };
     const QString supply = QStringLiteral("zcf = ?");
     const auto [M0, M1] = pair(QStringLiteral("nz(zc, 0) <> 0"));
@@ -400,11 +417,12 @@ void calcpricediffvars(ProjectSession& session) {
 
     db::Transaction t(d);
     auto write = [&](const char* group, const char* name, const QVariant& v) {
-        d.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE glid = ? AND substr(syid, 1, 2) = ? AND bl = ?"),
-                  {v, unit, QString::fromLatin1(group), QString::fromLatin1(name)});
+        d.execute(
+            QStringLiteral("UPDATE xtbl SET je = ? WHERE glid = ? AND substr(syid, 1, 2) = ? AND bl = ?"),
+            {v, unit, QString::fromLatin1(group), QString::fromLatin1(name)});
     };
-    const std::pair<const char*, double> materials[] = {{"dezc", M0},  {"sczc", M1},  {"dejgc", G0},
-                                                        {"scjgc", G1}, {"dezd", E0},  {"sczd", E1},
+    const std::pair<const char*, double> materials[] = {{"dezc", M0},  {"sczc", M1}, {"dejgc", G0},
+                                                        {"scjgc", G1}, {"dezd", E0}, {"sczd", E1},
                                                         {"dezdc", P0}, {"sczdc", P1}};
     for (const auto& [name, v] : materials) write("05", name, v);
 
@@ -416,15 +434,25 @@ void calcpricediffvars(ProjectSession& session) {
     static const Created created[] = {
         {"0613", "grs", "总工日"}, {"0608", "szcjc", "建筑主材价差"}, {"0612", "jzcjc", "安装主材价差"}};
     for (const Created& c : created)
-        if (!d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE bl = ? AND glid = ?"), {QString::fromLatin1(c.bl), unit})
+        if (!d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE bl = ? AND glid = ?"),
+                      {QString::fromLatin1(c.bl), unit})
                  .isValid())
-            d.execute(QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (?, ?, ?, ?)"),
-                      {unit, QString::fromLatin1(c.syid), QString::fromLatin1(c.bl), QString::fromUtf8(c.mc)});
+            d.execute(
+                QStringLiteral("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (?, ?, ?, ?)"),
+                {unit, QString::fromLatin1(c.syid), QString::fromLatin1(c.bl), QString::fromUtf8(c.mc)});
 
-    const std::pair<const char*, double> differences[] = {
-        {"zzjc", B1 + B2 + B3 + I1 + I2 + I3}, {"zrgjc", B1 + I1}, {"zcljc", B2 + I2}, {"zjxjc", B3 + I3},
-        {"szjc", B1 + B2 + B3}, {"srgjc", B1}, {"scljc", B2}, {"sjxjc", B3},
-        {"jzjc", I1 + I2 + I3}, {"jrgjc", I1}, {"jcljc", I2}, {"jjxjc", I3}};
+    const std::pair<const char*, double> differences[] = {{"zzjc", B1 + B2 + B3 + I1 + I2 + I3},
+                                                          {"zrgjc", B1 + I1},
+                                                          {"zcljc", B2 + I2},
+                                                          {"zjxjc", B3 + I3},
+                                                          {"szjc", B1 + B2 + B3},
+                                                          {"srgjc", B1},
+                                                          {"scljc", B2},
+                                                          {"sjxjc", B3},
+                                                          {"jzjc", I1 + I2 + I3},
+                                                          {"jrgjc", I1},
+                                                          {"jcljc", I2},
+                                                          {"jjxjc", I3}};
     for (const auto& [name, v] : differences) write("06", name, v);
     write("06", "grs", workdays.isValid() && !workdays.isNull() ? workdays : QVariant());
     t.commit();

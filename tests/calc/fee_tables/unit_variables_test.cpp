@@ -3,11 +3,10 @@
 // earthwork, fee files, divisions, provisional items) and the fee bases; a
 // small unit worked by hand from its item rows through the roll-up, the
 // unit totals and the variables.
+#include "calc/fee_tables.h"
 #include "calc/rollup.h"
 #include "calc/unit_values.h"
 #include "fee_tables_fixture.h"
-
-#include "calc/fee_tables.h"
 #include "platform/db/recordset.h"
 
 using namespace gj;
@@ -25,9 +24,10 @@ struct UnitVariables : test::FeeTablesFixture {
     // A row of unit 3; deh and zj empty unless given.
     void row(qint64 id, const QString& lb, int delb, int lbid, qint64 parent, double gcl, int bg = 1,
              const QString& more = {}, const QVariantList& values = {}) {
-        d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, mc, fy) "
-                    "VALUES (?,3,?,?,?,?,?,?,?,1,?,?)",
-                    {id, bg, id, lbid, parent, lb, delb, gcl, QStringLiteral("行%1").arg(id), QString::number(bg)});
+        d().execute(
+            "INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, mc, fy) "
+            "VALUES (?,3,?,?,?,?,?,?,?,1,?,?)",
+            {id, bg, id, lbid, parent, lb, delb, gcl, QStringLiteral("行%1").arg(id), QString::number(bg)});
         if (!more.isEmpty()) {
             QVariantList p = values;
             p << id;
@@ -50,11 +50,11 @@ struct UnitVariables : test::FeeTablesFixture {
     }
 };
 
-#define EXPECT_VALUE(name, expected)                                   \
-    do {                                                               \
-        const auto v_ = value(QStringLiteral(name));                   \
-        ASSERT_TRUE(v_.has_value()) << name;                           \
-        EXPECT_DOUBLE_EQ(*v_, (expected)) << name;                     \
+#define EXPECT_VALUE(name, expected)                 \
+    do {                                             \
+        const auto v_ = value(QStringLiteral(name)); \
+        ASSERT_TRUE(v_.has_value()) << name;         \
+        EXPECT_DOUBLE_EQ(*v_, (expected)) << name;   \
     } while (0)
 #define EXPECT_UNDEFINED(name) EXPECT_FALSE(value(QStringLiteral(name)).has_value()) << name
 
@@ -70,7 +70,8 @@ TEST_F(UnitVariables, SmallUnitWorkedByHandFromItsRows) {
     d().execute("INSERT INTO zjb (glid, fy, LayerID, \"row\", gs) VALUES (3, '1', '001', 1, 'hj')");
     row(1, "工程", 0, 0, 0, 1);
     row(2, "分部", 0, 1, 1, 1, 1, "deh = 'A', zj = '1'");
-    row(3, "子目", 3, 2, 2, 2, 1, "rgf = 18.1825, clf = 50, jxf = 2.5, scrgf = 20, hj = 141.365, fbid = 2, check3 = -1");
+    row(3, "子目", 3, 2, 2, 2, 1,
+        "rgf = 18.1825, clf = 50, jxf = 2.5, scrgf = 20, hj = 141.365, fbid = 2, check3 = -1");
     row(4, "子目", 3, 2, 2, 1.5, 1, "rgf = 20, clf = 8.01, jxf = 0, scrgf = 24, hj = 42.015, fbid = 2");
     for (auto [syid, bl] : {std::pair{"0101", "zjf"}, std::pair{"0102", "rgf"}, std::pair{"0103", "clf"},
                             std::pair{"0104", "jxf"}, std::pair{"0109", "scrgf"}, std::pair{"0301", "dezjf"}})
@@ -126,7 +127,8 @@ TEST_F(UnitVariables, ParserRebuiltStoredValuesWinSummaryRowsMadeOnce) {
     variable("0920", "jgc", 11);       // stored under a derived name: wins
     variable("0921", "zjfhj", 99999);  // a summary name: replaced
     d().execute("INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0922', 'nothing', 'x', NULL)");
-    d().execute("INSERT INTO rcj (cjid, lb, shl, scdj, xs, sc, zcf) VALUES ('M1', 1, 2, 50, 1, -1, '甲供材')");
+    d().execute(
+        "INSERT INTO rcj (cjid, lb, shl, scdj, xs, sc, zcf) VALUES ('M1', 1, 2, 50, 1, -1, '甲供材')");
     row(1, "工程", 0, 0, 0, 1, 1, "qyglf = 12.5");
     row(2, "工程", 0, 0, 0, 1, 10, "qyglf = 0.25");
 
@@ -151,9 +153,9 @@ TEST_F(UnitVariables, ParserRebuiltStoredValuesWinSummaryRowsMadeOnce) {
         // The seven rows, once, with their codes and captions.
         EXPECT_EQ(column("SELECT syid || ' ' || bl || ' ' || mc FROM xtbl WHERE glid = 3 AND syid BETWEEN "
                          "'0310' AND '0316' ORDER BY syid"),
-                  (QStringList{"0310 rgfhj 总市场人工费", "0311 clfhj 总市场材料费", "0312 jxfhj 总市场机械费",
-                               "0313 zjfhj 总市场直接费", "0314 dezjfhj 定额直接费",
-                               "0315 js_dezjfhj 措施直接费", "0316 fsf 风险费"}));
+                  (QStringList{"0310 rgfhj 总市场人工费", "0311 clfhj 总市场材料费",
+                               "0312 jxfhj 总市场机械费", "0313 zjfhj 总市场直接费",
+                               "0314 dezjfhj 定额直接费", "0315 js_dezjfhj 措施直接费", "0316 fsf 风险费"}));
     }
     // One of the seven is enough to make none.
     d().execute("DELETE FROM xtbl WHERE bl <> 'rgfhj'");
@@ -231,15 +233,15 @@ TEST_F(UnitVariables, DivisionsAndChaptersByCodeThenChapterNumber) {
         double hj;
     };
     const Row rows[] = {
-        {1, 1, "3", nullptr, 10},     // numeric code: j3
-        {2, 1, "11", nullptr, 20},    // j11
-        {3, 1, "1", nullptr, 30},     // a code 1 after 11 is new: j1
-        {4, 1, "3", "2", 40},         // code used: chapter 2 on sheet 1 gives j2
-        {5, 10, nullptr, "2", 50},    // chapter 2 used already: nothing
-        {6, 10, nullptr, "5", 60},    // chapter on sheet 10: js5
-        {7, 1, "A-1", nullptr, 70},   // not a name: nothing
-        {8, 1, nullptr, nullptr, 80}, // neither: nothing
-        {9, 10, "B", "7", 90},        // B
+        {1, 1, "3", nullptr, 10},      // numeric code: j3
+        {2, 1, "11", nullptr, 20},     // j11
+        {3, 1, "1", nullptr, 30},      // a code 1 after 11 is new: j1
+        {4, 1, "3", "2", 40},          // code used: chapter 2 on sheet 1 gives j2
+        {5, 10, nullptr, "2", 50},     // chapter 2 used already: nothing
+        {6, 10, nullptr, "5", 60},     // chapter on sheet 10: js5
+        {7, 1, "A-1", nullptr, 70},    // not a name: nothing
+        {8, 1, nullptr, nullptr, 80},  // neither: nothing
+        {9, 10, "B", "7", 90},         // B
     };
     for (const Row& r : rows)
         row(r.id, "分部", 0, 0, 0, 1, r.bg, "deh = ?, zj = ?, hj = ?, rgf = ?, scrgf = ?, dezcf = 1.005",
@@ -273,9 +275,9 @@ TEST_F(UnitVariables, TicksAndProvisionalItems) {
     loadunitvars(s);
     EXPECT_VALUE("gjf", 150);
     EXPECT_VALUE("gjf_rgf", 15);
-    EXPECT_UNDEFINED("spt");      // flag 1 off
-    EXPECT_UNDEFINED("bqf");      // flag on, nothing ticked
-    EXPECT_UNDEFINED("zdzjf");    // no provisional rows
+    EXPECT_UNDEFINED("spt");    // flag 1 off
+    EXPECT_UNDEFINED("bqf");    // flag on, nothing ticked
+    EXPECT_UNDEFINED("zdzjf");  // no provisional rows
     EXPECT_UNDEFINED("zbq_zjf");
     EXPECT_UNDEFINED("zqf_zjf");
 
@@ -292,9 +294,10 @@ TEST_F(UnitVariables, TicksAndProvisionalItems) {
 }
 
 TEST_F(UnitVariables, ResourceAndInformationValues) {
-    d().execute("INSERT INTO rcj (cjid, lb, shl, scdj, xs, sc, zcf) VALUES "
-                "('M1', 1, 2, 50, 1.1, -1, '甲供材'), ('M2', 1, 1, 1000, 1, 0, '甲供材'), "
-                "('M3', 2, 3, 10, 1, -1, '甲供材')");
+    d().execute(
+        "INSERT INTO rcj (cjid, lb, shl, scdj, xs, sc, zcf) VALUES "
+        "('M1', 1, 2, 50, 1.1, -1, '甲供材'), ('M2', 1, 1, 1000, 1, 0, '甲供材'), "
+        "('M3', 2, 3, 10, 1, -1, '甲供材')");
     d().execute("INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 6, 'jzmj', '建筑面积', '1250.5')");
     loadunitvars(s);
     EXPECT_VALUE("jgc", 110);  // the market price applies only to M1
