@@ -86,8 +86,15 @@ class Script:
             f.write("\n".join(self.lines) + "\n")
 
 
-def about_table(script, title):
+PRICE_NOTE = ("价格均为除税价（不含增值税可抵扣进项税额），按增值税一般计税方法在费用汇总中"
+              "计取税金9%。")
+
+
+def about_table(script, title, prices=False):
     cols = [("mc", "text50"), ("nr", "memo")]
     script.table("about", cols)
-    script.rows("about", cols, [("名称", title), ("说明", DEMO_NOTE),
-                                ("生成", "tools/demo_data 生成，请勿手工修改")])
+    rows = [("名称", title), ("说明", DEMO_NOTE)]
+    if prices:
+        rows.append(("价格", PRICE_NOTE))
+    rows.append(("生成", "tools/demo_data 生成，请勿手工修改"))
+    script.rows("about", cols, rows)

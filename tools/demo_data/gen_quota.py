@@ -11,6 +11,9 @@ LIBRARY = "演示建筑装饰定额"
 LETTER = "A"
 FEE_CODE = "jzzj"  # fylist.zj of fee file 1 in the shipped templates
 CRLF = " || char(13, 10) || "
+# 企业管理费 per item, % of labour + machine, for 一类, 二类, 三类 and 四类 (deb
+# ylglf, elglf, slglf, sl1glf): the same rates as the templates' fee programs.
+OVERHEAD_RATES = (Decimal(15), Decimal(13), Decimal(11), Decimal(9))
 
 WORK = {
     "001001001": "1. 挖土、装土或抛土于槽边1m以外；2. 修整底边；3. 槽、坑底夯实。",
@@ -18,7 +21,8 @@ WORK = {
     "001002000": "1. 取土、铺土、平土；2. 分层夯实或碾压；3. 洒水。",
     "002001000": "1. 调、运、铺砂浆；2. 运砖、砌砖；3. 安放砌体内钢筋、预制过梁板、垫块。",
     "002002000": "1. 调、运、铺砂浆；2. 运、砌砌块；3. 镶砌标准砖；4. 安放拉结筋。",
-    "002003000": "1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝；4. 铺设垫层、找平、夯实。",
+    "002003000": "1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝。",
+    "002004000": "1. 清理基层；2. 拌和、铺设垫层材料；3. 找平、夯实。",
     "003001001": "1. 混凝土搅拌、运输、浇捣；2. 养护。",
     "003001002": "1. 混凝土搅拌、运输、浇捣；2. 养护。",
     "003001003": "1. 混凝土搅拌、运输、浇捣；2. 养护。",
@@ -51,6 +55,8 @@ REMARKS = {
     "A5-7": "涂膜厚度每增减0.5mm，按本章相应子目调整。",
     "A6-1": "找平层厚度每增减5mm，按本章相应子目调整。",
     "A10-1": "综合脚手架已包括内、外墙砌筑及装饰用脚手架。",
+    "A6-10": "人工费含石材铺贴地区补贴150.00元/100m2，高于按人工消耗量计算的人工费；套用后的差额列入人工调整。",
+    "A10-17": "包括塔式起重机进出场运输及安装、拆卸、试运转；基础另行计算。",
 }
 ERRATA = {
     "A3-21": "2024年勘误：电焊条用量由6.80kg改为7.20kg。",
@@ -153,7 +159,7 @@ def write(root):
     s.table("rcj", [("cjid", "text20"), ("dedj", "double"), ("scdj", "double"), ("nbdj", "double"),
                     ("cj", "text50"), ("gcl", "double")])
     s.table("cljc", [("debh", "text20")])
-    about_table(s, LIBRARY + "（演示定额库）")
+    about_table(s, LIBRARY + "（演示定额库）", prices=True)
     s.write(os.path.join(folder, "00_tables.sql"))
 
     s = Script(head % (LIBRARY, "version rows: 三大材, management classes, earthwork defaults"))
@@ -191,8 +197,8 @@ def write(root):
         if extra:
             rg, cl, jx = (money(dec(v) + Decimal(x)) for v, x in zip((rg, cl, jx), extra))
         base = dec(rg) + dec(jx)
-        deb.append((n + 1, code, name, unit, rg, cl, jx, money(base * Decimal("0.28")),
-                    money(base * Decimal("0.24")), money(base * Decimal("0.20")), money(base * Decimal("0.16")), syid, LETTER + FEE_CODE, code, "", False))
+        fees = [money(base * rate / 100) for rate in OVERHEAD_RATES]
+        deb.append((n + 1, code, name, unit, rg, cl, jx, *fees, syid, LETTER + FEE_CODE, code, "", False))
         decjb.extend((code, c, float(a), 0) for c, a in parts)
     s.rows("deb", ["id", "deh", "mc", "dw", "dergf", "declf", "dejxf", "ylglf", "elglf", "slglf", "sl1glf",
                    "sybh", "zj", "nrid", "gcflb", "跳跃"], deb)

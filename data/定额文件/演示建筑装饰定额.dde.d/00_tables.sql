@@ -16,4 +16,5 @@ CREATE TABLE "cljc" ("debh" Text(20) COLLATE NOCASE);
 CREATE TABLE "about" ("mc" Text(50) COLLATE NOCASE, "nr" Memo Text COLLATE NOCASE);
 INSERT INTO "about" ("mc", "nr") VALUES ('名称', '演示建筑装饰定额（演示定额库）');
 INSERT INTO "about" ("mc", "nr") VALUES ('说明', '演示数据：内容合理、前后一致，但不是任何地区正式发布的数据，金额不作计价依据。');
+INSERT INTO "about" ("mc", "nr") VALUES ('价格', '价格均为除税价（不含增值税可抵扣进项税额），按增值税一般计税方法在费用汇总中计取税金9%。');
 INSERT INTO "about" ("mc", "nr") VALUES ('生成', 'tools/demo_data 生成，请勿手工修改');

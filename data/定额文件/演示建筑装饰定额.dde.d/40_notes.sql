@@ -38,10 +38,10 @@ INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-7', '1. 调、运、�
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-8', '1. 调、运、铺砂浆；2. 运砖、砌砖；3. 安放砌体内钢筋、预制过梁板、垫块。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-9', '1. 调、运、铺砂浆；2. 运、砌砌块；3. 镶砌标准砖；4. 安放拉结筋。', '砌块墙中的标准砖镶砌已包括在定额内。', NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-10', '1. 调、运、铺砂浆；2. 运、砌砌块；3. 镶砌标准砖；4. 安放拉结筋。', NULL, NULL);
-INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-11', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝；4. 铺设垫层、找平、夯实。', NULL, NULL);
-INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-12', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝；4. 铺设垫层、找平、夯实。', NULL, NULL);
-INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-13', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝；4. 铺设垫层、找平、夯实。', NULL, NULL);
-INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-14', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝；4. 铺设垫层、找平、夯实。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-11', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-12', '1. 选石、修石；2. 调、运砂浆；3. 砌石、勾缝。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-13', '1. 清理基层；2. 拌和、铺设垫层材料；3. 找平、夯实。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A2-14', '1. 调、运、铺砂浆；2. 运砖、砌砖；3. 安放砌体内钢筋、预制过梁板、垫块。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A3-1', '1. 混凝土搅拌、运输、浇捣；2. 养护。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A3-2', '1. 混凝土搅拌、运输、浇捣；2. 养护。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A3-3', '1. 混凝土搅拌、运输、浇捣；2. 养护。', NULL, NULL);
@@ -95,7 +95,7 @@ INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-6', '1. 清理基层�
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-7', '1. 清理基层；2. 调运砂浆或混凝土；3. 抹平、压实、养护。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-8', '1. 清理基层；2. 调运砂浆；3. 锯板修边；4. 铺贴、擦缝、清理。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-9', '1. 清理基层；2. 调运砂浆；3. 锯板修边；4. 铺贴、擦缝、清理。', NULL, NULL);
-INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-10', '1. 清理基层；2. 调运砂浆；3. 锯板修边；4. 铺贴、擦缝、清理。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-10', '1. 清理基层；2. 调运砂浆；3. 锯板修边；4. 铺贴、擦缝、清理。', '人工费含石材铺贴地区补贴150.00元/100m2，高于按人工消耗量计算的人工费；套用后的差额列入人工调整。', NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-11', '1. 清理基层；2. 调运砂浆；3. 锯板修边；4. 铺贴、擦缝、清理。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-12', '1. 清理基层；2. 调运砂浆；3. 铺贴或抹面；4. 擦缝、养护。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A6-13', '1. 清理基层；2. 调运砂浆；3. 铺贴或抹面；4. 擦缝、养护。', NULL, NULL);
@@ -147,3 +147,4 @@ INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A10-11', '1. 模板制作
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A10-12', '1. 模板制作、安装、拆除；2. 刷隔离剂；3. 场内外运输。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A10-13', '1. 模板制作、安装、拆除；2. 刷隔离剂；3. 场内外运输。', NULL, NULL);
 INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A10-14', '1. 模板制作、安装、拆除；2. 刷隔离剂；3. 场内外运输。', NULL, NULL);
+INSERT INTO "dePAG" ("deh", "nr", "fz", "kw") VALUES ('A10-17', NULL, '包括塔式起重机进出场运输及安装、拆卸、试运转；基础另行计算。', NULL);

@@ -3,3 +3,5 @@
 UPDATE xtxx SET nr = '4' WHERE mc = '计价方式';
 UPDATE xtxx SET nr = '工程信息\建筑工程\安装工程\其他项目\工料机汇总\费用汇总\报表输出\项目汇总\调试工程\|True\True\True\True\True\True\True\True\False\' WHERE mc = '选项页';
 UPDATE xtxx SET nr = '工料机\换算信息\工程费用\工作内容\项目特征\子目说明\取费程序\工程量计算\|True\True\True\True\False\True\True\True\' WHERE mc = '分项选项页';
+-- A quota budget shows its items at direct cost: option 21 (单价按综合单价显示) off.
+UPDATE xtxx SET nr = '1\1\0\0\0\1\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\' WHERE mc = '报表设置';
