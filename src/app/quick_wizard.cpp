@@ -455,6 +455,11 @@ void writecreationrows(db::Database& db, const CreationValues& v) {
     skiponerror([&] { project::writegcxx(db, QStringLiteral("bjy"), v.preparer, RowWrite::ExistingOnly); });
     if (v.tax) {
         skiponerror([&] { db.execute(QStringLiteral("UPDATE zjb SET fl1 = ? WHERE dh = 'sj'"), {QString::number(*v.tax)}); });
+        // Templates that charge VAT once, in the fee summary, carry the rate
+        // on the summary's 税金 row (bl sj).
+        skiponerror([&] {
+            db.execute(QStringLiteral("UPDATE hzb SET fl = ? WHERE bl = 'sj' AND fl IS NOT NULL"), {*v.tax});
+        });
         for (const char* table : {"jzjc", "azjc"})
             skiponerror([&] {
                 db.execute(QStringLiteral("UPDATE %1 SET fl = ? WHERE instr(mc, '税金') > 0 AND fl IS NOT NULL "

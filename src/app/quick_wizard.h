@@ -72,8 +72,10 @@ struct WizardState {
     QStringList classes;  // Combo1(2)
     QString classtext;
     QString classtag;     // the whole FYFILE lb text
-    QStringList taxitems{QStringLiteral("3.41"), QStringLiteral("3.35"), QStringLiteral("3.22")};
-    QString taxtext = QStringLiteral("3.41");
+    // VAT rates: 9 % general method, 3 % simple method (the old business-tax
+    // rates 3.41 / 3.35 / 3.22 are no longer charged).
+    QStringList taxitems{QStringLiteral("9"), QStringLiteral("3")};
+    QString taxtext = QStringLiteral("9");
     QStringList materials;  // Combo1(1)
     QString materialtext;
     QStringList transportitems{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};

@@ -146,7 +146,7 @@ TEST_F(WizardFixture, CreationWritesTheChoicesOpensAndRemovesTheTarget) {
     app::WizardState& s = w->state();
     s.name = QStringLiteral("综合楼");
     s.regiontext = QStringLiteral("广州");
-    s.taxtext = QStringLiteral("3.35");
+    s.taxtext = QStringLiteral("3");
     s.transporttext = QStringLiteral("5");
     s.bidder = QStringLiteral("某建设公司");
     const QString folder = gj::test::tempDir() + QStringLiteral("/工程");
@@ -174,8 +174,12 @@ TEST_F(WizardFixture, CreationWritesTheChoicesOpensAndRemovesTheTarget) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 1")).toString(), QStringLiteral("综合楼"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT dek FROM gcgl WHERE stid = 3")).toString(),
               QStringLiteral("演示建筑装饰定额"));
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'sj' LIMIT 1")).toDouble(), 3.35);
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl FROM jzjc WHERE mc LIKE '%税金%'")).toDouble(), 3.35);
+    // The chosen VAT rate on every fee summary's 税金 row; the item programs
+    // and the 价差 tables of the template carry no tax.
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj' AND fl <> 3")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj' AND fl = 3")).toInt(), 3);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE dh = 'sj'")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM jzjc WHERE mc LIKE '%税金%'")).toInt(), 0);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(), QStringLiteral("5"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT st FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(), QString());
     // changelb(一类) then the rate script: 利润 by class, 管理费 by the 变电] line.
@@ -191,7 +195,7 @@ TEST_F(WizardFixture, ClassRatesFollowTheRegionAndHiddenBoxesWriteNothing) {
     app::WizardState& s = w->state();
     s.regiontext = QStringLiteral("佛山");  // 二类 in dqset.ini; no rate script
     s.option = 4;
-    s.taxtext = QStringLiteral("9");
+    s.taxtext = QStringLiteral("3");  // hidden: the template's 9 stays
     s.transporttext = QStringLiteral("abc");
     const auto r = w->create(gj::test::tempDir(), hooks());
     ASSERT_EQ(r.outcome, app::QuickWizard::CreateOutcome::Opened);
@@ -201,7 +205,7 @@ TEST_F(WizardFixture, ClassRatesFollowTheRegionAndHiddenBoxesWriteNothing) {
     EXPECT_EQ(xtxx(d, QStringLiteral("计价方式")), QStringLiteral("1"));
     EXPECT_EQ(xtxx(d, QStringLiteral("地区类别")), QStringLiteral("二类"));
     EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'glf' LIMIT 1")).toDouble(), 13);
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'sj' LIMIT 1")).toDouble(), 3.41);
+    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl FROM hzb WHERE bl = 'sj' LIMIT 1")).toDouble(), 9);
     // Transport not a number: the rate text stays, so the class chose it.
     EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toDouble(), 3);
 }

@@ -214,14 +214,21 @@ TEST_P(Templates, HoldTheFeeFilesAndTheirPrograms) {
     EXPECT_EQ(rows("SELECT count(*) FROM fylist WHERE glid=3 AND id IN (1,10,30)"), 3);
     EXPECT_EQ(value("SELECT lb FROM fylist WHERE glid=3 AND id=30"), QStringLiteral("0"));
     for (int fy : {1, 10}) {
-        EXPECT_EQ(rows("SELECT count(*) FROM zjb WHERE glid=3 AND fy=? AND dh='sj' AND fl1 IS NOT NULL",
+        // VAT stands only in the fee summaries: no item program charges it.
+        EXPECT_EQ(rows("SELECT count(*) FROM zjb WHERE glid=3 AND fy=? AND (dh='sj' OR mc LIKE '%税%')",
                        {QString::number(fy)}),
-                  1)
+                  0)
             << fy;
         EXPECT_EQ(rows("SELECT count(*) FROM zjb WHERE glid=3 AND fy=? AND dh='hj'", {QString::number(fy)}),
                   1);
-        EXPECT_GE(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=?", {fy}), 3) << fy;
-        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND hj=-1", {fy}), 1) << fy;
+    }
+    // The default summary and the summaries of files 1 and 10 each charge
+    // 9 % VAT once and end in one total row.
+    for (int file : {0, 1, 10}) {
+        EXPECT_GE(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=?", {file}), 3) << file;
+        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND hj=-1", {file}), 1) << file;
+        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND mc LIKE '%税%'", {file}), 1) << file;
+        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND bl='sj' AND fl=9", {file}), 1) << file;
     }
     // The equipment file: 设备原价, 普通设备运杂费 at 4 percent, 设备购置费.
     db::Recordset rs =
@@ -233,11 +240,11 @@ TEST_P(Templates, HoldTheFeeFilesAndTheirPrograms) {
     EXPECT_EQ(lines,
               (QStringList{"1|设备原价|sbf||", "2|普通设备运杂费|f1|4|sbyf", "3|设备购置费|f1+f2||sbf"}));
 
+    // The 价差 tables hold the price difference only: the tax on it is the
+    // summary's.
     for (const char* t : {"jzjc", "azjc"})
-        EXPECT_EQ(rows(QStringLiteral(
-                           "SELECT count(*) FROM %1 WHERE syid=3 AND mc LIKE '%税金%' AND fl IS NOT NULL")
-                           .arg(QLatin1String(t))),
-                  1)
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %1 WHERE syid=3 AND mc LIKE '%税%'").arg(QLatin1String(t))),
+                  0)
             << t;
     EXPECT_GE(rows("SELECT count(*) FROM csxmb WHERE syid=3"), 1);
 }

@@ -41,14 +41,15 @@ TEST_F(Layout, TheDemoTemplateGivesEachSheetItsSelectListAndMoneyColumns) {
     const QStringList one = list(0);
     ASSERT_EQ(one.size(), 27);
     EXPECT_EQ(one.mid(1, 7), (QStringList{"deh", "lb", "mc", "dw", "fy", "jsgs", "gcl"}));
-    // Option 21 is off: unit price and total are made of their parts.
-    EXPECT_EQ(one.at(8), QStringLiteral("rgf+clf+jxf+glf+zgj"));
-    EXPECT_EQ(one.at(9), QStringLiteral("(rgf+clf+jxf+glf+zgj)*gcl"));
+    // The template ships option 21 on: the sheet shows each row's own 综合单价
+    // and 合价 as its fee program stored them.
+    EXPECT_EQ(one.at(8), QStringLiteral("dj"));
+    EXPECT_EQ(one.at(9), QStringLiteral("hj"));
     // Hidden columns in the middle are not read; the last four are.
     EXPECT_FALSE(one.contains(QStringLiteral("xhgg")));
     EXPECT_FALSE(one.contains(QStringLiteral("glf*gcl")));
     EXPECT_EQ(one.mid(23), (QStringList{"grs", "zj", "id1", "id"}));
-    EXPECT_EQ(map(0), (QList<int>{11, 12, 13, 14, 15, 16, 0, 0}));
+    EXPECT_EQ(map(0), (QList<int>{9, 11, 12, 13, 14, 15, 16, 0}));  // dj is a money column of its own
     // Sheet 10 shows its weight columns.
     EXPECT_EQ(list(1).size(), 29);
     EXPECT_TRUE(list(1).contains(QStringLiteral("zlhj")));
@@ -136,6 +137,7 @@ TEST_F(Layout, TheDropRuleKeepsTheFirstThirteenAndTheLastFour) {
 }
 
 TEST_F(Layout, MoneyColumnsAndTheCaseOfDjBySheet) {
+    s->optionflags[21] = 0;
     layout(1, {{"a", "DJ"}, {"b", "rgf"}, {"c", "clf"}, {"d", "jxf"}, {"e", "zcf"}, {"f", "sbf"}, {"g", "glf"},
                {"h", "lr"}, {"i", "zgj"}, {"j", "scrgf"}, {"k", "zc"}, {"l", "rgf*gcl"}, {"m", "dj1"}});
     layout(10, {{"a", "DJ"}, {"b", "dj1"}, {"c", "zcdj"}, {"d", "sbdj*gcl"}, {"e", "zcfhj"}, {"f", "hj/2"}});

@@ -85,10 +85,9 @@ protected:
         const double f5 = f1 + f2 + f3;
         const double f6 = r5((f1 + f3) * rate("glf"));
         const double f7 = r5((f1 + f3) * rate("lr"));
-        const double f8 = r5((f5 + f6 + f7) * rate("sj"));
         Expected e;
         e.glf = num::roundHalfAway(f6 / gcl, 2);
-        e.hj = num::roundHalfAway(f5 + f6 + f7 + f8, 2);
+        e.hj = num::roundHalfAway(f5 + f6 + f7, 2);  // 综合合价: no tax in the item
         e.dj = num::roundHalfAway(e.hj / gcl, 2);
         return e;
     }
@@ -167,7 +166,7 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
         QuotaCost cost;
         double quantity;
     };
-    double quotatotal = 0, showntotal = 0;
+    double quotatotal = 0;
     for (const Typed& t : {Typed{q1, c1, 50}, Typed{q2, c2, 20}}) {
         SCOPED_TRACE(t.cost.deh.toStdString());
         EXPECT_EQ(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {t.id}).toString(), t.cost.deh);
@@ -180,24 +179,23 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
         EXPECT_MONEY_EQ(number(t.id, "hj"), e.hj);
         EXPECT_MONEY_EQ(number(t.id, "dj"), e.dj);
         EXPECT_MONEY_EQ(number(t.id, "glf"), e.glf);
-        // Without option 21 the sheet shows the unit price as its parts
-        // (labour, material, machine, management) and the total from them.
+        // The template shows 综合单价 (option 21): the item's own unit price
+        // and total, management fee and profit included, no tax.
         const int r = rowof(t.id);
         ASSERT_GE(r, 0);
-        const double shown = t.cost.rgf + t.cost.clf + t.cost.jxf + e.glf;
-        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("dj"))).toDouble(), shown, 0.005);
-        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("hj"))).toDouble(), shown * number(t.id, "gcl"),
-                    0.005);
+        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("dj"))).toDouble(), e.dj, 0.005);
+        EXPECT_NEAR(sheet1().text(r, sheetcolumn(QStringLiteral("hj"))).toDouble(), e.hj, 0.005);
         quotatotal += e.hj;
-        showntotal += shown * number(t.id, "gcl");
     }
     // The bill and the top row carry the rolled-up totals.
     const double billdj = num::roundHalfAway(quotatotal / 50, 2);
     EXPECT_MONEY_EQ(number(bill, "dj"), billdj);
     EXPECT_MONEY_EQ(number(bill, "hj"), billdj * 50);
     EXPECT_MONEY_EQ(number(top, "hj"), billdj * 50);
+    // A bill's 合价 is its rounded 综合单价 times its quantity.
     for (const qint64 id : {bill, top})
-        EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), showntotal, 0.005);
+        EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), billdj * 50, 0.005);
+    EXPECT_NEAR(sheet1().text(rowof(bill), sheetcolumn(QStringLiteral("dj"))).toDouble(), billdj, 0.005);
 
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 

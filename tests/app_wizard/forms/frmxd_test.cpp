@@ -50,7 +50,7 @@ TEST_F(FrmxdTest, LoadShowsTheCreateTab) {
     EXPECT_EQ(form->listv1(1)->currentItem()->text(0), QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(form->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
     EXPECT_EQ(form->combo1(4)->count(), 2);
-    EXPECT_EQ(form->combo1(3)->currentText(), QStringLiteral("3.41"));
+    EXPECT_EQ(form->combo1(3)->currentText(), QStringLiteral("9"));
     EXPECT_EQ(form->combo1(5)->currentText(), QStringLiteral("0"));
     EXPECT_TRUE(form->optsz(5)->isChecked());
     EXPECT_FALSE(form->optsz(5)->isHidden());
@@ -65,14 +65,14 @@ TEST_F(FrmxdTest, LoadShowsTheCreateTab) {
 TEST_F(FrmxdTest, OkOnTheCreateTabOpensTheNewProjectAndHidesTheWizard) {
     form->show();
     form->text1()->setText(QStringLiteral("办公楼"));
-    form->combo1(3)->setEditText(QStringLiteral("3.22"));
+    form->combo1(3)->setEditText(QStringLiteral("3"));
     form->cmdsd(0)->click();
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(";").toStdString();
     EXPECT_FALSE(form->isVisible());
     ASSERT_EQ(shown, QList<int>{0});
     db::Database& d = *windows->current()->projectdb;
     EXPECT_EQ(gcxx(d, QStringLiteral("ysmc")), QStringLiteral("办公楼"));
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'sj' LIMIT 1")).toDouble(), 3.22);
+    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl FROM hzb WHERE bl = 'sj' LIMIT 1")).toDouble(), 3);
     EXPECT_FALSE(QFile::exists(form->existingpage()->folder() + QStringLiteral("办公楼.vxqd")));
     // The new and open commands clear the name and pick their tab.
     form->showtab(1);

@@ -384,7 +384,14 @@ TEST(RefreshRow, FindsTheGridRowByIdOrDoesNothing) {
 }
 
 TEST(DemoTemplates, AQuotaItemOnTheMainRoadComesOutPriced) {
-    for (const char* name : {"演示清单计价.vxqd", "演示定额预算.vxqd"}) {
+    // The bill template's item total is its 综合合价 (direct cost, 企业管理费 and
+    // 利润); the quota budget's is the direct cost. Neither charges tax.
+    struct Case {
+        const char* name;
+        double hj, dj;
+    };
+    for (const Case& c : {Case{"演示清单计价.vxqd", 837.5, 83.75}, Case{"演示定额预算.vxqd", 750, 75}}) {
+        const char* name = c.name;
         const QString src = gj::test::dataBuild() + QStringLiteral("/模板文件/") + QString::fromUtf8(name);
         const QString path = QDir(gj::test::tempDir()).filePath(QStringLiteral("demo.vxqd"));
         QFile::remove(path);
@@ -410,14 +417,14 @@ TEST(DemoTemplates, AQuotaItemOnTheMainRoadComesOutPriced) {
         EXPECT_TRUE(s.feeformulas.problems().isEmpty()) << s.feeformulas.problemText().toStdString();
         db::Recordset rs = d.query("SELECT * FROM tjb WHERE id = 900");
         // Direct cost 750; management fee 15% and profit 10% of labour and
-        // machines (350); tax 3.41% of 837.5.
+        // machines (350).
         EXPECT_DOUBLE_EQ(rs.number("zjgcf"), 750) << name;
         EXPECT_DOUBLE_EQ(rs.number("F6"), 52.5) << name;
         EXPECT_DOUBLE_EQ(rs.number("glf"), 5.25) << name;
         EXPECT_DOUBLE_EQ(rs.number("lr"), 3.5) << name;
-        EXPECT_DOUBLE_EQ(rs.number("sj"), 28.55875) << name;
-        EXPECT_DOUBLE_EQ(rs.number("hj"), 866.06) << name;
-        EXPECT_DOUBLE_EQ(rs.number("dj"), 86.61) << name;
+        EXPECT_EQ(rs.number("sj"), 0) << name;
+        EXPECT_DOUBLE_EQ(rs.number("hj"), c.hj) << name;
+        EXPECT_DOUBLE_EQ(rs.number("dj"), c.dj) << name;
         EXPECT_EQ(rs.number("jctz"), 0) << name;
         d.close();
     }

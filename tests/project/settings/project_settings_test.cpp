@@ -277,9 +277,10 @@ struct SettingsOnTemplate : SettingsFixture {
 
 TEST_F(SettingsOnTemplate, ChangedOptionsRepriceRelayAndRollUp) {
     session.cursheet = 10;
-    // 21 alone lays sheets 1 and 10 out again and loads them; nothing is priced.
+    // 21 alone (the template ships it on) lays sheets 1 and 10 out again and
+    // loads them; nothing is priced.
     SettingsForm f = loadsettingsform(session, colours);
-    clickoption(f, 21, true);
+    clickoption(f, 21, false);
     auto r = applysettingsform(session, f, services);
     EXPECT_TRUE(r.relayout && !r.reprice && !r.rollup);
     EXPECT_TRUE(shown(1, 11));

@@ -22,6 +22,8 @@ protected:
 
 TEST_F(CellEdit, ColumnsAreBoundOnlyToPlainTjbFieldsOfTheLayout) {
     d().execute(QStringLiteral("INSERT INTO bg (bgid, col, mc, gs, yc) VALUES (1, 40, '数', '12', 0)"));
+    s->optionflags[21] = 0;  // 单价按综合单价显示 off: dj is made of its parts
+    load();
     struct Case {
         int col;
         const char* field;
@@ -40,6 +42,11 @@ TEST_F(CellEdit, ColumnsAreBoundOnlyToPlainTjbFieldsOfTheLayout) {
         EXPECT_EQ(sheet::boundfield(*s, 1, c.col, &known), QString::fromUtf8(c.field));
         EXPECT_EQ(known, c.known);
     }
+    // With the option on (as the demo template ships) the column is the
+    // stored 综合单价 itself.
+    s->optionflags[21] = -1;
+    load();
+    EXPECT_EQ(sheet::boundfield(*s, 1, 9), QStringLiteral("dj"));
     // A layout text that is no plain field (it travels with project files)
     // names nothing, whatever it holds.
     const int note = colof(QStringLiteral("note"));
@@ -51,6 +58,8 @@ TEST_F(CellEdit, ColumnsAreBoundOnlyToPlainTjbFieldsOfTheLayout) {
 }
 
 TEST_F(CellEdit, ValuesAreStoredAsTheirFieldKeepsThem) {
+    s->optionflags[21] = 0;
+    load();
     bind(25, QStringLiteral("check1"));
     const int tick = colof(QStringLiteral("check1"));
     const int id1 = colof(QStringLiteral("id1"));

@@ -67,7 +67,7 @@ TEST_F(QuotaEntry, ManagementFeeFollowsTheProjectsClass) {
     const struct {
         const char* regionclass;
         double glf;
-    } cases[] = {{"", 543.94}, {"一类", 543.94}, {"二类", 466.24}, {"三类", 388.53}};
+    } cases[] = {{"", 291.40}, {"一类", 291.40}, {"二类", 252.55}, {"三类", 213.69}};  // 15/13/11 % of 1942.66
     fillonly();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.regionclass);
