@@ -1,5 +1,5 @@
 #pragma once
-// A session over a copy of the demo bill-of-quantities template (unit 3),
+// A session over a copy of a demo template (unit 3; the bill-of-quantities one unless chosen),
 // with helpers that put item rows into it.
 #include <QFile>
 #include <QString>
@@ -20,11 +20,14 @@ namespace gj::test {
 class SheetFixture : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
+    // The shipped template the session works on (a derived fixture may pick
+    // the quota-budget one before SetUp).
+    QString templatename = QStringLiteral("演示清单计价");
 
     void SetUp() override {
         app::resetappstate();
-        const QString copy = tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
-        ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        const QString copy = tempDir() + QStringLiteral("/~$") + templatename + QStringLiteral(".vxqd");
+        ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/模板文件/") + templatename + QStringLiteral(".vxqd"), copy));
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         s = std::make_unique<project::ProjectSession>(0);
         s->projectdb = std::make_unique<db::Database>();
