@@ -50,11 +50,12 @@ protected:
                                        "WHERE id = ?"),
                         {kBill2});
         } else {
-            // A quota budget groups its items under divisions.
-            d().execute(QStringLiteral("UPDATE tjb SET lb = '分部', delb = 1, gcl = 0, dw = NULL, mc = '土石方工程', "
+            // A quota budget groups its items under divisions (a heading counts
+            // one of itself, as the sheet enters it).
+            d().execute(QStringLiteral("UPDATE tjb SET lb = '分部', delb = 1, gcl = 1, dw = NULL, mc = '土石方工程', "
                                        "deh = 'A' WHERE id = ?"),
                         {kBill});
-            d().execute(QStringLiteral("UPDATE tjb SET lb = '分部', delb = 1, gcl = 0, dw = NULL, mc = '砌筑工程', "
+            d().execute(QStringLiteral("UPDATE tjb SET lb = '分部', delb = 1, gcl = 1, dw = NULL, mc = '砌筑工程', "
                                        "deh = 'B' WHERE id = ?"),
                         {kBill2});
         }

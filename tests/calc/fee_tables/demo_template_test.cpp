@@ -29,13 +29,11 @@ struct DemoTemplate : ::testing::Test {
         test::templatecopy(s, QStringLiteral("演示清单计价"));
         s.curunit = 3;
         s.totalfmt = QStringLiteral("0.00");
-        // The unit's sheet 1 as a roll-up left it, and the sheet variables
-        // the template's fee formulas read (the unit totals write them).
+        // The unit's sheet 1 as a roll-up left it (the template's variable
+        // set names the sheet totals the fee formulas read).
         d().execute(
             "INSERT INTO tjb (glid, bg, lb, lbid, gcl, hj, rgf, scrgf, jctz) "
             "VALUES (3, 1, '工程', 0, 1, 123456.78, 30000, 33000, 1234.56)");
-        for (auto [syid, bl] : {std::pair{"0101", "zjf"}, std::pair{"0102", "rgf"}})
-            d().execute("INSERT INTO xtbl (glid, syid, bl, mc) VALUES (3, ?, ?, ?)", {syid, bl, bl});
     }
     double je(const QString& table, const QString& layer, const QString& scope = QStringLiteral("syid = 3")) {
         return d()
@@ -60,37 +58,38 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
         const char* layer;
         double je;
     } cases[] = {
-        // 措施项目: zjf 123456.78 at 1.5 %, 0.5 %, 0.3 %, and their total.
-        {"csxmb", "001", 1851.85},
+        // 措施项目: 分部分项 zjf + jzjf = 123456.78 at 3 %, 0.5 %, 0.3 %, and their total.
+        {"csxmb", "001", 3703.70},
         {"csxmb", "002", 617.28},
         {"csxmb", "003", 370.37},
-        {"csxmb", "004", 2839.50},
-        // 规费: rgf 30000 at 20 % and 8 %.
+        {"csxmb", "004", 4691.35},
+        // 规费: rgf + jrgf 30000 at 20 % and 8 %.
         {"qtgzf", "001", 6000.00},
         {"qtgzf", "002", 2400.00},
         {"qtgzf", "003", 8400.00},
-        // 建筑价差: scrgf − rgf, jjctz, 3.41 % tax on both.
+        // 建筑价差: market minus quota labour, material, machine; no tax here.
         {"jzjc", "001", 3000.00},
-        {"jzjc", "002", 1234.56},
-        {"jzjc", "003", 144.40},
-        {"jzjc", "004", 4378.96},
-        // 安装价差: nothing on sheet 10, so srgf 0 − rgf.
-        {"azjc", "001", -30000.00},
-        {"azjc", "003", -1023.00},
-        {"azjc", "004", -31023.00},
-        // 其他措施: 0.2 % and 0.1 % of zjf.
+        {"jzjc", "002", 0},
+        {"jzjc", "003", 0},
+        {"jzjc", "004", 3000.00},
+        // 安装价差: nothing on sheet 10.
+        {"azjc", "001", 0},
+        {"azjc", "004", 0},
+        // 其他措施: 0.2 % and 0.1 % of 分部分项.
         {"qtcsf", "001", 246.91},
         {"qtcsf", "002", 123.46},
         {"qtcsf", "003", 370.37},
         {"qtxmf", "005", 0},
-        // 默认取费: 分部分项 zjf, 措施 qsf + dlf, 其他 qtf, 规费 lxf, 税金 9 % of
-        // those four (135066.65), and the total F1:F5.
+        // 默认取费: 分部分项, 措施 qsf + dlf, 其他 qtf, 价差 jzljc + azljc, 规费
+        // lxf; 税金 9 % of those five (139918.50 → 12592.665, the half cent
+        // up) once; the total F1:F6.
         {"hzb", "001", 123456.78},
-        {"hzb", "002", 3209.87},
+        {"hzb", "002", 5061.72},
         {"hzb", "003", 0},
-        {"hzb", "004", 8400.00},
-        {"hzb", "005", 12156.00},
-        {"hzb", "006", 147222.65},
+        {"hzb", "004", 3000.00},
+        {"hzb", "005", 8400.00},
+        {"hzb", "006", 12592.67},
+        {"hzb", "007", 152511.17},
     };
     for (const Case& c : cases)
         EXPECT_MONEY_EQ(je(c.table, c.layer, c.table == QStringLiteral("hzb") ? "glid = 3 AND syid = 0" : "syid = 3"),
@@ -99,18 +98,18 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
 
     // The unit's fee totals from the default summary.
     EXPECT_MONEY_EQ(var("gf"), 8400.00);
-    EXPECT_MONEY_EQ(var("sj"), 12156.00);
-    EXPECT_MONEY_EQ(var("zzj"), 147222.65);
-    EXPECT_MONEY_EQ(d().scalar("SELECT zj FROM gcgl WHERE stid = 3").toDouble(), 147222.65);
-    EXPECT_MONEY_EQ(d().scalar("SELECT sl FROM gcgl WHERE stid = 3").toDouble(), 12156.00);
+    EXPECT_MONEY_EQ(var("sj"), 12592.67);
+    EXPECT_MONEY_EQ(var("zzj"), 152511.17);
+    EXPECT_MONEY_EQ(d().scalar("SELECT zj FROM gcgl WHERE stid = 3").toDouble(), 152511.17);
+    EXPECT_MONEY_EQ(d().scalar("SELECT sl FROM gcgl WHERE stid = 3").toDouble(), 12592.67);
     EXPECT_MONEY_EQ(var("dlf"), 370.37);
     EXPECT_MONEY_EQ(var("lxf"), 8400.00);
     EXPECT_MONEY_EQ(var("zjf"), 123456.78);
-    EXPECT_MONEY_EQ(var("qsf"), 2839.50);
-    EXPECT_MONEY_EQ(var("qsf_1"), 1851.85);
-    EXPECT_MONEY_EQ(var("jzljc"), 4378.96);
-    EXPECT_MONEY_EQ(var("azljc"), -31023.00);
-    EXPECT_MONEY_EQ(d().scalar("SELECT qsf FROM gcgl WHERE stid = 3").toDouble(), 2839.50);
+    EXPECT_MONEY_EQ(var("qsf"), 4691.35);
+    EXPECT_MONEY_EQ(var("qsf_1"), 3703.70);
+    EXPECT_MONEY_EQ(var("jzljc"), 3000.00);
+    EXPECT_MONEY_EQ(var("azljc"), 0);
+    EXPECT_MONEY_EQ(d().scalar("SELECT qsf FROM gcgl WHERE stid = 3").toDouble(), 4691.35);
     EXPECT_MONEY_EQ(d().scalar("SELECT jzf FROM gcgl WHERE stid = 3").toDouble(), 123456.78);
     EXPECT_FALSE(s.recalcflags[3]);
     EXPECT_FALSE(s.recalcflags[4]);
@@ -135,17 +134,18 @@ TEST_F(DemoTemplate, FeeSummaryOfTheBuildingFile) {
         double je;
     } cases[] = {
         {"001", 123456.78},  // zjf
-        {"002", 2839.50},    // qsf
+        {"002", 5061.72},    // qsf + dlf
         {"003", 0},          // qtf
-        {"004", 6314.81},    // 5 % of F1+F2+F3
-        {"005", 4522.04},    // 3.41 % of F1+F2+F3+F4
-        {"006", 137133.13},  // total row
+        {"004", 3000.00},    // jzljc
+        {"005", 8400.00},    // lxf
+        {"006", 12592.67},   // 9 % of F1 … F5
+        {"007", 152511.17},  // total row
     };
     for (const Case& c : cases) EXPECT_MONEY_EQ(je("hzb", c.layer, scope), c.je) << c.layer;
-    EXPECT_EQ(d().scalar("SELECT note FROM fylist WHERE glid = 3 AND id = 1").toString(), "137133.13");
-    EXPECT_MONEY_EQ(*s.parser.constant("jzzj"), 137133.13);
+    EXPECT_EQ(d().scalar("SELECT note FROM fylist WHERE glid = 3 AND id = 1").toString(), "152511.17");
+    EXPECT_MONEY_EQ(*s.parser.constant("jzzj"), 152511.17);
     // The installation file's summary was not touched.
-    EXPECT_MONEY_EQ(je("hzb", "006", "glid = 3 AND syid = 10"), 0);
+    EXPECT_MONEY_EQ(je("hzb", "004", "glid = 3 AND syid = 10"), 0);
 }
 
 TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
@@ -163,8 +163,8 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
     ASSERT_EQ(project::yyqtwj(s, source), project::ReferenceOutcome::Replaced)
         << test::FeeTablesFixture::told();
 
-    // The template's rows at 1.5 %, 0.5 % and 0.3 % of 10000 and their total.
-    const double expected[] = {150, 50, 30, 230};
+    // The template's rows at 3 %, 0.5 % and 0.3 % of 10000 and their total.
+    const double expected[] = {300, 50, 30, 380};
     int n = 0;
     for (db::Recordset rs = s.projectdb->query("SELECT je FROM csxmb WHERE syid = 3 ORDER BY LayerID");
          !rs.eof(); rs.moveNext(), ++n) {
@@ -172,7 +172,7 @@ TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {
         EXPECT_MONEY_EQ(rs.number("je"), expected[n]) << n;
     }
     EXPECT_EQ(n, 4);
-    EXPECT_MONEY_EQ(s.projectdb->scalar("SELECT je FROM xtbl WHERE glid = 3 AND bl = 'qsf'").toDouble(), 230);
+    EXPECT_MONEY_EQ(s.projectdb->scalar("SELECT je FROM xtbl WHERE glid = 3 AND bl = 'qsf'").toDouble(), 380);
 }
 
 // Both templates keep their fee tables in the order the program stores:
