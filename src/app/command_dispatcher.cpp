@@ -30,6 +30,8 @@
 #include "reports/command_hooks.h"
 #include "sheet/command_hooks.h"
 #include "sheet/row_delete.h"
+#include "sheet/row_order.h"
+#include "sheet/undo_edit.h"
 #include "tools/command_hooks.h"
 
 namespace gj::app {
@@ -247,17 +249,26 @@ void CommandDispatcher::buildroutes() {
 
     // Sheet and item operations.
     route({"miEundo"}, [this](const ToolClick&) {
-        if (project::ProjectSession* s = m_windows.current()) sheet::undoedit(*s, s->curgrid, 2);
+        project::ProjectSession* s = m_windows.current();
+        if (!s) return;
+        sheet::undoedit(*s, s->curgrid, 2);
+        m_bars.setenabled(QStringLiteral("miEundo"), sheet::undoedit(*s, s->curgrid, 3));
     });
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "miEmove" + QByteArray::number(n);
-        m_routes.insert(QString::fromLatin1(name), [&sheet, n](const ToolClick&) { call(sheet.moverows, n); });
+        m_routes.insert(QString::fromLatin1(name), [this, n](const ToolClick&) {
+            if (project::ProjectSession* s = m_windows.current()) sheet::moverows(*s, n);
+        });
     }
     route({"miEgc", "miEfb", "miEqd", "miEsortqd"}, [this](const ToolClick& t) {
         if (project::ProjectSession* s = m_windows.current()) sheet::runsheetcommand(*s, t.name);
     });
-    route({"miEsort"}, [&sheet](const ToolClick&) { call(sheet.sortbychapter); });
-    route({"miEhb"}, [&sheet](const ToolClick&) { call(sheet.mergequotarows); });
+    route({"miEsort"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::sortbychapter(*s);
+    });
+    route({"miEhb"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::mergequotarows(*s);
+    });
     route({"miEbcde"}, [&sheet](const ToolClick&) { call(sheet.savetouserlib); });
     route({"miEysjs"}, [&tools](const ToolClick&) { call(tools.gensitetransport); });
     route({"miEgjjs"}, [&tools](const ToolClick&) { call(tools.genrelateditems); });

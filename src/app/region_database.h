@@ -1,24 +1,12 @@
 #pragma once
-// The region database (systemdb): the first *.sys file of the program
-// folder, a small database holding the quick wizard's remembered choices
-// (set) and the recent-file list (filelist). It is opened once, writable,
-// and kept open while the program runs.
-#include <QString>
-#include <memory>
-
-namespace gj::db {
-class Database;
-}
+// The region database as the start-up, the quick wizard and the recent
+// files reach it; it lives in platform/common, where the engines read it too.
+#include "platform/common/region_database.h"
 
 namespace gj::app {
 
-// The open region database; opened on first use from the region file that
-// start-up found (appstate().region.regionmarker) in the program folder.
-// nullptr when there is none or it cannot be opened.
-db::Database* systemdb();
-// Puts an open region database in place (the quick wizard, tests); nullptr
-// closes the one open.
-void setsystemdb(std::unique_ptr<db::Database> db);
-void closesystemdb();
+using common::closesystemdb;
+using common::setsystemdb;
+using common::systemdb;
 
 }  // namespace gj::app

@@ -3,6 +3,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/unit_tree.h"
 #include "sheet/row_clipboard.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::project {
 
@@ -14,6 +15,8 @@ ProjectSession::~ProjectSession() {
     forgetcopiedunit(*this);
     // Nor can rows copied or cut from it.
     sheet::forgetcopysource(*this);
+    // Its cell edits can no longer be undone.
+    sheet::forgetundoentries(*this);
     closedatabases();
 }
 

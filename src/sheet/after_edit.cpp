@@ -18,6 +18,7 @@
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::sheet {
 
@@ -281,8 +282,10 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
     const QString celltext = grid->text(row, col);
     const bool changed = celltext != session.editoldtext;
 
-    // Head: side grids store the cell in their table (the detail grids and
-    // the sheets store their own).
+    // Head: a changed cell goes on the grid's undo ring; side grids store
+    // the cell in their table (the detail grids and the sheets store their
+    // own).
+    if (changed) undoedit(session, gridindex, 0);
     if (!issheet(gridindex) && gridindex != 4 && gridindex != 15) {
         if (changed) saveauxcell(session, *grid, gridindex, QString(), QString(), row, col, celltext);
         return true;

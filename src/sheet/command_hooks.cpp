@@ -16,11 +16,6 @@ CommandHooks& commandhooks() {
 
 void resetcommandhooks() { commandhooks() = CommandHooks{}; }
 
-bool undoedit(project::ProjectSession& session, int grid, int action) {
-    const auto& hook = commandhooks().undoedit;
-    return hook ? hook(session, grid, action) : false;
-}
-
 void insertfromlibrary(project::ProjectSession& session, int grid) {
     if (const auto& hook = commandhooks().insertfromlibrary) hook(session, grid);
 }

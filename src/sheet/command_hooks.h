@@ -5,9 +5,9 @@
 // calls directly; the hooks stand for the ones not built yet, and an empty
 // slot makes its command do nothing.
 //
-// Hooks that remain, and the issue that fills each: undoedit, moverows,
-// sortbychapter and mergequotarows N8; savetouserlib and insertfromlibrary
-// N9; shownotes N10.
+// Hooks that remain, and the issue that fills each: savetouserlib and
+// insertfromlibrary N9; shownotes N10. Undo, moving, merging and the
+// chapter sort are called directly (undo_edit.h, row_order.h).
 #include <QString>
 #include <functional>
 
@@ -18,29 +18,19 @@ class ProjectSession;
 namespace gj::sheet {
 
 struct CommandHooks {
-    // undoedit(grid, action): 0 records the edit of the grid's current
-    // cell, 1 clears the grid's ring, 2 undoes its newest edit, 3 answers
-    // whether the undo tool is on (the ring has an entry). Without it every
-    // ring is empty.
-    std::function<bool(project::ProjectSession&, int grid, int action)> undoedit;
     // The library-item insertion with a grid index (2 the library list, 14
     // the mix list of the conversion panel; other grids nothing).
     std::function<void(project::ProjectSession&, int grid)> insertfromlibrary;
     // The note page of the selected item: 0 子目说明, 1 章节说明, 2 附注说明,
     // 3 斟误说明.
     std::function<void(project::ProjectSession&, int index)> shownotes;
-    std::function<void(int direction)> moverows;  // 1 up, 2 down, 3 one level up, 4 one level down
-    std::function<void()> sortbychapter;
-    std::function<void()> mergequotarows;
     std::function<void()> savetouserlib;
 };
 
 CommandHooks& commandhooks();
 void resetcommandhooks();
 
-// Each calls its hook when one is installed: undoedit answers false (an
-// empty ring) without one.
-bool undoedit(project::ProjectSession& session, int grid, int action);
+// Each calls its hook when one is installed.
 void insertfromlibrary(project::ProjectSession& session, int grid);
 void shownotes(project::ProjectSession& session, int index);
 

@@ -19,6 +19,7 @@
 #include "sheet/grid_events.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_services.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::sheet {
 
@@ -33,8 +34,8 @@ bool validcell(const grid::GridData& g, int row, int col) {
 }
 
 // Ctrl+V: on sheets 1 and 10 the value goes in as if typed into a cell the
-// row change left editable (undo entry, stored, repriced, rolled up); on
-// another grid it is stored in the grid's table.
+// row change left editable (the after-edit records the undo entry, stores,
+// reprices and rolls up); on another grid it is stored in the grid's table.
 void paste(project::ProjectSession& s, grid::GridData& g, int n, const QString& input) {
     const int row = g.currentRow(), col = g.currentCol();
     if (!validcell(g, row, col) || row < g.fixedRows()) return;
@@ -42,7 +43,6 @@ void paste(project::ProjectSession& s, grid::GridData& g, int n, const QString& 
         if (!g.canEdit(row, col) || g.effectiveCheck(row, col) != grid::CheckState::None) return;
         s.editoldtext = g.text(row, col);
         if (input == s.editoldtext) return;
-        undoedit(s, n, 0);
         g.setText(row, col, input);
         afteredit(s, n, row, col);
         return;

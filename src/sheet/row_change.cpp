@@ -18,6 +18,7 @@
 #include "sheet/row_clipboard.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_services.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::sheet {
 

@@ -2,8 +2,10 @@
 // Folder sheet/: the item sheets 1, 10 and 19: layout and loading, row
 // insertion, code entry, cell edits and quantities, row deletion and the
 // repair of orphaned rows (row_delete.h), copy, cut and paste of rows
-// (row_clipboard.h, row_details.h), detail grids, bill codes, the sheet
-// order and relinking, and the events of the project window's grids
+// (row_clipboard.h, row_details.h), moving, merging and the chapter sort
+// (row_order.h), undo of cell edits (undo_edit.h), the market-price pick
+// list (market_price_pick.h, forms/frmscdj), detail grids, bill codes, the
+// sheet order and relinking, and the events of the project window's grids
 // (grid_events.h: row/column change, keys, mouse, cell buttons;
 // forms/grid_events applies their results to the window). Calls calc/
 // (pricing, roll-up, fee rows,

@@ -221,13 +221,6 @@ protected:
         l.frmnewjf = rec("Frmnewjf");
 
         auto& sh = sheet::commandhooks();
-        sh.undoedit = [this](project::ProjectSession&, int, int action) {
-            calls << QStringLiteral("undoedit %1").arg(action);
-            return false;
-        };
-        sh.moverows = recInt("moverows");
-        sh.sortbychapter = rec("sortbychapter");
-        sh.mergequotarows = rec("mergequotarows");
         sh.savetouserlib = rec("savetouserlib");
 
         calc::commandhooks().frmjsq = rec("Frmjsq");

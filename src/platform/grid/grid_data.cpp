@@ -255,6 +255,32 @@ void GridData::removeRows(int pos, int count) {
     emit selectionChanged();
 }
 
+void GridData::moveRows(int first, int count, int dest) {
+    const int rows = rowCount();
+    if (count <= 0 || first < m_fixedRows || first + count > rows || dest < m_fixedRows || dest > rows) return;
+    if (dest >= first && dest <= first + count) return;  // inside the block or just after it: no move
+    // Where each old row goes, so row indexes held here follow their rows.
+    auto follow = [&](int r) {
+        if (r < 0) return r;
+        if (r >= first && r < first + count) return dest < first ? dest + (r - first) : dest - count + (r - first);
+        if (dest < first && r >= dest && r < first) return r + count;
+        if (dest > first && r >= first + count && r < dest) return r - count;
+        return r;
+    };
+    emit aboutToReset();
+    const auto b = m_rows.begin();
+    if (dest < first)
+        std::rotate(b + dest, b + first, b + first + count);
+    else
+        std::rotate(b + first, b + first + count, b + dest);
+    m_curRow = follow(m_curRow);
+    m_selRow = follow(m_selRow);
+    m_editRow = follow(m_editRow);
+    emit resetDone();
+    emit outlineChanged();
+    emit selectionChanged();
+}
+
 // ---- Cells -----------------------------------------------------------------
 
 bool GridData::clampRange(const CellRange& in, CellRange& out) const {

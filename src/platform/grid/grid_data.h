@@ -88,6 +88,11 @@ public:
     int insertRows(int pos, int count = 1);
     int appendRow() { return insertRows(rowCount(), 1); }
     void removeRows(int pos, int count = 1);
+    // Moves rows first … first + count - 1 (data rows, with their cells,
+    // styles and outline flags) so the block starts before row `dest` of
+    // the grid as it was (dest outside the block). The current cell and the
+    // selection stay on the rows they were on. Views re-read the grid.
+    void moveRows(int first, int count, int dest);
 
     // ---- Cells --------------------------------------------------------
     QString text(int row, int col) const;

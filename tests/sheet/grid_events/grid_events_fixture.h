@@ -10,22 +10,18 @@
 #include "sheet/command_hooks.h"
 #include "sheet/grid_events.h"
 #include "sheet/row_clipboard.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::test {
 
 class GridEventsFixture : public EditFixture {
 protected:
     QStringList calls;          // what the hooks were asked
-    bool undoring = false;      // the undo ring of every grid has an entry
 
     void SetUp() override {
         EditFixture::SetUp();
         if (HasFatalFailure()) return;
         auto& h = sheet::commandhooks();
-        h.undoedit = [this](project::ProjectSession&, int grid, int action) {
-            calls << QStringLiteral("undoedit %1 %2").arg(grid).arg(action);
-            return undoring;
-        };
         h.insertfromlibrary = [this](project::ProjectSession&, int grid) {
             calls << QStringLiteral("insertfromlibrary %1").arg(grid);
         };

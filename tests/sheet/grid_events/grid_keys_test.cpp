@@ -72,10 +72,11 @@ TEST_F(GridKeys, OnlyCtrlCopiesAndPastesAndAPastedQuantityIsRepricedAsIfTyped) {
     EXPECT_EQ(number(kQuota, QStringLiteral("gcl")), 5);
 
     const double billbefore = number(kBill, QStringLiteral("hj"));
-    calls.clear();
+    sheet::forgetundoentries(*s);
     const sheet::GridEventResult paste = key(1, Qt::Key_V, true, QStringLiteral("9"));
     EXPECT_TRUE(paste.handled);
-    EXPECT_TRUE(calls.contains(QStringLiteral("undoedit 1 0")));
+    // The after-edit put the paste on the undo ring.
+    EXPECT_TRUE(sheet::undoedit(*s, 1, 3));
     EXPECT_EQ(number(kQuota, QStringLiteral("gcl")), 9);
     // Repriced from its resource and rolled up into the bill.
     EXPECT_GT(number(kQuota, QStringLiteral("dj")), 0);

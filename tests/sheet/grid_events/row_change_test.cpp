@@ -61,10 +61,15 @@ TEST_F(RowChange, TheUndoToolFollowsTheGridsRingAndPasteTheCopyBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.grid << " " << c.copiedfrom);
         copiedfrom(QString::fromLatin1(c.copiedfrom));
-        undoring = c.ring;
-        calls.clear();
+        // One edit of row 2 on the grid's ring, or none.
+        sheet::forgetundoentries(*s);
+        if (c.ring) {
+            grid::GridData& grid = g(c.grid);
+            if (grid.text(2, grid.colCount() - 1).isEmpty()) grid.setText(2, grid.colCount() - 1, QStringLiteral("7"));
+            grid.setCurrentCell(2, 1);
+            sheet::undoedit(*s, c.grid, 0);
+        }
         const sheet::GridEventResult r = moveto(c.grid, 2, 1);
-        EXPECT_TRUE(calls.contains(QStringLiteral("undoedit %1 3").arg(c.grid)));
         EXPECT_EQ(r.undoenabled, std::optional<bool>(c.ring));
         EXPECT_EQ(r.pasteenabled, std::optional<bool>(c.paste));
     }

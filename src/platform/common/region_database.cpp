@@ -1,12 +1,12 @@
-#include "app/region_database.h"
+#include "platform/common/region_database.h"
 
 #include <QFileInfo>
 
-#include "app/app_state.h"
+#include "platform/common/program_state.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 
-namespace gj::app {
+namespace gj::common {
 namespace {
 
 struct Holder {
@@ -24,7 +24,7 @@ Holder& holder() {
 db::Database* systemdb() {
     Holder& h = holder();
     if (h.db && h.db->isOpen()) return h.db.get();
-    const QString marker = appstate().region.regionmarker;
+    const QString marker = programstate().region.regionmarker;
     if (marker.isEmpty()) return nullptr;
     const auto file = files::ProgramFolder::fileIn(files::ProgramFolder::home(), marker);
     if (!file || *file == h.tried) return nullptr;
@@ -52,4 +52,4 @@ void closesystemdb() {
     h.tried.clear();
 }
 
-}  // namespace gj::app
+}  // namespace gj::common

@@ -1,0 +1,175 @@
+#include "sheet/undo_edit.h"
+
+#include <QList>
+#include <array>
+
+#include "calc/price_row.h"
+#include "calc/rollup.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "sheet/after_edit.h"
+#include "sheet/cell_edit.h"
+#include "sheet/detail_grids.h"
+#include "sheet/grid_events.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_quantity.h"
+
+namespace gj::sheet {
+
+namespace {
+
+constexpr int kRingSize = 11;
+
+struct UndoEntry {
+    const project::ProjectSession* window = nullptr;
+    int grid = 0;
+    QString table;  // grid 11: the fee table shown; empty elsewhere
+    QString key;    // the row's key: the last column's text
+    int col = 0;
+    QString oldtext;
+};
+
+struct Rings {
+    std::array<QList<UndoEntry>, 6> rings;
+    bool restoring = false;  // an undo is writing a cell: nothing is recorded
+};
+
+Rings& rings() {
+    static Rings r;
+    return r;
+}
+
+int ringof(int grid) {
+    switch (grid) {
+        case 1: return 0;
+        case 10: return 1;
+        case 6: return 2;
+        case 9: return 3;
+        case 11: return 4;
+        case 13: return 5;
+        default: return -1;
+    }
+}
+
+QString tableof(const project::ProjectSession& s, int grid) {
+    return grid == 11 ? auxtableofgrid(s, 11) : QString();
+}
+
+void record(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
+    const grid::GridData* g = s.window.mstj(grid);
+    if (!g) return;
+    const int row = g->currentRow(), col = g->currentCol();
+    if (row < g->fixedRows() || row >= g->rowCount() || col < 0 || col >= g->colCount()) return;
+    const QString key = g->text(row, g->colCount() - 1).trimmed();
+    if (key.isEmpty()) return;  // a row without key cannot be found again
+    ring.append({&s, grid, tableof(s, grid), key, col, s.editoldtext});
+    while (ring.size() > kRingSize) ring.removeFirst();
+}
+
+// Sheets 1 and 10: the old text back into the row, with what the edit of
+// that column did after storing it.
+void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, int row, int col, const QString& old) {
+    const qint64 id = gridrowid(g, row).value_or(0);
+    s.cursheet = grid;
+    g.setCurrentCell(row, col);
+    db::Database& db = *s.projectdb;
+    db::Transaction t(db);
+    try {
+        if (col == 7) {
+            setrowquantity(s, g, old, 7);
+        } else if (col == 8) {
+            // The cell shows the quantity in the item's unit; a typed one is
+            // read in the base unit unless option 16 says otherwise.
+            QString unit = g.text(row, 5);
+            const double f = common::unitfactor(unit);
+            const bool base = s.optionflags[16] == 0 && f != 1;
+            setrowquantity(s, g, base ? num::plainText(num::val(old) * f) : old, 8);
+        } else {
+            g.setText(row, col, old);
+            applycelledit(s, g, grid, id, col, old);
+            if (col > 6) {
+                calc::pricerow(s, g, row, 1);
+                calc::rollupsheet(s, 4);
+            }
+        }
+        t.commit();
+        s.sheetchanged = -1;
+    } catch (const db::DbError& e) {
+        t.rollback();
+        int r = row;
+        try {
+            refreshrow(s, g, r, id);
+        } catch (const db::DbError&) {
+        }
+        ui::tell(kEditFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+    }
+}
+
+bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
+    if (ring.isEmpty()) return false;
+    const UndoEntry e = ring.takeLast();
+    if (e.window != &s || e.grid != grid) return false;
+    grid::GridData* g = s.window.mstj(grid);
+    if (!g || !s.projectdb || !s.projectdb->isOpen()) return false;
+    const int row = e.table == tableof(s, grid) ? g->findRow(e.key, g->fixedRows(), g->colCount() - 1) : -1;
+    if (row < 0 || e.col >= g->colCount()) {
+        ui::tell(kUndoRowGone);
+        return false;
+    }
+    const QString current = g->text(row, e.col);
+    if (ui::ask(undoquestion(current, e.oldtext), ui::Style::Question) != ui::Answer::Yes) return false;
+
+    CursorBatch batch(s);
+    Rings& r = rings();
+    r.restoring = true;
+    if (grid == 1 || grid == 10) {
+        restoresheetcell(s, *g, grid, row, e.col, e.oldtext);
+    } else {
+        // As if the old text was typed back: stored, then the grid's own
+        // after-edit follows.
+        g->setCurrentCell(row, e.col);
+        s.editoldtext = current;
+        g->setText(row, e.col, e.oldtext);
+        afteredit(s, grid, row, e.col);
+    }
+    r.restoring = false;
+    return true;
+}
+
+}  // namespace
+
+QString undoquestion(const QString& current, const QString& old) {
+    return QStringLiteral("是否把[") + current + QStringLiteral("]还原为[") + old + QStringLiteral("]?");
+}
+
+bool undoedit(project::ProjectSession& session, int grid, int action) {
+    const int k = ringof(grid);
+    if (k < 0) return false;
+    Rings& r = rings();
+    QList<UndoEntry>& ring = r.rings[size_t(k)];
+    switch (action) {
+        case 0:
+            if (!r.restoring) record(session, grid, ring);
+            return false;
+        case 1:
+            ring.removeIf([&](const UndoEntry& e) { return e.window == &session; });
+            return false;
+        case 2:
+            return undo(session, grid, ring);
+        case 3:
+            return !ring.isEmpty();
+        default:
+            return false;
+    }
+}
+
+void forgetundoentries(const project::ProjectSession& session) {
+    for (QList<UndoEntry>& ring : rings().rings)
+        ring.removeIf([&](const UndoEntry& e) { return e.window == &session; });
+}
+
+}  // namespace gj::sheet

@@ -1,0 +1,44 @@
+#pragma once
+// Undo of cell edits: one ring of the newest 11 edits per grid kind (the
+// item sheets 1 and 10, the sub-item fee program 6, the quantity lines 9,
+// the measure and other-item tables 11, the fee summary 13), shared by all
+// project windows. Other grids (sheet 19 among them) have no ring.
+//
+// An entry names the window's session, the grid, the row by its key (the
+// tjb id of a sheet row, the stid or rowid of a side-table row; grid 11 also
+// the table it showed), the column and the text before the edit. So an
+// undo after rows were inserted, moved or deleted restores the row it was
+// made on, and never a row of another project.
+#include <QString>
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+// undoedit(grid, action):
+//  0 records the edit of the grid's current cell (its text before the edit
+//    is session.editoldtext); nothing while an undo is restoring a cell.
+//  1 forgets this window's entries of the grid's ring.
+//  2 undoes the newest entry of the grid's ring: the entry is taken off the
+//    ring whatever follows. An entry of another window or grid changes
+//    nothing; a row no longer shown is told ("kUndoRowGone"); otherwise
+//    "是否把[current]还原为[old]?" is asked, and Yes restores the cell:
+//    on sheets 1 and 10 through applycelledit (the quantity formula and the
+//    quantity as setrowquantity stores a typed one; other columns above 6
+//    reprice the row and roll up from it), on grids 6, 9, 11 and 13 as an
+//    edit of that cell (stored by saveauxcell, then the grid's own after-
+//    edit). The restore records no entry.
+//  3 answers whether the grid's ring has an entry (the undo tool's state).
+// Returns true for action 3 with an entry, and for action 2 when a cell
+// was restored; false otherwise.
+bool undoedit(project::ProjectSession& session, int grid, int action);
+
+// Drops every entry of the window from every ring (its session is going).
+void forgetundoentries(const project::ProjectSession& session);
+
+inline const QString kUndoRowGone = QStringLiteral("要还原的单元格所在的行已不存在，这一步修改不能还原。");
+QString undoquestion(const QString& current, const QString& old);
+
+}  // namespace gj::sheet

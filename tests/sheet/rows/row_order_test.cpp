@@ -1,0 +1,329 @@
+// Moving rows with their subtree, merging repeated quota rows and the
+// chapter sort of sheet 1.
+#include "platform/common/region_database.h"
+#include "rows_fixture.h"
+#include "sheet/row_order.h"
+
+using namespace gj;
+
+namespace {
+
+class RowOrder : public test::RowsFixture {
+protected:
+    qint64 parentof(qint64 id) { return qint64(num(id, "dwxs")); }
+    int levelof(qint64 id) { return int(num(id, "lbid")); }
+    void reload() { sheet::settjb(*s, 1); }
+    void move(qint64 id, int direction) {
+        cursor(id);
+        sheet::moverows(*s, direction);
+    }
+};
+
+TEST_F(RowOrder, UpAndDownSwapSiblingsAndTheOrderSurvivesAReload) {
+    move(kQ2, 1);
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ2, kQ1, kBill2, kQ3, kDivC}));
+    EXPECT_EQ(sheet::gridrowid(g(1), g(1).currentRow()), kQ2);
+    EXPECT_EQ(s->currowid, kQ2);
+    reload();
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ2, kQ1, kBill2, kQ3, kDivC}));
+
+    // A bill goes down past its next sibling with its items.
+    move(kBill1, 2);
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill2, kQ3, kBill1, kQ2, kQ1, kDivC}));
+    reload();
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill2, kQ3, kBill1, kQ2, kQ1, kDivC}));
+}
+
+// An impossible move (the first sibling up, the last down, the top row out)
+// leaves the tree and the amounts as they were.
+TEST_F(RowOrder, AnImpossibleMoveChangesNothing) {
+    const QList<qint64> before = shown();
+    const double top = hj(kTop);
+    const struct {
+        qint64 id;
+        int direction;
+    } cases[] = {{kQ1, 1}, {kQ2, 2}, {kTop, 3}, {kBill1, 4}, {kDivA, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.direction);
+        move(c.id, c.direction);
+        EXPECT_EQ(shown(), before);
+        EXPECT_MONEY_EQ(hj(kTop), top);
+    }
+    EXPECT_EQ(levelof(kQ1), 3);
+    EXPECT_EQ(parentof(kQ1), kBill1);
+}
+
+TEST_F(RowOrder, OneLevelDownMakesTheRowTheLastChildOfItsPreviousSiblingWithItsMainMaterials) {
+    // A main material shown below Q2 shares Q2's parent.
+    row(9, 1, 4, kBill1, 5, QStringLiteral("主材"), QStringLiteral("钢材"));
+    reload();
+    ASSERT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ1, kQ2, 9, kBill2, kQ3, kDivC}));
+    move(kQ2, 4);
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ1, kQ2, 9, kBill2, kQ3, kDivC}));
+    EXPECT_EQ(parentof(kQ2), kQ1);
+    EXPECT_EQ(levelof(kQ2), 4);
+    EXPECT_EQ(parentof(9), kQ1);
+    EXPECT_EQ(sheet::gridrowid(g(1), g(1).currentRow()), kQ2);
+
+    // A bill into the bill before it: the totals above follow.
+    move(kBill2, 4);
+    EXPECT_EQ(parentof(kBill2), kBill1);
+    EXPECT_EQ(levelof(kBill2), 3);
+    EXPECT_EQ(levelof(kQ3), 4);
+    EXPECT_MONEY_EQ(hj(kBill1), childsum(kBill1));
+    EXPECT_MONEY_EQ(hj(kDivA), childsum(kDivA));
+}
+
+TEST_F(RowOrder, OneLevelUpPutsTheRowBelowItsParentAndRetotalsTheOldParent) {
+    const double top = hj(kTop);
+    move(kQ1, 3);
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ2, kQ1, kBill2, kQ3, kDivC}));
+    EXPECT_EQ(parentof(kQ1), kDivA);
+    EXPECT_EQ(levelof(kQ1), 2);
+    EXPECT_EQ(sheet::gridrowid(g(1), g(1).currentRow()), kQ1);
+    EXPECT_MONEY_EQ(hj(kBill1), childsum(kBill1));
+    EXPECT_MONEY_EQ(hj(kDivA), childsum(kDivA));
+    EXPECT_MONEY_EQ(hj(kTop), top);
+    reload();
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ2, kQ1, kBill2, kQ3, kDivC}));
+
+    // The only child of a bill: the bill is left without items and priced 0.
+    move(kQ3, 3);
+    EXPECT_EQ(parentof(kQ3), kDivA);
+    EXPECT_MONEY_EQ(hj(kBill2), 0);
+    EXPECT_MONEY_EQ(hj(kTop), top);
+}
+
+TEST_F(RowOrder, AGridWithoutOutlineIsLeftAlone) {
+    grid::GridData& fees = g(13);
+    fees.setColCount(3);
+    fees.setRowCount(4);
+    fees.setFixedRows(1);
+    fees.setText(1, 1, QStringLiteral("a"));
+    fees.setText(2, 1, QStringLiteral("b"));
+    fees.setComboList(QStringLiteral("x|y"));
+    fees.setCurrentCell(2, 1);
+    s->curgrid = 13;
+    sheet::moverows(*s, 1);
+    EXPECT_EQ(fees.text(2, 1), QStringLiteral("b"));
+    EXPECT_EQ(fees.comboList(), QStringLiteral("x|y"));
+}
+
+class Merge : public RowOrder {
+protected:
+    // Q2 and Q3 become copies of Q1 (name and code) with these quantities.
+    void repeat(double q1, double q2, double q3, const QString& code3 = QStringLiteral("C4"),
+                const QString& unit = QStringLiteral("m3")) {
+        for (auto [id, q, code] : {std::tuple{kQ1, q1, QStringLiteral("C4")}, std::tuple{kQ2, q2, QStringLiteral("C4")},
+                                   std::tuple{kQ3, q3, code3}})
+            d().execute(QStringLiteral("UPDATE tjb SET mc = 'Q1', deh = ?, gcl = ?, dw = ?, zjid = 0 WHERE id = ?"),
+                        {code, q, unit, id});
+        reload();
+        calc::rollupsheet(*s, 1);
+    }
+    int merge(ui::Answer a = ui::Answer::Yes) {
+        test::prompts().answer(a);
+        return sheet::mergequotarows(*s);
+    }
+};
+
+TEST_F(Merge, SameNameAndCodeBecomeOneRowWithASummedFormula) {
+    repeat(2, 3.5, 0.5);
+    const double top = hj(kTop);
+    EXPECT_EQ(merge(), 2);
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kMergeQuestion});
+    EXPECT_EQ(test::prompts().shown().at(0).style, ui::Style::QuestionExclamation);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT jsgs FROM tjb WHERE id = ?"), {kQ1}).toString(),
+              QStringLiteral("2+3.5+0.5"));
+    EXPECT_EQ(num(kQ1, "gcl"), 6);
+    for (qint64 id : {kQ2, kQ3}) {
+        EXPECT_FALSE(exists(id)) << id;
+        EXPECT_EQ(details(id), 0) << id;
+    }
+    EXPECT_EQ(shown(), (QList<qint64>{kTop, kDivA, kBill1, kQ1, kBill2, kDivC}));
+    const int r = gridrow(1, kQ1);
+    EXPECT_EQ(g(1).text(r, 7), QStringLiteral("2+3.5+0.5"));
+    EXPECT_EQ(g(1).text(r, 8), QStringLiteral("6"));
+    // Priced again (each unit costs 100) and rolled up: nothing lost or gained.
+    EXPECT_MONEY_EQ(hj(kQ1), 600);
+    EXPECT_MONEY_EQ(hj(kTop), top);
+    EXPECT_MONEY_EQ(hj(kBill2), 0);
+}
+
+TEST_F(Merge, TheFirstSameNamedRowBelowDecides) {
+    struct Case {
+        const char* code3;
+        bool yes;
+        int merged;
+    } cases[] = {
+        {"C4", false, 0},  // declined
+        {"X9", true, 1},   // Q2 matches, Q3 has another code: passed over
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code3);
+        TearDown();
+        SetUp();
+        repeat(2, 3.5, 0.5, QString::fromLatin1(c.code3));
+        EXPECT_EQ(merge(c.yes ? ui::Answer::Yes : ui::Answer::No), c.merged);
+        EXPECT_TRUE(exists(kQ3));
+        EXPECT_EQ(exists(kQ2), c.merged == 0);
+    }
+    // Q2 with another code stops Q1 taking Q3, though Q3 has Q1's code.
+    TearDown();
+    SetUp();
+    repeat(2, 3.5, 0.5);
+    d().execute(QStringLiteral("UPDATE tjb SET deh = 'X9' WHERE id = ?"), {kQ2});
+    reload();
+    EXPECT_EQ(merge(), 0);
+    for (qint64 id : {kQ1, kQ2, kQ3}) EXPECT_TRUE(exists(id));
+}
+
+// With a unit factor the formula's terms are in the base unit, so the
+// formula gives the quantity stored.
+TEST_F(Merge, AUnitFactorKeepsFormulaAndQuantityInStep) {
+    repeat(0.02, 0.035, 0.005, QStringLiteral("C4"), QStringLiteral("100m3"));
+    EXPECT_EQ(merge(), 2);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT jsgs FROM tjb WHERE id = ?"), {kQ1}).toString(),
+              QStringLiteral("(2+3.5+0.5)/100"));
+    EXPECT_NEAR(num(kQ1, "gcl"), 0.06, 1e-12);
+}
+
+TEST_F(Merge, RowsWithItemsBelowThemAreNeverMerged) {
+    // Two bills of one name and code, each with its items.
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '挖沟槽土方', deh = 'B1' WHERE id IN (?, ?)"), {kBill1, kBill2});
+    reload();
+    EXPECT_EQ(merge(), 0);
+    for (qint64 id : {kBill1, kQ1, kQ2, kBill2, kQ3}) EXPECT_TRUE(exists(id)) << id;
+}
+
+class ChapterSort : public RowOrder {
+protected:
+    void SetUp() override {
+        RowOrder::SetUp();
+        if (HasFatalFailure()) return;
+        auto regiondb = std::make_unique<db::Database>();
+        regiondb->open(test::dataBuild() + QStringLiteral("/gdsd.sys"), db::OpenMode::ReadOnly);
+        common::setsystemdb(std::move(regiondb));
+    }
+    void TearDown() override {
+        common::closesystemdb();
+        RowOrder::TearDown();
+    }
+    bool sort(ui::Answer a = ui::Answer::Yes) {
+        test::prompts().answer(a);
+        return sheet::sortbychapter(*s);
+    }
+    QList<qint64> divisions() {
+        QList<qint64> ids;
+        for (db::Recordset r = d().query(QStringLiteral("SELECT id FROM tjb WHERE lb = '分部' AND bg = 1 AND glid = 3 "
+                                                        "ORDER BY syid"));
+             !r.eof(); r.moveNext())
+            ids << r.field(0).toLongLong();
+        return ids;
+    }
+    QString text(qint64 id, const char* field) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(field)), {id}).toString();
+    }
+};
+
+TEST_F(ChapterSort, DivisionsAreMadeAgainFromTheBillCodes) {
+    // A bill coded with a letter, under the empty division, and a note
+    // between the two bills of the first division.
+    row(9, 1, 2, kDivC, 9, QStringLiteral("清单"), QStringLiteral("砖基础"), 1);
+    d().execute(QStringLiteral("UPDATE tjb SET debh = 'B010401001' WHERE id = 9"));
+    row(10, 1, 2, kDivA, 5, QStringLiteral("注解"), QStringLiteral("说明"));
+    row(11, 1, 2, kDivA, 5, QStringLiteral("子目"), QString());  // an empty quota row
+    d().execute(QStringLiteral("UPDATE tjb SET deh = NULL WHERE id = 11"));
+    reload();
+    const double top = hj(kTop);
+
+    ASSERT_TRUE(sort());
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kSortQuestion});
+    EXPECT_EQ(test::prompts().shown().at(0).style, ui::Style::QuestionInformation);
+    EXPECT_FALSE(exists(kDivA));
+    EXPECT_FALSE(exists(kDivC));
+    EXPECT_FALSE(exists(11));
+    const QList<qint64> made = divisions();
+    ASSERT_EQ(made.size(), 2);
+    // 010101003 and 010103001 share chapter 0101; B010401001 is 010401.
+    const struct {
+        const char* key;
+        const char* name;
+        const char* zj;
+    } want[] = {{"0101", "土石方工程", "1"}, {"010401", "砖砌体", "2"}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(want[k].key);
+        EXPECT_EQ(text(made[k], "debh"), QString::fromLatin1(want[k].key));
+        EXPECT_EQ(text(made[k], "mc"), QString::fromUtf8(want[k].name));
+        EXPECT_EQ(text(made[k], "zj"), QString::fromLatin1(want[k].zj));
+        // Their old parent went: under the 工程 row, one level below it.
+        EXPECT_EQ(parentof(made[k]), kTop);
+        EXPECT_EQ(levelof(made[k]), 1);
+        EXPECT_EQ(num(made[k], "gcl"), 1);
+    }
+    EXPECT_EQ(parentof(kBill1), made[0]);
+    EXPECT_EQ(parentof(kBill2), made[0]);
+    EXPECT_EQ(parentof(9), made[1]);
+    EXPECT_EQ(text(kBill2, "zj"), QStringLiteral("1"));
+    EXPECT_EQ(text(9, "zj"), QStringLiteral("2"));
+    EXPECT_EQ(levelof(kBill1), 2);
+    EXPECT_EQ(levelof(kQ1), 3);
+    // The note follows the new division of the bill before it.
+    EXPECT_EQ(parentof(10), made[0]);
+    EXPECT_EQ(levelof(10), 2);
+    // Laid out again and rolled up: the total is unchanged.
+    EXPECT_EQ(gridrow(1, kDivA), -1);
+    EXPECT_GE(gridrow(1, made[1]), 0);
+    EXPECT_MONEY_EQ(hj(kTop), top);
+    EXPECT_MONEY_EQ(hj(made[0]), childsum(made[0]));
+}
+
+TEST_F(ChapterSort, NoOrNoBillsLeavesTheSheetAlone) {
+    EXPECT_FALSE(sort(ui::Answer::No));
+    EXPECT_TRUE(exists(kDivA));
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE lb = '清单'"));
+    EXPECT_FALSE(sort());
+    EXPECT_TRUE(exists(kDivA));
+    EXPECT_TRUE(exists(kDivC));
+}
+
+// With 单项 rows a chapter gets one division per 单项.
+TEST_F(ChapterSort, TwoUnitsGetADivisionEachForOneChapter) {
+    d().execute(QStringLiteral("UPDATE tjb SET lb = '单项' WHERE id IN (?, ?)"), {kDivA, kDivC});
+    row(9, 1, 2, kDivC, 9, QStringLiteral("清单"), QStringLiteral("挖基坑土方"), 1);
+    d().execute(QStringLiteral("UPDATE tjb SET debh = '010101004' WHERE id = 9"));
+    reload();
+    ASSERT_TRUE(sheet::savesheetorder(*s, 1));
+    ASSERT_TRUE(sort());
+    const QList<qint64> made = divisions();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(parentof(made[0]), kDivA);
+    EXPECT_EQ(parentof(made[1]), kDivC);
+    EXPECT_EQ(parentof(kBill1), made[0]);
+    EXPECT_EQ(parentof(9), made[1]);
+    EXPECT_EQ(text(made[1], "debh"), QStringLiteral("0101"));
+}
+
+// Every chapter of the shipped bill library has its name in the region file.
+TEST_F(ChapterSort, TheDemoRegionNamesEveryChapterOfTheDemoBills) {
+    db::Database bills;
+    bills.open(test::dataBuild() + QStringLiteral("/定额文件/演示工程量清单.qdk"), db::OpenMode::ReadOnly);
+    int seen = 0;
+    for (db::Recordset r = bills.query(QStringLiteral("SELECT bh FROM qdxm")); !r.eof(); r.moveNext(), ++seen) {
+        const QString key = sheet::chapterkey(r.text(QStringLiteral("bh")));
+        EXPECT_FALSE(common::systemdb()
+                         ->scalar(QStringLiteral("SELECT mc FROM dqmc WHERE syid = ?"), {key})
+                         .toString()
+                         .isEmpty())
+            << key.toStdString();
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST(ChapterKey, DigitsTakeFourLettersTakeTheNextSix) {
+    EXPECT_EQ(sheet::chapterkey(QStringLiteral("010101003")), QStringLiteral("0101"));
+    EXPECT_EQ(sheet::chapterkey(QStringLiteral("B010401001")), QStringLiteral("010401"));
+    EXPECT_EQ(sheet::chapterkey(QString()), QString());
+}
+
+}  // namespace
