@@ -196,13 +196,13 @@ int mergequotarows(project::ProjectSession& session) {
     const int first = std::max(g.fixedRows(), 2);
     const int total = 2 * rows;
 
-    // Same-named rows in grid order; a row with other rows below it takes
-    // no part.
+    // Same-named rows in grid order; a row with other rows below it and a
+    // resource row shown below its item take no part.
     QHash<QString, std::vector<int>> byname;
     std::vector<int> place(size_t(rows), -1);
     for (int r = first; r < rows; ++r) {
         const QString name = g.text(r, 4);
-        if (name.isEmpty() || hasotherrows(g, r)) continue;
+        if (name.isEmpty() || isresourcekind(g.text(r, 3)) || hasotherrows(g, r)) continue;
         std::vector<int>& list = byname[name];
         place[size_t(r)] = int(list.size());
         list.push_back(r);

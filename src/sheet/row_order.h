@@ -38,7 +38,7 @@ void moverows(project::ProjectSession& session, int direction);
 // quantities ("(f×q1+f×q2…)/f" for a unit with a factor f other than 1),
 // its quantity the sum; the absorbed rows go with their details and their
 // own resource rows. Rows with other rows below them (bills with items,
-// headings) are never merged. One transaction; the sheet is rolled up.
+// headings) and the resource rows shown below an item are never merged. One transaction; the sheet is rolled up.
 // Returns the number of rows absorbed.
 int mergequotarows(project::ProjectSession& session);
 

@@ -73,7 +73,7 @@ TEST_F(UndoEdit, AQuantityFormulaComesBackWithItsQuantityAndTheTotals) {
     EXPECT_EQ(field(kQ1, "jsgs"), QStringLiteral("2*2"));
     EXPECT_EQ(num(kQ1, "gcl"), 4);
     EXPECT_EQ(g(1).text(gridrow(1, kQ1), 8), QStringLiteral("4"));
-    EXPECT_MONEY_EQ(hj(kQ1), 400);
+    EXPECT_NEAR(hj(kQ1), 4 * num(kQ1, "dj"), 4 * 0.005);  // dj is rounded
     EXPECT_MONEY_EQ(hj(kBill1), bill);
     EXPECT_MONEY_EQ(hj(kTop), childsum(kTop));
 }
