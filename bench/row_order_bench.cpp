@@ -1,9 +1,9 @@
 // Merging repeated quota rows and the chapter sort of a generated unit of
 // about 10,000 rows (10 divisions of 50 bills with 19 quota items each,
 // every item with four resources, a conversion and a quantity line). The
-// items of a bill repeat five names, each with its own code, so every bill
-// merges its 19 items into 5; the bills' library codes spread over 17
-// chapters. Each figure is one command on a freshly made unit, roll-up,
+// items repeat five names, each with its own code, all through the unit,
+// so most items are absorbed (a row takes up to 21 rows of its name); the
+// bills' library codes spread over 17 chapters. Each figure is one command on a freshly made unit, roll-up,
 // grid and reload included.
 #include <benchmark/benchmark.h>
 
@@ -129,7 +129,8 @@ void BM_SortByChapter10000(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         sheet::sortbychapter(u.session);
         state.SetIterationTime(seconds(t0));
-        state.counters["rows"] = u.grid().rowCount();
+        state.counters["divisions"] =
+            u.session.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '分部'")).toInt();
     }
     ui::setPrompter(std::move(previous));
 }

@@ -94,6 +94,41 @@ TEST_F(RowOrder, OneLevelUpPutsTheRowBelowItsParentAndRetotalsTheOldParent) {
     EXPECT_MONEY_EQ(hj(kTop), top);
 }
 
+// The sub-item fee program: the order goes into zjb and the fee file is
+// marked changed.
+TEST_F(RowOrder, AFeeProgramRowMovesInItsTableAndMarksItsFile) {
+    grid::GridData& grid = g(6);
+    grid.setColCount(16);
+    grid.setRowCount(2);
+    grid.setFixedRows(2);
+    grid.setOutlineBar(true);
+    d().execute(QStringLiteral("DELETE FROM zjb WHERE glid = 3 AND fy = '1'"));
+    for (const char* mc : {"a", "b", "c"}) {
+        const int r = grid.appendRow();
+        grid.setNode(r, true, 1);
+        d().execute(QStringLiteral("INSERT INTO zjb (glid, fy, mc, LayerID) VALUES (3, '1', ?, '001')"),
+                    {QLatin1String(mc)});
+        grid.setText(r, 15, QString::number(d().lastInsertId()));
+    }
+    if (!d().scalar(QStringLiteral("SELECT 1 FROM fylist WHERE id = 1 AND glid = 3")).isValid())
+        d().execute(QStringLiteral("INSERT INTO fylist (id, glid, mc) VALUES (1, 3, '子目取费')"));
+    d().execute(QStringLiteral("UPDATE fylist SET note = '' WHERE id = 1 AND glid = 3"));
+    s->curfeefile = 1;
+    s->feetablesdirty = false;
+    s->curgrid = 6;
+    grid.setCurrentCell(3, 1);
+    sheet::moverows(*s, 1);
+    QStringList order;
+    for (db::Recordset r = d().query(QStringLiteral("SELECT mc FROM zjb WHERE glid = 3 AND fy = '1' ORDER BY \"row\""));
+         !r.eof(); r.moveNext())
+        order << r.text(QStringLiteral("mc"));
+    EXPECT_EQ(order, (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT note FROM fylist WHERE id = 1 AND glid = 3")).toString(),
+              QStringLiteral("修改"));
+    EXPECT_TRUE(s->feetablesdirty);
+}
+
 TEST_F(RowOrder, AGridWithoutOutlineIsLeftAlone) {
     grid::GridData& fees = g(13);
     fees.setColCount(3);
