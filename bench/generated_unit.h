@@ -28,11 +28,21 @@ const Res kResources[] = {
     {"302002", 3, 164.74, 0.03, "台班", "灰浆搅拌机"}, {"070101", 2, 0.0, 1.5, "%", "其他材料"},
 };
 
+// The generated rows of sheet 1 of unit kUnit (about `rows` rows) and the
+// catalogue prices of their resources, priced by fee file 1; in the
+// caller's transaction.
+inline void fillRows(db::Database& d, int rows);
+
 inline void fillProject(db::Database& d, int rows) {
     project::createprojectdatabase(d);
     db::Transaction tx(d);
     bench::writedemofeeprogram(d, kUnit);
     d.execute("INSERT INTO fylist (id, lb, mc, zj, glid) VALUES (1, 1, '分部分项工程', 'jzzj', ?)", {kUnit});
+    fillRows(d, rows);
+    tx.commit();
+}
+
+inline void fillRows(db::Database& d, int rows) {
     for (const Res& r : kResources)
         d.execute("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES (?, ?, ?, ?, ?, ?)",
                   {r.cjid, r.mc, r.dw, r.dedj, r.dedj * 1.08, r.cjlb});
@@ -65,7 +75,6 @@ inline void fillProject(db::Database& d, int rows) {
             }
         }
     }
-    tx.commit();
 }
 
 // A demo quota library of one chapter: the quota 演示 A1-1 and its parts.

@@ -412,11 +412,10 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
     // Step 8: rates by class, the rate script and the fee formulas.
     project::ProjectSession* session = hooks.windows ? hooks.windows->current() : nullptr;
     if (session && session->projectdb) {
-        db::Database& pdb = *session->projectdb;
         skiponerror([&] {
-            if (!s.regiontext.isEmpty()) calc::changelb(pdb, 0, result.regionclass);
-            if (!s.classtext.isEmpty()) calc::changelb(pdb, 0, s.classtext);
-            calc::changelb(pdb, 0, s.option == 4 ? s.optcaption[4] : s.optcaption[5]);
+            if (!s.regiontext.isEmpty()) calc::changelb(*session, 0, result.regionclass);
+            if (!s.classtext.isEmpty()) calc::changelb(*session, 0, s.classtext);
+            calc::changelb(*session, 0, s.option == 4 ? s.optcaption[4] : s.optcaption[5]);
         });
         skiponerror([&] { exchange::applybti(*session, 0, ratescriptpath()); });
     }

@@ -1,10 +1,13 @@
 #pragma once
 // Folder calc/: the formula core (expression parser, fee formulas,
 // conditions, text evaluation), fee programs, row pricing, roll-up, derived
-// items, fee tables (their rows, display and engine), fee files and lists,
-// rate classes and unit variables. Calls project/ (the session and its
-// database, the side slot of another project file) and sheet/ (redrawing a
-// priced row, the detail grids' fill and cell storage); the formula windows
+// items, fee tables (their rows, display and engine), the project summary
+// split, fee files and lists, rate classes, unit variables and the
+// recalculation of a unit (load_services.h). Calls project/ (the session
+// and its database, the side slot of another project file), sheet/
+// (redrawing a priced row, the detail grids' fill and cell storage, the
+// sheet order), prices/ (the resource summary) and conversions/ (the
+// item-fee command); the formula windows
 // are reached through command_hooks.h, the fee-file lists and the program's
 // name in the window through fee_files.h (feefileviews).
 //

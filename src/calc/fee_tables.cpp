@@ -475,7 +475,9 @@ void runtable(Run& r, const QString& requested, const QString& keyin, int show) 
         publishsummary(r, t);
     else
         publishfeetable(r, t);
-    display(s, t.table, show);
+    // The project summary was shown and split as it was published; showing
+    // it again would lose the split's grid-only cells (a ratio row's 100).
+    if (t.table != kXmb) display(s, t.table, show);
 }
 
 // Runs work in one transaction on the current unit; a database failure

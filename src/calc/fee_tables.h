@@ -61,9 +61,9 @@ struct FeeRunReport {
 // summary with key "-1".
 //
 // show 1 refreshes the formula, amount and unit price of grid 11 (while it
-// shows this table) or grid 13 in place, or shows xmb / zjb again; 2 shows
-// the table again (xscsb of feetablekind, xsjfb, xsxmb, xszjb); other
-// values nothing.
+// shows this table) or grid 13 in place, or shows zjb again; 2 shows the
+// table again (xscsb of feetablekind, xsjfb, xszjb); other values nothing.
+// The project summary is always shown, once, as it is published.
 FeeRunReport jfjs(project::ProjectSession& s, const QString& table, const QString& key = {}, int show = 0);
 
 // recalcunitfees: unit totals and variables, then the price-difference,

@@ -1,51 +1,238 @@
 #include "calc/load_services.h"
 
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "calc/fee_program.h"
+#include "calc/fee_tables.h"
+#include "calc/rollup.h"
+#include "calc/unit_values.h"
+#include "conversions/item_fee_adjust.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "prices/resource_summary.h"
 #include "project/project_session.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::calc {
 
-void loadjs(project::ProjectSession& session, int /*lb*/, int tab) {
-    int sheet = 0;
-    switch (tab) {
-    case 1:
-        sheet = 1;
-        break;
-    case 2:
-        sheet = 10;
-        break;
-    case 8:
-        sheet = 19;
-        break;
-    default:
-        return;
+namespace {
+
+using project::ProjectSession;
+
+constexpr int kSheets[] = {1, 10, 19};
+
+// Runs one step of a recalculation: a step that fails is skipped and the
+// rest goes on; the report keeps its time and its failure.
+template <typename F>
+void step(RecalcReport& report, const QString& name, F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+        f();
+    } catch (const db::DbError& e) {
+        report.failed << name + QStringLiteral(": ") + e.message();
+    } catch (const std::exception& e) {
+        report.failed << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
-    session.cursheet = sheet;
-    session.curgrid = sheet;
-    sheet::seletab(session);
+    report.steps.push_back(
+        {name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()});
 }
 
-void chazj(project::ProjectSession& session) {
-    if (!session.projectdb || !session.curunit) return;
-    db::Database& db = *session.projectdb;
-    if (!db.hasTable(QStringLiteral("fylist"))) return;
-    const qint64 unit = *session.curunit;
-    db::Transaction t(db);
-    db::Recordset rs =
-        db.query(QStringLiteral("SELECT id FROM fylist WHERE glid = ? AND note = '修改'"), {unit});
-    for (; !rs.eof(); rs.moveNext()) {
-        const double id = rs.number(QStringLiteral("id"));
-        const QString file = num::plainText(id);
-        // Rows name their fee file in fy; an empty fy is the default file of
-        // the row's sheet (1 and 10).
-        db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE glid = ? AND (trim(fy) = ? OR "
-                                  "((fy IS NULL OR trim(fy) = '') AND bg = ? AND ? IN (1, 10)))"),
-                   {unit, file, id, id});
+int sheetoftab(int tab) { return tab == 1 ? 1 : tab == 2 ? 10 : tab == 8 ? 19 : 0; }
+
+bool ready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
+
+bool option(const ProjectSession& s, int index) { return s.optionflags[size_t(index)] != 0; }
+
+// Whether the project has item fees: any gcf row, or else any 费用 row of
+// any unit.
+bool hasitemfees(db::Database& d) {
+    if (d.hasTable(QStringLiteral("gcf")) && d.scalar(QStringLiteral("SELECT id FROM gcf LIMIT 1")).isValid())
+        return true;
+    return d.scalar(QStringLiteral("SELECT lb FROM tjb WHERE lb = '费用' LIMIT 1")).isValid();
+}
+
+RecalcReport fullrecalculation(ProjectSession& s) {
+    RecalcReport report;
+    db::Database& d = *s.projectdb;
+    const bool feesdirty = s.feetablesdirty;
+    // 1. - 3.
+    step(report, QStringLiteral("savesheetorder"), [&] { sheet::savesheetorder(s, 0); });
+    step(report, QStringLiteral("composefeeformulas"), [&] { composefeeformulas(s); });
+    const int sheetwas = s.cursheet;
+    // 4. Every row of every unit is repriced by the roll-ups.
+    if (option(s, 31))
+        step(report, QStringLiteral("option31"), [&] { d.execute(QStringLiteral("UPDATE tjb SET zjid = 0")); });
+    // 5.
+    if (feesdirty || s.feetablesdirty)
+        step(report, QStringLiteral("chazj"), [&] {
+            s.feetablesdirty = true;
+            chazj(s);
+        });
+    // 6.
+    s.curgrid = 12;
+    step(report, QStringLiteral("rcj"), [&] { prices::rcj(s, 1); });
+    // 7.
+    bool itemfees = false;
+    step(report, QStringLiteral("itemfees"), [&] { itemfees = hasitemfees(d); });
+    for (int sheet : kSheets) {
+        s.cursheet = sheet;
+        step(report, QStringLiteral("rollupsheet %1").arg(sheet), [&] {
+            if (itemfees)
+                conversions::adjustitemfees(s);
+            else
+                rollupsheet(s, option(s, 12) ? 1 : 2);
+        });
     }
-    db.execute(QStringLiteral("UPDATE fylist SET note = ' ' WHERE glid = ? AND note = '修改'"), {unit});
-    t.commit();
+    // 8.
+    s.curgrid = 11;
+    step(report, QStringLiteral("recalcunitfees"), [&] {
+        if (!recalcunitfees(s).ok) throw db::DbError(QStringLiteral("recalcunitfees"));
+    });
+    // 9.
+    s.recalcflags[1] = false;
+    s.pricesdirty = false;
+    s.recalcflags[3] = false;
+    s.recalcflags[4] = false;
+    s.cursheet = sheetwas;
+    return report;
+}
+
+RecalcReport tabrecalculation(ProjectSession& s, int tab) {
+    RecalcReport report;
+    auto checked = [](const FeeRunReport& r) {
+        if (!r.ok) throw db::DbError(QStringLiteral("fee run"));
+    };
+    // 1.
+    step(report, QStringLiteral("chazj"), [&] { chazj(s); });
+    // 2.
+    if (s.recalcflags[1] && tab != 1 && tab != 2 && tab != 8) {
+        s.recalcflags[0] = true;
+        s.recalcflags[2] = true;
+        s.recalcflags[1] = false;
+        s.curgrid = 12;
+        step(report, QStringLiteral("rcj"), [&] { prices::rcj(s, 0); });
+    }
+    // 3.
+    if (s.pricesdirty) {
+        for (int sheet : kSheets) {
+            s.cursheet = sheet;
+            step(report, QStringLiteral("rollupsheet %1").arg(sheet), [&] { rollupsheet(s, 1); });
+        }
+        s.pricesdirty = false;
+        s.recalcflags[0] = false;
+        s.recalcflags[1] = false;
+        s.recalcflags[2] = true;
+        s.recalcflags[3] = true;
+    } else if (s.unitpricemode != 0 && s.rollup.lastrollupsheet1) {
+        // Sheet 10 follows sheet 1 in the unit-price mode.
+        s.cursheet = 10;
+        step(report, QStringLiteral("rollupsheet 10"), [&] { rollupsheet(s, 1); });
+    }
+    // 4. - 5.
+    if (const int sheet = sheetoftab(tab)) {
+        s.cursheet = sheet;
+        s.curgrid = sheet;
+        sheet::seletab(s);
+        return report;
+    }
+    if (tab == 0) return report;
+    // 6.
+    if (tab == 3 || tab == 5 || tab == 6 || tab == 7)
+        step(report, QStringLiteral("calcpricediffvars"), [&] { calcpricediffvars(s); });
+    // 7.
+    if (s.pricesdirty) {
+        s.recalcflags[3] = true;
+        s.pricesdirty = false;
+    }
+    // 8.
+    if (s.recalcflags[3]) {
+        s.curgrid = 11;
+        step(report, QStringLiteral("recalcunitfees"), [&] { checked(recalcunitfees(s)); });
+        return report;
+    }
+    // 9.
+    step(report, QStringLiteral("sumunittotals"), [&] { checked(sumunittotals(s)); });
+    step(report, QStringLiteral("loadunitvars"), [&] { loadunitvars(s); });
+    // 10. - 11.
+    if (tab == 5 || tab == 6) {
+        s.curgrid = 13;
+        step(report, QStringLiteral("jfjs hzb"), [&] { checked(jfjs(s, QStringLiteral("hzb"), {}, 1)); });
+        s.recalcflags[4] = false;
+    } else if (tab == 7) {
+        s.curgrid = 18;
+        step(report, QStringLiteral("jfjs xmb"),
+             [&] { checked(jfjs(s, QStringLiteral("xmb"), QStringLiteral("-1"), 1)); });
+    }
+    return report;
+}
+
+}  // namespace
+
+RecalcReport loadjs(ProjectSession& s, int lb, int tab) {
+    if (!ready(s)) {
+        if (lb == 0)
+            if (const int sheet = sheetoftab(tab)) {
+                s.cursheet = sheet;
+                s.curgrid = sheet;
+                sheet::seletab(s);
+            }
+        return {};
+    }
+    return lb != 0 ? fullrecalculation(s) : tabrecalculation(s, tab);
+}
+
+void chazj(ProjectSession& s) {
+    // 1.
+    if (!s.feetablesdirty || !ready(s)) return;
+    db::Database& d = *s.projectdb;
+    if (!d.hasTable(QStringLiteral("fylist"))) return;
+    const qint64 unit = *s.curunit;
+    // 2. The marks first, in one transaction; the roll-ups come after the
+    // walk over the files.
+    bool sheet1 = false, sheet10 = false;
+    {
+        db::Transaction t(d);
+        struct File {
+            double id;
+            std::optional<double> lb;
+        };
+        std::vector<File> files;
+        for (db::Recordset rs =
+                 d.query(QStringLiteral("SELECT id, lb FROM fylist WHERE note = '修改' AND glid = ?"), {unit});
+             !rs.eof(); rs.moveNext())
+            files.push_back({rs.number(QStringLiteral("id")), rs.numberOrNull(QStringLiteral("lb"))});
+        for (const File& f : files) {
+            double sheet = f.id == 1 ? 1 : 10;
+            if (f.lb) sheet = *f.lb;
+            // Every row of any unit that uses the file, and the rows of this
+            // unit's sheet without a fee file of their own.
+            d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE fy = ? OR "
+                                     "((fy IS NULL OR fy = '') AND bg = ? AND glid = ?)"),
+                      {num::plainText(f.id), sheet, unit});
+            if (sheet == 1 || f.id == 1 || f.id > 26) sheet1 = true;
+            if (sheet == 10 || f.id == 10 || f.id > 26) sheet10 = true;
+            d.execute(QStringLiteral("UPDATE fylist SET note = ' ' WHERE id = ? AND glid = ?"), {f.id, unit});
+        }
+        t.commit();
+    }
+    // 3. Sheet 10 follows a change of sheet 1.
+    const int sheetwas = s.cursheet;
+    struct Restore {
+        ProjectSession& s;
+        int sheet;
+        ~Restore() { s.cursheet = sheet; }
+    } restore{s, sheetwas};
+    if (sheet1) {
+        s.cursheet = 1;
+        rollupsheet(s, 1);
+    }
+    if (sheet1 || sheet10) {
+        s.cursheet = 10;
+        rollupsheet(s, 1);
+    }
+    s.feetablesdirty = false;
 }
 
 }  // namespace gj::calc

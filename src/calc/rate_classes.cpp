@@ -1,7 +1,9 @@
 #include "calc/rate_classes.h"
 
+#include "calc/fee_display.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "project/project_session.h"
 
 namespace gj::calc {
 
@@ -14,26 +16,40 @@ std::optional<double> asnumber(const QString& text) {
     return v;
 }
 
-// Writes the class's rate into column `ratecol` of every row of `table`
-// whose st names it; returns the rows changed.
-int applyclass(db::Database& db, const QString& table, const QString& ratecol, const QString& cls) {
+// The pattern of a LIKE that finds the class anywhere in st, its own
+// wildcard characters taken literally (escape character "\").
+QString containspattern(QString cls) {
+    cls.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    cls.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    cls.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + cls + QLatin1Char('%');
+}
+
+// Writes the class's rate into column `ratecol` of the rows of `table`
+// whose st names the class, within `scope` (SQL condition and its values;
+// empty: every row); returns the rows written.
+int applyclass(db::Database& db, const QString& table, const QString& ratecol, const QString& cls,
+               const QString& scope, const QVariantList& scopevalues) {
     if (!db.hasTable(table) || !db.hasColumn(table, QStringLiteral("st")) || !db.hasColumn(table, ratecol))
         return 0;
     const QString t = db.quotedTable(table);
     const QString c = db.quotedColumn(table, ratecol);
     const QString st = db.quotedColumn(table, QStringLiteral("st"));
-    // instr, not like: the class text may hold % or _.
-    db::Recordset rs = db.query(QStringLiteral("SELECT rowid AS rid, %1 AS st FROM %2 WHERE instr(%1, ?) > 0").arg(st, t),
-                                {cls});
-    int changed = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        const auto rate = classrate(rs.text(QStringLiteral("st")), cls);
-        if (!rate) continue;
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t, c),
-                   {QString::number(*rate), rs.field(QStringLiteral("rid"))});
-        ++changed;
-    }
-    return changed;
+    QVariantList values = {containspattern(cls)};
+    values << scopevalues;
+    QString sql = QStringLiteral("SELECT rowid AS rid, %1 AS st FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(st, t);
+    if (!scope.isEmpty()) sql += QStringLiteral(" AND ") + scope;
+    struct Found {
+        QVariant rid;
+        double rate;
+    };
+    std::vector<Found> found;
+    for (db::Recordset rs = db.query(sql, values); !rs.eof(); rs.moveNext())
+        if (const auto rate = classrate(rs.text(QStringLiteral("st")), cls))
+            found.push_back({rs.field(QStringLiteral("rid")), *rate});
+    for (const Found& f : found)
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t, c), {QString::number(f.rate), f.rid});
+    return int(found.size());
 }
 
 }  // namespace
@@ -54,13 +70,41 @@ std::optional<double> classrate(const QString& ratetext, const QString& cls) {
     return asnumber(r);
 }
 
-ChangeLbResult changelb(db::Database& db, int scope, const QString& cls) {
-    Q_UNUSED(scope);  // every unit: the one scope the new-project path uses
+ChangeLbResult changelb(project::ProjectSession& s, int scope, const QString& cls) {
     ChangeLbResult r;
-    if (cls.isEmpty()) return r;
-    r.feeprogramrows = applyclass(db, QStringLiteral("zjb"), QStringLiteral("fl1"), cls);
-    r.measurerows = applyclass(db, QStringLiteral("csxmb"), QStringLiteral("fl"), cls);
-    r.summaryrows = applyclass(db, QStringLiteral("hzb"), QStringLiteral("fl"), cls);
+    if (cls.isEmpty() || !s.projectdb || !s.projectdb->isOpen()) return r;
+    if (scope != 0 && !s.curunit) return r;
+    db::Database& db = *s.projectdb;
+    const bool all = scope == 0;
+    const QVariant unit = all ? QVariant() : QVariant(*s.curunit);
+    {
+        db::Transaction t(db);
+        // 1. Fee programs.
+        r.feeprogramrows = all ? applyclass(db, QStringLiteral("zjb"), QStringLiteral("fl1"), cls, {}, {})
+                               : applyclass(db, QStringLiteral("zjb"), QStringLiteral("fl1"), cls,
+                                            QStringLiteral("glid = ?"), {unit});
+        // 2. The measure table, only while it is the one shown.
+        if (s.feetablekind == 1)
+            r.measurerows = all ? applyclass(db, QStringLiteral("csxmb"), QStringLiteral("fl"), cls, {}, {})
+                                : applyclass(db, QStringLiteral("csxmb"), QStringLiteral("fl"), cls,
+                                             QStringLiteral("syid = ?"), {unit});
+        // 3. The fee summary file shown.
+        r.summaryrows = all ? applyclass(db, QStringLiteral("hzb"), QStringLiteral("fl"), cls, {}, {})
+                            : applyclass(db, QStringLiteral("hzb"), QStringLiteral("fl"), cls,
+                                         QStringLiteral("syid = ? AND glid = ?"), {s.feesummaryfile, unit});
+        // 5. The unit's fee files are repriced later (chazj).
+        if (scope == 1 && r.feeprogramrows > 0 && db.hasTable(QStringLiteral("fylist")))
+            db.execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE glid = ?"), {unit});
+        t.commit();
+    }
+    // 4.
+    if (scope == 2 || r.summaryrows > 0) xsjfb(s, s.feesummaryfile);
+    // 5. - 6.
+    if (scope == 1 && r.feeprogramrows > 0) {
+        s.feetablesdirty = true;
+        s.recalcflags[3] = true;
+    }
+    if (r.measurerows > 0 || r.summaryrows > 0) s.recalcflags[3] = true;
     return r;
 }
 

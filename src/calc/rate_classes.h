@@ -1,12 +1,13 @@
 #pragma once
 // Rates chosen by class. A fee row (zjb, csxmb, hzb) may carry besides its
 // rate a rate text st such as 5.6[一类]|4.8[二类]; choosing a class writes the
-// rate listed for it into the row's rate column.
+// rate listed for it into the row's rate column and marks what must be
+// recomputed.
 #include <QString>
 #include <optional>
 
-namespace gj::db {
-class Database;
+namespace gj::project {
+class ProjectSession;
 }
 
 namespace gj::calc {
@@ -16,15 +17,27 @@ namespace gj::calc {
 std::optional<double> classrate(const QString& ratetext, const QString& cls);
 
 struct ChangeLbResult {
-    int feeprogramrows = 0;  // zjb rows whose fl1 changed
+    int feeprogramrows = 0;  // zjb rows whose fl1 was written
     int measurerows = 0;     // csxmb rows
     int summaryrows = 0;     // hzb rows
 };
 
-// changelb with scope 0: every unit of the project takes the class's rate in
-// zjb.fl1, csxmb.fl and hzb.fl of the rows whose st names the class. Rows
-// whose st gives no number keep their rate; a table without st is passed
-// over. The class text is bound, never part of the statement.
-ChangeLbResult changelb(db::Database& db, int scope, const QString& cls);
+// changelb(scope, class): the class's rate into every row whose st names
+// it (a row whose st gives no number keeps its rate):
+//  1. zjb.fl1 of the fee programs;
+//  2. csxmb.fl of the measure table, only while it is the table shown
+//     (feetablekind 1);
+//  3. hzb.fl of the fee summary file shown (feesummaryfile);
+// scope 0 every unit of the project, any other scope the current unit
+// (its fee summary file only, not the file of that id in other units).
+//  4. scope 2, or a fee summary row written: the fee summary is shown
+//     again (xsjfb);
+//  5. scope 1 and a fee program row written: feetablesdirty, every fee
+//     file of the unit marked "修改", recalcflags 3;
+//  6. a measure or fee summary row written: recalcflags 3.
+// The class text is bound and matched literally (its wildcards escaped).
+// One transaction; throws db::DbError (nothing written then). An empty
+// class, or no open project, does nothing.
+ChangeLbResult changelb(project::ProjectSession& session, int scope, const QString& cls);
 
 }  // namespace gj::calc

@@ -1,7 +1,9 @@
 #pragma once
 // Folder conversions/: what the conversion dialogs of a quota row are
-// shown with, and the unit-price split. Calls project/ only; the conversion
-// dialogs are reached through command_hooks.h and the row engine's dialogs.
+// shown with, the unit-price split and the item-fee command of a sheet
+// (item_fee_adjust.h). Calls project/ and calc/ (the roll-up); the
+// conversion dialogs are reached through command_hooks.h and the row
+// engine's dialogs.
 //
 // What the conversion and related-item dialogs of a quota row are shown
 // with: the related items of a quota or material, the mix choices of a mix

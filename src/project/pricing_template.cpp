@@ -132,7 +132,7 @@ void refreshwindow(ProjectSession& s) {
     if (h.loadbb) h.loadbb(s);
     calc::loadfylist(s);
     if (h.rateclasses && s.projectdb)
-        for (const QString& cls : h.rateclasses(s)) calc::changelb(*s.projectdb, 1, cls);
+        for (const QString& cls : h.rateclasses(s)) calc::changelb(s, 1, cls);
     const int sheet = s.cursheet;
     for (int n : {1, 10}) {
         s.cursheet = n;

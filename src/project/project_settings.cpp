@@ -434,7 +434,7 @@ void applyratetemplate(ProjectSession& session, const SettingsRowServices& servi
 void changerates(ProjectSession& session, const QString& cls) {
     if (db::Database* db = session.projectdb.get(); db && db->isOpen()) {
         try {
-            calc::changelb(*db, 1, cls);
+            calc::changelb(session, 1, cls);
         } catch (const db::DbError&) {
         }
     }

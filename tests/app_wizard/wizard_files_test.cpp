@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "project/project_schema.h"
+#include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "support/test_support.h"
 
@@ -51,7 +52,9 @@ TEST(ClassRate, TheNumberBeforeTheClassAmongTheFirstEightEntries) {
 }
 
 TEST(ChangeLb, EveryUnitTakesTheClassRateWhereItsRateTextNamesIt) {
-    db::Database d;
+    project::ProjectSession s{0};
+    s.projectdb = std::make_unique<db::Database>();
+    db::Database& d = *s.projectdb;
     d.open(test::tempDir() + QStringLiteral("/p.vxqd"), db::OpenMode::Create);
     project::createprojectdatabase(d);
     auto zjb = [&](int glid, const QString& dh, const QString& fl1, const QString& st) {
@@ -66,9 +69,9 @@ TEST(ChangeLb, EveryUnitTakesTheClassRateWhereItsRateTextNamesIt) {
     d.execute(QStringLiteral("INSERT INTO csxmb (syid, bl, fl, st) VALUES (4, 'aq', 1, '1[一类]|3[二类]')"));
 
     // A class text holding LIKE wildcards matches nothing by accident.
-    EXPECT_EQ(calc::changelb(d, 0, QStringLiteral("%")).feeprogramrows, 0);
+    EXPECT_EQ(calc::changelb(s, 0, QStringLiteral("%")).feeprogramrows, 0);
 
-    const auto r = calc::changelb(d, 0, QStringLiteral("二类"));
+    const auto r = calc::changelb(s, 0, QStringLiteral("二类"));
     EXPECT_EQ(r.feeprogramrows, 2);
     EXPECT_EQ(r.summaryrows, 1);
     EXPECT_EQ(r.measurerows, 1);

@@ -1,8 +1,8 @@
 // A small unit built from each shipped template as a cost engineer would:
 // 挖沟槽土方 100 m3 (quota A1-5) and 实心砖墙 10 m3 (quota A2-4, its standard
 // bricks bought at 520.00 where the quota prices them at 450.00), entered
-// from the demo library, repriced, rolled up and carried through the fee
-// tables to the project total. Every figure below was worked by hand from
+// from the demo library and recalculated as "汇总计算" does it, through the
+// fee tables to the project total. Every figure below was worked by hand from
 // the library's compositions and the templates' rates:
 //
 //   A1-5 per 100 m3: 人工 40.40 普工 × 92 + 2.02 技工 × 138 = 3995.56;
@@ -16,8 +16,7 @@
 #include <cmath>
 
 #include "../../sheet/code_entry/code_entry_fixture.h"
-#include "calc/fee_tables.h"
-#include "calc/rollup.h"
+#include "calc/load_services.h"
 
 namespace gj::test {
 namespace {
@@ -73,11 +72,14 @@ protected:
                       .toInt(),
                   1);
 
+        // "汇总计算": sheet order, fee programs, resource summary, the three
+        // sheets rolled up, unit totals, fee tables and summaries.
         s->cursheet = 1;
-        calc::rollupsheet(*s, 1);
-        const calc::FeeRunReport r = calc::recalcunitfees(*s);
-        ASSERT_TRUE(r.ok);
-        EXPECT_TRUE(r.badformulas.isEmpty()) << r.badformulas.join(" | ").toStdString();
+        const qsizetype told = prompts().texts().size();
+        const calc::RecalcReport r = calc::loadjs(*s, 1, 0);
+        EXPECT_TRUE(r.failed.isEmpty()) << r.failed.join(" | ").toStdString();
+        // A formula the fee tables could not evaluate is told to the user.
+        EXPECT_TRUE(prompts().texts().mid(told).isEmpty()) << prompts().texts().join(" | ").toStdString();
     }
 
     void check(const std::vector<Line>& lines) {
@@ -100,6 +102,29 @@ std::vector<Line> itemprogram(qint64 id, double f1, double f2, double f3, double
         out.push_back({"item program line", keep.back().constData(), values[k]});
     }
     return out;
+}
+
+// The template's project summary of a unit whose building works cost
+// `total` (all in jzf), with its price difference and the building area of
+// 1000 m2: 工程总投资 = 小计 = 建筑工程费, 100 % building cost, and
+// total / 1000 per m2 (to cents).
+std::vector<Line> projectsummary(double total, double difference, double perarea) {
+    return {
+        {"建筑工程费", "SELECT je FROM xmb WHERE glid = 3 AND id = 1", total},
+        {"建筑工程费 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 1", total},
+        {"建筑工程费 qsf", "SELECT qsf FROM xmb WHERE glid = 3 AND id = 1", 0},
+        {"安装工程费", "SELECT je FROM xmb WHERE glid = 3 AND id = 2", 0},
+        {"设备购置费", "SELECT je FROM xmb WHERE glid = 3 AND id = 3", 0},
+        {"工程费用小计 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 4", total},
+        {"其中：价差 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 5", difference},
+        {"工程总投资", "SELECT je FROM xmb WHERE glid = 3 AND id = 6", total},
+        {"工程总投资 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 6", total},
+        {"工程总投资 qsf", "SELECT qsf FROM xmb WHERE glid = 3 AND id = 6", 0},
+        {"比例 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 7", 100},
+        {"比例 azf", "SELECT azf FROM xmb WHERE glid = 3 AND id = 7", 0},
+        {"单位投资", "SELECT je FROM xmb WHERE glid = 3 AND id = 8", perarea},
+        {"单位投资 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 8", perarea},
+    };
 }
 
 TEST_F(DemoCosting, BillOfQuantitiesUnitToTheCent) {
@@ -152,6 +177,9 @@ TEST_F(DemoCosting, BillOfQuantitiesUnitToTheCent) {
         {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '007'", 14058.73},
         {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 14058.73},
     });
+    // The project summary: 建筑工程费 is fee summary file 1 (jzzj), the
+    // installation and equipment rows are empty; 价差 is shown "其中" only.
+    check(projectsummary(14058.73, 371.98, 14.06));
 }
 
 TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
@@ -190,6 +218,7 @@ TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
         {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '009'", 13991.51},
         {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 13991.51},
     });
+    check(projectsummary(13991.51, 371.98, 13.99));
 }
 
 }  // namespace

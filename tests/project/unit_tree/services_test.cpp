@@ -203,10 +203,11 @@ TEST_F(Services, ChazjMarksTheRowsOfChangedFeeFilesAndClearsTheMark) {
         int zjid;  // expected after chazj
     };
     const Row rows[] = {{1, u, 1, "", 0},     {2, u, 1, "3", 0},      {3, u, 10, "", 1},
-                        {4, u, 10, "10", 1},  {5, other, 1, "1", 1},  {6, u, 1, "10", 1}};
+                        {4, u, 10, "10", 1},  {5, other, 1, "1", 0},  {6, u, 1, "10", 1}};
     for (const Row& r : rows)
         d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, fy, zjid) VALUES (?, ?, ?, ?, 1)"),
                     {r.id, r.glid, r.bg, QString::fromLatin1(r.fy)});
+    s->feetablesdirty = true;
     calc::chazj(*s);
     for (const Row& r : rows)
         EXPECT_EQ(d().scalar(QStringLiteral("SELECT zjid FROM tjb WHERE id = ?"), {r.id}).toInt(), r.zjid) << r.id;

@@ -1,0 +1,2 @@
+-- 演示定额预算: the project summary of the bill-of-quantities template. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/45_project_summary.sql
