@@ -104,27 +104,44 @@ std::vector<Line> itemprogram(qint64 id, double f1, double f2, double f3, double
     return out;
 }
 
-// The template's project summary of a unit whose building works cost
-// `total` (all in jzf), with its price difference and the building area of
-// 1000 m2: 工程总投资 = 小计 = 建筑工程费, 100 % building cost, and
-// total / 1000 per m2 (to cents).
-std::vector<Line> projectsummary(double total, double difference, double perarea) {
-    return {
-        {"建筑工程费", "SELECT je FROM xmb WHERE glid = 3 AND id = 1", total},
-        {"建筑工程费 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 1", total},
-        {"建筑工程费 qsf", "SELECT qsf FROM xmb WHERE glid = 3 AND id = 1", 0},
-        {"安装工程费", "SELECT je FROM xmb WHERE glid = 3 AND id = 2", 0},
-        {"设备购置费", "SELECT je FROM xmb WHERE glid = 3 AND id = 3", 0},
-        {"工程费用小计 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 4", total},
-        {"其中：价差 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 5", difference},
-        {"工程总投资", "SELECT je FROM xmb WHERE glid = 3 AND id = 6", total},
-        {"工程总投资 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 6", total},
-        {"工程总投资 qsf", "SELECT qsf FROM xmb WHERE glid = 3 AND id = 6", 0},
-        {"比例 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 7", 100},
-        {"比例 azf", "SELECT azf FROM xmb WHERE glid = 3 AND id = 7", 0},
-        {"单位投资", "SELECT je FROM xmb WHERE glid = 3 AND id = 8", perarea},
-        {"单位投资 jzf", "SELECT jzf FROM xmb WHERE glid = 3 AND id = 8", perarea},
+// The template's project summary of a unit whose sheet 1 totals `works`
+// and whose default fee summary totals `total`, with its price difference
+// and the building area of 1000 m2: 建筑工程费 the sheet, the rest of the
+// total (measures, 价差, 规费, 税金) other cost; the ratios of the total to
+// 4 decimals, and the total per m2 to cents.
+struct SummaryFigures {
+    double works, total, difference;
+    double ratio, otherratio;     // 建筑 and 其他 per cent
+    double workspm2, totalpm2;    // per m2
+};
+std::vector<Line> projectsummary(const SummaryFigures& f) {
+    static std::vector<QByteArray> keep;
+    std::vector<Line> out;
+    auto line = [&](const char* what, const char* field, int id, double v) {
+        keep.push_back(QStringLiteral("SELECT %1 FROM xmb WHERE glid = 3 AND id = %2").arg(QLatin1String(field)).arg(id).toUtf8());
+        out.push_back({what, keep.back().constData(), v});
     };
+    line("建筑工程费", "je", 1, f.works);
+    line("建筑工程费 jzf", "jzf", 1, f.works);
+    line("建筑工程费 qsf", "qsf", 1, 0);
+    line("安装工程费", "je", 2, 0);
+    line("设备购置费", "je", 3, 0);
+    line("其他 qsf", "qsf", 4, f.total - f.works);
+    line("工程费用小计", "je", 5, f.total);
+    line("工程费用小计 jzf", "jzf", 5, f.works);
+    line("工程费用小计 qsf", "qsf", 5, f.total - f.works);
+    line("其中：价差 jzf", "jzf", 6, f.difference);
+    line("其中：价差 qsf", "qsf", 6, 0);
+    line("工程总投资", "je", 7, f.total);
+    line("工程总投资 jzf", "jzf", 7, f.works);
+    line("工程总投资 qsf", "qsf", 7, f.total - f.works);
+    line("比例 jzf", "jzf", 8, f.ratio);
+    line("比例 azf", "azf", 8, 0);
+    line("比例 qsf", "qsf", 8, f.otherratio);
+    line("单位投资", "je", 9, f.totalpm2);
+    line("单位投资 jzf", "jzf", 9, f.workspm2);
+    line("单位投资 qsf", "qsf", 9, f.totalpm2 - f.workspm2);
+    return out;
 }
 
 TEST_F(DemoCosting, BillOfQuantitiesUnitToTheCent) {
@@ -177,9 +194,9 @@ TEST_F(DemoCosting, BillOfQuantitiesUnitToTheCent) {
         {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '007'", 14058.73},
         {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 14058.73},
     });
-    // The project summary: 建筑工程费 is fee summary file 1 (jzzj), the
-    // installation and equipment rows are empty; 价差 is shown "其中" only.
-    check(projectsummary(14058.73, 371.98, 14.06));
+    // The project summary: 10430.10 / 14058.73 = 0.7419 (to 4 decimals);
+    // per m2 10.4301 → 10.43 and 14.05873 → 14.06.
+    check(projectsummary({10430.10, 14058.73, 371.98, 74.19, 25.81, 10.43, 14.06}));
 }
 
 TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
@@ -218,7 +235,8 @@ TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
         {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '009'", 13991.51},
         {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 13991.51},
     });
-    check(projectsummary(13991.51, 371.98, 13.99));
+    // 8923.53 / 13991.51 = 0.6378; per m2 8.92 and 13.99.
+    check(projectsummary({8923.53, 13991.51, 371.98, 63.78, 36.22, 8.92, 13.99}));
 }
 
 }  // namespace

@@ -200,9 +200,11 @@ TEST_F(Services, ChazjMarksTheRowsOfChangedFeeFilesAndClearsTheMark) {
         qint64 glid;
         int bg;
         const char* fy;
-        int zjid;  // expected after chazj
+        int zjid;  // expected after chazj and the roll-ups it starts
     };
-    const Row rows[] = {{1, u, 1, "", 0},     {2, u, 1, "3", 0},      {3, u, 10, "", 1},
+    // Rows 1 and 2 are marked, then repriced by the roll-up of sheet 1; row
+    // 5 of another unit keeps its mark until that unit is rolled up.
+    const Row rows[] = {{1, u, 1, "", 1},     {2, u, 1, "3", 1},      {3, u, 10, "", 1},
                         {4, u, 10, "10", 1},  {5, other, 1, "1", 0},  {6, u, 1, "10", 1}};
     for (const Row& r : rows)
         d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, fy, zjid) VALUES (?, ?, ?, ?, 1)"),

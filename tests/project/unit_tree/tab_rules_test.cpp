@@ -303,6 +303,7 @@ TEST_F(TabRules, ALowerTabSwitchRepricesChangedFeeFilesAndRefreshes) {
     const qint64 u = unit("001", "单位", QStringLiteral("土建"));
     s->curunit = u;
     d().execute(QStringLiteral("INSERT INTO fylist (id, lb, note, glid) VALUES (1, 1, '修改', ?)"), {u});
+    s->feetablesdirty = true;  // a fee file was edited
     int refreshed = 0;
     sheet::sheethooks().seletab = [&](ProjectSession&) { ++refreshed; };
     switchlowertab(*s, 3);
