@@ -558,7 +558,7 @@ TEST_F(OpenFixture, RecalcRequestRunsUnitsWithQuotasDescendingAndShowsTheRemembe
         d.execute(ins, {3, c, QStringLiteral("子目")});
     });
     setting(kUnitTreeRecalcKey, QStringLiteral("1"));
-    QList<int> sheets;  // the full recalculation leaves the sheet tab's state
+    QList<int> sheets;  // the full recalculation refreshes no lower tab page
     sheet::sheethooks().seletab = [&sheets](ProjectSession& x) { sheets << x.cursheet; };
     const OpenResult r = open();
     ASSERT_TRUE(r.ok());
@@ -567,7 +567,8 @@ TEST_F(OpenFixture, RecalcRequestRunsUnitsWithQuotasDescendingAndShowsTheRemembe
     // shown (the last load was a itself, so it is not loaded again).
     EXPECT_EQ(loaded, (QList<qint64>{a, c, a}));
     EXPECT_EQ(s->curunit, a);
-    EXPECT_EQ(sheets, (QList<int>{1, 1}));
+    EXPECT_TRUE(sheets.isEmpty());
+    EXPECT_EQ(s->cursheet, 1);  // restored after each unit
     EXPECT_EQ(xtxx(kUnitTreeRecalcKey), QStringLiteral("0"));
 }
 
