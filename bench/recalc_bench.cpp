@@ -33,6 +33,7 @@ namespace {
 
 // 23 divisions of 25 bills of 18 items: 10,350 quota items.
 constexpr int kRows = 23 * 25 * 19;
+constexpr qint64 kTop = 1000000;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -49,8 +50,16 @@ struct Fixture {
         session.projectdb = std::make_unique<db::Database>();
         session.projectdb->open(copy, db::OpenMode::ReadWrite);
         {
-            db::Transaction tx(*session.projectdb);
-            bench::fillRows(*session.projectdb, kRows);
+            // The generated divisions under the unit's top row, whose totals
+            // the fee tables read.
+            db::Database& d = *session.projectdb;
+            db::Transaction tx(d);
+            bench::fillRows(d, kRows);
+            d.execute("UPDATE tjb SET lbid = lbid + 1 WHERE glid = ?", {bench::kUnit});
+            d.execute("UPDATE tjb SET dwxs = ? WHERE glid = ? AND lb = '分部'", {kTop, bench::kUnit});
+            d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, mc, zjid) "
+                      "VALUES (?, ?, 1, 0, 0, 0, '工程', 0, 1, '演示单位工程', 1)",
+                      {kTop, bench::kUnit});
             tx.commit();
         }
         session.curunit = bench::kUnit;
