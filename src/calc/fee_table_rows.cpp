@@ -395,13 +395,19 @@ QList<int> shiftfeerefs(ProjectSession& s, int grid, RefShift mode, const QStrin
     return rows;
 }
 
-bool savetableorder(ProjectSession& s, int grid, const QString& table) {
+bool storetableorder(ProjectSession& s, int grid, const QString& table) {
     const auto shape = feetablespec(s, grid, table);
     grid::GridData* g = s.window.mstj(grid);
     if (!shape || !g || !ready(s)) return false;
+    writeorder(s, *g, *shape);
+    return true;
+}
+
+bool savetableorder(ProjectSession& s, int grid, const QString& table) {
+    if (!feetablespec(s, grid, table) || !s.window.mstj(grid) || !ready(s)) return false;
     try {
         db::Transaction t(*s.projectdb);
-        writeorder(s, *g, *shape);
+        storetableorder(s, grid, table);
         t.commit();
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("保存行顺序未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);

@@ -75,6 +75,9 @@ QList<int> shiftfeerefs(project::ProjectSession& s, int grid, RefShift mode, con
 // A grid without outline counts every row as level 1. Returns false when
 // it failed (rolled back and told).
 bool savetableorder(project::ProjectSession& s, int grid, const QString& table = {});
+// The same order written inside the caller's transaction: throws
+// db::DbError and tells nothing. False when the grid shows no such table.
+bool storetableorder(project::ProjectSession& s, int grid, const QString& table = {});
 
 // insertfeerow: adds a row to the table and the grid. level 0: after the
 // current row's subtree as its next sibling (on the last row: a new top row
