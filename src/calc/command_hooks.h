@@ -3,7 +3,8 @@
 // that shows them; an empty slot makes its command do nothing.
 //
 // Hooks that remain, and what fills each: frmjsq the calculator window
-// (forms/frmjsq, installed by the main window); forgs issue N5.
+// (forms/frmjsq) and forgs the graphic formula window (forms/forgs), both
+// installed by the main window.
 #include <functional>
 
 namespace gj::calc {

@@ -20,6 +20,7 @@
 #include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
 #include "calc/command_hooks.h"
+#include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
@@ -56,10 +57,14 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     m_bars->setClickHandler([this](const ToolClick& t) { m_dispatcher->ontoolclick(t); });
     m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });
 
-    // The calculator is the one tool window that exists already.
+    // The formula windows: the calculator (modeless) and 图形公式计算 (modal).
     if (!calc::commandhooks().frmjsq) {
         QPointer<MainWindow> self(this);
         calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
+    }
+    if (!calc::commandhooks().forgs) {
+        QPointer<MainWindow> self(this);
+        calc::commandhooks().forgs = [self] { calc::Forgs::showModal(self.data()); };
     }
 
     // The bill rule library window and the data-maintenance windows.

@@ -19,6 +19,7 @@
 #include "app/tool_states.h"
 #include "app/version_check.h"
 #include "app/working_copy.h"
+#include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "platform/ui/messages.h"
 #include "project/window_slots.h"
@@ -39,6 +40,7 @@ StartupController::StartupController(const QString& programFolder, const QString
     if (!startuphooks().unloadtoolwindows)
         startuphooks().unloadtoolwindows = [] {
             calc::Frmjsq::unload();
+            calc::Forgs::unload();
             Frmxtxx::unload();
             Frmzdj::unload();
             Frmline::unload();

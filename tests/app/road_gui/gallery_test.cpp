@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -25,6 +26,7 @@
 
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
+#include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "sheet/row_engine_services.h"
@@ -239,6 +241,27 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     expectwhole(calculator);
     shoot(calculator, QStringLiteral("06_calculator"));
     calculator->close();
+
+    // 图形公式计算 with the shipped formula library: a cylinder worked out.
+    whilemodal([&] { click(QStringLiteral("mifgs")); },
+               [&](QWidget* w) {
+                   auto* forgs = qobject_cast<calc::Forgs*>(w);
+                   ASSERT_TRUE(forgs);
+                   ASSERT_GT(forgs->tree()->topLevelItemCount(), 1);
+                   forgs->tree()->expandAll();
+                   const auto found = forgs->tree()->findItems(QStringLiteral("圆柱"), Qt::MatchExactly | Qt::MatchRecursive);
+                   ASSERT_FALSE(found.isEmpty());
+                   forgs->tree()->setCurrentItem(found.first());
+                   emit forgs->tree()->itemClicked(found.first(), 0);
+                   forgs->pad().sheet().setText(1, 2, QStringLiteral("0.5"));
+                   forgs->pad().sheet().setText(2, 2, QStringLiteral("2"));
+                   forgs->quantitybox()->setText(QStringLiteral("3"));
+                   forgs->calculate();
+                   EXPECT_EQ(forgs->resultbox()->text(), QStringLiteral("4.7124"));
+                   EXPECT_FALSE(forgs->picturebox()->pixmap().isNull());
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("10_graphic_formula"));
+               });
 
     whilemodal([&] { click(QStringLiteral("miHabout")); },
                [&](QWidget* w) {
