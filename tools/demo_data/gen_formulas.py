@@ -100,10 +100,15 @@ def cuboid(c):
     c.line(*front[3], *back[3], dashed=True)
 
 
+def roundbase(c, rx, ry):
+    """A round base seen from the side: the near half drawn, the far half dashed."""
+    c.ellipse(48, 58, rx, ry, start=180, end=360)
+    c.ellipse(48, 58, rx, ry, start=0, end=180, dashed=True)
+
+
 def cylinder(c):
     c.ellipse(48, 14, 26, 7)
-    c.ellipse(48, 58, 26, 7, start=180, end=360)
-    c.ellipse(48, 58, 26, 7, start=0, end=180, dashed=True)
+    roundbase(c, 26, 7)
     c.line(22, 14, 22, 58)
     c.line(74, 14, 74, 58)
     c.line(48, 14, 74, 14, "o")
@@ -112,8 +117,7 @@ def cylinder(c):
 
 def frustum(c):
     c.ellipse(48, 14, 16, 5)
-    c.ellipse(48, 58, 30, 8, start=180, end=360)
-    c.ellipse(48, 58, 30, 8, start=0, end=180, dashed=True)
+    roundbase(c, 30, 8)
     c.line(32, 14, 18, 58)
     c.line(64, 14, 78, 58)
     c.line(48, 14, 64, 14, "o")
@@ -121,8 +125,7 @@ def frustum(c):
 
 
 def cone(c):
-    c.ellipse(48, 58, 30, 8, start=180, end=360)
-    c.ellipse(48, 58, 30, 8, start=0, end=180, dashed=True)
+    roundbase(c, 30, 8)
     c.line(48, 8, 18, 58)
     c.line(48, 8, 78, 58)
     c.line(48, 8, 48, 58, "o", dashed=True)
