@@ -7,8 +7,10 @@
 #include "app/bar_model.h"
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
+#include "app/file_commands.h"
 #include "app/online_service.h"
 #include "app/open_project.h"
+#include "app/sheet_commands.h"
 #include "app/version_check.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
@@ -26,6 +28,7 @@
 #include "prices/command_hooks.h"
 #include "project/command_hooks.h"
 #include "project/pricing_template.h"
+#include "project/project_save.h"
 #include "project/window_slots.h"
 #include "reports/command_hooks.h"
 #include "sheet/command_hooks.h"
@@ -96,6 +99,18 @@ QString CommandDispatcher::libraryfile(const QString& name, const QString& exten
 QString CommandDispatcher::wizardfolder() const {
     const auto& hook = commandhooks().wizardfolder;
     return hook ? hook() : m_home;
+}
+
+FileCommandContext CommandDispatcher::filecontext() const {
+    FileCommandContext ctx;
+    ctx.programfolder = m_home;
+    ctx.windows = &m_windows;
+    ctx.port = m_port;
+    ctx.shell = m_shell;
+    ctx.wizardfolder = [this] { return wizardfolder(); };
+    ctx.save = project::programsaveoptions();
+    ctx.save.programfolder = m_home;
+    return ctx;
 }
 
 void CommandDispatcher::closecd(int i, bool on) {
@@ -169,12 +184,22 @@ void CommandDispatcher::buildroutes() {
     route({"miFSave"}, [&proj, hasWindow](const ToolClick&) {
         if (hasWindow()) call(proj.save, 1);
     });
-    route({"miFSaveAs"}, [&apph](const ToolClick&) { call(apph.cgcwj, QString()); });
-    route({"miFdcwj"}, [&apph](const ToolClick&) { call(apph.budgetfile); });
-    route({"miFyy"}, [&apph](const ToolClick&) { call(apph.reference); });
-    route({"miFview"}, [&apph](const ToolClick&) { call(apph.preview); });
-    route({"miEopen"}, [&apph](const ToolClick&) { call(apph.opengrid); });
-    route({"miEbc"}, [&apph](const ToolClick&) { call(apph.savegrid); });
+    // The file commands on the current window; nothing without one.
+    const auto onwindow = [this](void (*command)(project::ProjectSession&, const FileCommandContext&)) {
+        return [this, command](const ToolClick&) {
+            if (project::ProjectSession* s = m_windows.current()) command(*s, filecontext());
+        };
+    };
+    route({"miFSaveAs"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) cgcwj(*s, QString(), filecontext());
+    });
+    route({"miFdcwj"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) budgetfile(*s, filecontext());
+    });
+    route({"miFyy"}, onwindow(&reference));
+    route({"miFview"}, onwindow(&preview));
+    route({"miEopen"}, onwindow(&opengrid));
+    route({"miEbc"}, onwindow(&savegrid));
     route({"miFmb"}, [this](const ToolClick&) {
         project::ProjectSession* window = m_windows.current();
         if (!window) return;
@@ -236,15 +261,12 @@ void CommandDispatcher::buildroutes() {
     // Fee files.
     route({"tooljfadd"}, [&libs](const ToolClick&) { call(libs.frmnewjf); });
 
-    // Sheet commands done in the main window (cut, copy, paste and the rest):
-    // the sheet engine's own on the current window, the others through the
-    // hook.
+    // Sheet commands done in the main window (cut, copy, paste and the rest)
+    // on the current window.
     route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde", "miEsetbq",
            "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "tooljfdel"},
-          [this, &apph](const ToolClick& t) {
-              project::ProjectSession* s = m_windows.current();
-              if (s && sheet::runsheetcommand(*s, t.name)) return;
-              call(apph.sheetcommand, t.name);
+          [this](const ToolClick& t) {
+              if (project::ProjectSession* s = m_windows.current()) runsheettool(*s, t.name, {&m_bars, m_port});
           });
 
     // Sheet and item operations.
@@ -338,9 +360,13 @@ void CommandDispatcher::buildroutes() {
     route({"miEfw"}, [this](const ToolClick&) {
         if (m_port) m_port->showonline(m_state.config.chatlink);
     });
-    // The material guide prices: the guide-price window with its tree.
-    route({"midxj", "miExj"}, [this](const ToolClick&) {
-        if (m_port) m_port->showguideprice();
+    // The material guide prices: the guide-price window with its tree, and
+    // the lookup of the current row's material when a window is current.
+    route({"midxj", "miExj"}, [this](const ToolClick& t) {
+        if (project::ProjectSession* s = m_windows.current())
+            runsheettool(*s, t.name, {&m_bars, m_port});
+        else if (m_port)
+            m_port->showguideprice();
     });
 
     // Tools.

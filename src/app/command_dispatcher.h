@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/project_window_port.h"
+
 namespace gj::project {
 class WindowSlots;
 }
@@ -32,8 +34,11 @@ struct ToolClick {
     QString path;  // the recent-file tools' stored path
 };
 
-// The main window's own operations, done by the window.
-class MainWindowPort {
+struct FileCommandContext;
+
+// The main window's own operations, done by the window, and what the sheet
+// and file commands ask of the current project window.
+class MainWindowPort : public ProjectWindowPort {
 public:
     virtual ~MainWindowPort() = default;
     virtual void cascade() = 0;
@@ -99,6 +104,10 @@ public:
     void arrange(Arrangement how);
     // MDIForm1.closecd with the region code and flags of the start-up.
     void closecd(int i, bool on);
+
+    // What the file commands work with: this window's folder, slots, port
+    // and shell, the wizard's folder and the program's save options.
+    FileCommandContext filecontext() const;
 
     // Whether a name has an entry of its own in the routing table.
     bool routes(const QString& name) const { return m_routes.contains(name); }

@@ -392,6 +392,13 @@ void releaseallworkingcopies() {
     keptlocks().clear();
 }
 
+void takeworkingcopy(const project::ProjectSession* session, WorkingCopyLock lock, const QString& path) {
+    Claim& c = heldclaims()[session];
+    c.copy = std::move(lock);
+    c.made = true;
+    retargetproject(session, path);
+}
+
 void retargetproject(const project::ProjectSession* session, const QString& path) {
     const auto it = heldclaims().find(session);
     if (it == heldclaims().end()) return;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 
+#include "app/working_copy.h"
 #include "project/project_open.h"
 
 namespace gj::db {
@@ -110,6 +111,11 @@ void releaseclosedworkingcopies();
 bool holdsworkingcopy(const project::ProjectSession* session);
 // Lets go of every lock this program holds (tests, the program's end).
 void releaseallworkingcopies();
+
+// The window works on another working copy (a save under another name):
+// `lock`, held on the new copy, becomes the window's, the old copy's lock
+// is let go and the lock beside the user's file follows `path`.
+void takeworkingcopy(const project::ProjectSession* session, WorkingCopyLock lock, const QString& path);
 
 // The window's project is now the file `path` (a save under a new name):
 // the lock beside the user's file follows it.

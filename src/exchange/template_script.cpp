@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <optional>
 
 #include "calc/fee_program.h"
 #include "platform/db/database.h"
@@ -78,6 +79,14 @@ BtiResult runbti(const QString& dbpath, const QString& path, const BtiContext& c
     static const QStringList kTables = {QStringLiteral("tjb"), QStringLiteral("jfb"), QStringLiteral("xmb"),
                                         QStringLiteral("zjb")};
     const int count = std::min<int>(lines.size(), kMaxStatements);
+    // The whole script is one transaction: a program that stops half-way
+    // leaves the project as it was, never half set.
+    std::optional<db::Transaction> tx;
+    try {
+        tx.emplace(db);
+    } catch (const std::exception&) {
+        return result;
+    }
     for (int i = 0; i < count; ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -102,6 +111,13 @@ BtiResult runbti(const QString& dbpath, const QString& path, const BtiContext& c
             ++result.failed;
         }
     }
+    try {
+        tx->commit();
+    } catch (const std::exception&) {
+        result.failed += result.run;
+        result.run = 0;
+    }
+    tx.reset();
     db.close();
     return result;
 }

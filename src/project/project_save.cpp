@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
+#include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
 #include "project/file_companions.h"
@@ -100,9 +102,26 @@ void writeproject(ProjectSession& s, const QString& target, bool closing) {
 
 }  // namespace
 
+SaveContext programsaveoptions() {
+    SaveContext c;
+    c.programfolder = files::ProgramFolder::home();
+    c.askfilename = [](const QString& folder) {
+        return common::filedialog(QString(), 2, folder, QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.vxqd|"),
+                                  QStringLiteral("vxqd"), QString());
+    };
+    return c;
+}
+
 SaveHooks& savehooks() {
     static SaveHooks hooks;
     return hooks;
+}
+
+void writeprojectto(ProjectSession& session, const QString& target) {
+    if (!session.projectdb || !session.projectdb->isOpen())
+        throw ProjectError(savefailed(target, QStringLiteral("工程没有打开。")));
+    writesettings(session);
+    copyprojectfile(*session.projectdb, target);
 }
 
 QString projecttitle(const ProjectSession& session) {

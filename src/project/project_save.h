@@ -25,6 +25,10 @@ struct SaveContext {
     std::function<QString(const QString& folder)> askfilename;
 };
 
+// The program's own: its program folder, and the save dialog "另存工程文件"
+// for an untitled project.
+SaveContext programsaveoptions();
+
 struct SaveResult {
     bool ok = false;
     QString path;    // the file written (or that failed)
@@ -49,6 +53,13 @@ SaveHooks& savehooks();
 // open working copy). Shows the error box on a failure. The working copy is
 // never deleted here.
 SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx = {});
+
+// The window's project written to another file (save as): the steps a save
+// takes before writing (mix conversions, sheet order, the page being
+// edited), then the working copy written beside `target`, checked and
+// renamed over it. The working copy and its origin record are left alone.
+// Throws CopyError or ProjectError (file and cause), db::DbError.
+void writeprojectto(ProjectSession& session, const QString& target);
 
 // The file title of the window's project ("未命名工程" while untitled).
 QString projecttitle(const ProjectSession& session);

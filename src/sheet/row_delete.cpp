@@ -27,24 +27,11 @@ constexpr int kCodeCol = 2;
 constexpr int kKindCol = 3;
 constexpr int kNameCol = 4;
 constexpr int kTopRow = 2;
-// How deep the range follows the last child of its end row.
-constexpr int kDescendLimit = 20;
 // Above this many separate places to re-total, the sheet is rolled up once
 // in full instead.
 constexpr int kShortRollups = 20;
 
 bool issheet(int grid) { return grid == 1 || grid == 10 || grid == 19; }
-
-// The end of a range: the row, then its last child, and its last child …
-// while the row has children, at most kDescendLimit times.
-int descendlast(const grid::GridData& g, int row) {
-    for (int n = 0; n < kDescendLimit; ++n) {
-        const int child = g.lastChild(row);
-        if (child <= row) break;
-        row = child;
-    }
-    return row;
-}
 
 bool haschildren(const grid::GridData& g, int row) { return g.lastChild(row) > row; }
 
@@ -297,6 +284,15 @@ std::optional<QString> feetableof(const project::ProjectSession& s, int grid) {
 }
 
 }  // namespace
+
+int descendlast(const grid::GridData& g, int row) {
+    for (int n = 0; n < kDescendLimit; ++n) {
+        const int child = g.lastChild(row);
+        if (child <= row) break;
+        row = child;
+    }
+    return row;
+}
 
 QString deletechildrenquestion(const QString& name, const QString& kind) {
     return QStringLiteral("[是]只删除下层子目,[否]删除[") + name + QStringLiteral("]") + kind +

@@ -20,6 +20,9 @@
 //   not the size of the sheet.
 #include <QString>
 
+namespace gj::grid {
+class GridData;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -37,6 +40,14 @@ inline const QString kLinksRepaired = QStringLiteral("计价表子目关联已�
 QString deletechildrenquestion(const QString& name, const QString& kind);
 // "[是]删除[" name "]" kind "！删除的数据将不能还原!"
 QString deleterowquestion(const QString& name, const QString& kind);
+
+// How deep a range follows the last child of its end row.
+constexpr int kDescendLimit = 20;
+// The end of a range of sheet rows ending at `row`: the row, then its last
+// child, and its last child … while the row has children, at most
+// kDescendLimit times. Deletion, cut and copy all take their rows to here,
+// so a range never leaves the descendants of its last row behind.
+int descendlast(const grid::GridData& g, int row);
 
 struct RowsDeleted {
     int rows = 0;    // table rows deleted

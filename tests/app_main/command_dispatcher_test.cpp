@@ -29,12 +29,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miFnew", {"showwizard 0"}},
         {"miFopen", {"showwizard 1"}},
         {"miFSave", {"save 1"}},
-        {"miFSaveAs", {"cgcwj []"}},
-        {"miFdcwj", {"budgetfile"}},
-        {"miFyy", {"reference"}},
-        {"miFview", {"preview"}},
-        {"miEopen", {"opengrid"}},
-        {"miEbc", {"savegrid"}},
         {"miFExit", {"close main window"}},
         {"miFdc", {"Frmdcbs"}},
         {"miFdcbs", {"Frmdcgdbs"}},
@@ -48,12 +42,9 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"Tooldel", {"deleteunit"}},
         {"Toolname", {"Frmxmname"}},
         {"tooljfadd", {"Frmnewjf"}},
-        {"tooljfdel", {"sheetcommand tooljfdel"}},
-        {"miECut", {"sheetcommand miECut"}},
-        {"miEPaste", {"sheetcommand miEPaste"}},
-        {"miEzjs", {"sheetcommand miEzjs"}},
-        {"miExj", {"Frmzdj"}},
-        {"midxj", {"Frmzdj"}},
+        // With a window the lookup takes the current row's material.
+        {"miExj", {"findjg 1 "}},
+        {"midxj", {"findjg 1 "}},
         {"miEbcde", {"savetouserlib"}},
         {"miEysjs", {"gensitetransport"}},
         {"miEgjjs", {"genrelateditems"}},
@@ -95,6 +86,34 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         click(QString::fromLatin1(c.tool));
         EXPECT_EQ(calls, c.expected) << c.tool;
     }
+}
+
+TEST_F(CommandDispatcherTest, FileAndSheetCommandsWorkOnTheCurrentWindowAndNeedOne) {
+    // Without a window: nothing, but the guide-price window.
+    for (const char* tool : {"miFSaveAs", "miFdcwj", "miFyy", "miFview", "miEopen", "miEbc", "miECopy", "miEzjs"}) {
+        click(QString::fromLatin1(tool));
+        EXPECT_TRUE(calls.isEmpty()) << tool;
+    }
+    click("midxj");
+    EXPECT_EQ(calls, QStringList{"Frmzdj"});
+
+    gj::project::ProjectSession* s = openWindow();
+    ASSERT_NE(s, nullptr);
+    s->projectdb = std::make_unique<gj::db::Database>();
+    s->projectdb->openMemory();
+    gj::project::createprojectdatabase(*s->projectdb);
+    calls.clear();
+    click("miFSaveAs");
+    EXPECT_EQ(calls, QStringList{"dialog 另存工程文件 | " + programFolder() + "/项目文件 | 造价文件|*.vxqd|"});
+    calls.clear();
+    gj::grid::GridData& g = *s->window.mstj(13);
+    g.setRowCount(3);
+    g.setColCount(3);
+    g.setText(2, 1, "规费");
+    g.setCurrentCell(2, 1);
+    s->curgrid = 13;
+    click("miECopy");
+    EXPECT_EQ(calls, QStringList{"clipboard 规费"});
 }
 
 TEST_F(CommandDispatcherTest, EveryToolOfTheBarsIsRoutedOrKnownToDoNothing) {

@@ -68,6 +68,8 @@ public:
     void showdownload() override { *m_log << "Frmdown"; }
     void showonline(const QString& page) override { *m_log << "Frmline " + page; }
     void showguideprice() override { *m_log << "Frmzdj"; }
+    void findguideprice(int lb, const QString& name) override { *m_log << QStringLiteral("findjg %1 %2").arg(lb).arg(name); }
+    void setclipboard(const QString& text) override { *m_log << "clipboard " + text; }
     bool frmdekempty() override { return dekEmpty && *dekEmpty; }
     void frmdekdkdek(const QString& file) override { *m_log << "Frmdek.dkdek " + relative(file); }
     void frmdekemptylists() override { *m_log << "Frmdek.emptylists"; }
@@ -172,13 +174,6 @@ protected:
         auto& a = app::commandhooks();
         a.showwizard = recInt("showwizard");
         a.wizardfolder = [this] { return programFolder() + "/项目文件"; };
-        a.cgcwj = [this](const QString& f) { calls << "cgcwj [" + f + "]"; };
-        a.budgetfile = rec("budgetfile");
-        a.reference = rec("reference");
-        a.preview = rec("preview");
-        a.opengrid = rec("opengrid");
-        a.savegrid = rec("savegrid");
-        a.sheetcommand = recText("sheetcommand");
         app::openprojecthooks().activatewindow = [this](int slot) { calls << QStringLiteral("activate %1").arg(slot); };
 
         auto& p = project::commandhooks();

@@ -9,6 +9,8 @@
 //   race HOME FILE GO EDITS         wait for the file GO, open FILE, then
 //                                   commit EDITS rows one by one, wait for
 //                                   the file GO.stop and stop without closing
+//   saveas HOME FILE TARGET MARK    open FILE, set 标记 to MARK and save it
+//                                   as TARGET (另存为)
 //   hold HOME FILE                  open FILE and wait to be killed
 //   hang DATABASE COMMITTED PENDING commit rows to 标记 rows of xtxx, then
 //                                   wait inside a transaction that has
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/file_commands.h"
 #include "app/open_project.h"
 #include "app/working_copy.h"
 #include "platform/db/database.h"
@@ -101,6 +104,21 @@ int session(const QString& home, const QString& file, const QString& mark) {
     return 0;
 }
 
+int saveas(const QString& home, const QString& file, const QString& target, const QString& mark) {
+    Opened o;
+    if (!openproject(o, home, file)) return 2;
+    project::ProjectSession& s = *o.session;
+    project::writextxx(*s.projectdb, QStringLiteral("标记"), mark);
+    app::FileCommandContext ctx;
+    ctx.programfolder = home;
+    ctx.windows = &o.windows;
+    ctx.save = {home, {}};
+    say(QStringLiteral("phase saveas"));
+    if (app::cgcwj(s, target, ctx) != app::SaveAsOutcome::Renamed) return 4;
+    say(QStringLiteral("done"));
+    std::_Exit(0);  // the window stays open: nothing is closed
+}
+
 int race(const QString& home, const QString& file, const QString& go, int edits) {
     for (int i = 0; i < 10000 && !QFileInfo::exists(go); ++i) QThread::usleep(500);
     Opened o;
@@ -153,11 +171,15 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return race(a[2], a[3], a[4], a[5].toInt());
     }
+    if (a.size() >= 6 && a[1] == QLatin1String("saveas")) {
+        files::ProgramFolder::setHome(a[2]);
+        return saveas(a[2], a[3], a[4], a[5]);
+    }
     if (a.size() >= 4 && a[1] == QLatin1String("hold")) {
         files::ProgramFolder::setHome(a[2]);
         return hold(a[2], a[3]);
     }
     if (a.size() >= 5 && a[1] == QLatin1String("hang")) return hang(a[2], a[3].toInt(), a[4].toInt());
-    std::fputs("usage: project_process session|race|hold|hang ...\n", stderr);
+    std::fputs("usage: project_process session|saveas|race|hold|hang ...\n", stderr);
     return 64;
 }

@@ -234,6 +234,8 @@ def write_region(root):
     s.rows("filegl", ["dek", "jjlb", "file", "gclb", "dqlb"], [
         ("演示建筑装饰定额", 1, "演示清单计价", "一类|二类|三类", ""),
         ("演示建筑装饰定额", 1, "演示定额预算", "一类|二类|三类", ""),
+        # The budget template a budget file of a bill project takes (模板文件/演示定额预算.jrys).
+        ("演示建筑装饰定额", 3, "演示定额预算", "", ""),
     ])
     # The project list offered with the demo library and the template that
     # goes with it (no classes of its own: the wizard keeps the region's).

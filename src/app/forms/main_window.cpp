@@ -1,6 +1,12 @@
 #include "app/forms/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -11,7 +17,10 @@
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
+#include "app/file_open_dialog.h"
+#include "app/forms/frmbat.h"
 #include "app/forms/frmdown.h"
+#include "app/forms/frmfs.h"
 #include "app/forms/frmline.h"
 #include "app/forms/frmxtxx.h"
 #include "app/forms/frmzdj.h"
@@ -22,6 +31,10 @@
 #include "calc/command_hooks.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "exchange/forms/frmgcl.h"
+#include "platform/grid/grid_view.h"
+#include "prices/forms/frmbczc.h"
+#include "reports/forms/frmview.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
 #include "platform/common/clock.h"
@@ -249,6 +262,113 @@ QString MainWindow::frmdektag() { return librarywindows::frmdek(this, m_home)->e
 void MainWindow::setfrmdektag(const QString& text) { librarywindows::frmdek(this, m_home)->engine().tag = text; }
 bool MainWindow::frmjgempty() { return librarywindows::frmjg(this)->chaptersempty(); }
 void MainWindow::frmjgdkdek(const QString& file) { librarywindows::frmjg(this)->dkdek(file); }
+
+// ---------------------------------------------------------------------------
+// The current project window for the sheet and file commands
+
+namespace {
+
+project::Fortb* fortbof(project::ProjectSession& session) { return project::Fortb::windowof(&session); }
+
+// The position of an item in the tree's pre-order, counted from 1.
+int preorderindex(QTreeWidget* tree, QTreeWidgetItem* wanted) {
+    int n = 0;
+    std::function<bool(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        ++n;
+        if (item == wanted) return true;
+        for (int i = 0; i < item->childCount(); ++i)
+            if (walk(item->child(i))) return true;
+        return false;
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (walk(tree->topLevelItem(i))) return n;
+    return 0;
+}
+
+}  // namespace
+
+void MainWindow::clearedittext(project::ProjectSession& session, int grid) {
+    project::Fortb* w = fortbof(session);
+    grid::GridView* view = w ? w->mstj(grid) : nullptr;
+    if (!view) return;
+    // The cell editor is the line edit inside the grid that has the focus.
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && view->isAncestorOf(editor))
+        editor->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+             combo && combo->isEditable() && view->isAncestorOf(combo))
+        combo->setEditText(QString());
+}
+
+void MainWindow::setclipboard(const QString& text) { QApplication::clipboard()->setText(text); }
+
+int MainWindow::infonodeindex(project::ProjectSession& session) {
+    project::Fortb* w = fortbof(session);
+    QTreeWidget* tree = w ? w->tree1(0) : nullptr;
+    return tree && tree->currentItem() ? preorderindex(tree, tree->currentItem()) : 0;
+}
+
+std::optional<FeeFileItem> MainWindow::selectedfeefile(project::ProjectSession& session) {
+    project::Fortb* w = fortbof(session);
+    auto* list = w ? w->findChild<QListWidget*>(QStringLiteral("ListView2")) : nullptr;
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item) return std::nullopt;
+    return FeeFileItem{item->data(Qt::UserRole).toInt(), item->text()};
+}
+
+void MainWindow::removeselectedfeefile(project::ProjectSession& session) {
+    project::Fortb* w = fortbof(session);
+    auto* list = w ? w->findChild<QListWidget*>(QStringLiteral("ListView2")) : nullptr;
+    if (list && list->currentItem()) delete list->takeItem(list->currentRow());
+}
+
+void MainWindow::showaddmaterial(project::ProjectSession& session, const prices::MaterialEntry& entry) {
+    prices::Frmbczc dialog(session, entry, this);
+    dialog.exec();
+}
+
+void MainWindow::findguideprice(int lb, const QString& name) {
+    if (Frmzdj* w = Frmzdj::showwindow(online(), this)) w->findjg(lb, name);
+}
+
+QString MainWindow::feefilecombotext(project::ProjectSession& session) {
+    project::Fortb* w = fortbof(session);
+    auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)")) : nullptr;
+    return combo ? combo->currentText() : QString();
+}
+
+void MainWindow::setfeefilecombotext(project::ProjectSession& session, const QString& text) {
+    project::Fortb* w = fortbof(session);
+    if (auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)")) : nullptr)
+        combo->setCurrentText(text);
+}
+
+void MainWindow::projectrenamed(project::ProjectSession& session) {
+    project::Fortb* w = fortbof(session);
+    if (!w) return;
+    w->syncunittree();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->setWindowTitle(session.projectpath);
+}
+
+void MainWindow::showimport(project::ProjectSession&) {
+    exchange::Frmgcl* dialog = exchange::Frmgcl::instance(this);
+    dialog->showsource();
+    dialog->exec();
+}
+
+void MainWindow::showpreview(project::ProjectSession&, const reports::ProjectReport& report) {
+    reports::Frmview view(report, this);
+    view.exec();
+}
+
+void MainWindow::showopenfile(project::ProjectSession& session, FileOpenDialog& dialog) {
+    Frmfs form(session, dialog, this, this);
+    form.exec();
+}
+
+void MainWindow::showbatchfiles(project::ProjectSession& session) {
+    Frmbat form(session, m_home, this);
+    form.exec();
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area->viewport() && event->type() == QEvent::MouseButtonPress)

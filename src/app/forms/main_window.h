@@ -66,6 +66,22 @@ public:
     void setfrmdektag(const QString& text) override;
     bool frmjgempty() override;
     void frmjgdkdek(const QString& file) override;
+    // ProjectWindowPort: the current project window's controls and the
+    // dialogs of the sheet and file commands.
+    void clearedittext(project::ProjectSession& session, int grid) override;
+    void setclipboard(const QString& text) override;
+    int infonodeindex(project::ProjectSession& session) override;
+    std::optional<FeeFileItem> selectedfeefile(project::ProjectSession& session) override;
+    void removeselectedfeefile(project::ProjectSession& session) override;
+    void showaddmaterial(project::ProjectSession& session, const prices::MaterialEntry& entry) override;
+    void findguideprice(int lb, const QString& name) override;
+    QString feefilecombotext(project::ProjectSession& session) override;
+    void setfeefilecombotext(project::ProjectSession& session, const QString& text) override;
+    void projectrenamed(project::ProjectSession& session) override;
+    void showimport(project::ProjectSession& session) override;
+    void showpreview(project::ProjectSession& session, const reports::ProjectReport& report) override;
+    void showopenfile(project::ProjectSession& session, FileOpenDialog& dialog) override;
+    void showbatchfiles(project::ProjectSession& session) override;
 
     // What the online windows and the version check work with: the
     // program's state and folder, the downloader, this window's shell and

@@ -249,15 +249,7 @@ void Fortb::installcommandhooks() {
     installinfopagehooks();
 }
 
-SaveContext Fortb::saveoptions() {
-    SaveContext c;
-    c.programfolder = files::ProgramFolder::home();
-    c.askfilename = [](const QString& folder) {
-        return common::filedialog(QString(), 2, folder, QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.vxqd|"),
-                               QStringLiteral("vxqd"), QString());
-    };
-    return c;
-}
+SaveContext Fortb::saveoptions() { return programsaveoptions(); }
 
 QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }
 grid::GridView* Fortb::mstj(int n) const { return n >= 0 && n < 20 ? m_mstj[size_t(n)] : nullptr; }

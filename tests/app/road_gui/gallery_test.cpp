@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 
@@ -28,6 +29,8 @@
 #include "app/forms/desktop_look.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "platform/grid/grid_file.h"
+#include "project/project_session.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "sheet/row_engine_services.h"
 #include "platform/ui/window_fit.h"
@@ -267,6 +270,38 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
                [&](QWidget* w) {
                    expectwhole(w);
                    shoot(w, QStringLiteral("07_about"));
+               });
+
+    // 打开 on the fee summary: a fee file of the library's own folder in
+    // the open-file dialog's preview.
+    project::ProjectSession& session = window()->session();
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    session.curgrid = 13;
+    const QString fees = test::programFolder() + QStringLiteral("/取费文件/演示建筑装饰定额");
+    QDir().mkpath(fees);
+    ASSERT_TRUE(grid::saveGridFile(*session.window.mstj(13), fees + QStringLiteral("/一类工程.vxjf")));
+    whilemodal([&] { click(QStringLiteral("miEopen")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   EXPECT_EQ(w->windowTitle(), QStringLiteral("打开取费文件"));
+                   // The folder tree reads the folders in the background.
+                   auto* tree = w->findChild<QTreeView*>(QStringLiteral("Dir1"));
+                   ASSERT_TRUE(tree);
+                   EXPECT_TRUE(QTest::qWaitFor(
+                       [&] { return tree->currentIndex().isValid() && tree->isExpanded(tree->currentIndex().parent()); },
+                       5000));
+                   shoot(w, QStringLiteral("10_open_file"));
+               });
+    // The template scripts of 模板文件.
+    whilemodal([&] { main()->showbatchfiles(session); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   if (auto* list = w->findChild<QListWidget*>(QStringLiteral("List1"))) {
+                       EXPECT_GT(list->count(), 0);
+                       list->setCurrentRow(0);
+                   }
+                   shoot(w, QStringLiteral("11_batch_files"));
                });
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }

@@ -388,4 +388,69 @@ TEST(KilledProcess, AtSpreadMomentsOfOpeningSavingAndClosingTheUsersFileIsOldOrN
     EXPECT_TRUE(namesin(home).filter(QStringLiteral("~$")).isEmpty()) << namesin(home).join(' ').toStdString();
 }
 
+// ---- save as, killed while it writes ----
+
+TEST(KilledProcess, SaveAsKilledAtSpreadMomentsLeavesTheTargetOldOrNewAndTheOpenFileAlone) {
+    const QString folder = test::tempDir();
+    const QString user = makeproject(folder + QStringLiteral("/源工程.vxqd"), 20000);
+    const QString target = makeproject(folder + QStringLiteral("/目标.vxqd"), 10);
+    const QString home = test::tempDir();
+
+    // One whole run tells how long the save as takes here.
+    qint64 length = 0;
+    {
+        const QString scratch = folder + QStringLiteral("/试写.vxqd");
+        Child c({QStringLiteral("saveas"), home, user, scratch, QStringLiteral("s0")});
+        const qint64 start = c.waitfor(QStringLiteral("phase saveas"));
+        const qint64 done = c.waitfor(QStringLiteral("done"));
+        ASSERT_EQ(c.finish(), 0) << c.output().toStdString();
+        ASSERT_TRUE(start >= 0 && done > start) << c.output().toStdString();
+        length = done - start;
+        EXPECT_EQ(stateof(scratch).mark, QStringLiteral("s0"));
+        EXPECT_EQ(stateof(scratch).rows, 20000);
+        QFile::remove(scratch);
+        app::cleanprogramfolder(home);
+        std::printf("save as: %lld ms\n", length);
+    }
+
+    for (int k = 0; k < 8; ++k) {
+        const double at = (k + 0.5) / 8;
+        SCOPED_TRACE(QStringLiteral("kill %1 at %2 of the save as").arg(k).arg(at).toStdString());
+        const QString mark = QStringLiteral("s%1").arg(k + 1);
+        {
+            Child c({QStringLiteral("saveas"), home, user, target, mark});
+            const qint64 start = c.waitfor(QStringLiteral("phase saveas"));
+            ASSERT_GE(start, 0) << c.output().toStdString();
+            const qint64 when = start + qint64(double(length) * at);
+            while (c.running() && c.now() < when) c.pump(1);
+            c.kill();
+            for (const QString& line : c.lines())
+                EXPECT_FALSE(line.startsWith(QStringLiteral("question")) || line.startsWith(QStringLiteral("tell")))
+                    << line.toStdString();
+        }
+        // The target is a whole project, the old one or the saved one; the
+        // file that was open is untouched.
+        const FileState t = stateof(target);
+        std::printf("kill %d: target %s\n", k, t.mark == mark ? "new" : "old");
+        EXPECT_TRUE(t.whole);
+        EXPECT_TRUE((t.mark == QStringLiteral("原始") && t.rows == 10) || (t.mark == mark && t.rows == 20000))
+            << t.mark.toStdString() << " " << t.rows;
+        const FileState u = stateof(user);
+        EXPECT_TRUE(u.whole);
+        EXPECT_EQ(u.mark, QStringLiteral("原始"));
+        // The next start leaves no temporary file beside either file (a lock
+        // file of a killed program holds nothing and stays).
+        app::cleanprogramfolder(home);
+        project::removeleftoversin(folder);
+        QStringList left = namesin(folder);
+        left.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".lock")); });
+        EXPECT_EQ(left, (QStringList{QStringLiteral("源工程.vxqd"), QStringLiteral("目标.vxqd")}))
+            << namesin(folder).join(' ').toStdString();
+        // Put the target back to the old file for the next kill.
+        QFile::remove(target);
+        makeproject(target, 10);
+    }
+}
+
 }  // namespace
+

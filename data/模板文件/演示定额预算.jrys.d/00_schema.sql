@@ -1,0 +1,4 @@
+-- 演示定额预算.jrys: the budget template of the demo quota library (filegl jjlb 3), applied to each unit of a
+-- budget file made from a bill project. Demo data.
+-- The tables come from the program's own creation routine (versions rows included).
+-- gujia:schema project

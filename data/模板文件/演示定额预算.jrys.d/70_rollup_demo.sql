@@ -1,0 +1,2 @@
+-- 演示定额预算.jrys: the rows of the quota-budget demo template. Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/70_rollup_demo.sql

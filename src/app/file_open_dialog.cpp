@@ -1,0 +1,146 @@
+#include "app/file_open_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/project_window_port.h"
+#include "calc/fee_display.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/files/file_list.h"
+#include "platform/grid/grid_file.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+
+namespace gj::app {
+
+namespace {
+
+const QList<TableFileKind>& kinds() {
+    static const QList<TableFileKind> k = {
+        {6, 1, QStringLiteral("vxzj"), QStringLiteral("子目取费文件|*.vxzj|"), QStringLiteral("另存为子目取费文件"),
+         QStringLiteral("打开子目取费文件"), QStringLiteral("子目取费")},
+        {11, 3, QStringLiteral("vxcs"), QStringLiteral("措施项目|*.vxcs|"), QStringLiteral("另存措施文件"),
+         QStringLiteral("打开措施文件"), QStringLiteral("措施文件")},
+        {11, 3, QStringLiteral("vxqt"), QStringLiteral("其他项目|*.vxqt|"), QStringLiteral("另存其他项目"),
+         QStringLiteral("打开其他项目文件"), QStringLiteral("措施文件")},
+        {13, 5, QStringLiteral("vxjf"), QStringLiteral("取费文件|*.vxjf|"), QStringLiteral("另存取费文件"),
+         QStringLiteral("打开取费文件"), QStringLiteral("取费文件")},
+        {18, 6, QStringLiteral("xmb"), QStringLiteral("项目表|*.xmb|"), QStringLiteral("另存项目表"),
+         QStringLiteral("打开项目表"), QStringLiteral("取费文件")},
+    };
+    return k;
+}
+
+}  // namespace
+
+std::optional<TableFileKind> tablefilekind(int grid, int feetablekind) {
+    switch (grid) {
+    case 6:
+        return kinds().at(0);
+    case 11:
+        return kinds().at(feetablekind == 1 ? 1 : 2);
+    case 13:
+        return kinds().at(3);
+    case 18:
+        return kinds().at(4);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TableFileKind> tablefilekindofpattern(const QString& pattern) {
+    for (const TableFileKind& k : kinds())
+        if (pattern.compare(k.pattern(), Qt::CaseInsensitive) == 0) return k;
+    return std::nullopt;
+}
+
+FileOpenDialog::FileOpenDialog(files::FileList& list) : m_list(list), m_preview(std::make_unique<grid::GridData>()) {}
+
+FileOpenDialog& frmfs() {
+    static FileOpenDialog dialog(files::file1());
+    return dialog;
+}
+
+void FileOpenDialog::setup(const QString& text, const QString& pattern, const QString& folder) {
+    caption = text;
+    m_list.setpattern(pattern);
+    m_list.setpath(folder);
+}
+
+void FileOpenDialog::setfolder(const QString& folder) { m_list.setpath(folder); }
+
+bool FileOpenDialog::clickfile(int index) {
+    const QString path = m_list.filepath(index);
+    if (path.isEmpty()) return false;
+    m_list.setlistindex(index);
+    grid::GridData::Content content;
+    const grid::GridFileResult r = grid::readGridFile(path, content);
+    if (!r) {
+        ui::tell(r.message, ui::Style::Exclamation);
+        return false;
+    }
+    m_preview->setContent(content);
+    bool outlined = false;
+    for (int row = m_preview->fixedRows(); row < m_preview->rowCount() && !outlined; ++row)
+        outlined = m_preview->isNode(row);
+    if (m_preview->rowCount() >= 3 && !outlined) calc::outlinebynumbering(*m_preview);
+    if (m_preview->rowCount() > m_preview->fixedRows())
+        m_preview->setCurrentCell(m_preview->fixedRows(), std::min(1, m_preview->colCount() - 1));
+    return true;
+}
+
+void FileOpenDialog::outlineout() {
+    grid::GridData& g = *m_preview;
+    const int r = g.currentRow();
+    if (!g.isNode(r) || g.outlineLevel(r) <= 0) return;
+    g.setOutlineLevel(r, g.outlineLevel(r) - 1);
+}
+
+void FileOpenDialog::outlinein() {
+    grid::GridData& g = *m_preview;
+    const int r = g.currentRow();
+    if (!g.isNode(r)) return;
+    g.setOutlineLevel(r, g.outlineLevel(r) + 1);
+}
+
+void FileOpenDialog::moveup() {
+    grid::GridData& g = *m_preview;
+    const int r = g.nodeOf(g.currentRow());
+    const int prev = r >= 0 ? g.previousSibling(r) : -1;
+    if (prev < 0) return;
+    const int col = g.currentCol();
+    g.moveRows(r, g.subtreeEnd(r) - r + 1, prev);
+    g.setCurrentCell(prev, col);
+}
+
+void FileOpenDialog::movedown() {
+    grid::GridData& g = *m_preview;
+    const int r = g.nodeOf(g.currentRow());
+    const int next = r >= 0 ? g.nextSibling(r) : -1;
+    if (next < 0) return;
+    const int count = g.subtreeEnd(r) - r + 1;
+    const int dest = g.subtreeEnd(next) + 1;
+    const int col = g.currentCol();
+    g.moveRows(r, count, dest);
+    g.setCurrentCell(dest - count, col);
+}
+
+bool FileOpenDialog::accept(project::ProjectSession& s, ProjectWindowPort* port) {
+    const std::optional<TableFileKind> kind = tablefilekindofpattern(m_list.pattern());
+    const std::optional<TableFileKind> shown = tablefilekind(s.curgrid, s.feetablekind);
+    // A table file goes only into a grid of its own kind.
+    if (!kind || !shown || shown->grid != kind->grid) {
+        ui::tell(kWrongTableFile, ui::Style::Information);
+        return false;
+    }
+    grid::GridData* target = s.window.mstj(kind->grid);
+    if (!target) return false;
+    grid::copyGrid(*m_preview, *target, true);
+    if (kind->extension == QLatin1String("vxjf") && port) {
+        const QString file = m_list.name(m_list.listindex());
+        port->setfeefilecombotext(s, common::filetitle(file));
+    }
+    return true;
+}
+
+}  // namespace gj::app
