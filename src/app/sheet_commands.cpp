@@ -61,6 +61,27 @@ void press(project::ProjectSession& s, Panel panel, int index) {
     }
 }
 
+// The detail grids of the sheet tabs delete and insert through their
+// panels' buttons.
+struct PanelButtons {
+    int grid;
+    Panel panel;
+    int remove;  // 删除(&D), 删除行(&D), 删除项目
+    int insert;  // 插入(&A), 插入下级, 增加项目, 插入行(&I)
+};
+constexpr PanelButtons kPanelButtons[] = {
+    {4, Panel::Command1, 3, 28}, {6, Panel::Command1, 17, 16}, {8, Panel::Cmdqd, 5, 4}, {9, Panel::Command1, 6, 5}};
+
+// Presses the button of the current grid's panel; false for a grid without.
+bool presspanel(project::ProjectSession& s, bool insert) {
+    for (const PanelButtons& b : kPanelButtons)
+        if (b.grid == s.curgrid) {
+            press(s, b.panel, insert ? b.insert : b.remove);
+            return true;
+        }
+    return false;
+}
+
 // ---- cut, copy, paste ----
 
 void cutcopy(project::ProjectSession& s, bool cut, const SheetCommandContext& ctx) {
@@ -102,22 +123,8 @@ void deletecommand(project::ProjectSession& s, const SheetCommandContext& ctx) {
     }
     sheet::RowsDeleted r;
     if (onsheettab(s)) {
-        switch (s.curgrid) {
-        case 4:
-            press(s, Panel::Command1, 3);  // 删除(&D)
-            return;
-        case 6:
-            press(s, Panel::Command1, 17);  // 删除行(&D)
-            return;
-        case 8:
-            press(s, Panel::Cmdqd, 5);  // 删除项目
-            return;
-        case 9:
-            press(s, Panel::Command1, 6);  // 删除行(&D)
-            return;
-        default:
-            r = sheet::deleterows(s, 1, s.cursheet);
-        }
+        if (presspanel(s, false)) return;
+        r = sheet::deleterows(s, 1, s.cursheet);
     } else if (s.window.uppertab == 0) {
         // Only the side-table pages of the information tree hold rows.
         if (!ctx.port || ctx.port->infonodeindex(s) < 9) return;
@@ -129,24 +136,7 @@ void deletecommand(project::ProjectSession& s, const SheetCommandContext& ctx) {
 }
 
 void insertcommand(project::ProjectSession& s) {
-    if (onsheettab(s)) {
-        switch (s.curgrid) {
-        case 4:
-            press(s, Panel::Command1, 28);  // 插入(&A)
-            return;
-        case 6:
-            press(s, Panel::Command1, 16);  // 插入下级
-            return;
-        case 8:
-            press(s, Panel::Cmdqd, 4);  // 增加项目
-            return;
-        case 9:
-            press(s, Panel::Command1, 5);  // 插入行(&I)
-            return;
-        default:
-            break;
-        }
-    }
+    if (onsheettab(s) && presspanel(s, true)) return;
     sheet::runsheetcommand(s, QStringLiteral("miEinsert"));
 }
 
