@@ -385,9 +385,14 @@ TEST_F(DemoData, RegionFile) {
             << list.toStdString();
     EXPECT_EQ(column(*sys, QStringLiteral("select file from filegl where dek='演示建筑装饰定额' and jjlb=1")),
               (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算")}));
-    EXPECT_EQ(column(*sys, QStringLiteral("select distinct gclb from filegl")), QStringList{QStringLiteral("一类|二类|三类")});
-    for (const QString& t : column(*sys, QStringLiteral("select file from filegl")))
+    EXPECT_EQ(column(*sys, QStringLiteral("select distinct gclb from filegl where jjlb=1")),
+              QStringList{QStringLiteral("一类|二类|三类")});
+    for (const QString& t : column(*sys, QStringLiteral("select file from filegl where jjlb=1")))
         EXPECT_TRUE(QFileInfo::exists(built(QStringLiteral("模板文件/") + t + QStringLiteral(".vxqd")))) << t.toStdString();
+    // The budget template a budget file of a bill project takes.
+    EXPECT_EQ(column(*sys, QStringLiteral("select file from filegl where dek='演示建筑装饰定额' and jjlb=3")),
+              QStringList{QStringLiteral("演示定额预算")});
+    EXPECT_TRUE(QFileInfo::exists(built(QStringLiteral("模板文件/演示定额预算.jrys"))));
     const QStringList names = column(*sys, QStringLiteral("select syid from dqmc"));
     for (const QString& bh : column(*qdk, QStringLiteral("select bh from qdxm"))) {
         EXPECT_TRUE(names.contains(bh.left(4))) << bh.toStdString();
