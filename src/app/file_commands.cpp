@@ -10,6 +10,7 @@
 #include "app/open_project.h"
 #include "app/project_window_port.h"
 #include "app/working_copy.h"
+#include "calc/fee_grid_files.h"
 #include "calc/fee_tables.h"
 #include "exchange/project_import.h"
 #include "exchange/template_script.h"
@@ -445,15 +446,14 @@ void reference(project::ProjectSession& s, const FileCommandContext& ctx) {
 
 void savegrid(project::ProjectSession& s, const FileCommandContext& ctx) {
     if (!hasproject(s)) return;
-    const std::optional<TableFileKind> kind = tablefilekind(s.curgrid, s.feetablekind);
-    if (!kind) return;
+    const calc::FeeGridFileKind* kind = calc::feegridfilekindofgrid(s.curgrid, s.feetablekind);
     const grid::GridData* g = s.window.mstj(s.curgrid);
-    if (!g) return;
+    if (!kind || !g) return;
     const QString name = s.curgrid == 13 && ctx.port ? ctx.port->feefilecombotext(s) : QString();
     const QString folder = folderin(ctx.programfolder, kind->folder);
     QDir().mkpath(folder);
     const QString file =
-        common::filedialog(name, 2, folder, kind->savetitle, kind->savefilter, kind->extension, kind->extension);
+        common::filedialog(name, 2, folder, kind->savetitle, kind->filter, kind->extension, kind->extension);
     if (file.isEmpty()) return;
     const grid::GridFileResult r = grid::saveGridFile(*g, file);
     if (!r) ui::tell(r.message, ui::Style::Exclamation);
@@ -462,20 +462,13 @@ void savegrid(project::ProjectSession& s, const FileCommandContext& ctx) {
 void opengrid(project::ProjectSession& s, const FileCommandContext& ctx) {
     if (!hasproject(s)) return;
     FileOpenDialog& dialog = frmfs();
-    if (const std::optional<TableFileKind> kind = tablefilekind(s.curgrid, s.feetablekind)) {
-        QString folder = folderin(ctx.programfolder, kind->folder);
-        if (s.curgrid == 13) {
-            // The fee files of the window's quota library, when it has any.
-            const auto own = files::ProgramFolder::inside(folder, s.quotalibname);
-            files::FileList probe;
-            probe.setpattern(kind->pattern());
-            if (own && !s.quotalibname.isEmpty()) probe.setpath(*own);
-            if (probe.count() > 0) folder = *own;
-        }
-        dialog.setup(kind->opencaption, kind->pattern(), folder);
-    } else {
+    const calc::FeeGridFileKind* kind = calc::feegridfilekindofgrid(s.curgrid, s.feetablekind);
+    // The fee files of the window's quota library come first, when it has any.
+    const std::optional<QString> folder = kind ? calc::feegridfolder(*kind, s.quotalibname) : std::nullopt;
+    if (kind && folder)
+        dialog.setup(kind->opentitle, QStringLiteral("*.") + kind->extension, *folder);
+    else
         dialog.list().refresh();
-    }
     if (dialog.list().count() > 0) dialog.clickfile(0);
     if (ctx.port) ctx.port->showopenfile(s, dialog);
 }

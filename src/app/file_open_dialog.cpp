@@ -5,6 +5,7 @@
 
 #include "app/project_window_port.h"
 #include "calc/fee_display.h"
+#include "calc/fee_grid_files.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/files/file_list.h"
 #include "platform/grid/grid_file.h"
@@ -12,47 +13,6 @@
 #include "project/project_session.h"
 
 namespace gj::app {
-
-namespace {
-
-const QList<TableFileKind>& kinds() {
-    static const QList<TableFileKind> k = {
-        {6, 1, QStringLiteral("vxzj"), QStringLiteral("子目取费文件|*.vxzj|"), QStringLiteral("另存为子目取费文件"),
-         QStringLiteral("打开子目取费文件"), QStringLiteral("子目取费")},
-        {11, 3, QStringLiteral("vxcs"), QStringLiteral("措施项目|*.vxcs|"), QStringLiteral("另存措施文件"),
-         QStringLiteral("打开措施文件"), QStringLiteral("措施文件")},
-        {11, 3, QStringLiteral("vxqt"), QStringLiteral("其他项目|*.vxqt|"), QStringLiteral("另存其他项目"),
-         QStringLiteral("打开其他项目文件"), QStringLiteral("措施文件")},
-        {13, 5, QStringLiteral("vxjf"), QStringLiteral("取费文件|*.vxjf|"), QStringLiteral("另存取费文件"),
-         QStringLiteral("打开取费文件"), QStringLiteral("取费文件")},
-        {18, 6, QStringLiteral("xmb"), QStringLiteral("项目表|*.xmb|"), QStringLiteral("另存项目表"),
-         QStringLiteral("打开项目表"), QStringLiteral("取费文件")},
-    };
-    return k;
-}
-
-}  // namespace
-
-std::optional<TableFileKind> tablefilekind(int grid, int feetablekind) {
-    switch (grid) {
-    case 6:
-        return kinds().at(0);
-    case 11:
-        return kinds().at(feetablekind == 1 ? 1 : 2);
-    case 13:
-        return kinds().at(3);
-    case 18:
-        return kinds().at(4);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<TableFileKind> tablefilekindofpattern(const QString& pattern) {
-    for (const TableFileKind& k : kinds())
-        if (pattern.compare(k.pattern(), Qt::CaseInsensitive) == 0) return k;
-    return std::nullopt;
-}
 
 FileOpenDialog::FileOpenDialog(files::FileList& list) : m_list(list), m_preview(std::make_unique<grid::GridData>()) {}
 
@@ -126,8 +86,8 @@ void FileOpenDialog::movedown() {
 }
 
 bool FileOpenDialog::accept(project::ProjectSession& s, ProjectWindowPort* port) {
-    const std::optional<TableFileKind> kind = tablefilekindofpattern(m_list.pattern());
-    const std::optional<TableFileKind> shown = tablefilekind(s.curgrid, s.feetablekind);
+    const calc::FeeGridFileKind* kind = calc::feegridfilekind(m_list.pattern());
+    const calc::FeeGridFileKind* shown = calc::feegridfilekindofgrid(s.curgrid, s.feetablekind);
     // A table file goes only into a grid of its own kind.
     if (!kind || !shown || shown->grid != kind->grid) {
         ui::tell(kWrongTableFile, ui::Style::Information);
@@ -136,11 +96,9 @@ bool FileOpenDialog::accept(project::ProjectSession& s, ProjectWindowPort* port)
     grid::GridData* target = s.window.mstj(kind->grid);
     if (!target) return false;
     grid::copyGrid(*m_preview, *target, true);
-    if (kind->extension == QLatin1String("vxjf") && port) {
-        const QString file = m_list.name(m_list.listindex());
-        port->setfeefilecombotext(s, common::filetitle(file));
-    }
-    return true;
+    if (kind->extension == QLatin1String("vxjf") && port)
+        port->setfeefilecombotext(s, common::filetitle(m_list.name(m_list.listindex())));
+    return calc::openfilename(s, kind->kind);
 }
 
 }  // namespace gj::app

@@ -20,27 +20,6 @@ namespace gj::app {
 
 class ProjectWindowPort;
 
-// A kind of table file: the grid it belongs to and the texts of its
-// commands (the open caption, the save filter and title), its extension and
-// its folder in the program folder.
-struct TableFileKind {
-    int grid = 0;
-    int openkind = 0;  // the table the file is stored into (openfilename)
-    QString extension;  // without point
-    QString savefilter;
-    QString savetitle;
-    QString opencaption;
-    QString folder;
-    QString pattern() const { return QStringLiteral("*.") + extension; }
-};
-
-// The kind of the current grid: 6 sub-item fee program, 11 measure items
-// (feetablekind 1) or other items, 13 fee summary, 18 project summary;
-// nothing for any other grid.
-std::optional<TableFileKind> tablefilekind(int grid, int feetablekind);
-// The kind a file list pattern ("*.vxjf") stands for.
-std::optional<TableFileKind> tablefilekindofpattern(const QString& pattern);
-
 class FileOpenDialog {
 public:
     explicit FileOpenDialog(files::FileList& list);
@@ -67,9 +46,10 @@ public:
 
     // OK: the preview into the project window's grid of the file's kind
     // (the grid keeps at least its former columns), then stored into its
-    // table; a fee file (.vxjf) also names the fee-file combo. A file whose
-    // kind is not that of the grid the user works in is not taken, and the
-    // user is told. True when the grid took the file.
+    // table (calc::openfilename); a fee file (.vxjf) first names the
+    // fee-file combo. A file whose kind is not that of the grid the user
+    // works in is not taken, and the user is told. True when the table took
+    // the file.
     bool accept(project::ProjectSession& session, ProjectWindowPort* port);
 
 private:

@@ -294,29 +294,6 @@ TEST_F(FileCommands, TheImportDialogAsksForItsFileOnceAndShowsItsUnits) {
 
 // ---- table files ----
 
-TEST(TableFileKinds, EachGridHasItsFileKind) {
-    struct Case {
-        int grid, feetablekind;
-        const char* extension;
-        const char* folder;
-        const char* caption;
-    };
-    const QList<Case> cases = {
-        {6, 1, "vxzj", "子目取费", "打开子目取费文件"},     {11, 1, "vxcs", "措施文件", "打开措施文件"},
-        {11, 2, "vxqt", "措施文件", "打开其他项目文件"}, {13, 1, "vxjf", "取费文件", "打开取费文件"},
-        {18, 1, "xmb", "取费文件", "打开项目表"},
-    };
-    for (const Case& c : cases) {
-        const auto k = app::tablefilekind(c.grid, c.feetablekind);
-        ASSERT_TRUE(k) << c.grid;
-        EXPECT_EQ(k->extension, QString::fromLatin1(c.extension));
-        EXPECT_EQ(k->folder, QString::fromUtf8(c.folder));
-        EXPECT_EQ(k->opencaption, QString::fromUtf8(c.caption));
-        EXPECT_EQ(app::tablefilekindofpattern(k->pattern())->grid, c.grid);
-    }
-    for (int grid : {1, 2, 10, 12}) EXPECT_FALSE(app::tablefilekind(grid, 1)) << grid;
-}
-
 TEST_F(FileCommands, AFeeSummarySavedAsAFileOpensBackIntoItsGridAndNamesTheCombo) {
     s->window.uppertab = 5;
     s->curgrid = 13;
@@ -332,9 +309,11 @@ TEST_F(FileCommands, AFeeSummarySavedAsAFileOpensBackIntoItsGridAndNamesTheCombo
     ASSERT_TRUE(QFileInfo::exists(file));
 
     // Opening: the library's own folder holds no fee file, so 取费文件.
-    fees.setText(fees.fixedRows(), 2, QStringLiteral("改过"));
-    const int cols = fees.colCount();
-    fees.setColCount(cols + 2);
+    const auto rows = [this] { return d().scalar("SELECT count(*) FROM hzb WHERE glid = 3 AND syid = 0").toInt(); };
+    const int stored = rows();
+    ASSERT_GT(stored, 1);
+    d().execute("DELETE FROM hzb WHERE glid = 3 AND syid = 0 AND rowid = (SELECT max(rowid) FROM hzb "
+                "WHERE glid = 3 AND syid = 0)");
     calls.clear();
     app::opengrid(*s, context());
     EXPECT_EQ(calls, QStringList{"Frmfs"});
@@ -343,10 +322,11 @@ TEST_F(FileCommands, AFeeSummarySavedAsAFileOpensBackIntoItsGridAndNamesTheCombo
     EXPECT_EQ(dialog.list().names(), QStringList{"三类工程.vxjf"});
     EXPECT_EQ(dialog.preview().text(dialog.preview().fixedRows(), 2), before);
     calls.clear();
+    // OK names the combo and stores the file's rows as the shown summary.
     ASSERT_TRUE(dialog.accept(*s, port.get()));
-    EXPECT_EQ(fees.text(fees.fixedRows(), 2), before);
-    EXPECT_EQ(fees.colCount(), cols + 2);
     EXPECT_EQ(calls, QStringList{"combo 三类工程"});
+    EXPECT_EQ(rows(), stored);
+    EXPECT_EQ(fees.text(fees.fixedRows(), 2), before);
 
     // Into a grid of another kind it does not go.
     s->curgrid = 18;
