@@ -51,6 +51,9 @@ Frmbczc::Frmbczc(project::ProjectSession& session, const MaterialEntry& entry, Q
                     QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("个"), QStringLiteral("件"),
                     QStringLiteral("只")},
                    entry.unit.isEmpty() ? QStringLiteral("台") : entry.unit);
+    // Wide enough for a quota item's whole name.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_type, m_name, m_quota, m_market, m_quantity, m_unit})
+        w->setMinimumWidth(280);
     form->addRow(QStringLiteral("编码:"), m_code);
     form->addRow(QStringLiteral("类型:"), m_type);
     form->addRow(QStringLiteral("名称:"), m_name);

@@ -29,8 +29,12 @@ Frmview::Frmview(const ProjectReport& report, QWidget* parent) : QDialog(parent)
     body->setObjectName(QStringLiteral("viewer"));
     body->setReadOnly(true);
     body->setPlainText(report.templatetext);
-    body->setVisible(!report.templatetext.isEmpty());
-    v->addWidget(body, 1);
+    if (report.templatetext.isEmpty()) {
+        body->hide();
+        v->addStretch(1);
+    } else {
+        v->addWidget(body, 1);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

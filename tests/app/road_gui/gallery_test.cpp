@@ -29,7 +29,9 @@
 #include "app/forms/desktop_look.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "exchange/project_import.h"
 #include "platform/grid/grid_file.h"
+#include "reports/report_services.h"
 #include "project/project_session.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "sheet/row_engine_services.h"
@@ -303,6 +305,35 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
                    }
                    shoot(w, QStringLiteral("11_batch_files"));
                });
+    // 增加主材 on the first quota row of sheet 1, the preview window and the
+    // import dialog holding this project's own file.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    session.curgrid = 1;
+    session.cursheet = 1;
+    grid::GridData& sheet = *session.window.mstj(1);
+    sheet.setCurrentCell(sheet.findRow(QStringLiteral("子目"), 2, 3), 2);
+    whilemodal([&] { click(QStringLiteral("miEzc")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   EXPECT_EQ(w->windowTitle(), QStringLiteral("增加主材"));
+                   shoot(w, QStringLiteral("12_add_material"));
+               });
+    reports::ProjectReport report;
+    report.name = QStringLiteral("分部分项工程量清单计价表");
+    whilemodal([&] { main()->showpreview(session, report); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("13_preview"));
+               });
+    ASSERT_TRUE(exchange::loadgc(session.projectpath));
+    exchange::importsource().caption = QStringLiteral("导入工程数据");
+    whilemodal([&] { main()->showimport(session); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   shoot(w, QStringLiteral("14_import"));
+               });
+    exchange::importsource() = {};
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
