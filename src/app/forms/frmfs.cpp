@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
@@ -84,8 +85,13 @@ Frmfs::Frmfs(project::ProjectSession& session, FileOpenDialog& dialog, ProjectWi
         m_folders->setRootIndex(m_model->index(drive));
         showfolder(drive);
     });
+    // A click in the tree, or a move of its current folder by the keys.
     connect(m_folders, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { showfolder(m_model->filePath(index)); });
+    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        const QString folder = m_model->filePath(index);
+        if (index.isValid() && folder != m_dialog.list().path()) showfolder(folder);
+    });
     connect(m_files, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_dialog.list().listindex()) m_dialog.clickfile(row);
     });
