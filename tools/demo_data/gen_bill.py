@@ -68,9 +68,9 @@ def write(root, quota_codes):
             contents.append((nrid, xmid, text))
             zyid += 1
             processes.append((zyid, nrid, "子目指引"))
-        for fname, fvalues in feats:
+        for fname, fvalues, *unit in feats:
             tzid += 1
-            features.append((xmid, tzid, fname, ""))
+            features.append((xmid, tzid, fname, unit[0] if unit else ""))
             values.extend((tzid, v) for v in fvalues)
         for deh in quotas:
             if deh not in quota_codes:

@@ -122,6 +122,8 @@ def rules(by_code):
     ]
     for base, extra, text, value, step in steps:
         out.append((ident(base), 4, text, [value, "-", step, str(ident(extra))]))
+    # A step quota with a condition beside its step rule.
+    out.append((ident(qi.COAT_BASE), 1, "立面涂刷", ["rgxs=1.20", "000101||*1.20"]))
     return out
 
 

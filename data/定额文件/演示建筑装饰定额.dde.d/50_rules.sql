@@ -108,3 +108,4 @@ INSERT INTO "hsxx" ("id", "zmid", "hslb", "tsxx", "hsnr") VALUES (105, 83, 4, '�
 INSERT INTO "hsxx" ("id", "zmid", "hslb", "tsxx", "hsnr") VALUES (106, 85, 4, '刚性防水层厚度(mm)', '40' || char(13, 10) || '-' || char(13, 10) || '10' || char(13, 10) || '86');
 INSERT INTO "hsxx" ("id", "zmid", "hslb", "tsxx", "hsnr") VALUES (107, 21, 4, '运距(km)', '1' || char(13, 10) || '-' || char(13, 10) || '1' || char(13, 10) || '22');
 INSERT INTO "hsxx" ("id", "zmid", "hslb", "tsxx", "hsnr") VALUES (108, 128, 4, '刮腻子遍数', '2' || char(13, 10) || '-' || char(13, 10) || '1' || char(13, 10) || '135');
+INSERT INTO "hsxx" ("id", "zmid", "hslb", "tsxx", "hsnr") VALUES (109, 83, 1, '立面涂刷', 'rgxs=1.20' || char(13, 10) || '000101||*1.20');
