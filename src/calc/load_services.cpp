@@ -13,6 +13,7 @@
 #include "platform/numbers/numbers.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::calc {

@@ -14,5 +14,7 @@ namespace gj::conversions {
 // and clears billtextdirty. Values bound, one statement. Returns whether a
 // row was written; a database failure is told and writes nothing.
 bool savebilltexts(project::ProjectSession& session, const QString& workcontent, const QString& features);
+// The same into the bill row `id` (the row whose texts the boxes show).
+bool savebilltexts(project::ProjectSession& session, qint64 id, const QString& workcontent, const QString& features);
 
 }  // namespace gj::conversions

@@ -7,6 +7,8 @@
 // yet; the command rolls up the current sheet, with the market-price mode
 // (1) when option 24 is on, else mode 2, so that the sheet's rows are
 // repriced and totalled as they are.
+#include <QtGlobal>
+
 namespace gj::project {
 class ProjectSession;
 }
@@ -16,5 +18,12 @@ namespace gj::conversions {
 // cmdqd(2) on session.cursheet: roll-up mode 1 when optionflags[24] is set,
 // else 2. Throws db::DbError when the roll-up fails.
 void adjustitemfees(project::ProjectSession& session);
+
+// showfeeadjust: the item fees (gcf) of sheet row `id` in the item-fee grid
+// mstj(8): lb, mc, tz, js, xs, rgxs, clxs, jxxs, glxs, the four amounts
+// hj × xs × share / 10000 (labour, material, machine, management) and the
+// key; the field-name row hidden. Least form: the bases of the row beside
+// the grid and the grid's buttons come with the item fees.
+void showfeeadjust(project::ProjectSession& session, qint64 id);
 
 }  // namespace gj::conversions

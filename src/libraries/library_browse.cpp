@@ -47,6 +47,9 @@ std::optional<QString> whereclause(const ListFilter& filter, const Columns& colu
         case Match::EndsWith:
             params << db::likeContains(text).chopped(1);
             break;
+        case Match::EndsWithOneMore:
+            params << db::likeContains(text).chopped(1) + QLatin1Char('_');
+            break;
         }
         terms << *column + QStringLiteral(" LIKE ? ESCAPE '\\'");
     }

@@ -35,7 +35,9 @@ struct BrowseNode {
 // field it has (the chapter: deb.sybh, cjb.sybh, zcb.sybid, ZCDM.LBID or the
 // catalogue's Category); a field a list lacks lists nothing.
 enum class ListField { Chapter, Id, Code, Name, Category };
-enum class Match { Equals, BeginsWith, Contains, EndsWith };
+// EndsWithOneMore: the value followed by exactly one more character at the
+// end (a quota code whose last character differs).
+enum class Match { Equals, BeginsWith, Contains, EndsWith, EndsWithOneMore };
 
 struct ListTerm {
     ListField field = ListField::Code;

@@ -10,6 +10,63 @@
 
 namespace gj::prices {
 
+namespace {
+
+// The composition grid's captions and field-name row.
+void compositionlayout(grid::GridData& g) {
+    if (g.colCount() < 11) g.setColCount(11);
+    if (g.fixedRows() >= 2) return;
+    g.setRowCount(qMax(g.rowCount(), 2));
+    g.setFixedRows(2);
+    g.setFixedCols(0);
+    g.setRowTexts(0, 0, {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                         QStringLiteral("定额价"), QStringLiteral("市场价"), QStringLiteral("系数"),
+                         QStringLiteral("含量"), QStringLiteral("备注"), QStringLiteral("类别"), QString()});
+    g.setColHidden(10, true);
+}
+
+}  // namespace
+
+void resourcesummary(project::ProjectSession& session, qint64 id, int mode) {
+    grid::GridData* g = session.window.mstj(4);
+    if (!g || !session.projectdb || !session.projectdb->isOpen()) return;
+    compositionlayout(*g);
+    db::Database& d = *session.projectdb;
+    const QString noadjust = QStringLiteral("cjid NOT IN ('rgtz', 'cltz', 'jxtz')");
+    if (mode == 1) {
+        QVariant bill;
+        try {
+            bill = d.scalar(QStringLiteral("SELECT id1 FROM tjb WHERE id = ?"), {id});
+        } catch (const db::DbError&) {
+        }
+        if (!bill.isValid() || bill.isNull() || !session.curunit) {
+            g->setRowCount(g->fixedRows());
+        } else {
+            sheet::gridfromsql(
+                d, *g,
+                QStringLiteral("select h.cjid as cjid, min(h.mc) as mc, min(h.xhgg) as xhgg, min(h.dw) as dw, "
+                               "min(h.dedj) as dedj, min(h.scdj) as scdj, min(h.xs) as xs, "
+                               "sum(t.gcl * h.shl * h.xs) as shl, min(h.note) as note, min(h.cjlb) as cjlb "
+                               "from hlb h inner join tjb t on h.id = t.id where t.delb >= 3 and t.glid = ? "
+                               "and t.id1 = ? and t.bg = ? and h.") +
+                    noadjust + QStringLiteral(" group by h.cjid order by h.cjid"),
+                0, {*session.curunit, bill, session.cursheet});
+        }
+    } else {
+        sheet::gridfromsql(d, *g,
+                           QStringLiteral("select cjid,mc,xhgg,dw,dedj,scdj,xs,shl,note,cjlb,stid from hlb where id=? "
+                                          "and ") +
+                               noadjust + QStringLiteral(" order by cjlb,cjid"),
+                           0, {id});
+    }
+    g->setRowHidden(g->fixedRows() - 1, true);
+}
+
+FormulaCopy& formulacopy() {
+    static FormulaCopy copy;
+    return copy;
+}
+
 void tracematerial(project::ProjectSession& session) {
     if (grid::GridData* g = session.window.mstj(15)) g->setRowCount(g->fixedRows());
 }

@@ -15,6 +15,26 @@ class ProjectSession;
 
 namespace gj::prices {
 
+// resourcesummary(id, mode): the composition grid mstj(4) of the lower
+// tabs. Mode 1 (a bill): the resources of the quota rows of the bill (delb
+// 3 and more, the bill's id1, on the current sheet) summed by code, each
+// times the item's quantity; any other mode: the row's own resources
+// (hlb), without the adjustment resources rgtz, cltz, jxtz. Columns: 0 code,
+// name, specification, unit, quota price, market price, coefficient,
+// consumption, note, class, key; the field-name row hidden. Least form: the
+// colours, outline and composition panel of the resource summary come with
+// it.
+void resourcesummary(project::ProjectSession& session, qint64 id, int mode);
+
+// The quantity lines copied by 复制公式: the window slot they were copied
+// in (-1: nothing copied) and the item's tjb id. Program-wide, as a copy
+// may be pasted into another window.
+struct FormulaCopy {
+    int window = -1;
+    qint64 row = 0;
+};
+FormulaCopy& formulacopy();
+
 // Fills the lower grid of the resource tab (mstj(15)) with the composition
 // of the selected material or the quota rows that use it; until the
 // resource summary is built the grid is left empty (its header only).

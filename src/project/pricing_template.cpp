@@ -20,6 +20,7 @@
 #include "project/settings_tables.h"
 #include "project/unit_load.h"
 #include "sheet/row_details.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {

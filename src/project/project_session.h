@@ -28,6 +28,7 @@
 #include "project/settings_tables.h"
 #include "project/window_state.h"
 #include "sheet/grid_event_state.h"
+#include "sheet/lower_tab_view.h"
 #include "sheet/row_engine_services.h"
 #include "tools/site_transport_values.h"
 
@@ -161,6 +162,8 @@ public:
     sheet::RowEngineServices rowengine;
     // Between the events of the window's grids and panel controls.
     sheet::GridEventState gridevents;
+    // What the lower tab pages show for the current row (seletab).
+    sheet::LowerTabView lowertabs;
 
 private:
     int m_slot;

@@ -8,6 +8,7 @@
 #include "project/window_hooks.h"
 #include "reports/report_services.h"
 #include "sheet/refresh_row.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {

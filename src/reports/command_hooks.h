@@ -2,7 +2,8 @@
 // The report-side dialogs the main window's commands open. Filled by the
 // dialogs; an empty slot makes its command do nothing.
 //
-// Hooks that remain: frmsetl, the column visibility dialog, issue N10.
+// frmsetl: the column visibility dialog "隐藏\\显示列" (sheet/forms/frmsetl),
+// installed with the project window's command hooks.
 #include <functional>
 
 namespace gj::reports {

@@ -21,6 +21,7 @@
 #include "sheet/refresh_row.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_engine_services.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::sheet {

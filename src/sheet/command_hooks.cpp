@@ -2,7 +2,14 @@
 
 #include <QHash>
 
+#include "conversions/command_hooks.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "platform/ui/messages.h"
+#include "prices/command_hooks.h"
+#include "prices/price_services.h"
 #include "project/project_session.h"
+#include "sheet/refresh_row.h"
 #include "sheet/bill_codes.h"
 #include "sheet/grid_events.h"
 #include "sheet/row_insert.h"
@@ -20,9 +27,21 @@ void insertfromlibrary(project::ProjectSession& session, int grid) {
     if (const auto& hook = commandhooks().insertfromlibrary) hook(session, grid);
 }
 
-void shownotes(project::ProjectSession& session, int index) {
-    if (const auto& hook = commandhooks().shownotes) hook(session, index);
+namespace {
+
+// The sub-item fee program on display was changed: its rows are priced again.
+void markfeefilechanged(project::ProjectSession& s) {
+    if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return;
+    try {
+        s.projectdb->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
+                             {s.curfeefile, *s.curunit});
+        s.feetablesdirty = true;
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+    }
 }
+
+}  // namespace
 
 bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
     // The cursor moves an insertion makes are dispatched once, after it.
@@ -30,9 +49,30 @@ bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
     if (tool == QStringLiteral("miEinsert")) {
         const int tab = session.window.uppertab;
         if (tab == 1 || tab == 2 || tab == 8) {
-            const int g = session.curgrid;
-            if (g == 4 || g == 6 || g == 8 || g == 9) return true;  // the panel's own insert button
-            insertrow(session, kKindQuota, g == 3 ? 3 : session.cursheet);
+            if (const grid::GridData* sheet = session.window.mstj(session.cursheet)) {
+                const int row = sheet->currentRow();
+                if (row >= sheet->fixedRows() && row < sheet->rowCount())
+                    session.currowid = gridrowid(*sheet, row).value_or(0);
+            }
+            // The detail panels insert what they show.
+            switch (session.curgrid) {
+            case 4:  // 插入(&A) of the composition panel
+                if (const auto& press = prices::commandhooks().command1) press(28);
+                break;
+            case 6:  // 插入下级 of the fee program
+                insertrow(session, kKindSibling, 6);
+                markfeefilechanged(session);
+                break;
+            case 8:  // 增加项目 of the item fees
+                if (const auto& press = conversions::commandhooks().cmdqd) press(4);
+                break;
+            case 9:  // 插入行(&I) of the quantity lines
+                prices::addquantityline(session);
+                break;
+            default:
+                insertrow(session, kKindQuota, session.curgrid == 3 ? 3 : session.cursheet);
+                break;
+            }
         } else {
             insertrow(session, kKindHeading, session.curgrid);
         }

@@ -6,7 +6,7 @@
 // slot makes its command do nothing.
 //
 // Hooks that remain, and the issue that fills each: savetouserlib and
-// insertfromlibrary N9; shownotes N10. Undo, moving, merging and the
+// insertfromlibrary N9. The note buttons call shownotes (bill_features.h). Undo, moving, merging and the
 // chapter sort are called directly (undo_edit.h, row_order.h).
 #include <QString>
 #include <functional>
@@ -21,9 +21,6 @@ struct CommandHooks {
     // The library-item insertion with a grid index (2 the library list, 14
     // the mix list of the conversion panel; other grids nothing).
     std::function<void(project::ProjectSession&, int grid)> insertfromlibrary;
-    // The note page of the selected item: 0 子目说明, 1 章节说明, 2 附注说明,
-    // 3 斟误说明.
-    std::function<void(project::ProjectSession&, int index)> shownotes;
     std::function<void()> savetouserlib;
 };
 
@@ -32,14 +29,15 @@ void resetcommandhooks();
 
 // Each calls its hook when one is installed.
 void insertfromlibrary(project::ProjectSession& session, int grid);
-void shownotes(project::ProjectSession& session, int index);
 
 // The sheet commands of the main window's edit menu that the sheet engine
 // runs itself on a session, by tool name; the main window's dispatcher
 // calls it directly. miEinsert: on the tabs of the item sheets (upper tab
-// 1, 2 or 8) a quota item at the cursor of the current sheet (the detail
-// panels 4, 6, 8 and 9 have insert buttons of their own and are left to
-// them); on any other tab a row of the current grid. miEzc on a tab other
+// 1, 2 or 8) currowid follows the sheet's cursor and the current grid
+// decides: 3 a feature line, 4 the composition panel's 插入(&A), 6 a child
+// row of the fee program (the program marked changed), 8 the item fees'
+// 增加项目, 9 a quantity line, any other a quota item at the cursor of the
+// current sheet; on any other tab a row of the current grid. miEzc on a tab other
 // than those: a child row of the current fee or summary row (on the sheet
 // tabs it is not run here). miEgc, miEfb, miEqd: a heading, a note, a bill
 // row in the current sheet. miEsortqd: the bill codes renumbered. Returns

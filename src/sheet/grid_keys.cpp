@@ -18,6 +18,7 @@
 #include "sheet/detail_grids.h"
 #include "sheet/grid_events.h"
 #include "sheet/refresh_row.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
 

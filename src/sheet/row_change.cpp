@@ -17,6 +17,7 @@
 #include "sheet/refresh_row.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
 

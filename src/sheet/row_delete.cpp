@@ -17,6 +17,7 @@
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::sheet {

@@ -1,5 +1,7 @@
 #include "sheet/row_insert.h"
 
+#include "sheet/bill_features.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -401,6 +403,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
         calc::insertfeerow(session, kindcode, gridindex, *table);
         return 0;
     }
+    if (gridindex == 3) return addfeatureline(session);
     if (gridindex != 1 && gridindex != 10 && gridindex != 19) return 0;
     grid::GridData* grid = session.window.mstj(gridindex);
     if (!grid || !session.projectdb || !session.projectdb->isOpen()) return 0;

@@ -53,7 +53,8 @@ QString kindrefusal(const QString& kindtext);
 // summary grids hand over to calc::insertfeerow with the kind code as level
 // (0 a next sibling, any other a last child) and give 0: grid 0 on the
 // earthwork page (tbl土方计算), 6 zjb, 11 the table of feetablekind, 13
-// hzb, 18 xmb. Any other grid adds nothing and gives 0.
+// hzb, 18 xmb. Grid 3 adds a feature line to the bill at the cursor of the
+// current sheet (addfeatureline). Any other grid adds nothing and gives 0.
 //
 // Result: the grid row of the new row, 0 when nothing was added (a refusal
 // has been shown through ui::tell, a database failure too: the insertion is

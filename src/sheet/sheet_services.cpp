@@ -132,15 +132,6 @@ void setjjlb(project::ProjectSession& session, int /*pricingmode*/, const QStrin
     project::loadxm(session);
 }
 
-SheetHooks& sheethooks() {
-    static SheetHooks hooks;
-    return hooks;
-}
-
-void seletab(project::ProjectSession& session) {
-    if (sheethooks().seletab) sheethooks().seletab(session);
-}
-
 namespace {
 
 const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");

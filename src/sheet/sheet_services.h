@@ -11,7 +11,8 @@
 // (pricing, roll-up, fee rows,
 // quantities), prices/ (price list), conversions/ (conversion lists),
 // libraries/ and project/ directly; the dialogs and the parts not built yet
-// through row_engine_services.h, command_hooks.h and the seletab hook below.
+// through row_engine_services.h and command_hooks.h. The lower tab pages of
+// a row: lower_tabs.h (seletab), bill_features.h, conversion_panel.h.
 //
 // Services of the sheets that the project window and other parts call:
 // deleting an item row with its detail records, giving sheet 19 a layout
@@ -51,17 +52,6 @@ void deleterow(db::Database& db, const QString& flag, const QVariant& id, const 
 // to col 14, in column order, and seven columns of its own), then loads the current
 // unit (project::loadxm). The pricing mode and text are not used.
 void setjjlb(project::ProjectSession& session, int pricingmode, const QString& sorttext);
-
-// The lower tab page of the window follows the current row through
-// seletab; until the lower tab pages are built (issue N10 fills this hook)
-// it does nothing. Installed by the window layer.
-struct SheetHooks {
-    // Refreshes the lower tab page for the current row of the current sheet.
-    std::function<void(project::ProjectSession&)> seletab;
-};
-SheetHooks& sheethooks();
-
-void seletab(project::ProjectSession& session);
 
 // filloutlinegrid: the library list mstj(2) shows the headings, bills and
 // notes of sheet 1 of the current unit (no top rows) with a tick box each,

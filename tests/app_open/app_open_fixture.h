@@ -68,7 +68,6 @@ public:
         app::openprojecthooks() = {};
         project::setpasswordprompter(nullptr);
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
     }
 
     app::OpenGcContext context() {

@@ -67,7 +67,6 @@ public:
         app::openprojecthooks() = {};
         project::setpasswordprompter(nullptr);
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
     }
 
     app::OpenGcContext context() {

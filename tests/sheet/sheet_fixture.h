@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
         sheet::loadprogress() = {};
         s.reset();
     }

@@ -1,5 +1,7 @@
 #include "conversions/forms/quota_dialogs.h"
 
+#include <QScopeGuard>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -92,7 +94,10 @@ void installrowenginedialogs() {
                         {quotaid}));
         show(d);
     };
-    dl.conversions = [](project::ProjectSession&, const sheet::ConversionDialogRequest& r) {
+    dl.conversions = [](project::ProjectSession& s, const sheet::ConversionDialogRequest& r) {
+        // While it is open the library list is left as it is.
+        s.lowertabs.conversiondialogshown = true;
+        const auto closed = qScopeGuard([&s] { s.lowertabs.conversiondialogshown = false; });
         QuotaInfoDialog d(QStringLiteral("子目换算"), QApplication::activeWindow());
         QStringList lines{QStringLiteral("定额编号：") + r.quotacode};
         if (r.mixsection) lines << QStringLiteral("配合比：") + QString(r.mixtext).remove(QLatin1Char('|'));

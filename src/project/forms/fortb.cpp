@@ -53,7 +53,9 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "sheet/forms/frmsetl.h"
 #include "sheet/forms/grid_events.h"
+#include "sheet/forms/lower_tabs.h"
 #include "sheet/forms/sheet_events.h"
 #include "sheet/forms/sheet_window.h"
 
@@ -180,6 +182,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::showunitsheets(this, m_session);
     sheet::installsheetevents(m_session, this);
     sheet::installgridevents(*this);
+    sheet::installlowertabs(*this);
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -207,6 +210,7 @@ bool Fortb::event(QEvent* e) {
 Fortb* Fortb::windowof(const ProjectSession* session) { return session ? windows().value(session).data() : nullptr; }
 
 void Fortb::installcommandhooks() {
+    sheet::installfrmsetl();
     CommandHooks& h = commandhooks();
     h.addprojectnode = [](int kind, const QString& name, const QString& file, const QString& node, int flag) {
         Fortb* w = currentwindow();
@@ -654,6 +658,7 @@ QWidget* Fortb::buildauditpage() {
     side->addWidget(range);
     side->addStretch(1);
     l->addLayout(side);
+    l->addWidget(makepanel(8, page));
     return page;
 }
 
@@ -721,17 +726,10 @@ void Fortb::buildwindow() {
     m_lower->setTabPosition(QTabWidget::North);
     m_lower->addTab(buildlibrarypage(), QStringLiteral("清单定额库"));
     m_lower->addTab(buildfeaturepage(), QStringLiteral("项目特征"));
-    auto* notes = new QTextEdit;
-    notes->setObjectName(indexed("Text1", 0));
-    m_lower->addTab(notes, QStringLiteral("子目说明"));
+    m_lower->addTab(sheet::buildnotespage(makepanel(7, nullptr)), QStringLiteral("子目说明"));
     m_lower->addTab(buildcompositionpage(), QStringLiteral("工料机"));
-    auto* conversions = new QWidget;
-    conversions->setObjectName(QStringLiteral("Picture1"));
-    auto* cl = new QHBoxLayout(conversions);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->addStretch(1);
-    cl->addWidget(makepanel(4, conversions));
-    m_lower->addTab(conversions, QStringLiteral("换算信息"));
+    m_lower->addTab(sheet::buildconversionpage(makegrid(7, nullptr), makegrid(14, nullptr), makepanel(4, nullptr)),
+                    QStringLiteral("换算信息"));
     m_lower->addTab(buildfeefilepage(), QStringLiteral("取费程序"));
     m_lower->addTab(gridpage(8, makepanel(6, nullptr)), QStringLiteral("增加费"));
     m_lower->addTab(gridpage(9, makepanel(2, nullptr)), QStringLiteral("工程量计算"));

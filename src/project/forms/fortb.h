@@ -161,7 +161,7 @@ private:
     std::array<grid::GridView*, 20> m_mstj{};
     std::array<QTreeWidget*, 9> m_tree1{};
     std::array<QSplitter*, 6> m_labre{};
-    std::array<QFrame*, 7> m_frame1{};
+    std::array<QFrame*, 9> m_frame1{};
     QStackedWidget* m_infostack = nullptr;   // mstj(0) or RBox1
     QStackedWidget* m_librarystack = nullptr;  // Tree1(1 … 4, 7, 8)
     QTextEdit* m_rbox1 = nullptr;

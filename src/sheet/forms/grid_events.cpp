@@ -29,7 +29,9 @@
 #include "prices/forms/frmdjjs.h"
 #include "project/forms/fortb.h"
 #include "project/project_session.h"
+#include "sheet/bill_features.h"
 #include "sheet/command_hooks.h"
+#include "sheet/lower_tab_view.h"
 #include "sheet/grid_events.h"
 #include "sheet/sheet_services.h"
 #include "tools/command_hooks.h"
@@ -38,9 +40,6 @@
 namespace gj::sheet {
 
 namespace {
-
-// The background of a bill text box that holds saved text.
-const QColor kSavedText(240, 248, 255);
 
 void opendialog(project::Fortb& w, const GridEventResult& r) {
     project::ProjectSession& s = w.session();
@@ -87,19 +86,22 @@ QTextEdit* billtextbox(project::Fortb& w, int i) {
     return w.findChild<QTextEdit*>(QStringLiteral("Text1(%1)").arg(i));
 }
 
-// The bill texts written into the current bill; both boxes then show the
+// The bill texts written into the bill they show; both boxes then show the
 // saved colour.
 void savebilltexts(project::Fortb& w) {
     QTextEdit* work = billtextbox(w, 1);
     QTextEdit* features = billtextbox(w, 2);
     if (!work || !features) return;
-    conversions::savebilltexts(w.session(), work->toPlainText(), features->toPlainText());
-    for (QTextEdit* box : {work, features}) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, kSavedText);
-        box->setPalette(p);
-        box->setProperty("tag", box->toPlainText());
+    project::ProjectSession& s = w.session();
+    LowerTabView& v = s.lowertabs;
+    v.worktext = work->toPlainText();
+    v.featuretext = features->toPlainText();
+    if (conversions::savebilltexts(s, v.billtextrow, v.worktext, v.featuretext)) {
+        v.workback = kStoredText;
+        v.featureback = kStoredText;
     }
+    for (QTextEdit* box : {work, features}) box->setProperty("tag", box->toPlainText());
+    showlowertabview(s);
 }
 
 // Focus and keys of the bill text boxes, Enter in the search box.

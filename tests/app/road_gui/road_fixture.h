@@ -79,7 +79,6 @@ protected:
         project::unitloadhooks() = {};
         project::resetcommandhooks();
         sheet::resetcommandhooks();
-        sheet::sheethooks() = {};
         sheet::loadprogress() = {};
         project::setpasswordprompter(nullptr);
         app::resetappstate();

@@ -100,7 +100,6 @@ struct FeePanels : ::testing::Test {
         project::unitloadhooks() = {};
         project::savehooks() = {};
         project::resetcommandhooks();
-        sheet::sheethooks() = {};
         calc::feefileviews() = {};
     }
     QListWidget* list(const char* name) { return window->findChild<QListWidget*>(name); }

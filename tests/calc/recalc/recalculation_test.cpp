@@ -25,9 +25,8 @@ struct Recalc : test::FeeTablesFixture {
         FeeTablesFixture::SetUp();
         s.cursheet = 1;
         rollupstate(s) = {};
-        sheet::sheethooks().seletab = [this](project::ProjectSession&) { ++seletabcalls; };
+        s.lowertabs.refreshed = [this](project::ProjectSession&) { ++seletabcalls; };
     }
-    void TearDown() override { sheet::sheethooks().seletab = nullptr; }
 
     // A heading row (level 0) and one priced item under it (zjid 1, its
     // fee file fy) whose total a roll-up carries up to the heading.

@@ -61,7 +61,6 @@ protected:
         main.reset();
         windowhooks() = {};
         unitloadhooks() = {};
-        sheet::sheethooks() = {};
     }
 
     // The window inside a main window that holds the tools the tab rules

@@ -88,7 +88,6 @@ protected:
     void TearDown() override {
         main.reset();
         common::setFileChooser(nullptr);
-        sheet::sheethooks() = {};
     }
 
     void tool(const char* name) {

@@ -59,7 +59,6 @@ public:
     void TearDown() override {
         s.reset();
         project::unitloadhooks() = {};
-        sheet::sheethooks() = {};
         project::resetcommandhooks();
         project::setpasswordprompter(nullptr);
     }

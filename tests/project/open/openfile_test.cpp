@@ -559,7 +559,7 @@ TEST_F(OpenFixture, RecalcRequestRunsUnitsWithQuotasDescendingAndShowsTheRemembe
     });
     setting(kUnitTreeRecalcKey, QStringLiteral("1"));
     QList<int> sheets;  // the full recalculation refreshes no lower tab page
-    sheet::sheethooks().seletab = [&sheets](ProjectSession& x) { sheets << x.cursheet; };
+    s->lowertabs.refreshed = [&sheets](ProjectSession& x) { sheets << x.cursheet; };
     const OpenResult r = open();
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.recalculated);

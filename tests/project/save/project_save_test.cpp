@@ -65,7 +65,6 @@ public:
     void TearDown() override {
         open.reset();
         s.reset();
-        sheet::sheethooks() = {};
     }
     project::SaveContext ctx() const { return {folder, {}}; }
     // Sheet 1 shows row 1 on its grid row 2, at outline level 1: a sheet

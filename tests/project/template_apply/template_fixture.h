@@ -95,14 +95,13 @@ public:
         calc::feefileviews().listsloaded = [this](project::ProjectSession&, const calc::FeeFileLists&) {
             calls << "loadfylist";
         };
-        sheet::sheethooks().seletab = [this](project::ProjectSession&) { calls << "seletab"; };
+        s->lowertabs.refreshed = [this](project::ProjectSession&) { calls << "seletab"; };
     }
     void TearDown() override {
         s.reset();
         project::unitloadhooks() = {};
         calc::feefileviews() = {};
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
         project::setpasswordprompter(nullptr);
     }
 

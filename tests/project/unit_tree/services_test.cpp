@@ -220,7 +220,7 @@ TEST_F(Services, ChazjMarksTheRowsOfChangedFeeFilesAndClearsTheMark) {
 TEST_F(Services, LoadjsSetsSheetAndGridOfTheSheetTabs) {
     const std::pair<int, int> cases[] = {{1, 1}, {2, 10}, {8, 19}};
     int refreshed = 0;
-    sheet::sheethooks().seletab = [&](ProjectSession&) { ++refreshed; };
+    s->lowertabs.refreshed = [&](ProjectSession&) { ++refreshed; };
     for (auto [tab, sheet] : cases) {
         calc::loadjs(*s, 0, tab);
         EXPECT_EQ(s->cursheet, sheet);

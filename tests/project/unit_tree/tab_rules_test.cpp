@@ -305,7 +305,7 @@ TEST_F(TabRules, ALowerTabSwitchRepricesChangedFeeFilesAndRefreshes) {
     d().execute(QStringLiteral("INSERT INTO fylist (id, lb, note, glid) VALUES (1, 1, '修改', ?)"), {u});
     s->feetablesdirty = true;  // a fee file was edited
     int refreshed = 0;
-    sheet::sheethooks().seletab = [&](ProjectSession&) { ++refreshed; };
+    s->lowertabs.refreshed = [&](ProjectSession&) { ++refreshed; };
     switchlowertab(*s, 3);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(s->window.lowertab, 3);

@@ -43,7 +43,6 @@ protected:
     void TearDown() override {
         project::unitloadhooks() = {};
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
         project::clearcopiedunit();
     }
 

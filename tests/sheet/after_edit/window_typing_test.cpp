@@ -65,7 +65,6 @@ protected:
     void TearDown() override {
         main.reset();
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
         sheet::loadprogress() = {};
         s.reset();
     }

@@ -65,7 +65,6 @@ protected:
         sheet::clearcopybuffer();
         sheet::resetcommandhooks();
         project::windowhooks() = {};
-        sheet::sheethooks() = {};
         sheet::loadprogress() = {};
         s.reset();
     }

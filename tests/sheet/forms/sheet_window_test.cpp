@@ -74,7 +74,6 @@ protected:
     void TearDown() override {
         main.reset();
         project::unitloadhooks() = {};
-        sheet::sheethooks() = {};
         sheet::loadprogress() = {};
     }
     void open() {

@@ -25,7 +25,7 @@ protected:
         h.insertfromlibrary = [this](project::ProjectSession&, int grid) {
             calls << QStringLiteral("insertfromlibrary %1").arg(grid);
         };
-        sheet::sheethooks().seletab = [this](project::ProjectSession&) { calls << QStringLiteral("seletab"); };
+        s->lowertabs.refreshed = [this](project::ProjectSession&) { calls << QStringLiteral("seletab"); };
     }
     void TearDown() override {
         sheet::clearcopybuffer();

@@ -84,7 +84,6 @@ protected:
         unitloadhooks() = {};
         savehooks() = {};
         resetcommandhooks();
-        sheet::sheethooks() = {};
     }
     void settle() {
         for (int i = 0; i < 3; ++i) {

@@ -68,7 +68,6 @@ struct InfoView : ::testing::Test {
     void TearDown() override {
         main.reset();
         windowhooks() = {};
-        sheet::sheethooks() = {};
         tools::resetcommandhooks();
     }
     void select(const QString& name) {

@@ -1,0 +1,269 @@
+#include "sheet/conversion_panel.h"
+
+#include <optional>
+
+#include "platform/common/program_state.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "sheet/lower_tab_view.h"
+#include "sheet/refresh_row.h"
+#include "sheet/sheet_loader.h"
+
+namespace gj::sheet {
+
+namespace {
+
+// The option "配合比换算显示所有材料": every mix of the library is offered.
+constexpr int kAllMixesOption = 35;
+const QColor kCurrentMix(255, 255, 200);  // &HC8FFFF
+
+template <typename F>
+void quietly(F&& f) {
+    try {
+        f();
+    } catch (const db::DbError&) {
+    }
+}
+
+bool yes(const QString& flag) {
+    const QString f = flag.trimmed();
+    return !f.isEmpty() && f != QLatin1String("0") &&
+           f.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
+// A number read from a rule's text; nothing when the text is no number.
+std::optional<QString> numeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !num::isNumeric(t)) return std::nullopt;
+    return t;
+}
+
+// One library resource as "cjid\mc\dw\dedj"; empty when it is not there.
+QString resourceline(db::Database& quotas, const QString& code) {
+    QString line;
+    quietly([&] {
+        db::Recordset r =
+            quotas.query(QStringLiteral("SELECT cjid, mc, dw, dedj FROM cjb WHERE cjid = ?"), {code});
+        if (r.eof()) return;
+        QStringList parts;
+        for (int i = 0; i < 4; ++i) parts << detail::celltext(r.field(i));
+        line = parts.join(QLatin1Char('\\'));
+    });
+    return line;
+}
+
+struct Panel {
+    project::ProjectSession& s;
+    db::Database& quotas;
+    ConversionPanelView& v;
+    grid::GridData* conditions;
+    grid::GridData* mixes;
+    bool mixshown = false;
+
+    void condition(const QString& id, const QString& text) {
+        if (id.isEmpty()) return;
+        v.frames[3] = true;
+        if (!conditions) return;
+        // The new rule takes the empty row kept at the end; a new empty row follows.
+        const int row = conditions->rowCount() - 1;
+        conditions->setText(row, 1, id);
+        conditions->setText(row, 2, text);
+        conditions->setCheck(grid::CellRange::cell(row, 0), grid::CheckState::Cleared);
+        const int empty = conditions->appendRow();
+        conditions->setCheck(grid::CellRange::cell(empty, 0), grid::CheckState::Cleared);
+    }
+
+    void mix(const QString& hsnr) {
+        if (mixshown) return;
+        mixshown = true;
+        v.frames[1] = true;
+        QString current = hsnr.section(QLatin1Char('|'), 0, 0);
+        current = current.section(QLatin1Char(' '), 0, 0).trimmed();
+        v.before = resourceline(quotas, current);
+        if (!mixes) return;
+        if (mixes->colCount() != 4) mixgridlayout(*mixes);
+        if (mixes->findRow(current, 1, 0) < 0) {
+            mixes->setRowCount(1);
+            const bool alternatives =
+                s.optionflags[kAllMixesOption] == 0 && hsnr.contains(QLatin1Char('|')) && hsnr.size() > 10;
+            if (alternatives) {
+                const QStringList parts = hsnr.split(QLatin1Char('|'));
+                mixes->setRowCount(1 + int(parts.size()));
+                for (int i = 0; i < parts.size(); ++i) {
+                    const QString code = parts.at(i).section(QLatin1Char('\r'), 0, 0).trimmed();
+                    const QString line = code.isEmpty() ? QString() : resourceline(quotas, code);
+                    if (!line.isEmpty()) mixes->setRowTexts(1 + i, 0, line.split(QLatin1Char('\\')));
+                }
+            } else {
+                quietly([&] {
+                    for (db::Recordset r = quotas.query(QStringLiteral(
+                             "SELECT cjid, mc, dw, dedj FROM cjb WHERE cjlb = 4 ORDER BY cjid"));
+                         !r.eof(); r.moveNext()) {
+                        const int row = mixes->appendRow();
+                        for (int c = 0; c < 4; ++c) mixes->setText(row, c, detail::celltext(r.field(c)));
+                    }
+                });
+            }
+        }
+        mixes->setEditable(false);
+        v.mixrow = mixes->findRow(current, 1, 0);
+        if (v.mixrow >= 0) {
+            mixes->setBackColor({v.mixrow, 0, v.mixrow, mixes->colCount() - 1}, kCurrentMix);
+            mixes->setCurrentCell(v.mixrow, 0);
+            mixes->showRow(v.mixrow);
+        }
+        s.lowertabs.focussheet = true;
+    }
+
+    void step(const QString& key, const QString& tsxx, const QString& hsnr) {
+        v.frames[2] = true;
+        v.steptag = key;
+        QString base;
+        if (const int at = hsnr.indexOf(QStringLiteral("<=")); at >= 0) {
+            const QString between = hsnr.mid(at + 2).section(QLatin1Char('|'), 0, 0);
+            if (const auto n = numeric(between)) base = *n;
+        }
+        QStringList lines = hsnr.split(QLatin1Char('\r'));
+        for (QString& l : lines) l.remove(QLatin1Char('\n'));
+        if (lines.size() > 0)
+            if (const auto n = numeric(lines.at(0))) base = *n;
+        v.texhs[8] = base;
+        if (lines.size() > 2)
+            if (const auto n = numeric(lines.at(2))) v.texhs[9] = *n;
+        v.texhs[7] = tsxx + QLatin1Char('=') + base;
+        if (lines.size() > 3)
+            if (const auto merge = numeric(lines.at(3)))
+                quietly([&] {
+                    const QVariant deh = quotas.scalar(QStringLiteral("SELECT deh FROM deb WHERE id = ?"),
+                                                       {merge->toDouble()});
+                    if (deh.isValid() && !deh.isNull()) v.texhs[6] = deh.toString();
+                });
+    }
+};
+
+// The row's recorded conversions (hsb) into their controls.
+void recorded(project::ProjectSession& s, ConversionPanelView& v, grid::GridData* conditions) {
+    const grid::GridData* sheet = s.window.mstj(s.cursheet);
+    if (!sheet) return;
+    const int row = sheet->currentRow();
+    if (row < sheet->fixedRows() || row >= sheet->rowCount()) return;
+    const auto id = gridrowid(*sheet, row);
+    if (!id) return;
+    quietly([&] {
+        for (db::Recordset r = s.projectdb->query(
+                 QStringLiteral("SELECT lb, nr FROM hsb WHERE id = ? ORDER BY stid"), {*id});
+             !r.eof(); r.moveNext()) {
+            const QString nr = r.text(QStringLiteral("nr"));
+            const QStringList parts = nr.split(QLatin1Char('\\'));
+            switch (int(r.number(QStringLiteral("lb")))) {
+                case 0:
+                    for (int i = 0; i < 4 && i < parts.size(); ++i) v.texhs[size_t(i) + 1] = parts.at(i);
+                    break;
+                case 1:
+                    v.after = nr;
+                    v.aftertag = QStringLiteral("1");
+                    break;
+                case 2:
+                    v.texhs[5] = parts.value(0);
+                    v.mergerelated = yes(parts.value(1));
+                    v.decreasebelow = yes(parts.value(2));
+                    break;
+                case 3:
+                    for (int i = 0; i < 10 && i < parts.size(); ++i)
+                        if (conditions && 1 + i < conditions->rowCount())
+                            conditions->setCheck(
+                                grid::CellRange::cell(1 + i, 0),
+                                yes(parts.at(i)) ? grid::CheckState::Ticked : grid::CheckState::Cleared);
+                    break;
+                case 4:
+                    v.frames[4] = true;
+                    for (const QString& item : nr.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+                        v.contents << item.mid(1);
+                        v.chosen << (item.left(1) == QLatin1String("1"));
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    });
+}
+
+}  // namespace
+
+void conditionsgridlayout(grid::GridData& g) {
+    g.setColCount(3);
+    g.setRowCount(1);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setRowTexts(0, 0, {QStringLiteral("选择"), QStringLiteral("编号"), QStringLiteral("换算条件")});
+    g.setCheckBoxCol(0, true);
+    g.setColHidden(1, true);
+    g.setColWidthTwips(2, 4000);
+}
+
+void mixgridlayout(grid::GridData& g) {
+    g.setColCount(4);
+    g.setRowCount(1);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setRowTexts(
+        0, 0,
+        {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("单价")});
+    g.setEditable(false);
+}
+
+void loadconversionpanel(project::ProjectSession& s, const QString& key) {
+    ConversionPanelView& v = s.lowertabs.conversion;
+    v = ConversionPanelView{};
+    db::Database* quotas =
+        s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen() ? s.libraries.quotalibdb.get() : nullptr;
+    QVariant quotaid;
+    if (quotas)
+        quietly([&] {
+            if (s.libraries.libversionflag) {
+                double n = 0;
+                if (num::isNumeric(key, &n))
+                    quotaid = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE id = ?"), {n});
+            } else {
+                quotaid = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {key});
+            }
+        });
+    if (!quotas || !quotaid.isValid() || quotaid.isNull()) return;  // hidden, apply and cancel disabled
+    v.found = true;
+    for (int i = 1; i <= 4; ++i) v.texhs[size_t(i)] = QStringLiteral("1");
+    grid::GridData* conditions = s.window.mstj(7);
+    grid::GridData* mixes = s.window.mstj(14);
+    if (conditions) {
+        if (conditions->colCount() != 3 || conditions->fixedRows() != 1) conditionsgridlayout(*conditions);
+        conditions->setRowCount(2);  // one empty row after the rules
+        conditions->clearCells({1, 0, 1, 2});
+        conditions->setCheck(grid::CellRange::cell(1, 0), grid::CheckState::Cleared);
+    }
+    if (common::programstate().region.regioncode != QLatin1String("5")) {
+        Panel p{s, *quotas, v, conditions, mixes};
+        quietly([&] {
+            for (db::Recordset r = quotas->query(
+                     QStringLiteral(
+                         "SELECT id, zmid, hslb, tsxx, hsnr FROM hsxx WHERE zmid = ? ORDER BY rowid"),
+                     {quotaid});
+                 !r.eof(); r.moveNext()) {
+                const QString kind = r.text(QStringLiteral("hslb")).trimmed();
+                const QString tsxx = r.text(QStringLiteral("tsxx"));
+                const QString hsnr = r.text(QStringLiteral("hsnr"));
+                if (kind == QLatin1String("1") || kind == QLatin1String("17"))
+                    p.condition(r.text(QStringLiteral("id")), tsxx);
+                else if (kind == QLatin1String("2"))
+                    p.mix(hsnr);
+                else if (kind == QLatin1String("4"))
+                    p.step(key, tsxx, hsnr);
+            }
+        });
+    }
+    recorded(s, v, conditions);
+}
+
+}  // namespace gj::sheet
