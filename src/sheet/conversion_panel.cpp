@@ -202,6 +202,7 @@ void conditionsgridlayout(grid::GridData& g) {
     g.setRowTexts(0, 0, {QStringLiteral("选择"), QStringLiteral("编号"), QStringLiteral("换算条件")});
     g.setCheckBoxCol(0, true);
     g.setColHidden(1, true);
+    g.setColWidthTwips(0, 500);
     g.setColWidthTwips(2, 4000);
 }
 

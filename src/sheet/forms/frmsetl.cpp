@@ -1,7 +1,6 @@
 #include "sheet/forms/frmsetl.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,8 @@ Frmsetl::Frmsetl(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     auto* v = new QVBoxLayout(this);
     m_caption = new QLineEdit(this);
     m_caption->setObjectName(QStringLiteral("Text1"));
-    m_caption->installEventFilter(this);
+    // Leaving the box (or Enter) renames.
+    connect(m_caption, &QLineEdit::editingFinished, this, &Frmsetl::renamecurrent);
     v->addWidget(m_caption);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
@@ -73,11 +73,6 @@ void Frmsetl::renamecurrent() {
         if (m_list->item(i)->text() == m_remembered) m_list->item(i)->setText(stored);
     m_caption->setText(stored);
     m_remembered = stored;
-}
-
-bool Frmsetl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_caption && event->type() == QEvent::FocusOut) renamecurrent();
-    return QDialog::eventFilter(watched, event);
 }
 
 void Frmsetl::accept() {

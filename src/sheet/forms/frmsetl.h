@@ -33,9 +33,6 @@ public:
     // OK: stores and closes.
     void accept() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void pick(int row);
 

@@ -66,6 +66,13 @@ QGroupBox* frame(int i, const QString& title, QWidget* parent) {
     return f;
 }
 
+// A panel as wide as its buttons ask (the window makes panels narrow).
+void widenforcontent(QWidget* panel) {
+    panel->setMinimumWidth(0);
+    panel->setMaximumWidth(QWIDGETSIZE_MAX);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
 void setback(QTextEdit* box, const QColor& colour) {
     if (!box || !colour.isValid()) return;
     QPalette p = box->palette();
@@ -148,6 +155,7 @@ QWidget* buildnotespage(QWidget* panel) {
             v->addWidget(option);
         }
         v->addStretch(1);
+        widenforcontent(panel);
         l->addWidget(panel);
     }
     return page;
@@ -243,6 +251,7 @@ QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, 
         sea->setObjectName(QStringLiteral("Check6"));
         v->addWidget(sea);
         v->addStretch(1);
+        widenforcontent(panel);
         outer->addWidget(panel);
     }
     return picture;

@@ -181,6 +181,8 @@ TEST_F(LowerTabsWindow, LeavingTheCaptionBoxRenamesTheColumn) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.columnlist()->setCurrentRow(3);
     dialog.captionbox()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.captionbox()->hasFocus());
     dialog.captionbox()->setText(QStringLiteral("项目名称"));
     dialog.columnlist()->setFocus();  // the box is left
     QApplication::processEvents();

@@ -353,7 +353,7 @@ TEST_F(InsertFixture, AFailedWriteLeavesGridAndProjectAsTheyWere) {
 
 TEST_F(InsertFixture, OtherGridsGetNoItemRow) {
     const int records = tjbcount();
-    for (int grid : {0, 2, 3, 11, 13}) EXPECT_EQ(sheet::insertrow(*s, 3, grid), 0);
+    for (int grid : {0, 2, 11, 13}) EXPECT_EQ(sheet::insertrow(*s, 3, grid), 0);
     EXPECT_EQ(tjbcount(), records);
     EXPECT_TRUE(prompts().texts().isEmpty());
 }

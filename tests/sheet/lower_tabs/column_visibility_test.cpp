@@ -63,7 +63,8 @@ TEST_F(Columns, AMissingLayoutIsMadeFromTheGridsHeader) {
     const sheet::ColumnLayout l = open(4);
     EXPECT_EQ(l.layoutid, 16);
     EXPECT_EQ(l.captions, (QStringList{"cjid", "mc", "dw"}));
-    EXPECT_EQ(d().scalar("SELECT count(*) FROM bg WHERE bgid = 16 AND gs IS NULL AND yc IS NULL").toInt(), 3);
+    EXPECT_EQ(d().scalar("SELECT count(*) FROM bg WHERE bgid = 16 AND gs IS NULL AND width IS NULL").toInt(),
+              3);
 }
 
 TEST_F(Columns, TheReportsTabListsNothingAndOkStoresOnlyTheRowHeight) {
