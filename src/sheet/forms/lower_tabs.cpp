@@ -276,7 +276,7 @@ void showlowertabs(project::Fortb& w) {
         if (auto* option = w.findChild<QRadioButton*>(indexed("Option1", v.noteoption)))
             option->setChecked(true);
     showconversion(w, v.conversion);
-    if (auto* paste = w.findChild<QAbstractButton*>(QStringLiteral("粘贴公式")))
+    if (auto* paste = w.findChild<QAbstractButton*>(indexed("Command1", 21)))
         paste->setEnabled(v.pasteformulaenabled);
     showprojectlistnode(w, v.projectlisthit);
     if (v.focussheet)

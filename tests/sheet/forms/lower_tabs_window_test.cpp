@@ -28,6 +28,7 @@
 #include "sheet/forms/frmsetl.h"
 #include "sheet/lower_tabs.h"
 #include "sheet/sheet_loader.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -44,13 +45,9 @@ protected:
     void SetUp() override {
         app::resetappstate();
         app::mainbars().reset();
-        const QString copy = test::tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
-        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
-        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         s = std::make_unique<project::ProjectSession>(0);
-        s->workcopypath = copy;
-        s->projectdb = std::make_unique<db::Database>();
-        s->projectdb->open(copy, db::OpenMode::ReadWrite);
+        test::templatecopy(*s, QStringLiteral("演示清单计价"));
+        s->workcopypath = test::tempDir() + QStringLiteral("/演示清单计价.vxqd");
         s->loadsettings();
         s->curunit = 3;
         s->libraries.quotalibdb = std::make_unique<db::Database>();
