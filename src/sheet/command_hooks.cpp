@@ -2,12 +2,7 @@
 
 #include <QHash>
 
-#include "conversions/command_hooks.h"
-#include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
-#include "platform/ui/messages.h"
-#include "prices/command_hooks.h"
-#include "prices/price_services.h"
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
 #include "sheet/bill_codes.h"
@@ -27,22 +22,6 @@ void insertfromlibrary(project::ProjectSession& session, int grid) {
     if (const auto& hook = commandhooks().insertfromlibrary) hook(session, grid);
 }
 
-namespace {
-
-// The sub-item fee program on display was changed: its rows are priced again.
-void markfeefilechanged(project::ProjectSession& s) {
-    if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return;
-    try {
-        s.projectdb->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
-                             {s.curfeefile, *s.curunit});
-        s.feetablesdirty = true;
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-    }
-}
-
-}  // namespace
-
 bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
     // The cursor moves an insertion makes are dispatched once, after it.
     CursorBatch batch(session);
@@ -54,25 +33,11 @@ bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
                 if (row >= sheet->fixedRows() && row < sheet->rowCount())
                     session.currowid = gridrowid(*sheet, row).value_or(0);
             }
-            // The detail panels insert what they show.
-            switch (session.curgrid) {
-            case 4:  // 插入(&A) of the composition panel
-                if (const auto& press = prices::commandhooks().command1) press(28);
-                break;
-            case 6:  // 插入下级 of the fee program
-                insertrow(session, kKindSibling, 6);
-                markfeefilechanged(session);
-                break;
-            case 8:  // 增加项目 of the item fees
-                if (const auto& press = conversions::commandhooks().cmdqd) press(4);
-                break;
-            case 9:  // 插入行(&I) of the quantity lines
-                prices::addquantityline(session);
-                break;
-            default:
-                insertrow(session, kKindQuota, session.curgrid == 3 ? 3 : session.cursheet);
-                break;
-            }
+            // The detail panels' own insert buttons are pressed by the main
+            // window's command; grid 3 adds a feature line.
+            const int g = session.curgrid;
+            if (g == 4 || g == 6 || g == 8 || g == 9) return true;
+            insertrow(session, kKindQuota, g == 3 ? 3 : session.cursheet);
         } else {
             insertrow(session, kKindHeading, session.curgrid);
         }
