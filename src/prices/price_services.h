@@ -20,7 +20,7 @@ namespace gj::prices {
 // 3 and more, the bill's id1, on the current sheet) summed by code, each
 // times the item's quantity; any other mode: the row's own resources
 // (hlb), without the adjustment resources rgtz, cltz, jxtz. Columns: 0 code,
-// name, specification, unit, quota price, market price, coefficient,
+// name, size and type, unit, quota price, market price, coefficient,
 // consumption, note, class, key; the field-name row hidden. Least form: the
 // colours, outline and composition panel of the resource summary come with
 // it.

@@ -214,6 +214,8 @@ void mixgridlayout(grid::GridData& g) {
     g.setRowTexts(
         0, 0,
         {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("单价")});
+    const int widths[] = {900, 1500, 600, 900};
+    for (int c = 0; c < 4; ++c) g.setColWidthTwips(c, widths[c]);
     g.setEditable(false);
 }
 

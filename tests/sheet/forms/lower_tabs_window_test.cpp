@@ -147,6 +147,17 @@ TEST_F(LowerTabsWindow, ConversionPanelShowsTheQuotasFrames) {
     EXPECT_FALSE(child<QWidget>(QStringLiteral("Picture1.body"))->isVisible());
 }
 
+TEST_F(LowerTabsWindow, MixConversionListsTheAlternativesWithTheCurrentMixMarked) {
+    s->projectdb->execute(QStringLiteral("UPDATE tjb SET debh = 'A3-2', deh = 'A3-2' WHERE id = 3"));
+    show(3, 4);
+    EXPECT_TRUE(child<QGroupBox>(QStringLiteral("Frahs(1)"))->isVisible());
+    EXPECT_TRUE(
+        child<QLabel>(QStringLiteral("Labjc(5)"))->text().startsWith(QStringLiteral("换算前:401002\\")));
+    EXPECT_EQ(s->window.mstj(14)->rowCount(), 7);
+    EXPECT_EQ(s->window.mstj(14)->currentRow(), 1);
+    picture(QStringLiteral("配合比换算"));
+}
+
 TEST_F(LowerTabsWindow, ColumnDialogHidesAColumnOfTheSecondSheet) {
     f->switchuppertab(2);
     QApplication::processEvents();
