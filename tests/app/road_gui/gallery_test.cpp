@@ -334,6 +334,15 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
                    shoot(w, QStringLiteral("14_import"));
                });
     exchange::importsource() = {};
+    // 列显示/隐藏 on the first sheet.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    whilemodal([&] { click(QStringLiteral("miEycl")); },
+               [&](QWidget* w) {
+                   expectwhole(w);
+                   EXPECT_EQ(w->windowTitle(), QStringLiteral("隐藏\\显示列"));
+                   shoot(w, QStringLiteral("15_column_visibility"));
+               });
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
