@@ -18,13 +18,29 @@ namespace gj::prices {
 // resourcesummary(id, mode): the composition grid mstj(4) of the lower
 // tabs. Mode 1 (a bill): the resources of the quota rows of the bill (delb
 // 3 and more, the bill's id1, on the current sheet) summed by code, each
-// times the item's quantity; any other mode: the row's own resources
-// (hlb), without the adjustment resources rgtz, cltz, jxtz. Columns: 0 code,
-// name, size and type, unit, quota price, market price, coefficient,
-// consumption, note, class, key; the field-name row hidden. Least form: the
-// colours, outline and composition panel of the resource summary come with
-// it.
+// times the item's quantity, one row per code, without the adjustment
+// resources rgtz, cltz, jxtz; the panel's editing buttons off (grid
+// property "editbuttons"). Any other mode: the row's own resources (hlb):
+// only main materials and equipment while 显示主材 is ticked, else all with
+// option 18, else without the adjustment resources; ordered by quota, class
+// and code for a "V3.0" library, else by class and code; editing buttons
+// on. Columns: 0 code, name, size and type, unit, quota price, market
+// price, coefficient, consumption, note, class, key; the field-name row
+// hidden. A market price other than the quota price is bold; rows without
+// a quota price and rows without consumption are shaded; a quota inside a
+// combined item (class 0) heads the rows after it as an outline; the row of
+// the code in the grid's "tag" property becomes current. Then
+// showcomposition.
 void resourcesummary(project::ProjectSession& session, qint64 id, int mode);
+
+// showcomposition: with 显示组成 ticked (gridevents.showcomposition) and
+// resources in mstj(4), the composition of its current row's code into
+// mstj(5): the item's (currowid) own copy (cjhlb), else the project's
+// composition (cjphb with the price list), else, while the project's price
+// list is empty, the quota library's; seven columns (code, name,
+// specification, unit, quota price, market price, quantity "0.000"); the
+// panel empty when none is found.
+void showcomposition(project::ProjectSession& session);
 
 // The quantity lines copied by 复制公式: the window slot they were copied
 // in (-1: nothing copied) and the item's tjb id. Program-wide, as a copy
@@ -35,9 +51,10 @@ struct FormulaCopy {
 };
 FormulaCopy& formulacopy();
 
-// Fills the lower grid of the resource tab (mstj(15)) with the composition
-// of the selected material or the quota rows that use it; until the
-// resource summary is built the grid is left empty (its header only).
+// tracematerial: fills the lower grid of the resource tab (mstj(15)) for
+// the resource of the summary grid's current row: the items that use it
+// while 反查子目 is chosen (gridevents.materialuses), else its composition
+// (resource_lookup.h).
 void tracematerial(project::ProjectSession& session);
 
 // showresourcetotals: the labour, material (mixes included) and machine

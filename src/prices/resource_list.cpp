@@ -1,9 +1,15 @@
 #include "prices/resource_list.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
+#include "libraries/quota_library.h"
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
@@ -14,6 +20,7 @@ namespace {
 
 const QColor kMarketColour(0xFF, 0xFF, 0xC8);  // C8FFFF (blue, green, red)
 constexpr int kMarketCol = 7;
+constexpr int kThreeMatCol = 18;
 
 QStringList captions() {
     return {QStringLiteral("选择"),   QStringLiteral("编号"),   QStringLiteral("名称"),   QStringLiteral("规格"),
@@ -84,34 +91,79 @@ ResourceCategory resourcecategory(const QString& text, const QString& path) {
     return c;
 }
 
-bool rejg(project::ProjectSession& s, const QString& text, const QString& path, grid::GridData& g) {
-    if (!s.projectdb || !s.projectdb->isOpen() || !s.projectdb->hasTable(QStringLiteral("rcj"))) return false;
-    const ResourceCategory c = resourcecategory(text, path);
-    QStringList where = {kNotPseudo};
-    if (c.sheet) where << QStringLiteral("lb=%1").arg(c.sheet);
-    if (!c.condition.isEmpty()) where << QLatin1Char('(') + c.condition + QLatin1Char(')');
-    // Both sheets add up to one row per resource.
-    const QString qty = c.sheet ? QStringLiteral("shl") : QStringLiteral("sum(shl)");
-    const QString sql =
-        QStringLiteral("select sc,cjid,mc,xhgg,dw,%1 as shl,dedj,scdj,xs,dedj*%1,scdj*%1*xs,scdj*xs-dedj,"
-                       "(scdj*xs-dedj)*%1,zc,zcf,cd,yq,cj,sdc,note from rcj where %2%3 order by sc,cjid")
-            .arg(qty, where.join(QStringLiteral(" and ")), c.sheet ? QString() : QStringLiteral(" group by cjid"));
-    grid::GridData scratch(3, 20, 3, 0);
-    if (!sheet::gridfromsql(*s.projectdb, scratch, sql, 0)) return false;
+namespace {
 
+// One column of the layout from the price build-up (bg 16).
+struct BuildUpColumn {
+    QString caption, field, xs;
+    bool hidden = false;
+    int width = 0;
+};
+
+QList<BuildUpColumn> buildupcolumns(db::Database& db) {
+    QList<BuildUpColumn> cols;
+    try {
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT mc, gs, yc, xs, width FROM bg WHERE bgid = 16 ORDER BY col"));
+             !rs.eof(); rs.moveNext())
+            cols.append({rs.text(QStringLiteral("mc")), rs.text(QStringLiteral("gs")).trimmed(),
+                         rs.text(QStringLiteral("xs")).trimmed(), rs.number(QStringLiteral("yc")) != 0,
+                         int(rs.number(QStringLiteral("width")))});
+    } catch (const db::DbError&) {
+        cols.clear();
+    }
+    return cols;
+}
+
+// The select list of the build-up layout: a field the summary does not
+// have shows empty (the layout is project data, never SQL of its own).
+QString buildupselect(db::Database& db, const QList<BuildUpColumn>& cols, bool pricelist) {
+    QStringList out = {pricelist ? QStringLiteral("cjb.sc") : QStringLiteral("sc")};
+    for (const BuildUpColumn& c : cols) {
+        if (!db.hasColumn(QStringLiteral("rcj"), c.field) || c.field.contains(QLatin1Char('"')))
+            out << QStringLiteral("null");
+        else if (!pricelist)
+            out << QStringLiteral("\"%1\"").arg(c.field);
+        else if (c.field.compare(QLatin1String("shl"), Qt::CaseInsensitive) == 0)
+            out << QStringLiteral("rcjsl.shl");
+        else if (db.hasColumn(QStringLiteral("cjb"), c.field))
+            out << QStringLiteral("cjb.\"%1\"").arg(c.field);
+        else
+            out << QStringLiteral("null");
+    }
+    return QStringLiteral("select ") + out.join(QLatin1Char(','));
+}
+
+const char* kLayoutTag = "layouttag";
+
+// Headings and marks of the build-up layout; returns the market-price column.
+int laybuildup(grid::GridData& g, const QList<BuildUpColumn>& cols) {
+    int market = -1;
+    g.setCheckBoxCol(0, true);
+    g.setText(0, 0, QStringLiteral("选择"));
+    g.setText(1, 0, QStringLiteral("选择"));
+    g.setCheck({2, 0, 2, 0}, grid::CheckState::Ticked);
+    for (int i = 0; i < cols.size(); ++i) {
+        const BuildUpColumn& c = cols.at(i);
+        const int col = i + 1;
+        const int dash = c.caption.indexOf(QLatin1Char('-'));
+        g.setText(0, col, dash < 0 ? c.caption : c.caption.left(dash));
+        g.setText(1, col, dash < 0 ? c.caption : c.caption.mid(dash + 1));
+        g.setColHidden(col, c.hidden);
+        if (c.width > 0) g.setColWidthTwips(col, c.width);
+        g.setCheckBoxCol(col, c.xs.compare(QLatin1String("check"), Qt::CaseInsensitive) == 0);
+        g.setColAlignment(col, c.xs.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        const bool editable = c.caption.contains(QStringLiteral("单价")) || c.caption.contains(QStringLiteral("其他"));
+        g.setCheck({2, col, 2, col}, editable ? grid::CheckState::Ticked : grid::CheckState::Cleared);
+        if (c.field.compare(QLatin1String("scdj"), Qt::CaseInsensitive) == 0) market = col;
+    }
+    return market;
+}
+
+// The standard layout's headings, formats and marks.
+void laystandard(project::ProjectSession& s, grid::GridData& g) {
     const QStringList heads = captions();
-    g.setFixedCols(0);
-    g.setColCount(int(heads.size()));
-    g.setFixedRows(3);
-    g.setRowCount(scratch.rowCount());
-    g.clearCells({0, 0, g.rowCount() - 1, g.colCount() - 1});
     g.setRowTexts(0, 0, heads);
     g.setRowTexts(1, 0, heads);
-    g.setRowMerge(0, true);
-    for (int r = 2; r < scratch.rowCount(); ++r)
-        for (int col = 0; col < g.colCount(); ++col) g.setText(r, col, scratch.text(r, col));
-    g.setRowHidden(2, true);
-    g.setCellAlignment({0, 0, 1, g.colCount() - 1}, Qt::AlignCenter);
     // A caption standing in both heading rows is one cell; 选择 is a tick box;
     // numbers show with the window's decimals.
     for (int col = 0; col < g.colCount(); ++col) g.setColMerge(col, true);
@@ -127,9 +179,119 @@ bool rejg(project::ProjectSession& s, const QString& text, const QString& path, 
         const bool editable = col == 0 || col == kMarketCol || col >= 13;
         g.setCheck({2, col, 2, col}, editable ? grid::CheckState::Ticked : grid::CheckState::Cleared);
     }
-    if (g.rowCount() > 3) {
-        g.setBackColor({3, kMarketCol, g.rowCount() - 1, kMarketCol}, kMarketColour);
-        for (int r = 3; r < g.rowCount(); ++r) g.setBold({r, kMarketCol, r, kMarketCol}, g.text(r, 6) != g.text(r, 7));
+    // Visibility: the n-th row of layout 15 stands for column n.
+    try {
+        int col = 0;
+        for (db::Recordset rs = s.projectdb->query(QStringLiteral("SELECT yc FROM bg WHERE bgid = 15 ORDER BY col"));
+             !rs.eof() && col < g.colCount(); rs.moveNext(), ++col)
+            g.setColHidden(col, rs.number(QStringLiteral("yc")) != 0);
+    } catch (const db::DbError&) {
+    }
+    // Column 18 offers the three-materials classes, and takes a typed value.
+    QString list;
+    try {
+        for (db::Recordset rs = s.projectdb->query(QStringLiteral("SELECT sdc, mc FROM sdclist ORDER BY sdc"));
+             !rs.eof(); rs.moveNext())
+            list += rs.text(QStringLiteral("sdc")) + QLatin1Char('\t') + rs.text(QStringLiteral("mc")) +
+                    QLatin1Char('|');
+    } catch (const db::DbError&) {
+        list.clear();
+    }
+    g.setColComboList(kThreeMatCol, list.isEmpty() ? QString() : QLatin1Char('|') + list);
+}
+
+// The codes of the adjusted-materials list (.tzcl) of the unit's quota
+// library; nullopt when it has none.
+std::optional<QSet<QString>> adjustedmaterials(project::ProjectSession& s) {
+    const auto path =
+        libraries::libraryfile(libraries::kPriceFolder, s.libraries.quotalibname, QStringLiteral(".tzcl"));
+    if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
+    try {
+        db::Database list;
+        list.open(*path, db::OpenMode::ReadOnly);
+        QSet<QString> codes;
+        for (db::Recordset rs = list.query(QStringLiteral("SELECT cjid FROM jgk")); !rs.eof(); rs.moveNext())
+            codes.insert(rs.text(QStringLiteral("cjid")));
+        return codes;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool buildupshown(const grid::GridData& g) { return g.property(kLayoutTag).toString() == QStringLiteral("1"); }
+
+bool rejg(project::ProjectSession& s, const QString& text, const QString& path, grid::GridData& g) {
+    if (!s.projectdb || !s.projectdb->isOpen() || !s.projectdb->hasTable(QStringLiteral("rcj"))) return false;
+    db::Database& db = *s.projectdb;
+    const ResourceCategory c = resourcecategory(text, path);
+    QStringList where = {kNotPseudo};
+    if (c.sheet) where << QStringLiteral("lb=%1").arg(c.sheet);
+    if (!c.condition.isEmpty()) where << QLatin1Char('(') + c.condition + QLatin1Char(')');
+    const QString condition = where.join(QStringLiteral(" and "));
+
+    QList<BuildUpColumn> buildup;
+    if (s.matpricecalc != 0 && (text == QStringLiteral("材料") || text == QStringLiteral("主材")))
+        buildup = buildupcolumns(db);
+    const bool useBuildup = !buildup.isEmpty();
+
+    QString sql;
+    // Both sheets add up to one row per resource, priced from the price list.
+    const QString summed = QStringLiteral(" from cjb inner join (select cjid, sum(shl) as shl from rcj where %1 "
+                                          "group by cjid) rcjsl on cjb.cjid = rcjsl.cjid order by cjb.sc, cjb.cjid")
+                               .arg(condition);
+    if (useBuildup)
+        sql = buildupselect(db, buildup, c.sheet == 0) +
+              (c.sheet == 0 ? summed : QStringLiteral(" from rcj where %1 order by sc, cjid").arg(condition));
+    else if (c.sheet == 0)
+        sql = QStringLiteral("select cjb.sc,cjb.cjid,cjb.mc,cjb.xhgg,cjb.dw,rcjsl.shl,cjb.dedj,cjb.scdj,cjb.xs,"
+                             "cjb.dedj*rcjsl.shl,cjb.scdj*rcjsl.shl*cjb.xs,cjb.scdj*cjb.xs-cjb.dedj,"
+                             "(cjb.scdj*cjb.xs-cjb.dedj)*rcjsl.shl,cjb.zc,cjb.zcf,cjb.cd,cjb.yq,cjb.cj,cjb.sdc,"
+                             "cjb.note") +
+              summed;
+    else
+        sql = QStringLiteral("select sc,cjid,mc,xhgg,dw,shl,dedj,scdj,xs,dedj*shl,scdj*shl*xs,scdj*xs-dedj,"
+                             "(scdj*xs-dedj)*shl,zc,zcf,cd,yq,cj,sdc,note from rcj where %1 order by sc,cjid")
+                  .arg(condition);
+    const int cols = useBuildup ? int(buildup.size()) + 1 : 20;
+    grid::GridData scratch(3, cols, 3, 0);
+    if (!sheet::gridfromsql(db, scratch, sql, 0)) return false;
+
+    // Only the resources of the library's adjusted-materials list.
+    if (text.contains(QStringLiteral("调差项目")))
+        if (const auto adjusted = adjustedmaterials(s))
+            for (int r = scratch.rowCount() - 1; r >= 3; --r)
+                if (!adjusted->contains(scratch.text(r, 1))) scratch.removeRows(r);
+
+    g.setFixedRows(0);
+    g.setRowCount(0);
+    g.setFixedCols(0);
+    g.setColCount(cols);
+    g.setFixedRows(0);
+    g.setRowCount(scratch.rowCount());
+    g.setFixedRows(3);
+    for (int col = 0; col < cols; ++col) {
+        g.setColHidden(col, false);
+        g.setColFormat(col, QString());
+        g.setColComboList(col, QString());
+        g.setCheckBoxCol(col, false);
+        g.setColMerge(col, false);
+        g.setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    for (int r = 2; r < scratch.rowCount(); ++r)
+        for (int col = 0; col < cols; ++col) g.setText(r, col, scratch.text(r, col));
+    g.setRowHidden(2, true);
+    g.setRowMerge(0, true);
+    const int market = useBuildup ? laybuildup(g, buildup) : kMarketCol;
+    if (!useBuildup) laystandard(s, g);
+    g.setProperty(kLayoutTag, useBuildup ? QStringLiteral("1") : QString());
+    g.setCellAlignment({0, 0, 1, g.colCount() - 1}, Qt::AlignCenter);
+    if (g.rowCount() > 3 && market >= 0) {
+        g.setBackColor({3, market, g.rowCount() - 1, market}, kMarketColour);
+        if (!useBuildup)
+            for (int r = 3; r < g.rowCount(); ++r)
+                g.setBold({r, kMarketCol, r, kMarketCol}, num::numberOf(g.text(r, 6)) != num::numberOf(g.text(r, 7)));
     }
     return true;
 }

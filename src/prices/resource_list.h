@@ -29,6 +29,20 @@ ResourceCategory resourcecategory(const QString& text, const QString& path);
 // columns) and one row per resource; the management-fee and adjustment
 // pseudo resources (glf, rgtz, cltz, jxtz) are left out. False, the grid
 // untouched, when the project database is not open or the read fails.
+//
+// The special lists and 全部 add both sheets up and read prices and
+// attributes from the price list (cjb). Nodes whose text holds "调差项目"
+// keep only the codes of the quota library's adjusted-materials list
+// (价格文件\<library>.tzcl, table jgk) when there is one. Layout 15 (bg)
+// hides columns (its n-th row column n); column 18 lists the sdclist
+// classes. For 材料 and 主材 while material prices are calculated, the
+// columns come from layout 16 instead: 选择, then one per layout row (its
+// caption split at the first "-" over the two heading rows; editable when
+// it holds 单价 or 其他); buildupshown then answers true.
 bool rejg(project::ProjectSession& session, const QString& text, const QString& path, grid::GridData& grid);
+
+// Whether grid 12 shows the layout from the price build-up (Tree1(5).Tag
+// "1") rather than the standard twenty columns.
+bool buildupshown(const grid::GridData& grid);
 
 }  // namespace gj::prices

@@ -33,14 +33,36 @@ struct ResourceNode {
 //    quantity of the rows that carry the bill's code.
 //  - Rows take name, type (xhgg), unit, prices, class and flags from the
 //    first of hlb, the project price list, the quota library's price list
-//    that has the code; class 5 is a main material. The price list's own
-//    attributes (coefficient, market price, supply kind...) then win.
+//    that has the code; class 5 is a main material, and so is a non-mix
+//    with a three-materials class (sdc >= 1) when the library classifies
+//    them (libthreemat; written to cjb too). The price list then takes the
+//    name, model and prices found.
+//  - Mixes and machine shifts present in the unit take the sum of their
+//    components at price-list prices (compositeprice) in hlb, cjb and rcj,
+//    unless options 20 (mixes) or 13 (machines) say they are priced by
+//    hand; pricesdirty is set when the summary's market prices changed.
+//  - The price list's own attributes (coefficient, market price, supply
+//    kind...) then win; codes it lacks are added to it and quotas (class 0)
+//    removed from it.
 //  - rcj1 gets the unit's rows in place of those it had.
 //  - The price-difference and material variables of the unit follow from
 //    the new summary (calc::calcpricediffvars).
 //  - With `shown`, grid 12 shows the category (rejg).
 // All in one transaction: on a failure nothing is changed, the message is
 // shown and false returned. False too without an open project or unit.
+// The market price of a composite from the sum of its components: two
+// decimals, a half away from zero. Every re-pricing of a composite uses it.
+double compositeprice(double sum);
+
 bool rcj(project::ProjectSession& session, int lb, const std::optional<ResourceNode>& shown = std::nullopt);
+
+// Check4 (输出机械台班二次材料): `on` is stored in xtxx 分解材料; machines of
+// the quota library that have a composition get sc 0 while it is on (their
+// secondary resources, listed beside them, are counted instead) and -1
+// while it is off; machines without one always -1; written to the library
+// and the project price list; then the summary is rebuilt. False (told)
+// when a database refuses; nothing is changed then.
+bool decomposemachines(project::ProjectSession& session, bool on,
+                       const std::optional<ResourceNode>& shown = std::nullopt);
 
 }  // namespace gj::prices

@@ -286,7 +286,10 @@ GridEventResult compositiontick(project::ProjectSession& session, int index, boo
     GridEventResult out;
     if (index == 0) {
         session.gridevents.showcomposition = on;
-        if (on) out.resourcetotals = prices::showresourcetotals(session);
+        if (on) {
+            out.resourcetotals = prices::showresourcetotals(session);
+            prices::showcomposition(session);
+        }
     } else if (index == 4) {
         session.gridevents.showmainmaterial = on;
         seletab(session);

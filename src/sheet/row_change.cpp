@@ -301,7 +301,10 @@ void composition(Move& m) {
         else
             m.g.setComboList(QString());
     }
-    if (m.s.gridevents.showcomposition) m.out.resourcetotals = prices::showresourcetotals(m.s);
+    if (m.s.gridevents.showcomposition) {
+        m.out.resourcetotals = prices::showresourcetotals(m.s);
+        quietly([&] { prices::showcomposition(m.s); });
+    }
 }
 
 void mixcontent(Move& m) { m.g.setEditable(m.col == 6); }

@@ -53,6 +53,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "prices/forms/resource_lookup_bar.h"
 #include "sheet/forms/frmsetl.h"
 #include "sheet/forms/grid_events.h"
 #include "sheet/forms/lower_tabs.h"
@@ -439,8 +440,14 @@ QWidget* Fortb::buildresourcepage() {
     QSplitter* split = makesplitter(3, Qt::Horizontal, nullptr);
     maketree1(5, split);
     QSplitter* grids = makesplitter(5, Qt::Vertical, split);
-    grids->addWidget(makegrid(12, grids));
+    auto* top = new QWidget(grids);
+    auto* topl = new QVBoxLayout(top);
+    topl->setContentsMargins(0, 0, 0, 0);
+    topl->setSpacing(2);
+    topl->addWidget(makegrid(12, top), 1);
+    grids->addWidget(top);
     grids->addWidget(makegrid(15, grids));
+    topl->addWidget(prices::makeresourcelookupbar(m_session, mstj(15), [this] { showresourcecategory(*this); }, top));
     grids->setSizes({px(6000), px(2000)});
     split->addWidget(m_tree1[5]);
     split->addWidget(grids);

@@ -112,7 +112,7 @@ TEST_F(ResourceSummary, RowsTakeTheirAttributesFromTheFirstSourceAndThePriceList
         {"R1", "mc", QStringLiteral("综合工日")},  // from hlb, trimmed
         {"R1", "scdj", 60.0},
         {"R1", "cjlb", 1},
-        {"C1", "scdj", 320.0},  // the price list's market price wins over the item's
+        {"C1", "scdj", 300.0},  // the item's prices are aligned into the price list
         {"C1", "dedj", 300.0},
         {"C1", "xs", 1.1},
         {"C1", "cd", QStringLiteral("本地")},
@@ -135,6 +135,107 @@ TEST_F(ResourceSummary, RowsTakeTheirAttributesFromTheFirstSourceAndThePriceList
     }
     EXPECT_EQ(rcjfield(QStringLiteral("R1"), QStringLiteral("zc")).toInt(), 0);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM rcj WHERE cjid = 'OLD'")).toInt(), 0);
+}
+
+TEST_F(ResourceSummary, ThePriceListFollowsTheSummary) {
+    d().executeScript(QStringLiteral(
+        "INSERT INTO cjb (cjid, mc, cjlb) VALUES ('Q1', '子目', 0);"
+        "UPDATE cjb SET mc = '旧名', xs = 1.1 WHERE cjid = 'C1';"));
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    // C1 keeps its coefficient but takes the item's name and prices.
+    db::Recordset c1 = d().query(QStringLiteral("SELECT mc, dedj, scdj, xs FROM cjb WHERE cjid = 'C1'"));
+    ASSERT_FALSE(c1.eof());
+    EXPECT_EQ(c1.text(QStringLiteral("mc")), QStringLiteral("水泥"));
+    EXPECT_DOUBLE_EQ(c1.number(QStringLiteral("scdj")), 300);
+    EXPECT_DOUBLE_EQ(c1.number(QStringLiteral("xs")), 1.1);
+    // Every resource of the unit once in the price list (R1 is in both
+    // sheets); the quota row is gone.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT group_concat(cjid) FROM (SELECT cjid FROM cjb ORDER BY cjid)"))
+                  .toString(),
+              QStringLiteral("C1,C2,P1,R1,Z1"));
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT zc FROM cjb WHERE cjid = 'Z1'")).toDouble(), -1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'C2'")).toString(), QStringLiteral("中砂"));
+}
+
+// A mix M (class 4) and a machine J (class 3) in the unit, each made of two
+// components priced 2.006 and 1.
+class CompositePrices : public ResourceSummary {
+protected:
+    void SetUp() override {
+        ResourceSummary::SetUp();
+        d().executeScript(QStringLiteral(
+            "DELETE FROM tjb; DELETE FROM hlb; DELETE FROM cjphb; DELETE FROM cjb;"
+            "INSERT INTO tjb (id, glid, bg, lb, gcl) VALUES (1, 3, 1, '定额', 1);"
+            "INSERT INTO tjb (id, glid, bg, lb, gcl) VALUES (2, 3, 10, '定额', 1);"
+            "INSERT INTO hlb (id, cjid, mc, scdj, shl, xs, cjlb) VALUES (1, 'M', '砂浆', 9, 1, 1, 4);"
+            "INSERT INTO hlb (id, cjid, mc, scdj, shl, xs, cjlb) VALUES (2, 'J', '搅拌机', 7, 1, 1, 3);"
+            "INSERT INTO hlb (id, cjid, mc, scdj, shl, xs, cjlb) VALUES (2, 'M', '砂浆', 9, 2, 1, 4);"
+            "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M', 'A', 1), ('M', 'B', 1), ('J', 'A', 1), ('J', 'B', 1);"
+            "INSERT INTO cjb (cjid, mc, scdj, cjlb) VALUES ('A', '甲', 2.006, 2), ('B', '乙', 1, 2), "
+            "  ('M', '砂浆', 9, 4), ('J', '搅拌机', 7, 3);"));
+    }
+    double price(const QString& table, const QString& code) {
+        return d().scalar(QStringLiteral("SELECT max(scdj) FROM %1 WHERE cjid = ?").arg(table), {code}).toDouble();
+    }
+};
+
+TEST_F(CompositePrices, OptionsThirteenAndTwentyKeepHandPrices) {
+    struct Case {
+        int option13, option20;
+        double mix, machine;
+    };
+    const Case cases[] = {{0, 0, 3.01, 3.01}, {0, -1, 9, 3.01}, {-1, 0, 3.01, 7}, {-1, -1, 9, 7}};
+    for (const Case& c : cases) {
+        d().executeScript(QStringLiteral("UPDATE hlb SET scdj = 9 WHERE cjid = 'M'; UPDATE cjb SET scdj = 9 WHERE cjid = "
+                                         "'M'; UPDATE hlb SET scdj = 7 WHERE cjid = 'J'; UPDATE cjb SET scdj = 7 "
+                                         "WHERE cjid = 'J';"));
+        s->optionflags[13] = c.option13;
+        s->optionflags[20] = c.option20;
+        s->pricesdirty = false;
+        ASSERT_TRUE(prices::rcj(*s, 1));
+        for (const QString& table : {QStringLiteral("hlb"), QStringLiteral("cjb"), QStringLiteral("rcj")}) {
+            EXPECT_DOUBLE_EQ(price(table, QStringLiteral("M")), c.mix) << table.toStdString() << c.option20;
+            EXPECT_DOUBLE_EQ(price(table, QStringLiteral("J")), c.machine) << table.toStdString() << c.option13;
+        }
+        // Both sheets' rows of the mix carry the price.
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(DISTINCT scdj) FROM rcj WHERE cjid = 'M'")).toInt(), 1);
+        EXPECT_EQ(s->pricesdirty, c.option13 == 0 || c.option20 == 0);
+    }
+    // A second rebuild finds nothing to re-price: the prices stay clean.
+    s->optionflags[13] = s->optionflags[20] = 0;
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    s->pricesdirty = false;
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    EXPECT_FALSE(s->pricesdirty);
+}
+
+TEST_F(CompositePrices, ThreeMaterialsLibraryMarksMainMaterials) {
+    s->libraries.libthreemat = true;
+    d().executeScript(QStringLiteral(
+        "UPDATE hlb SET sdc = 2, sdcxs = 1.5 WHERE cjid = 'M';"    // a mix never becomes a main material
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb, sdc, sdcxs) VALUES (1, 'G', '钢筋', 1, 1, 2, 3, 1.02);"
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb) VALUES (1, 'S', '砂', 1, 1, 2);"
+        // W2, a component of the mix, is known only to the library, as timber.
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M', 'W2', 0.1);"));
+    s->libraries.quotalibdb->executeScript(QStringLiteral(
+        "ALTER TABLE cjb ADD COLUMN sdc Integer; ALTER TABLE cjb ADD COLUMN sdcxs Double;"
+        "INSERT INTO cjb (cjid, mc, cjlb, sc, sdc, sdcxs) VALUES ('W2', '木材', 2, -1, 4, 1.1);"));
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    struct Case {
+        const char* code;
+        int zc, sdc;
+        double sdcxs;
+    };
+    for (const Case& c : {Case{"G", -1, 3, 1.02}, Case{"S", 0, 0, 0}, Case{"M", 0, 2, 1.5}, Case{"W2", -1, 4, 1.1}}) {
+        const QString code = QString::fromLatin1(c.code);
+        db::Recordset r = d().query(QStringLiteral("SELECT zc, sdc, sdcxs FROM rcj WHERE cjid = ?"), {code});
+        ASSERT_FALSE(r.eof()) << c.code;
+        EXPECT_EQ(int(r.number(QStringLiteral("zc"))), c.zc) << c.code;
+        EXPECT_EQ(int(r.number(QStringLiteral("sdc"))), c.sdc) << c.code;
+        EXPECT_DOUBLE_EQ(r.number(QStringLiteral("sdcxs")), c.sdcxs) << c.code;
+        EXPECT_EQ(int(d().scalar(QStringLiteral("SELECT zc FROM cjb WHERE cjid = ?"), {code}).toDouble()), c.zc)
+            << c.code;
+    }
 }
 
 TEST_F(ResourceSummary, ModeZeroRebuildsOnlyAStaleSummary) {
@@ -216,8 +317,8 @@ TEST_F(ResourceSummary, TheRebuildEndsWithThePriceDifferenceVariables) {
     const double c1 = rcjfield(QStringLiteral("C1"), QStringLiteral("shl")).toDouble();
     EXPECT_GT(c1, 0);
     EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = 'scljc'")).toDouble(),
-                     (320 * 1.1 - 300) * c1);
-    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = 'scjgc'")).toDouble(), 320 * 1.1 * c1);
+                     (300 * 1.1 - 300) * c1);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = 'scjgc'")).toDouble(), 300 * 1.1 * c1);
 }
 
 }  // namespace
