@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -272,6 +273,8 @@ TEST_F(FortbTest, TheUnitTreeToggleObeysOption40) {
 
 TEST_F(FortbTest, TheSixSplittersMoveTheirPanes) {
     open();
+    // The lookup grid under the resource summary shows once an option is on.
+    f->findChild<QRadioButton*>(QStringLiteral("optrcj(0)"))->setChecked(true);
     const std::pair<int, int> pages[] = {{1, 0}, {3, 4}, {5, 4}, {4, 6}};
     for (auto [labre, tab] : pages) {
         f->switchuppertab(tab);

@@ -339,6 +339,10 @@ struct Resources : ::testing::Test {
             s.projectdb->execute("INSERT INTO rcj (cjid, mc, lb, cjlb, shl, dedj, scdj, zc, zcf, xs, sc)"
                                  " VALUES (?,?,?,?,?,?,?,?,?,1,0)",
                                  r);
+        // The price list, which 全部 and the special lists read prices from.
+        s.projectdb->execute("INSERT INTO cjb (cjid, mc, cjlb, dedj, scdj, zc, zcf, xs, sc) SELECT cjid, mc, cjlb, "
+                             "dedj, scdj, zc, zcf, xs, sc FROM rcj WHERE rowid IN (SELECT min(rowid) FROM rcj "
+                             "GROUP BY cjid)");
     }
 };
 

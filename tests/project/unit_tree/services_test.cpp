@@ -232,13 +232,16 @@ TEST_F(Services, LoadjsSetsSheetAndGridOfTheSheetTabs) {
     EXPECT_EQ(s->curgrid, 13);
 }
 
-TEST_F(Services, TracematerialLeavesTheLowerGridEmpty) {
+TEST_F(Services, TracematerialWithoutACurrentResourceShowsNoRows) {
     grid::GridData* g = s->window.mstj(15);
     g->setRowCount(6);
     g->setFixedRows(1);
     g->setText(3, 1, QStringLiteral("x"));
-    prices::tracematerial(*s);
-    EXPECT_EQ(g->rowCount(), 1);
+    for (const bool uses : {true, false}) {
+        s->gridevents.materialuses = uses;
+        prices::tracematerial(*s);
+        EXPECT_EQ(g->rowCount(), g->fixedRows());
+    }
 }
 
 TEST_F(Services, PreparereportrowsCopiesTheUnitsPricedRows) {
