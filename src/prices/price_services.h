@@ -38,7 +38,7 @@ void resourcesummary(project::ProjectSession& session, qint64 id, int mode);
 // mstj(5): the item's (currowid) own copy (cjhlb), else the project's
 // composition (cjphb with the price list), else, while the project's price
 // list is empty, the quota library's; seven columns (code, name,
-// specification, unit, quota price, market price, quantity "0.000"); the
+// size and type, unit, quota price, market price, quantity "0.000"); the
 // panel empty when none is found.
 void showcomposition(project::ProjectSession& session);
 
