@@ -210,6 +210,17 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     settle();
     window()->sstab1(0)->setCurrentIndex(4);
     shoot(main(), QStringLiteral("03_resource_summary"));
+    // The lookup grid under it: the items that use the first material.
+    {
+        grid::GridData* summary = window()->session().window.mstj(12);
+        const int row = summary->findRow(QStringLiteral("020501"), summary->fixedRows(), 1);
+        if (row >= 0) summary->setCurrentCell(row, 1);
+        window()->findChild<QRadioButton*>(QStringLiteral("optrcj(0)"))->setChecked(true);
+        settle();
+        EXPECT_GT(window()->session().window.mstj(15)->rowCount(), 2);
+        shoot(main(), QStringLiteral("03a_resource_users"));
+        window()->findChild<QRadioButton*>(QStringLiteral("optrcj(1)"))->setChecked(true);
+    }
     // The 工程 and 编辑 menus with their pictures, keys and groups.
     for (const char* band : {"popFile", "popEdit"}) {
         QMenu* menu = main()->band(QString::fromLatin1(band));
