@@ -11,6 +11,7 @@
 #include "app/forms/startup_controller.h"
 #include "platform/common/shared_procedures.h"
 #include "conversions/forms/quota_dialogs.h"
+#include "libraries/forms/related_dialogs.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/message_box_prompter.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     gj::ui::setInputAsker(std::make_unique<gj::ui::InputDialogAsker>());
     gj::common::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
     gj::conversions::installrowenginedialogs();
+    gj::libraries::installrelateddialogs();
 
     gj::app::StartupController startup(ProgramFolder::home(), args);
     startup.start();

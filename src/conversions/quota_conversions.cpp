@@ -13,23 +13,6 @@ db::Database* quotalib(project::ProjectSession& s) {
 }
 }  // namespace
 
-std::vector<QStringList> findrelatedquotas(project::ProjectSession& s, const QString& key, const QString&) {
-    std::vector<QStringList> rows;
-    db::Database* lib = quotalib(s);
-    if (!lib || !lib->hasTable(QStringLiteral("GJZMGLB")) || key.isEmpty()) return rows;
-    // A material code names its records by YCLH; a quota id by YZMID.
-    db::Recordset r = lib->query(QStringLiteral("SELECT * FROM GJZMGLB WHERE YCLH = ?"), {key});
-    bool numeric = false;
-    const qint64 id = key.toLongLong(&numeric);
-    if (r.eof() && numeric) r = lib->query(QStringLiteral("SELECT * FROM GJZMGLB WHERE YZMID = ?"), {id});
-    for (; !r.eof(); r.moveNext()) {
-        QStringList line;
-        for (int i = 0; i < r.fieldCount(); ++i) line << r.field(i).toString();
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 QStringList fillconvchoices(project::ProjectSession& s, const QString& mixtext) {
     QStringList out;
     for (const QString& part : mixtext.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {

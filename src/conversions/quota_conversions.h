@@ -5,9 +5,9 @@
 // conversion dialogs are reached through command_hooks.h and the row
 // engine's dialogs.
 //
-// What the conversion and related-item dialogs of a quota row are shown
-// with: the related items of a quota or material, the mix choices of a mix
-// conversion and the step rules of a quota. Read from the window's quota
+// What the conversion dialogs of a quota row are shown with: the mix
+// choices of a mix conversion and the step rules of a quota (the related
+// items are libraries/related_items.h). Read from the window's quota
 // library and the project's price list; nothing is written here.
 #include <QString>
 #include <QStringList>
@@ -19,13 +19,6 @@ class ProjectSession;
 }
 
 namespace gj::conversions {
-
-// The related items of a quota id (GJZMGLB.YZMID) or a material code
-// (GJZMGLB.YCLH): one line per record, its fields in stored order as text.
-// The category is accepted for the library browser's callers; code entry
-// passes an empty one.
-std::vector<QStringList> findrelatedquotas(project::ProjectSession& session, const QString& key,
-                                           const QString& category);
 
 // The choices of a mix conversion: mixtext is one mix code or two joined by
 // "+"; each code gives "code\tname\tunit\tprice" from the project's price

@@ -5,12 +5,12 @@
 // mode and the new fee file. Each window fills its slots when it is built; an
 // empty slot makes its command do nothing.
 //
-// Filled by windows: frmqdk and frmsjwh by libraries/forms/maintenance_windows
-// (installed by the main window). The quota library window Frmdek is reached
-// through the main window's own port (app/command_dispatcher.h, MainWindowPort).
-//
-// Hooks that remain, and the issue that fills each: frmys, frmwj, frmfh,
-// frmgcbl, frmfl, frmjjlb and frmnewjf N15.
+// Filled by windows (installed by the main window): frmqdk and frmsjwh by
+// libraries/forms/maintenance_windows; frmys and frmwj by
+// libraries/forms/handbook_windows; frmfh, frmgcbl, frmfl, frmjjlb and
+// frmnewjf by libraries/forms/fee_dialogs. The quota library window Frmdek
+// is reached through the main window's own port (app/command_dispatcher.h,
+// MainWindowPort). No hook stands for a part not built.
 #include <QString>
 #include <functional>
 

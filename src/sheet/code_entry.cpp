@@ -271,7 +271,9 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
     }
 
     // Related items.
-    if (s.libraries.featureflags[3] && !on(s, 32) && lib.hasTable(QStringLiteral("GJZMGLB"))) {
+    // Rows filled on behalf of those dialogs bring none of their own.
+    const bool followups = !on(s, 32) && !e.sv.followupsuppressed;
+    if (s.libraries.featureflags[3] && followups && lib.hasTable(QStringLiteral("GJZMGLB"))) {
         db::Recordset g = lib.query(QStringLiteral("SELECT * FROM GJZMGLB WHERE YZMID = ? OR YZMID IS NULL LIMIT 1"), {q});
         if (!g.eof()) {
             const QString yclh = g.text(QStringLiteral("YCLH"));
@@ -286,6 +288,7 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
                 if (h.eof()) show = false;
                 else {
                     req.key = yclh;
+                    req.materialkey = true;
                     a = h.number(QStringLiteral("shl"));
                     hasa = true;
                 }
@@ -296,14 +299,15 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
                 double f = 1;
                 req.quantitytext = e.quantitytext(&f);
                 if (hasa) req.amounttag = num::plainText(a / f);
-                req.rows = conversions::findrelatedquotas(s, req.key, QString());
+                req.rows = libraries::findrelatedquotas(s, req.key, QString(), req.amounttag,
+                                                        libraries::relatedselectall());
                 if (dlg.relateditems) dlg.relateditems(s, req);
             }
         }
     }
 
     // Making items.
-    if (s.libraries.libhaszmglb && !on(s, 32) && lib.hasTable(QStringLiteral("zmglb"))) {
+    if (s.libraries.libhaszmglb && followups && lib.hasTable(QStringLiteral("zmglb"))) {
         db::Recordset z = lib.query(QStringLiteral("SELECT * FROM zmglb WHERE YZMID = ? AND ifjdzm = 0 LIMIT 1"), {q});
         if (!z.eof()) {
             db::Recordset linked = lib.query(QStringLiteral("SELECT deh, mc, dw FROM deb WHERE id = ? LIMIT 1"),

@@ -9,9 +9,9 @@
 //   dialogs        the window layer installs them (tests install recorders);
 //                  an empty one means no window and the dialog is skipped.
 //                  Their least forms are completed by: otherconversions
-//                  (Forhs1) P8, relateditems (Frmglde), makeitem (Frmzmgl),
-//                  relatedquota (Frmlist) N15, conversions (Forhs) and
-//                  mainmaterials (Frmzchs) P9; condition (Frmautode) is whole.
+//                  (Forhs1) P8, conversions (Forhs) and mainmaterials
+//                  (Frmzchs) P9; relateditems (Frmglde), makeitem (Frmzmgl),
+//                  relatedquota (Frmlist) and condition (Frmautode) are whole.
 //   browserresource
 //                  the row of a main-material workbook shown in the library
 //                  pane (a window's grid): the window fills it.
@@ -23,6 +23,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "libraries/related_items.h"
 
 namespace gj::grid {
 class GridData;
@@ -53,9 +55,10 @@ struct ConversionDialogRequest {
 struct RelatedItemsRequest {
     qint64 rowid = 0;
     QString key;               // quota id or material code (YCLH)
+    bool materialkey = false;  // the key is the material code
     QString amounttag;         // A / F, or empty
     QString quantitytext;      // F x the row's quantity
-    std::vector<QStringList> rows;  // findrelatedquotas: one line per related item
+    std::vector<libraries::RelatedItem> rows;  // findrelatedquotas with the amount tag as coefficient
 };
 
 // "子目制作" (Frmzmgl) and "选择相关定额" (Frmlist).
@@ -103,6 +106,10 @@ struct RowEngineServices {
     // Raised by the spreadsheet import while it imports rows with a
     // main-material column.
     bool importmainmatflag = false;
+
+    // Raised while 关联相关子目, 子目制作 or 选择相关定额 fill rows of their
+    // own: those rows open no related-item or production dialogs.
+    bool followupsuppressed = false;
 
     RowEngineDialogs dialogs;
 };

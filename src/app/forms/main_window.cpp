@@ -37,6 +37,8 @@
 #include "reports/forms/frmview.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
+#include "libraries/forms/fee_dialogs.h"
+#include "libraries/forms/handbook_windows.h"
 #include "platform/common/clock.h"
 #include "platform/ui/kept_window.h"
 #include "project/forms/fortb.h"
@@ -88,6 +90,9 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     };
     maintenance.askname = [](QWidget* parent) { return Frmnewg(parent).ask(QStringLiteral("新建目录")); };
     libraries::installmaintenancewindows(maintenance);
+    // Handbooks, symbols and the fee dialogs of the current project window.
+    libraries::installhandbookwindows(programFolder);
+    libraries::installfeedialogs();
 
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);

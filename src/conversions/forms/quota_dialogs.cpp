@@ -111,24 +111,6 @@ void installrowenginedialogs() {
         if (r.formheight > 0) d.setMinimumHeight(r.formheight / 15);
         show(d);
     };
-    dl.relateditems = [](project::ProjectSession&, const sheet::RelatedItemsRequest& r) {
-        QuotaInfoDialog d(QStringLiteral("关联相关子目"), QApplication::activeWindow());
-        QStringList lines{QStringLiteral("主项工程量：") + r.quantitytext};
-        if (!r.amounttag.isEmpty()) lines << QStringLiteral("含量：") + r.amounttag;
-        d.setlines(lines);
-        d.setrows({}, r.rows);
-        show(d);
-    };
-    dl.makeitem = [](project::ProjectSession&, const sheet::MakeItemRequest& r) {
-        QuotaInfoDialog d(QStringLiteral("子目制作"), QApplication::activeWindow());
-        d.setlines({r.linktext, QStringLiteral("工程量：") + r.quantitytext});
-        show(d);
-    };
-    dl.relatedquota = [](project::ProjectSession&, const sheet::MakeItemRequest& r) {
-        QuotaInfoDialog d(QStringLiteral("选择相关定额"), QApplication::activeWindow());
-        d.setlines({QStringLiteral("工程量：") + r.quantitytext});
-        show(d);
-    };
     dl.mainmaterials = [](project::ProjectSession& s, qint64 rowid) {
         QuotaInfoDialog d(QStringLiteral("主材换算"), QApplication::activeWindow());
         d.setrows({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),

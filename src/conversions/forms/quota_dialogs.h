@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs code entry shows after a new quota item ("子目换算" in both
-// forms, "关联相关子目", "子目制作", "选择相关定额", "主材换算") and the
-// condition choice of catalogue materials ("选择工程条件"). For now the
-// quota dialogs show what the engine hands them and close without a
-// change; their actions come with the conversion and related-item parts.
+// forms, "主材换算") and the condition choice of catalogue materials
+// ("选择工程条件"). For now the conversion dialogs show what the engine
+// hands them and close without a change; their actions come with the
+// conversion parts. The related-item dialogs are libraries/forms.
 #include <QDialog>
 #include <QString>
 #include <QStringList>

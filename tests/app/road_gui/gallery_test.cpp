@@ -34,6 +34,7 @@
 #include "reports/report_services.h"
 #include "project/project_session.h"
 #include "conversions/forms/quota_dialogs.h"
+#include "libraries/forms/related_dialogs.h"
 #include "sheet/row_engine_services.h"
 #include "platform/ui/window_fit.h"
 #include "road_fixture.h"
@@ -174,6 +175,7 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     // A quota with a mix conversion brings up 子目换算 while it is typed
     // (the dialogs code entry shows, as the program installs them).
     conversions::installrowenginedialogs();
+    libraries::installrelateddialogs();
     session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
     whilemodal(
         [&] {

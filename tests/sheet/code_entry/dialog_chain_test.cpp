@@ -18,7 +18,11 @@ protected:
         ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), copy));
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         openquotalib(copy, db::OpenMode::ReadWrite);
-        lib().execute(QStringLiteral("CREATE TABLE GJZMGLB (YZMID Long Integer, YCLH Text(20), GLZMID Long Integer, sl Double)"));
+        // The shipped related-item tables are replaced by the cases' own rows.
+        lib().execute(QStringLiteral("DROP TABLE IF EXISTS GJZMGLB"));
+        lib().execute(QStringLiteral("DROP TABLE IF EXISTS zmglb"));
+        lib().execute(QStringLiteral("CREATE TABLE GJZMGLB (YZMID Long Integer, YCLH Text(20), ZYID Long Integer, ZHXS Double, "
+                                     "ZMTZ Text(100), GLLB Text(10), MBZMID Long Integer, ZYH Text(20))"));
         lib().execute(QStringLiteral("CREATE TABLE zmglb (YZMID Long Integer, GLZMID Long Integer, YSZMID Long Integer, "
                                      "ifjdzm Integer)"));
         s->libraries.featureflags[3] = true;
@@ -84,14 +88,17 @@ TEST_F(DialogChain, DialogsFollowTheLibraryTheOptionsAndTheRegion) {
 }
 
 TEST_F(DialogChain, RelatedItemsGetTheirKeyAmountAndQuantity) {
-    lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH, GLZMID, sl) VALUES (29, '020401', 31, 2)"));
+    lib().execute(QStringLiteral("INSERT INTO GJZMGLB (YZMID, YCLH, ZHXS, GLLB, MBZMID) VALUES (29, '020401', 2, '1', 31)"));
     ASSERT_EQ(enter(3, QStringLiteral("A2-1")).outcome, sheet::CodeEntryOutcome::Filled);
     ASSERT_EQ(shown.value(0), QStringLiteral("Frmglde"));
     EXPECT_EQ(related.key, QStringLiteral("020401"));
     EXPECT_EQ(related.amounttag, QStringLiteral("0.5236"));  // 5.236 per 10m3, per m3
     EXPECT_EQ(related.quantitytext, QStringLiteral("12"));   // 1.2 x 10m3
+    // The related rows of the material, with the amount as the caller's coefficient.
     ASSERT_EQ(related.rows.size(), 1u);
-    EXPECT_EQ(related.rows[0].value(2), QStringLiteral("31"));
+    EXPECT_EQ(related.rows[0].code, QStringLiteral("A2-3"));
+    EXPECT_EQ(related.rows[0].coefficient, QStringLiteral("0.5236"));
+    EXPECT_TRUE(related.rows[0].ticked);
 }
 
 TEST_F(DialogChain, MakingAnItemShowsTheLinkedQuota) {
