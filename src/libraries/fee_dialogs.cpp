@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "calc/fee_grid_files.h"
 #include "calc/fee_tables.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -185,10 +186,11 @@ NewFeeFile addfeefile(project::ProjectSession& s, const QString& name, const QSt
 }
 
 void loadfeetemplate(project::ProjectSession& s, const QString& path) {
-    grid::GridData* g = s.window.mstj(13);
-    if (!g) return;
-    g->setRowCount(g->fixedRows());
-    (void)path;
+    if (!path.isEmpty() && common::fileexists(path)) {
+        calc::loadfeegridfile(s, 5, path);
+        return;
+    }
+    if (grid::GridData* g = s.window.mstj(13)) g->setRowCount(g->fixedRows());
 }
 
 QString pricingmodecaption(int mode) {

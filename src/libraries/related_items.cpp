@@ -123,6 +123,31 @@ std::optional<MainItem> mainitem(project::ProjectSession& s) {
     return m;
 }
 
+// The checks of both production dialogs: a told refusal, or the main item.
+std::optional<MainItem> productionstart(project::ProjectSession& s, bool hascode, const QString& mainquantity,
+                                        FollowUpResult& out) {
+    if (!hascode) out.message = kNeedMainCode;
+    else if (!num::isNumeric(mainquantity)) out.message = kNeedMainQuantity;
+    if (!out.message.isEmpty()) {
+        ui::tell(out.message, ui::Style::Exclamation);
+        return std::nullopt;
+    }
+    out.done = true;
+    if (!ready(s)) return std::nullopt;
+    return mainitem(s);
+}
+
+// The production row is in: the main item gives up the resource it makes,
+// is priced again and the sheet rolled up.
+void productionend(project::ProjectSession& s, const MainItem& main, qint64 id, const QString& produced,
+                   FollowUpResult& out) {
+    price(s, main.sheet, id);
+    ++out.inserted;
+    removeproduced(s, main.id, produced);
+    price(s, main.sheet, main.id);
+    calc::rollupsheet(s, 4);
+}
+
 void restore(project::ProjectSession& s, const MainItem& m) {
     const int row = gridrowof(*m.grid, m.id);
     makecurrent(s, *m.grid, m.sheet, row >= 0 ? row : m.row);
@@ -263,15 +288,7 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
 FollowUpResult makeproductionitem(project::ProjectSession& s, const QString& linktext, const QString& produced,
                                   const QString& mainquantity) {
     FollowUpResult out;
-    if (linktext.isEmpty()) out.message = kNeedMainCode;
-    else if (!num::isNumeric(mainquantity)) out.message = kNeedMainQuantity;
-    if (!out.message.isEmpty()) {
-        ui::tell(out.message, ui::Style::Exclamation);
-        return out;
-    }
-    out.done = true;
-    if (!ready(s)) return out;
-    const std::optional<MainItem> main = mainitem(s);
+    const std::optional<MainItem> main = productionstart(s, !linktext.isEmpty(), mainquantity, out);
     if (!main) return out;
     double share = producedamount(s, main->id, produced);
     setquantity(s, main->id, formula(mainquantity, QStringLiteral("1"), main->factor));
@@ -291,11 +308,7 @@ FollowUpResult makeproductionitem(project::ProjectSession& s, const QString& lin
                          {QString::number(main->id), jsgs, evaluate(s, jsgs), *id});
     // The production item may bring follow-up dialogs of its own.
     fill(s, main->sheet, code);
-    price(s, main->sheet, *id);
-    ++out.inserted;
-    removeproduced(s, main->id, produced);
-    price(s, main->sheet, main->id);
-    calc::rollupsheet(s, 4);
+    productionend(s, *main, *id, produced, out);
     return out;
 }
 
@@ -339,15 +352,7 @@ QStringList listmixitems(project::ProjectSession& s, const QString& classtext, c
 FollowUpResult choosemixitem(project::ProjectSession& s, const QString& classtext, const QString& itemtext,
                              const QString& pumptext, const QString& produced, const QString& mainquantity) {
     FollowUpResult out;
-    if (classtext.isEmpty()) out.message = kNeedMainCode;
-    else if (!num::isNumeric(mainquantity)) out.message = kNeedMainQuantity;
-    if (!out.message.isEmpty()) {
-        ui::tell(out.message, ui::Style::Exclamation);
-        return out;
-    }
-    out.done = true;
-    if (!ready(s)) return out;
-    const std::optional<MainItem> main = mainitem(s);
+    const std::optional<MainItem> main = productionstart(s, !classtext.isEmpty(), mainquantity, out);
     if (!main) return out;
     double share = producedamount(s, main->id, produced);
     const QString jsgs = formula(mainquantity, QStringLiteral("1"), main->factor);
@@ -372,11 +377,7 @@ FollowUpResult choosemixitem(project::ProjectSession& s, const QString& classtex
     const QString newjsgs = formula(mainquantity, num::plainText(share), unitfactorof(unit));
     s.projectdb->execute(QStringLiteral("UPDATE tjb SET tz = ?, jsgs = ?, gcl = ? WHERE id = ?"),
                          {QString::number(main->id), newjsgs, evaluate(s, newjsgs), *id});
-    price(s, main->sheet, *id);
-    ++out.inserted;
-    removeproduced(s, main->id, produced);
-    price(s, main->sheet, main->id);
-    calc::rollupsheet(s, 4);
+    productionend(s, *main, *id, produced, out);
     return out;
 }
 

@@ -85,6 +85,25 @@ TEST_F(FeeDialogs, NewFeeFilesAreProposedNumberedAndRefused) {
     EXPECT_EQ(lists.summaries.last().name, QStringLiteral("幕墙工程"));
 }
 
+TEST_F(FeeDialogs, ANewFeeFileTakesItsTemplatesRows) {
+    const QString vxjf = dataBuild() + QStringLiteral("/取费文件/演示建筑装饰定额/演示默认取费.vxjf");
+    ASSERT_TRUE(QFile::exists(vxjf));
+    const auto added = libraries::addfeefile(*s, QStringLiteral("演示默认取费"), QStringLiteral("FYWJ1"));
+    ASSERT_TRUE(added.message.isEmpty());
+    libraries::loadfeetemplate(*s, vxjf);
+    const int rows = d().scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE syid = ? AND glid = 3"), {added.id}).toInt();
+    EXPECT_GT(rows, 3);
+    EXPECT_EQ(g(13).rowCount() - g(13).fixedRows(), rows);
+    // The default summary (0) keeps its own rows.
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE syid = 0 AND glid = 3")).toInt(), 0);
+
+    // Without a template the summary grid is emptied for the new file.
+    const auto second = libraries::addfeefile(*s, QStringLiteral("空白"), QStringLiteral("FYWJ2"));
+    libraries::loadfeetemplate(*s, QString());
+    EXPECT_EQ(g(13).rowCount(), g(13).fixedRows());
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE syid = ? AND glid = 3"), {second.id}).toInt(), 0);
+}
+
 TEST_F(FeeDialogs, PricingModeIsSavedAndTheSameModeChangesNothing) {
     int rebuilt = 0;
     project::unitloadhooks().loadbb = [&rebuilt](project::ProjectSession&) { ++rebuilt; };

@@ -91,6 +91,22 @@ TEST_F(BudgetHandbook, SearchGoesDownTheColumnWithoutWrapping) {
     EXPECT_EQ(libraries::handbooknotfound(QStringLiteral("钢")), QStringLiteral("没有找到[钢]数据！"));
 }
 
+TEST(ShippedBudgetHandbook, HasItsPagesBesideTheFormulas) {
+    const auto file = libraries::handbookfile(dataBuild(), libraries::kBudgetHandbookName);
+    ASSERT_TRUE(file);
+    db::Database book;
+    book.open(*file, db::OpenMode::ReadOnly);
+    EXPECT_TRUE(book.hasTable(QStringLiteral("gs")));
+    const auto nodes = libraries::handbookcontents(book);
+    ASSERT_GE(nodes.size(), 5u);
+    grid::GridData page{2, kHandbookColumns, 1, 1};
+    ASSERT_TRUE(libraries::showhandbookpage(book, page, QStringLiteral("钢筋理论重量")));
+    EXPECT_EQ(page.text(0, 3), QStringLiteral("理论重量(kg/m)"));
+    EXPECT_FALSE(page.isColHidden(3));
+    EXPECT_TRUE(page.isColHidden(4));
+    EXPECT_EQ(libraries::findinhandbook(page, 1, 0, QStringLiteral("12"), false, true), 4);
+}
+
 class HardwareHandbook : public ::testing::Test {
 protected:
     void SetUp() override {

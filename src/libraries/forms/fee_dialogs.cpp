@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "calc/fee_files.h"
+#include "calc/fee_grid_files.h"
 #include "libraries/command_hooks.h"
 #include "libraries/fee_dialogs.h"
 #include "libraries/symbols.h"
@@ -141,8 +142,9 @@ Frmfl::Frmfl(project::ProjectSession& session, const QString& caption, QWidget* 
 }
 
 bool Frmfl::ok() {
+    // A row without rates to offer: the dialog closes and writes nothing.
     QListWidgetItem* item = m_list->currentItem();
-    if (!item) return false;
+    if (!item) return true;
     const std::optional<QString> rate = parserate(item->text());
     if (!rate) return false;
     applyrate(m_session, *rate);
@@ -197,8 +199,9 @@ void Frmgcbl::loadbl() {
 }
 
 bool Frmgcbl::ok() {
+    // Without variables the dialog closes and writes nothing.
     const int row = m_grid.currentRow();
-    if (row < 1 || row >= m_grid.rowCount()) return false;
+    if (row < 1 || row >= m_grid.rowCount()) return true;
     insertvariable(m_session, m_grid.text(row, 1));
     return true;
 }
@@ -269,9 +272,13 @@ Frmnewjf::Frmnewjf(project::ProjectSession& session, QWidget* parent) : QDialog(
 }
 
 void Frmnewjf::choosetemplate() {
-    const QString file = common::filedialog({}, 1, files::ProgramFolder::home() + QStringLiteral("/取费文件"),
-                                            QStringLiteral("选择取费文件"), QStringLiteral("取费文件|*.vxjf|"),
-                                            QStringLiteral("vxjf"), QStringLiteral("vxjf"));
+    // 取费文件, or its subfolder of the window's quota library when that holds templates.
+    QString folder = files::ProgramFolder::home() + QStringLiteral("/取费文件");
+    if (const calc::FeeGridFileKind* kind = calc::feegridfilekind(QStringLiteral("vxjf")))
+        if (const auto f = calc::feegridfolder(*kind, m_session.libraries.quotalibname)) folder = *f;
+    const QString file = common::filedialog({}, 1, folder, QStringLiteral("选择取费文件"),
+                                            QStringLiteral("取费文件|*.vxjf|"), QStringLiteral("vxjf"),
+                                            QStringLiteral("vxjf"));
     if (file.isEmpty()) return;
     m_boxes[0]->setText(common::filetitle(file));
     m_boxes[2]->setText(file);
