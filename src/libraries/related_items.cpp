@@ -173,11 +173,11 @@ std::vector<RelatedItem> findrelatedquotas(project::ProjectSession& s, const QSt
     if (key.isEmpty() || !lib || !lib->hasTable(QStringLiteral("GJZMGLB"))) return rows;
     double id = 0;
     const bool numeric = num::isNumeric(key, &id);
-    const QString spec = specialty.isEmpty() ? QString() : QStringLiteral(" AND ZYID = ?");
+    const QString specialtyterm = specialty.isEmpty() ? QString() : QStringLiteral(" AND ZYID = ?");
     const auto query = [&](const QString& where, const QVariant& value) {
         QVariantList params{value};
         if (!specialty.isEmpty()) params << specialty;
-        return lib->query(QStringLiteral("SELECT ZHXS, ZMTZ, GLLB, MBZMID, ZYH FROM GJZMGLB WHERE ") + where + spec +
+        return lib->query(QStringLiteral("SELECT ZHXS, ZMTZ, GLLB, MBZMID, ZYH FROM GJZMGLB WHERE ") + where + specialtyterm +
                               QStringLiteral(" ORDER BY rowid"),
                           params);
     };

@@ -187,6 +187,18 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
             expectwhole(w);
             shoot(w, QStringLiteral("08_quota_conversion"));
         });
+    // A cast-in-place beam brings its formwork in 关联相关子目 while it is typed.
+    whilemodal(
+        [&] {
+            select(rowof(ids[3]), 2);
+            click(QStringLiteral("miEinsert"));
+            typeinto(sheet1().currentRow(), 2, QStringLiteral("A3-8"));
+        },
+        [&](QWidget* w) {
+            expectwhole(w);
+            EXPECT_EQ(w->objectName(), QStringLiteral("Frmglde"));
+            shoot(w, QStringLiteral("08a_related_items"));
+        });
 
     window()->sstab1(0)->setCurrentIndex(0);
     shoot(main(), QStringLiteral("02_project_information"));
