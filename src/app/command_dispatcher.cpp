@@ -34,6 +34,7 @@
 #include "sheet/command_hooks.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_order.h"
+#include "sheet/user_library.h"
 #include "sheet/undo_edit.h"
 #include "tools/command_hooks.h"
 
@@ -164,7 +165,6 @@ void CommandDispatcher::buildroutes() {
     auto& apph = commandhooks();
     auto& proj = project::commandhooks();
     auto& libs = libraries::commandhooks();
-    auto& sheet = sheet::commandhooks();
     auto& calc = calc::commandhooks();
     auto& prices = prices::commandhooks();
     auto& conv = conversions::commandhooks();
@@ -291,7 +291,9 @@ void CommandDispatcher::buildroutes() {
     route({"miEhb"}, [this](const ToolClick&) {
         if (project::ProjectSession* s = m_windows.current()) sheet::mergequotarows(*s);
     });
-    route({"miEbcde"}, [&sheet](const ToolClick&) { call(sheet.savetouserlib); });
+    route({"miEbcde"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) sheet::savetouserlib(*s);
+    });
     route({"miEysjs"}, [&tools](const ToolClick&) { call(tools.gensitetransport); });
     route({"miEgjjs"}, [&tools](const ToolClick&) { call(tools.genrelateditems); });
     route({"miEzcjs"}, [&tools](const ToolClick&) { call(tools.genfeatureitems); });

@@ -36,6 +36,10 @@ public:
     bool unittreeshown = true;
     // The lower pane holds the outline of sheet 1 (unit-price layout).
     bool detailoutline = false;
+    // Opttz: the library pane's 增加 (add, false) and 替换 (replace, true)
+    // switch; library items and typed codes go in as new rows or over the
+    // current row.
+    bool replacemode = false;
     // Tree1(6).Tag: empty until the report tree has been used.
     QString reporttreetag;
 

@@ -12,6 +12,7 @@
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/cell_edit.h"
+#include "sheet/code_completion.h"
 #include "sheet/code_entry.h"
 #include "sheet/detail_grids.h"
 #include "sheet/grid_events.h"
@@ -122,6 +123,8 @@ struct SheetEdit {
         db::Database* quotas = s.libraries.quotalibdb.get();
         if (!quotas || !quotas->isOpen()) return;
         QString code = text;
+        // A combination is entered with the Enter key's completion.
+        if (code.contains(QLatin1Char('+')) || code.contains(QLatin1Char('*'))) return;
         db::Recordset found = quotas->query(QStringLiteral("SELECT deh, id FROM deb WHERE deh = ?"), {code});
         if (found.eof() && code.contains(QLatin1Char('-'))) {
             code = paddedquotacode(code);
@@ -331,71 +334,112 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         return CodeEntryOutcome::Ignored;
     QString code = grid->text(row, 2).trimmed();
     const QString kindtext = grid->text(row, 3);
+    const bool billrow = kindtext == QStringLiteral("清单");
+    const bool quotarow = kindtext == QStringLiteral("子目") || kindtext == QStringLiteral("估价");
     int k = 0;
-    if (kindtext == QStringLiteral("清单")) {
+    if (billrow) {
         k = 2;
-    } else if (kindtext == QStringLiteral("子目") || kindtext == QStringLiteral("估价")) {
+    } else if (quotarow) {
         k = 3;
         if (!code.isEmpty() && code.front().isDigit() && code.size() >= 9) k = 2;
+    } else if (!kindtext.isEmpty() && QStringLiteral("人工材料机械配合比主材设备").contains(kindtext)) {
+        // A resource row takes a resource code. Headings, notes and
+        // contents keep their text: a code there is no library resource.
+        k = 4;
     } else {
         return CodeEntryOutcome::Ignored;
     }
-    if (session.codeappliedflag && k == (kindtext == QStringLiteral("清单") ? 2 : 3)) {
+    if (session.codeappliedflag && (billrow || k == 3)) {
         session.codeappliedflag = false;
         return CodeEntryOutcome::Ignored;
     }
-    // A bill code typed over a quota row makes that row a bill beside its
-    // bill, which this entry does not do: the text stays as stored.
-    if (k == 2 && kindtext != QStringLiteral("清单")) return CodeEntryOutcome::Kept;
 
     // Quota completion: the code as typed, a bare number in the chapter of
     // the quota above, and the number after "-" with four digits.
     QVariant quotaid;
-    if (k == 3) {
-        db::Database* quotas = session.libraries.quotalibdb.get();
-        if (quotas && quotas->isOpen()) {
-            const QVariant id = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {code});
-            if (id.isValid()) {
-                quotaid = id;
-            } else {
-                if (num::isNumeric(code)) {
-                    for (int r = row - 1; r >= 2; --r) {
-                        const QString above = grid->text(r, 2);
-                        if (grid->text(r, 3) == QStringLiteral("子目") && above.contains(QLatin1Char('-'))) {
-                            code = above.left(above.indexOf(QLatin1Char('-')) + 1) + code;
-                            break;
-                        }
+    db::Database* quotas = session.libraries.quotalibdb.get();
+    if (quotas && !quotas->isOpen()) quotas = nullptr;
+    if (quotarow && quotas) {
+        const QVariant id = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {code});
+        if (id.isValid()) {
+            quotaid = id;
+        } else {
+            if (k == 3 && num::isNumeric(code)) {
+                for (int r = row - 1; r >= 2; --r) {
+                    const QString above = grid->text(r, 2);
+                    if (grid->text(r, 3) == QStringLiteral("子目") && above.contains(QLatin1Char('-'))) {
+                        code = above.left(above.indexOf(QLatin1Char('-')) + 1) + code;
+                        break;
                     }
                 }
-                if (code.contains(QLatin1Char('-')) && !code.contains(QLatin1Char('+')) &&
-                    !code.contains(QLatin1Char('*'))) {
-                    const QString padded = paddedquotacode(code);
-                    db::Recordset found = quotas->query(
-                        QStringLiteral(
-                            "SELECT deh, id FROM deb WHERE length(deh) >= ? AND substr(deh, -?) = ? "
-                            "ORDER BY id"),
-                        {padded.size(), padded.size(), padded});
-                    if (!found.eof()) {
-                        code = padded;
-                        quotaid = found.field(QStringLiteral("id"));
-                    }
+            }
+            if (code.contains(QLatin1Char('-')) && !code.contains(QLatin1Char('+')) &&
+                !code.contains(QLatin1Char('*'))) {
+                const QString padded = paddedquotacode(code);
+                db::Recordset found = quotas->query(
+                    QStringLiteral(
+                        "SELECT deh, id FROM deb WHERE length(deh) >= ? AND substr(deh, -?) = ? "
+                        "ORDER BY id"),
+                    {padded.size(), padded.size(), padded});
+                if (!found.eof()) {
+                    code = padded;
+                    quotaid = found.field(QStringLiteral("id"));
                 }
             }
         }
     }
     if (code.isEmpty()) return CodeEntryOutcome::Ignored;
+    const qint64 id = rowidof(*grid, row);
+    session.cursheet = gridindex;
+
+    // A quota combination (1-5+1-6*2): the head is entered, the whole
+    // expression combined into the item's resources; the cell keeps the
+    // whole text.
+    if (k != 2 && (code.contains(QLatin1Char('+')) || code.contains(QLatin1Char('*')))) {
+        const qsizetype plus = code.indexOf(QLatin1Char('+'));
+        QString head = code.left(plus >= 0 ? plus : code.indexOf(QLatin1Char('*'))).trimmed();
+        if (head.isEmpty()) return CodeEntryOutcome::Ignored;
+        session.editoldtext = oldtext;
+        grid->setCurrentCell(row, 2);
+        QString key = head;
+        if (k == 3 && session.libraries.libversionflag && quotas)
+            if (const QVariant hid = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {head});
+                hid.isValid())
+                key = hid.toString();
+        const CodeEntryResult entered = fillrowfromcode(session, k, gridindex, key, true);
+        if (entered.outcome == CodeEntryOutcome::Failed || entered.outcome == CodeEntryOutcome::NoRow)
+            return entered.outcome;
+        session.currowid = id;
+        grid->setText(row, 2, code);
+        applycelledit(session, *grid, gridindex, id, 2, code);
+        calc::pricerow(session, *grid, row, 1);
+        if (k == 3) session.lastentryrow = row;
+        return entered.outcome;
+    }
+
+    if (k == 2) {
+        code = completebillcode(*grid, row, code);
+    } else if (k == 3 && quotas && num::isNumeric(code) && code.size() > 3 &&
+               quotas->scalar(QStringLiteral("SELECT cjid FROM cjb WHERE cjid = ?"), {code}).isValid()) {
+        // A material code typed into a quota row.
+        k = 4;
+    }
+    // A bill typed over a row of another kind goes beside the bill that
+    // encloses the row.
+    const BillPlace place = k == 2 && !billrow ? billplace(session, *grid, row) : BillPlace{};
 
     session.editoldtext = oldtext;
-    const qint64 id = rowidof(*grid, row);
+    const QString typed = grid->text(row, 2);
     db::Recordset target =
         session.projectdb->query(QStringLiteral("SELECT debh, deid FROM tjb WHERE id = ?"), {id});
     if (target.eof()) return CodeEntryOutcome::NoRow;
     const bool replacing = !target.text(QStringLiteral("debh")).isEmpty();
     if (k == 3 && session.libraries.libversionflag && quotaid.isValid()) code = quotaid.toString();
-    session.cursheet = gridindex;
     grid->setCurrentCell(row, 2);
     const CodeEntryResult result = fillrowfromcode(session, k, gridindex, code, replacing);
     if (k == 3) session.lastentryrow = row;
+    if (place.found && result.outcome == CodeEntryOutcome::Filled)
+        movebilltoplace(session, gridindex, id, place, typed);
     return result.outcome;
 }
 

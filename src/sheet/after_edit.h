@@ -31,11 +31,16 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
 
 // Enter in the code cell (column 2) of row `row` of an item sheet, after the
 // edit was committed (and the after-edit ran): unless the after-edit applied
-// the code itself (codeappliedflag, lowered here), the code of a 清单, 子目
-// or 估价 row goes to fillrowfromcode, a quota code completed first (a bare
-// number takes the chapter of the quota above, the number after "-" four
-// digits). `oldtext` is the code cell's text before the edit. Other kinds
-// and a bill code typed over a quota row are left as stored.
+// the code itself (codeappliedflag, lowered here), the code goes to
+// fillrowfromcode as a bill (清单 rows, and nine or more digits on a quota
+// row), a quota (子目, 估价) or a resource (resource rows, and a numeric
+// material code of the quota library typed on a quota row). A quota code is
+// completed first (a bare number takes the chapter of the quota above, the
+// number after "-" four digits), a bill code from its shorthand (3 under
+// the bill 010101001 is 010101003). A code with "+" or "*" enters its head
+// and keeps the whole text. A bill typed over another kind of row becomes a
+// bill beside the enclosing bill with the next bill number. `oldtext` is
+// the code cell's text before the edit.
 CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int row, const QString& oldtext);
 
 // Enter in the code cell: the after-edit of the cell, then entercode for a

@@ -11,17 +11,6 @@
 
 namespace gj::sheet {
 
-CommandHooks& commandhooks() {
-    static CommandHooks hooks;
-    return hooks;
-}
-
-void resetcommandhooks() { commandhooks() = CommandHooks{}; }
-
-void insertfromlibrary(project::ProjectSession& session, int grid) {
-    if (const auto& hook = commandhooks().insertfromlibrary) hook(session, grid);
-}
-
 bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
     // The cursor moves an insertion makes are dispatched once, after it.
     CursorBatch batch(session);

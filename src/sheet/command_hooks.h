@@ -1,13 +1,11 @@
 #pragma once
 // Sheet operations the main window's commands run on the current window's
-// current sheet and grid (which this subsystem keeps). The operations the
-// sheet engine has are run by runsheetcommand below, which the dispatcher
-// calls directly; the hooks stand for the ones not built yet, and an empty
-// slot makes its command do nothing.
-//
-// Hooks that remain, and the issue that fills each: savetouserlib and
-// insertfromlibrary N9. The note buttons call shownotes (bill_features.h). Undo, moving, merging and the
-// chapter sort are called directly (undo_edit.h, row_order.h).
+// current sheet and grid (which this subsystem keeps), by tool name; the
+// dispatcher calls runsheetcommand directly. Library items go in through
+// insertfromlibrary (library_items.h), 补充为定额或材料 through
+// savetouserlib (user_library.h). The note buttons call shownotes
+// (bill_features.h). Undo, moving, merging and the chapter sort are called
+// directly (undo_edit.h, row_order.h).
 #include <QString>
 #include <functional>
 
@@ -16,19 +14,6 @@ class ProjectSession;
 }
 
 namespace gj::sheet {
-
-struct CommandHooks {
-    // The library-item insertion with a grid index (2 the library list, 14
-    // the mix list of the conversion panel; other grids nothing).
-    std::function<void(project::ProjectSession&, int grid)> insertfromlibrary;
-    std::function<void()> savetouserlib;
-};
-
-CommandHooks& commandhooks();
-void resetcommandhooks();
-
-// Each calls its hook when one is installed.
-void insertfromlibrary(project::ProjectSession& session, int grid);
 
 // The sheet commands of the main window's edit menu that the sheet engine
 // runs itself on a session, by tool name; the main window's dispatcher

@@ -17,6 +17,7 @@
 #include "sheet/command_hooks.h"
 #include "sheet/detail_grids.h"
 #include "sheet/grid_events.h"
+#include "sheet/library_items.h"
 #include "sheet/refresh_row.h"
 #include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
@@ -120,8 +121,8 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
     case Qt::Key_Enter:
         if (gridindex == 9)
             quantitylineenter(session, *g);
-        else
-            insertfromlibrary(session, gridindex);
+        else if (insertfromlibrary(session, gridindex).refreshtabs)
+            out.refreshtabs = true;
         out.handled = true;
         break;
     case Qt::Key_Home:
@@ -174,7 +175,7 @@ GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int
     if (!g) return out;
     CursorBatch batch(session);
     if (gridindex != 15 || !session.gridevents.materialuses) {
-        insertfromlibrary(session, gridindex);
+        out.refreshtabs = insertfromlibrary(session, gridindex).refreshtabs;
         return out;
     }
     // The item that uses the material: its row in sheet 1, else sheet 10,

@@ -45,7 +45,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         // With a window the lookup takes the current row's material.
         {"miExj", {"findjg 1 "}},
         {"midxj", {"findjg 1 "}},
-        {"miEbcde", {"savetouserlib"}},
         {"miEysjs", {"gensitetransport"}},
         {"miEgjjs", {"genrelateditems"}},
         {"miEzcjs", {"genfeatureitems"}},

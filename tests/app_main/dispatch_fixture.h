@@ -146,7 +146,6 @@ protected:
         app::openprojecthooks() = {};
         project::resetcommandhooks();
         libraries::resetcommandhooks();
-        sheet::resetcommandhooks();
         calc::resetcommandhooks();
         prices::resetcommandhooks();
         conversions::resetcommandhooks();
@@ -214,9 +213,6 @@ protected:
         l.frmgcbl = rec("Frmgcbl");
         l.frmjjlb = rec("Frmjjlb");
         l.frmnewjf = rec("Frmnewjf");
-
-        auto& sh = sheet::commandhooks();
-        sh.savetouserlib = rec("savetouserlib");
 
         calc::commandhooks().frmjsq = rec("Frmjsq");
         calc::commandhooks().forgs = rec("Forgs");

@@ -547,6 +547,8 @@ QWidget* Fortb::buildlibrarypage() {
     bar->addWidget(add);
     auto* replace = new QRadioButton(QStringLiteral("替换"), bar);
     replace->setObjectName(indexed("Opttz", 3));
+    replace->setChecked(m_session.window.replacemode);
+    connect(replace, &QRadioButton::toggled, this, [this](bool on) { m_session.window.replacemode = on; });
     bar->addWidget(replace);
     auto* find = new QToolButton(bar);
     find->setObjectName(indexed("Command1", 19));

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,10 +13,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 #include "app/bar_model.h"
 #include "app/forms/main_window.h"
@@ -31,6 +35,7 @@
 #include "project/project_session.h"
 #include "sheet/bill_features.h"
 #include "sheet/command_hooks.h"
+#include "sheet/library_trees.h"
 #include "sheet/lower_tab_view.h"
 #include "sheet/grid_events.h"
 #include "sheet/sheet_services.h"
@@ -208,9 +213,38 @@ void wirepanel(project::Fortb& w) {
 
 }  // namespace
 
+// A double-click on the library trees 1 (bills), 4 (main materials) and 7
+// (project list): the sheet takes the node's item, a workbook opens.
+static void wirelibrarytrees(project::Fortb& w) {
+    QPointer<project::Fortb> pw(&w);
+    for (const int n : {1, 4, 7}) {
+        QTreeWidget* tree = w.tree1(n);
+        if (!tree) continue;
+        QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
+            if (!pw || !item) return;
+            const TreeDoubleClick r = treedoubleclick(pw->session(), n, item->data(0, Qt::UserRole).toString());
+            if (r.workbook) QDesktopServices::openUrl(QUrl::fromLocalFile(*r.workbook));
+            if (r.insertion.refreshtabs) pw->settabsforrow();
+            if (r.selectkey.isEmpty()) return;
+            QTreeWidget* t = pw->tree1(n);
+            for (QTreeWidgetItemIterator it(t); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == r.selectkey) {
+                    t->setCurrentItem(*it);
+                    break;
+                }
+        });
+    }
+}
+
 void applygridresult(project::Fortb& w, int grid, const GridEventResult& r) {
     Q_UNUSED(grid);
     project::ProjectSession& s = w.session();
+    // The add/replace switch follows the window's mode (a library item on
+    // the first item row switches to add).
+    if (auto* add = w.findChild<QRadioButton*>(QStringLiteral("Opttz(2)")); add && add->isChecked() == s.window.replacemode)
+        add->setChecked(!s.window.replacemode);
+    if (auto* replace = w.findChild<QRadioButton*>(QStringLiteral("Opttz(3)")))
+        replace->setChecked(s.window.replacemode);
     app::BarModel& bars = app::mainbars();
     if (r.undoenabled) bars.setenabled(QStringLiteral("miEundo"), *r.undoenabled);
     if (r.pasteenabled) bars.setenabled(QStringLiteral("miEPaste"), *r.pasteenabled);
@@ -236,6 +270,7 @@ void installgridevents(project::Fortb& w) {
     };
     for (int n = 0; n < 20; ++n) wiregrid(w, n);
     wirepanel(w);
+    wirelibrarytrees(w);
 }
 
 }  // namespace gj::sheet

@@ -8,6 +8,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/after_edit.h"
+#include "sheet/code_completion.h"
 #include "sheet/grid_events.h"
 
 namespace gj::sheet {
@@ -27,32 +28,50 @@ void installsheetevents(project::ProjectSession& session, QObject* context) {
     for (const int n : {1, 10, 19}) {
         grid::GridData* grid = session.window.mstj(n);
         if (!grid) continue;
-        // The row whose code cell Enter was pressed in; the code goes to the
-        // row engine once the edit is committed. -1: none.
-        auto pending = std::make_shared<int>(-1);
+        // The cell Enter was pressed in; once the edit is committed a code
+        // goes to the row engine and the cursor moves on. Row -1: none.
+        auto pending = std::make_shared<std::pair<int, int>>(-1, -1);
         QObject::connect(grid, &grid::GridData::keyInEditor, context,
-                         [grid, pending](int row, int col, int key, bool& handled) {
-                             if (col != 2 || (key != Qt::Key_Return && key != Qt::Key_Enter)) return;
-                             const QString kind = grid->text(row, 3);
-                             if (kind == QStringLiteral("清单") || kind == QStringLiteral("子目") ||
-                                 kind == QStringLiteral("估价"))
-                                 *pending = row;
+                         [pending](int row, int col, int key, bool& handled) {
+                             if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+                             *pending = {row, col};
                              handled = false;  // the editor commits; afterEdit follows
                          });
         QObject::connect(grid, &grid::GridData::afterEdit, context,
                          [&session, grid, n, pending, context](int row, int col, const QString& old) {
-                             const int enterrow = *pending;
-                             *pending = -1;
-                             if (col != 2 || enterrow != row) {
+                             const auto [enterrow, entercol] = *pending;
+                             *pending = {-1, -1};
+                             const bool enter = enterrow == row && entercol == col;
+                             if (col == 2 && enter) {
+                                 aftercodeenter(session, n, row, old);
+                             } else {
                                  session.editoldtext = old;
                                  afteredit(session, n, row, col);
-                                 return;
                              }
-                             aftercodeenter(session, n, row, old);
-                             // On to the quantity once the cell editor has closed.
-                             QTimer::singleShot(0, context, [grid, row] {
-                                 if (row < grid->rowCount()) grid->setCurrentCell(row, 8);
+                             if (!enter) return;
+                             // On to the next place to type once the cell editor has closed.
+                             QTimer::singleShot(0, context, [&session, grid, n, row, col] {
+                                 if (row >= grid->rowCount()) return;
+                                 if (col == 2) grid->setCurrentCell(row, 8);
+                                 moveon(session, n, row, col);
                              });
+                         });
+    }
+    // The code column of the composition grids: a library resource fills the line.
+    for (const int n : {4, 5}) {
+        grid::GridData* grid = session.window.mstj(n);
+        if (!grid) continue;
+        auto pending = std::make_shared<int>(-1);
+        QObject::connect(grid, &grid::GridData::keyInEditor, context,
+                         [pending](int row, int col, int key, bool& handled) {
+                             if (col == 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) *pending = row;
+                             handled = false;
+                         });
+        QObject::connect(grid, &grid::GridData::afterEdit, context,
+                         [&session, n, pending](int row, int col, const QString&) {
+                             const int enterrow = *pending;
+                             *pending = -1;
+                             if (col == 0 && enterrow == row) compositioncode(session, n, row);
                          });
     }
 }

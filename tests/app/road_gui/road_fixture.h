@@ -78,7 +78,6 @@ protected:
         project::windowhooks() = {};
         project::unitloadhooks() = {};
         project::resetcommandhooks();
-        sheet::resetcommandhooks();
         sheet::loadprogress() = {};
         project::setpasswordprompter(nullptr);
         app::resetappstate();

@@ -14,6 +14,7 @@
 #include "platform/numbers/numbers.h"
 #include "sheet/forms/sheet_events.h"
 #include "sheet/row_insert.h"
+#include "sheet/code_completion.h"
 
 namespace gj::test {
 namespace {
@@ -273,9 +274,9 @@ TEST_F(AfterEdit, ACodeNotTakenLeavesTheRowAndShowsTheStoredCodeAgain) {
     QStringList shown;
     for (int c = 0; c < g(1).colCount(); ++c) shown << g(1).text(r, c);
     const QString name = text(kQuota, QStringLiteral("mc"));
-    // A code the library does not know, and a bill code, which a quota row
-    // does not take: the row stays as stored, and so does what it shows.
-    for (const QString& typed : {QStringLiteral("ZZ9"), QStringLiteral("010101002")}) {
+    // A code the library does not know: the row stays as stored, and so
+    // does what it shows.
+    for (const QString& typed : {QStringLiteral("ZZ9")}) {
         SCOPED_TRACE(typed.toStdString());
         typecode(kQuota, typed);
         EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("A1-4"));
@@ -385,6 +386,153 @@ TEST_F(AfterEdit, AQuotaTypedUnderABillEndsPricedAndRolledUp) {
     EXPECT_DOUBLE_EQ(num::val(g(1).text(gridrow(1, 90), 8)), 0.06);
     EXPECT_EQ(g(1).text(gridrow(1, 90), 7), QStringLiteral("(20*0.3)/100"));
     EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+
+// Bill shorthand typed under the bill 010101002001: the number beside it,
+// and the four-, six- and long forms.
+TEST_F(AfterEdit, BillShorthandCompletesFromTheBillAbove) {
+    d().execute(QStringLiteral("UPDATE tjb SET deh = '010101002001' WHERE id = ?"), {kBill});
+    load();
+    const int below = gridrow(1, kQuota);
+    const struct {
+        const char* typed;
+        const char* code;
+    } cases[] = {{"3", "010101003"},           {"12", "010101012"},    {"123", "010101123"},
+                 {"x", "010101001"},           {"0104", "010401001"},  {"010103", "010103001"},
+                 {"010101004007", "010101004"}, {"01010100", "01010100"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sheet::completebillcode(g(1), below, QString::fromUtf8(c.typed)), QString::fromUtf8(c.code))
+            << c.typed;
+    // Without a bill above, a short code stays as typed.
+    EXPECT_EQ(sheet::completebillcode(g(1), gridrow(1, kDivision), QStringLiteral("3")), QStringLiteral("3"));
+}
+
+TEST_F(AfterEdit, AShortBillNumberEntersTheBillBesideTheOneAbove) {
+    openlibraries();
+    d().execute(QStringLiteral("UPDATE tjb SET deh = '010101002001', debh = '010101002' WHERE id = ?"), {kBill});
+    row(20, 1, 2, kDivision, 7, QStringLiteral("清单"), QString());
+    d().execute(QStringLiteral("UPDATE tjb SET deh = NULL WHERE id = 20"));
+    load();
+    g(1).expandAll();
+    typecode(20, QStringLiteral("3"));
+    EXPECT_EQ(text(20, QStringLiteral("debh")), QStringLiteral("010101003"));
+    EXPECT_EQ(text(20, QStringLiteral("mc")), QStringLiteral("挖沟槽土方"));
+}
+
+// A nine-digit bill code typed over a quota row: the row becomes a bill
+// beside the bill that held it, with the next bill number of the sheet,
+// its resources gone.
+TEST_F(AfterEdit, ABillCodeOverAQuotaRowMakesItABillBesideItsBill) {
+    openlibraries();
+    typecode(kQuota100, QStringLiteral("A1-4"));
+    ASSERT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {kQuota100}).toInt(), 0);
+    typecode(kQuota100, QStringLiteral("010101003"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("lb")), QStringLiteral("清单"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("debh")), QStringLiteral("010101003"));
+    EXPECT_EQ(number(kQuota100, QStringLiteral("dwxs")), kDivision);
+    EXPECT_EQ(number(kQuota100, QStringLiteral("lbid")), 2);
+    EXPECT_EQ(number(kQuota100, QStringLiteral("delb")), 2);
+    EXPECT_EQ(number(kQuota100, QStringLiteral("id1")), 2);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {kQuota100}).toInt(), 0);
+    // The sheet shows it beside the bill, not under it.
+    const int r = gridrow(1, kQuota100);
+    ASSERT_GE(r, 2);
+    EXPECT_EQ(g(1).parentNode(r), gridrow(1, kDivision));
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+TEST_F(AfterEdit, AQuotaNumberTakesTheChapterOfTheQuotaAbove) {
+    openlibraries();
+    typecode(kQuota, QStringLiteral("A1-1"));
+    typecode(kQuota100, QStringLiteral("4"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("debh")), QStringLiteral("A1-4"));
+}
+
+TEST_F(AfterEdit, ANumericMaterialCodeOnAQuotaRowEntersTheMaterial) {
+    openlibraries();
+    typecode(kQuota100, QStringLiteral("010101"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("lb")), QStringLiteral("材料"));
+    EXPECT_TRUE(text(kQuota100, QStringLiteral("mc")).startsWith(QStringLiteral("圆钢")));
+}
+
+// Enter on the quantity of the row just entered: in add mode a new quota
+// row opens below with its code editor, unless entered quotas follow (then
+// on to the code of the last of them); in replace mode the cursor goes one
+// row down.
+TEST_F(AfterEdit, EnterOnTheQuantityOpensTheNextQuotaInAddMode) {
+    openlibraries();
+    typecode(kQuota, QStringLiteral("A1-1"));
+    typecode(kQuota100, QStringLiteral("A1-4"));
+    const int rows = g(1).rowCount();
+    s->lastentryrow = gridrow(1, kQuota);
+    sheet::moveon(*s, 1, gridrow(1, kQuota), 8);
+    EXPECT_EQ(g(1).rowCount(), rows);
+    EXPECT_EQ(g(1).currentRow(), gridrow(1, kQuota100));
+    EXPECT_EQ(g(1).currentCol(), 2);
+    EXPECT_EQ(s->lastentryrow, 0);
+
+    s->window.replacemode = true;
+    s->lastentryrow = gridrow(1, kQuota);
+    sheet::moveon(*s, 1, gridrow(1, kQuota), 8);
+    EXPECT_EQ(g(1).rowCount(), rows);
+    EXPECT_EQ(g(1).currentRow(), gridrow(1, kQuota) + 1);
+    EXPECT_EQ(s->currowid, kQuota100);
+
+    // A 估价 row without price goes to its price first.
+    d().execute(QStringLiteral("UPDATE tjb SET lb = '估价', dj = NULL WHERE id = ?"), {kQuota});
+    sheet::settjb(*s, 1);
+    g(1).setText(gridrow(1, kQuota), 9, QString());
+    sheet::moveon(*s, 1, gridrow(1, kQuota), 8);
+    EXPECT_EQ(g(1).currentCol(), 9);
+}
+
+TEST_F(AfterEdit, EnterOnTheLastRowOpensAQuotaRowInEitherMode) {
+    openlibraries();
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        s->window.replacemode = replace;
+        typecode(kQuota100, QStringLiteral("A1-4"));
+        const int last = g(1).rowCount() - 1;
+        ASSERT_EQ(gridrow(1, kQuota100), last);
+        sheet::moveon(*s, 1, last, 8);
+        EXPECT_EQ(g(1).rowCount(), last + 2);
+        EXPECT_EQ(g(1).currentRow(), last + 1);
+        EXPECT_EQ(g(1).currentCol(), 2);
+        EXPECT_EQ(text(s->currowid, QStringLiteral("lb")), QStringLiteral("子目"));
+        d().execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {s->currowid});
+        sheet::settjb(*s, 1);
+        g(1).expandAll();
+    }
+    // The code column: on to the quantity when the row has a name, else the name.
+    at(kQuota100);
+    sheet::moveon(*s, 1, gridrow(1, kQuota100), 2);
+    EXPECT_EQ(g(1).currentCol(), 8);
+    g(1).setText(gridrow(1, kQuota100), 4, QString());
+    sheet::moveon(*s, 1, gridrow(1, kQuota100), 2);
+    EXPECT_EQ(g(1).currentCol(), 4);
+    sheet::moveon(*s, 1, g(1).currentRow(), 4);
+    EXPECT_EQ(g(1).currentCol(), 5);
+    sheet::moveon(*s, 1, g(1).currentRow(), 5);
+    EXPECT_EQ(g(1).currentCol(), 7);
+}
+
+// A library resource code typed into the composition grid fills its line
+// and marks it for replacement; an unknown code changes nothing.
+TEST_F(AfterEdit, AResourceCodeFillsTheCompositionLine) {
+    openlibraries();
+    grid::GridData& lines = g(4);
+    lines.setColCount(11);
+    lines.setRowCount(3);
+    at(kQuota);
+    lines.setText(2, 0, QStringLiteral("ZZ-NONE"));
+    EXPECT_FALSE(sheet::compositioncode(*s, 4, 2));
+    EXPECT_EQ(lines.text(2, 1), QString());
+    lines.setText(2, 0, QStringLiteral("010101"));
+    EXPECT_TRUE(sheet::compositioncode(*s, 4, 2));
+    EXPECT_EQ(lines.text(2, 1), QStringLiteral("圆钢"));
+    EXPECT_EQ(lines.text(2, 8), QStringLiteral("替换:"));
+    EXPECT_EQ(lines.currentCol(), 0);
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ protected:
     void TearDown() override {
         main.reset();
         sheet::clearcopybuffer();
-        sheet::resetcommandhooks();
         project::windowhooks() = {};
         sheet::loadprogress() = {};
         s.reset();

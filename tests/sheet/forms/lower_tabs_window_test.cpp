@@ -78,7 +78,6 @@ protected:
     }
     void TearDown() override {
         main.reset();
-        sheet::resetcommandhooks();
         reports::resetcommandhooks();
         project::windowhooks() = {};
         sheet::loadprogress() = {};

@@ -1,7 +1,7 @@
 #pragma once
 // Sheet 1 of the demo template with a bill and two quota rows (EditFixture),
 // the demo quota and bill libraries open, and recorders in the hooks the
-// grid events call (undo ring, copy buffer, library insertion, lower tab).
+// grid events call (undo ring, copy buffer, lower tab).
 #include <QFile>
 
 #include "../cell_edit/edit_fixture.h"
@@ -21,15 +21,10 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         if (HasFatalFailure()) return;
-        auto& h = sheet::commandhooks();
-        h.insertfromlibrary = [this](project::ProjectSession&, int grid) {
-            calls << QStringLiteral("insertfromlibrary %1").arg(grid);
-        };
         s->lowertabs.refreshed = [this](project::ProjectSession&) { calls << QStringLiteral("seletab"); };
     }
     void TearDown() override {
         sheet::clearcopybuffer();
-        sheet::resetcommandhooks();
         libraries::resetcommandhooks();
         prices::resetcommandhooks();
         EditFixture::TearDown();

@@ -131,10 +131,15 @@ TEST_F(GridKeys, EnterOnQuantityLinesWalksAndAddsALineElsewhereInsertsFromTheLib
         EXPECT_EQ(lines.currentRow(), first + 2);
         EXPECT_EQ(lines.currentCol(), 0);
     }
-    calls.clear();
-    side(2, 3, 4);
+    // Enter on the library list puts its current quota into the sheet.
+    openlibraries();
+    s->browserkind = 2;
+    grid::GridData& list = side(2, 3, 4);
+    list.setText(1, 2, QStringLiteral("A1-2"));
+    list.setCurrentCell(1, 2);
+    at(kQuota100);
     key(2, Qt::Key_Enter);
-    EXPECT_TRUE(calls.contains(QStringLiteral("insertfromlibrary 2")));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = 'A1-2'")).toInt(), 1);
 }
 
 TEST_F(GridKeys, HomeOnTheFeeProgramSetsTheRowsCandidateRates) {
@@ -230,9 +235,15 @@ TEST_F(GridKeys, ADoubleClickOnAMaterialUseJumpsToTheItemAndItsComposition) {
     EXPECT_EQ(none.uppertab, -1);
     EXPECT_EQ(g(1).currentRow(), gridrow(1, kQuota100));
 
-    calls.clear();
+    // A double-click on the library list puts its current quota into the sheet.
+    openlibraries();
+    s->browserkind = 2;
+    grid::GridData& list = side(2, 3, 4);
+    list.setText(1, 2, QStringLiteral("A1-3"));
+    list.setCurrentCell(1, 2);
+    at(kQuota100);
     sheet::doubleclick(*s, 2, 1, 1);
-    EXPECT_EQ(calls, QStringList{QStringLiteral("insertfromlibrary 2")});
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = 'A1-3'")).toInt(), 1);
 }
 
 TEST_F(GridKeys, CellButtonsOpenTheirDialogs) {

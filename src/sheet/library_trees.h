@@ -1,0 +1,36 @@
+#pragma once
+// A double-click on a library tree of the project window's lower pane
+// (Tree1(n)) puts things into the current item sheet: on the main-material
+// tree a workbook node opens its workbook of 主材文件; on the project-list
+// tree the unit and its sub-units become heading rows; on the bill tree a
+// bill leaf enters the bill the library list shows.
+#include <QString>
+#include <optional>
+
+#include "sheet/library_items.h"
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::sheet {
+
+struct TreeDoubleClick {
+    // A workbook for the desktop's program to open.
+    std::optional<QString> workbook;
+    // The node (by key) the tree selects afterwards; empty: leave it.
+    QString selectkey;
+    // What the library-item insertion did (tree 1).
+    LibraryInsertion insertion;
+};
+
+// The workbook of a main-material tree node: 主材文件/<text>.xls of the
+// program folder when the node's image is 6 and the file exists; the path
+// must stay inside 主材文件. nullopt otherwise.
+std::optional<QString> mainmaterialworkbook(const QString& programfolder, const QString& nodetext, int image);
+
+// The double-click on node `key` of tree `tree` (1, 4 or 7; other trees
+// nothing).
+TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, const QString& key);
+
+}  // namespace gj::sheet
