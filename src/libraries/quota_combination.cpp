@@ -329,8 +329,9 @@ CombinationResult savecombination(project::ProjectSession& s, const Combination&
                 }
             }
             if (r.cls == 3 || r.cls == 4) prices::addtopricelist(s, r.code, s.slot());
-            d->execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, sc) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            // Coefficient 1: the combined consumption is the line's own.
+            d->execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, sc, xs) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                        {itemid, sheet, r.code, r.name, xhgg, r.unit, r.price, market, r.total, r.cls, sc});
         }
         tx.commit();

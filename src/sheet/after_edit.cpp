@@ -12,6 +12,7 @@
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/cell_edit.h"
+#include "libraries/quota_combination.h"
 #include "sheet/code_completion.h"
 #include "sheet/code_entry.h"
 #include "sheet/detail_grids.h"
@@ -410,6 +411,11 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         if (entered.outcome == CodeEntryOutcome::Failed || entered.outcome == CodeEntryOutcome::NoRow)
             return entered.outcome;
         session.currowid = id;
+        if (const libraries::CombinationResult combined = libraries::combinequota(session, head, code);
+            combined.outcome == libraries::CombinationOutcome::Failed) {
+            ui::tell(combined.message, ui::Style::Exclamation);
+            return CodeEntryOutcome::Failed;
+        }
         grid->setText(row, 2, code);
         applycelledit(session, *grid, gridindex, id, 2, code);
         calc::pricerow(session, *grid, row, 1);

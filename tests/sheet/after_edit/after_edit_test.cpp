@@ -535,5 +535,20 @@ TEST_F(AfterEdit, AResourceCodeFillsTheCompositionLine) {
     EXPECT_EQ(lines.currentCol(), 0);
 }
 
+// A combination: the head entered, the whole expression combined into the
+// item's resources; the cell and the row keep the whole text.
+TEST_F(AfterEdit, AQuotaCombinationEntersItsHeadAndCombinesTheWholeExpression) {
+    openlibraries();
+    typecode(kQuota100, QStringLiteral("A1-1+A1-2*2"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("debh")), QStringLiteral("A1-1"));
+    EXPECT_EQ(text(kQuota100, QStringLiteral("deh")), QStringLiteral("A1-1+A1-2*2"));
+    EXPECT_EQ(g(1).text(gridrow(1, kQuota100), 2), QStringLiteral("A1-1+A1-2*2"));
+    // Labour 000101: 19.6 of the main quota and twice 31.8.
+    EXPECT_NEAR(hlbnumber(kQuota100, QStringLiteral("000101"), QStringLiteral("shl")), 19.6 + 2 * 31.8, 1e-9);
+    // Priced from the combined resources: labour at 92 a unit.
+    EXPECT_NEAR(number(kQuota100, QStringLiteral("rgf")), num::roundHalfAway(92 * (19.6 + 2 * 31.8) + 138 * (0.98 + 2 * 1.59), 2), 0.011);
+    EXPECT_EQ(d().transactionDepth(), 0);
+}
+
 }  // namespace
 }  // namespace gj::test
