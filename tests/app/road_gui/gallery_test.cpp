@@ -199,6 +199,15 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
             EXPECT_EQ(w->objectName(), QStringLiteral("Frmglde"));
             shoot(w, QStringLiteral("08a_related_items"));
         });
+    // A combination typed into a new quota row: the cell keeps the whole
+    // expression, and Enter moves on to the quantity of the priced item.
+    select(rowof(ids[3]), 2);
+    click(QStringLiteral("miEinsert"));
+    const int combined = sheet1().currentRow();
+    typeinto(combined, 2, QStringLiteral("A1-1+A1-2*2"));
+    EXPECT_EQ(sheet1().text(combined, 2), QStringLiteral("A1-1+A1-2*2"));
+    EXPECT_EQ(sheet1().currentCol(), 8);
+    shoot(main(), QStringLiteral("08b_combination_typed"));
 
     window()->sstab1(0)->setCurrentIndex(0);
     shoot(main(), QStringLiteral("02_project_information"));
