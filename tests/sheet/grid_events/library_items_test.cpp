@@ -205,5 +205,56 @@ TEST_F(LibraryItems, TheMixListSetsTheCaptionAfterConversion) {
     EXPECT_EQ(v.after, QStringLiteral("M0\\M1\\M2\\M3"));
 }
 
+// Unit-price mode on the second sheet: the ticked bills of sheet 1 go in as
+// copies, and are unticked.
+TEST_F(LibraryItems, UnitPriceModeCopiesTheTickedBillsOfSheet1) {
+    row(30, 10, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("措施项目"));
+    sheet::settjb(*s, 0);
+    s->cursheet = 10;
+    s->window.uppertab = 2;
+    s->unitpricemode = -1;
+    const int top = gridrow(10, 30);
+    ASSERT_GE(top, 2);
+    g(10).setCurrentCell(top, 2);
+    grid::GridData& list = side(2, 3, 4);
+    list.setText(1, 1, QStringLiteral("C10"));
+    list.setText(1, 2, QStringLiteral("清单"));
+    list.setText(2, 1, QStringLiteral("C11"));
+    list.setText(2, 2, QStringLiteral("子目"));
+    tick(list, 1);
+    tick(list, 2);
+    list.setCurrentCell(1, 1);
+    EXPECT_TRUE(sheet::insertfromlibrary(*s, 2).inserted);
+    EXPECT_EQ(count(QStringLiteral("bg = 10 AND lb = '清单' AND mc = '挖沟槽土方'")), 1);
+    EXPECT_EQ(count(QStringLiteral("bg = 10 AND lb = '清单'")), 1);  // only bills are copied
+    EXPECT_EQ(list.check(1, 0), grid::CheckState::Cleared);
+    EXPECT_EQ(list.check(2, 0), grid::CheckState::Cleared);
+}
+
+// The bill guide with nothing ticked: the bill line from a quota row climbs
+// to the division first; a content line climbs to the bill and adds a
+// content row named by the line.
+TEST_F(LibraryItems, BillGuideLinesWithoutTicksClimbToTheirPlace) {
+    s->browserkind = 1;
+    grid::GridData& list = g(2);
+    ASSERT_TRUE(libraries::showbillguide(*s, QStringLiteral("010101002"), list));
+    list.setCurrentCell(1, 1);
+    at(kQuota100);
+    ASSERT_TRUE(sheet::insertfromlibrary(*s, 2).inserted);
+    const QVariant bill = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE debh = '010101002'"));
+    ASSERT_TRUE(bill.isValid());
+    EXPECT_EQ(number(bill.toLongLong(), QStringLiteral("dwxs")), kDivision);
+    EXPECT_EQ(count(QStringLiteral("lb = '内容'")), 0);
+
+    int content = -1;
+    for (int r = 1; r < list.rowCount(); ++r)
+        if (list.text(r, 1) == QStringLiteral("内容")) content = r;
+    ASSERT_GT(content, 1);
+    list.setCurrentCell(content, 1);
+    at(kQuota);
+    ASSERT_TRUE(sheet::insertfromlibrary(*s, 2).inserted);
+    EXPECT_EQ(count(QStringLiteral("lb = '内容' AND dwxs = %1 AND mc = '%2'").arg(kBill).arg(list.text(content, 3))), 1);
+}
+
 }  // namespace
 }  // namespace gj::test
