@@ -198,7 +198,8 @@ QString showresourcetotals(project::ProjectSession& session) {
 void showquantitylines(project::ProjectSession& session) {
     grid::GridData* g = session.window.mstj(9);
     if (!g || !session.projectdb) return;
-    if (g->colCount() < 9) g->setColCount(9);
+    // Eight fields, the line's key last, where the cell storage reads it.
+    g->setColCount(8);
     if (g->fixedRows() < 2) {
         g->setRowCount(qMax(g->rowCount(), 2));
         g->setFixedRows(2);

@@ -1,6 +1,7 @@
 #pragma once
 // Folder prices/: the project's price list, resource lists and the
-// resource summary; the material picker (material_picker.h) and the price
+// resource summary, prices edited in the summary and the composition panel
+// (summary_prices.h); the material picker (material_picker.h) and the price
 // library window's level caption (price_library_window.h), as far as the
 // quota library window needs them. Calls libraries/, project/ and sheet/;
 // the price windows are reached through command_hooks.h.

@@ -257,6 +257,8 @@ bool rejg(project::ProjectSession& s, const QString& text, const QString& path, 
     const int cols = useBuildup ? int(buildup.size()) + 1 : 20;
     grid::GridData scratch(3, cols, 3, 0);
     if (!sheet::gridfromsql(db, scratch, sql, 0)) return false;
+    s.window.summarynodetext = text;
+    s.window.summarynodepath = path;
 
     // Only the resources of the library's adjusted-materials list.
     if (text.contains(QStringLiteral("调差项目")))

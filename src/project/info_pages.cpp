@@ -161,6 +161,8 @@ PagePlan planpage(db::Database& db, int position, const QString& nodetext, std::
 void applyplan(ProjectSession& session, const PagePlan& plan) {
     if (plan.kind != PageKind::Info && plan.kind != PageKind::Side) return;
     session.auxtable = plan.auxtable;
+    session.auxpagequery = plan.kind == PageKind::Side ? plan.query : QString();
+    session.auxpageparams = plan.kind == PageKind::Side ? plan.params : QVariantList();
     if (plan.earthwork) session.auxtablekind = plan.auxtablekind;
 }
 

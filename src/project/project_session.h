@@ -15,6 +15,7 @@
 // window is priced with its own number formats and saved with its own mix
 // conversions, whichever window was opened last.
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -155,6 +156,16 @@ public:
     QString auxtable = QStringLiteral("gcxx");
     int auxtablekind = 2;
     int feetablekind = 1;
+    // The select behind grid 0 while it shows a side-table page (its row
+    // key last) and its bound values: an edited earthwork row is read again
+    // through it.
+    QString auxpagequery;
+    QVariantList auxpageparams;
+    // The labour resource whose manual price build-up is being computed
+    // (its code and the Name of its PriceManualBase row); the price terms
+    // of that build-up read them.
+    QString manualpricecode;
+    QString manualpricename;
     // The window's grids, unit tree, tabs and panes.
     ProjectWindowState window;
     // What the sheet's row engine reaches above it: pricing, roll-up, the

@@ -42,6 +42,10 @@ public:
     bool replacemode = false;
     // Tree1(6).Tag: empty until the report tree has been used.
     QString reporttreetag;
+    // The category node of Tree1(5) the resource summary (grid 12) shows:
+    // its text and its "\"-separated path, as last given to rejg.
+    QString summarynodetext;
+    QString summarynodepath;
 
 private:
     std::array<std::unique_ptr<grid::GridData>, kGridCount> m_grids;

@@ -15,7 +15,9 @@
 #include "libraries/quota_combination.h"
 #include "sheet/code_completion.h"
 #include "sheet/code_entry.h"
+#include "sheet/detail_edits.h"
 #include "sheet/detail_grids.h"
+#include "sheet/fee_edits.h"
 #include "sheet/grid_events.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
@@ -28,6 +30,7 @@ namespace {
 
 const QString kContentExists = QStringLiteral("选择的工作内容已存在!不能添加内容!");
 const QString kQuotaExists = QStringLiteral("选择的子目已存在!不能添加子目!");
+const QString kMeasureLinkQuestion = QStringLiteral("是否自动生成措施项目关联!");
 
 bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
 
@@ -68,7 +71,9 @@ struct SheetEdit {
     }
 
     void codecolumn() {
-        if (kind == QStringLiteral("清单"))
+        if (kind == QStringLiteral("分部") && g == 10)
+            measurelink();
+        else if (kind == QStringLiteral("清单"))
             billcode();
         else if (kind == QStringLiteral("子目"))
             quotacode();
@@ -160,6 +165,59 @@ struct SheetEdit {
     void namecolumn() {
         static const QString resourcekinds = QStringLiteral("人工材料机械配合比主材设备");
         if (!kind.isEmpty() && resourcekinds.contains(kind)) priceandroll();
+        if (g == 10 && kind == QStringLiteral("分部")) measurerename();
+    }
+
+    // The divisions of the measure sheet (grid 10) are linked by code to
+    // the rows of the measure table csxmb of the unit (gs holds the code),
+    // which grid 11 shows with the code in column 5.
+    QVariant unit() const { return s.curunit ? QVariant(*s.curunit) : QVariant(); }
+    grid::GridData* measuregrid() const { return s.window.mstj(11); }
+    int measurerow(const QString& code) const {
+        grid::GridData* m = measuregrid();
+        return m && m->colCount() > 5 && !code.isEmpty() ? m->findRow(code, 2, 5) : -1;
+    }
+
+    void measurelink() {
+        const QString code = text.trimmed();
+        if (code.isEmpty()) return;
+        // A linked division takes its measure row along to the new code (a
+        // division without code yet is linked to none).
+        const QString old = s.editoldtext.trimmed();
+        const QVariant linked =
+            old.isEmpty() ? QVariant()
+                          : db().scalar(QStringLiteral("SELECT rowid FROM csxmb WHERE syid = ? AND gs = ? ORDER BY rowid"),
+                                        {unit(), old});
+        if (linked.isValid()) {
+            db().execute(QStringLiteral("UPDATE csxmb SET gs = ? WHERE rowid = ?"), {code, linked});
+            if (const int r = measurerow(old); r >= 0) measuregrid()->setText(r, 5, code);
+            return;
+        }
+        // Otherwise the row linked to the division above may get a sibling.
+        grid::GridData* m = measuregrid();
+        const int above = row > grid.fixedRows() ? measurerow(grid.text(row - 1, 2)) : -1;
+        if (above < 0 || s.feetablekind != 1) return;
+        if (ui::ask(kMeasureLinkQuestion, ui::Style::QuestionInformation) != ui::Answer::Yes) return;
+        m->setCurrentCell(above, m->currentCol() >= 0 ? m->currentCol() : 0);
+        insertrow(s, 0, 11);
+        const int added = m->currentRow();
+        if (added < m->fixedRows() || added == above || !m->text(added, 2).isEmpty()) return;
+        const QString name = grid.text(row, 4);
+        const qint64 key = qint64(num::val(m->text(added, m->colCount() - 1)));
+        if (db().execute(QStringLiteral("UPDATE csxmb SET gs = ?, mc = ?, lb = '定额' WHERE syid = ? AND rowid = ?"),
+                         {code, name, unit(), key}) == 0)
+            return;
+        m->setText(added, 2, name);
+        m->setText(added, 4, QStringLiteral("定额"));
+        m->setText(added, 5, code);
+    }
+
+    void measurerename() {
+        const QString code = grid.text(row, 2).trimmed();
+        if (code.isEmpty()) return;
+        if (db().execute(QStringLiteral("UPDATE csxmb SET mc = ? WHERE syid = ? AND gs = ?"), {text, unit(), code}) == 0)
+            return;
+        if (const int r = measurerow(code); r >= 0) measuregrid()->setText(r, 2, text);
     }
 
     void unitcolumn() {
@@ -290,10 +348,17 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
     // the cell in their table (the detail grids and the sheets store their
     // own).
     if (changed) undoedit(session, gridindex, 0);
-    if (!issheet(gridindex) && gridindex != 4 && gridindex != 15) {
-        if (changed) saveauxcell(session, *grid, gridindex, QString(), QString(), row, col, celltext);
-        return true;
+    if (!issheet(gridindex) && gridindex != 4 && gridindex != 15 && changed) {
+        const AuxCellResult stored = saveauxcell(session, *grid, gridindex, QString(), QString(), row, col, celltext);
+        if (stored.outcome == AuxStore::Refused || stored.outcome == AuxStore::Failed) {
+            // The cell shows what its table still holds; a refusal says why.
+            if (stored.outcome == AuxStore::Refused) ui::tell(stored.message);
+            grid->setText(row, col, session.editoldtext);
+            return stored.outcome == AuxStore::Refused;
+        }
     }
+    if (isdetailgrid(gridindex)) return detailedit(session, gridindex, row, col, changed);
+    if (isfeegrid(gridindex)) return feeedit(session, gridindex, row, col, changed, tick);
     if (!issheet(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
     if (!tick && !changed) return true;
 

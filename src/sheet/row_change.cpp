@@ -14,6 +14,7 @@
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 #include "sheet/grid_events.h"
+#include "sheet/item_fee_choice.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/sheet_layout.h"
@@ -335,16 +336,8 @@ void itemfees(Move& m) {
     const SheetRow sr = currentsheetrow(m.s);
     db::Database* quotas = openlib(m.s.libraries.quotalibdb);
     if (!quotas || !sr.grid || sr.row < 0 || !m.s.projectdb) return;
-    QString chapter = fromright(*sr.grid, sr.row, 3);
+    const QString chapter = quotachapter(m.s, *sr.grid, sr.row);
     quietly([&] {
-        db::Recordset r = m.s.projectdb->query(QStringLiteral("select debh, deid from tjb where id=?"), {sr.id});
-        if (!r.eof()) {
-            const QVariant zj =
-                m.s.libraries.libversionflag
-                    ? quotas->scalar(QStringLiteral("select zj from deb where id=?"), {r.field(QStringLiteral("deid"))})
-                    : quotas->scalar(QStringLiteral("select zj from deb where deh=?"), {r.text(QStringLiteral("debh"))});
-            if (zj.isValid()) chapter = zj.toString();
-        }
         const QString list = listof(
             *quotas, QStringLiteral("select qfmc, qfjs, fl from DEAZJJFB1 where lbmc=? and zjid=? order by ord"),
             {category, chapter});

@@ -7,7 +7,10 @@
 // list (market_price_pick.h, forms/frmscdj), detail grids, bill codes, the
 // sheet order and relinking, and the events of the project window's grids
 // (grid_events.h: row/column change, keys, mouse, cell buttons;
-// forms/grid_events applies their results to the window). Calls calc/
+// forms/grid_events applies their results to the window; after_edit.h: the
+// end of a cell edit, with the branches of the information and detail
+// grids in detail_edits.h, of the fee, resource and summary grids in
+// fee_edits.h, and a pick from a cell's list in item_fee_choice.h). Calls calc/
 // (pricing, roll-up, fee rows,
 // quantities), prices/ (price list), conversions/ (conversion lists),
 // libraries/ and project/ directly; the dialogs and the parts not built yet

@@ -10,6 +10,7 @@
 #include "sheet/after_edit.h"
 #include "sheet/code_completion.h"
 #include "sheet/grid_events.h"
+#include "sheet/item_fee_choice.h"
 
 namespace gj::sheet {
 
@@ -24,6 +25,19 @@ void installsheetevents(project::ProjectSession& session, QObject* context) {
                          [&session, n](int, int, int, int) { cursormoved(session, n); });
         QObject::connect(grid, &grid::GridData::beforeEdit, context,
                          [&session, n](int row, int col, bool&) { beforeedit(session, n, row, col); });
+    }
+    // The other grids (grid 0 is the information page view's): an edit goes
+    // to the after-edit, a pick from a cell's list to itemfeechoice.
+    for (int n = 2; n < project::ProjectWindowState::kGridCount; ++n) {
+        if (n == 10 || n == 19) continue;
+        grid::GridData* grid = session.window.mstj(n);
+        if (!grid) continue;
+        QObject::connect(grid, &grid::GridData::afterEdit, context, [&session, n](int row, int col, const QString& old) {
+            session.editoldtext = old;
+            afteredit(session, n, row, col);
+        });
+        QObject::connect(grid, &grid::GridData::comboPicked, context,
+                         [&session, n](int, int, int, const QStringList&) { itemfeechoice(session, n); });
     }
     for (const int n : {1, 10, 19}) {
         grid::GridData* grid = session.window.mstj(n);

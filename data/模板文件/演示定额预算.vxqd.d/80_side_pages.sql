@@ -1,0 +1,3 @@
+-- 演示定额预算: the transport-distance and terrain pages and the labour build-up of the bill-of-quantities
+-- template. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/80_side_pages.sql

@@ -1,0 +1,296 @@
+// Edits in the fee, resource and summary grids of the demo template: the
+// sub-item fee program (6), the measure and other-item tables (11), the
+// resource summary (12), the fee summary (13), the panel under the summary
+// (15) and the project summary (18).
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
+#include "detail_edits_fixture.h"
+#include "platform/numbers/numbers.h"
+#include "prices/resource_list.h"
+#include "sheet/fee_edits.h"
+
+namespace gj::test {
+namespace {
+
+class FeeGridEdit : public DetailEditFixture {
+protected:
+    // Summary columns as rejg lays them out.
+    static constexpr int kMc = 2, kQuotaPrice = 6, kMarket = 7, kCoef = 8, kDiff = 11, kSupply = 14;
+
+    // Resources of the price list and the unit's summary, laid out in grid 12.
+    void summary() {
+        d().execute(QStringLiteral("DELETE FROM cjb"));
+        d().execute(QStringLiteral("DELETE FROM rcj"));
+        const char* rows[][4] = {{"L1", "普工", "1", "92"}, {"M1", "水泥", "2", "300"}, {"M9", "石灰", "2", "200"},
+                                 {"P1", "砂浆", "4", "150"}, {"000101", "普工", "1", "92"}};
+        for (const auto& r : rows) {
+            const QVariantList v = {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                                    QString::fromUtf8(r[3]), QString::fromUtf8(r[3])};
+            d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, cjlb, dedj, scdj, xs) VALUES (?, ?, ?, ?, ?, 1)"), v);
+            d().execute(QStringLiteral("INSERT INTO rcj (cjid, mc, cjlb, dedj, scdj, xs, lb, shl) "
+                                       "VALUES (?, ?, ?, ?, ?, 1, 1, 2)"),
+                        v);
+        }
+        resource(kQuota, QStringLiteral("L1"), QStringLiteral("普工"), 1, 92, 0.5, QStringLiteral("工日"));
+        resource(kQuota, QStringLiteral("M1"), QStringLiteral("水泥"), 2, 300, 0.3, QStringLiteral("t"));
+        d().execute(QStringLiteral("UPDATE tjb SET zjid = 1"));
+        ASSERT_TRUE(prices::rejg(*s, QStringLiteral("全部"), QStringLiteral("\\全部"), g(12)));
+    }
+    int summaryrow(const QString& code) { return g(12).findRow(code, 3, 1); }
+    QString field(const QString& table, const QString& code, const QString& name) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE cjid = ?").arg(name, table), {code}).toString();
+    }
+    double price(const QString& table, const QString& code, const QString& name) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE cjid = ?").arg(name, table), {code}).toDouble();
+    }
+};
+
+TEST_F(FeeGridEdit, TheSupplyKindFollowsItsRule) {
+    summary();
+    struct Case {
+        const char* code;
+        const char* old;
+        const char* typed;
+        bool accepted;
+        bool itemsmarked;
+    } cases[] = {
+        {"L1", "", "甲供材", true, true},      // a supplied material, whatever its class
+        {"L1", "", "暂定材料", false, false},  // labour cannot be provisional
+        {"M9", "", "暂定材料", false, false},  // a material no item uses neither
+        {"M1", "", "暂定材料", true, true},
+        {"M1", "暂定材料", "", true, true},    // clearing is always taken
+        {"M9", "", "三大材", true, false},     // neither kind special
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts().clear();
+        d().execute(QStringLiteral("UPDATE tjb SET zjid = 1"));
+        const QString code = QString::fromUtf8(c.code), old = QString::fromUtf8(c.old);
+        for (const char* table : {"cjb", "rcj"})
+            d().execute(QStringLiteral("UPDATE %1 SET zcf = ? WHERE cjid = ?").arg(QString::fromLatin1(table)), {old, code});
+        const int r = summaryrow(code);
+        g(12).setText(r, kSupply, old);
+        s->pricesdirty = false;
+        ASSERT_TRUE(edit(12, r, kSupply, QString::fromUtf8(c.typed)));
+        const QString stored = c.accepted ? QString::fromUtf8(c.typed) : old;
+        EXPECT_EQ(field(QStringLiteral("cjb"), code, QStringLiteral("zcf")), stored);
+        EXPECT_EQ(field(QStringLiteral("rcj"), code, QStringLiteral("zcf")), stored);
+        EXPECT_EQ(g(12).text(r, kSupply), stored);
+        EXPECT_EQ(prompts().texts(), c.accepted ? QStringList{} : QStringList{sheet::supplykindrefused(QString::fromUtf8(c.typed))});
+        EXPECT_EQ(number(kQuota, QStringLiteral("zjid")) == 0, c.itemsmarked);
+        EXPECT_EQ(s->pricesdirty, c.itemsmarked);
+        if (c.itemsmarked) {
+            EXPECT_EQ(d().scalar(QStringLiteral("SELECT note FROM hlb WHERE cjid = ?"), {code}).toString(), stored);
+        }
+    }
+}
+
+TEST_F(FeeGridEdit, SummaryFieldsReachTheResourcesAndPricesMustBeNumbers) {
+    summary();
+    const int r = summaryrow(QStringLiteral("M1"));
+    ASSERT_TRUE(edit(12, r, kMc, QStringLiteral("水泥P.O42.5")));
+    for (const char* table : {"hlb", "rcj", "cjb"})
+        EXPECT_EQ(field(QString::fromLatin1(table), QStringLiteral("M1"), QStringLiteral("mc")), QStringLiteral("水泥P.O42.5"));
+
+    ASSERT_TRUE(edit(12, r, kMarket, QStringLiteral("32O")));
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kNotANumber});
+    EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("M1"), QStringLiteral("scdj")), 300);
+    EXPECT_EQ(g(12).text(r, kMarket), QStringLiteral("300"));
+
+    ASSERT_TRUE(edit(12, r, kMarket, QStringLiteral("320")));
+    EXPECT_EQ(price(QStringLiteral("hlb"), QStringLiteral("M1"), QStringLiteral("scdj")), 320);
+    EXPECT_EQ(number(kQuota, QStringLiteral("zjid")), 0);
+    EXPECT_EQ(g(12).text(r, kDiff), QStringLiteral("20"));
+    EXPECT_TRUE(g(12).isBold(r, kMarket));
+
+    // Another field of the summary: its value of the column's type.
+    ASSERT_TRUE(edit(12, r, kCoef, QStringLiteral("1.05")));
+    EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("M1"), QStringLiteral("xs")), 1.05);
+    EXPECT_EQ(g(12).text(r, kDiff), QStringLiteral("36"));
+}
+
+TEST_F(FeeGridEdit, AQuotaPriceRepricesTheMarketPriceByTheMaterialFormula) {
+    summary();
+    s->matpricecalc = -1;
+    const int r = summaryrow(QStringLiteral("M1"));
+    struct Case {
+        const char* formula;
+        double quota;
+        double market;  // stored afterwards
+    } cases[] = {
+        {"dedj*1.1+dwyf", 100, 110},
+        {"dedj*2", 150, 300},
+        {"dedj*2+nosuchfield", 160, 300},      // no value: the price stays
+        {"dedj);DELETE FROM cjb;--", 170, 300},  // never run as SQL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        s->matpriceformula = QString::fromUtf8(c.formula);
+        d().execute(QStringLiteral("UPDATE cjb SET dwyf = 0 WHERE cjid = 'M1'"));
+        ASSERT_TRUE(edit(12, r, kQuotaPrice, num::plainText(c.quota)));
+        EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("M1"), QStringLiteral("dedj")), c.quota);
+        EXPECT_NEAR(price(QStringLiteral("cjb"), QStringLiteral("M1"), QStringLiteral("scdj")), c.market, 1e-9);
+    }
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 5);
+}
+
+TEST_F(FeeGridEdit, AnUnchangedCellDoesNothingButASummaryTickAlwaysCounts) {
+    summary();
+    const int r = summaryrow(QStringLiteral("M1"));
+    s->editoldtext = g(12).text(r, kMc);
+    g(12).setCurrentCell(r, kMc);
+    d().execute(QStringLiteral("UPDATE hlb SET mc = 'x' WHERE cjid = 'M1'"));
+    sheet::afteredit(*s, 12, r, kMc);
+    EXPECT_EQ(field(QStringLiteral("hlb"), QStringLiteral("M1"), QStringLiteral("mc")), QStringLiteral("x"));
+    // The 选择 column ticks sc.
+    g(12).setCheck({r, 0, r, 0}, grid::CheckState::Ticked);
+    s->editoldtext = g(12).text(r, 0);
+    s->recalcflags[4] = false;
+    sheet::afteredit(*s, 12, r, 0);
+    EXPECT_EQ(field(QStringLiteral("cjb"), QStringLiteral("M1"), QStringLiteral("sc")), QStringLiteral("-1"));
+    EXPECT_TRUE(s->recalcflags[4]);
+}
+
+TEST_F(FeeGridEdit, AFormulaRateOrTargetOfTheFeeProgramMarksItsFile) {
+    s->curfeefile = 1;
+    calc::xszjb(*s, QStringLiteral("1"));
+    grid::GridData& program = g(6);
+    ASSERT_GT(program.rowCount(), program.fixedRows());
+    ASSERT_EQ(program.text(program.fixedRows() - 1, 3), QStringLiteral("gs"));
+    at(kQuota, 4);
+    struct Case {
+        int col;
+        bool marked;
+    } cases[] = {{4, false}, {3, true}, {10, true}, {5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.col);
+        d().execute(QStringLiteral("UPDATE fylist SET note = '' WHERE glid = 3"));
+        s->feetablesdirty = false;
+        if (c.col == 5) prompts().answer(ui::Answer::No);  // not a fee file of its own
+        const int r = program.fixedRows();
+        const QString typed = c.col == 5 ? QStringLiteral("7.5") : program.text(r, c.col) + QStringLiteral("+0");
+        ASSERT_TRUE(edit(6, r, c.col, typed));
+        EXPECT_EQ(s->feetablesdirty, c.marked);
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT note FROM fylist WHERE id = 1 AND glid = 3")).toString(),
+                  c.marked ? QStringLiteral("修改") : QString());
+    }
+    EXPECT_EQ(prompts().pendingAnswers(), 0);
+}
+
+TEST_F(FeeGridEdit, AMeasureBasisGivesTheQuantityAndTheOtherItemsFollow) {
+    s->feetablekind = 1;
+    calc::xscsb(*s, QStringLiteral("csxmb"));
+    grid::GridData& table = g(11);
+    const int namerow = table.fixedRows() - 1;
+    ASSERT_EQ(table.text(namerow, 6), QStringLiteral("gs1"));
+    ASSERT_EQ(table.text(namerow, 8), QStringLiteral("gcl"));
+    const int r = table.fixedRows();
+    const QString key = table.text(r, table.colCount() - 1);
+    auto quantity = [&] {
+        return d().scalar(QStringLiteral("SELECT gcl FROM csxmb WHERE rowid = ?"), {key}).toDouble();
+    };
+    auto spoilothers = [&] { d().execute(QStringLiteral("UPDATE qtxmf SET je = 999 WHERE syid = 3")); };
+    auto otherstouched = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM qtxmf WHERE syid = 3 AND je = 999")).toInt() == 0;
+    };
+    struct Case {
+        int col;
+        const char* typed;
+        double quantity;
+        bool recalculated;
+    } cases[] = {
+        {6, "2*3", 6, true},
+        {6, "0", 1, true},   // nothing counts once
+        {2, "场地清理", 1, false},  // the name: no recalculation
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        spoilothers();
+        ASSERT_TRUE(edit(11, r, c.col, QString::fromUtf8(c.typed)));
+        EXPECT_DOUBLE_EQ(quantity(), c.quantity);
+        EXPECT_EQ(num::val(table.text(r, 8)), c.quantity);
+        EXPECT_EQ(otherstouched(), c.recalculated);
+        EXPECT_EQ(s->feetablekind, 1);
+    }
+    // A unit price typed becomes the row's formula (the row's rate is 3 %).
+    ASSERT_TRUE(edit(11, r, 9, QStringLiteral("120")));
+    EXPECT_EQ(table.text(r, 5), QStringLiteral("120"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM csxmb WHERE rowid = ?"), {key}).toString(), QStringLiteral("120"));
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM csxmb WHERE rowid = ?"), {key}).toDouble(), 3.6);
+}
+
+TEST_F(FeeGridEdit, FeeAndProjectSummaryEditsRecalculateTheirTables) {
+    calc::xsjfb(*s, 0);
+    grid::GridData& fees = g(13);
+    ASSERT_GT(fees.rowCount(), fees.fixedRows());
+    auto spoil = [&] { d().execute(QStringLiteral("UPDATE hzb SET je = 999 WHERE glid = 3 AND syid = 0")); };
+    auto recalculated = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE glid = 3 AND syid = 0 AND je = 999")).toInt() == 0;
+    };
+    const int r = fees.fixedRows();
+    spoil();
+    ASSERT_TRUE(edit(13, r, 2, fees.text(r, 2) + QStringLiteral("费")));
+    EXPECT_FALSE(recalculated());
+    ASSERT_TRUE(edit(13, r, 8, QStringLiteral("备注")));
+    EXPECT_FALSE(recalculated());
+    ASSERT_TRUE(edit(13, r, 5, QStringLiteral("100")));
+    EXPECT_TRUE(recalculated());
+
+    calc::xsxmb(*s);
+    grid::GridData& project = g(18);
+    ASSERT_GT(project.rowCount(), project.fixedRows());
+    d().execute(QStringLiteral("UPDATE xmb SET je = 999"));
+    ASSERT_TRUE(edit(18, project.fixedRows(), 1, QStringLiteral("1")));
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE je = 999")).toInt(), 0);
+    ASSERT_TRUE(edit(18, project.fixedRows(), 2, project.text(project.fixedRows(), 2) + QStringLiteral(" ")));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE je = 999")).toInt(), 0);
+}
+
+TEST_F(FeeGridEdit, ALabourBuildUpLineGivesTheLabourItsPrice) {
+    summary();
+    g(12).setCurrentCell(summaryrow(QStringLiteral("000101")), 2);
+    s->gridevents.grid15tag = QStringLiteral("1");
+    grid::GridData& panel = g(15);
+    panel.setColCount(11);
+    panel.setFixedRows(0);
+    panel.setRowCount(2);
+    panel.setFixedRows(2);
+    sheet::gridfromsql(d(), panel,
+                       QStringLiteral("select usercode,Name,unit,formula,formula1,price,isprice,memo,layerid,stid "
+                                      "from PriceManulCalFoundation where cjid=? order by rowid"),
+                       1, {QStringLiteral("000101")});
+    const int wage = panel.findRow(QStringLiteral("基本工资"), 2, 2);
+    ASSERT_GE(wage, 2);
+    ASSERT_TRUE(edit(15, wage, 5, QStringLiteral("70")));
+    EXPECT_EQ(s->manualpricecode, QStringLiteral("000101"));
+    EXPECT_EQ(s->manualpricename, QStringLiteral("普工"));
+    // 70 + 20 + 12 (工资附加费 keeps its own formula)
+    for (const char* f : {"dedj", "scdj"})
+        EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("000101"), QString::fromLatin1(f)), 102);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT price FROM PriceManulCalFoundation WHERE layerid = '0001'")).toDouble(), 102);
+    // The summary is shown again with its row current.
+    EXPECT_EQ(g(12).text(g(12).currentRow(), 1), QStringLiteral("000101"));
+    EXPECT_EQ(g(12).text(g(12).currentRow(), kMarket), QStringLiteral("102"));
+}
+
+TEST_F(FeeGridEdit, AMixComponentsAmountRepricesTheMix) {
+    summary();
+    d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'M1', 0.3), ('P1', 'M9', 0.3)"));
+    g(12).setCurrentCell(summaryrow(QStringLiteral("P1")), 2);
+    s->gridevents.grid15tag = QStringLiteral("2");
+    grid::GridData& panel = g(15);
+    panel.setColCount(8);
+    panel.setFixedRows(0);
+    panel.setRowCount(3);
+    panel.setFixedRows(1);
+    panel.setText(1, 1, QStringLiteral("M1"));
+    panel.setText(2, 1, QStringLiteral("M9"));
+    panel.setText(1, 6, QStringLiteral("0.3"));
+    ASSERT_TRUE(edit(15, 1, 6, QStringLiteral("0.5")));
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = 'P1' AND cjid = 'M1'")).toDouble(), 0.5);
+    // 0.5 × 300 + 0.3 × 200
+    EXPECT_DOUBLE_EQ(price(QStringLiteral("cjb"), QStringLiteral("P1"), QStringLiteral("scdj")), 210);
+}
+
+}  // namespace
+}  // namespace gj::test
