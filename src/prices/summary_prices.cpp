@@ -29,16 +29,6 @@ enum SummaryCol {
     kDifferenceTotal = 12,
 };
 
-bool isnumberkind(db::ColumnKind k) {
-    return k == db::ColumnKind::Integer || k == db::ColumnKind::Long || k == db::ColumnKind::Double ||
-           k == db::ColumnKind::YesNo;
-}
-
-double numberin(const QString& text) {
-    double v = 0;
-    return num::isNumeric(text.trimmed(), &v) ? v : 0;
-}
-
 // Parent build-up rows are four characters a level.
 constexpr int kBuildUpLevel = 4;
 
@@ -70,7 +60,7 @@ void pricediffrow(project::ProjectSession& session, int row) {
     const double quota = r.number(QStringLiteral("dedj"));
     const double market = r.number(QStringLiteral("scdj"));
     const double xs = r.isNull(QStringLiteral("xs")) ? 1 : r.number(QStringLiteral("xs"));
-    const double quantity = numberin(g->text(row, kQuantity));
+    const double quantity = num::numberOf(g->text(row, kQuantity)).value_or(0);
     const double difference = market * xs - quota;
     const std::pair<int, double> cells[] = {
         {kQuotaPrice, quota},           {kMarketPrice, market},         {kCoefficient, xs},
@@ -93,7 +83,7 @@ std::optional<double> matpricevalue(project::ProjectSession& session, const QStr
         // Only the numeric fields of the price list are names of the formula.
         QStringList known;
         for (const db::ColumnInfo& c : db.columns(QStringLiteral("cjb"))) {
-            if (!isnumberkind(c.kind) || r.isNull(c.name)) continue;
+            if (!db::isNumberKind(c.kind) || r.isNull(c.name)) continue;
             known << c.name.toUpper();
             parser.AddConstant(c.name, r.number(c.name));
         }
@@ -177,7 +167,7 @@ bool savemixgrid(project::ProjectSession& session) {
                              num::isNumeric(mixgrid->text(r, 5).trimmed(), &each);
         if (numbers) price += amount * each;
         const QString code = mixgrid->text(r, 0).trimmed();
-        if (!code.isEmpty()) parts.append({code, numberin(mixgrid->text(r, 6))});
+        if (!code.isEmpty()) parts.append({code, num::numberOf(mixgrid->text(r, 6)).value_or(0)});
     }
     price = num::roundHalfAway(price, 2);
     db::Database& db = *session.projectdb;

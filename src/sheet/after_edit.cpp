@@ -336,6 +336,20 @@ void restorerow(project::ProjectSession& s, grid::GridData& grid, int row, qint6
 
 }  // namespace
 
+bool edittransaction(project::ProjectSession& session, const std::function<void()>& branch) {
+    if (!session.projectdb || !session.projectdb->isOpen()) return true;
+    db::Transaction t(*session.projectdb);
+    try {
+        branch();
+        t.commit();
+        return true;
+    } catch (const db::DbError& err) {
+        t.rollback();
+        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        return false;
+    }
+}
+
 bool afteredit(project::ProjectSession& session, int gridindex, int row, int col) {
     CursorBatch batch(session);
     grid::GridData* grid = session.window.mstj(gridindex);

@@ -7,6 +7,7 @@
 // transaction: when the database refuses a step, everything it wrote is
 // rolled back, the row shows its stored values again and the user is told.
 #include <QString>
+#include <functional>
 
 #include "sheet/code_entry.h"
 
@@ -22,6 +23,12 @@ namespace gj::sheet {
 // The message shown when an edit could not be stored; the database's
 // reason follows on the next line.
 inline const QString kEditFailed = QStringLiteral("修改未能保存，已恢复原值：");
+
+// One branch of an after-edit as one transaction of the window's project:
+// when the database refuses a step, everything the branch wrote is rolled
+// back and the user is told (kEditFailed and the reason). Returns false
+// then; true also without an open project (nothing runs).
+bool edittransaction(project::ProjectSession& session, const std::function<void()>& branch);
 
 // afteredit(grid, row, column): the edited cell is (row, column) of
 // mstj(gridindex), which is also the grid's current cell; its text before

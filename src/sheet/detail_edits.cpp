@@ -32,10 +32,7 @@ const QStringList kTerrains = {QStringLiteral("丘陵"),     QStringLiteral("一
 
 bool sametable(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-double numberin(const QString& text) {
-    double v = 0;
-    return num::isNumeric(text.trimmed(), &v) ? v : 0;
-}
+double numberin(const QString& text) { return num::numberOf(text.trimmed()).value_or(0); }
 
 // The edited row and its subtree: from the row, at most ten times down to
 // the last child while there is one.
@@ -263,6 +260,9 @@ struct DetailEdit {
 
     void quantitylines() {
         if (!changed) return;
+        // The lines are being edited: the item's expression that jsgcl
+        // writes must not rewrite them.
+        s.curgrid = 9;
         if (col == 1) {
             g.autoSizeColumns(0, 3);
             const QString formula = text().trimmed();
@@ -301,17 +301,7 @@ bool detailedit(project::ProjectSession& session, int gridindex, int row, int co
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g || !isdetailgrid(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
     DetailEdit e{session, *g, gridindex, row, col, changed};
-    db::Database& db = *session.projectdb;
-    db::Transaction t(db);
-    try {
-        e.run();
-        t.commit();
-        return true;
-    } catch (const db::DbError& err) {
-        t.rollback();
-        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
-        return false;
-    }
+    return edittransaction(session, [&e] { e.run(); });
 }
 
 }  // namespace gj::sheet

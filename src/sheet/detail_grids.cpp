@@ -220,8 +220,7 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
     db::ColumnKind kind = db::ColumnKind::Text;
     for (const db::ColumnInfo& c : db.columns(stored))
         if (c.name.compare(field, Qt::CaseInsensitive) == 0) kind = c.kind;
-    const bool numeric = kind == db::ColumnKind::Integer || kind == db::ColumnKind::Long ||
-                         kind == db::ColumnKind::Double || kind == db::ColumnKind::YesNo;
+    const bool numeric = db::isNumberKind(kind);
     QVariant bound;
     if (value.isEmpty()) {
         // A 16-bit Integer field keeps its value rather than becoming empty.

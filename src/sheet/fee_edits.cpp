@@ -20,11 +20,6 @@ namespace {
 
 const QStringList kSummaryTables = {QStringLiteral("rcj"), QStringLiteral("cjb")};
 
-bool isnumberkind(db::ColumnKind k) {
-    return k == db::ColumnKind::Integer || k == db::ColumnKind::Long || k == db::ColumnKind::Double ||
-           k == db::ColumnKind::YesNo;
-}
-
 // Text naming a supplied or provisional material.
 bool specialsupply(const QString& kind) {
     return kind.contains(QStringLiteral("供材")) || kind.contains(QStringLiteral("暂定材料"));
@@ -142,7 +137,7 @@ struct FeeEdit {
             for (const db::ColumnInfo& c : db().columns(table))
                 if (c.name.compare(field, Qt::CaseInsensitive) == 0) {
                     known = true;
-                    numeric |= isnumberkind(c.kind);
+                    numeric |= db::isNumberKind(c.kind);
                 }
         if (!known) return;
         QVariant bound = value;
@@ -265,17 +260,7 @@ bool feeedit(project::ProjectSession& session, int gridindex, int row, int col, 
     if (!g || !isfeegrid(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
     if (row < 0 || row >= g->rowCount() || col < 0 || col >= g->colCount()) return true;
     FeeEdit e{session, *g, gridindex, row, col, changed, tick};
-    db::Database& db = *session.projectdb;
-    db::Transaction t(db);
-    try {
-        e.run();
-        t.commit();
-        return true;
-    } catch (const db::DbError& err) {
-        t.rollback();
-        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
-        return false;
-    }
+    return edittransaction(session, [&e] { e.run(); });
 }
 
 }  // namespace gj::sheet

@@ -123,19 +123,14 @@ ItemFeeChoice itemfeechoice(project::ProjectSession& session, int gridindex) {
         }
         const int first = sheet->currentRow();
         const int last = sheet->selectionEndRow();
-        db::Database& db = *session.projectdb;
-        try {
-            db::Transaction t(db);
+        const bool stored = edittransaction(session, [&] {
             for (int r = first; r <= last && r < sheet->rowCount(); ++r) {
                 if (sheet->text(r, 3) != QStringLiteral("子目")) continue;
                 storeitemfees(session, *g, *sheet, r, chapter);
                 ++result.rows;
             }
-            t.commit();
-        } catch (const db::DbError& err) {
-            result.rows = 0;
-            ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
-        }
+        });
+        if (!stored) result.rows = 0;
     }
     // The list goes; the cell is edited again once the pick's own edit has
     // ended (during it the editor is still open).

@@ -57,6 +57,12 @@ enum class ColumnKind {
     Binary,      // BLOB
 };
 
+// Integer, Long, Double and Yes/No columns hold numbers.
+inline bool isNumberKind(ColumnKind kind) {
+    return kind == ColumnKind::Integer || kind == ColumnKind::Long || kind == ColumnKind::Double ||
+           kind == ColumnKind::YesNo;
+}
+
 struct ColumnDef {
     QString name{};
     ColumnKind kind = ColumnKind::Text;

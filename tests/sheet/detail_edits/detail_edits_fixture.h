@@ -54,18 +54,25 @@ protected:
         project::applyplan(*s, plan);
         const auto data = project::runpagequery(d(), plan.query, plan.params);
         ASSERT_TRUE(data.has_value());
-        grid::GridData& g0 = g(0);
         const int fixed = plan.layout.fixedrows;
-        g0.setColCount(int(data->columns.size()));
-        g0.setFixedRows(0);
-        g0.setRowCount(fixed + int(data->rows.size()));
-        g0.setFixedRows(fixed);
+        grid::GridData& g0 = layout(0, fixed + int(data->rows.size()), int(data->columns.size()), fixed);
         for (int c = 0; c < data->columns.size(); ++c) {
             g0.setText(0, c, plan.layout.row1.value(c));
             g0.setText(fixed - 1, c, data->columns[c]);
         }
         for (int r = 0; r < data->rows.size(); ++r)
             for (int c = 0; c < data->columns.size(); ++c) g0.setText(fixed + r, c, data->rows[r][c].toString());
+    }
+
+    // Grid n with `rows` rows of `cols` columns, the first `fixed` of them
+    // header rows.
+    grid::GridData& layout(int n, int rows, int cols, int fixed) {
+        grid::GridData& grid = g(n);
+        grid.setColCount(cols);
+        grid.setFixedRows(0);
+        grid.setRowCount(rows);
+        grid.setFixedRows(fixed);
+        return grid;
     }
 
     QVariant value(const QString& sql, const QVariantList& params = {}) { return d().scalar(sql, params); }

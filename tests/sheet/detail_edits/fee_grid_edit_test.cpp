@@ -250,11 +250,7 @@ TEST_F(FeeGridEdit, ALabourBuildUpLineGivesTheLabourItsPrice) {
     summary();
     g(12).setCurrentCell(summaryrow(QStringLiteral("000101")), 2);
     s->gridevents.grid15tag = QStringLiteral("1");
-    grid::GridData& panel = g(15);
-    panel.setColCount(11);
-    panel.setFixedRows(0);
-    panel.setRowCount(2);
-    panel.setFixedRows(2);
+    grid::GridData& panel = layout(15, 2, 11, 2);
     sheet::gridfromsql(d(), panel,
                        QStringLiteral("select usercode,Name,unit,formula,formula1,price,isprice,memo,layerid,stid "
                                       "from PriceManulCalFoundation where cjid=? order by rowid"),
@@ -278,11 +274,7 @@ TEST_F(FeeGridEdit, AMixComponentsAmountRepricesTheMix) {
     d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'M1', 0.3), ('P1', 'M9', 0.3)"));
     g(12).setCurrentCell(summaryrow(QStringLiteral("P1")), 2);
     s->gridevents.grid15tag = QStringLiteral("2");
-    grid::GridData& panel = g(15);
-    panel.setColCount(8);
-    panel.setFixedRows(0);
-    panel.setRowCount(3);
-    panel.setFixedRows(1);
+    grid::GridData& panel = layout(15, 3, 8, 1);
     panel.setText(1, 1, QStringLiteral("M1"));
     panel.setText(2, 1, QStringLiteral("M9"));
     panel.setText(1, 6, QStringLiteral("0.3"));

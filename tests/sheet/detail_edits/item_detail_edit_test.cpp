@@ -27,11 +27,7 @@ protected:
     // the sheet's current row.
     grid::GridData& composition(qint64 id) {
         at(id, 4);
-        grid::GridData& c = g(4);
-        c.setColCount(11);
-        c.setFixedRows(0);
-        c.setRowCount(2);
-        c.setFixedRows(2);
+        grid::GridData& c = layout(4, 2, 11, 2);
         sheet::gridfromsql(d(), c,
                            QStringLiteral("select cjid,mc,xhgg,dw,dedj,scdj,shl,xs,note,cjlb,stid from hlb "
                                           "where id=? order by stid"),
@@ -146,10 +142,7 @@ TEST_F(ItemDetailEdit, ASavedMixTakesThePriceOfItsComposition) {
     d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'OLD', 1)"));
     grid::GridData& comp = composition(kQuota);
     comp.setCurrentCell(line(QStringLiteral("P1")), 0);
-    grid::GridData& mix = g(5);
-    mix.setColCount(8);
-    mix.setFixedRows(0);
-    mix.setRowCount(3);
+    grid::GridData& mix = layout(5, 3, 8, 0);
     const char* lines[][7] = {{"C1", "水泥", "", "t", "300", "300", "0.3"}, {"M2", "中砂", "", "m3", "50", "50", "1.2"},
                               {"", "", "", "", "", "x", ""}};
     for (int r = 0; r < 3; ++r)

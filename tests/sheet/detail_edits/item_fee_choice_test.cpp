@@ -22,11 +22,7 @@ protected:
         load();
         s->tabvisible.visible = {true, true, true, true};
         // Two lines: the one the fee is picked in, and one of another class.
-        grid::GridData& fees = g(8);
-        fees.setColCount(14);
-        fees.setFixedRows(0);
-        fees.setRowCount(4);
-        fees.setFixedRows(2);
+        grid::GridData& fees = layout(8, 4, 14, 2);
         fees.setText(2, 0, QStringLiteral("子目费用"));
         fees.setText(2, 1, QStringLiteral("脚手架搭拆费"));
         fees.setText(3, 0, QStringLiteral("措施费用"));
