@@ -371,7 +371,7 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
             return stored.outcome == AuxStore::Refused;
         }
     }
-    if (isdetailgrid(gridindex)) return detailedit(session, gridindex, row, col, changed);
+    if (isdetailgrid(gridindex)) return detailedit(session, gridindex, row, col, changed, tick);
     if (isfeegrid(gridindex)) return feeedit(session, gridindex, row, col, changed, tick);
     if (!issheet(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
     if (!tick && !changed) return true;

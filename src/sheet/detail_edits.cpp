@@ -13,6 +13,7 @@
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "sheet/after_edit.h"
+#include "sheet/bill_features.h"
 #include "sheet/cell_edit.h"
 #include "sheet/detail_grids.h"
 #include "sheet/refresh_row.h"
@@ -53,6 +54,7 @@ struct DetailEdit {
     int row;
     int col;
     bool changed;
+    bool tick;
 
     db::Database& db() { return *s.projectdb; }
     QString text() const { return g.text(row, col); }
@@ -283,6 +285,9 @@ struct DetailEdit {
         switch (n) {
             case 0: infopage(); break;
             case 2: billguide(); break;
+            case 3:
+                if (tick || changed) savefeatures(s, sheetid());
+                break;
             case 4: composition(); break;
             case 5: mix(); break;
             case 9: quantitylines(); break;
@@ -297,10 +302,10 @@ bool isdetailgrid(int gridindex) {
     return gridindex == 0 || gridindex == 2 || gridindex == 3 || gridindex == 4 || gridindex == 5 || gridindex == 9;
 }
 
-bool detailedit(project::ProjectSession& session, int gridindex, int row, int col, bool changed) {
+bool detailedit(project::ProjectSession& session, int gridindex, int row, int col, bool changed, bool tick) {
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g || !isdetailgrid(gridindex) || !session.projectdb || !session.projectdb->isOpen()) return true;
-    DetailEdit e{session, *g, gridindex, row, col, changed};
+    DetailEdit e{session, *g, gridindex, row, col, changed, tick};
     return edittransaction(session, [&e] { e.run(); });
 }
 

@@ -10,6 +10,7 @@
 //    and taken by the item fees named after the row; an earthwork row shows
 //    what its page's select gives for it again;
 //  - grid 2, the bill guide: ticking the bill ticks its work contents;
+//  - grid 3, the bill's features: the feature lines and text saved;
 //  - grid 4, the composition: the quota code marked 改/调, a typed resource
 //    code, name or price taking an existing resource or a code variant;
 //  - grid 5, the mix: the mix's composition saved;
@@ -30,8 +31,9 @@ inline const QString kBadLineFormula = QStringLiteral("公式设置有误,请重
 bool isdetailgrid(int gridindex);
 
 // The branch of mstj(gridindex) for the edited cell (row, col); `changed`
-// tells whether its text differs from session.editoldtext. Returns false
-// when the branch failed and was rolled back.
-bool detailedit(project::ProjectSession& session, int gridindex, int row, int col, bool changed);
+// tells whether its text differs from session.editoldtext, `tick` whether
+// the cell holds a check box. Returns false when the branch failed and was
+// rolled back.
+bool detailedit(project::ProjectSession& session, int gridindex, int row, int col, bool changed, bool tick);
 
 }  // namespace gj::sheet

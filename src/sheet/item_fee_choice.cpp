@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "conversions/item_fee_adjust.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -98,6 +99,7 @@ ItemFeeChoice itemfeechoice(project::ProjectSession& session, int gridindex) {
             result.stopped = true;
             return result;
         }
+        QColor linecolour;
         if (col == kFeeNameCol) {
             db::Database* quotas = session.libraries.quotalibdb.get();
             std::optional<db::Recordset> fee;
@@ -118,8 +120,7 @@ ItemFeeChoice itemfeechoice(project::ProjectSession& session, int gridindex) {
                 const QVariant v = fee->field(k);
                 g->setText(row, kBaseCol + k, v.isNull() ? QString() : v.toString());
             }
-            g->setBackColor({row, 0, row, g->colCount() - 1},
-                            picked == QStringLiteral("无") ? QColor(Qt::white) : QColor(240, 248, 255));
+            linecolour = picked == QStringLiteral("无") ? QColor(Qt::white) : QColor(240, 248, 255);
         }
         const int first = sheet->currentRow();
         const int last = sheet->selectionEndRow();
@@ -131,6 +132,10 @@ ItemFeeChoice itemfeechoice(project::ProjectSession& session, int gridindex) {
             }
         });
         if (!stored) result.rows = 0;
+        // The item fees of the current row as they are stored now.
+        conversions::showfeeadjust(session, gridrowid(*sheet, first).value_or(0));
+        // The picked line keeps its colour: white for "无", else light blue.
+        if (linecolour.isValid() && row < g->rowCount()) g->setBackColor({row, 0, row, g->colCount() - 1}, linecolour);
     }
     // The list goes; the cell is edited again once the pick's own edit has
     // ended (during it the editor is still open).

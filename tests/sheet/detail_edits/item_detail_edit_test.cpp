@@ -3,6 +3,7 @@
 #include "detail_edits_fixture.h"
 #include "platform/numbers/numbers.h"
 #include "prices/price_services.h"
+#include "sheet/bill_features.h"
 #include "sheet/detail_edits.h"
 
 namespace gj::test {
@@ -11,8 +12,8 @@ namespace {
 class ItemDetailEdit : public DetailEditFixture {
 protected:
     // Composition columns: code, name, model, unit, quota and market price,
-    // amount, coefficient, the replace column, class, and the hlb key.
-    static constexpr int kPrice = 5, kAmount = 6, kClass = 9;
+    // coefficient, consumption, note, class, and the hlb key.
+    static constexpr int kPrice = 5, kCoefficient = 6, kClass = 9, kKey = 10;
 
     void SetUp() override {
         DetailEditFixture::SetUp();
@@ -27,12 +28,8 @@ protected:
     // the sheet's current row.
     grid::GridData& composition(qint64 id) {
         at(id, 4);
-        grid::GridData& c = layout(4, 2, 11, 2);
-        sheet::gridfromsql(d(), c,
-                           QStringLiteral("select cjid,mc,xhgg,dw,dedj,scdj,shl,xs,note,cjlb,stid from hlb "
-                                          "where id=? order by stid"),
-                           0, {id});
-        return c;
+        prices::resourcesummary(*s, id, 2);
+        return g(4);
     }
     int line(const QString& code) { return g(4).findRow(code, 2, 0); }
     QString hlbtext(qint64 id, const QString& code, const QString& field) {
@@ -46,7 +43,7 @@ TEST_F(ItemDetailEdit, AnEditedCostColumnMarksTheQuotaCodeOnce) {
         const char* before;
         const char* after;
     } cases[] = {
-        {kAmount, "2-15换", "2-15调"},
+        {kCoefficient, "2-15换", "2-15调"},
         {4, "2-15调换", "2-15改"},
         {7, "A1-1改", "A1-1改"},
         {kPrice, "A1-1", "A1-1"},  // the market price leaves the code
@@ -57,8 +54,8 @@ TEST_F(ItemDetailEdit, AnEditedCostColumnMarksTheQuotaCodeOnce) {
         d().execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {QString::fromUtf8(c.before), kQuota});
         load();
         grid::GridData& comp = composition(kQuota);
-        const int r = 3;  // the labour line, whatever code it has come to
-        ASSERT_EQ(comp.text(r, 3), QStringLiteral("工日"));
+        const int r = comp.findRow(QStringLiteral("工日"), 2, 3);  // the labour line, whatever its code
+        ASSERT_GE(r, 2);
         const QString typed = c.col == 1 ? QStringLiteral("普工甲") : QStringLiteral("0.6");
         ASSERT_TRUE(edit(4, r, c.col, typed));
         EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QString::fromUtf8(c.after));
@@ -66,7 +63,8 @@ TEST_F(ItemDetailEdit, AnEditedCostColumnMarksTheQuotaCodeOnce) {
         (void)comp;
     }
     // The amount typed last is the resource's, and the item is priced again.
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT xs FROM hlb WHERE stid = ?"), {g(4).text(3, 10)}).toDouble(), 0.6);
+    const int labour = g(4).findRow(QStringLiteral("工日"), 2, 3);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT xs FROM hlb WHERE stid = ?"), {g(4).text(labour, kKey)}).toDouble(), 0.6);
     EXPECT_EQ(number(kQuota, QStringLiteral("zjid")), 1);
 }
 
@@ -109,7 +107,8 @@ TEST_F(ItemDetailEdit, ATypedCodeTakesTheProjectsRecordElseTheLibrarys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString());
         grid::GridData& comp = composition(kQuota);
-        const int r = line(QStringLiteral("C1")) >= 0 ? line(QStringLiteral("C1")) : 2;
+        const int r = line(QStringLiteral("C1"));
+        ASSERT_GE(r, 2);
         ASSERT_TRUE(edit(4, r, 0, c.code));
         EXPECT_EQ(comp.text(r, 1), c.name);
         EXPECT_DOUBLE_EQ(num::val(comp.text(r, kPrice)), num::val(c.price));
@@ -176,6 +175,28 @@ TEST_F(ItemDetailEdit, QuantityLinesTotalIntoTheItemAndAnEmptyFormulaIsRefused) 
     ASSERT_TRUE(edit(9, first, 1, QString()));
     EXPECT_EQ(prompts().texts(), QStringList{sheet::kBadLineFormula});
     EXPECT_DOUBLE_EQ(number(kQuota, QStringLiteral("gcl")), 16);
+}
+
+TEST_F(ItemDetailEdit, AnEditedOrTickedFeatureLineReachesTheBillsFeatureText) {
+    d().execute(QStringLiteral("INSERT INTO tznr (id, mc, dw, tz, sc) VALUES (?, '土壤类别', '', '三类土', 1), "
+                               "(?, '挖土深度', 'm', '2', 0)"),
+                {kBill, kBill});
+    at(kBill, 4);
+    sheet::loadfeatures(*s, kBill);
+    grid::GridData& features = g(3);
+    const int soil = features.findRow(QStringLiteral("土壤类别"), 2, 0);
+    const int depth = features.findRow(QStringLiteral("挖土深度"), 2, 0);
+    ASSERT_GE(soil, 2);
+    ASSERT_GE(depth, 2);
+    ASSERT_TRUE(edit(3, soil, 2, QStringLiteral("四类土")));
+    EXPECT_TRUE(text(kBill, QStringLiteral("xmtz")).contains(QStringLiteral("四类土")));
+    EXPECT_FALSE(text(kBill, QStringLiteral("xmtz")).contains(QStringLiteral("挖土深度")));
+    // A tick counts though the cell's text stays.
+    features.setCheck({depth, 4, depth, 4}, grid::CheckState::Ticked);
+    s->editoldtext = features.text(depth, 4);
+    features.setCurrentCell(depth, 4);
+    ASSERT_TRUE(sheet::afteredit(*s, 3, depth, 4));
+    EXPECT_TRUE(text(kBill, QStringLiteral("xmtz")).contains(QStringLiteral("挖土深度")));
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ protected:
         d().execute(QStringLiteral("UPDATE tjb SET id1 = 2 WHERE id IN (20, 21)"));
         load();
         s->tabvisible.visible = {true, true, true, true};
-        // Two lines: the one the fee is picked in, and one of another class.
+        feelines();
+    }
+
+    // Two lines: the one the fee is picked in, and one of another class.
+    void feelines() {
         grid::GridData& fees = layout(8, 4, 14, 2);
         fees.setText(2, 0, QStringLiteral("子目费用"));
         fees.setText(2, 1, QStringLiteral("脚手架搭拆费"));
@@ -114,6 +118,7 @@ TEST_F(ItemFeeChoice, NothingIsStoredWithoutChapterLibraryFeeOrDownwardSelection
             d().execute(QStringLiteral("UPDATE tjb SET deid = 999, debh = 'ZZ' WHERE id = 11"));
             load();
         }
+        feelines();
         select(c.from, c.to);
         const QString shown = g(8).text(2, 3);
         const sheet::ItemFeeChoice result = pick(2, QString::fromUtf8(c.fee));
