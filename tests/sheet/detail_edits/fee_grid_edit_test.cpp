@@ -6,6 +6,7 @@
 #include "calc/fee_files.h"
 #include "detail_edits_fixture.h"
 #include "platform/numbers/numbers.h"
+#include "prices/price_services.h"
 #include "prices/resource_list.h"
 #include "sheet/fee_edits.h"
 
@@ -248,13 +249,11 @@ TEST_F(FeeGridEdit, FeeAndProjectSummaryEditsRecalculateTheirTables) {
 
 TEST_F(FeeGridEdit, ALabourBuildUpLineGivesTheLabourItsPrice) {
     summary();
+    s->matpricecalc = -1;  // labour priced by its build-up
     g(12).setCurrentCell(summaryrow(QStringLiteral("000101")), 2);
-    s->gridevents.grid15tag = QStringLiteral("1");
-    grid::GridData& panel = layout(15, 2, 11, 2);
-    sheet::gridfromsql(d(), panel,
-                       QStringLiteral("select usercode,Name,unit,formula,formula1,price,isprice,memo,layerid,stid "
-                                      "from PriceManulCalFoundation where cjid=? order by rowid"),
-                       1, {QStringLiteral("000101")});
+    prices::tracematerial(*s);
+    ASSERT_EQ(s->gridevents.grid15tag, QStringLiteral("1"));
+    grid::GridData& panel = g(15);
     const int wage = panel.findRow(QStringLiteral("基本工资"), 2, 2);
     ASSERT_GE(wage, 2);
     ASSERT_TRUE(edit(15, wage, 5, QStringLiteral("70")));
@@ -273,12 +272,12 @@ TEST_F(FeeGridEdit, AMixComponentsAmountRepricesTheMix) {
     summary();
     d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'M1', 0.3), ('P1', 'M9', 0.3)"));
     g(12).setCurrentCell(summaryrow(QStringLiteral("P1")), 2);
-    s->gridevents.grid15tag = QStringLiteral("2");
-    grid::GridData& panel = layout(15, 3, 8, 1);
-    panel.setText(1, 1, QStringLiteral("M1"));
-    panel.setText(2, 1, QStringLiteral("M9"));
-    panel.setText(1, 6, QStringLiteral("0.3"));
-    ASSERT_TRUE(edit(15, 1, 6, QStringLiteral("0.5")));
+    prices::tracematerial(*s);
+    ASSERT_EQ(s->gridevents.grid15tag, QStringLiteral("2"));
+    grid::GridData& panel = g(15);
+    const int cement = panel.findRow(QStringLiteral("M1"), 2, 1);
+    ASSERT_GE(cement, 2);
+    ASSERT_TRUE(edit(15, cement, 4, QStringLiteral("0.5")));
     EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = 'P1' AND cjid = 'M1'")).toDouble(), 0.5);
     // 0.5 × 300 + 0.3 × 200
     EXPECT_DOUBLE_EQ(price(QStringLiteral("cjb"), QStringLiteral("P1"), QStringLiteral("scdj")), 210);
