@@ -10,6 +10,7 @@
 #include "platform/ui/messages.h"
 #include "prices/price_services.h"
 #include "prices/resource_list.h"
+#include "prices/resource_summary.h"
 #include "project/project_session.h"
 
 namespace gj::prices {
@@ -156,27 +157,37 @@ bool savemixgrid(project::ProjectSession& session) {
     const QString mix = lines->text(line, 0).trimmed();
     if (mix.isEmpty()) return false;
     struct Part {
-        QString code;
-        double amount;
+        QString code, name, size, unit;
+        double dedj, scdj, amount;
     };
     QList<Part> parts;
-    double price = 0;
+    double sum = 0;
     for (int r = mixgrid->fixedRows(); r < mixgrid->rowCount() && mixgrid->colCount() > 6; ++r) {
         double amount = 0, each = 0;
         const bool numbers = num::isNumeric(mixgrid->text(r, 6).trimmed(), &amount) &&
                              num::isNumeric(mixgrid->text(r, 5).trimmed(), &each);
-        if (numbers) price += amount * each;
+        if (numbers) sum += amount * each;
         const QString code = mixgrid->text(r, 0).trimmed();
-        if (!code.isEmpty()) parts.append({code, num::numberOf(mixgrid->text(r, 6)).value_or(0)});
+        if (!code.isEmpty())
+            parts.append({code, mixgrid->text(r, 1), mixgrid->text(r, 2), mixgrid->text(r, 3),
+                          num::numberOf(mixgrid->text(r, 4)).value_or(0), num::numberOf(mixgrid->text(r, 5)).value_or(0),
+                          num::numberOf(mixgrid->text(r, 6)).value_or(0)});
     }
-    price = num::roundHalfAway(price, 2);
+    const double price = compositeprice(sum);
     db::Database& db = *session.projectdb;
     try {
         db::Transaction t(db);
         db.execute(QStringLiteral("UPDATE hlb SET scdj = ? WHERE cjid = ?"), {price, mix});
+        db.execute(QStringLiteral("UPDATE cjb SET scdj = ? WHERE cjid = ?"), {price, mix});
         db.execute(QStringLiteral("DELETE FROM cjphb WHERE phid = ?"), {mix});
-        for (const Part& p : parts)
+        db.execute(QStringLiteral("DELETE FROM cjhlb WHERE id = ? AND cjid1 = ?"), {session.currowid, mix});
+        for (const Part& p : parts) {
             db.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, ?, ?)"), {mix, p.code, p.amount});
+            if (session.currowid > 0)
+                db.execute(QStringLiteral("INSERT INTO cjhlb (id, cjid1, cjid, mc, dw, dedj, scdj, shl, xhgg) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {session.currowid, mix, p.code, p.name, p.unit, p.dedj, p.scdj, p.amount, p.size});
+        }
         t.commit();
     } catch (const db::DbError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);

@@ -43,12 +43,15 @@ bool calcresourceprice(project::ProjectSession& session, const QString& code);
 
 // savemixgrid: the mix of the current line of the composition grid
 // (mstj(4), code in column 0) takes the composition shown in the mix grid
-// (mstj(5): code in column 0, market price in column 5, amount in column
-// 6): its price, the sum of amount × price (two decimals, cells that are no
-// number add nothing), goes into column 5 of the composition line (bold)
-// and into scdj of every hlb record of the mix; its cjphb rows are replaced
-// by the grid's lines. One transaction; false (told) when the database
-// refuses, or when there is no mix line.
+// (mstj(5), laid out as showcomposition fills it: code in column 0, name 1,
+// size and type 2, unit 3, quota price 4, market price 5, amount 6): its
+// price, the sum of amount × price (compositeprice; cells that are no number
+// add nothing), goes into column 5 of the composition line (bold), into the
+// price list (cjb.scdj) and into scdj of every hlb record of the mix; the
+// mix's proportions (cjphb) and the current item's own copy of them (cjhlb
+// of currowid) are replaced by the grid's lines with a code. One
+// transaction; false (told) when the database refuses, or when there is no
+// mix line.
 bool savemixgrid(project::ProjectSession& session);
 
 }  // namespace gj::prices

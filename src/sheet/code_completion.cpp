@@ -6,7 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
-#include "prices/mix_grid.h"
+#include "prices/summary_prices.h"
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
@@ -24,13 +24,6 @@ const QString kMainMaterial = QStringLiteral("主材");
 bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
 
 bool datarow(const grid::GridData& g, int row) { return row >= 2 && row < g.rowCount(); }
-
-// The item row the composition grids show: the current row of the current sheet.
-qint64 currentitem(project::ProjectSession& s) {
-    const grid::GridData* sheet = s.window.mstj(s.cursheet);
-    if (!sheet || !datarow(*sheet, sheet->currentRow())) return 0;
-    return gridrowid(*sheet, sheet->currentRow()).value_or(0);
-}
 
 }  // namespace
 
@@ -102,7 +95,7 @@ bool compositioncode(project::ProjectSession& session, int gridindex, int row) {
     if (gridindex != 4 && gridindex != 5) return false;
     grid::GridData* grid = session.window.mstj(gridindex);
     db::Database* quotas = session.libraries.quotalibdb.get();
-    if (!grid || row < grid->fixedRows() || row >= grid->rowCount() || grid->colCount() < 9 || !quotas ||
+    if (!grid || row < grid->fixedRows() || row >= grid->rowCount() || grid->colCount() < 6 || !quotas ||
         !quotas->isOpen() || !session.projectdb)
         return false;
     // Move to column 2 and back: the edit is committed.
@@ -113,20 +106,15 @@ bool compositioncode(project::ProjectSession& session, int gridindex, int row) {
     db::Recordset r = quotas->query(
         QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"), {code});
     if (r.eof()) return false;
-    const qint64 item = currentitem(session);
-    if (gridindex == 5) {
-        // The mix whose contents grid 5 shows is the current line of grid 4.
-        const grid::GridData* lines = session.window.mstj(4);
-        const QString mix =
-            lines && lines->currentRow() >= lines->fixedRows() ? lines->text(lines->currentRow(), 0) : QString();
-        prices::savemixgrid(session, item, mix);
-    }
+    // Grid 5 shows the mix of grid 4's current line: its contents are saved
+    // before the line changes.
+    if (gridindex == 5) prices::savemixgrid(session);
     grid->setText(row, 1, r.text(QStringLiteral("mc")));
     grid->setText(row, 2, r.text(QStringLiteral("xhgg")));
     grid->setText(row, 3, r.text(QStringLiteral("dw")));
     grid->setText(row, 4, num::plainText(r.number(QStringLiteral("dedj"))));
     grid->setText(row, 5, num::plainText(r.number(QStringLiteral("scdj"))));
-    grid->setText(row, 8, QStringLiteral("替换:"));
+    if (grid->colCount() > 8) grid->setText(row, 8, QStringLiteral("替换:"));
     if (grid::GridData* sheet = session.window.mstj(session.cursheet);
         sheet && datarow(*sheet, sheet->currentRow()))
         calc::pricerow(session, *sheet, sheet->currentRow(), 1);

@@ -167,7 +167,7 @@ TEST_F(Combination, WritesTheItemsResources) {
         QString code;
         double market, amount;
         int cls, sc;
-        QString specification;
+        QString size;
     };
     std::vector<Line> lines;
     for (db::Recordset h = d().query(QStringLiteral("SELECT cjid, scdj, shl, cjlb, sc, xhgg, lb FROM hlb WHERE id = ? "
@@ -184,7 +184,7 @@ TEST_F(Combination, WritesTheItemsResources) {
     EXPECT_EQ(lines[2].code, QStringLiteral("M1"));
     EXPECT_DOUBLE_EQ(lines[2].market, 12);  // the project's market price
     EXPECT_NE(lines[2].sc, 0);  // the library marks it
-    EXPECT_EQ(lines[2].specification, QStringLiteral("Q235"));
+    EXPECT_EQ(lines[2].size, QStringLiteral("Q235"));
     EXPECT_EQ(lines[3].code, QStringLiteral("cltz"));
     EXPECT_DOUBLE_EQ(lines[3].market, 1);  // adjustments keep the library price
     EXPECT_DOUBLE_EQ(lines[6].amount, 50);

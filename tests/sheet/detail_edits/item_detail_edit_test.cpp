@@ -139,7 +139,10 @@ TEST_F(ItemDetailEdit, AResourceRowOfTheSheetFollowsItsResource) {
 TEST_F(ItemDetailEdit, ASavedMixTakesThePriceOfItsComposition) {
     resource(kQuota, QStringLiteral("P1"), QStringLiteral("砂浆"), 4, 100, 0.2, QStringLiteral("m3"));
     d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'OLD', 1)"));
+    d().execute(QStringLiteral("INSERT INTO cjhlb (id, cjid1, cjid, shl) VALUES (?, 'P1', 'OLD', 1)"), {kQuota});
+    d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('P1', '砂浆', 100, 100, 4)"));
     grid::GridData& comp = composition(kQuota);
+    s->currowid = kQuota;
     comp.setCurrentCell(line(QStringLiteral("P1")), 0);
     grid::GridData& mix = layout(5, 3, 8, 0);
     const char* lines[][7] = {{"C1", "水泥", "", "t", "300", "300", "0.3"}, {"M2", "中砂", "", "m3", "50", "50", "1.2"},
@@ -154,6 +157,13 @@ TEST_F(ItemDetailEdit, ASavedMixTakesThePriceOfItsComposition) {
     EXPECT_DOUBLE_EQ(hlbnumber(kQuota, QStringLiteral("P1"), QStringLiteral("scdj")), 150);
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(cjid || ':' || sl, ' ') FROM cjphb WHERE phid = 'P1'")).toString(),
               QStringLiteral("C1:0.3 M2:1.2"));
+    // The item's own copy, which the mix panel shows first, and the price
+    // list follow as well.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(cjid || ':' || shl, ' ') FROM cjhlb WHERE id = ? AND cjid1 = 'P1'"),
+                    {kQuota})
+                  .toString(),
+              QStringLiteral("C1:0.3 M2:1.2"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'P1'")).toDouble(), 150);
 }
 
 TEST_F(ItemDetailEdit, QuantityLinesTotalIntoTheItemAndAnEmptyFormulaIsRefused) {
