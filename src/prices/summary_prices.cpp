@@ -37,9 +37,12 @@ constexpr int kBuildUpLevel = 4;
 
 void pricediffrow(project::ProjectSession& session, int row) {
     grid::GridData* g = session.window.mstj(12);
-    if (!g || !session.projectdb || !session.projectdb->isOpen() || row < g->fixedRows() ||
-        row >= g->rowCount() || g->colCount() <= kDifferenceTotal)
+    if (!g || !session.projectdb || !session.projectdb->isOpen() || row < g->fixedRows() || row >= g->rowCount())
         return;
+    const bool buildup = buildupshown(*g);
+    // The standard layout needs all its difference columns; the build-up
+    // layout has as many columns as its fields.
+    if (!buildup && g->colCount() <= kDifferenceTotal) return;
     db::Recordset r;
     try {
         r = session.projectdb->query(QStringLiteral("SELECT dedj, scdj, xs FROM rcj WHERE cjid = ?"),
@@ -48,7 +51,7 @@ void pricediffrow(project::ProjectSession& session, int row) {
         return;
     }
     if (r.eof()) return;
-    if (buildupshown(*g)) {
+    if (buildup) {
         // The price build-up's own columns: the prices and coefficient by
         // the fields they show.
         for (int c = 0; c < g->colCount(); ++c) {

@@ -9,6 +9,7 @@
 #include "platform/grid/grid_data.h"
 #include "prices/price_services.h"
 #include "prices/resource_list.h"
+#include "prices/summary_prices.h"
 #include "prices/resource_lookup.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"
@@ -159,6 +160,42 @@ TEST_F(ResourceTab, BuildUpLayoutForMaterialsUnderPriceCalculation) {
     show(QStringLiteral("人工"), QStringLiteral("\\建筑工程\\人工"));
     EXPECT_FALSE(prices::buildupshown(g(12)));
     EXPECT_EQ(g(12).colCount(), 20);
+}
+
+TEST_F(ResourceTab, APriceChangeRefreshesTheRowsDifferenceColumnsInBothLayouts) {
+    show(QStringLiteral("材料"), QStringLiteral("\\全部\\材料"));
+    const int row = g(12).findRow(QStringLiteral("C1"), 3, 1);
+    ASSERT_GE(row, 3);
+    d().execute(QStringLiteral("UPDATE rcj SET dedj = 300, scdj = 400, xs = 1.1 WHERE cjid = 'C1'"));
+    g(12).setText(row, 5, QString());  // an empty consumption counts as 0
+    prices::pricediffrow(*s, row);
+    EXPECT_DOUBLE_EQ(g(12).text(row, 10).toDouble(), 0);
+    g(12).setText(row, 5, QStringLiteral("9.75"));
+    prices::pricediffrow(*s, row);
+    EXPECT_DOUBLE_EQ(g(12).text(row, 6).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(g(12).text(row, 7).toDouble(), 400);
+    EXPECT_TRUE(g(12).isBold(row, 7));
+    EXPECT_NEAR(g(12).text(row, 10).toDouble(), 9.75 * 400 * 1.1, 1e-9);  // unrounded
+    EXPECT_NEAR(g(12).text(row, 11).toDouble(), 400 * 1.1 - 300, 1e-9);
+    EXPECT_NEAR(g(12).text(row, 12).toDouble(), 9.75 * (400 * 1.1 - 300), 1e-9);
+    // Back to the quota price: the market price is plain again.
+    d().execute(QStringLiteral("UPDATE rcj SET scdj = 300, xs = 1 WHERE cjid = 'C1'"));
+    prices::pricediffrow(*s, row);
+    EXPECT_FALSE(g(12).isBold(row, 7));
+    EXPECT_DOUBLE_EQ(g(12).text(row, 12).toDouble(), 0);
+
+    // The build-up layout shows the prices in the columns of their fields.
+    s->matpricecalc = -1;
+    d().executeScript(QStringLiteral(
+        "INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (16, 1, '编号', 'cjid', 0, '', 900),"
+        "  (16, 2, '单价-原价', 'scdj', 0, '0.00', 0);"));
+    show(QStringLiteral("材料"), QStringLiteral("\\建筑工程\\材料"));
+    ASSERT_TRUE(prices::buildupshown(g(12)));
+    const int built = g(12).findRow(QStringLiteral("C1"), 3, 1);
+    ASSERT_GE(built, 3);
+    d().execute(QStringLiteral("UPDATE rcj SET scdj = 512.5 WHERE cjid = 'C1'"));
+    prices::pricediffrow(*s, built);
+    EXPECT_DOUBLE_EQ(g(12).text(built, 2).toDouble(), 512.5);
 }
 
 TEST_F(ResourceTab, UsersOfAMaterialDirectFirstThenThroughMixes) {
