@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "generated_unit.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "prices/resource_summary.h"
@@ -28,19 +29,8 @@ namespace {
 constexpr qint64 kUnit = 3;
 constexpr int kItems = 10000;
 
-struct Res {
-    const char* cjid;
-    int cjlb;
-    double dedj, shl;
-    const char* dw;
-    const char* mc;
-};
-const Res kResources[] = {
-    {"000101", 1, 92.0, 0.85, "工日", "普工"},          {"000102", 1, 138.0, 0.12, "工日", "一般技工"},
-    {"040101", 2, 310.0, 0.12, "t", "水泥"},            {"040201", 2, 58.0, 0.5, "m3", "中砂"},
-    {"020501", 2, 4.5, 1.1, "m3", "水"},                {"402001", 4, 206.99, 0.2, "m3", "水泥砂浆"},
-    {"302002", 3, 164.74, 0.03, "台班", "灰浆搅拌机"},  {"070101", 2, 0.0, 1.5, "%", "其他材料"},
-};
+using bench::kResources;
+using bench::Res;
 
 void fillProject(db::Database& d) {
     project::createprojectdatabase(d);
