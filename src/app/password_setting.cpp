@@ -39,4 +39,8 @@ QString supplementpassword(const QString& programFolder) {
     return passwordsetting(programFolder, QStringLiteral("supplement"), QStringLiteral("clk"));
 }
 
+QString pricefilepassword(const QString& programFolder) {
+    return passwordsetting(programFolder, QStringLiteral("pricefile"), QStringLiteral("vxjg"));
+}
+
 }  // namespace gj::app

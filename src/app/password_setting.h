@@ -8,6 +8,7 @@
 // The setting file, 设置/passwords.ini in the program folder:
 //   [region]       one line per region file:   gdsd.sys=...
 //   [supplement]   the supplementary library:  clk=...
+//   [pricefile]    older price files:          vxjg=...
 // Lines starting with # or ; are comments.
 #include <QString>
 
@@ -24,5 +25,8 @@ QString passwordsetting(const QString& programFolder, const QString& section, co
 QString librarypassword(const QString& programFolder, const QString& regionfile);
 // The edition password of 用户补充/用户补充材料.clk.
 QString supplementpassword(const QString& programFolder);
+// The password of older price files and adjusted-materials lists; our price
+// files carry none, so nothing reads it to open a file.
+QString pricefilepassword(const QString& programFolder);
 
 }  // namespace gj::app

@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "platform/grid/grid_data.h"
+#include "prices/price_file.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
 
@@ -204,15 +205,12 @@ void laystandard(project::ProjectSession& s, grid::GridData& g) {
 // library; nullopt when it has none.
 std::optional<QSet<QString>> adjustedmaterials(project::ProjectSession& s) {
     const auto path =
-        libraries::libraryfile(libraries::kPriceFolder, s.libraries.quotalibname, QStringLiteral(".tzcl"));
+        libraries::libraryfile(libraries::kPriceFolder, s.libraries.quotalibname, kAdjustedListExtension);
     if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
     try {
-        db::Database list;
-        list.open(*path, db::OpenMode::ReadOnly);
-        QSet<QString> codes;
-        for (db::Recordset rs = list.query(QStringLiteral("SELECT cjid FROM jgk")); !rs.eof(); rs.moveNext())
-            codes.insert(rs.text(QStringLiteral("cjid")));
-        return codes;
+        const auto list = PriceFile::openadjustedlist(*path, nullptr);
+        if (!list) return std::nullopt;
+        return list->codes();
     } catch (const db::DbError&) {
         return std::nullopt;
     }

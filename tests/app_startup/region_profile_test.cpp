@@ -77,6 +77,7 @@ TEST(PasswordSettingTest, ShippedSettingHasEveryRegion) {
             << r.regionfile;
     EXPECT_EQ(gj::app::librarypassword(shipped, "dlxd.sys"), gj::app::librarypassword(shipped, "dlqd.sys"));
     EXPECT_FALSE(gj::app::supplementpassword(shipped).isEmpty());
+    EXPECT_EQ(gj::app::pricefilepassword(shipped).size(), 7);
 }
 
 TEST(RowColoursTest, DefaultsAndTheColourFile) {
