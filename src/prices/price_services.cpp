@@ -7,7 +7,6 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
-#include "prices/resource_summary.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
 
@@ -227,60 +226,6 @@ int addquantityline(project::ProjectSession& session) {
     showquantitylines(session);
     grid::GridData* g = session.window.mstj(9);
     return g ? g->rowCount() - 1 : -1;
-}
-
-bool savescdj(project::ProjectSession& session, const QString& field, const QString& code, double value) {
-    const QString f = field.toLower();
-    if ((f != QLatin1String("scdj") && f != QLatin1String("dedj")) || !session.projectdb ||
-        !session.projectdb->isOpen())
-        return false;
-    db::Database& db = *session.projectdb;
-    auto setprice = [&](const QString& table, const QString& cjid, double v) {
-        if (db.hasTable(table) && db.hasColumn(table, f))
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE cjid = ?").arg(table, f), {v, cjid});
-    };
-    auto markusers = [&](const QString& cjid) {
-        db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb WHERE cjid = ?)"), {cjid});
-    };
-    try {
-        db::Transaction t(db);
-        for (const QString& table : {QStringLiteral("hlb"), QStringLiteral("rcj"), QStringLiteral("cjb")})
-            setprice(table, code, value);
-        markusers(code);
-        // The mixes and machines made of it: components at their price list
-        // price, the adjustment component at its amount.
-        QStringList mixes;
-        for (db::Recordset r = db.query(QStringLiteral("SELECT DISTINCT phid FROM cjphb WHERE cjid = ?"), {code});
-             !r.eof(); r.moveNext())
-            mixes << r.text(QStringLiteral("phid"));
-        for (const QString& mix : mixes) {
-            if (mix == code) continue;
-            const double price =
-                db.scalar(QStringLiteral("SELECT coalesce(sum(p.sl * CASE WHEN p.cjid = 'phbtz' THEN 1 "
-                                         "ELSE coalesce(c.%1, 0) END), 0) FROM cjphb p LEFT JOIN cjb c "
-                                         "ON c.cjid = p.cjid WHERE p.phid = ?")
-                              .arg(f),
-                          {mix})
-                    .toDouble();
-            const double rounded = compositeprice(price);
-            for (const QString& table : {QStringLiteral("hlb"), QStringLiteral("rcj"), QStringLiteral("cjb")})
-                setprice(table, mix, rounded);
-            markusers(mix);
-        }
-        t.commit();
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-        return false;
-    }
-    session.pricesdirty = true;
-    // The summary row of the code shows the value.
-    if (grid::GridData* g = session.window.mstj(12); g && g->fixedRows() > 0 && g->colCount() > 1) {
-        const int row = g->findRow(code, g->fixedRows(), 1);
-        for (int c = 0; row >= 0 && c < g->colCount(); ++c)
-            if (g->text(g->fixedRows() - 1, c).trimmed().compare(f, Qt::CaseInsensitive) == 0)
-                g->setText(row, c, num::plainText(value));
-    }
-    return true;
 }
 
 }  // namespace gj::prices

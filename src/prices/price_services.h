@@ -10,6 +10,8 @@
 // complete.
 #include <QString>
 
+#include "prices/market_prices.h"  // savescdj, for the editors of prices
+
 namespace gj::project {
 class ProjectSession;
 }
@@ -74,15 +76,5 @@ int addquantityline(project::ProjectSession& session);
 // The quantity lines of the selected item into mstj(9): line, formula,
 // value, note and keys, the field-name row hidden.
 void showquantitylines(project::ProjectSession& session);
-
-// savescdj(field, code, value): the price field ("scdj" market price or
-// "dedj" quota price) of resource `code` in the item resources (hlb), the
-// resource summary (rcj) and the project price list (cjb); the items that
-// use it are marked for repricing (zjid 0); each mix or machine listing it
-// as a component (cjphb, one level) gets the sum of its components again,
-// with its items marked too; the summary grid (mstj(12)) shows the value in
-// the row of that code. One transaction; false (told) when the database
-// refuses, or for another field.
-bool savescdj(project::ProjectSession& session, const QString& field, const QString& code, double value);
 
 }  // namespace gj::prices
