@@ -41,18 +41,25 @@ protected:
     }
 };
 
-TEST_F(PriceList, AddsAMixWithItsPartsOnceAndUpdatesRowPrices) {
-    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (7, 'M1', 0, 0, 1, 4)"));
+TEST_F(PriceList, AMixComesOnceWithItsPartsAndTheBalanceOfItsLibraryPrice) {
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (7, 'M1', 200, 210, 1, 4)"));
     prices::addtopricelist(*s, QStringLiteral("M1"), 0);
     prices::addtopricelist(*s, QStringLiteral("M1"), 0);
     EXPECT_EQ(listed("M1"), 1);
     EXPECT_EQ(listed("C1"), 1);
     EXPECT_EQ(listed("C2"), 1);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = 'M1'")).toInt(), 2);
+    // 0.3 x 300 + 1.1 x 60 = 156.00 against the library's 200: phbtz 44.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT group_concat(cjid || '*' || sl, ',') FROM cjphb WHERE phid = 'M1'"))
+                  .toString(),
+              QStringLiteral("C1*0.3,C2*1.1,phbtz*44.0"));
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT sc FROM cjb WHERE cjid = 'C1'")).toInt(), -1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT sc FROM cjb WHERE cjid = 'C2'")).toInt(), 0);
+    // The market sum 0.3 x 320 + 1.1 x 65 + 44 = 211.50 differs from the
+    // library's 210: the records take it; the quota price stays.
     db::Recordset h = d().query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE id = 7"));
     EXPECT_DOUBLE_EQ(h.number(QStringLiteral("dedj")), 200);
-    EXPECT_DOUBLE_EQ(h.number(QStringLiteral("scdj")), 210);
+    EXPECT_DOUBLE_EQ(h.number(QStringLiteral("scdj")), 211.5);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'M1'")).toDouble(), 211.5);
 }
 
 TEST_F(PriceList, ARowTakesTheLibrarysCoefficientElseOne) {
