@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <functional>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
@@ -63,12 +64,12 @@ QString scratchbeside(const QString& target) {
     return {};
 }
 
-// Builds a price file under a scratch name beside `target` with `fill`, checks
-// it opens as a price file and renames it over the target. Any failure
-// removes the scratch file and leaves the target as it was. `fill` returns
-// an empty text or the message to show.
-template <typename Fill>
-QString buildbeside(const QString& target, Fill fill) {
+// Builds a price file under a scratch name beside `target`: `make` turns the
+// empty scratch file into the price file. The result must open as a price
+// file; it is synced and renamed over the target. Any failure removes the
+// scratch file and leaves the target as it was. `make` returns an empty text
+// or the message to show.
+QString makebeside(const QString& target, const std::function<QString(const QString& scratch)>& make) {
     if (target.isEmpty()) return QStringLiteral("没有给出价格文件名称！");
     if (QFileInfo(target).isDir()) return badfile(target, QStringLiteral("这是一个文件夹。"));
     const QString scratch = scratchbeside(target);
@@ -76,10 +77,7 @@ QString buildbeside(const QString& target, Fill fill) {
         return QStringLiteral("不能在%1中写入价格文件！").arg(shown(QFileInfo(target).absolutePath()));
     QString error;
     try {
-        db::Database db;
-        db.open(scratch, db::OpenMode::ReadWrite);  // an empty file is an empty database
-        error = fill(db);
-        db.close();
+        error = make(scratch);
     } catch (const db::DbError& e) {
         error = e.message();
     }
@@ -94,6 +92,19 @@ QString buildbeside(const QString& target, Fill fill) {
     }
     if (!error.isEmpty()) QFile::remove(scratch);
     return error;
+}
+
+// The scratch file opened read-write for `fill` (an empty file is an empty
+// database).
+template <typename Fill>
+QString buildbeside(const QString& target, Fill fill) {
+    return makebeside(target, [&](const QString& scratch) {
+        db::Database db;
+        db.open(scratch, db::OpenMode::ReadWrite);
+        const QString error = fill(db);
+        db.close();
+        return error;
+    });
 }
 
 bool samefile(const QString& a, const QString& b) {
@@ -249,6 +260,22 @@ QString savepricefile(project::ProjectSession& session, const QString& target) {
         writeheader(db, header);
         t.commit();
         return {};
+    });
+}
+
+QString derivepricefile(PriceFile& source, const QString& target, const std::function<QString(db::Database&)>& change) {
+    if (samefile(source.path(), target))
+        return QStringLiteral("不能把价格文件保存到它自身：%1").arg(shown(target));
+    return makebeside(target, [&](const QString& scratch) {
+        source.db().vacuumInto(scratch);
+        db::Database db;
+        db.open(scratch, db::OpenMode::ReadWrite);
+        db::Transaction t(db);
+        const QString error = change ? change(db) : QString();
+        if (!error.isEmpty()) return error;
+        t.commit();
+        db.close();
+        return QString();
     });
 }
 

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,15 @@ QString createpricefile(const QString& target, const QString& library, const Pri
 // one file; an existing target is replaced only by a complete copy.
 // Returns an empty text on success, else the message to show.
 QString copypricefile(const QString& source, const QString& target);
+
+// A compacted copy of the open price file `source` as `target`, which
+// `change` may then alter: it gets the copy open read-write inside one
+// transaction and returns an empty text or the message to show (the copy is
+// then dropped). Built beside the target and renamed over it only when
+// complete; refused when the target is the source's own file. Returns an
+// empty text on success, else the message to show.
+QString derivepricefile(PriceFile& source, const QString& target,
+                        const std::function<QString(db::Database&)>& change = {});
 
 // 另存材价: the window's changed prices as the price file `target`: every
 // code of the project price list whose market price differs from its quota
