@@ -79,6 +79,8 @@ void PriceFileView::setupgrids() {
     m_materials.setRowTexts(0, 1,
                             {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"),
                              QStringLiteral("单位"), QStringLiteral("定额价"), QStringLiteral("市场价")});
+    const int widths[] = {300, 1200, 2100, 2100, 750, 1200, 1200};  // twips
+    for (int c = 0; c < 7; ++c) m_materials.setColWidthTwips(c, widths[c]);
     m_materials.setColAlignment(MQuota, Qt::AlignRight | Qt::AlignVCenter);
     m_materials.setColAlignment(MMarket, Qt::AlignRight | Qt::AlignVCenter);
     // Only the market price is typed in; the other columns come from the library.
@@ -93,6 +95,8 @@ void PriceFileView::setupgrids() {
     m_alternatives.setRowTexts(0, 1,
                                {QStringLiteral("材料"), QStringLiteral("编号"), QStringLiteral("价格"),
                                 QStringLiteral("说明"), QString()});
+    const int altwidths[] = {300, 1200, 1200, 1050, 2400, 600};
+    for (int c = 0; c < 6; ++c) m_alternatives.setColWidthTwips(c, altwidths[c]);
     m_alternatives.setColHidden(AOwner, true);
     m_alternatives.setColHidden(AKey, true);
     m_alternatives.setColAlignment(APrice, Qt::AlignRight | Qt::AlignVCenter);

@@ -43,6 +43,7 @@
 #include "platform/ui/kept_window.h"
 #include "project/forms/fortb.h"
 #include "prices/forms/frmjg.h"
+#include "prices/forms/price_file_windows.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 
@@ -90,6 +91,22 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     };
     maintenance.askname = [](QWidget* parent) { return Frmnewg(parent).ask(QStringLiteral("新建目录")); };
     libraries::installmaintenancewindows(maintenance);
+    // The price-file window and the weighting of price files.
+    prices::PriceFileWindowServices pricefiles;
+    pricefiles.programfolder = programFolder;
+    pricefiles.area = m_area;
+    pricefiles.owner = this;
+    pricefiles.progress = [self = QPointer<MainWindow>(this)](int value, int maximum) {
+        QProgressBar* bar = self ? self->progressBar() : nullptr;
+        if (!bar) return;
+        if (value == 0) {
+            bar->setValue(0);
+            return;
+        }
+        if (bar->maximum() != maximum) bar->setMaximum(maximum);
+        bar->setValue(std::min(value, maximum));
+    };
+    prices::installpricefilewindows(pricefiles);
     // Handbooks, symbols and the fee dialogs of the current project window.
     libraries::installhandbookwindows(programFolder);
     libraries::installfeedialogs();
