@@ -72,35 +72,31 @@ PriceFileView::PriceFileView(const QString& programfolder) : m_home(programfolde
 PriceFileView::~PriceFileView() = default;
 
 void PriceFileView::setupgrids() {
-    m_materials.setColCount(7);
-    m_materials.setRowCount(1);
-    m_materials.setFixedRows(1);
-    m_materials.setFixedCols(1);
-    m_materials.setRowTexts(0, 1,
-                            {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"),
-                             QStringLiteral("单位"), QStringLiteral("定额价"), QStringLiteral("市场价")});
-    const int widths[] = {300, 1200, 2100, 2100, 750, 1200, 1200};  // twips
-    for (int c = 0; c < 7; ++c) m_materials.setColWidthTwips(c, widths[c]);
+    // One heading row and the row-header column; widths in twips.
+    const auto shape = [](grid::GridData& g, const QStringList& captions, const QList<int>& widths) {
+        g.setColCount(int(widths.size()));
+        g.setRowCount(1);
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        g.setRowTexts(0, 1, captions);
+        for (int c = 0; c < widths.size(); ++c) g.setColWidthTwips(c, widths[c]);
+        g.setEditable(true);
+    };
+    shape(m_materials,
+          {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+           QStringLiteral("定额价"), QStringLiteral("市场价")},
+          {300, 1200, 2100, 2100, 750, 1200, 1200});
     m_materials.setColAlignment(MQuota, Qt::AlignRight | Qt::AlignVCenter);
     m_materials.setColAlignment(MMarket, Qt::AlignRight | Qt::AlignVCenter);
     // Only the market price is typed in; the other columns come from the library.
-    m_materials.setEditable(true);
     QObject::connect(&m_materials, &grid::GridData::beforeEdit, &m_materials,
                      [](int, int col, bool& cancel) { cancel = col != MMarket; });
 
-    m_alternatives.setColCount(6);
-    m_alternatives.setRowCount(1);
-    m_alternatives.setFixedRows(1);
-    m_alternatives.setFixedCols(1);
-    m_alternatives.setRowTexts(0, 1,
-                               {QStringLiteral("材料"), QStringLiteral("编号"), QStringLiteral("价格"),
-                                QStringLiteral("说明"), QString()});
-    const int altwidths[] = {300, 1200, 1200, 1050, 2400, 600};
-    for (int c = 0; c < 6; ++c) m_alternatives.setColWidthTwips(c, altwidths[c]);
+    shape(m_alternatives, {QStringLiteral("材料"), QStringLiteral("编号"), QStringLiteral("价格"), QStringLiteral("说明")},
+          {300, 1200, 1200, 1050, 2400, 600});
     m_alternatives.setColHidden(AOwner, true);
     m_alternatives.setColHidden(AKey, true);
     m_alternatives.setColAlignment(APrice, Qt::AlignRight | Qt::AlignVCenter);
-    m_alternatives.setEditable(true);
 
     // The grids' events, the same with or without a window.
     QObject::connect(&m_materials, &grid::GridData::afterEdit, &m_materials,

@@ -41,6 +41,7 @@
 #include "libraries/forms/handbook_windows.h"
 #include "platform/common/clock.h"
 #include "platform/ui/kept_window.h"
+#include "platform/ui/progress_bar.h"
 #include "project/forms/fortb.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/price_file_windows.h"
@@ -97,14 +98,7 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     pricefiles.area = m_area;
     pricefiles.owner = this;
     pricefiles.progress = [self = QPointer<MainWindow>(this)](int value, int maximum) {
-        QProgressBar* bar = self ? self->progressBar() : nullptr;
-        if (!bar) return;
-        if (value == 0) {
-            bar->setValue(0);
-            return;
-        }
-        if (bar->maximum() != maximum) bar->setMaximum(maximum);
-        bar->setValue(std::min(value, maximum));
+        ui::showprogress(self ? self->progressBar() : nullptr, value, maximum);
     };
     prices::installpricefilewindows(pricefiles);
     // Handbooks, symbols and the fee dialogs of the current project window.

@@ -8,6 +8,7 @@
 
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "sheet/sheet_layout.h"
@@ -45,14 +46,7 @@ void installsheetloader(QWidget* window) {
     QPointer<QWidget> w(window);
     loadprogress() = [w](int value, int maximum) {
         if (!w) return;
-        QProgressBar* bar = w->window() ? w->window()->findChild<QProgressBar*>() : nullptr;
-        if (!bar) return;
-        if (value == 0) {
-            bar->setValue(0);
-            return;
-        }
-        if (bar->maximum() != maximum) bar->setMaximum(maximum);
-        bar->setValue(std::min(value, maximum));
+        ui::showprogress(w->window() ? w->window()->findChild<QProgressBar*>() : nullptr, value, maximum);
     };
 }
 

@@ -15,10 +15,12 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
+#include "support/one_file.h"
 #include "support/test_support.h"
 
 using namespace gj;
 using gj::calc::Forgs;
+using gj::test::OneFile;
 
 namespace {
 
@@ -31,20 +33,6 @@ QString library() {
     d.execute("INSERT INTO gs VALUES ('体积', '圆柱', 'PI*r*r*h', '说明\t变量\t\t单位\n半径\tr\t\tm\n高\th\t\tm', NULL)");
     return path;
 }
-
-class OneFile : public common::FileChooser {
-public:
-    explicit OneFile(QString file) : m_file(std::move(file)) {}
-    QString choose(Mode, const QString&, const QString&, const QString& title, const QString& filter) override {
-        titles << title;
-        filters << filter;
-        return m_file;
-    }
-    QStringList titles, filters;
-
-private:
-    QString m_file;
-};
 
 QTreeWidgetItem* node(Forgs& w, const QString& text) {
     const auto found = w.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);

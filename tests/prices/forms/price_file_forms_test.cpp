@@ -19,6 +19,7 @@
 #include "prices/forms/price_file_windows.h"
 #include "prices/price_file.h"
 #include "prices/price_files_fixture.h"
+#include "support/one_file.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -41,15 +42,6 @@ void picture(QWidget* w, const QString& name, QSize size) {
     QApplication::processEvents();
     w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
-
-class OneFile : public common::FileChooser {
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    QString choose(Mode, const QString&, const QString&, const QString&, const QString&) override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 class PriceFileForms : public ::testing::Test {
 protected:
@@ -120,8 +112,12 @@ TEST_F(PriceFileForms, TheWindowShowsAFileAndItsToolsFollowTheDisplayedMode) {
     EXPECT_EQ(w->view().mode(), prices::kChangedPricesOnly);
     EXPECT_EQ(w->view().materials().rowCount(), 1 + 2 + 4);
     // The open tool loads in the mode the tool shows.
-    common::setFileChooser(std::make_unique<OneFile>(quarter(2)));
+    auto chooser = std::make_unique<OneFile>(quarter(2));
+    const OneFile& asked = *chooser;
+    common::setFileChooser(std::move(chooser));
     w->tool(QStringLiteral("butopen"))->trigger();
+    EXPECT_EQ(asked.titles, QStringList{"打开价格文件"});
+    EXPECT_EQ(asked.folders, QStringList{QDir(programFolder()).filePath(QStringLiteral("价格文件"))});
     EXPECT_EQ(w->view().path(), quarter(2));
     EXPECT_EQ(w->view().mode(), prices::kChangedPricesOnly);
     EXPECT_FALSE(all->isChecked());

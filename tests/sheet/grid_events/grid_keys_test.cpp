@@ -9,6 +9,7 @@
 #include "platform/ui/messages.h"
 #include "prices/price_services.h"
 #include "sheet/forms/sheet_events.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -22,16 +23,6 @@ public:
         asked << prompt << title << def;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-};
-
-// Answers every file dialog with one path.
-class OneFile : public common::FileChooser {
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    QString choose(Mode, const QString&, const QString&, const QString&, const QString&) override { return m_path; }
-
-private:
-    QString m_path;
 };
 
 class GridKeys : public GridEventsFixture {
