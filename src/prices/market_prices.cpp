@@ -1,13 +1,22 @@
 #include "prices/market_prices.h"
 
+#include <QFileInfo>
+#include <cmath>
+
+#include "calc/fee_grid_files.h"
+#include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
+#include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "prices/price_file.h"
+#include "prices/resource_list.h"
 #include "prices/resource_summary.h"
 #include "prices/summary_prices.h"
 #include "project/project_session.h"
+#include "sheet/market_price_pick.h"
 
 namespace gj::prices {
 
@@ -15,6 +24,13 @@ namespace {
 
 // Columns of the summary grid in its standard layout.
 constexpr int kCodeCol = 1;
+constexpr int kQuantityCol = 5;
+constexpr int kQuotaPriceCol = 6;
+constexpr int kMarketPriceCol = 7;
+constexpr int kCoefficientCol = 8;
+constexpr int kMarketTotalCol = 10;
+constexpr int kDifferenceCol = 11;
+constexpr int kDifferenceTotalCol = 12;
 
 const QStringList& pricetables() {
     static const QStringList tables = {QStringLiteral("hlb"), QStringLiteral("rcj"), QStringLiteral("cjb")};
@@ -118,6 +134,269 @@ SavedPrices savescdj(project::ProjectSession& session, const QString& field, con
     session.pricesdirty = true;
     showchanged(session, saved);
     return saved;
+}
+
+namespace {
+
+// The market-price column of the summary grid: column 7 of the standard
+// layout, or the column of scdj in the price build-up layout.
+int marketcolumn(const grid::GridData& g) {
+    const int c = fieldcolumn(g, QStringLiteral("scdj"));
+    return c >= 0 ? c : kMarketPriceCol;
+}
+
+// The data rows of the summary grid that carry a code.
+QList<int> coderows(const grid::GridData& g) {
+    QList<int> rows;
+    if (g.colCount() <= kCodeCol) return rows;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (!g.text(r, kCodeCol).trimmed().isEmpty()) rows << r;
+    return rows;
+}
+
+// A new market price in the summary row: the cell in bold, then stored.
+bool takeprice(project::ProjectSession& s, grid::GridData& g, int row, double value) {
+    const int col = marketcolumn(g);
+    g.setText(row, col, num::plainText(value));
+    g.setBold(grid::CellRange::cell(row, col), true);
+    return bool(savescdj(s, QStringLiteral("scdj"), g.text(row, kCodeCol), value));
+}
+
+// The totals and differences of a standard summary row from its own cells:
+// consumption (empty 0), quota and market price, coefficient (empty 1).
+void derivedcolumns(grid::GridData& g, int row) {
+    if (buildupshown(g) || g.colCount() <= kDifferenceTotalCol) return;
+    auto cell = [&](int col, double empty) {
+        const QString t = g.text(row, col).trimmed();
+        return t.isEmpty() ? empty : num::numberOf(t).value_or(0);
+    };
+    const double quantity = cell(kQuantityCol, 0);
+    const double quota = cell(kQuotaPriceCol, 0);
+    const double market = cell(kMarketPriceCol, 0);
+    const double xs = cell(kCoefficientCol, 1);
+    const double difference = xs * market - quota;
+    g.setText(row, kMarketTotalCol, num::plainText(xs * quantity * market));
+    g.setText(row, kDifferenceCol, num::plainText(difference));
+    g.setText(row, kDifferenceTotalCol, num::plainText(quantity * difference));
+}
+
+std::optional<double> cellnumber(const grid::GridData& g, int row, int col) {
+    return num::numberOf(g.text(row, col).trimmed());
+}
+
+}  // namespace
+
+bool savexs(project::ProjectSession& session, double xs, const QString& lbmc) {
+    grid::GridData* g = session.window.mstj(12);
+    if (!g || !session.projectdb || !session.projectdb->isOpen() || !std::isfinite(xs)) return false;
+    QString classcondition;
+    QVariantList classparams;
+    if (lbmc.trimmed() != QLatin1String("*")) {
+        const auto cls = num::numberOf(lbmc.trimmed());
+        if (!cls) return false;
+        classcondition = QStringLiteral(" WHERE cjlb = ?");
+        classparams << *cls;
+    }
+    db::Database& db = *session.projectdb;
+    const int first = qMin(g->currentRow(), g->selectionEndRow());
+    const int last = qMax(g->currentRow(), g->selectionEndRow());
+    if (first == last &&
+        ui::ask(QStringLiteral("是否对所有工料机的市场价格进行调整？"), ui::Style::Question) != ui::Answer::Yes)
+        return false;
+    try {
+        db::Transaction t(db);
+        if (first == last) {
+            QVariantList params{xs};
+            params.append(classparams);
+            for (const QString& table : pricetables())
+                db.execute(QStringLiteral("UPDATE %1 SET scdj = scdj * ?").arg(table) + classcondition, params);
+            db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb") + classcondition +
+                           QStringLiteral(")"),
+                       classparams);
+        } else {
+            // The rows of the range, downwards, whatever class was asked for.
+            QStringList codes;
+            for (int r = qMax(first, g->fixedRows()); r <= last && r < g->rowCount(); ++r) {
+                const QString code = g->text(r, kCodeCol).trimmed();
+                if (!code.isEmpty() && !codes.contains(code)) codes << code;
+            }
+            if (codes.isEmpty()) return false;
+            for (const QString& code : codes) {
+                for (const QString& table : pricetables())
+                    db.execute(QStringLiteral("UPDATE %1 SET scdj = scdj * ? WHERE cjid = ?").arg(table), {xs, code});
+                db.execute(QStringLiteral("UPDATE tjb SET zc = zc * ? WHERE deh = ?"), {xs, code});
+                db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb WHERE cjid = ?)"),
+                           {code});
+            }
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("市场价格未能调整，数据未作修改：\n") + e.message(), ui::Style::Exclamation);
+        return false;
+    }
+    session.pricesdirty = true;
+    showcategoryagain(session);
+    return true;
+}
+
+CategoryNode firstcategory(project::ProjectSession& session) {
+    if (!session.projectdb || !session.projectdb->isOpen()) return {};
+    try {
+        for (db::Recordset rs = session.projectdb->query(QStringLiteral("SELECT syid, mc FROM cjtree ORDER BY rowid"));
+             !rs.eof(); rs.moveNext()) {
+            const QString mc = rs.text(QStringLiteral("mc"));
+            if (rs.text(QStringLiteral("syid")).size() == 2 && !mc.isEmpty())
+                return {mc, QStringLiteral("\\") + mc};
+        }
+    } catch (const db::DbError&) {
+    }
+    return {};
+}
+
+void showcategoryagain(project::ProjectSession& session) {
+    if (grid::GridData* g = session.window.mstj(12))
+        rejg(session, session.window.summarynodetext, session.window.summarynodepath, *g);
+}
+
+PriceFileImport drscjg(project::ProjectSession& session, const QString& filename, PriceChooser& chooser) {
+    PriceFileImport result;
+    grid::GridData* g = session.window.mstj(12);
+    if (!g || !session.projectdb || !session.projectdb->isOpen()) return result;
+    QString error;
+    const std::unique_ptr<PriceFile> file = PriceFile::open(filename, &error, true);
+    if (!file) {
+        ui::tell(error, ui::Style::Exclamation);
+        return result;
+    }
+    result.opened = true;
+    // The prices go to the resources the first category lists.
+    const CategoryNode first = firstcategory(session);
+    if (!first.text.isEmpty() && session.window.summarynodepath != first.path)
+        rejg(session, first.text, first.path, *g);
+    const int market = marketcolumn(*g);
+    if (g->rowCount() > g->fixedRows()) g->setCurrentCell(qMax(g->currentRow(), g->fixedRows()), market);
+    for (const int row : coderows(*g)) {
+        const QString code = g->text(row, kCodeCol).trimmed();
+        const QList<PriceAlternative> alternatives = file->alternatives(code);
+        if (!alternatives.isEmpty()) {
+            // The user chooses among the file's quotes; jgk is not taken.
+            QStringList items;
+            for (const PriceAlternative& a : alternatives)
+                items << sheet::marketpriceitem(num::plainText(a.scdj), a.note);
+            g->setCurrentCell(row, market);
+            chooser.offer(session, row, items);
+            ++result.offered;
+        } else if (const auto price = file->price(code); price && cellnumber(*g, row, market) != *price) {
+            if (takeprice(session, *g, row, *price)) ++result.changed;
+        }
+        derivedcolumns(*g, row);
+    }
+    return result;
+}
+
+int importprojectprices(project::ProjectSession& session, const QString& filename) {
+    grid::GridData* g = session.window.mstj(12);
+    if (!g || !session.projectdb || !session.projectdb->isOpen()) return -1;
+    db::Database other;
+    try {
+        if (!QFileInfo(filename).isFile()) throw db::DbError(QStringLiteral("文件不存在。"));
+        other.open(filename, db::OpenMode::ReadOnly);
+        if (!other.hasTable(QStringLiteral("cjb")) || !other.hasColumn(QStringLiteral("cjb"), QStringLiteral("dedj")) ||
+            !other.hasColumn(QStringLiteral("cjb"), QStringLiteral("scdj")))
+            throw db::DbError(QStringLiteral("文件中没有工程的价格表。"));
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("工程文件[%1]不能打开，未导入任何价格：\n%2").arg(filename, e.message()),
+                 ui::Style::Exclamation);
+        return -1;
+    }
+    const int market = marketcolumn(*g);
+    int count = 0;
+    try {
+        db::Transaction t(*session.projectdb);
+        for (const int row : coderows(*g)) {
+            db::Recordset r = other.query(QStringLiteral("SELECT dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"),
+                                          {g->text(row, kCodeCol).trimmed()});
+            if (r.eof() || r.isNull(QStringLiteral("scdj"))) continue;
+            const double price = r.number(QStringLiteral("scdj"));
+            if (price == r.number(QStringLiteral("dedj")) || cellnumber(*g, row, market) == price) continue;
+            if (takeprice(session, *g, row, price)) ++count;
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("工程价格未能导入，数据未作修改：\n") + e.message(), ui::Style::Exclamation);
+        showcategoryagain(session);
+        return -1;
+    }
+    ui::tell(QStringLiteral("导入工程文件成功！共更新[%1]条市场价格").arg(count), ui::Style::Information);
+    return count;
+}
+
+std::optional<QString> pricefileofname(project::ProjectSession& session, const QString& name) {
+    const auto folder = files::ProgramFolder::inside(libraries::kPriceFolder);
+    if (!folder) return std::nullopt;
+    const QString file = name + kPriceFileExtension;
+    if (const auto here = files::ProgramFolder::fileIn(*folder, file); here && QFileInfo(*here).isFile()) return here;
+    const QString library = session.libraries.quotalibname;
+    if (library.isEmpty()) return std::nullopt;
+    const auto sub = files::ProgramFolder::fileIn(*folder, library);
+    if (!sub) return std::nullopt;
+    if (const auto there = files::ProgramFolder::fileIn(*sub, file); there && QFileInfo(*there).isFile()) return there;
+    return std::nullopt;
+}
+
+namespace {
+
+// The choice of ImageCombo1(index) kept in xtxx "下拉名称<index>".
+void rememberchoice(project::ProjectSession& s, int index, const QString& text) {
+    db::Database& db = *s.projectdb;
+    const QString key = QStringLiteral("下拉名称%1").arg(index);
+    try {
+        db::Transaction t(db);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ?"), {key}).toInt() == 0)
+            db.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES (?, ?)"), {key, text});
+        else
+            db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, key});
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("选择未能记住：\n") + e.message(), ui::Style::Exclamation);
+    }
+}
+
+// A fee file of a combo: the kind of its extension, found by name.
+std::optional<QString> feefileofname(const project::ProjectSession& s, const QString& extension, const QString& name) {
+    const calc::FeeGridFileKind* kind = calc::feegridfilekind(extension);
+    return kind ? calc::feegridfile(*kind, name, s.libraries.quotalibname) : std::nullopt;
+}
+
+}  // namespace
+
+bool imagecombo(project::ProjectSession& session, int index, const QString& text, PriceChooser& chooser) {
+    if (!session.projectdb || !session.projectdb->isOpen() || text.trimmed().isEmpty()) return false;
+    bool applied = false;
+    switch (index) {
+    case 1:
+        if (const auto file = pricefileofname(session, text)) {
+            applied = drscjg(session, *file, chooser).opened;
+            showcategoryagain(session);
+        }
+        break;
+    case 2:
+        if (const auto file = feefileofname(session, QStringLiteral("vxjf"), text)) {
+            if (ui::ask(QStringLiteral("是否更新当前取费程序？"), ui::Style::Question) != ui::Answer::Yes) return false;
+            applied = calc::loadfeegridfile(session, 5, *file);
+        }
+        break;
+    case 0:
+        if (const auto file = feefileofname(session, QStringLiteral("vxzj"), text)) {
+            if (ui::ask(QStringLiteral("是否更新当前子目取费程序？"), ui::Style::Question) != ui::Answer::Yes)
+                return false;
+            applied = calc::loadfeegridfile(session, 1, *file);
+        }
+        break;
+    default: break;
+    }
+    if (applied) rememberchoice(session, index, text);
+    return applied;
 }
 
 }  // namespace gj::prices

@@ -6,7 +6,8 @@
 //   M1 (mix) = 0.3 C1 + 1.1 S1 + 0.3 W1; M2 (mix) = 0.4 C1 + 0.5 S1 + 0.2 W1;
 //   J1 (machine) = 10 W1 + 2 R1; Q1 (mix) = 1 M1 + 0.5 S1.
 // Every item is priced (zjid 1); the summary (rcj) holds every code on
-// sheet 1 and grid 12 shows the category 全部.
+// sheet 1 and grid 12 shows the category 全部, the first of the category
+// tree (cjtree).
 #include <QString>
 #include <memory>
 
@@ -51,6 +52,9 @@ protected:
             "  (4, 'S1', '中砂', 'm3', 60, 60, 1, 1, 2), (5, 'R1', '综合工日', '工日', 100, 100, 2, 1, 1),"
             "  (6, 'Q1', '找平层', 'm3', 187.5, 187.5, 1, 1, 4), (7, 'C1', '水泥', 't', 300, 300, 1, 1, 2),"
             "  (8, 'Z1', '钢管', 'm', 40, 40, 1, 1, 5), (9, 'Z1', '钢管', 'm', 40, 40, 1, 1, 5);"
+            // The categories: 全部 first, then the sheet-1 classes.
+            "INSERT INTO cjtree (syid, mc) VALUES ('01', '全部'), ('0101', '人工'), ('0102', '材料'),"
+            "  ('02', '分部分项'), ('0201', '人工'), ('0202', '材料');"
             // The summary of unit 3, as the rebuild leaves it.
             "INSERT INTO rcj (cjid, lb, shl, mc, dw, dedj, scdj, cjlb, xs, sc) "
             "  SELECT cjid, 1, 10, mc, dw, dedj, scdj, cjlb, xs, sc FROM cjb;"));
@@ -60,7 +64,8 @@ protected:
 
     db::Database& d() { return *s->projectdb; }
     grid::GridData& summary() { return *s->window.mstj(12); }
-    void showall() { ASSERT_TRUE(prices::rejg(*s, QStringLiteral("全部"), QStringLiteral("全部"), summary())); }
+    void showall() { show(QStringLiteral("全部"), QStringLiteral("\\全部")); }
+    void show(const QString& text, const QString& path) { ASSERT_TRUE(prices::rejg(*s, text, path, summary())); }
     int rowof(const QString& code) { return summary().findRow(code, summary().fixedRows(), 1); }
 
     double price(const QString& table, const QString& code, const QString& field = QStringLiteral("scdj")) {
