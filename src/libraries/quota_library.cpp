@@ -80,26 +80,47 @@ void step(F&& f) {
     }
 }
 
+// The titles of the files of `dir` with the extension, by name.
+QStringList titlesin(const QString& dir, const QString& extension) {
+    QStringList out;
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : entries)
+        if (fi.fileName().endsWith(extension, Qt::CaseInsensitive))
+            out << fi.fileName().left(fi.fileName().size() - extension.size());
+    return out;
+}
+
+// The subfolder `name` of `base` when it is one.
+std::optional<QString> subfolder(const QString& base, const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const auto sub = files::ProgramFolder::fileIn(base, name);
+    return sub && QFileInfo(*sub).isDir() ? sub : std::nullopt;
+}
+
 // The titles of the files with the extension in folder/name, or in folder
 // itself when that subfolder holds none; nullopt when the folder is missing.
 std::optional<QStringList> filelist(const QString& folder, const QString& name, const QString& extension) {
     const auto base = files::ProgramFolder::inside(folder);
     if (!base || !QFileInfo(*base).isDir()) return std::nullopt;
-    auto titles = [&](const QString& dir) {
-        QStringList out;
-        const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo& fi : entries)
-            if (fi.fileName().endsWith(extension, Qt::CaseInsensitive))
-                out << fi.fileName().left(fi.fileName().size() - extension.size());
-        return out;
-    };
-    if (!name.isEmpty()) {
-        if (const auto sub = files::ProgramFolder::fileIn(*base, name); sub && QFileInfo(*sub).isDir()) {
-            const QStringList inSub = titles(*sub);
-            if (!inSub.isEmpty()) return inSub;
-        }
+    if (const auto sub = subfolder(*base, name)) {
+        const QStringList inSub = titlesin(*sub, extension);
+        if (!inSub.isEmpty()) return inSub;
     }
-    return titles(*base);
+    return titlesin(*base, extension);
+}
+
+// The price files of the price-file combo in the order a chosen name is
+// looked for: those of 价格文件 itself, then those of its subfolder named
+// after the library; a name in both stands once. nullopt when the folder is
+// missing.
+std::optional<QStringList> pricefilelist(const QString& name) {
+    const auto base = files::ProgramFolder::inside(kPriceFolder);
+    if (!base || !QFileInfo(*base).isDir()) return std::nullopt;
+    QStringList out = titlesin(*base, QStringLiteral(".vxjg"));
+    if (const auto sub = subfolder(*base, name))
+        for (const QString& title : titlesin(*sub, QStringLiteral(".vxjg")))
+            if (!out.contains(title)) out << title;
+    return out;
 }
 
 // The tables of a quota library that the program looks for.
@@ -186,7 +207,7 @@ void findgeneratedrows(LibraryState& st, const OpenDekContext& ctx) {
 // Step 4: the price and fee files that go with the library.
 void listlibraryfiles(LibraryState& st) {
     step([&] {
-        if (auto l = filelist(kPriceFolder, st.quotalibname, QStringLiteral(".vxjg"))) st.pricefiles = *l;
+        if (auto l = pricefilelist(st.quotalibname)) st.pricefiles = *l;
     });
     step([&] {
         if (auto l = filelist(kFeeFolder, st.quotalibname, QStringLiteral(".vxjf"))) st.feefiles = *l;

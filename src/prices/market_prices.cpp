@@ -1,5 +1,6 @@
 #include "prices/market_prices.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -331,17 +332,32 @@ int importprojectprices(project::ProjectSession& session, const QString& filenam
     return count;
 }
 
+namespace {
+
+// The file `name` + ".vxjg" in `folder`, the extension in any case (the
+// lists take it so).
+std::optional<QString> pricefilein(const QString& folder, const QString& name) {
+    const QString file = name + kPriceFileExtension;
+    const auto exact = files::ProgramFolder::fileIn(folder, file);
+    if (!exact) return std::nullopt;
+    if (QFileInfo(*exact).isFile()) return exact;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files))
+        if (fi.fileName().size() == file.size() && fi.fileName().startsWith(name) &&
+            fi.fileName().endsWith(kPriceFileExtension, Qt::CaseInsensitive))
+            return fi.filePath();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<QString> pricefileofname(project::ProjectSession& session, const QString& name) {
     const auto folder = files::ProgramFolder::inside(libraries::kPriceFolder);
-    if (!folder) return std::nullopt;
-    const QString file = name + kPriceFileExtension;
-    if (const auto here = files::ProgramFolder::fileIn(*folder, file); here && QFileInfo(*here).isFile()) return here;
+    if (!folder || name.isEmpty()) return std::nullopt;
+    if (const auto here = pricefilein(*folder, name)) return here;
     const QString library = session.libraries.quotalibname;
     if (library.isEmpty()) return std::nullopt;
     const auto sub = files::ProgramFolder::fileIn(*folder, library);
-    if (!sub) return std::nullopt;
-    if (const auto there = files::ProgramFolder::fileIn(*sub, file); there && QFileInfo(*there).isFile()) return there;
-    return std::nullopt;
+    return sub ? pricefilein(*sub, name) : std::nullopt;
 }
 
 namespace {

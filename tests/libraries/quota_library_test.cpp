@@ -204,7 +204,7 @@ TEST(OpenDek, ChapterTreeByNodeIdLengthWithProgress) {
     EXPECT_EQ(w.st.quotachapters->nodeCount(), 0);
 }
 
-TEST(OpenDek, PriceAndFeeFileListsFallBackToTheMainFolder) {
+TEST(OpenDek, PriceFilesOfTheMainFolderComeFirstAndFeeFilesFallBackToIt) {
     Window w;
     auto touch = [](const QString& rel) {
         const QString p = libs::inHome(rel);
@@ -219,11 +219,13 @@ TEST(OpenDek, PriceAndFeeFileListsFallBackToTheMainFolder) {
     touch(QStringLiteral("取费文件/说明.txt"));
     QDir().mkpath(libs::inHome(QStringLiteral("取费文件/库")));
     ASSERT_TRUE(opendek(w.st, libs::quotaLibrary(QStringLiteral("库")), w.ctx()));
-    EXPECT_EQ(w.st.pricefiles, (QStringList{QStringLiteral("2024年5月"), QStringLiteral("2024年6月")}));
+    // Price files: those of 价格文件 first, then the library's own.
+    EXPECT_EQ(w.st.pricefiles,
+              (QStringList{QStringLiteral("通用"), QStringLiteral("2024年5月"), QStringLiteral("2024年6月")}));
     EXPECT_EQ(w.st.feefiles, QStringList{QStringLiteral("一类")});
     // The name given by the caller, not the file title, names the subfolder.
     ASSERT_TRUE(opendek(w.st, libs::quotaLibrary(QStringLiteral("别名")), w.ctx(), QStringLiteral("库")));
-    EXPECT_EQ(w.st.pricefiles.size(), 2);
+    EXPECT_EQ(w.st.pricefiles.size(), 3);
     ASSERT_TRUE(opendek(w.st, libs::quotaLibrary(QStringLiteral("其他")), w.ctx()));
     EXPECT_EQ(w.st.pricefiles, QStringList{QStringLiteral("通用")});
 }

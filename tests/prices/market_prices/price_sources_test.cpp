@@ -241,6 +241,10 @@ TEST_F(PriceSources, APriceFileNameIsLookedForInThePriceFolderThenTheLibrarysSub
     EXPECT_EQ(prices::pricefileofname(*s, QStringLiteral("两处")), home(QStringLiteral("价格文件/两处.vxjg")));
     EXPECT_EQ(prices::pricefileofname(*s, QStringLiteral("季度价")),
               home(QStringLiteral("价格文件/演示建筑装饰定额/季度价.vxjg")));
+    // The extension in capitals, as the combo lists it.
+    makepricefile(home(QStringLiteral("价格文件/演示建筑装饰定额/大写.VXJG")), {}, {});
+    EXPECT_EQ(prices::pricefileofname(*s, QStringLiteral("大写")),
+              home(QStringLiteral("价格文件/演示建筑装饰定额/大写.VXJG")));
     for (const char* bad : {"", "没有", "../价格文件/两处", "演示建筑装饰定额/季度价", "/tmp/两处"})
         EXPECT_EQ(prices::pricefileofname(*s, QString::fromUtf8(bad)), std::nullopt) << bad;
 
