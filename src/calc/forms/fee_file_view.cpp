@@ -77,6 +77,14 @@ FeeSummaryPanel::FeeSummaryPanel(project::ProjectSession& session, QWidget* pare
     : QWidget(parent), m_session(session) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    // The fee files of the window's library, by title (ImageCombo1(2)).
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("ImageCombo1(2)"));
+    m_combo->setToolTip(QStringLiteral("选择取费文件"));
+    m_combo->setEditable(true);
+    m_combo->lineEdit()->setReadOnly(true);
+    v->addWidget(m_combo);
     m_list = makelist("ListView2", this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(m_list);

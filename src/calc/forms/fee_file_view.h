@@ -2,7 +2,9 @@
 // The fee-file panels of the project window: beside the fee-program grid
 // (mstj 6) the combo ImageCombo1(0) with the name of the program shown over
 // ListView1 (the unit's sub-item fee programs); beside the fee-summary grid
-// (mstj 13) ListView2 (the fee summary files, "默认取费" first). Each item
+// (mstj 13) the fee-file combo ImageCombo1(2) over ListView2 (the fee
+// summary files, "默认取费" first). What the combos load is
+// prices::imagecombo's (wired by prices::wireimagecombos). Each item
 // keeps its fylist id as Qt::UserRole data. A click shows the file, a label
 // edit renames it (an empty name keeps the stored one), a right click on
 // ListView2 opens the main window's menu popjfgl (取费管理).
@@ -41,6 +43,7 @@ class FeeSummaryPanel : public QWidget {
     Q_OBJECT
 public:
     FeeSummaryPanel(project::ProjectSession& session, QWidget* parent = nullptr);
+    QComboBox* imagecombo() const { return m_combo; }
     QListWidget* list() const { return m_list; }
 
 private:
@@ -49,6 +52,7 @@ private:
     void menu(const QPoint& pos);
 
     project::ProjectSession& m_session;
+    QComboBox* m_combo = nullptr;
     QListWidget* m_list = nullptr;
 };
 

@@ -53,6 +53,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "prices/forms/price_bar.h"
 #include "prices/forms/resource_lookup_bar.h"
 #include "sheet/forms/frmsetl.h"
 #include "sheet/forms/grid_events.h"
@@ -184,6 +185,11 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::installsheetevents(m_session, this);
     sheet::installgridevents(*this);
     sheet::installlowertabs(*this);
+    prices::wireimagecombos(m_session, this, mstj(12), [this] {
+        if (QTreeWidget* tree = tree1(5); tree && tree->topLevelItemCount() > 0)
+            tree->setCurrentItem(tree->topLevelItem(0));
+        showresourcecategory(*this);
+    });
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -444,6 +450,7 @@ QWidget* Fortb::buildresourcepage() {
     auto* topl = new QVBoxLayout(top);
     topl->setContentsMargins(0, 0, 0, 0);
     topl->setSpacing(2);
+    topl->addWidget(prices::makepricebar(m_session, top));
     topl->addWidget(makegrid(12, top), 1);
     grids->addWidget(top);
     grids->addWidget(makegrid(15, grids));
