@@ -48,6 +48,18 @@ QString makepricefile(const QString& path, const QStringList& jgk, const QString
     return path;
 }
 
+QString textfile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class PriceSources : public MarketPriceUnit {
 protected:
     QString told() const { return prompts().texts().join(QStringLiteral(" | ")); }
@@ -162,11 +174,7 @@ TEST_F(PriceSources, APriceFileOffersAlternativesAndTakesOtherPricesOnTheFirstCa
 }
 
 TEST_F(PriceSources, AFileThatIsNoPriceFileIsToldAndChangesNothing) {
-    const QString text = tempDir() + QStringLiteral("/坏.vxjg");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a database");
-    f.close();
+    const QString text = textfile(tempDir() + QStringLiteral("/坏.vxjg"), "not a database");
     db::Database nojgsy;
     const QString partial = tempDir() + QStringLiteral("/缺表.vxjg");
     nojgsy.open(partial, db::OpenMode::Create);
@@ -193,11 +201,7 @@ TEST_F(PriceSources, AnotherProjectGivesTheChangedMarketPricesOfTheListedRows) {
         "  ('M1', 157.5, 157.5), ('R1', 100, 110);"));
     other.projectdb->close();
     QFile::setPermissions(path, QFile::ReadOwner);
-    const QByteArray before = [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray before = contents(path);
     // The materials of sheet 1: R1 is not listed and keeps its price; S1 has
     // that price already; M1's market price is its quota price there.
     show(QStringLiteral("材料"), QStringLiteral("\\分部分项\\材料"));
@@ -211,17 +215,11 @@ TEST_F(PriceSources, AnotherProjectGivesTheChangedMarketPricesOfTheListedRows) {
     const int c1 = rowof(QStringLiteral("C1"));
     EXPECT_EQ(summary().text(c1, 7), QStringLiteral("330"));
     EXPECT_TRUE(summary().isBold(c1, 7));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(contents(path), before);
 }
 
 TEST_F(PriceSources, AnUnreadableProjectIsToldAndNotCountedAsSuccess) {
-    const QString path = tempDir() + QStringLiteral("/坏工程.vxqd");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("garbage");
-    f.close();
+    const QString path = textfile(tempDir() + QStringLiteral("/坏工程.vxqd"), "garbage");
     for (const QString& file : {path, tempDir() + QStringLiteral("/没有.vxqd")}) {
         prompts().clear();
         EXPECT_EQ(prices::importprojectprices(*s, file), -1);
