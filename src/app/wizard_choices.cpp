@@ -4,20 +4,13 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
 namespace gj::app {
 
-bool plainname(const QString& name) {
-    if (name.trimmed().isEmpty()) return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
-    if (name.contains(QLatin1String(".."))) return false;
-    if (name.contains(QLatin1Char(':'))) return false;  // a drive or a stream
-    for (const QChar ch : name)
-        if (ch.category() == QChar::Other_Control) return false;
-    return !QDir::isAbsolutePath(name);
-}
+bool plainname(const QString& name) { return common::plainfilename(name); }
 
 QStringList readtextlines(const QString& path, int max) {
     QFile f(path);

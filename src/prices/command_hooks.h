@@ -7,7 +7,9 @@
 // The material picker Frmjg is reached through the main window's own port
 // (app/command_dispatcher.h, MainWindowPort).
 //
-// Hooks that remain, and the issue that fills each: frmnewjg P2; frmjjg P4;
+// frmnewjg is filled by the main window with the price-file wizard
+// (prices/forms/frmnewjg.h). Hooks that remain, and the issue that fills
+// each: frmjjg P4;
 // frmjgk P5; frmbcjg P7; command1 index 2 (替换(&T), the selected
 // resource replaced from the price library) P5, index 19 (查询(&F), the
 // libraries searched for the text of Combo2) N12.

@@ -22,4 +22,9 @@ QStringList& pricewizardlibraries() {
 
 void resetpricewizardlibraries() { pricewizardlibraries().clear(); }
 
+QStringList wizardlibraries(const QString& quotafolder) {
+    const QStringList& loaded = pricewizardlibraries();
+    return loaded.isEmpty() ? quotalibrarynames(quotafolder) : loaded;
+}
+
 }  // namespace gj::prices

@@ -15,5 +15,8 @@ QStringList quotalibrarynames(const QString& folder);
 // The list the price-file wizard offers.
 QStringList& pricewizardlibraries();
 void resetpricewizardlibraries();
+// What the wizard's library box offers: the list the quick wizard filled,
+// or, before the quick wizard has loaded, the libraries of quotafolder.
+QStringList wizardlibraries(const QString& quotafolder);
 
 }  // namespace gj::prices

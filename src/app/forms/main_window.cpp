@@ -33,7 +33,9 @@
 #include "calc/forms/frmjsq.h"
 #include "exchange/forms/frmgcl.h"
 #include "platform/grid/grid_view.h"
+#include "prices/command_hooks.h"
 #include "prices/forms/frmbczc.h"
+#include "prices/forms/frmnewjg.h"
 #include "reports/forms/frmview.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
@@ -82,6 +84,14 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     if (!calc::commandhooks().forgs) {
         QPointer<MainWindow> self(this);
         calc::commandhooks().forgs = [self] { calc::Forgs::showModal(self.data()); };
+    }
+
+    // The price-file wizard (管理价格文件), modal, kept between uses.
+    if (!prices::commandhooks().frmnewjg) {
+        QPointer<MainWindow> self(this);
+        prices::commandhooks().frmnewjg = [self, programFolder] {
+            prices::Frmnewjg::showWizard(programFolder, self.data());
+        };
     }
 
     // The bill rule library window and the data-maintenance windows.

@@ -22,6 +22,7 @@
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "platform/ui/messages.h"
+#include "prices/forms/frmnewjg.h"
 #include "project/window_slots.h"
 
 namespace gj::app {
@@ -45,6 +46,7 @@ StartupController::StartupController(const QString& programFolder, const QString
             Frmzdj::unload();
             Frmline::unload();
             librarywindows::unload();
+            prices::Frmnewjg::unload();
         };
     // Every way of opening a project ends in opengcfile; the project
     // password is asked by Frmmm.

@@ -142,6 +142,16 @@ double unitfactor(QString& unit) {
     return ok && std::isfinite(value) ? value : 1;
 }
 
+bool plainfilename(const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
+    if (name.contains(QLatin1String(".."))) return false;
+    if (name.contains(QLatin1Char(':'))) return false;  // a drive or a stream
+    for (const QChar ch : name)
+        if (ch.category() == QChar::Other_Control) return false;
+    return !QDir::isAbsolutePath(name);
+}
+
 bool shellcopy(const QString& from, const QString& to) {
     if (from.isEmpty() || to.isEmpty()) return false;
     if (QFileInfo(from).isDir() || QFileInfo(to).isDir()) return false;

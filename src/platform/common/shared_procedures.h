@@ -70,6 +70,11 @@ QString filedialog(const QString& defaultName, int mode, const QString& initialF
 // or the name has no ".".
 QString filetitle(const QString& path);
 
+// A name usable as a file name inside a fixed folder (typed by the user or
+// taken from a setting or a list): not empty, no separator, no "..", no
+// drive or stream (":"), no control character, not absolute.
+bool plainfilename(const QString& name);
+
 // The number formed by the leading digits of the unit text, which are removed
 // from it (100m3 gives 100 and leaves m3); 1 when there are none.
 double unitfactor(QString& unit);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -273,6 +274,60 @@ TEST_F(SavePriceFile, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(others(dir, {QStringLiteral("old.vxjg"), QStringLiteral("p.vxqd")}), QStringList());
     // A folder that does not exist.
     EXPECT_FALSE(prices::savepricefile(*s, dir + QStringLiteral("/none/x.vxjg")).isEmpty());
+}
+
+// The shipped demo price files: each a price file of the demo library whose
+// basis says it is demo data, covering most of its priced resources at
+// plausible market prices, some at the quota price, with alternatives that
+// quote the prices of the same file.
+TEST(DemoPriceFiles, AreDemoPriceFilesOfTheDemoLibrary) {
+    const QString root = dataBuild() + QStringLiteral("/价格文件");
+    const QStringList files = {root + QStringLiteral("/演示市场价格.vxjg"),
+                               root + QStringLiteral("/演示建筑装饰定额/2026年第一季度信息价.vxjg"),
+                               root + QStringLiteral("/演示建筑装饰定额/2026年第二季度信息价.vxjg")};
+    db::Database lib;
+    lib.open(dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), db::OpenMode::ReadOnly);
+    // Labour, materials and main materials the library prices (not mixes
+    // or machine shifts, which are summed from their compositions).
+    QHash<QString, double> quota;
+    for (db::Recordset rs = lib.query(QStringLiteral("SELECT cjid, dedj, cjlb FROM cjb WHERE cjlb IN (1, 2, 5)"));
+         !rs.eof(); rs.moveNext())
+        quota.insert(rs.text(QStringLiteral("cjid")), rs.number(QStringLiteral("dedj")));
+    for (const QString& path : files) {
+        QString error;
+        auto f = PriceFile::open(path, &error, true);
+        ASSERT_NE(f, nullptr) << error.toStdString();
+        const PriceFileHeader h = f->header();
+        EXPECT_TRUE(h.yj.contains(QStringLiteral("演示"))) << h.yj.toStdString();
+        EXPECT_EQ(h.zy, QStringLiteral("演示建筑装饰定额"));
+        EXPECT_EQ(h.version, QStringLiteral("V2.0"));
+        EXPECT_EQ(rows(f->db(), QStringLiteral("xt")), 1);
+        const QSet<QString> codes = f->codes();
+        int equal = 0;
+        for (const QString& code : codes) {
+            ASSERT_TRUE(quota.contains(code)) << code.toStdString();
+            const double market = *f->price(code);
+            const double q = quota.value(code);
+            if (q > 0) {
+                EXPECT_GT(market, q * 0.8) << code.toStdString();
+                EXPECT_LT(market, q * 1.6) << code.toStdString();  // labour rises most
+            } else {
+                EXPECT_GT(market, 0) << code.toStdString();  // main materials
+            }
+            if (market == q) ++equal;
+        }
+        EXPECT_GE(codes.size(), quota.size() * 9 / 10);
+        EXPECT_GT(equal, 5);
+        EXPECT_LT(equal, codes.size() / 2);
+        int alternatives = 0;
+        for (const QString& code : codes)
+            for (const prices::PriceAlternative& a : f->alternatives(code)) {
+                ++alternatives;
+                EXPECT_EQ(a.scdj, f->price(a.cjid1)) << a.cjid1.toStdString();
+                EXPECT_FALSE(a.note.isEmpty());
+            }
+        EXPECT_GE(alternatives, 4);
+    }
 }
 
 }  // namespace
