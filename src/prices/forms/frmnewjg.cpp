@@ -12,7 +12,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "prices/forms/price_file_window_hooks.h"
+#include "prices/forms/price_file_windows.h"
+#include "prices/price_file_view.h"
 
 namespace gj::prices {
 
@@ -166,9 +167,9 @@ void Frmnewjg::handover(const std::optional<QString>& path) {
     if (!path) return;
     hide();
     done(QDialog::Accepted);
-    auto& w = pricefilewindowhooks();
-    if (w.loadjgwj) w.loadjgwj(*path, 1);
-    if (w.show) w.show();
+    // Frmjgwj.loadjgwj(path, 1) and the window shown; a file it cannot load
+    // is told there and the new file stays as made.
+    showpricefile(*path, kAllMaterials);
 }
 
 void Frmnewjg::cancel() {

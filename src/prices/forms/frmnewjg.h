@@ -2,7 +2,7 @@
 // The price-file wizard window Frmnewjg ("价格文件向导"), modal over the main
 // window, behind the tool 管理价格文件. It shows a PriceWizard
 // (prices/price_wizard.h) and hands the file OK names to the price-file
-// window (price_file_window_hooks.h). Closing only hides it: the program
+// window (price_file_windows.h, showpricefile). Closing only hides it: the program
 // keeps one until it shuts down, so the folder, list and boxes survive.
 #include <QDialog>
 #include <QPointer>

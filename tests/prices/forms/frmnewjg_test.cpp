@@ -16,22 +16,19 @@
 
 #include "platform/common/shared_procedures.h"
 #include "prices/forms/frmnewjg.h"
-#include "prices/forms/price_file_window_hooks.h"
+#include "prices/command_hooks.h"
+#include "prices/forms/frmjgwj.h"
+#include "prices/forms/price_file_windows.h"
+#include "prices/price_file_view.h"
 #include "prices/price_file.h"
 #include "prices/price_wizard_list.h"
+#include "support/one_file.h"
 #include "support/test_support.h"
 
 namespace gj::test {
 namespace {
 
 using prices::Frmnewjg;
-
-class OneFile : public common::FileChooser {
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    QString choose(Mode, const QString&, const QString&, const QString&, const QString&) override { return m_path; }
-    QString m_path;
-};
 
 void picture(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
@@ -55,12 +52,15 @@ protected:
                               "/价格文件/演示建筑装饰定额/2026年第二季度信息价.vxjg"})
             QFile::copy(dataBuild() + QString::fromUtf8(f), home + QString::fromUtf8(f));
         prices::resetpricewizardlibraries();
-        prices::resetpricefilewindowhooks();
+        prices::PriceFileWindowServices services;
+        services.programfolder = home;
+        prices::installpricefilewindows(services);
         prompts().clear();
     }
     void TearDown() override {
-        prices::resetpricefilewindowhooks();
+        delete prices::pricefilewindow();
         Frmnewjg::unload();
+        prices::resetcommandhooks();
     }
 };
 
@@ -86,47 +86,48 @@ TEST_F(FrmnewjgTest, TabsChangeTheLabelTheListHeightAndTheBoxes) {
     picture(&w, QStringLiteral("frmnewjg_open"));
 }
 
-TEST_F(FrmnewjgTest, OkHandsTheFileOverAndHidesTheWizard) {
-    QStringList calls;
-    prices::pricefilewindowhooks().loadjgwj = [&](const QString& path, int mode) {
-        calls << QStringLiteral("loadjgwj %1 %2").arg(QFileInfo(path).fileName()).arg(mode);
-    };
-    prices::pricefilewindowhooks().show = [&] { calls << QStringLiteral("show"); };
+TEST_F(FrmnewjgTest, OkHandsTheFileToThePriceFileWindowAndHidesTheWizard) {
     Frmnewjg w(home);
     w.show();
     w.namebox()->setText(QStringLiteral("我的价格"));
     w.librarybox()->setCurrentText(QStringLiteral("演示建筑装饰定额"));
     w.basisbox()->setPlainText(QStringLiteral("2026年3月询价"));
     w.ok();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("loadjgwj 我的价格.vxjg 1"), QStringLiteral("show")}));
     EXPECT_TRUE(w.isHidden());
-    EXPECT_NE(prices::PriceFile::open(home + QStringLiteral("/价格文件/我的价格.vxjg"), nullptr, true), nullptr);
+    const QString made = home + QStringLiteral("/价格文件/我的价格.vxjg");
+    ASSERT_NE(prices::pricefilewindow(), nullptr);
+    EXPECT_EQ(QFileInfo(prices::pricefilewindow()->view().path()).canonicalFilePath(),
+              QFileInfo(made).canonicalFilePath());
+    EXPECT_EQ(prices::pricefilewindow()->view().mode(), prices::kAllMaterials);
+    EXPECT_EQ(prices::pricefilewindow()->view().basis(), QStringLiteral("2026年3月询价"));
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('|').toStdString();
 
     // A refusal keeps the wizard open and hands nothing over.
-    calls.clear();
+    delete prices::pricefilewindow();
     w.show();
     w.namebox()->clear();
     w.ok();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(prices::pricefilewindow(), nullptr);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(prompts().texts(), QStringList{prices::kAskName});
 }
 
-TEST_F(FrmnewjgTest, WithoutThePriceFileWindowOpeningDoesNothingHarmful) {
+TEST_F(FrmnewjgTest, ADoubleClickOnTheOpenTabOpensTheFileUnchanged) {
     Frmnewjg w(home);
     w.show();
     w.tabs()->setCurrentIndex(1);
     const QString file = home + QStringLiteral("/价格文件/演示市场价格.vxjg");
-    const QByteArray before = [&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    w.doubleclick(0);
-    EXPECT_TRUE(w.isHidden());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    w.doubleclick(0);
+    EXPECT_TRUE(w.isHidden());
+    ASSERT_NE(prices::pricefilewindow(), nullptr);
+    EXPECT_EQ(prices::pricefilewindow()->view().basis(), QStringLiteral("演示数据：广州地区市场参考价，2026年3月，除税价"));
+    delete prices::pricefilewindow();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_TRUE(prompts().texts().isEmpty());
 }
 
 TEST_F(FrmnewjgTest, ClosingHidesTheWizardSoTheNextUseShowsTheSameFolderAndBoxes) {

@@ -10,6 +10,7 @@
 #include "prices/price_file.h"
 #include "prices/price_wizard.h"
 #include "prices/price_wizard_list.h"
+#include "support/one_file.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -17,17 +18,6 @@ namespace {
 
 using prices::PriceFile;
 using prices::PriceWizard;
-
-class OneFile : public common::FileChooser {
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    QString choose(Mode, const QString&, const QString&, const QString& title, const QString& filter) override {
-        titles << title + QLatin1Char('|') + filter;
-        return m_path;
-    }
-    QString m_path;
-    static inline QStringList titles;
-};
 
 QByteArray bytes(const QString& path) {
     QFile f(path);
@@ -76,9 +66,13 @@ TEST_F(PriceWizardTest, ListsPriceFilesByNameLessTheirExtensionAndBrowsesToAnoth
 
     const QString other = tempDir();
     pricefile(other, QStringLiteral("季度"), QStringLiteral("季度"), 1);
-    common::setFileChooser(std::make_unique<OneFile>(other + QStringLiteral("/季度.vxjg")));
+    auto chooser = std::make_unique<OneFile>(other + QStringLiteral("/季度.vxjg"));
+    OneFile* asked = chooser.get();
+    common::setFileChooser(std::move(chooser));
     w.browse();
-    EXPECT_EQ(OneFile::titles.last(), QStringLiteral("浏览价格文件|价格文件|*.vxjg|"));
+    EXPECT_EQ(asked->titles, QStringList{QStringLiteral("浏览价格文件")});
+    EXPECT_EQ(asked->filters, QStringList{QStringLiteral("价格文件|*.vxjg|")});
+    EXPECT_EQ(asked->modes, QList<common::FileChooser::Mode>{common::FileChooser::Mode::Open});
     EXPECT_EQ(w.folder(), QDir::cleanPath(other));
     EXPECT_EQ(w.entries(), QStringList{QStringLiteral("季度")});
     EXPECT_EQ(w.folders(), (QStringList{prices, QDir::cleanPath(other)}));  // each folder once
