@@ -1,8 +1,5 @@
 #include "prices/summary_prices.h"
 
-#include <QRegularExpression>
-
-#include "calc/expression_parser.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -29,9 +26,6 @@ enum SummaryCol {
     kDifference = 11,
     kDifferenceTotal = 12,
 };
-
-// Parent build-up rows are four characters a level.
-constexpr int kBuildUpLevel = 4;
 
 }  // namespace
 
@@ -72,83 +66,6 @@ void pricediffrow(project::ProjectSession& session, int row) {
         {kDifference, difference},      {kDifferenceTotal, difference * quantity}};
     for (const auto& [col, value] : cells) g->setText(row, col, num::plainText(value));
     g->setBold({row, kMarketPrice, row, kMarketPrice}, quota != market);
-}
-
-std::optional<double> matpricevalue(project::ProjectSession& session, const QString& code) {
-    const QString formula = session.matpriceformula.trimmed();
-    if (session.matpricecalc == 0 || formula.isEmpty() || !session.projectdb || !session.projectdb->isOpen())
-        return std::nullopt;
-    db::Database& db = *session.projectdb;
-    calc::ExpressionParser parser;
-    parser.clsConstant();
-    try {
-        db::Recordset r = db.query(QStringLiteral("SELECT * FROM cjb WHERE cjid = ?"), {code});
-        if (r.eof()) return std::nullopt;
-        // Only the numeric fields of the price list are names of the formula.
-        QStringList known;
-        for (const db::ColumnInfo& c : db.columns(QStringLiteral("cjb"))) {
-            if (!db::isNumberKind(c.kind) || r.isNull(c.name)) continue;
-            known << c.name.toUpper();
-            parser.AddConstant(c.name, r.number(c.name));
-        }
-        static const QRegularExpression word(QStringLiteral("[A-Za-z_\\x{4e00}-\\x{9fff}][A-Za-z0-9_\\x{4e00}-\\x{9fff}]*"));
-        for (auto it = word.globalMatch(formula); it.hasNext();) {
-            const QString name = it.next().captured().toUpper();
-            if (known.contains(name)) continue;
-            if (!calc::ExpressionParser::reservedWords().contains(name, Qt::CaseInsensitive)) return std::nullopt;
-        }
-    } catch (const db::DbError&) {
-        return std::nullopt;
-    }
-    return parser.ParseExpression(formula);
-}
-
-bool calcresourceprice(project::ProjectSession& session, const QString& code) {
-    if (code.isEmpty() || !session.projectdb || !session.projectdb->isOpen()) return false;
-    db::Database& db = *session.projectdb;
-    if (!db.hasTable(QStringLiteral("PriceManulCalFoundation"))) return false;
-    std::optional<double> pending;
-    try {
-        db::Transaction t(db);
-        QList<qint64> rows;
-        for (db::Recordset r = db.query(
-                 QStringLiteral("SELECT stid FROM PriceManulCalFoundation WHERE cjid = ? ORDER BY rowid"), {code});
-             !r.eof(); r.moveNext())
-            rows << qint64(r.number(QStringLiteral("stid")));
-        for (const qint64 stid : rows) {
-            db::Recordset r = db.query(
-                QStringLiteral("SELECT formula1, price, isprice, layerid FROM PriceManulCalFoundation WHERE stid = ?"),
-                {stid});
-            if (r.eof()) continue;
-            double price = r.number(QStringLiteral("price"));
-            const QString formula = r.text(QStringLiteral("formula1")).trimmed();
-            if (!formula.isEmpty()) {
-                price = session.fees.jsblValue(formula, session.formulacontext(12));
-                db.execute(QStringLiteral("UPDATE PriceManulCalFoundation SET price = ? WHERE stid = ?"),
-                           {price, stid});
-            }
-            if (r.number(QStringLiteral("isprice")) != 0) pending = num::roundHalfAway(price, 2);
-            const QString layer = r.text(QStringLiteral("layerid"));
-            if (layer.size() > kBuildUpLevel) {
-                const QString parent = layer.left(layer.size() - kBuildUpLevel);
-                const double sum =
-                    db.scalar(QStringLiteral("SELECT coalesce(sum(price), 0) FROM PriceManulCalFoundation "
-                                             "WHERE cjid = ? AND substr(layerid, 1, ?) = ? AND layerid <> ?"),
-                              {code, parent.size(), parent, parent})
-                        .toDouble();
-                db.execute(
-                    QStringLiteral("UPDATE PriceManulCalFoundation SET price = ? WHERE cjid = ? AND layerid = ?"),
-                    {sum, code, parent});
-            }
-        }
-        t.commit();
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-        return false;
-    }
-    if (!pending) return false;
-    return savescdj(session, QStringLiteral("dedj"), code, *pending) &&
-           savescdj(session, QStringLiteral("scdj"), code, *pending);
 }
 
 bool savemixgrid(project::ProjectSession& session) {

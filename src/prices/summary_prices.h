@@ -1,10 +1,9 @@
 #pragma once
 // Prices changed from the resource tab and the composition panel of the
-// sheets: the price-difference columns of one summary row, the market price
-// a material price formula gives a resource, the manual price build-up of a
-// labour resource and the saving of a mix's composition.
+// sheets: the price-difference columns of one summary row and the saving of
+// a mix's composition. The material price formula is material_formula.h,
+// the labour price build-up labour_prices.h.
 #include <QString>
-#include <optional>
 
 namespace gj::project {
 class ProjectSession;
@@ -18,28 +17,6 @@ namespace gj::prices {
 // quantity it shows; the market price bold when it differs from the quota
 // price. A row without its resource in rcj is left as it is.
 void pricediffrow(project::ProjectSession& session, int row);
-
-// The market price the window's material price formula (matpriceformula,
-// while matpricecalc is on) gives resource `code`: the formula is worked out
-// by the expression parser over the numeric fields of the resource's row of
-// the price list (cjb), never run as SQL. None when the calculation is off,
-// the formula empty, the resource not listed, or the formula names anything
-// but a numeric field of cjb holding a value (as a select of it would give
-// no value, and the price stays as it was).
-std::optional<double> matpricevalue(project::ProjectSession& session, const QString& code);
-
-// calcresourceprice(code): the manual price build-up of labour resource
-// `code` (PriceManulCalFoundation rows of that cjid, in stored order):
-// each row with a calculation formula (formula1) takes its value as Price,
-// its parent (layerid without its last four characters) the sum of the
-// Price of all its descendants; the last row ticked isprice gives the
-// resource's price (two decimals), stored as quota and market price
-// (savescdj). Returns whether a price was stored.
-//
-// Least form: the formula1 text is worked out as it stands; turning the
-// calculation basis (formula) into formula1 and the named price terms of
-// the labour tables come with the labour price tables.
-bool calcresourceprice(project::ProjectSession& session, const QString& code);
 
 // savemixgrid: the mix of the current line of the composition grid
 // (mstj(4), code in column 0) takes the composition shown in the mix grid

@@ -9,6 +9,8 @@
 #include "platform/ui/messages.h"
 #include "prices/price_services.h"
 #include "prices/resource_list.h"
+#include "prices/labour_prices.h"
+#include "prices/material_formula.h"
 #include "prices/summary_prices.h"
 #include "project/project_session.h"
 #include "sheet/after_edit.h"
@@ -95,7 +97,7 @@ struct FeeEdit {
 
     // Under a material price formula the resource's market price follows it.
     void formulaprice() {
-        if (const auto v = prices::matpricevalue(s, code())) prices::savescdj(s, QStringLiteral("scdj"), code(), *v);
+        prices::formulaprices(s, {code()});
     }
 
     void summary() {

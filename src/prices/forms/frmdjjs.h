@@ -1,6 +1,7 @@
 #pragma once
-// Frmdjjs, 设置材料单价计算公式: the window's material price formula and
-// whether the material unit-price calculation is on, edited modally.
+// Frmdjjs, 设置材料单价计算公式: the material price formula templates of the
+// project (List1), the shown template's name, formula and explanation
+// (Text1(0) … Text1(2)); OK stores what changed (material_formula.h).
 class QWidget;
 
 namespace gj::project {
@@ -9,8 +10,7 @@ class ProjectSession;
 
 namespace gj::prices {
 
-// Shows the dialog over `parent`; OK writes matpriceformula and
-// matpricecalc (-1 on, 0 off) of the session. Returns whether OK was pressed.
+// Shows the dialog modally over `parent`. Returns whether OK stored.
 bool showfrmdjjs(project::ProjectSession& session, QWidget* parent);
 
 }  // namespace gj::prices
