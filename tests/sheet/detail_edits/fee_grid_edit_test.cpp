@@ -256,16 +256,17 @@ TEST_F(FeeGridEdit, ALabourBuildUpLineGivesTheLabourItsPrice) {
     grid::GridData& panel = g(15);
     const int wage = panel.findRow(QStringLiteral("基本工资"), 2, 2);
     ASSERT_GE(wage, 2);
-    ASSERT_TRUE(edit(15, wage, 5, QStringLiteral("70")));
+    // The calculation basis of 基本工资 (column 4) typed anew.
+    ASSERT_TRUE(edit(15, wage, 4, QStringLiteral("[70元]")));
     EXPECT_EQ(s->manualpricecode, QStringLiteral("000101"));
     EXPECT_EQ(s->manualpricename, QStringLiteral("普工"));
-    // 70 + 20 + 12 (工资附加费 keeps its own formula)
+    // 70 + 20 + 14 (工资附加费 is 20 % of 基本工资)
     for (const char* f : {"dedj", "scdj"})
-        EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("000101"), QString::fromLatin1(f)), 102);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT price FROM PriceManulCalFoundation WHERE layerid = '0001'")).toDouble(), 102);
+        EXPECT_EQ(price(QStringLiteral("cjb"), QStringLiteral("000101"), QString::fromLatin1(f)), 104);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT price FROM PriceManulCalFoundation WHERE layerid = '0001'")).toDouble(), 104);
     // The summary is shown again with its row current.
     EXPECT_EQ(g(12).text(g(12).currentRow(), 1), QStringLiteral("000101"));
-    EXPECT_EQ(g(12).text(g(12).currentRow(), kMarket), QStringLiteral("102"));
+    EXPECT_EQ(g(12).text(g(12).currentRow(), kMarket), QStringLiteral("104"));
 }
 
 TEST_F(FeeGridEdit, AMixComponentsAmountRepricesTheMix) {
