@@ -221,7 +221,7 @@ QList<SchemaTable> buildSchema() {
     // Utility price sheets, design fees.
     s.append(table(QStringLiteral("fdjs"),
                    {T("syid", 50), A("stid"), T("LayerID", 60), T("bl", 50), T("mc", 100), T("dw", 20),
-                    D("je"), T("gs", 255), T("gs1", 255), T("st", 100), T("note", 255), Y("hj")}));
+                    D("je"), T("gs", 255), T("gs1", 255), T("st", 100), T("note", 255), Y("hj"), L("id")}));
     s.append(table(QStringLiteral("fsjsb"), {L("st"), T("cjid", 50), T("mc", 100), T("dw", 20), D("ll"),
                                              D("dj"), D("sl"), D("hj"), T("LayerID", 60), A("stid")}));
     s.append(table(QStringLiteral("sjf"), {L("id"), T("bl", 50), T("mc", 100), T("gs", 255), D("je")}));
@@ -244,9 +244,9 @@ QList<SchemaTable> buildSchema() {
     // Price calculators.
     s.append(table(QStringLiteral("yfjs"),
                    {T("cjid", 50), T("mc", 100), T("dw", 20), D("dj"), T("cy", 50), D("cyxs"), T("hc", 50),
-                    D("hc1"), D("hc2"), D("hcxs"), T("qc", 50), D("qcxs"), A("stid")}));
+                    D("hc1"), D("hc2"), D("hcxs"), T("qc", 50), D("qcxs"), A("stid"), L("row")}));
     s.append(table(QStringLiteral("yfjs1"),
-                   {T("cjid", 50), A("stid"), D("bl"), T("dd", 100), T("jhtj", 100), T("mc", 100)}));
+                   {T("cjid", 50), A("stid"), D("bl"), T("dd", 100), T("jhtj", 100), T("mc", 100), L("row")}));
     s.append(table(QStringLiteral("yfjs2"), {L("syid"), A("stid"), L("row"), T("mc", 100), T("qsdd", 100),
                                              D("jl"), T("gs", 255), D("je")}));
     s.append(table(QStringLiteral("PriceManualBase"), {L("id"), T("GljCode", 50), T("Name", 100),
