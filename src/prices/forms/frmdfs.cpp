@@ -55,9 +55,10 @@ void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     auto* machineview = new grid::GridView(&calculator.machines(), &dialog);
     machineview->setObjectName(QStringLiteral("mstj(1)"));
     layout->addWidget(machineview, 2);
-    const int widths[] = {600, 800, 2200, 900, 1200, 900, 2400};
-    for (int c = 0; c < 7; ++c) calculator.sheet().setColWidthTwips(c, widths[c]);
-    for (int c = 1; c < 8; ++c) calculator.machines().setColWidthTwips(c, c == 2 ? 2200 : 1100);
+    const int sheetwidths[] = {500, 600, 2000, 1000, 1000, 1800, 3000};
+    for (int c = 0; c < 7; ++c) calculator.sheet().setColWidthTwips(c, sheetwidths[c]);
+    const int machinewidths[] = {500, 1300, 2200, 800, 1100, 1100, 900, 1100};
+    for (int c = 0; c < 8; ++c) calculator.machines().setColWidthTwips(c, machinewidths[c]);
     auto showlabel = [&] { label->setText(calculator.label()); };
 
     QObject::connect(tabs, &QTabBar::tabBarClicked, &dialog, [&](int index) {
@@ -86,7 +87,7 @@ void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     calculator.load();
     showlabel();
     opencalculator() = &calculator;
-    dialog.resize(820, 560);
+    dialog.resize(900, 560);
     dialog.exec();
     opencalculator() = nullptr;
     if (const auto& set = utilitypickerport().setpickertarget) set(0);

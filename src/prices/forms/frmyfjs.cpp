@@ -48,10 +48,13 @@ void showfrmyfjs(project::ProjectSession& session, QWidget* parent) {
                                  if (row != oldrow) calculator.rowchange(k);
                              });
     }
-    for (int c = 1; c <= 3; ++c) calculator.grid(0).setColWidthTwips(c, c == 2 ? 1800 : 1000);
+    for (int k = 0; k < 3; ++k) calculator.grid(k).setColWidthTwips(0, 300);
+    for (int c = 1; c <= FreightCalculator::kCostColumn; ++c)
+        calculator.grid(0).setColWidthTwips(c, c == 1 ? 1000 : c == 2 ? 1600 : c == 3 ? 600 : 800);
+    calculator.grid(0).setColWidthTwips(FreightCalculator::kCostColumn, 1000);
     calculator.load();
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&calculator] { calculator.close(); });
-    dialog.resize(900, 600);
+    dialog.resize(1000, 600);
     dialog.exec();
 }
 

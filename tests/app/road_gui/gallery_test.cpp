@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,11 @@
 #include "libraries/forms/related_dialogs.h"
 #include "sheet/row_engine_services.h"
 #include "platform/ui/window_fit.h"
+#include "prices/forms/frmdfs.h"
+#include "prices/forms/frmdjjs.h"
+#include "prices/forms/frmrgjs.h"
+#include "prices/forms/frmyfjs.h"
+#include "prices/price_list.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -383,3 +389,51 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
 }  // namespace
 
 
+
+namespace {
+
+// The price calculators over the quota-budget demo template, whose price
+// calculation is on: the formula dialog, the wage tables, the utility
+// sheets with their machines and a material's transport cost.
+TEST_F(Gallery, PriceCalculatorsShowWhole) {
+    startwithnewproject(QStringLiteral("演示计算器"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession s(1);
+    const QString copy = test::tempDir() + QStringLiteral("/budget.vxqd");
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示定额预算.vxqd"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->open(copy, db::OpenMode::ReadWrite);
+    s.curunit = 3;
+    const QString library = test::tempDir() + QStringLiteral("/quotas.dde");
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), library));
+    s.libraries.quotalibdb = std::make_unique<db::Database>();
+    s.libraries.quotalibdb->open(library, db::OpenMode::ReadOnly);
+    for (const char* code : {"000101", "020501", "020502", "020510", "305001", "305002", "305003", "020101"})
+        prices::addtopricelist(s, QString::fromLatin1(code), s.slot());
+    s.projectdb->executeScript(QStringLiteral(
+        "INSERT INTO yfjs (cjid, mc, dw, hc, qc, hcxs, qcxs, dj) VALUES ('020101', '水泥', 't', '一等', '一等', 1, 1, 14);"
+        "INSERT INTO yfjs1 (cjid, mc, jhtj, dd, bl) VALUES ('020101', '1', '车站交货', '南站', 60), "
+        "  ('020101', '2', '厂家交货', '水泥厂', 40);"
+        "INSERT INTO yfjs2 (syid, mc, qsdd, jl, gs, je) VALUES (1, '汽车运费', '南站-工地', 20, '0.5', 10), "
+        "  (1, '装卸费', '南站', 1, '0', 0);"));
+    const struct {
+        std::function<void()> open;
+        const char* title;
+        const char* picture;
+    } dialogs[] = {
+        {[&] { prices::showfrmdjjs(s, main()); }, "设置材料单价计算公式", "16_material_price_formula"},
+        {[&] { prices::showfrmrgjs(s, main()); }, "设置人工单价计算", "17_labour_price_tables"},
+        {[&] { prices::showfrmdfs(s, main()); }, "电风水价格计算", "18_utility_prices"},
+        {[&] { prices::showfrmyfjs(s, main()); }, "运杂费计算", "19_transport_costs"},
+    };
+    for (const auto& d : dialogs)
+        whilemodal(d.open, [&](QWidget* w) {
+            expectwhole(w);
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(d.title));
+            shoot(w, QString::fromLatin1(d.picture));
+        });
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
