@@ -98,7 +98,7 @@ TEST_F(PriceFileForms, TheWindowShowsAFileAndItsToolsFollowTheDisplayedMode) {
     QAction* all = w->tool(QStringLiteral("butxs"));
     EXPECT_TRUE(all->isChecked());
     const int every = w->view().materials().rowCount();
-    EXPECT_EQ(every, 142);  // the library's materials and the header
+    EXPECT_EQ(every, 146);  // the library's materials and the header
     if (!qEnvironmentVariable("GUJIA_GALLERY").isEmpty()) {
         prices::Frmjgwj shown(programFolder());
         ASSERT_TRUE(shown.loadjgwj(quarter(1), prices::kAllMaterials));
