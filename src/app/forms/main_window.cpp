@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QToolBar>
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
@@ -109,6 +110,10 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     pricefiles.owner = this;
     pricefiles.progress = [self = QPointer<MainWindow>(this)](int value, int maximum) {
         ui::showprogress(self ? self->progressBar() : nullptr, value, maximum);
+    };
+    pricefiles.toolbarstyle = [self = QPointer<MainWindow>(this)] {
+        const QToolBar* bar = self ? self->findChild<QToolBar*>() : nullptr;
+        return bar ? bar->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
     };
     prices::installpricefilewindows(pricefiles);
     // Handbooks, symbols and the fee dialogs of the current project window.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QToolBar>
 
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
@@ -62,6 +63,7 @@ bool showpricefile(const QString& file, int lb) {
         g_window = new Frmjgwj(g_services.programfolder);
         g_window->setAttribute(Qt::WA_DeleteOnClose);
         g_window->setprogress(g_services.progress);
+        if (g_services.toolbarstyle) g_window->bar()->setToolButtonStyle(g_services.toolbarstyle());
     }
     if (!g_window->loadjgwj(file, lb)) {
         if (made) delete g_window;

@@ -26,6 +26,9 @@ struct PriceFileWindowServices {
     QPointer<QWidget> owner;
     // The main window's progress bar: (value, maximum); value 0 resets it.
     std::function<void(int value, int maximum)> progress;
+    // The style of the main window's tool bars, which the window's own bar
+    // takes when it is made.
+    std::function<Qt::ToolButtonStyle()> toolbarstyle;
 };
 
 void installpricefilewindows(const PriceFileWindowServices& services);
