@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -180,6 +181,26 @@ TEST_F(PriceFileForms, TheWeightingDialogBuildsItsFormulaAndOffersTheResultWitho
     ASSERT_NE(prices::pricefilewindow(), nullptr);
     EXPECT_EQ(prices::pricefilewindow()->view().path(), result);
     EXPECT_EQ(prices::pricefilewindow()->view().mode(), prices::kAllMaterials);
+}
+
+TEST_F(PriceFileForms, TheWeightingToolsOpenTheDialogWithTheirCaption) {
+    // No project window: the files of 价格文件 itself.
+    makepricefile(QDir(programFolder()).filePath(QStringLiteral("价格文件/全省信息价.vxjg")), QString());
+    for (const QString& caption : {prices::kWeightedCaption, prices::kMergedCaption}) {
+        QString title;
+        QStringList names;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<prices::Frmjjg*>(QApplication::activeModalWidget());
+            if (!d) return;
+            title = d->windowTitle();
+            for (int i = 0; i < d->list()->count(); ++i) names << d->list()->item(i)->text();
+            d->reject();
+        });
+        ASSERT_TRUE(prices::commandhooks().frmjjg);
+        prices::commandhooks().frmjjg(caption);
+        EXPECT_EQ(title, caption);
+        EXPECT_EQ(names, QStringList{"全省信息价"});
+    }
 }
 
 }  // namespace
