@@ -287,7 +287,7 @@ bool PriceFileView::savemarketprice(int row, const QString& oldtext) {
         return false;
     }
     showprice(row, *price);
-    if (key(code) == key(m_owner)) showalternatives(row);
+    showalternatives(materialrow(m_owner));  // an alternative shown may quote the code
     return true;
 }
 
