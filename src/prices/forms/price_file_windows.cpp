@@ -3,18 +3,25 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QToolBar>
 
+#include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmjgwj.h"
 #include "prices/forms/frmjjg.h"
+#include "prices/forms/price_bar.h"
+#include "prices/market_prices.h"
 #include "project/forms/fortb.h"
 #include "project/window_slots.h"
 
 namespace gj::prices {
 
 namespace {
+
+// The upper tab of the resource summary.
+constexpr int kResourceTab = 4;
 
 PriceFileWindowServices g_services;
 QPointer<Frmjgwj> g_window;
@@ -39,15 +46,31 @@ bool samefile(const QString& a, const QString& b) {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath() && QFileInfo(a).exists();
 }
 
+// The project window takes the result: its price-file combo shows the
+// result's name, and the prices go to the first category of its resource
+// summary, brought up to date on the resource tab.
+void applyresult(project::ProjectSession& session, const WeightingResult& result) {
+    project::Fortb* w = project::Fortb::windowof(&session);
+    if (w) {
+        if (auto* combo = w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"))) {
+            const QSignalBlocker quiet(combo);
+            combo->setEditText(result.name);
+        }
+        if (w->sstab1(0)->currentIndex() != kResourceTab) w->switchuppertab(kResourceTab);
+        w->showfirstcategory();
+    }
+    FrmscdjChooser chooser(w, w ? w->mstj(12) : nullptr);
+    drscjg(session, result.path, chooser);
+}
+
 }  // namespace
 
-bool weightinghandover(const WeightingResult& result, WeightMode mode) {
+bool weightinghandover(const WeightingResult& result, WeightMode mode, project::ProjectSession* current) {
     // The window may show the file that was just replaced.
     if (g_window && samefile(g_window->view().path(), result.path))
         g_window->loadjgwj(result.path, g_window->view().mode());
-    if (project::ProjectSession* session = project::windowslots().current()) {
-        if (project::Fortb* w = project::Fortb::windowof(session))
-            if (auto* combo = w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"))) combo->setCurrentText(result.name);
+    if (current) {
+        applyresult(*current, result);
         return true;
     }
     if (ui::ask(modeword(mode) + QStringLiteral("价格文件成功！是否打开？")) != ui::Answer::Yes) return false;
@@ -77,7 +100,9 @@ void showweighting(const QString& caption) {
     const project::ProjectSession* session = project::windowslots().current();
     Frmjjg dialog(g_services.programfolder, session ? session->libraries.quotalibname : QString(), g_services.owner);
     dialog.setWindowTitle(caption);
-    dialog.handover = weightinghandover;
+    dialog.handover = [](const WeightingResult& result, WeightMode mode) {
+        return weightinghandover(result, mode, project::windowslots().current());
+    };
     dialog.exec();
 }
 

@@ -4,16 +4,19 @@
 // first use as a maximised child of the main window's area, closed (and its
 // file with it) when the user closes it.
 //
-// The weighting dialog hands its result over to the current project window
-// (its price-file combo ImageCombo1(1) takes the result's name and the
-// result's prices are applied to the project), or, with no project window
-// current, offers to open it in the price-file window.
+// The weighting dialog hands its result over to the current project window,
+// or, with no project window current, offers to open it in the price-file
+// window (weightinghandover).
 #include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "prices/weighted_prices.h"
+
+namespace gj::project {
+class ProjectSession;
+}
 
 namespace gj::prices {
 
@@ -42,10 +45,12 @@ Frmjgwj* pricefilewindow();
 bool showpricefile(const QString& file, int lb);
 
 // The hand-over of a weighting result: a price-file window showing the
-// replaced file shows it again; then the current project window takes it,
-// or, without one, the question (mode word) "价格文件成功！是否打开？"
+// replaced file shows it again; then the current project window takes it
+// (its price-file combo shows the result's name, and the result's prices go
+// to the first category of its resource summary, drscjg, on the resource
+// tab), or, without one, the question (mode word) "价格文件成功！是否打开？"
 // opens it in the price-file window (all materials). True closes the dialog.
-bool weightinghandover(const WeightingResult& result, WeightMode mode);
+bool weightinghandover(const WeightingResult& result, WeightMode mode, project::ProjectSession* current);
 
 // The weighting dialog with that caption, modal.
 void showweighting(const QString& caption);

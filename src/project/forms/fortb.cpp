@@ -185,11 +185,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::installsheetevents(m_session, this);
     sheet::installgridevents(*this);
     sheet::installlowertabs(*this);
-    prices::wireimagecombos(m_session, this, mstj(12), [this] {
-        if (QTreeWidget* tree = tree1(5); tree && tree->topLevelItemCount() > 0)
-            tree->setCurrentItem(tree->topLevelItem(0));
-        showresourcecategory(*this);
-    });
+    prices::wireimagecombos(m_session, this, mstj(12), [this] { showfirstcategory(); });
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -962,6 +958,12 @@ void Fortb::switchuppertab(int tab) {
     toolsowner() = m_session.slot();
     if (r.loadreport) loadselectedreport();
     if (r.reporttimer) m_timer1->start();
+}
+
+void Fortb::showfirstcategory() {
+    if (QTreeWidget* tree = tree1(5); tree && tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
+    showresourcecategory(*this);
 }
 
 void Fortb::showlowertabs(bool on) {

@@ -76,6 +76,9 @@ public:
 
     // Upper tab switch (also on a click of SSTab1(0)).
     void switchuppertab(int tab);
+    // The resource categories (Tree1(5)) select their first node and the
+    // summary grid shows its resources: where a price file's prices go.
+    void showfirstcategory();
     // The lower tabs for the current row of the current sheet.
     void settabsforrow();
     // Lays the lower pane out for the unit-price mode (lb 0 from the tab

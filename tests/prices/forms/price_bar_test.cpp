@@ -26,6 +26,8 @@
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
 #include "prices/forms/price_bar.h"
+#include "prices/forms/price_file_windows.h"
+#include "prices/weighted_prices.h"
 #include "sheet/forms/frmscdj.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
@@ -166,6 +168,34 @@ TEST_F(PriceBar, TheFeeFileComboListsTheLibrarysFeeFilesAndAsksBeforeLoading) {
     emit combo->activated(0);
     EXPECT_TRUE(test::prompts().texts().isEmpty());
     EXPECT_FALSE(s->projectdb->scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称2'")).isValid());
+}
+
+TEST_F(PriceBar, AWeightedPriceFileGoesToTheCurrentProjectWindowAndItsCombo) {
+    db::Database f;
+    f.open(home(QStringLiteral("价格文件/演示建筑装饰定额/上季信息价.vxjg")), db::OpenMode::Create);
+    f.executeScript(QStringLiteral(
+        "CREATE TABLE jgk (cjid Text(20), scdj Double);"
+        "CREATE TABLE jgsy (cjid Text(20), cjid1 Text(20), scdj Double, note Text(60));"
+        "CREATE TABLE xt (mc Text(50), yj Text(50), Version Text(10), zy Text(40));"
+        "INSERT INTO xt VALUES ('上季信息价', '演示数据', 'V2.0', '演示建筑装饰定额');"
+        "INSERT INTO jgk VALUES ('040101', 310), ('000101', 100);"));
+    f.close();
+    const auto list = prices::weightinglist(test::programFolder(), s->libraries.quotalibname);
+    ASSERT_EQ(list.names, (QStringList{QStringLiteral("上季信息价"), QStringLiteral("本季信息价")}));
+    const auto result = prices::weightpricefiles(list, QStringLiteral("jgk1+jgk2"), prices::WeightMode::Weighted);
+    ASSERT_TRUE(result.made) << result.error.toStdString();
+
+    EXPECT_TRUE(prices::weightinghandover(result, prices::WeightMode::Weighted, s.get()));
+    EXPECT_TRUE(test::prompts().texts().isEmpty());  // nothing asked with a project window
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("上季信息价加权指导价"));
+    // The first category takes the averages of both files; the sand, which
+    // only the second file has, keeps its price.
+    EXPECT_EQ(window->tree1(5)->currentItem(), window->tree1(5)->topLevelItem(0));
+    EXPECT_DOUBLE_EQ(price(QStringLiteral("040101")), 320);
+    EXPECT_DOUBLE_EQ(price(QStringLiteral("000101")), 110);
+    EXPECT_DOUBLE_EQ(price(QStringLiteral("040201")), 60);
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ TEST_F(PriceFileForms, TheWeightingDialogBuildsItsFormulaAndOffersTheResultWitho
     EXPECT_EQ(d.list()->item(0)->text(), QStringLiteral("2024年一季度信息价"));
     bool closed = false;
     QObject::connect(&d, &QDialog::accepted, [&closed] { closed = true; });
-    d.handover = prices::weightinghandover;
+    d.handover = [](const prices::WeightingResult& r, prices::WeightMode m) {
+        return prices::weightinghandover(r, m, nullptr);
+    };
     // Without a counted term OK does nothing.
     d.formula()->setText(QStringLiteral("1.2"));
     d.ok();
