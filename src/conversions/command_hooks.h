@@ -4,7 +4,7 @@
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
 // Hooks that remain, and the issue that fills each: forhs1 and frmjl1 P8;
-// frmhs and frmcgjs P9; cmdqd P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf and
+// frmhs and frmcgjs P9; cmdqd and enablerestore P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf and
 // frmtzgcl P11; showconversions N10.
 #include <functional>
 
@@ -21,6 +21,9 @@ struct CommandHooks {
     std::function<void()> frmjl1;    // 半成品智能换算, modal
     std::function<void()> frmtzgcl;  // 统一调整工程量, modal
     std::function<void(int index)> cmdqd;  // Fortb.cmdqd(index); 1 cancels the conversions
+    // Fortb.cmdqd(8), the restore of the audited items, enabled by the audit
+    // (开始审查); P10 fills it with the button's enabling.
+    std::function<void(bool enabled)> enablerestore;
     // The conversion options of the selected quota item in the conversion
     // panel (grid 7), on a move of that grid's cursor.
     std::function<void()> showconversions;

@@ -78,7 +78,14 @@ TEST_F(MainWindowLoadTest, OpensTheShippedSupplementLibrary) {
         EXPECT_TRUE(db.hasColumn("cjsyb", col)) << col;
     for (const char* col : {"id", "cjid", "mc", "xhgg", "dw", "dedj", "scdj", "cj", "cjlb", "sybh"})
         EXPECT_TRUE(db.hasColumn("cjb", col)) << col;
-    EXPECT_EQ(db.scalar("select count(*) from cjb").toInt(), 0);
+    // Shipped with a chapter per class (materials on three levels) and only
+    // demonstration materials, each filed in a chapter of the tree.
+    EXPECT_EQ(db.scalar("select count(*) from cjsyb where NodeId = 3").toInt(), 4);
+    EXPECT_EQ(db.scalar("select group_concat(lb) from (select lb from cjsyb where NodeId = 1 order by id)").toString(),
+              QStringLiteral("1,2,3,5,6"));
+    EXPECT_GT(db.scalar("select count(*) from cjb").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from cjb where cj <> '演示数据' or cj is null").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from cjb where sybh not in (select sybid from cjsyb)").toInt(), 0);
     // It stays open and writable until shutdown.
     db.execute("insert into cjb (cjid, mc, dedj, cjlb, sybh) values (?, ?, ?, ?, ?)",
                {"B0001", "补充材料", 12.5, 2, "0002"});

@@ -1,5 +1,6 @@
 -- The user's supplementary-materials library: materials that no quota
--- library holds, shared by every project. Shipped empty; the user fills it.
+-- library holds, shared by every project. Shipped with a chapter tree and a
+-- few demonstration materials (02_chapters.sql).
 
 -- Chapters, one row per tree node, read in table order.
 CREATE TABLE "cjsyb" (

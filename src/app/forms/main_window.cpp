@@ -47,6 +47,7 @@
 #include "platform/ui/progress_bar.h"
 #include "project/forms/fortb.h"
 #include "prices/forms/frmjg.h"
+#include "prices/forms/frmbcjg.h"
 #include "prices/forms/price_file_windows.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
@@ -116,6 +117,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         return bar ? bar->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
     };
     prices::installpricefilewindows(pricefiles);
+    // The user's supplementary materials (menu 用户补充材料维护).
+    prices::installusermaterialswindow(this);
     // Handbooks, symbols and the fee dialogs of the current project window.
     libraries::installhandbookwindows(programFolder);
     libraries::installfeedialogs();

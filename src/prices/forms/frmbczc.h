@@ -1,10 +1,12 @@
 #pragma once
-// The add dialog Frmbczc (增加主材 / 增加设备): code, type, name, unit,
-// quantity and the two prices, filled by the caller (prices/material_add.h);
-// OK adds the material or equipment as a row of its own below the cursor.
+// The add dialog Frmbczc (增加主材 / 增加设备 with an empty tag, 插入材料 with
+// tag "1"): code, type, name, unit, quantity, the two prices and the supply
+// or equipment category, filled by the caller (prices/material_add.h); OK
+// adds the resource, 保存到库 keeps it in the user's library.
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace gj::project {
@@ -25,6 +27,10 @@ public:
     // OK (cmdqd(0)): refused while a box is missing (the dialog stays),
     // else the row is added and the dialog closes.
     void ok();
+    // 保存到库(&S) (cmdqd(2)): the dialog stays open.
+    void savetolibrary();
+    // The type chosen (also when the dialog loads).
+    void typechosen(const QString& type);
 
 private:
     project::ProjectSession& m_session;
@@ -36,6 +42,10 @@ private:
     QLineEdit* m_market = nullptr;   // Text1(3)
     QLineEdit* m_quantity = nullptr; // Text1(4)
     QComboBox* m_unit = nullptr;     // Combo1(1)
+    QComboBox* m_supply = nullptr;   // Combo1(2)
+    QLabel* m_supplylabel = nullptr; // Label1(6)
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setentry(const MaterialEntry& e);
 };
 
 }  // namespace gj::prices
