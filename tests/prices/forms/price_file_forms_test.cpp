@@ -205,5 +205,33 @@ TEST_F(PriceFileForms, TheWeightingToolsOpenTheDialogWithTheirCaption) {
     }
 }
 
+TEST_F(PriceFileForms, TheShippedQuartersMergeIntoAGuidePriceTheWindowShows) {
+    const QString shipped = dataBuild() + QStringLiteral("/价格文件/") + kDemoLibrary;
+    const QStringList names = QDir(shipped).entryList({QStringLiteral("*.vxjg")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 2);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& n : names) ASSERT_TRUE(QFile::copy(shipped + QLatin1Char('/') + n, folder + QLatin1Char('/') + n));
+    const auto list = prices::weightinglist(programFolder(), kDemoLibrary);
+    ASSERT_EQ(list.names.size(), 2);
+    const auto result = prices::weightpricefiles(list, QStringLiteral("jgk1+jgk2"), prices::WeightMode::Merged);
+    ASSERT_TRUE(result.made) << result.error.toStdString();
+    EXPECT_TRUE(result.name.endsWith(QStringLiteral("合并指导价")));
+    ASSERT_TRUE(prices::showpricefile(result.path, prices::kChangedPricesOnly));
+    prices::Frmjgwj* w = prices::pricefilewindow();
+    ASSERT_NE(w, nullptr);
+    // Guide prices differ from the library's quota prices, and the first
+    // quarter's alternatives came along.
+    EXPECT_GT(w->view().materials().rowCount(), 10);
+    EXPECT_TRUE(prompts().texts().isEmpty());
+    EXPECT_EQ(rowsof(result.path, QStringLiteral("SELECT count(*) FROM jgsy")),
+              rowsof(folder + QLatin1Char('/') + names.first(), QStringLiteral("SELECT count(*) FROM jgsy")));
+    if (!qEnvironmentVariable("GUJIA_GALLERY").isEmpty()) {
+        prices::Frmjgwj shown(programFolder());
+        ASSERT_TRUE(shown.loadjgwj(result.path, prices::kChangedPricesOnly));
+        picture(&shown, QStringLiteral("p4_merged_guide_prices"), QSize(1100, 560));
+    }
+}
+
 }  // namespace
 }  // namespace gj::test
