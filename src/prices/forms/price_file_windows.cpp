@@ -100,8 +100,11 @@ void showweighting(const QString& caption) {
     const project::ProjectSession* session = project::windowslots().current();
     Frmjjg dialog(g_services.programfolder, session ? session->libraries.quotalibname : QString(), g_services.owner);
     dialog.setWindowTitle(caption);
-    dialog.handover = [](const WeightingResult& result, WeightMode mode) {
-        return weightinghandover(result, mode, project::windowslots().current());
+    dialog.handover = [&dialog](const WeightingResult& result, WeightMode mode) {
+        project::ProjectSession* current = project::windowslots().current();
+        // The dialog closes before the project takes the prices.
+        if (current) dialog.hide();
+        return weightinghandover(result, mode, current);
     };
     dialog.exec();
 }
