@@ -53,6 +53,7 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
+#include "prices/forms/audit_panel.h"
 #include "prices/forms/price_bar.h"
 #include "prices/forms/resource_lookup_bar.h"
 #include "sheet/forms/frmsetl.h"
@@ -664,10 +665,9 @@ QWidget* Fortb::buildauditpage() {
     auto* l = new QHBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(makegrid(17, page), 1);
-    auto* range = new QComboBox(page);
-    range->setObjectName(indexed("Combo1", 2));
+    // The audit's conditions (scope Combo1(2), limits, analysis boxes).
     auto* side = new QVBoxLayout;
-    side->addWidget(range);
+    side->addWidget(new prices::AuditPanel(page));
     side->addStretch(1);
     l->addLayout(side);
     l->addWidget(makepanel(8, page));
