@@ -1,13 +1,24 @@
 #include "prices/price_list.h"
 
-#include <QSet>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
+#include "calc/price_row.h"
 #include "libraries/quota_library.h"
+#include "platform/common/program_state.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "prices/resource_summary.h"
+#include "sheet/code_entry.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_insert.h"
 
 namespace gj::prices {
 
@@ -226,54 +237,225 @@ void addtopricelist(project::ProjectSession& s, const QString& code, db::Databas
     tx.commit();
 }
 
-QString resourcecode(project::ProjectSession& s, const QString& base, const QString& name, double price,
+QString resourcecode(project::ProjectSession& s, const QString& code, const QString& name, double price,
                      qint64 rowid) {
-    if (!s.projectdb || !s.projectdb->isOpen()) return base;
+    if (!s.projectdb || !s.projectdb->isOpen()) return code;
     db::Database& d = *s.projectdb;
-    // Codes of this base in use by other rows, with their name and price.
-    const QString pattern = db::likeStartsWith(base + QLatin1Char('-'));
-    db::Recordset r = d.query(QStringLiteral("SELECT cjid, mc, scdj FROM hlb WHERE (cjid = ? OR cjid LIKE ? ESCAPE '\\') "
-                                             "AND id <> ?"),
-                              {base, pattern, rowid});
-    QSet<QString> used;
-    for (; !r.eof(); r.moveNext()) {
-        const QString code = r.text(QStringLiteral("cjid"));
-        if (r.text(QStringLiteral("mc")) == name && qAbs(r.number(QStringLiteral("scdj")) - price) < 0.005) return code;
-        used.insert(code.toLower());
+    const QString others = rowid != 0 ? QStringLiteral(" AND id <> ?") : QString();
+    QVariantList same = {name, price};
+    if (rowid != 0) same << rowid;
+    const QString samename = QStringLiteral("SELECT cjid, mc FROM hlb WHERE mc = ? AND abs(coalesce(scdj, 0) - ?) < 0.005");
+    // 1. A record of another item with this name and price under a
+    // variant (or under this very code) lends its code.
+    db::Recordset first = d.query(samename + others + QStringLiteral(" ORDER BY stid LIMIT 1"), same);
+    if (!first.eof()) {
+        const QString found = first.text(QStringLiteral("cjid"));
+        if (first.text(QStringLiteral("mc")) == name &&
+            (found.contains(QLatin1Char('-')) || found.compare(code, Qt::CaseInsensitive) == 0))
+            return found;
     }
-    if (!used.contains(base.toLower())) return base;
-    for (int n = 1;; ++n) {
-        const QString code = base + QLatin1Char('-') + QString::number(n);
-        if (!used.contains(code.toLower())) return code;
+    // 2. A plain code no other item uses stays.
+    if (!code.contains(QLatin1Char('-'))) {
+        QVariantList used = {code};
+        if (rowid != 0) used << rowid;
+        if (!d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE cjid = ?") + others + QStringLiteral(" LIMIT 1"), used)
+                 .isValid())
+            return code;
     }
+    // The summary no longer shows the resources as they are.
+    s.recalcflags[0] = true;
+    s.recalcflags[2] = true;
+    // 3. A variant asked for: the last code of this name and price.
+    if (code.contains(QLatin1Char('-'))) {
+        db::Recordset r = d.query(samename + others + QStringLiteral(" ORDER BY cjid DESC LIMIT 1"), same);
+        if (!r.eof()) return r.text(QStringLiteral("cjid"));
+    }
+    // 4. A new variant: the base, "-" and one more than the largest number
+    // in use after it (codes that merely begin with the base are others').
+    const QString base = code.section(QLatin1Char('-'), 0, 0);
+    const QRegularExpression variant(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("-(\\d+)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    qint64 last = 0;
+    for (db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),
+                                   {db::likeStartsWith(base + QLatin1Char('-'))});
+         !r.eof(); r.moveNext()) {
+        const QRegularExpressionMatch m = variant.match(r.text(QStringLiteral("cjid")));
+        if (m.hasMatch()) last = std::max(last, m.captured(1).toLongLong());
+    }
+    return base + QLatin1Char('-') + QString::number(last + 1);
 }
+
+namespace {
+
+// The main-material rows of setmainmaterial.
+struct MainMaterial {
+    QString code, unit, name;
+    double shl = 0;
+    qint64 stid = 0;
+};
+
+// The market price a new main-material row of `code` takes: the last
+// record of another item with a price, else of a variant of the code, else
+// the user's supplementary library entry of that code and name.
+std::optional<std::pair<double, double>> mainmaterialprice(db::Database& d, const MainMaterial& m, qint64 row) {
+    for (const QString& where : {QStringLiteral("cjid = ?"), QStringLiteral("cjid LIKE ? ESCAPE '\\'")}) {
+        const QString key = where.startsWith(QLatin1String("cjid =")) ? m.code : db::likeStartsWith(m.code + QLatin1Char('-'));
+        db::Recordset r = d.query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE ") + where +
+                                      QStringLiteral(" AND id <> ? AND coalesce(scdj, 0) <> 0 ORDER BY stid DESC LIMIT 1"),
+                                  {key, row});
+        if (!r.eof()) return std::make_pair(r.number(QStringLiteral("dedj")), r.number(QStringLiteral("scdj")));
+    }
+    db::Database* user = common::programstate().supplementdb.get();
+    if (user && user->isOpen() && user->hasTable(QStringLiteral("cjb"))) {
+        db::Recordset r = user->query(QStringLiteral("SELECT dedj, scdj FROM cjb WHERE cjid = ? AND mc = ? ORDER BY rowid LIMIT 1"),
+                                      {m.code, m.name});
+        if (!r.eof()) return std::make_pair(r.number(QStringLiteral("dedj")), r.number(QStringLiteral("scdj")));
+    }
+    return std::nullopt;
+}
+
+// The size and type (规格) the library's zck table gives the main material
+// `code` of quota `deid`; empty without one.
+QString mainmaterialsize(project::ProjectSession& s, const QVariant& deid, const QString& code) {
+    db::Database* lib = s.libraries.quotalibdb.get();
+    if (!s.libraries.featureflags[6] || !lib || !lib->isOpen() || !lib->hasTable(QStringLiteral("zck"))) return {};
+    return lib->scalar(QStringLiteral("SELECT XHGG FROM zck WHERE zmid = ? AND clh = ? LIMIT 1"), {deid, code})
+        .toString()
+        .trimmed();
+}
+
+bool on(const project::ProjectSession& s, int option) {
+    return option >= 0 && option < int(s.optionflags.size()) && s.optionflags[size_t(option)] == -1;
+}
+
+}  // namespace
 
 int setmainmaterial(project::ProjectSession& s, qint64 rowid) {
     if (!s.projectdb || !s.projectdb->isOpen()) return 0;
-    db::Database* lib = s.libraries.mainmatlibdb.get();
-    if (!lib || !lib->isOpen()) return 0;
+    grid::GridData* g = s.window.mstj(s.cursheet);
+    if (!g) return 0;
     db::Database& d = *s.projectdb;
-    const int kind = s.libraries.mainmatlibkind;
-    QString sql;
-    if (kind == 0 && lib->hasTable(QStringLiteral("zcb")))
-        sql = QStringLiteral("SELECT bm AS code, xhgg AS model, dj AS price FROM zcb WHERE mc = ? LIMIT 1");
-    else if (kind == 1 && lib->hasTable(QStringLiteral("ZCDM")) && lib->hasTable(QStringLiteral("ZCDJ")))
-        sql = QStringLiteral("SELECT ZCDM.CLH AS code, '' AS model, ZCDJ.YSJ AS price FROM ZCDM INNER JOIN ZCDJ "
-                             "ON ZCDJ.CLH = ZCDM.CLH WHERE ZCDM.CLM = ? LIMIT 1");
-    if (sql.isEmpty()) return 0;
-    int changed = 0;
-    db::Transaction tx(d);
-    for (db::Recordset h = d.query(QStringLiteral("SELECT stid, mc FROM hlb WHERE id = ? AND cjlb IN (5, 6)"), {rowid});
-         !h.eof(); h.moveNext()) {
-        db::Recordset m = lib->query(sql, {h.text(QStringLiteral("mc"))});
-        if (m.eof()) continue;
-        d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, xhgg = ?, dedj = ?, scdj = ? WHERE stid = ?"),
-                  {m.text(QStringLiteral("code")), m.text(QStringLiteral("model")), m.number(QStringLiteral("price")),
-                   m.number(QStringLiteral("price")), h.field(0)});
-        ++changed;
+    const int itemrow = g->currentRow();
+    QList<int> added;  // grid rows of the new rows, to take back on a failure
+    int made = 0;
+    try {
+        db::Transaction t(d);
+        // 1. The item.
+        QVariant deid = 0;
+        QString unit;
+        double quantity = 1;
+        if (db::Recordset r = d.query(QStringLiteral("SELECT deid, dw, gcl FROM tjb WHERE id = ?"), {rowid}); !r.eof()) {
+            deid = r.field(QStringLiteral("deid"));
+            unit = r.text(QStringLiteral("dw"));
+            quantity = r.number(QStringLiteral("gcl"));
+        }
+        QString rest = unit;
+        double f = common::unitfactor(rest);
+        const bool hasfactor = rest != unit && f != 0;
+        if (f == 0) f = 1;
+        const QString factortext = num::plainText(f);
+        // 2. Each main material and piece of equipment.
+        QList<MainMaterial> materials;
+        for (db::Recordset h = d.query(QStringLiteral("SELECT stid, cjid, dw, shl, mc FROM hlb WHERE id = ? AND cjlb IN (5, 6) "
+                                                      "ORDER BY stid"),
+                                       {rowid});
+             !h.eof(); h.moveNext())
+            materials.append({h.text(QStringLiteral("cjid")), h.text(QStringLiteral("dw")), h.text(QStringLiteral("mc")),
+                              h.number(QStringLiteral("shl")), h.field(QStringLiteral("stid")).toLongLong()});
+        for (const MainMaterial& m : materials) {
+            // 2.1 A row of its own below the item; a refused insertion
+            // leaves the material in the item.
+            const int gridrow = sheet::insertrow(s, sheet::kKindMaterial, s.cursheet);
+            if (gridrow <= 0) continue;
+            added.append(gridrow);
+            const qint64 n = s.currowid;
+            QString code = m.code;
+            const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, 4, s.cursheet, code, false);
+            if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
+            if (filled.outcome != sheet::CodeEntryOutcome::Filled) {
+                // A code the quota library does not list: the row goes again
+                // and the material stays in the item.
+                d.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {n});
+                d.execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {n});
+                g->removeRows(gridrow, 1);
+                added.removeLast();
+                g->setCurrentCell(gridrow - 1, std::max(g->currentCol(), 0));
+                continue;
+            }
+            // The item's record now stands as this row: it counts as no
+            // other item's use of the code.
+            d.execute(QStringLiteral("DELETE FROM hlb WHERE stid = ?"), {m.stid});
+            // 2.2 Its size and type.
+            const QString size = mainmaterialsize(s, deid, m.code);
+            if (!size.isEmpty())
+                d.execute(QStringLiteral("UPDATE hlb SET mc = ? WHERE id = ? AND cjid = ?"), {size, n, m.code});
+            // 2.3 Its price, and the code for that price.
+            QString newcode;
+            if (const auto price = mainmaterialprice(d, m, n)) {
+                d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE id = ? AND cjid = ?"),
+                          {price->first, price->second, n, m.code});
+                newcode = resourcecode(s, m.code, m.name, price->second, n);
+                d.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ? AND cjid = ?"), {newcode, n, m.code});
+            }
+            // 2.4 Its quantity.
+            const double p = f * quantity;
+            const QString ptext = num::plainText(p);
+            QString formula;
+            double q = 0, sh = 0;
+            if (hasfactor && m.unit.startsWith(factortext)) {
+                formula = QStringLiteral("(") + ptext + QStringLiteral(")/") + factortext;
+                q = p / f;
+                sh = m.shl / f;
+            } else if (on(s, 4)) {
+                const double c = m.shl / f;
+                QString ctext = num::plainText(c);
+                if (ctext.startsWith(QLatin1Char('.'))) ctext.prepend(QLatin1Char('0'));
+                formula = ptext + QLatin1Char('*') + ctext;
+                q = c * p;
+                sh = 1;
+            } else {
+                formula = ptext + QStringLiteral("*1");
+                q = p;
+                sh = m.shl / f;
+            }
+            // 2.5 The row.
+            QList<QPair<QString, QVariant>> fields = {{QStringLiteral("jsgs"), formula},
+                                                      {QStringLiteral("gcl"), q},
+                                                      {QStringLiteral("sh"), sh},
+                                                      {QStringLiteral("tz"), QString::number(rowid)}};
+            if (!size.isEmpty()) fields.append({QStringLiteral("mc"), size});
+            if (!newcode.isEmpty()) fields.append({QStringLiteral("deh"), newcode});
+            QStringList sets;
+            QVariantList values;
+            for (const auto& [field, value] : fields) {
+                sets << field + QStringLiteral(" = ?");
+                values << value;
+            }
+            d.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
+                      values + QVariantList{n});
+            d.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {q, n});
+            calc::pricerow(s, *g, g->currentRow(), 1);
+            ++made;
+        }
+        // 3. The item again, without the materials that now stand on rows.
+        g->setCurrentCell(itemrow, std::max(g->currentCol(), 0));
+        s.currowid = rowid;
+        if (itemrow >= 0) calc::pricerow(s, *g, itemrow, 1);
+        t.commit();
+    } catch (const db::DbError& e) {
+        // The rows shown for the new records go with them.
+        for (auto it = added.crbegin(); it != added.crend(); ++it)
+            if (*it < g->rowCount()) g->removeRows(*it, 1);
+        if (itemrow >= 0 && itemrow < g->rowCount()) {
+            g->setCurrentCell(itemrow, std::max(g->currentCol(), 0));
+            int r = itemrow;
+            sheet::refreshrow(s, *g, r, rowid);
+        }
+        s.currowid = rowid;
+        ui::tell(kMainMaterialsFailed + e.message(), ui::Style::Exclamation);
+        return 0;
     }
-    tx.commit();
-    return changed;
+    return made;
 }
 
 }  // namespace gj::prices

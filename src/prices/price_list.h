@@ -43,18 +43,38 @@ void addtopricelist(project::ProjectSession& session, const QString& code, int s
 // the session's own database: this project, then the quota library.
 void addtopricelist(project::ProjectSession& session, const QString& code, db::Database* source);
 
-// The code to use in hlb for a resource typed by name and market price: a
-// code of the project's resources (base, or base "-" n) with that name and
-// price, else the first free variant base "-" n (n from 1). The row
-// `rowid` itself does not count as a user of a code. No other effect.
-QString resourcecode(project::ProjectSession& session, const QString& base, const QString& name, double price,
+// resourcecode(code, name, price, rowid): the code under which item
+// `rowid` (0: none) keeps a resource of that name and market price:
+//  1. the code of the first record of another item with that name (case
+//     counts) and price when it is a variant (base "-" n) or `code` itself;
+//  2. `code` itself when it is no variant and no other item uses it;
+//  3. for a variant asked for, the last code (in code order) of the records
+//     of other items with that name and price;
+//  4. else a new variant: the base, "-" and one more than the largest
+//     number after "base-" in use (only "base-" digits count: a code that
+//     merely begins with the base is another resource's).
+// Steps 3 and 4 mark the resource summary stale (recalcflags 0 and 2).
+QString resourcecode(project::ProjectSession& session, const QString& code, const QString& name, double price,
                      qint64 rowid);
 
-// The main-material and equipment records (cjlb 5 and 6) of item `rowid`
-// whose name is found in the window's main-material library (zcb of a
-// kind-0 library, ZCDM/ZCDJ of a kind-1 library) take that record's code,
-// model (规格) and price (dedj and scdj). Records not found stay.
-// Returns how many records changed.
+inline const QString kMainMaterialsFailed = QStringLiteral("主材未能列出，本子目未作修改：");
+
+// setmainmaterial(rowid): the main materials and equipment (cjlb 5 and 6)
+// of quota item `rowid`, just entered at the cursor of the current sheet,
+// become 主材 rows of their own below it, in record order: each inserted
+// (insertrow kind 4) and filled from its code (fillrowfromcode kind 4);
+// its name the size and type the library's zck table gives for the quota
+// and code; its prices from the last record of another item with that code
+// and a price, else of a variant of the code, else the user's
+// supplementary library (code and name), with the code resourcecode gives
+// for that price; quantity and formula by the item's unit factor f and
+// quantity (option 4 counts the consumption into the quantity, else into
+// sh); tz the item. Each row is priced. Then the item is current again,
+// loses the records that now stand as rows and is priced. A resource whose
+// row is refused or whose code the library does not list stays in the
+// item. Returns how many rows were made. One transaction: a database
+// failure takes the rows back, is told (kMainMaterialsFailed and the
+// reason) and gives 0.
 int setmainmaterial(project::ProjectSession& session, qint64 rowid);
 
 }  // namespace gj::prices

@@ -97,17 +97,25 @@ bool savemixgrid(project::ProjectSession& session) {
     db::Database& db = *session.projectdb;
     try {
         db::Transaction t(db);
-        db.execute(QStringLiteral("UPDATE hlb SET scdj = ? WHERE cjid = ?"), {price, mix});
-        db.execute(QStringLiteral("UPDATE cjb SET scdj = ? WHERE cjid = ?"), {price, mix});
         db.execute(QStringLiteral("DELETE FROM cjphb WHERE phid = ?"), {mix});
-        db.execute(QStringLiteral("DELETE FROM cjhlb WHERE id = ? AND cjid1 = ?"), {session.currowid, mix});
-        for (const Part& p : parts) {
+        for (const Part& p : parts)
             db.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, ?, ?)"), {mix, p.code, p.amount});
-            if (session.currowid > 0)
+        // An item's own copy of the composition, which the mix grid shows
+        // first, follows the grid too; no copy is made where there is none.
+        const bool owncopy =
+            session.currowid > 0 &&
+            db.scalar(QStringLiteral("SELECT 1 FROM cjhlb WHERE id = ? AND cjid1 = ? LIMIT 1"), {session.currowid, mix})
+                .isValid();
+        if (owncopy) {
+            db.execute(QStringLiteral("DELETE FROM cjhlb WHERE id = ? AND cjid1 = ?"), {session.currowid, mix});
+            for (const Part& p : parts)
                 db.execute(QStringLiteral("INSERT INTO cjhlb (id, cjid1, cjid, mc, dw, dedj, scdj, shl, xhgg) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {session.currowid, mix, p.code, p.name, p.unit, p.dedj, p.scdj, p.amount, p.size});
         }
+        // The price as every market price is written: items, summary and
+        // price list, the users marked for repricing (told when refused).
+        if (!savescdj(session, QStringLiteral("scdj"), mix, price)) return false;
         t.commit();
     } catch (const db::DbError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);
@@ -117,7 +125,6 @@ bool savemixgrid(project::ProjectSession& session) {
         lines->setText(line, 5, num::format(price, QStringLiteral("0.00")));
         lines->setBold({line, 5, line, 5}, true);
     }
-    session.pricesdirty = true;
     return true;
 }
 

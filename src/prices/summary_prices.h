@@ -22,13 +22,14 @@ void pricediffrow(project::ProjectSession& session, int row);
 // (mstj(4), code in column 0) takes the composition shown in the mix grid
 // (mstj(5), laid out as showcomposition fills it: code in column 0, name 1,
 // size and type 2, unit 3, quota price 4, market price 5, amount 6): its
-// price, the sum of amount × price (compositeprice; cells that are no number
-// add nothing), goes into column 5 of the composition line (bold), into the
-// price list (cjb.scdj) and into scdj of every hlb record of the mix; the
-// mix's proportions (cjphb) and the current item's own copy of them (cjhlb
-// of currowid) are replaced by the grid's lines with a code. One
-// transaction; false (told) when the database refuses, or when there is no
-// mix line.
+// proportions (cjphb) become the grid's lines with a code (an empty grid
+// empties them), its market price the sum of amount x price at "0.00"
+// (compositeprice; cells that are no number add nothing), stored through
+// savescdj (items' records, summary, price list, users marked for
+// repricing) and shown bold in column 5 of the composition line. An item's
+// own copy of the composition (cjhlb of currowid), where one exists, is
+// rewritten from the grid as well; none is made. One transaction; false
+// (told) when the database refuses, or when there is no mix line.
 bool savemixgrid(project::ProjectSession& session);
 
 }  // namespace gj::prices

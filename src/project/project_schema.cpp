@@ -146,7 +146,9 @@ QList<SchemaTable> buildSchema() {
     // Price list, mixes, unit tree.
     {
         SchemaTable t = table(QStringLiteral("cjb"), priceListColumns());
+        // One row a code: inserting a listed code fails and changes nothing.
         t.indexes = {{QStringLiteral("cjid")}};
+        t.uniqueindexes = {{QStringLiteral("cjid")}};
         s.append(t);
     }
     s.append(table(QStringLiteral("cjphb"), {T("phid", 50), T("cjid", 50), D("sl")}));
@@ -307,13 +309,29 @@ QList<db::ColumnDef> defsUpTo(const SchemaTable& t) {
 
 // CREATE INDEX for each index of the table, named after the table and its
 // columns; an index that exists is left alone.
-void createIndexes(db::Database& db, const SchemaTable& t) {
-    for (const QStringList& cols : t.indexes) {
-        QStringList quoted;
-        for (const QString& c : cols) quoted << db::quoteIdentifier(c);
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(db::quoteIdentifier(t.name + QStringLiteral("_") + cols.join(QLatin1Char('_'))),
-                            db::quoteIdentifier(t.name), quoted.join(QLatin1Char(','))));
+void createIndex(db::Database& db, const SchemaTable& t, const QStringList& cols, bool unique) {
+    QStringList quoted;
+    for (const QString& c : cols) quoted << db::quoteIdentifier(c);
+    const QString name = t.name + QStringLiteral("_") + cols.join(QLatin1Char('_')) +
+                         (unique ? QStringLiteral("_unique") : QString());
+    db.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), db::quoteIdentifier(name),
+                        db::quoteIdentifier(t.name), quoted.join(QLatin1Char(','))));
+}
+
+// With `keepgoing`, a unique index the rows already break is left out (an
+// older file keeps working as it did) and the others are made.
+void createIndexes(db::Database& db, const SchemaTable& t, bool keepgoing = false) {
+    for (const QStringList& cols : t.indexes) createIndex(db, t, cols, false);
+    for (const QStringList& cols : t.uniqueindexes) {
+        if (!keepgoing) {
+            createIndex(db, t, cols, true);
+            continue;
+        }
+        try {
+            createIndex(db, t, cols, true);
+        } catch (const db::DbError&) {
+        }
     }
 }
 
@@ -463,8 +481,8 @@ QList<SchemaStep> upgradeprojectdatabase(db::Database& db) {
 void ensureprojectindexes(db::Database& db) {
     try {
         for (const auto& t : projectschema()) {
-            if (t.indexes.isEmpty() || !db.hasTable(t.name)) continue;
-            createIndexes(db, t);
+            if ((t.indexes.isEmpty() && t.uniqueindexes.isEmpty()) || !db.hasTable(t.name)) continue;
+            createIndexes(db, t, true);
         }
         // Names an earlier build gave to the same indexes.
         for (const char* old : {"gj_tjb_id", "gj_tjb_dwxs", "gj_hlb_id", "tjb_dwxs", "hlb_id", "tjb_glid_bg_lbid_syid"})

@@ -46,6 +46,9 @@ struct SchemaTable {
     QList<QVariantList> seedRows;
     // Indexes made with the table, each the columns it covers in order.
     QList<QStringList> indexes;
+    // Unique indexes likewise. A file made before one was added gets it when
+    // it is opened, unless its rows already break it.
+    QList<QStringList> uniqueindexes;
 
     const SchemaColumn* column(const QString& name) const;  // any case
     QStringList columnNames() const;

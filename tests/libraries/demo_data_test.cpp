@@ -199,13 +199,17 @@ TEST_F(DemoData, BaseCostsAndMixPricesEqualTheirCompositions) {
         name[c] = rs.text(QStringLiteral("mc"));
         EXPECT_EQ(rs.number(QStringLiteral("scdj")), price[c]);
     }
+    // The mixes whose price holds more than their listed components on
+    // purpose (a waterproofing powder the library does not list), so that
+    // bringing them into a project leaves a balance.
+    const QHash<QString, double> balanced = {{QStringLiteral("402010"), 60.50}};
     int composed = 0;
     for (const QString& phid : column(*dde, QStringLiteral("select distinct phid from cjphb"))) {
         double sum = 0;
         for (auto rs = dde->query(QStringLiteral("select cjid, sl from cjphb where phid=?"), {phid}); !rs.eof();
              rs.moveNext())
             sum += rs.number(QStringLiteral("sl")) * price.value(rs.text(QStringLiteral("cjid")));
-        EXPECT_DOUBLE_EQ(price.value(phid), gj::num::roundHalfAway(sum, 2)) << phid.toStdString();
+        EXPECT_DOUBLE_EQ(price.value(phid), gj::num::roundHalfAway(sum + balanced.value(phid), 2)) << phid.toStdString();
         EXPECT_TRUE(cls.value(phid) == 3 || cls.value(phid) == 4) << phid.toStdString();
         ++composed;
     }

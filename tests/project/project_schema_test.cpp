@@ -172,6 +172,23 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
                     .contains("tjb_dwxs_glid_bg_syid"));
 }
 
+TEST_F(NewProject, ThePriceListHoldsACodeOnceWhereTheFileAllows) {
+    d.execute("INSERT INTO cjb (cjid, mc) VALUES ('020101', '水泥')");
+    EXPECT_THROW(d.execute("INSERT INTO cjb (cjid, mc) VALUES ('020101', '水泥')"), db::DbError);
+    // An older file whose price list already repeats a code opens as it
+    // was, with its other indexes made.
+    d.execute("DROP INDEX cjb_cjid_unique");
+    d.execute("DROP INDEX hlb_cjid");
+    d.execute("INSERT INTO cjb (cjid, mc) VALUES ('020101', '水泥')");
+    project::ensureprojectindexes(d);
+    EXPECT_EQ(rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'hlb_cjid'"), 1);
+    EXPECT_EQ(rowCount(d, "SELECT count(*) FROM cjb WHERE cjid = '020101'"), 2);
+    // Once the repetition is gone the next opening makes the index.
+    d.execute("DELETE FROM cjb WHERE rowid = (SELECT max(rowid) FROM cjb)");
+    project::ensureprojectindexes(d);
+    EXPECT_EQ(rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'cjb_cjid_unique'"), 1);
+}
+
 TEST_F(NewProject, ASecondCreationIsRefused) {
     EXPECT_THROW(project::createprojectdatabase(d), project::ProjectError);
     EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);

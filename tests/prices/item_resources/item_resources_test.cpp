@@ -200,6 +200,19 @@ TEST_F(PutResource, AMixNamesTheItemAndComesWithItsComposition) {
     EXPECT_EQ(field(kItem, "mc").toString(), QStringLiteral("砖基础 水泥砂浆M5.0 换水泥砂浆 M5.0"));
 }
 
+TEST_F(PutResource, TheDemoWaterproofMortarBringsTheBalanceOfItsLibraryPrice) {
+    enterbrickwork();
+    pick("402001");
+    double market = 0;
+    ASSERT_TRUE(put(kPutReplace, "402010", "防水砂浆", 422.15, 422.15, 4, &market));
+    // Its cement, sand and water come to 361.65; the library prices it at
+    // 422.15, so the project's composition balances it with 60.50.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT group_concat(cjid || '*' || sl, ' ') FROM cjphb WHERE phid = '402010'"))
+                  .toString(),
+              QStringLiteral("020102*550.0 020201*0.94 020501*0.3 phbtz*60.5"));
+    EXPECT_DOUBLE_EQ(record(kItem, "402010").number(QStringLiteral("scdj")), 422.15);
+}
+
 TEST_F(PutResource, AResourceRowTakesCodeKindNameAndUnit) {
     row(300, 1, 3, kBill, 9, QStringLiteral("材料"), QStringLiteral("标准砖"));
     d().execute(QStringLiteral("UPDATE tjb SET deh = '020401', dw = '千块', gcl = 2, delb = 4 WHERE id = 300"));

@@ -110,23 +110,104 @@ TEST_F(PriceList, ResourceCodeReusesAnEqualResourceElseTheNextFreeVariant) {
     EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("zcb9"), QStringLiteral("x"), 1, 0), QStringLiteral("zcb9"));
 }
 
-TEST_F(PriceList, MainMaterialsTakeTheLibrarysCodeModelAndPrice) {
-    auto mm = std::make_unique<db::Database>();
-    mm->open(tempDir() + QStringLiteral("/m.zck"), db::OpenMode::Create);
-    mm->executeScript(QStringLiteral("CREATE TABLE zcb (bm Text(20), mc Text(100), xhgg Text(100), dw Text(20), dj Double);"
-                                     "INSERT INTO zcb VALUES ('510001', '成品木门', '实木复合', 'm2', 680);"));
-    s->libraries.mainmatlibdb = std::move(mm);
-    s->libraries.mainmatlibkind = 0;
-    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, dedj, scdj, shl, cjlb) VALUES (5, 'X1', '成品木门', 0, 0, 1, 5)"));
-    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, dedj, scdj, shl, cjlb) VALUES (5, 'X2', '无此材料', 0, 0, 1, 5)"));
-    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, dedj, scdj, shl, cjlb) VALUES (6, 'X3', '成品木门', 0, 0, 1, 5)"));
-    EXPECT_EQ(prices::setmainmaterial(*s, 5), 1);
-    db::Recordset r = d().query(QStringLiteral("SELECT cjid, xhgg, scdj FROM hlb WHERE id = 5 AND mc = '成品木门'"));
-    EXPECT_EQ(r.text(QStringLiteral("cjid")), QStringLiteral("510001"));
-    EXPECT_EQ(r.text(QStringLiteral("xhgg")), QStringLiteral("实木复合"));
-    EXPECT_DOUBLE_EQ(r.number(QStringLiteral("scdj")), 680);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjid FROM hlb WHERE mc = '无此材料'")).toString(), QStringLiteral("X2"));
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjid FROM hlb WHERE id = 6")).toString(), QStringLiteral("X3"));
+TEST_F(PriceList, ComponentsComeFromTheSourceProjectFirstAndListedCodesStay) {
+    // The library's mix M2 of C1 and C3 at 0: its quota price is the sum.
+    s->libraries.quotalibdb->executeScript(QStringLiteral(
+        "INSERT INTO cjb VALUES ('M2', '混合砂浆', 'M7.5', 'm3', 0, 0, 0, 4);"
+        "INSERT INTO cjb VALUES ('C3', '石灰膏', '', 'm3', 280, 280, -1, 2);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M2', 'C1', 0.25);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M2', 'C3', 0.125);"));
+    // The other project prices cement its own way; this one lists lime.
+    db::Database other;
+    other.openMemory();
+    other.executeScript(QStringLiteral("CREATE TABLE cjb (cjid Text(20), mc Text(100), xhgg Text(100), dw Text(20), "
+                                       "dedj Double, scdj Double, sc YesNo Integer, cjlb Short Integer);"
+                                       "INSERT INTO cjb VALUES ('C1', '水泥(甲)', '', 't', 310, 330, NULL, 2);"));
+    d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('C3', '石灰膏', 281, 290, 2)"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (7, 'M2', 0, 0, 1, 4)"));
+    prices::addtopricelist(*s, QStringLiteral("M2"), &other);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'C1'")).toString(), QStringLiteral("水泥(甲)"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT sc FROM cjb WHERE cjid = 'C1'")).toInt(), -1);  // unreadable: on
+    EXPECT_EQ(listed("C3"), 1);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'C3'")).toDouble(), 290);
+    // Quota sum 0.25 x 310 + 0.125 x 280 = 112.50 (the library's price is
+    // 0, so no balance); market sum 0.25 x 330 + 0.125 x 290 = 118.75.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = 'M2' AND cjid = 'phbtz'")).toInt(), 0);
+    db::Recordset h = d().query(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE id = 7"));
+    EXPECT_DOUBLE_EQ(h.number(QStringLiteral("dedj")), 112.5);
+    EXPECT_DOUBLE_EQ(h.number(QStringLiteral("scdj")), 118.75);
+}
+
+TEST_F(PriceList, TheBalanceIsTheLibraryPriceLessTheSumToTheCent) {
+    // 0.3 x 20.11 + 1.1 x 5.7327 = 12.339 -> 12.34 against 12.50: 0.16.
+    s->libraries.quotalibdb->executeScript(QStringLiteral(
+        "INSERT INTO cjb VALUES ('M3', '砂浆', '', 'm3', 12.5, 12.5, 0, 4);"
+        "INSERT INTO cjb VALUES ('C4', '材料甲', '', 't', 20.11, 20.11, -1, 2);"
+        "INSERT INTO cjb VALUES ('C5', '材料乙', '', 'm3', 5.7327, 5.7327, -1, 2);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M3', 'C4', 0.3);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M3', 'C5', 1.1);"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (7, 'M3', 12.5, 12.5, 1, 4)"));
+    d().execute(QStringLiteral("UPDATE tjb SET zjid = 1"));
+    prices::addtopricelist(*s, QStringLiteral("M3"), 0);
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = 'M3' AND cjid = 'phbtz'")).toDouble(),
+                     0.16);
+    // The market sum 12.34 + 0.16 equals the library's price: nothing moves.
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = 7")).toDouble(), 12.5);
+}
+
+TEST_F(PriceList, AThreeMaterialsLibraryGivesItsClassAndFactor) {
+    s->libraries.libthreemat = true;
+    s->libraries.quotalibdb->executeScript(QStringLiteral(
+        "ALTER TABLE cjb ADD COLUMN scbh Text(20); ALTER TABLE cjb ADD COLUMN SCXS Double;"
+        "INSERT INTO cjb VALUES ('S1', '钢筋', '', 't', 3900, 3900, -1, 2, '2', 1.02);"
+        "INSERT INTO cjb VALUES ('S2', '木材', '', 'm3', 1800, 1800, -1, 2, '木', NULL);"
+        "INSERT INTO cjb VALUES ('S3', '砂', '', 'm3', 120, 120, -1, 2, '0.5', 0);"
+        "INSERT INTO cjb VALUES ('S4', '水', '', 'm3', 4.5, 4.5, -1, 2, '', NULL);"
+        "INSERT INTO cjb VALUES ('M4', '构件', '', 'm3', 0, 0, 0, 4, '', NULL);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M4', 'S1', 1), ('M4', 'S2', 1), ('M4', 'S3', 1), ('M4', 'S4', 1);"));
+    prices::addtopricelist(*s, QStringLiteral("M4"), 0);
+    const struct {
+        const char* code;
+        int sdc;
+        double sdcxs;
+    } cases[] = {{"S1", 1, 1.02}, {"S2", 1, 0}, {"S3", 0, 0}, {"S4", 0, 0}};
+    for (const auto& c : cases) {
+        db::Recordset r =
+            d().query(QStringLiteral("SELECT sdc, sdcxs FROM cjb WHERE cjid = ?"), {QString::fromLatin1(c.code)});
+        ASSERT_FALSE(r.eof()) << c.code;
+        EXPECT_EQ(r.field(0).toInt(), c.sdc) << c.code;
+        EXPECT_DOUBLE_EQ(r.number(QStringLiteral("sdcxs")), c.sdcxs) << c.code;
+    }
+}
+
+TEST_F(PriceList, ResourceCodeTakesTheNextNumberOfItsBaseOnly) {
+    // "A" is used by two items; variants up to A-9, then A-12.
+    for (int id : {1, 2}) d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (?, 'A', '砂', 10)"), {id});
+    for (int n = 1; n <= 9; ++n)
+        d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (3, ?, '砂', ?)"),
+                    {QStringLiteral("A-%1").arg(n), 10 + n});
+    // A code that merely begins with the base is another resource's.
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (4, 'AB-40', '石', 1)"));
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("A"), QStringLiteral("砂"), 50, 1), QStringLiteral("A-10"));
+    EXPECT_TRUE(s->recalcflags[0]);
+    EXPECT_TRUE(s->recalcflags[2]);
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (3, 'A-12', '砂', 22)"));
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("A-3"), QStringLiteral("砂"), 50, 1), QStringLiteral("A-13"));
+    // A variant asked for takes the last code (in code order) of that name
+    // and price, once the first record of that price is not of that very
+    // name.
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (5, 'A-11', 'sand', 30)"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (6, 'A-7', 'Sand', 30)"));
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("A-2"), QStringLiteral("Sand"), 30, 1), QStringLiteral("A-7"));
+    // A variant no other item uses is still made anew for a new price.
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("AB-40"), QStringLiteral("石"), 2, 4), QStringLiteral("AB-41"));
+    // Steps 1 and 2 leave the summary as it is.
+    s->recalcflags = {};
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("A"), QStringLiteral("砂"), 14, 1), QStringLiteral("A-4"));
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("A"), QStringLiteral("砂"), 10, 1), QStringLiteral("A"));
+    EXPECT_EQ(prices::resourcecode(*s, QStringLiteral("B"), QStringLiteral("新"), 1, 0), QStringLiteral("B"));
+    EXPECT_FALSE(s->recalcflags[0]);
+    EXPECT_FALSE(s->recalcflags[2]);
 }
 
 }  // namespace

@@ -145,19 +145,23 @@ TEST_F(DialogChain, ConversionDialogIsLaidOutByItsSections) {
     EXPECT_EQ(conversion.buttontop, 1800);
 }
 
-TEST_F(DialogChain, MainMaterialsAreSetFromTheLibraryWithoutOptionThree) {
+TEST_F(DialogChain, MainMaterialsGetRowsOfTheirOwnWithoutOptionThree) {
     ASSERT_EQ(enter(3, QStringLiteral("A4-1")).outcome, sheet::CodeEntryOutcome::Filled);
     EXPECT_TRUE(shown.isEmpty());
-    // The quota library prices the door at 0; the main-material library's
-    // entry of that name sets it.
-    EXPECT_DOUBLE_EQ(doorprice(), 680);
+    // The door (510001) stands on a 主材 row of the item, not in its records.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '510001'"), {kItem}).toInt(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '主材' AND deh = '510001' AND tz = ?"),
+                         {QString::number(kItem)})
+                  .toInt(),
+              1);
 
-    // Under option 3 the dialog takes the choice: the library is not applied.
+    // Under option 3 the dialog takes the choice: the door stays a record.
     restart();
     s->optionflags[3] = -1;
     ASSERT_EQ(enter(3, QStringLiteral("A4-1")).outcome, sheet::CodeEntryOutcome::Filled);
     EXPECT_EQ(shown, QStringList{QStringLiteral("Frmzchs")});
     EXPECT_DOUBLE_EQ(doorprice(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '主材'")).toInt(), 0);
 }
 
 TEST_F(DialogChain, TheItemIsPricedAgainAfterTheConversionDialog) {

@@ -76,10 +76,10 @@ TEST_F(ItemDetailEdit, APriceAlreadyUsedForThatNameTakesThatCodeVariant) {
     EXPECT_EQ(hlbnumber(kQuota, QStringLiteral("C1-1"), QStringLiteral("scdj")), 320);
     EXPECT_TRUE(hlbtext(kQuota, QStringLiteral("C1"), QStringLiteral("mc")).isEmpty());
     EXPECT_TRUE(comp.isBold(r, kPrice));
-    // A price nobody uses gets a free variant of the code shown.
+    // A price nobody uses gets the next free variant of the base code.
     ASSERT_TRUE(edit(4, r, kPrice, QStringLiteral("333")));
-    EXPECT_EQ(comp.text(r, 0), QStringLiteral("C1-1-1"));
-    EXPECT_EQ(hlbnumber(kQuota, QStringLiteral("C1-1-1"), QStringLiteral("scdj")), 333);
+    EXPECT_EQ(comp.text(r, 0), QStringLiteral("C1-2"));
+    EXPECT_EQ(hlbnumber(kQuota, QStringLiteral("C1-2"), QStringLiteral("scdj")), 333);
 }
 
 TEST_F(ItemDetailEdit, ANameOfAnotherItemsResourceTakesItsCodeAndPrice) {
