@@ -230,6 +230,25 @@ TEST_F(PutResource, AResourceRowTakesCodeKindNameAndUnit) {
     EXPECT_DOUBLE_EQ(field(300, "rgf").toDouble(), 138);
 }
 
+TEST_F(PutResource, AFailureLeavesTheItemAsItWas) {
+    // A typed item that would become an estimate item.
+    d().execute(QStringLiteral("UPDATE tjb SET deh = 'B-1扩', deid = 0 WHERE id = ?"), {kItem});
+    int r = gridrow(1, kItem);
+    sheet::refreshrow(*s, g(1), r, kItem);
+    showresources(kItem);
+    d().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF cjid ON hlb "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_FALSE(put(kPutAdd, "020201", "中砂", 120, 120, 2));
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts().first().startsWith(prices::kPutResourceFailed));
+    EXPECT_EQ(resources(kItem), 0);
+    EXPECT_EQ(field(kItem, "lb").toString(), QStringLiteral("子目"));
+    EXPECT_EQ(field(kItem, "deh").toString(), QStringLiteral("B-1扩"));
+    EXPECT_EQ(shown(kItem, 3), QStringLiteral("子目"));
+    EXPECT_EQ(shown(kItem, 2), QStringLiteral("B-1扩"));
+    EXPECT_FALSE(d().scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = '020201'")).isValid());
+}
+
 TEST_F(PutResource, RowsThatHoldNoResourcesAreRefused) {
     cursor(kBill);
     EXPECT_FALSE(put(kPutAdd, "020201", "中砂", 120, 120, 2));

@@ -149,5 +149,19 @@ TEST_F(MainMaterials, ARefusedRowKeepsTheMaterialInTheItem) {
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '主材'")).toInt(), 0);
 }
 
+TEST_F(MainMaterials, AFailureTakesTheRowsBack) {
+    enterdoors();
+    const int rows = g(1).rowCount();
+    d().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF jsgs ON tjb "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_EQ(prices::setmainmaterial(*s, kItem), 0);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts().first().startsWith(prices::kMainMaterialsFailed));
+    EXPECT_EQ(g(1).rowCount(), rows);
+    EXPECT_EQ(g(1).currentRow(), gridrow(1, kItem));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '主材'")).toInt(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '510001'"), {kItem}).toInt(), 1);
+}
+
 }  // namespace
 }  // namespace gj::test
