@@ -99,7 +99,10 @@ TEST_F(PriceFileForms, TheWindowShowsAFileAndItsToolsFollowTheDisplayedMode) {
     QAction* all = w->tool(QStringLiteral("butxs"));
     EXPECT_TRUE(all->isChecked());
     const int every = w->view().materials().rowCount();
-    EXPECT_EQ(every, 146);  // the library's materials and the header
+    // The library's materials and the header.
+    db::Database library;
+    library.open(dataBuild() + QStringLiteral("/定额文件/") + kDemoLibrary + QStringLiteral(".dde"), db::OpenMode::ReadOnly);
+    EXPECT_EQ(every, library.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt() + 1);
     if (!qEnvironmentVariable("GUJIA_GALLERY").isEmpty()) {
         prices::Frmjgwj shown(programFolder());
         ASSERT_TRUE(shown.loadjgwj(quarter(1), prices::kAllMaterials));
