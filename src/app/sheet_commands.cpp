@@ -18,6 +18,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
+#include "prices/panel_commands.h"
 #include "prices/price_services.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"

@@ -4,8 +4,8 @@
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
 // Hooks that remain, and the issue that fills each: forhs1 and frmjl1 P8;
-// frmhs and frmcgjs P9; cmdqd and enablerestore P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf and
-// frmtzgcl P11; showconversions N10.
+// frmhs and frmcgjs P9; cmdqd, enablerestore and frmnewzj P10; frmwhhs,
+// frmtzzj, frmjcjs, frmazgcf, frmtzgcl and frmxs P11; showconversions N10.
 #include <functional>
 
 namespace gj::conversions {
@@ -20,6 +20,10 @@ struct CommandHooks {
     std::function<void()> frmazgcf;  // installation surcharge, modal
     std::function<void()> frmjl1;    // 半成品智能换算, modal
     std::function<void()> frmtzgcl;  // 统一调整工程量, modal
+    std::function<void()> frmxs;     // 系数调整 of the price bar (Command1(11)), modal
+    // 新建(&N) of the fee-program panel (Command1(23)): a new entry of the
+    // unit's fee-file list, modal; the lists are reloaded after it.
+    std::function<void()> frmnewzj;
     std::function<void(int index)> cmdqd;  // Fortb.cmdqd(index); 1 cancels the conversions
     // Fortb.cmdqd(8), the restore of the audited items, enabled by the audit
     // (开始审查); P10 fills it with the button's enabling.

@@ -9,10 +9,9 @@
 //
 // frmnewjg is filled by the main window with the price-file wizard
 // (prices/forms/frmnewjg.h). Hooks that remain, and the issue that fills
-// each: frmjjg P4;
-// frmjgk P5; frmbcjg P7; command1 index 2 (替换(&T), the selected
-// resource replaced from the price library) P5, index 19 (查询(&F), the
-// libraries searched for the text of Combo2) N12.
+// each: frmjjg P4; frmjgk P5; frmbcjg P7. command1 is the project window's:
+// pressing Command1(index) of the current project window
+// (prices/forms/project_buttons.h fills it when a window is made).
 #include <QString>
 #include <functional>
 
@@ -33,8 +32,9 @@ struct CommandHooks {
     std::function<void(const QString& caption)> frmbcjg;  // supplementary materials, modeless
     std::function<void()> frmnewjg;                       // 价格文件向导, modal
     std::function<void(const QString& caption)> frmjjg;   // weighted or merged price file, modal
-    // Buttons Fortb.Command1(index) of the project window that the grids
-    // press: 2 替换(&T), 19 查询(&F).
+    // Presses Fortb.Command1(index) of the current project window, with the
+    // effect of a click (the grids press 2 替换(&T), the sheet commands the
+    // panels' insert and delete buttons).
     std::function<void(int index)> command1;
 };
 

@@ -159,11 +159,6 @@ void showcomposition(project::ProjectSession& session) {
     if (g->rowCount() > g->fixedRows()) g->setBackColor({g->fixedRows(), 6, g->rowCount() - 1, 6}, kMarketShade);
 }
 
-FormulaCopy& formulacopy() {
-    static FormulaCopy copy;
-    return copy;
-}
-
 QString showresourcetotals(project::ProjectSession& session) {
     if (!session.projectdb || !session.projectdb->isOpen() || session.currowid <= 0) return {};
     const QString price = session.gridevents.atmarketprice ? QStringLiteral("scdj") : QStringLiteral("dedj");
@@ -208,24 +203,6 @@ void showquantitylines(project::ProjectSession& session) {
                        {session.currowid});
     g->setRowHidden(g->fixedRows() - 1, true);
     g->autoSizeColumns(1, 1);
-}
-
-int addquantityline(project::ProjectSession& session) {
-    if (!session.projectdb || !session.projectdb->isOpen() || session.currowid <= 0) return -1;
-    db::Database& d = *session.projectdb;
-    try {
-        db::Transaction t(d);
-        const QVariant last = d.scalar(QStringLiteral("SELECT MAX(row) FROM gcl WHERE id = ?"), {session.currowid});
-        const int next = (last.isNull() ? 0 : last.toInt()) + 1;
-        d.execute(QStringLiteral("INSERT INTO gcl (id, row) VALUES (?, ?)"), {session.currowid, next});
-        t.commit();
-    } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
-        return -1;
-    }
-    showquantitylines(session);
-    grid::GridData* g = session.window.mstj(9);
-    return g ? g->rowCount() - 1 : -1;
 }
 
 }  // namespace gj::prices

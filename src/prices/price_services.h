@@ -45,15 +45,6 @@ void resourcesummary(project::ProjectSession& session, qint64 id, int mode);
 // panel empty when none is found.
 void showcomposition(project::ProjectSession& session);
 
-// The quantity lines copied by 复制公式: the window slot they were copied
-// in (-1: nothing copied) and the item's tjb id. Program-wide, as a copy
-// may be pasted into another window.
-struct FormulaCopy {
-    int window = -1;
-    qint64 row = 0;
-};
-FormulaCopy& formulacopy();
-
 // tracematerial: fills the lower grid of the resource tab (mstj(15)) for
 // the resource of the summary grid's current row: the items that use it
 // while 反查子目 is chosen (gridevents.materialuses), else its composition
@@ -66,12 +57,6 @@ void tracematerial(project::ProjectSession& session);
 // market prices; main materials and equipment with 显示主材 ticked. The
 // text shown beside the composition grid; empty without an item.
 QString showresourcetotals(project::ProjectSession& session);
-
-// Command1(5) "插入行(&I)" of the quantity panel: a new quantity line of the
-// selected item (currowid) numbered after its last, and the quantity-line
-// grid (mstj(9)) shown again. Returns the grid row of the new line, -1
-// when there is no item or the line could not be stored (the user is told).
-int addquantityline(project::ProjectSession& session);
 
 // The quantity lines of the selected item into mstj(9): line, formula,
 // value, note and keys, the field-name row hidden.

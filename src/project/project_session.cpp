@@ -2,6 +2,7 @@
 
 #include "platform/numbers/numbers.h"
 #include "project/unit_tree.h"
+#include "prices/panel_commands.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/undo_edit.h"
 
@@ -17,6 +18,8 @@ ProjectSession::~ProjectSession() {
     sheet::forgetcopysource(*this);
     // Its cell edits can no longer be undone.
     sheet::forgetundoentries(*this);
+    // Nor its copied quantity lines.
+    prices::forgetformulacopy(*this);
     closedatabases();
 }
 

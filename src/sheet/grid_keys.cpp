@@ -11,6 +11,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "prices/panel_commands.h"
 #include "prices/price_services.h"
 #include "project/project_session.h"
 #include "sheet/after_edit.h"

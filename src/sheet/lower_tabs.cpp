@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
+#include "prices/panel_commands.h"
 #include "prices/price_services.h"
 #include "project/project_session.h"
 #include "sheet/bill_features.h"
@@ -261,7 +262,7 @@ void quantitypage(Row& r) {
         g->autoSizeColumns(1, 1);
         if (remembered > 1 && remembered < g->rowCount()) g->setCurrentCell(remembered, col);
     }
-    v.pasteformulaenabled = prices::formulacopy().window >= 0;
+    v.pasteformulaenabled = !prices::formulacopy().empty();
 }
 
 }  // namespace

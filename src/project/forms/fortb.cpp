@@ -55,6 +55,7 @@
 #include "project/forms/info_page_view.h"
 #include "prices/forms/audit_panel.h"
 #include "prices/forms/price_bar.h"
+#include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
 #include "sheet/forms/frmsetl.h"
 #include "sheet/forms/grid_events.h"
@@ -177,6 +178,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     installcommandhooks();
     sheet::installsheetloader(this);
     buildwindow();
+    prices::installprojectbuttons(*this);
     loadstep();
     wireinfopages(*this);
     libraries::wirelibrarypane(*this);
@@ -299,6 +301,19 @@ QFrame* Fortb::makepanel(int n, QWidget* parent) {
     f->setFixedWidth(px(1200));
     f->setVisible(false);
     m_frame1[size_t(n)] = f;
+    return f;
+}
+
+QFrame* Fortb::buttonpanel(int n, prices::ButtonPanel buttons, QWidget* parent) {
+    QFrame* f = makepanel(n, parent);
+    // As wide as its buttons ask.
+    f->setMinimumWidth(0);
+    f->setMaximumWidth(QWIDGETSIZE_MAX);
+    f->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+    prices::addprojectbuttons(buttons, v, f);
     return f;
 }
 
@@ -447,7 +462,10 @@ QWidget* Fortb::buildresourcepage() {
     auto* topl = new QVBoxLayout(top);
     topl->setContentsMargins(0, 0, 0, 0);
     topl->setSpacing(2);
-    topl->addWidget(prices::makepricebar(m_session, top));
+    QWidget* pricebar = prices::makepricebar(m_session, top);
+    if (auto* row = qobject_cast<QBoxLayout*>(pricebar->layout()))
+        prices::addprojectbuttons(prices::ButtonPanel::PriceBar, row, pricebar);
+    topl->addWidget(pricebar);
     topl->addWidget(makegrid(12, top), 1);
     grids->addWidget(top);
     grids->addWidget(makegrid(15, grids));
@@ -478,6 +496,8 @@ QWidget* Fortb::buildfeesummarypage() {
     text4->setObjectName(QStringLiteral("Text4"));
     basis->addWidget(label);
     basis->addWidget(text4, 1);
+    // The fee-file bar.
+    prices::addprojectbuttons(prices::ButtonPanel::FeeFileBar, basis, page);
     v->addLayout(basis);
     return page;
 }
@@ -644,7 +664,7 @@ QWidget* Fortb::buildcompositionpage() {
     ticks->addWidget(totals, 1);
     grids->addLayout(ticks);
     l->addLayout(grids, 1);
-    l->addWidget(makepanel(3, page));
+    l->addWidget(buttonpanel(3, prices::ButtonPanel::Composition, page));
     return page;
 }
 
@@ -656,7 +676,7 @@ QWidget* Fortb::buildfeefilepage() {
     auto* files = new calc::FeeProgramPanel(m_session, page);
     files->setFixedWidth(px(2000));
     l->addWidget(files);
-    l->addWidget(makepanel(5, page));
+    l->addWidget(buttonpanel(5, prices::ButtonPanel::FeeProgram, page));
     return page;
 }
 
@@ -670,7 +690,7 @@ QWidget* Fortb::buildauditpage() {
     side->addWidget(new prices::AuditPanel(page));
     side->addStretch(1);
     l->addLayout(side);
-    l->addWidget(makepanel(8, page));
+    l->addWidget(buttonpanel(8, prices::ButtonPanel::Audit, page));
     return page;
 }
 
@@ -744,7 +764,7 @@ void Fortb::buildwindow() {
                     QStringLiteral("换算信息"));
     m_lower->addTab(buildfeefilepage(), QStringLiteral("取费程序"));
     m_lower->addTab(gridpage(8, makepanel(6, nullptr)), QStringLiteral("增加费"));
-    m_lower->addTab(gridpage(9, makepanel(2, nullptr)), QStringLiteral("工程量计算"));
+    m_lower->addTab(gridpage(9, buttonpanel(2, prices::ButtonPanel::Formulas, nullptr)), QStringLiteral("工程量计算"));
     auto* unused = new QWidget;
     m_lower->addTab(unused, QString());
     m_lower->addTab(buildauditpage(), QStringLiteral("审核"));

@@ -38,6 +38,10 @@ namespace gj::grid {
 class GridView;
 }
 
+namespace gj::prices {
+enum class ButtonPanel;
+}
+
 namespace gj::project {
 
 class ProjectSession;
@@ -139,6 +143,8 @@ private:
     QTreeWidget* maketree1(int n, QWidget* parent);
     QSplitter* makesplitter(int n, Qt::Orientation o, QWidget* parent);
     QFrame* makepanel(int n, QWidget* parent);
+    // Frame1(n) holding the command buttons of a lower panel.
+    QFrame* buttonpanel(int n, prices::ButtonPanel buttons, QWidget* parent);
     void loadstep();
     void applyfont();
     void showlowertabs(bool on);

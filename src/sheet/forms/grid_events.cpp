@@ -187,11 +187,6 @@ void wirepanel(project::Fortb& w) {
     }
     for (int i : {0, 1, 2})
         if (QTextEdit* box = billtextbox(w, i)) box->installEventFilter(filter);
-    // 查询(&F): the libraries searched for the text of Combo2.
-    if (auto* find = w.findChild<QAbstractButton*>(QStringLiteral("Command1(19)")))
-        QObject::connect(find, &QAbstractButton::clicked, &w, [] {
-            if (const auto& press = prices::commandhooks().command1) press(19);
-        });
     if (auto* save = w.findChild<QAbstractButton*>(QStringLiteral("cmdqd(9)")))
         QObject::connect(save, &QAbstractButton::clicked, &w, [pw] {
             if (pw) savebilltexts(*pw);
