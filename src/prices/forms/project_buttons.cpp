@@ -225,7 +225,6 @@ void addprojectbuttons(ButtonPanel panel, QBoxLayout* layout, QWidget* owner) {
         // Alt+letter belongs to the main window's menus; a panel button is
         // clicked, not reached by its mnemonic.
         button->setShortcut(QKeySequence());
-        if (bar && QLatin1String(b.caption) == QLatin1String("...")) button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
         if (index >= 31) button->setVisible(false);
         layout->insertWidget(at++, button);
     }

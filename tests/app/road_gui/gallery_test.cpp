@@ -437,3 +437,51 @@ TEST_F(Gallery, PriceCalculatorsShowWhole) {
 }
 
 }  // namespace
+
+// The command buttons of the lower panels, the price bar and the fee-file
+// bar, each on its own page, captions whole.
+TEST_F(Gallery, PanelButtonsShowOnTheirPages) {
+    startwithnewproject(QStringLiteral("演示道路工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_FALSE(ids.isEmpty());
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(rowof(ids.last()), 2);
+    const auto button = [this](int i) {
+        return window()->findChild<QAbstractButton*>(QStringLiteral("Command1(%1)").arg(i));
+    };
+    struct Page {
+        int upper;
+        int lower;  // -1: the upper page alone
+        const char* shot;
+        QList<int> shown;
+    };
+    const Page pages[] = {
+        {1, 3, "20_composition_buttons", {0, 1, 2, 3, 28}},
+        {1, 7, "20a_quantity_buttons", {5, 6, 14, 15, 20, 21}},
+        {1, 5, "20b_fee_program_buttons", {4, 16, 17, 18, 22, 23, 24, 26, 30}},
+        {4, -1, "20c_price_bar", {7, 8, 11, 12, 25, 27}},
+        {5, -1, "20d_fee_file_bar", {9, 10, 29}},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.shot);
+        window()->sstab1(0)->setCurrentIndex(p.upper);
+        settle();
+        if (p.lower >= 0) {
+            select(rowof(ids.last()), 2);
+            window()->sstab1(1)->setCurrentIndex(p.lower);
+            settle();
+        }
+        for (int i : p.shown) {
+            ASSERT_TRUE(button(i)) << i;
+            EXPECT_TRUE(button(i)->isVisible()) << i;
+        }
+        EXPECT_EQ(clippedtexts(main()), QStringList());
+        shoot(main(), QString::fromLatin1(p.shot));
+    }
+    // The calculators' buttons only with 材料单价计算.
+    for (int i : {31, 32, 33}) EXPECT_FALSE(button(i)->isVisible()) << i;
+    EXPECT_EQ(button(7)->toolTip(), QStringLiteral("选择价格文件"));
+    EXPECT_EQ(button(19)->toolTip(), QStringLiteral("输入关键字模糊查询清单、定额、工料机"));
+}

@@ -2,6 +2,7 @@
 #include "calc/fee_files.h"
 #include "libraries/library_tree.h"
 #include "lower_tabs_fixture.h"
+#include "prices/panel_commands.h"
 #include "prices/price_services.h"
 
 using namespace gj;
@@ -131,7 +132,7 @@ TEST_F(Seletab, QuantityLinesKeepTheCurrentLine) {
     EXPECT_TRUE(g(9).isRowHidden(1));
     EXPECT_FALSE(view().pasteformulaenabled);
     g(9).setCurrentCell(3, 1);
-    prices::formulacopy() = {0, kErrata};
+    prices::formulacopy() = {s.get(), kErrata};
     select(kQuota, 7);
     EXPECT_EQ(g(9).currentRow(), 3);
     EXPECT_TRUE(view().pasteformulaenabled);
