@@ -22,6 +22,9 @@
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmbczc.h"
+#include "prices/forms/frmdfs.h"
+#include "prices/forms/frmrgjs.h"
+#include "prices/forms/frmyfjs.h"
 #include "prices/forms/price_bar.h"
 #include "prices/forms/price_file_windows.h"
 #include "prices/market_prices.h"
@@ -348,9 +351,18 @@ void command1click(project::Fortb& w, int index) {
     case 29:
         libraries::showfrmflsm(s, owner);
         return;
+    case 31:
+        showfrmrgjs(s, owner);
+        return;
+    case 32:
+        showfrmdfs(s, owner);
+        return;
+    case 33:
+        showfrmyfjs(s, owner);
+        return;
     default:
-        // 13 the audit, 15 the calculation-sheet import, 19 the search and
-        // 31 to 33 the price calculators have no work here yet.
+        // 13 the audit, 15 the calculation-sheet import and 19 the search
+        // have no work here yet.
         return;
     }
 }
