@@ -1,6 +1,8 @@
 #include "prices/forms/project_buttons.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QProgressBar>
 #include <QBoxLayout>
 #include <QListWidget>
 #include <QPointer>
@@ -20,11 +22,15 @@
 #include "platform/grid/grid_file.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "prices/command_hooks.h"
+#include "prices/forms/audit_panel.h"
+#include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmbczc.h"
 #include "prices/forms/frmdfs.h"
 #include "prices/forms/frmrgjs.h"
 #include "prices/forms/frmyfjs.h"
+#include "prices/forms/library_search_box.h"
 #include "prices/forms/price_bar.h"
 #include "prices/forms/price_file_windows.h"
 #include "prices/market_prices.h"
@@ -148,6 +154,16 @@ void insertmaterial(project::Fortb& w) {
     refreshlowertab(s);
 }
 
+// 开始审查: the audit with the audit panel's choices, the main window's
+// progress bar following it.
+void audit(project::Fortb& w) {
+    AuditPanel* panel = auditpanelof(&w);
+    if (!panel) return;
+    QProgressBar* bar = w.window() ? w.window()->findChild<QProgressBar*>() : nullptr;
+    panel->start(w.session(), [bar](int done, int total) { ui::showprogress(bar, done, total); });
+    ui::showprogress(bar, 0, 0);
+}
+
 // 增加(&I) and 替换(&T): the material picker on the window's library.
 void showpicker(project::Fortb& w, bool add) {
     (void)w;
@@ -257,7 +273,7 @@ void command1click(project::Fortb& w, int index) {
     QWidget* owner = w.window();
     switch (index) {
     case 0:
-        if (const auto& frmbcjg = commandhooks().frmbcjg) frmbcjg(QStringLiteral("用户补充材料"));
+        showusermaterials(kUserMaterialsPanel, owner);
         return;
     case 1:
     case 2:
@@ -303,6 +319,9 @@ void command1click(project::Fortb& w, int index) {
     case 12:
         showweighting(QStringLiteral("加权价格文件"));
         return;
+    case 13:
+        audit(w);
+        return;
     case 14:
         graphicformula(w);
         return;
@@ -315,6 +334,9 @@ void command1click(project::Fortb& w, int index) {
         return;
     case 18:
         savefeeprogram(s);
+        return;
+    case 19:
+        searchfrombox(s, w.findChild<QComboBox*>(QStringLiteral("Combo2")));
         return;
     case 20:
         copyquantitylines(s);
@@ -361,8 +383,7 @@ void command1click(project::Fortb& w, int index) {
         showfrmyfjs(s, owner);
         return;
     default:
-        // 13 the audit, 15 the calculation-sheet import and 19 the search
-        // have no work here yet.
+        // 15, the calculation-sheet import, has no work here yet.
         return;
     }
 }
