@@ -2,7 +2,7 @@
 -- Demo data (演示数据): consistent with this library's codes and prices, not the tables of any published quota.
 -- Kept apart from the generated scripts: tools/demo_data does not write this file.
 
--- Main-material specifications (zck): when a quota with a main material is entered, the main material stands on a
+-- Main-material sizes and types (zck): when a quota with a main material is entered, the main material stands on a
 -- row of its own named by this text (zmid is the quota's id, clh the material's code).
 CREATE TABLE "zck" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "zmid" Long Integer, "clh" Text(20) COLLATE NOCASE, "XHGG" Text(100) COLLATE NOCASE);
 INSERT INTO "zck" ("zmid", "clh", "XHGG") SELECT "id", '510001', '成品木门 实木复合 M0921 (900×2100)' FROM "deb" WHERE "deh" = 'A4-1';
