@@ -46,6 +46,7 @@
 #include "platform/ui/kept_window.h"
 #include "platform/ui/progress_bar.h"
 #include "project/forms/fortb.h"
+#include "prices/forms/frmdfs.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/frmbcjg.h"
 #include "prices/forms/price_file_windows.h"
@@ -122,6 +123,11 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // Handbooks, symbols and the fee dialogs of the current project window.
     libraries::installhandbookwindows(programFolder);
     libraries::installfeedialogs();
+    // The utility price calculator sets the picker target it works with and
+    // sets it back to 0 when it closes.
+    prices::utilitypickerport().setpickertarget = [self = QPointer<MainWindow>(this)](int target) {
+        if (self) self->m_state.pickertarget = target;
+    };
 
     if (m_load.templatemenu)
         m_templateMenu = buildMenu(QStringLiteral("popgc"), QStringLiteral("单位工程"), m_load.templatetools);
