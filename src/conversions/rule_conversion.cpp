@@ -680,7 +680,8 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
         // 2. Step rows: their values, and the combination rows first, so
         // that everything else applies to the combined composition.
         std::vector<StepValues> values;
-        for (const StepRow& r : dl.steps) values.push_back(stepvalues(r));
+        // Rows without content are the dredging inputs, read by the pipe rule.
+        for (const StepRow& r : dl.steps) values.push_back(r.content.isEmpty() ? StepValues{} : stepvalues(r));
         std::vector<std::optional<StepCount>> counts(dl.steps.size());
         QString expression;
         for (size_t i = 0; i < dl.steps.size(); ++i) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "rule_fixture.h"
+#include "sheet/row_details.h"
+#include "sheet/sheet_services.h"
 
 namespace gj::test {
 namespace {
@@ -170,6 +172,31 @@ TEST_F(RuleApply, ReconversionStartsFromTheLibrary) {
     prompts().clear();
     EXPECT_TRUE(conversions::confirmruleconversion(*s, dl));
     EXPECT_EQ(prompts().texts(), QStringList{conversions::kMissingItem});
+}
+
+}  // namespace
+}  // namespace gj::test
+
+namespace gj::test {
+namespace {
+
+TEST_F(RuleApply, RecordsTravelWithTheItem) {
+    item(201, QStringLiteral("1-7"));
+    RuleDialog dl = open(201);
+    conversions::showcondition(*s, dl, 1, 2);
+    ASSERT_TRUE(conversions::confirmruleconversion(*s, dl));
+    const QStringList records = rowsof(d(), QStringLiteral("SELECT lb, nr FROM hsb WHERE id = 201 ORDER BY lb"));
+    ASSERT_EQ(records.size(), 4);  // kinds 0, 3, 4, 5
+    EXPECT_DOUBLE_EQ(shl(201, QStringLiteral("c05")), 1.0 - 0.2);
+    {
+        db::Transaction t(d());
+        sheet::copyrowdetails(d(), d(), QStringLiteral("子目"), 201, 202);
+        t.commit();
+    }
+    EXPECT_EQ(rowsof(d(), QStringLiteral("SELECT lb, nr FROM hsb WHERE id = 202 ORDER BY lb")), records);
+    sheet::deleterow(d(), QString(), 201, QStringLiteral("子目"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE id = 201")).toInt(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE id = 202")).toInt(), 4);
 }
 
 }  // namespace
