@@ -3,9 +3,10 @@
 // the project window's button that cancels every conversion of the selected
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
-// Hooks that remain, and the issue that fills each: forhs1 and frmjl1 P8;
-// frmhs and frmcgjs P9; cmdqd, enablerestore and frmnewzj P10; frmwhhs,
-// frmtzzj, frmjcjs, frmazgcf, frmtzgcl and frmxs P11; showconversions N10.
+// forhs1 and frmjl1 are filled by forms/forhs1.h. Hooks that remain, and
+// the issue that fills each: frmhs and frmcgjs P9; cmdqd, enablerestore and
+// frmnewzj P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf, frmtzgcl and frmxs P11;
+// showconversions N10.
 #include <functional>
 
 namespace gj::conversions {

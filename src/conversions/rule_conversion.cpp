@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/price_row.h"
+#include "calc/rollup.h"
 #include "conversions/condition_rules.h"
 #include "conversions/conversion_record.h"
 #include "libraries/quota_combination.h"
@@ -753,10 +754,13 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
     try {
         grid::GridData* g = nullptr;
         const int row = itemgridrow(s, id, &g);
-        if (row >= 0)
+        if (row >= 0) {
             calc::pricerow(s, *g, row, 1);
-        else
+            // The bill and headings above the item follow its new price.
+            if (g->currentRow() == row) calc::rollupsheet(s, 4);
+        } else {
             calc::pricerow(s, id, 1);
+        }
     } catch (const db::DbError& e) {
         warn(QStringLiteral("换算后计价未能完成：") + e.message());
     }

@@ -319,7 +319,9 @@ MixLists mixlists(project::ProjectSession& s) {
     auto list = [&](const char* table, const char* code) {
         QStringList out;
         if (!lib->hasTable(QString::fromLatin1(table))) return out;
-        const QString sql = QStringLiteral("SELECT %1, mc FROM %2 ORDER BY %1")
+        // A row without a code is no choice (the first BSLBMC row may name
+        // the concrete mixer of the semi-finished products instead).
+        const QString sql = QStringLiteral("SELECT %1, mc FROM %2 WHERE %1 IS NOT NULL ORDER BY %1")
                                 .arg(QLatin1String(code), db::quoteIdentifier(QString::fromLatin1(table)));
         for (db::Recordset r = lib->query(sql); !r.eof(); r.moveNext())
             out << r.text(QString::fromLatin1(code)) + QLatin1Char('.') + r.text(QStringLiteral("mc"));

@@ -1,5 +1,7 @@
 #include "sheet/conversion_panel.h"
 
+#include "conversions/conversion_record.h"
+
 #include <optional>
 
 #include "platform/common/program_state.h"
@@ -153,12 +155,10 @@ void recorded(project::ProjectSession& s, ConversionPanelView& v, grid::GridData
     const auto id = gridrowid(*sheet, row);
     if (!id) return;
     quietly([&] {
-        for (db::Recordset r = s.projectdb->query(
-                 QStringLiteral("SELECT lb, nr FROM hsb WHERE id = ? ORDER BY stid"), {*id});
-             !r.eof(); r.moveNext()) {
-            const QString nr = r.text(QStringLiteral("nr"));
+        for (const conversions::ConversionRecord& rec : conversions::conversionrecords(*s.projectdb, *id)) {
+            const QString& nr = rec.text;
             const QStringList parts = nr.split(QLatin1Char('\\'));
-            switch (int(r.number(QStringLiteral("lb")))) {
+            switch (rec.kind) {
                 case 0:
                     for (int i = 0; i < 4 && i < parts.size(); ++i) v.texhs[size_t(i) + 1] = parts.at(i);
                     break;

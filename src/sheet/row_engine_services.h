@@ -8,10 +8,11 @@
 // Hooks that remain, and the issue that fills each:
 //   dialogs        the window layer installs them (tests install recorders);
 //                  an empty one means no window and the dialog is skipped.
-//                  Their least forms are completed by: otherconversions
-//                  (Forhs1) P8, conversions (Forhs) and mainmaterials
-//                  (Frmzchs) P9; relateditems (Frmglde), makeitem (Frmzmgl),
-//                  relatedquota (Frmlist) and condition (Frmautode) are whole.
+//                  Their least forms are completed by: conversions (Forhs)
+//                  and mainmaterials (Frmzchs) P9; otherconversions
+//                  (Forhs1, conversions/forms/forhs1.h), relateditems
+//                  (Frmglde), makeitem (Frmzmgl), relatedquota (Frmlist)
+//                  and condition (Frmautode) are whole.
 //   browserresource
 //                  the row of a main-material workbook shown in the library
 //                  pane (a window's grid): the window fills it.

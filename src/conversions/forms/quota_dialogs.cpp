@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "conversions/forms/forhs1.h"
 #include "conversions/forms/frmautode.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -85,15 +86,9 @@ std::vector<QStringList> query(db::Database* d, const QString& sql, const QVaria
 }  // namespace
 
 void installrowenginedialogs() {
+    // 子目换算 of the waterway data set (Forhs1) and the menu's conversions.
+    installruleconversiondialogs();
     sheet::RowEngineDialogs& dl = sheet::defaultrowenginedialogs();
-    dl.otherconversions = [](project::ProjectSession& s, qint64 quotaid) {
-        QuotaInfoDialog d(QStringLiteral("子目换算"), QApplication::activeWindow());
-        d.setrows({QStringLiteral("类别"), QStringLiteral("换算说明")},
-                  query(s.libraries.quotalibdb.get(),
-                        QStringLiteral("SELECT hslb, tsxx FROM hsxx WHERE zmid = ? AND hslb IN (1, 4, 17) ORDER BY id"),
-                        {quotaid}));
-        show(d);
-    };
     dl.conversions = [](project::ProjectSession& s, const sheet::ConversionDialogRequest& r) {
         // While it is open the library list is left as it is.
         s.lowertabs.conversiondialogshown = true;

@@ -1,9 +1,11 @@
 #pragma once
-// The dialogs code entry shows after a new quota item ("子目换算" in both
-// forms, "主材换算") and the condition choice of catalogue materials
-// ("选择工程条件"). For now the conversion dialogs show what the engine
-// hands them and close without a change; their actions come with the
-// conversion parts. The related-item dialogs are libraries/forms.
+// The dialogs code entry shows after a new quota item ("子目换算" of the
+// mix and step rules, "主材换算") and the condition choice of catalogue
+// materials ("选择工程条件"). For now the mix-and-step and main-material
+// dialogs show what the engine hands them and close without a change; their
+// actions come with their conversion parts. The rule-driven "子目换算" of
+// the waterway data set is forhs1.h; the related-item dialogs are
+// libraries/forms.
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,8 @@ private:
 };
 
 // Installs the dialogs into sheet::defaultrowenginedialogs(), so every
-// project window made afterwards shows them.
+// project window made afterwards shows them, and the rule-driven ones
+// (installruleconversiondialogs).
 void installrowenginedialogs();
 
 }  // namespace gj::conversions
