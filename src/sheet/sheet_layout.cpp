@@ -217,7 +217,10 @@ void layoutsheetheaders(project::ProjectSession& session) {
         if (!list.isEmpty()) g1->setColComboList(hzlb1, list);
     }
     if (hzlb2 >= 0 && g1 && hzlb2 < g1->colCount()) {
-        const QString list = picklist(lib, QStringLiteral("SELECT * FROM bslbmc ORDER BY bslb"), QStringLiteral("bslb"));
+        // A row without a class is no choice (the first row may name the
+        // concrete mixer of the semi-finished products instead).
+        const QString list = picklist(lib, QStringLiteral("SELECT * FROM bslbmc WHERE bslb IS NOT NULL ORDER BY bslb"),
+                                      QStringLiteral("bslb"));
         if (!list.isEmpty()) g1->setColComboList(hzlb2, list);
     }
     if ((lbmc1of1 >= 0 || lbmc1of10 >= 0) && session.curunit) {
