@@ -204,7 +204,7 @@ void loadconversions(project::ProjectSession& s, RuleDialog& dl, const QString& 
         dl.productframe = true;
         dl.productspec = p.specstr;
         dl.productcaption = QStringLiteral("半成品换算(") + p.code + QLatin1Char('\\') + p.name + QLatin1Char(' ') +
-                            p.spec + QLatin1Char(')');
+                            p.size + QLatin1Char(')');
         dl.currentproduct = p.code;
         dl.chain.loadtypes(quotalib(s));
         dl.chain.reference = p.specstr;
@@ -316,8 +316,8 @@ void applyproduct(project::ProjectSession& s, RuleDialog& dl, const QString& old
     const int at = name.indexOf(kConverted);
     if (at >= 0) name = name.left(at);
     setitemcell(s, dl.itemid, kNameColumn,
-                name.trimmed() + QStringLiteral(" 换") + x.name + QLatin1Char(' ') + x.spec);
-    dl.productcaption = QStringLiteral("半成品换算(") + newcode + QLatin1Char('\\') + x.name + QLatin1Char(' ') + x.spec +
+                name.trimmed() + QStringLiteral(" 换") + x.name + QLatin1Char(' ') + x.size);
+    dl.productcaption = QStringLiteral("半成品换算(") + newcode + QLatin1Char('\\') + x.name + QLatin1Char(' ') + x.size +
                         QLatin1Char(')');
     dl.currentproduct = newcode;
 }

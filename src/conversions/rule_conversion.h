@@ -67,7 +67,7 @@ struct RuleDialog {
 
     // Tab 2: the product frame and chain.
     bool productframe = false;
-    QString productcaption;  // 半成品换算(code\name spec)
+    QString productcaption;  // 半成品换算(code\name size)
     QString productspec;     // the frame's tag: SpecStr of the current product
     QString currentproduct;  // Label3(0).tag
     ProductChain chain;      // its chosencode/chosenlabel are Label3(1)

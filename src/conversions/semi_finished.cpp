@@ -114,9 +114,9 @@ void ProductChain::chooseoption(db::Database* lib, int level, int index) {
     // levels have run by now, so the match of the last level comes first
     // and a level-1 match of a one-dimension type is the same string.
     if (level == 0 || level == dimensions - 1) {
-        QString spec;
-        for (int k = 0; k <= level; ++k) spec += levels[size_t(k)].tag;
-        match(lib, spec);
+        QString pairs;
+        for (int k = 0; k <= level; ++k) pairs += levels[size_t(k)].tag;
+        match(lib, pairs);
     }
 }
 
@@ -180,7 +180,7 @@ ProductExchange exchangeproduct(project::ProjectSession& s, qint64 id, const QSt
     prices::addtopricelist(s, newcode, s.slot());
     out.exchanged = true;
     out.name = newname;
-    out.spec = c.text(QStringLiteral("xhgg"));
+    out.size = c.text(QStringLiteral("xhgg"));
     return out;
 }
 

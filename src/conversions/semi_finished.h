@@ -2,9 +2,9 @@
 // Semi-finished products (mixes such as concrete and mortar) described in
 // the quota library by a type (BcpType) and up to four dimensions
 // (BcpSpecName) with their options (BcpSpecOption); each product
-// (BcpSpecStr) has a specification string "name=option;" per dimension.
+// (BcpSpecStr) has a string (SpecStr) of "name=option;" per dimension.
 // ProductChain is the walk the user makes through them: the type, then one
-// option per dimension, each level preselected from the specification of
+// option per dimension, each level preselected from the SpecStr of
 // the product being replaced. A product is matched after level 1 and after
 // the type's last dimension, so types of one to four dimensions are found.
 //
@@ -38,7 +38,7 @@ public:
     // The product types of `lib`, in Sno order; nothing chosen.
     void loadtypes(db::Database* lib);
 
-    // The specification string of the product being replaced; the buttons
+    // The SpecStr of the product being replaced; the buttons
     // whose pair occurs in it are preselected.
     QString reference;
 
@@ -47,7 +47,7 @@ public:
     int dimensions = 0;  // of the chosen type, at most four
     std::array<ChainLevel, 4> levels;
 
-    // The product chosen: its code and "code\name spec"; kept when a
+    // The product chosen: its code and "code\name size"; kept when a
     // choice matches no product.
     QString chosencode;
     QString chosenlabel;
@@ -69,7 +69,7 @@ private:
 
 // A product of the library (BcpSpecStr) by its code.
 struct Product {
-    QString code, type, name, spec, specstr;
+    QString code, type, name, size, specstr;
 };
 bool findproduct(db::Database* lib, const QString& code, Product* out);
 
@@ -83,7 +83,7 @@ inline const QString kFromReadyMix = QStringLiteral("采用非商品砼!是否�
 struct ProductExchange {
     bool exchanged = false;
     QString name;  // mc and xhgg of the new product, for the marks
-    QString spec;
+    QString size;
 };
 
 // Replaces product `oldcode` of item `id` by `newcode` (the library's price

@@ -11,6 +11,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "project/window_hooks.h"
+#include "sheet/refresh_row.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "support/test_support.h"
@@ -58,6 +59,18 @@ protected:
                                    "0, 0, 0, 0, 0, 0)"),
                     {id, glid, bg, lbid, dwxs, syid, lb, mc, gcl, dj, gcl * dj, dj, fy, delb,
                      QStringLiteral("C%1").arg(id)});
+    }
+
+    // Appends a row to the grid of sheet 1 for tjb row id (refreshed from
+    // the database) and puts the cursor on it.
+    int showrow(qint64 id) {
+        grid::GridData& grid = g(1);
+        const int r = grid.appendRow();
+        grid.setText(r, grid.colCount() - 1, QString::number(id));
+        int rr = r;
+        sheet::refreshrow(*s, grid, rr, id);
+        grid.setCurrentCell(r, 2);
+        return r;
     }
 
     // The grid row showing a tjb id; -1 when none.

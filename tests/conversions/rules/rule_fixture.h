@@ -78,15 +78,6 @@ protected:
         showrow(id);
     }
 
-    int showrow(qint64 id) {
-        grid::GridData& grid = g(1);
-        const int r = grid.appendRow();
-        grid.setText(r, grid.colCount() - 1, QString::number(id));
-        int rr = r;
-        sheet::refreshrow(*s, grid, rr, id);
-        grid.setCurrentCell(r, 2);
-        return r;
-    }
     void cursor(qint64 id) { g(1).setCurrentCell(gridrow(1, id), 2); }
     QString cell(qint64 id, int column) { return g(1).text(gridrow(1, id), column); }
 

@@ -53,17 +53,6 @@ protected:
         s->libraries.quotalibname = QStringLiteral("演示建筑装饰定额");
     }
 
-    // Appends a grid row for tjb row id (refreshed from the database) and
-    // puts the cursor on it.
-    int showrow(qint64 id) {
-        grid::GridData& grid = g(1);
-        const int r = grid.appendRow();
-        grid.setText(r, grid.colCount() - 1, QString::number(id));
-        int rr = r;
-        sheet::refreshrow(*s, grid, rr, id);
-        grid.setCurrentCell(r, 2);
-        return r;
-    }
     void cursor(qint64 id) { g(1).setCurrentCell(gridrow(1, id), 2); }
 
     // The demo main-material library (kind 0), read-only.
