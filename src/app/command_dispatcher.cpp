@@ -17,6 +17,7 @@
 #include "app/tool_states.h"
 #include "calc/command_hooks.h"
 #include "conversions/command_hooks.h"
+#include "conversions/panel_buttons.h"
 #include "exchange/command_hooks.h"
 #include "exchange/foreign_import.h"
 #include "libraries/bill_library.h"
@@ -300,8 +301,8 @@ void CommandDispatcher::buildroutes() {
     route({"miEdegcl"}, [&proj, hasWindow](const ToolClick&) {
         if (hasWindow()) call(proj.selectlowertab, 7);
     });
-    route({"miEqx"}, [&conv, hasWindow](const ToolClick&) {
-        if (hasWindow()) call(conv.cmdqd, 1);
+    route({"miEqx"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) conversions::cmdqd(*s, 1);
     });
     route({"miEhs"}, [this, &conv, &proj, hasWindow](const ToolClick&) {
         if (m_state.region.regioncode == QLatin1String("5")) {

@@ -11,7 +11,7 @@
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "calc/text_evaluator.h"
-#include "conversions/command_hooks.h"
+#include "conversions/panel_buttons.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -57,8 +57,8 @@ void press(project::ProjectSession& s, Panel panel, int index) {
     }
     if (panel == Panel::Command1) {
         if (const auto& hook = prices::commandhooks().command1) hook(index);
-    } else if (const auto& hook = conversions::commandhooks().cmdqd) {
-        hook(index);
+    } else {
+        conversions::cmdqd(s, index);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "calc/fee_tables.h"
 #include "calc/rollup.h"
 #include "calc/unit_values.h"
-#include "conversions/item_fee_adjust.h"
+#include "conversions/panel_buttons.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "prices/resource_summary.h"
@@ -81,7 +81,7 @@ RecalcReport fullrecalculation(ProjectSession& s) {
         s.cursheet = sheet;
         step(report, QStringLiteral("rollupsheet %1").arg(sheet), [&] {
             if (itemfees)
-                conversions::adjustitemfees(s);
+                conversions::cmdqd(s, 2);
             else
                 rollupsheet(s, option(s, 12) ? 1 : 2);
         });

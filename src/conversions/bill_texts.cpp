@@ -1,22 +1,21 @@
 #include "conversions/bill_texts.h"
 
 #include "platform/db/database.h"
-#include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
-#include "sheet/refresh_row.h"
+#include "sheet/lower_tab_view.h"
 
 namespace gj::conversions {
 
-bool savebilltexts(project::ProjectSession& session, const QString& workcontent, const QString& features) {
-    session.gridevents.billtextdirty = 0;
-    grid::GridData* g = session.window.mstj(session.cursheet);
-    if (!g || !session.projectdb || !session.projectdb->isOpen()) return false;
-    const int row = g->currentRow();
-    if (row < g->fixedRows() || row >= g->rowCount()) return false;
-    const auto id = sheet::gridrowid(*g, row);
-    if (!id) return false;
-    return savebilltexts(session, *id, workcontent, features);
+bool savebilltextview(project::ProjectSession& session) {
+    sheet::LowerTabView& v = session.lowertabs;
+    const bool saved = savebilltexts(session, v.billtextrow, v.worktext, v.featuretext);
+    if (saved) {
+        v.workback = sheet::kStoredText;
+        v.featureback = sheet::kStoredText;
+    }
+    sheet::showlowertabview(session);
+    return saved;
 }
 
 bool savebilltexts(project::ProjectSession& session, qint64 id, const QString& workcontent, const QString& features) {

@@ -1,7 +1,8 @@
 #pragma once
 // The save button of the bill texts (Fortb.cmdqd(9)): the work-content and
-// feature boxes of the lower tab written into the current bill row.
+// feature boxes of the lower tab written into the bill they show.
 #include <QString>
+#include <QtGlobal>
 
 namespace gj::project {
 class ProjectSession;
@@ -9,12 +10,14 @@ class ProjectSession;
 
 namespace gj::conversions {
 
-// Writes `workcontent` into tjb.nr and `features` into tjb.xmtz of the row
-// whose id stands in the last column of the current sheet's current row,
+// cmdqd(9): the boxes' texts of the window's LowerTabView (worktext,
+// featuretext) into the bill whose texts they show (billtextrow): tjb.nr
+// and tjb.xmtz; both boxes then show RGB(240, 248, 255) and the edited
+// flag is cleared. The window is told. Returns whether a row was written.
+bool savebilltextview(project::ProjectSession& session);
+// Writes `workcontent` into tjb.nr and `features` into tjb.xmtz of row `id`
 // and clears billtextdirty. Values bound, one statement. Returns whether a
 // row was written; a database failure is told and writes nothing.
-bool savebilltexts(project::ProjectSession& session, const QString& workcontent, const QString& features);
-// The same into the bill row `id` (the row whose texts the boxes show).
 bool savebilltexts(project::ProjectSession& session, qint64 id, const QString& workcontent, const QString& features);
 
 }  // namespace gj::conversions

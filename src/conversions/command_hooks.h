@@ -3,10 +3,10 @@
 // the project window's button that cancels every conversion of the selected
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
-// forhs1 and frmjl1 are filled by forms/forhs1.h. Hooks that remain, and
-// the issue that fills each: frmhs and frmcgjs P9; cmdqd, enablerestore and
-// frmnewzj P10; frmwhhs, frmtzzj, frmjcjs, frmazgcf, frmtzgcl and frmxs P11;
-// showconversions N10.
+// forhs1 and frmjl1 are filled by forms/forhs1.h, frmaddgcf by its own
+// dialog. Hooks that remain, and the issue that fills each: frmhs and
+// frmcgjs P9; frmnewzj, frmwhhs, frmtzzj, frmjcjs, frmazgcf, terrainfactor,
+// frmtzgcl and frmxs P11.
 #include <functional>
 
 namespace gj::conversions {
@@ -25,13 +25,11 @@ struct CommandHooks {
     // 新建(&N) of the fee-program panel (Command1(23)): a new entry of the
     // unit's fee-file list, modal; the lists are reloaded after it.
     std::function<void()> frmnewzj;
-    std::function<void(int index)> cmdqd;  // Fortb.cmdqd(index); 1 cancels the conversions
     // Fortb.cmdqd(8), the restore of the audited items, enabled by the audit
-    // (开始审查); P10 fills it with the button's enabling.
+    // (开始审查); the project window fills it with the button's enabling.
     std::function<void(bool enabled)> enablerestore;
-    // The conversion options of the selected quota item in the conversion
-    // panel (grid 7), on a move of that grid's cursor.
-    std::function<void()> showconversions;
+    std::function<void()> frmaddgcf;     // 增加子目工程费 (cmdqd(4)), modal
+    std::function<void()> terrainfactor;  // 地形系数 (cmdqd(10)), modal
 };
 
 CommandHooks& commandhooks();

@@ -73,6 +73,9 @@ struct LowerTabView {
     QString note;
     // Tab 4.
     ConversionPanelView conversion;
+    // Tab 6: the fee page's 按市场价 (Check1(1)): item-fee bases at market
+    // prices, else at quota prices.
+    bool feeatmarket = false;
     // Tab 7: 粘贴公式 enabled.
     bool pasteformulaenabled = false;
     // Tab 0: the library list moved to a bill or content row and the sheet

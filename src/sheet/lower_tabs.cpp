@@ -1,7 +1,7 @@
 #include "sheet/lower_tabs.h"
 
 #include "calc/fee_files.h"
-#include "conversions/bill_texts.h"
+#include "conversions/panel_buttons.h"
 #include "conversions/item_fee_adjust.h"
 #include "libraries/library_browse.h"
 #include "libraries/library_tree.h"
@@ -298,13 +298,7 @@ void seletab(project::ProjectSession& s) {
         return;
     }
     // Texts typed since the last save go into the bill they were typed for.
-    if (s.gridevents.billtextdirty == -1) {
-        if (conversions::savebilltexts(s, v.billtextrow, v.worktext, v.featuretext)) {
-            v.workback = kStoredText;
-            v.featureback = kStoredText;
-        }
-        s.gridevents.billtextdirty = 0;
-    }
+    if (s.gridevents.billtextdirty == -1) conversions::cmdqd(s, 9);
     Row r{s, *sheet, row, *id, sheet->text(row, 3)};
     const int tab = s.window.lowertab;
     if (tab != 8) v.panel = -1;

@@ -9,7 +9,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "prices/price_services.h"
-#include "conversions/command_hooks.h"
+#include "conversions/conversion_panel.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
@@ -320,7 +320,7 @@ void feeprogram(Move& m) {
 }
 
 void conversionconditions(Move& m) {
-    if (const auto& show = conversions::commandhooks().showconversions) show();
+    conversions::showconversions(m.s);
 }
 
 void itemfees(Move& m) {

@@ -59,7 +59,7 @@ protected:
         prices::resetcommandhooks();
         conversions::resetcommandhooks();
         prices::commandhooks().command1 = [this](int i) { calls << QStringLiteral("Command1 %1").arg(i); };
-        conversions::commandhooks().cmdqd = [this](int i) { calls << QStringLiteral("cmdqd %1").arg(i); };
+        conversions::commandhooks().frmaddgcf = [this] { calls << QStringLiteral("Frmaddgcf"); };
         s->window.uppertab = 1;
     }
     void TearDown() override {

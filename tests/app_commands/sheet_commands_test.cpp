@@ -78,7 +78,7 @@ TEST_F(SheetCommands, DeleteGoesByTabAndGridAndAnEditInProgressOnlyLosesItsText)
         QStringList expected;
     };
     const QList<Case> cases = {
-        {1, 4, 0, {"Command1 3"}}, {2, 6, 0, {"Command1 17"}}, {8, 8, 0, {"cmdqd 5"}}, {1, 9, 0, {"Command1 6"}},
+        {1, 4, 0, {"Command1 3"}}, {2, 6, 0, {"Command1 17"}}, {8, 8, 0, {}}, {1, 9, 0, {"Command1 6"}},
         // Information pages before the ninth hold no rows.
         {0, 0, 8, {}},
     };
@@ -127,7 +127,7 @@ TEST_F(SheetCommands, DeleteOnTheFeeSummaryShowsTheStatusOfTheRowsItRenumbered) 
 
 TEST_F(SheetCommands, InsertPressesThePanelButtonsAndAddsQuantityLinesItself) {
     for (const auto& [grid, expected] : QList<QPair<int, QStringList>>{
-             {4, {"Command1 28"}}, {6, {"Command1 16"}}, {8, {"cmdqd 4"}}}) {
+             {4, {"Command1 28"}}, {6, {"Command1 16"}}, {8, {"Frmaddgcf"}}}) {
         calls.clear();
         s->curgrid = grid;
         run("miEinsert");

@@ -49,7 +49,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miEgjjs", {"genrelateditems"}},
         {"miEzcjs", {"genfeatureitems"}},
         {"miEdegcl", {"lowertab 7"}},
-        {"miEqx", {"cmdqd 1"}},
         {"miEhs2", {"Frmwhhs"}},
         {"miEbaths", {"Frmhs"}},
         {"miEtzzj", {"Frmtzzj"}},

@@ -241,7 +241,6 @@ protected:
         c.frmazgcf = rec("Frmazgcf");
         c.frmjl1 = rec("Frmjl1");
         c.frmtzgcl = rec("Frmtzgcl");
-        c.cmdqd = recInt("cmdqd");
 
         reports::commandhooks().frmsetl = rec("Frmsetl");
 

@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "conversions/forms/conversion_page.h"
 #include "app/app_state.h"
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
@@ -188,6 +189,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::installsheetevents(m_session, this);
     sheet::installgridevents(*this);
     sheet::installlowertabs(*this);
+    conversions::installconversionpage(*this);
     prices::wireimagecombos(m_session, this, mstj(12), [this] { showfirstcategory(); });
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.

@@ -23,7 +23,7 @@
 
 #include "app/bar_model.h"
 #include "app/forms/main_window.h"
-#include "conversions/bill_texts.h"
+#include "conversions/panel_buttons.h"
 #include "conversions/forms/frmzlje.h"
 #include "libraries/command_hooks.h"
 #include "libraries/library_browse.h"
@@ -101,12 +101,8 @@ void savebilltexts(project::Fortb& w) {
     LowerTabView& v = s.lowertabs;
     v.worktext = work->toPlainText();
     v.featuretext = features->toPlainText();
-    if (conversions::savebilltexts(s, v.billtextrow, v.worktext, v.featuretext)) {
-        v.workback = kStoredText;
-        v.featureback = kStoredText;
-    }
     for (QTextEdit* box : {work, features}) box->setProperty("tag", box->toPlainText());
-    showlowertabview(s);
+    conversions::cmdqd(s, 9);
 }
 
 // Focus and keys of the bill text boxes, Enter in the search box.

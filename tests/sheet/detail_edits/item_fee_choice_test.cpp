@@ -68,14 +68,14 @@ TEST_F(ItemFeeChoice, APickedFeeFillsTheLineAndBecomesTheItemFeesOfTheSelectedQu
     grid::GridData& fees = g(8);
     QStringList line;
     for (int c = 2; c <= 8; ++c) line << fees.text(2, c);
-    EXPECT_EQ(line, (QStringList{"脚手架搭拆费", "人工费", "5", "25", "75", "0", "0"}));
+    EXPECT_EQ(line, (QStringList{"脚手架搭拆费", "rgfhj", "5", "25", "75", "0", "0"}));
     EXPECT_EQ(fees.backColor(2, 5), QColor(240, 248, 255));
     EXPECT_TRUE(fees.comboList().isEmpty());
     const QStringList expected = {
-        "11 子目费用 脚手架搭拆费 人工费 5 25 Ajzzj 1", "11 措施费用 无 人工费   Ajzzj 1",
-        "12 子目费用 脚手架搭拆费 人工费 5 25 Ajzzj 1", "12 措施费用 无 人工费   Ajzzj 1",
+        "11 子目费用 脚手架搭拆费 rgfhj 5 25 Ajzzj 1", "11 措施费用 无 人工费   Ajzzj 1",
+        "12 子目费用 脚手架搭拆费 rgfhj 5 25 Ajzzj 1", "12 措施费用 无 人工费   Ajzzj 1",
         "20 旧 旧     ",  // the bill keeps what it had
-        "21 子目费用 脚手架搭拆费 人工费 5 25 Ajzzj 2", "21 措施费用 无 人工费   Ajzzj 2",
+        "21 子目费用 脚手架搭拆费 rgfhj 5 25 Ajzzj 2", "21 措施费用 无 人工费   Ajzzj 2",
     };
     EXPECT_EQ(itemfees(), expected);
 }
@@ -85,7 +85,7 @@ TEST_F(ItemFeeChoice, WithoutTheSecondSheetEveryLineIsAnItemFeeAndNothingIsWhite
     select(kQuota, kQuota);
     pick(2, QStringLiteral("无"));
     EXPECT_EQ(g(8).backColor(2, 5), QColor(Qt::white));
-    EXPECT_EQ(itemfees(), (QStringList{"11 子目费用 无 人工费 0 0 Ajzzj 1", "11 子目费用 无 人工费   Ajzzj 1"}));
+    EXPECT_EQ(itemfees(), (QStringList{"11 子目费用 无 rgfhj 0 0 Ajzzj 1", "11 子目费用 无 人工费   Ajzzj 1"}));
 }
 
 TEST_F(ItemFeeChoice, AClassPickStoresTheLinesUnderTheQuotasChapter) {

@@ -1,0 +1,478 @@
+#include "conversions/conversion_panel.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "calc/price_row.h"
+#include "calc/rollup.h"
+#include "conversions/conversion_record.h"
+#include "libraries/quota_combination.h"
+#include "libraries/quota_library.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "prices/price_list.h"
+#include "project/project_session.h"
+#include "sheet/bill_codes.h"
+#include "sheet/cell_edit.h"
+#include "sheet/code_entry.h"
+#include "sheet/lower_tab_view.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_insert.h"
+
+namespace gj::conversions {
+
+namespace {
+
+constexpr int kCodeCol = 2, kNameCol = 4, kExprCol = 7, kQuantityCol = 8;
+constexpr int kConditionGrid = 7, kAuditGrid = 17;
+const char* const kBoxNames[] = {"", "单价系数", "人工系数", "材料系数", "机械系数"};
+
+bool open(const project::ProjectSession& s) { return s.projectdb && s.projectdb->isOpen(); }
+
+db::Database* quotas(project::ProjectSession& s) {
+    return s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen() ? s.libraries.quotalibdb.get() : nullptr;
+}
+
+std::optional<double> number(const QString& text) {
+    double v = 0;
+    if (!num::isNumeric(text.trimmed(), &v)) return std::nullopt;
+    return v;
+}
+
+QString plain(double v) { return num::plainText(num::roundHalfAway(v, 6)); }
+
+// The item the panel works on: the cursor row of the current sheet.
+struct Item {
+    grid::GridData& g;
+    int row;
+    qint64 id;
+};
+
+std::optional<Item> currentitem(project::ProjectSession& s) {
+    grid::GridData* g = s.window.mstj(s.cursheet);
+    if (!g || !open(s)) return std::nullopt;
+    const int row = g->currentRow();
+    if (row < g->fixedRows() || row >= g->rowCount()) return std::nullopt;
+    const auto id = sheet::gridrowid(*g, row);
+    if (!id || *id <= 0) return std::nullopt;
+    return Item{*g, row, *id};
+}
+
+// A cell edit of the item sheet: stored as the user's edit would store it
+// and shown in the grid.
+void setcell(project::ProjectSession& s, grid::GridData& g, int row, qint64 id, int col, const QString& value) {
+    g.setText(row, col, value);
+    sheet::applycelledit(s, g, s.cursheet, id, col, value);
+}
+
+// The name with the text from `mark` on replaced.
+QString namebefore(const QString& name, const QString& mark) {
+    const int at = name.indexOf(mark);
+    return at < 0 ? name : name.left(at);
+}
+
+struct Apply {
+    project::ProjectSession& s;
+    Item item;
+    sheet::ConversionPanelView& v;
+    db::Database& db;
+    std::map<int, QString> records;
+
+    void conditions() {
+        const grid::GridData* c = s.window.mstj(kConditionGrid);
+        if (!c) return;
+        QString rec;
+        for (int r = 1; r < c->rowCount(); ++r)
+            rec += (c->check(r, 0) == grid::CheckState::Ticked ? QStringLiteral("1") : QStringLiteral("0")) +
+                   QLatin1Char('\\');
+        records[3] = rec;
+    }
+
+    QString stepname(const QString& name, const QString& actual) const {
+        return namebefore(name, QStringLiteral("^")) + QStringLiteral("^实际做法=") + actual;
+    }
+
+    void step() {
+        const QString actualtext = v.texhs[5].trimmed(), basetext = v.texhs[8].trimmed();
+        const auto actual = number(actualtext), base = number(basetext), stepsize = number(v.texhs[9]);
+        if (!actual || !base || *actual <= 0) return;
+        const QString record = actualtext + QLatin1Char('\\') + (v.mergerelated ? QStringLiteral("1") : QStringLiteral("0")) +
+                               QLatin1Char('\\') + (v.decreasebelow ? QStringLiteral("1") : QStringLiteral("0"));
+        if (actualtext == basetext) return;
+        if (*actual == *base) {
+            records[2] = record;
+            return;
+        }
+        if (!v.decreasebelow && *actual < *base) return;
+        if (!stepsize || *stepsize == 0) return;
+        const QString n = stepcount(*actual, *base, *stepsize);
+        const QString multiplier =
+            !v.decreasebelow && n.toDouble() <= 1 ? QString() : QStringLiteral("*j") + n;
+        const QString merge = v.texhs[6].trimmed();
+        grid::GridData& g = item.g;
+        if (v.mergerelated) {
+            const QString expression = v.steptag + QLatin1Char('+') + merge + multiplier;
+            s.currowid = item.id;
+            libraries::combinequota(s, v.steptag, expression);
+            setcell(s, g, item.row, item.id, kCodeCol, expression);
+            calc::pricerow(s, g, item.row, 1);
+        } else {
+            const bool below = item.row + 1 < g.rowCount();
+            bool holdsmerge = false;
+            if (below)
+                if (const auto belowid = sheet::gridrowid(g, item.row + 1))
+                    holdsmerge = db.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {*belowid}).toString() ==
+                                 merge;
+            if (below) g.setCurrentCell(item.row + 1, kCodeCol);
+            int at = g.currentRow();
+            if (!holdsmerge) at = sheet::insertrow(s, sheet::kKindQuota, s.cursheet);
+            if (at <= 0) return;
+            const qint64 related = sheet::gridrowid(g, at).value_or(0);
+            QString code = merge;
+            sheet::fillrowfromcode(s, 3, s.cursheet, code, false);
+            at = g.findRow(QString::number(related), g.fixedRows(), g.colCount() - 1);
+            if (at < 0) return;
+            if (g.text(at, kQuantityCol).trimmed().isEmpty() && at - 1 >= g.fixedRows()) {
+                setcell(s, g, at, related, kExprCol, g.text(at - 1, kExprCol));
+                setcell(s, g, at, related, kQuantityCol, g.text(at - 1, kQuantityCol));
+            }
+            if (n != QLatin1String("1")) {
+                const QString expression = merge + multiplier;
+                s.currowid = related;
+                g.setCurrentCell(at, kCodeCol);
+                libraries::combinequota(s, merge, expression);
+                setcell(s, g, at, related, kCodeCol, expression);
+            }
+            calc::pricerow(s, g, at, 1);
+            item.row = g.findRow(QString::number(item.id), g.fixedRows(), g.colCount() - 1);
+            if (item.row < 0) return;
+            g.setCurrentCell(item.row, kCodeCol);
+        }
+        setcell(s, g, item.row, item.id, kNameCol, stepname(g.text(item.row, kNameCol), actualtext));
+        records[2] = record;
+    }
+
+    void mix() {
+        const QString after = v.after, before = v.before;
+        if (!after.contains(QLatin1Char('\\')) || after == before) return;
+        records[1] = after;
+        const QString newcode = after.section(QLatin1Char('\\'), 0, 0);
+        const QString oldcode = before.section(QLatin1Char('\\'), 0, 0);
+        db::Database* lib = quotas(s);
+        if (!lib) return;
+        db::Recordset c = lib->query(
+            QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ?"), {newcode});
+        if (c.eof()) return;
+        const QVariantList values = {c.field(0), c.field(1), c.field(2), c.field(3), c.field(4), c.field(5), c.field(6)};
+        const QString newname = c.field(1).toString();
+        db::Recordset old = before.contains(QLatin1Char('\\'))
+                                ? db.query(QStringLiteral("SELECT stid, mc FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"),
+                                           {item.id, oldcode})
+                                : db.query(QStringLiteral("SELECT stid, mc FROM hlb WHERE id = ? ORDER BY stid"), {item.id});
+        QString oldname = before.section(QLatin1Char('\\'), 1, 1);
+        if (!old.eof()) {
+            oldname = old.field(1).toString();
+            QVariantList p = values;
+            p << QStringLiteral("替换:") + oldcode << old.field(0);
+            db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
+                                      "note = ? WHERE stid = ?"),
+                       p);
+        } else {
+            QVariantList p = {item.id, s.cursheet};
+            p << values << QStringLiteral("替换:") + oldcode;
+            db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb, note, shl, xs) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1)"),
+                       p);
+        }
+        v.before = after;
+        prices::addtopricelist(s, newcode, s.slot());
+        grid::GridData& g = item.g;
+        QString code = g.text(item.row, kCodeCol);
+        setcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(code) + QStringLiteral("换"));
+        const QString name = namebefore(g.text(item.row, kNameCol).trimmed(), QStringLiteral("换"));
+        setcell(s, g, item.row, item.id, kNameCol,
+                name + QStringLiteral(" 换") + oldname + QStringLiteral("->") + newname);
+    }
+
+    // The coefficients the item's record 0 holds undone first, so that a
+    // second apply of the same panel gives the result of one.
+    void undocoefficients() {
+        const std::optional<QString> rec = conversionrecord(db, item.id, 0);
+        if (!rec) return;
+        const QStringList p = recordpieces(*rec);
+        auto divide = [&](const QString& value, const QString& where) {
+            const auto k = number(value);
+            if (!k || *k == 0 || *k == 1) return;
+            db.execute(QStringLiteral("UPDATE hlb SET xs = xs / ? WHERE id = ?") + where, {*k, item.id});
+        };
+        if (p.value(0).trimmed() != QLatin1String("1")) {
+            divide(p.value(0), {});
+            return;
+        }
+        divide(p.value(1), QStringLiteral(" AND cjlb IN (8, 1)"));
+        divide(p.value(2), QStringLiteral(" AND cjlb IN (2, 4)"));
+        divide(p.value(3), QStringLiteral(" AND cjlb = 3"));
+    }
+
+    void coefficients() {
+        undocoefficients();
+        db.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE id = ? AND xs > 1"), {item.id});
+        QString rec, suffix;
+        const std::pair<const char*, const char*> classes[] = {
+            {"", ""}, {"a", " AND cjlb IN (8, 1)"}, {"b", " AND cjlb IN (2, 4)"}, {"c", " AND cjlb = 3"}};
+        for (int box = 1; box <= 4; ++box) {
+            const QString text = v.texhs[size_t(box)].trimmed();
+            const double k = number(text).value_or(0);
+            rec += text + QLatin1Char('\\');
+            db.execute(QStringLiteral("UPDATE hlb SET xs = xs * ? WHERE id = ?") +
+                           QString::fromLatin1(classes[box - 1].second),
+                       {k, item.id});
+            if (box == 1) {
+                if (text != QLatin1String("1")) {
+                    suffix = text;
+                    break;
+                }
+                continue;
+            }
+            if (text != QLatin1String("1")) suffix += QString::fromLatin1(classes[box - 1].first) + text;
+        }
+        records[0] = rec;
+        grid::GridData& g = item.g;
+        QString code = g.text(item.row, kCodeCol);
+        // A suffix of an earlier apply goes: its coefficients were undone.
+        QString kept = withoutcoefficientsuffix(code);
+        if (suffix.isEmpty()) {
+            setcell(s, g, item.row, item.id, kCodeCol, kept);
+            return;
+        }
+        setcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(kept) + QLatin1Char('*') + suffix);
+    }
+
+    // The library price list's resource for an added content; the material
+    // adjustment when the library lacks the code.
+    QVariantList addedresource(const QString& code) {
+        if (db::Database* lib = quotas(s)) {
+            db::Recordset r = lib->query(QStringLiteral("SELECT cjid, dw, mc, dedj, cjlb FROM cjb WHERE cjid = ?"), {code});
+            if (!r.eof()) return {r.field(0), r.field(1), r.field(2), r.field(3), r.field(4)};
+        }
+        return {code, QStringLiteral("元"), QStringLiteral("材料调整"), 1, 2};
+    }
+
+    std::optional<double> libraryamount(const QString& code) {
+        db::Database* lib = quotas(s);
+        if (!lib) return std::nullopt;
+        const QString debh = db.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {item.id}).toString();
+        const QVariant sl = lib->scalar(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ?"), {debh, code});
+        if (!sl.isValid() || sl.isNull()) return std::nullopt;
+        return libraries::compositionamount(s.libraries, sl);
+    }
+
+    void contents() {
+        QString rec;
+        for (int i = 0; i < v.contents.size(); ++i) {
+            const QString entry = v.contents.at(i);
+            const bool chosen = v.chosen.value(i);
+            rec += (chosen ? QStringLiteral("1") : QStringLiteral("0")) + entry + QLatin1Char('|');
+            const int colon = entry.indexOf(QLatin1Char(':'));
+            if (colon < 0) continue;
+            const QString part = entry.mid(colon + 1);
+            const int slash = part.indexOf(QLatin1Char('\\'));
+            if (slash < 0) continue;
+            const QString code = part.left(slash).trimmed();
+            const QString value = part.mid(slash + 1);
+            if (value.contains(QLatin1Char('*'))) {
+                const double k = number(value.mid(1)).value_or(1);
+                db.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE id = ? AND cjid = ?"), {chosen ? k : 1.0, item.id, code});
+            } else if (entry.contains(QStringLiteral("增加:"))) {
+                if (!chosen) {
+                    // An addition taken back: the row it added goes.
+                    db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ? AND note = '增加'"), {item.id, code});
+                    continue;
+                }
+                const QVariantList r = addedresource(code);
+                const double amount = num::val(value);
+                const QVariant stid =
+                    db.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"), {item.id, code});
+                if (stid.isValid() && !stid.isNull())
+                    db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, dw = ?, mc = ?, dedj = ?, cjlb = ?, scdj = ?, "
+                                              "shl = ? WHERE stid = ?"),
+                               {r[0], r[1], r[2], r[3], r[4], r[3], amount, stid});
+                else
+                    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, dw, mc, dedj, cjlb, scdj, shl, xs, note) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '增加')"),
+                               {item.id, s.cursheet, r[0], r[1], r[2], r[3], r[4], r[3], amount});
+            } else {
+                const auto amount = libraryamount(code);
+                if (!amount) continue;
+                const double d = chosen ? num::val(value.mid(1)) : 0.0;
+                db.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = ?"),
+                           {value.contains(QLatin1Char('+')) ? *amount + d : *amount - d, item.id, code});
+            }
+        }
+        records[4] = rec;
+    }
+};
+
+}  // namespace
+
+QString stepcount(double actual, double base, double step) {
+    const double q = (actual - base) / step;
+    double n = num::roundHalfAway(q, 1);
+    if (n != std::trunc(n)) n = n > 0 ? std::ceil(n) : std::floor(n);
+    return num::plainText(n);
+}
+
+QString withoutcoefficientsuffix(const QString& code) {
+    static const QRegularExpression suffix(
+        QStringLiteral("^(?:[0-9]+(?:\\.[0-9]+)?|\\.[0-9]+|(?=[abc])(?:a[0-9.]+)?(?:b[0-9.]+)?(?:c[0-9.]+)?)$"));
+    const int star = code.lastIndexOf(QLatin1Char('*'));
+    if (star < 0) return code;
+    return suffix.match(code.mid(star + 1)).hasMatch() ? code.left(star) : code;
+}
+
+bool applyconversionpanel(project::ProjectSession& s) {
+    const auto item = currentitem(s);
+    if (!item) return false;
+    sheet::ConversionPanelView& v = s.lowertabs.conversion;
+    if (v.frames[0])
+        for (int box = 1; box <= 4; ++box)
+            if (!number(v.texhs[size_t(box)])) {
+                ui::tell(QString::fromUtf8(kBoxNames[box]) + QStringLiteral("不是数字，请重新录入！"),
+                         ui::Style::Exclamation);
+                return false;
+            }
+    Apply a{s, *item, v, *s.projectdb, {}};
+    try {
+        if (v.frames[3]) a.conditions();
+        if (v.frames[2]) a.step();
+        if (a.item.row < 0) return false;
+        if (v.frames[1]) a.mix();
+        if (v.frames[0]) a.coefficients();
+        if (v.frames[4] && !v.contents.isEmpty()) a.contents();
+        for (const auto& [kind, text] : a.records)
+            if (!text.isEmpty()) writeconversionrecord(*s.projectdb, item->id, kind, text);
+        a.item.g.setCurrentCell(a.item.row, kCodeCol);
+        calc::pricerow(s, a.item.g, a.item.row, 1);
+        calc::rollupsheet(s, 4);
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        return false;
+    }
+    sheet::showlowertabview(s);
+    return true;
+}
+
+void cancelconversions(project::ProjectSession& s) {
+    const auto item = currentitem(s);
+    if (!item || ui::ask(kAskCancelConversions) != ui::Answer::Yes) return;
+    QString debh;
+    try {
+        debh = s.projectdb->scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {item->id}).toString();
+    } catch (const db::DbError&) {
+        debh.clear();
+    }
+    if (debh.trimmed().isEmpty()) {
+        ui::tell(kNoQuotaToCancel, ui::Style::Exclamation);
+        return;
+    }
+    const sheet::CodeEntryResult r = sheet::fillrowfromcode(s, 3, s.cursheet, debh, true);
+    if (r.outcome == sheet::CodeEntryOutcome::NotFound) ui::tell(kNoQuotaToCancel, ui::Style::Exclamation);
+}
+
+void showconversions(project::ProjectSession& s) {
+    sheet::ConversionPanelView& v = s.lowertabs.conversion;
+    for (int box = 2; box <= 4; ++box) {
+        const QString t = v.texhs[size_t(box)].trimmed();
+        if (t.isEmpty() || number(t).value_or(1) == 0) v.texhs[size_t(box)] = QStringLiteral("1");
+    }
+    v.contents.clear();
+    v.chosen.clear();
+    grid::GridData* c = s.window.mstj(kConditionGrid);
+    if (!c) return;
+    const int row = c->currentRow();
+    if (row < c->fixedRows() || row >= c->rowCount() || c->text(row, 1).trimmed().isEmpty()) {
+        sheet::showlowertabview(s);
+        return;
+    }
+    const bool toggled = c->currentCol() == 2;
+    if (toggled)
+        c->setCheck(grid::CellRange::cell(row, 0), c->check(row, 0) == grid::CheckState::Ticked
+                                                       ? grid::CheckState::Cleared
+                                                       : grid::CheckState::Ticked);
+    const bool ticked = c->check(row, 0) == grid::CheckState::Ticked;
+    QString content;
+    if (db::Database* lib = quotas(s)) try {
+            content = lib->scalar(QStringLiteral("SELECT hsnr FROM hsxx WHERE id = ?"), {c->text(row, 1).trimmed()})
+                          .toString()
+                          .toLower();
+        } catch (const db::DbError&) {
+            content.clear();
+        }
+    if (content.contains(QStringLiteral("||"))) {
+        // Each piece after a carriage return keeps the line feed that
+        // followed it as its first character.
+        for (const QString& piece : content.split(QLatin1Char('\r'))) {
+            const int bar = piece.indexOf(QStringLiteral("||"));
+            if (bar < 0) continue;
+            const QString head = piece.left(bar).mid(1), tail = piece.mid(bar + 2);
+            if (head.isEmpty()) continue;
+            v.contents << (tail.contains(QLatin1Char('*')) ? QStringLiteral("系数:") : QStringLiteral("数量:")) + head +
+                              QLatin1Char('\\') + tail;
+        }
+    } else if (const int at = content.indexOf(QStringLiteral("clzj")); at >= 0) {
+        v.contents << QStringLiteral("增加:clzj\\") + content.mid(at + 5).section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+    }
+    for (int i = 0; i < v.contents.size(); ++i) v.chosen << ticked;
+    if (toggled) {
+        const char* keys[] = {"djxs", "rgxs", "clxs", "jxxs"};
+        for (int k = 0; k < 4; ++k) {
+            const QString key = QString::fromLatin1(keys[k]);
+            double factor = 1;
+            if (const int at = content.indexOf(key); at >= 0)
+                factor = num::format(num::val(content.mid(at + key.size() + 1, 4)), QStringLiteral("0.00")).toDouble();
+            if (factor == 0) factor = 1;
+            const double box = num::val(v.texhs[size_t(k + 1)]);
+            v.texhs[size_t(k + 1)] = plain(ticked ? box * factor : box / factor);
+        }
+    }
+    if (!v.contents.isEmpty()) v.frames[4] = true;
+    sheet::showlowertabview(s);
+}
+
+bool restoreauditeditems(project::ProjectSession& s) {
+    grid::GridData* audit = s.window.mstj(kAuditGrid);
+    if (!audit || !open(s) || ui::ask(kAskRestoreAudited) != ui::Answer::Yes) return false;
+    const int keepsheet = s.cursheet;
+    std::set<int> sheets;
+    for (int r = audit->rowCount() - 1; r >= 2; --r) {
+        const qint64 id = qint64(num::val(audit->text(r, 0)));
+        QString code = audit->text(r, 1).trimmed();
+        const QVariant bg = s.projectdb->scalar(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {id});
+        const bool exists = bg.isValid() && !bg.isNull();
+        if (exists && audit->check(r, 12) != grid::CheckState::Ticked) continue;
+        grid::GridData* g = exists ? s.window.mstj(bg.toInt()) : nullptr;
+        const int row = g ? g->findRow(QString::number(id), g->fixedRows(), g->colCount() - 1) : -1;
+        if (row >= 0) {
+            s.cursheet = bg.toInt();
+            g->setCurrentCell(row, kCodeCol);
+            sheet::fillrowfromcode(s, 3, s.cursheet, code, true);
+            const int at = g->findRow(QString::number(id), g->fixedRows(), g->colCount() - 1);
+            if (at >= 0) calc::pricerow(s, *g, at, 1);
+            sheets.insert(s.cursheet);
+        }
+        audit->removeRows(r, 1);
+    }
+    for (int sheetno : sheets) {
+        s.cursheet = sheetno;
+        calc::rollupsheet(s, 3);
+    }
+    s.cursheet = keepsheet;
+    return true;
+}
+
+}  // namespace gj::conversions
