@@ -94,6 +94,24 @@ TEST_F(ConversionPanel, CoefficientsByClassGiveTheSuffixAndASecondApplyGivesTheS
     EXPECT_NEAR(number(kQuota, QStringLiteral("rgf")), 50 * 19.6, 0.01);
 }
 
+TEST_F(ConversionPanel, AMixReplacementAddsTheNewMixWhenTheItemLacksTheOldOne) {
+    v().frames[1] = true;
+    v().before = QStringLiteral("030102\\木模板\\m3\\1650");
+    v().after = QStringLiteral("030101\\板方材\\m3\\1800");
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(value("SELECT mc || '|' || note || '|' || dedj FROM hlb WHERE id = ? AND cjid = '030101'", {kQuota})
+                  .toString(),
+              QStringLiteral("板方材|替换:030102|1800.0"));
+    EXPECT_EQ(code(), QStringLiteral("C11换"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换木模板->板方材"));
+    EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 1), v().after);
+    EXPECT_EQ(v().before, v().after);
+    EXPECT_EQ(value("SELECT count(*) FROM cjb WHERE cjid = '030101'").toInt(), 1);
+    // Applied again: the frame is skipped, the name keeps one replacement.
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换木模板->板方材"));
+}
+
 TEST_F(ConversionPanel, ABoxThatIsNoNumberIsRefusedByNameAndNothingChanges) {
     boxes("1", "1.1", "abc", "1");
     EXPECT_FALSE(conversions::applyconversionpanel(*s));
