@@ -84,7 +84,7 @@ TEST_F(ItemFees, IntoItemsAFeeBecomesPseudoResourcesPerUnitOfQuantityAndASecondA
     for (int run = 0; run < 2; ++run) {
         const conversions::FeeApplyReport r = conversions::applyfeeadjust(*s);
         EXPECT_TRUE(r.refused.isEmpty());
-        // 超高费: base 200 + 25 = 225 per line, fee 2 × 4.5 = 9; labour part 9 × 400 / 450 = 8, machine 1.
+        // 超高费: base 200 + 25 = 225 per line, fee 2 × 4.5 = 9, of it labour 9 × 400 / 450 = 8 and machine 1.
         EXPECT_EQ(pseudoresources(kQuota), (QStringList{"gcftzjx1 |超高费|0.2|3", "gcftzrg0 |安装增加费|4|1",
                                                         "gcftzrg1 |超高费|1.6|1"}))
             << run;
