@@ -333,8 +333,11 @@ void CommandDispatcher::buildroutes() {
         librarywindowshown(opened, show);
         m_state.pickertarget = 1;
     });
-    route({"midjgk"}, [this, &prices](const ToolClick&) {
-        librarywindowshown(openlibrarywindows(), prices.frmjgk.show);
+    route({"midjgk"}, [this](const ToolClick&) {
+        const bool opened = openlibrarywindows();
+        std::function<void()> show;
+        if (m_port && m_port->showfrmjgk()) show = [] {};
+        librarywindowshown(opened, show);
         m_state.pickertarget = 3;
     });
     route({"midqdk"}, [this, &libs](const ToolClick&) {
@@ -500,12 +503,10 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
         if (exists) call(libraries::commandhooks().frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), text);
         return;
     case 3: {
-        auto& w = prices::commandhooks().frmjgk;
-        if (w.tag && w.tag() == text) return;
-        if (!exists) return;
-        call(w.dkdek, file);
-        call(w.emptylist);
-        call(w.settag, text);
+        if (!m_port || m_port->frmjgktag() == text || !exists) return;
+        m_port->frmjgkdkdek(file);
+        m_port->frmjgkemptylist();
+        m_port->setfrmjgktag(text);
         return;
     }
     default:
@@ -566,13 +567,12 @@ bool CommandDispatcher::openlibrarywindows() {
 
     const QString dektext = m_bars.combotext(dek);
     auto& libs = libraries::commandhooks();
-    auto& prices = prices::commandhooks();
     if (m_port && m_port->frmdekempty()) m_port->frmdekdkdek(file);
     if (libs.frmqdk.chaptersempty && libs.frmqdk.chaptersempty())
         call(libs.frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), dektext);
-    if (prices.frmjgk.chaptersempty && prices.frmjgk.chaptersempty()) {
-        call(prices.frmjgk.dkdek, file);
-        call(prices.frmjgk.settag, dektext);
+    if (m_port && m_port->frmjgkempty()) {
+        m_port->frmjgkdkdek(file);
+        m_port->setfrmjgktag(dektext);
     }
     if (m_port && m_port->frmjgempty()) m_port->frmjgdkdek(file);
     return true;

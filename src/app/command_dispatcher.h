@@ -62,7 +62,8 @@ public:
     // The notice window the version check reports in; null without one.
     virtual NoticeBoard* noticeboard() { return nullptr; }
 
-    // ---- The quota library window Frmdek and the material picker Frmjg ----
+    // ---- The quota library window Frmdek, the price library window Frmjgk
+    // and the material picker Frmjg ----
     // Whether the window's chapter tree has no node yet (false: no window).
     virtual bool frmdekempty() { return false; }
     // Frmdek.dkdek: opens the library file in the window.
@@ -74,6 +75,14 @@ public:
     // The library name it shows (its tag).
     virtual QString frmdektag() { return {}; }
     virtual void setfrmdektag(const QString& text) { (void)text; }
+    // The same for the price library window Frmjgk; its emptylist empties
+    // the components grid.
+    virtual bool frmjgkempty() { return false; }
+    virtual void frmjgkdkdek(const QString& file) { (void)file; }
+    virtual void frmjgkemptylist() {}
+    virtual bool showfrmjgk() { return false; }
+    virtual QString frmjgktag() { return {}; }
+    virtual void setfrmjgktag(const QString& text) { (void)text; }
     virtual bool frmjgempty() { return false; }
     virtual void frmjgdkdek(const QString& file) { (void)file; }
 };

@@ -4,10 +4,12 @@
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
 // forhs1 and frmjl1 are filled by forms/forhs1.h, frmaddgcf by its own
-// dialog. Hooks that remain, and the issue that fills each: frmhs and
-// frmcgjs P9; frmnewzj, frmwhhs, frmtzzj, frmjcjs, frmazgcf, terrainfactor,
-// frmtzgcl and frmxs P11.
+// dialog. Hooks that remain, and the issue that fills each: frmhs, frmhspick
+// and frmcgjs P9; frmnewzj, frmwhhs, frmtzzj, frmjcjs, frmazgcf,
+// terrainfactor, frmtzgcl and frmxs P11.
 #include <functional>
+
+#include "libraries/picked_material.h"
 
 namespace gj::conversions {
 
@@ -15,6 +17,10 @@ struct CommandHooks {
     std::function<void()> forhs1;    // 子目换算, modal (waterway regions)
     std::function<void()> frmwhhs;   // offshore conversions, modal
     std::function<void()> frmhs;     // 批量换算, modal
+    // The material picker's choice while the batch conversion is its target
+    // (8): code, name, unit, quota and market price into the current row of
+    // the dialog's grid.
+    std::function<void(const libraries::PickedMaterial& m)> frmhspick;
     std::function<void()> frmtzzj;   // 工程造价调整, modal
     std::function<void()> frmjcjs;   // 材价系数调整, modeless
     std::function<void()> frmcgjs;   // height surcharge, modal

@@ -20,6 +20,7 @@
 
 #include "libraries/library_levels.h"
 #include "libraries/library_state.h"
+#include "libraries/picked_material.h"
 #include "platform/grid/grid_data.h"
 
 namespace gj::libraries {
@@ -49,12 +50,6 @@ struct DekChapter {
 struct QuotaQuery {
     enum Kind { None, Chapter, CodeLike, NameLike } kind = None;
     QVariant value;
-};
-
-// A material the picker hands over (bcjg).
-struct PickedMaterial {
-    QString cjid, mc, xhgg, dw;
-    QVariant dedj, scdj, cjlb;
 };
 
 class QuotaLibraryWindow {

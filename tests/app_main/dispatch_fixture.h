@@ -82,13 +82,27 @@ public:
         if (dekTag) *dekTag = text;
         *m_log << "Frmdek.tag " + text;
     }
+    bool frmjgkempty() override { return jgkEmpty && *jgkEmpty; }
+    void frmjgkdkdek(const QString& file) override { *m_log << "Frmjgk.dkdek " + relative(file); }
+    void frmjgkemptylist() override { *m_log << "Frmjgk.emptylist"; }
+    bool showfrmjgk() override {
+        *m_log << "Frmjgk.show";
+        return true;
+    }
+    QString frmjgktag() override { return jgkTag ? *jgkTag : QString(); }
+    void setfrmjgktag(const QString& text) override {
+        if (jgkTag) *jgkTag = text;
+        *m_log << "Frmjgk.tag " + text;
+    }
     bool frmjgempty() override { return jgEmpty && *jgEmpty; }
     void frmjgdkdek(const QString& file) override { *m_log << "Frmjg.dkdek " + relative(file); }
     QList<int> visibleSlots;
     // The fixture's own flags for the library windows.
     bool* dekEmpty = nullptr;
     bool* jgEmpty = nullptr;
+    bool* jgkEmpty = nullptr;
     QString* dekTag = nullptr;
+    QString* jgkTag = nullptr;
     std::function<QString(const QString&)> relative = [](const QString& f) { return f; };
 
 private:
@@ -125,7 +139,9 @@ protected:
         port = std::make_unique<RecordingPort>(&calls);
         port->dekEmpty = &dekEmpty;
         port->jgEmpty = &jgEmpty;
+        port->jgkEmpty = &jgkEmpty;
         port->dekTag = &dekTag;
+        port->jgkTag = &jgkTag;
         port->relative = [this](const QString& f) { return rel(f); };
         shell = std::make_unique<RecordingShell>(&calls);
         fillHooks();
@@ -218,15 +234,6 @@ protected:
         calc::commandhooks().forgs = rec("Forgs");
 
         auto& pr = prices::commandhooks();
-        pr.frmjgk.chaptersempty = [this] { return jgkEmpty; };
-        pr.frmjgk.dkdek = recText("Frmjgk.dkdek");
-        pr.frmjgk.emptylist = rec("Frmjgk.emptylist");
-        pr.frmjgk.show = rec("Frmjgk.show");
-        pr.frmjgk.tag = [this] { return jgkTag; };
-        pr.frmjgk.settag = [this](const QString& t) {
-            jgkTag = t;
-            calls << "Frmjgk.tag " + t;
-        };
         pr.frmbcjg = [this](const QString& c) { calls << "Frmbcjg " + c; };
         pr.frmnewjg = rec("Frmnewjg");
         pr.frmjjg = [this](const QString& c) { calls << "Frmjjg " + c; };

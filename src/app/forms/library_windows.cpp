@@ -10,7 +10,7 @@
 #include "libraries/forms/frmdek.h"
 #include "platform/ui/kept_window.h"
 #include "prices/forms/frmjg.h"
-#include "prices/price_library_window.h"
+#include "prices/forms/frmjgk.h"
 #include "project/window_slots.h"
 
 namespace gj::app::librarywindows {
@@ -19,6 +19,11 @@ namespace {
 
 ui::KeptWindow<libraries::Frmdek>& dekwindow() {
     static ui::KeptWindow<libraries::Frmdek> w;
+    return w;
+}
+
+ui::KeptWindow<prices::Frmjgk>& jgkwindow() {
+    static ui::KeptWindow<prices::Frmjgk> w;
     return w;
 }
 
@@ -32,32 +37,62 @@ libraries::LibraryLevels levels(const QString& home) {
             passwordsetting(home, QStringLiteral("librarylevels"), QStringLiteral("system"))};
 }
 
+// What both library windows do when the user closes them: the project
+// tools come back, and the current project window (or the main window)
+// gets the focus.
+void libraryhidden(MainWindow* main) {
+    if (project::windowslots().current()) {
+        main->dispatcher().closecd(1, true);
+        main->refreshprojecttools();
+        if (QMdiSubWindow* sub = main->mdiArea()->activeSubWindow()) sub->setFocus();
+    } else {
+        main->activateWindow();
+    }
+}
+
+void setstatus(const QString& text) { mainbars().setlabel(QStringLiteral("text"), text); }
+
+// The picker, on the library of the window that opens it when it shows none
+// yet, at a component's chapter with that component current.
+void showpicker(MainWindow* main, const QString& library, const QString& cjid, const QString& heading) {
+    prices::Frmjg* picker = frmjg(main);
+    if (picker->chaptersempty()) picker->dkdek(library);
+    picker->preparechapter(heading, cjid);
+    ui::bringtofront(picker);
+}
+
 libraries::Frmdek* makedek(MainWindow* main, const QString& home) {
     auto* w = new libraries::Frmdek(home, levels(home), main);
     libraries::QuotaLibraryWindow& e = w->engine();
     e.onpickertarget = [] { appstate().pickertarget = 1; };
-    e.onpricecaption = [](const QString& caption) { prices::setpricelibrarycaption(caption); };
+    e.onpricecaption = [main, home](const QString& caption) { frmjgk(main, home)->setlevelcaption(caption); };
     w->mainclosing = [] { return appstate().shuttingdown(); };
-    w->onstatus = [](const QString& text) { mainbars().setlabel(QStringLiteral("text"), text); };
-    w->onhidden = [main] {
-        // The project tools come back, and the current project window (or
-        // the main window) gets the focus.
-        if (project::windowslots().current()) {
-            main->dispatcher().closecd(1, true);
-            main->refreshprojecttools();
-            if (QMdiSubWindow* sub = main->mdiArea()->activeSubWindow()) sub->setFocus();
-        } else {
-            main->activateWindow();
-        }
-    };
+    w->onstatus = setstatus;
+    w->onhidden = [main] { libraryhidden(main); };
     w->openpicker = [main, w](const QString& cjid, const QString& heading) {
-        prices::Frmjg* picker = frmjg(main);
-        if (picker->chaptersempty()) picker->dkdek(w->engine().path());
-        picker->showmaterial(cjid, heading);
-        ui::bringtofront(picker);
+        showpicker(main, w->engine().path(), cjid, heading);
     };
     w->hidepicker = [] {
         if (prices::Frmjg* picker = existingfrmjg()) picker->hide();
+    };
+    return w;
+}
+
+prices::Frmjgk* makejgk(MainWindow* main, const QString& home) {
+    auto* w = new prices::Frmjgk(home, levels(home), main);
+    prices::PriceLibraryWindow& e = w->engine();
+    e.onpickertarget = [] { appstate().pickertarget = 3; };
+    e.ondekcaption = [main, home](const QString& caption) {
+        libraries::Frmdek* dek = frmdek(main, home);
+        dek->engine().setlevelcaption(caption);
+        dek->refresh();
+    };
+    e.comdektext = [] { return mainbars().combotext(QStringLiteral("comdek")); };
+    w->mainclosing = [] { return appstate().shuttingdown(); };
+    w->onstatus = setstatus;
+    w->onhidden = [main] { libraryhidden(main); };
+    w->openpicker = [main, w](const QString& cjid, const QString& heading) {
+        showpicker(main, w->engine().path(), cjid, heading);
     };
     return w;
 }
@@ -68,26 +103,36 @@ libraries::Frmdek* frmdek(MainWindow* main, const QString& home) {
     return dekwindow().getorcreate([main, &home] { return makedek(main, home); });
 }
 
+prices::Frmjgk* frmjgk(MainWindow* main, const QString& home) {
+    return jgkwindow().getorcreate([main, &home] { return makejgk(main, home); });
+}
+
 prices::Frmjg* frmjg(MainWindow* main) {
     return jgwindow().getorcreate([main] {
         auto* w = new prices::Frmjg(main);
         w->mainclosing = [] { return appstate().shuttingdown(); };
-        // While the quota library window is the target, picked materials go
-        // into its current item.
-        w->onpick = [](int kind, const libraries::PickedMaterial& m) {
-            libraries::Frmdek* dek = existingfrmdek();
-            if (!dek || appstate().pickertarget != 1) return;
-            dek->bcjg(kind, m);
+        w->onstatus = setstatus;
+        w->target = [] { return appstate().pickertarget; };
+        // The library windows take a picked material as a component of their
+        // current quota item or mix.
+        prices::PickReceivers& r = w->picker().receivers;
+        r.quotalibrary = [](int lb, const libraries::PickedMaterial& m) {
+            if (libraries::Frmdek* dek = existingfrmdek()) dek->bcjg(lb, m);
+        };
+        r.pricelibrary = [](int lb, const libraries::PickedMaterial& m) {
+            if (prices::Frmjgk* jgk = existingfrmjgk()) jgk->bcjg(lb, m);
         };
         return w;
     });
 }
 
 libraries::Frmdek* existingfrmdek() { return dekwindow().get(); }
+prices::Frmjgk* existingfrmjgk() { return jgkwindow().get(); }
 prices::Frmjg* existingfrmjg() { return jgwindow().get(); }
 
 void unload() {
     dekwindow().unload();
+    jgkwindow().unload();
     jgwindow().unload();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The main window's library tool windows: the quota library window Frmdek
-// and the material picker Frmjg, each made on first use and kept (hidden
-// when closed) until the program shuts down. The main window's port methods
-// reach them through here.
+// The main window's library tool windows: the quota library window Frmdek,
+// the price library window Frmjgk and the material picker Frmjg, each made
+// on first use and kept (hidden when closed) until the program shuts down.
+// The main window's port methods reach them through here.
 #include <QString>
 
 class QWidget;
@@ -12,6 +12,7 @@ class Frmdek;
 }
 namespace gj::prices {
 class Frmjg;
+class Frmjgk;
 }
 
 namespace gj::app {
@@ -23,11 +24,13 @@ namespace librarywindows {
 // The windows, made on first use, owned by the main window; home is the
 // program folder.
 libraries::Frmdek* frmdek(MainWindow* main, const QString& home);
+prices::Frmjgk* frmjgk(MainWindow* main, const QString& home);
 prices::Frmjg* frmjg(MainWindow* main);
 // The windows when they exist; null otherwise.
 libraries::Frmdek* existingfrmdek();
+prices::Frmjgk* existingfrmjgk();
 prices::Frmjg* existingfrmjg();
-// Both go for good (shutdown).
+// All go for good (shutdown).
 void unload();
 
 }  // namespace librarywindows

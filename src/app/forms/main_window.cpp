@@ -49,6 +49,7 @@
 #include "prices/forms/frmdfs.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/frmbcjg.h"
+#include "prices/forms/frmjgk.h"
 #include "prices/forms/price_file_windows.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
@@ -290,7 +291,7 @@ void MainWindow::showonline(const QString& page) { Frmline::showpage(page, m_she
 
 void MainWindow::showguideprice() { Frmzdj::showwindow(online(), this); }
 
-// The quota library window and the material picker.
+// The quota library window, the price library window and the material picker.
 bool MainWindow::frmdekempty() { return librarywindows::frmdek(this, m_home)->chaptersempty(); }
 void MainWindow::frmdekdkdek(const QString& file) { librarywindows::frmdek(this, m_home)->dkdek(file); }
 void MainWindow::frmdekemptylists() { librarywindows::frmdek(this, m_home)->emptylists(); }
@@ -300,6 +301,15 @@ bool MainWindow::showfrmdek() {
 }
 QString MainWindow::frmdektag() { return librarywindows::frmdek(this, m_home)->engine().tag; }
 void MainWindow::setfrmdektag(const QString& text) { librarywindows::frmdek(this, m_home)->engine().tag = text; }
+bool MainWindow::frmjgkempty() { return librarywindows::frmjgk(this, m_home)->chaptersempty(); }
+void MainWindow::frmjgkdkdek(const QString& file) { librarywindows::frmjgk(this, m_home)->dkdek(file); }
+void MainWindow::frmjgkemptylist() { librarywindows::frmjgk(this, m_home)->emptylist(); }
+bool MainWindow::showfrmjgk() {
+    ui::bringtofront(librarywindows::frmjgk(this, m_home));
+    return true;
+}
+QString MainWindow::frmjgktag() { return librarywindows::frmjgk(this, m_home)->engine().tag; }
+void MainWindow::setfrmjgktag(const QString& text) { librarywindows::frmjgk(this, m_home)->engine().tag = text; }
 bool MainWindow::frmjgempty() { return librarywindows::frmjg(this)->chaptersempty(); }
 void MainWindow::frmjgdkdek(const QString& file) { librarywindows::frmjg(this)->dkdek(file); }
 

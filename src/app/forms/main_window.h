@@ -64,6 +64,12 @@ public:
     bool showfrmdek() override;
     QString frmdektag() override;
     void setfrmdektag(const QString& text) override;
+    bool frmjgkempty() override;
+    void frmjgkdkdek(const QString& file) override;
+    void frmjgkemptylist() override;
+    bool showfrmjgk() override;
+    QString frmjgktag() override;
+    void setfrmjgktag(const QString& text) override;
     bool frmjgempty() override;
     void frmjgdkdek(const QString& file) override;
     // ProjectWindowPort: the current project window's controls and the

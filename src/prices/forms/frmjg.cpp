@@ -2,68 +2,138 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/grid/grid_view.h"
+#include "prices/forms/material_bar.h"
 
 namespace gj::prices {
 
-Frmjg::Frmjg(QWidget* owner) : QWidget(owner, Qt::Window) {
+namespace {
+constexpr int kChapterRole = Qt::UserRole + 1;
+}
+
+Frmjg::Frmjg(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Frmjg"));
-    setWindowTitle(QStringLiteral("材料库"));
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("ABar1"));
-    QAction* add = m_bar->addAction(QStringLiteral("插入选中的记录"));
-    add->setObjectName(QStringLiteral("insertpicked"));
-    connect(add, &QAction::triggered, this, [this] { pick(1); });
-    QAction* replace = m_bar->addAction(QStringLiteral("替换为当前记录"));
-    replace->setObjectName(QStringLiteral("replacecurrent"));
-    connect(replace, &QAction::triggered, this, [this] { pick(2); });
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_title = addlibrarylabel(m_bar);
+    const auto add = [this](const char* name, const QString& caption, const QString& tip, auto action) {
+        QAction* a = m_bar->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, action);
+        return a;
+    };
+    add("butcr", QStringLiteral("插入"), QStringLiteral("插入选中的记录"), [this] { pick(false); });
+    add("butth", QStringLiteral("替换"), QStringLiteral("替换为当前记录"), [this] { pick(true); });
+    m_bar->addSeparator();
+    m_findjg = addsearchbox(m_bar, QStringLiteral("记录"), QStringLiteral("findjg"));
+    m_findfh = addsearchbox(m_bar, QStringLiteral("字符"), QStringLiteral("findfh"));
+    add("find", QStringLiteral("查找"), QStringLiteral("查找记录或字符"), [this] {
+        m_picker.search(m_findjg->currentText(), m_findfh->currentText());
+        refresh();
+    });
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("Tree1"));
     m_tree->setHeaderHidden(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { m_picker.xz(1, item->text(0)); });
-    m_list = new grid::GridView(&m_picker.list(), this);
-    m_list->setObjectName(QStringLiteral("msjg0"));
-    auto* split = new QSplitter(this);
-    split->addWidget(m_tree);
-    split->addWidget(m_list);
-    split->setStretchFactor(1, 1);
+    const auto choose = [this](QTreeWidgetItem* item) {
+        if (!item) return;
+        m_picker.showchapter(item->data(0, kChapterRole).toString());
+        refresh();
+    };
+    connect(m_tree, &QTreeWidget::itemClicked, this, choose);
+    connect(m_tree, &QTreeWidget::itemActivated, this, choose);
+
+    grid::GridData& data = m_picker.list();
+    m_grid = new grid::GridView(&data, this);
+    m_grid->setObjectName(QStringLiteral("msjg0"));
+    connect(&data, &grid::GridData::currentCellChanged, this, [this](int row, int col, int, int) {
+        m_picker.entercell(row, col);
+        if (onstatus) onstatus(m_picker.statustext());
+    });
+    connect(&data, &grid::GridData::doubleClicked, this, [this](int row, int) {
+        if (row >= 1 && m_picker.list().rowCount() > 1) pick(false);
+    });
+    connect(&data, &grid::GridData::columnResized, this, [this](int) { m_picker.rememberwidths(); });
+
+    // The splitter between tree and grid; a drop leaving either no width is
+    // not taken.
+    m_split = new QSplitter(this);
+    m_split->setObjectName(QStringLiteral("Labre"));
+    m_split->addWidget(m_tree);
+    m_split->addWidget(m_grid);
+    m_split->setChildrenCollapsible(false);
+    m_split->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
-    layout->addWidget(split, 1);
-    resize(760, 480);
+    layout->addWidget(m_split, 1);
+    setFixedSize(860, 520);
+    m_split->setSizes({200, 660});
+    refresh();
 }
 
 Frmjg::~Frmjg() = default;
 
+QAction* Frmjg::tool(const QString& name) const { return m_bar->findChild<QAction*>(name); }
+
 bool Frmjg::dkdek(const QString& file) {
     const bool ok = m_picker.dkdek(file);
-    m_tree->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const PickerChapter& c : m_picker.chapters()) {
-        auto* item = c.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[c.parent]);
-        item->setText(0, c.text);
-        items << item;
-    }
+    if (ok) buildtree();
+    refresh();
     return ok;
 }
 
-void Frmjg::showmaterial(const QString& cjid, const QString& heading) {
-    m_picker.xz(1, heading);
-    if (!cjid.isEmpty()) m_picker.selectcode(cjid);
-    m_picker.tag = QStringLiteral("定");
+void Frmjg::buildtree() {
+    m_tree->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const MaterialChapter& c : m_picker.chapters()) {
+        auto* item = c.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[c.parent]);
+        item->setText(0, c.text);
+        item->setData(0, kChapterRole, c.sybid);
+        items << item;
+    }
 }
 
-void Frmjg::pick(int kind) {
-    const int row = m_picker.list().currentRow();
-    if (row < 1 || !onpick) return;
-    onpick(kind, m_picker.picked(row));
+void Frmjg::prepareresource(const QString& caption, const QString& code) {
+    m_picker.prepareresource(caption, code);
+    refresh();
+}
+
+void Frmjg::preparemachines() {
+    m_picker.preparemachines();
+    refresh();
+}
+
+void Frmjg::preparechapter(const QString& heading, const QString& cjid) {
+    m_picker.preparechapter(heading, cjid);
+    refresh();
+}
+
+void Frmjg::refresh() {
+    setWindowTitle(m_picker.caption);
+    m_title->setText(m_picker.librarytitle());
+    m_title->setVisible(!m_picker.librarytitle().isEmpty());
+    m_tree->setVisible(m_picker.treeshown());
+    syncsearchbox(m_findjg, m_picker.searchlists().records);
+    syncsearchbox(m_findfh, m_picker.searchlists().characters);
+}
+
+void Frmjg::pick(bool replace) {
+    const int t = target ? target() : 0;
+    if (replace)
+        m_picker.replacepick(t);
+    else
+        m_picker.dispatchpick(t);
 }
 
 void Frmjg::closeEvent(QCloseEvent* event) {

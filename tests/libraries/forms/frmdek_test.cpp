@@ -110,15 +110,16 @@ TEST(Frmdek, SupplementaryChapterManagesAndClosingHides) {
     gj::prices::Frmjg picker;
     ASSERT_TRUE(picker.dkdek(w.engine().path()));
     EXPECT_FALSE(picker.chaptersempty());
-    picker.onpick = [&](int kind, const PickedMaterial& m) { w.bcjg(kind, m); };
+    // The quota library window is the picker's target (1).
+    picker.target = [] { return 1; };
+    picker.picker().receivers.quotalibrary = [&](int lb, const PickedMaterial& m) { w.bcjg(lb, m); };
     w.engine().inputbox = [](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("1.5")); };
     const QString heading = picker.tree()->topLevelItem(0)->text(0);
-    picker.showmaterial(QString(), heading);
+    picker.preparechapter(heading, QString());
     ASSERT_GT(picker.picker().list().rowCount(), 1);
     const QString code = picker.picker().list().text(1, 1);
     picker.picker().list().setCurrentCell(1, 1);
-    picker.bar()->actions().first()->trigger();
-    EXPECT_EQ(picker.picker().tag, QStringLiteral("定"));
+    picker.tool(QStringLiteral("butcr"))->trigger();
     EXPECT_EQ(w.engine().compgrid().text(1, 1), code);
     EXPECT_DOUBLE_EQ(
         w.engine().database()->scalar(QStringLiteral("select sl from decjb where deh='BC-001'")).toDouble(), 1.5);

@@ -1,0 +1,42 @@
+#include "prices/forms/material_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+namespace gj::prices {
+
+QLabel* addlibrarylabel(QToolBar* bar) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("buttxt1"));
+    label->setContentsMargins(4, 0, 8, 0);
+    bar->addWidget(label);
+    bar->addSeparator();
+    return label;
+}
+
+QComboBox* addsearchbox(QToolBar* bar, const QString& caption, const QString& name) {
+    bar->addWidget(new QLabel(caption, bar));
+    auto* box = new QComboBox(bar);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(110);
+    box->setFont(QFont(QStringLiteral("宋体"), 9));
+    bar->addWidget(box);
+    return box;
+}
+
+void syncsearchbox(QComboBox* box, const QStringList& list) {
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    if (shown == list) return;
+    const QString text = box->currentText();
+    const QSignalBlocker b(box);
+    box->clear();
+    box->addItems(list);
+    box->setCurrentText(text);
+}
+
+}  // namespace gj::prices
