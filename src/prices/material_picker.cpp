@@ -50,6 +50,7 @@ bool MaterialPicker::dkdek(const QString& path) {
     m_db = std::move(d);
     m_path = path;
     m_chapters = chapters;
+    m_listed.clear();
     m_title = QStringLiteral("【") + common::filetitle(path) + QStringLiteral("】");
     {
         grid::GridData::Rebuild r(*m_list);
@@ -61,6 +62,7 @@ bool MaterialPicker::dkdek(const QString& path) {
 
 void MaterialPicker::xzjg(const MaterialQuery& query) {
     grid::GridData& g = *m_list;
+    m_listed = query.kind == MaterialQuery::Chapter ? query.value.toString() : QString();
     {
         grid::GridData::Rebuild r(g);
         g.setRowCount(1);

@@ -65,6 +65,8 @@ public:
     void showchapter(const QString& sybid);
     // Makes the first row whose code begins with code current.
     bool selectcode(const QString& code);
+    // The sybid of the chapter listed; "" for any other listing.
+    QString listedchapter() const { return m_listed; }
 
     // What the callers prepare before showing the picker. The project
     // window's buttons and the batch conversion: caption "增加材料" or
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<db::Database> m_db;
     QString m_path;
     QString m_title;
+    QString m_listed;
     QList<MaterialChapter> m_chapters;
     std::unique_ptr<grid::GridData> m_list;
     SearchLists m_search;

@@ -403,16 +403,19 @@ void PriceLibraryWindow::bcjg(int lb, const libraries::PickedMaterial& m) {
             showerror(QStringLiteral("本价格库中没有材料[%1]，不能作为组成材料！").arg(m.cjid));
             return;
         }
+        // A material the mix holds already is not taken a second time: its
+        // amount would be overwritten by the current row's.
+        const bool held =
+            !db.scalar(QStringLiteral("select rowid from cjphb where phid=? and cjid=?"), {mix, m.cjid}).isNull();
+        if (held && replaced.compare(m.cjid, Qt::CaseInsensitive) != 0) {
+            showerror(QStringLiteral("当前材料的组成中已含有[%1]材料").arg(m.cjid));
+            return;
+        }
         db::Transaction t(db);
         if (!replaced.isEmpty())
             db.execute(QStringLiteral("delete from cjphb where phid=? and cjid=?"), {mix, replaced});
-        const QVariant held =
-            db.scalar(QStringLiteral("select rowid from cjphb where phid=? and cjid=? order by rowid"), {mix, m.cjid});
-        if (held.isNull())
-            db.execute(QStringLiteral("insert into cjphb (phid,cjid,sl) values (?,?,?)"),
-                       {mix, m.cjid, amount ? QVariant(*amount) : QVariant()});
-        else if (amount)
-            db.execute(QStringLiteral("update cjphb set sl=? where rowid=?"), {*amount, held});
+        db.execute(QStringLiteral("insert into cjphb (phid,cjid,sl) values (?,?,?)"),
+                   {mix, m.cjid, amount ? QVariant(*amount) : QVariant()});
         t.commit();
     } catch (const db::DbError& e) {
         showerror(e.message());

@@ -58,13 +58,23 @@ QString celltext(const QVariant& v) {
     return v.toString();
 }
 
+// Widths (twips) the columns start with, by caption.
+int startwidth(const QString& caption) {
+    if (caption.isEmpty()) return 225;
+    if (caption == QStringLiteral("材机名称")) return 2000;
+    if (caption == QStringLiteral("型号规格")) return 1500;
+    if (caption == QStringLiteral("单位") || caption == QStringLiteral("计差") || caption == QStringLiteral("系数"))
+        return 700;
+    return 1050;
+}
+
 void setheaders(grid::GridData& g, const QStringList& headers) {
     g.setColCount(int(headers.size()));
     g.setRowCount(1);
     g.setFixedRows(1);
     g.setFixedCols(1);
     g.setRowTexts(0, 0, headers);
-    g.setColWidthTwips(0, 225);
+    for (int c = 0; c < headers.size(); ++c) g.setColWidthTwips(c, startwidth(headers[c]));
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ public:
     // containing "补充材料" enters price management; another chapter leaves it.
     void selectchapter(const QString& sybid);
     QString chosenchapter() const { return m_chosen; }
+    // The sybid of the chapter listed; "" for a search.
+    QString listedchapter() const {
+        return m_query.kind == MaterialQuery::Chapter ? m_query.value.toString() : QString();
+    }
     void listmaterials(const MaterialQuery& query);
     // A cell of the materials grid (0) or the components grid (1) was entered.
     void entercell(int grid, int row, int col);

@@ -14,10 +14,6 @@
 
 namespace gj::prices {
 
-namespace {
-constexpr int kChapterRole = Qt::UserRole + 1;
-}
-
 Frmjg::Frmjg(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Frmjg"));
@@ -93,16 +89,7 @@ bool Frmjg::dkdek(const QString& file) {
     return ok;
 }
 
-void Frmjg::buildtree() {
-    m_tree->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const MaterialChapter& c : m_picker.chapters()) {
-        auto* item = c.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[c.parent]);
-        item->setText(0, c.text);
-        item->setData(0, kChapterRole, c.sybid);
-        items << item;
-    }
-}
+void Frmjg::buildtree() { filltree(m_tree, m_picker.chapters(), false); }
 
 void Frmjg::prepareresource(const QString& caption, const QString& code) {
     m_picker.prepareresource(caption, code);
@@ -124,6 +111,7 @@ void Frmjg::refresh() {
     m_title->setText(m_picker.librarytitle());
     m_title->setVisible(!m_picker.librarytitle().isEmpty());
     m_tree->setVisible(m_picker.treeshown());
+    showchapternode(m_tree, m_picker.listedchapter());
     syncsearchbox(m_findjg, m_picker.searchlists().records);
     syncsearchbox(m_findfh, m_picker.searchlists().characters);
 }

@@ -18,10 +18,6 @@
 
 namespace gj::prices {
 
-namespace {
-constexpr int kChapterRole = Qt::UserRole + 1;
-}
-
 Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& levels, QWidget* owner)
     : QWidget(owner, Qt::Window), m_engine(std::make_unique<PriceLibraryWindow>(programFolder, levels)) {
     setObjectName(QStringLiteral("Frmjgk"));
@@ -164,15 +160,7 @@ void Frmjgk::emptylist() {
 
 void Frmjgk::buildtree() {
     m_filling = true;
-    m_tree->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const MaterialChapter& c : m_engine->chapters()) {
-        auto* item = c.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[c.parent]);
-        item->setText(0, c.text);
-        item->setData(0, kChapterRole, c.sybid);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        items << item;
-    }
+    filltree(m_tree, m_engine->chapters(), true);
     m_filling = false;
 }
 
@@ -213,6 +201,7 @@ void Frmjgk::refresh() {
     m_grid[0]->setPalette(p);
     syncsearchbox(m_findjg, m_engine->searchlists().records);
     syncsearchbox(m_findfh, m_engine->searchlists().characters);
+    showchapternode(m_tree, m_engine->listedchapter());
 }
 
 void Frmjgk::closeEvent(QCloseEvent* event) {

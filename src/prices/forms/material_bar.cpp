@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace gj::prices {
 
@@ -37,6 +38,32 @@ void syncsearchbox(QComboBox* box, const QStringList& list) {
     box->clear();
     box->addItems(list);
     box->setCurrentText(text);
+}
+
+void filltree(QTreeWidget* tree, const QList<MaterialChapter>& chapters, bool editable) {
+    const QSignalBlocker b(tree);
+    tree->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const MaterialChapter& c : chapters) {
+        auto* item = c.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items[c.parent]);
+        item->setText(0, c.text);
+        item->setData(0, kChapterRole, c.sybid);
+        if (editable) item->setFlags(item->flags() | Qt::ItemIsEditable);
+        items << item;
+    }
+}
+
+void showchapternode(QTreeWidget* tree, const QString& sybid) {
+    if (sybid.isEmpty()) return;
+    QTreeWidgetItem* current = tree->currentItem();
+    if (current && current->data(0, kChapterRole).toString() == sybid) return;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, kChapterRole).toString() == sybid) {
+            const QSignalBlocker b(tree);
+            tree->setCurrentItem(*it);
+            tree->scrollToItem(*it);
+            return;
+        }
 }
 
 }  // namespace gj::prices

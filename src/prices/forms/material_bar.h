@@ -4,9 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
+#include "prices/material_listing.h"
+
 class QComboBox;
 class QLabel;
 class QToolBar;
+class QTreeWidget;
 
 namespace gj::prices {
 
@@ -16,5 +21,11 @@ QLabel* addlibrarylabel(QToolBar* bar);
 QComboBox* addsearchbox(QToolBar* bar, const QString& caption, const QString& name);
 // The box's list becomes list; the typed text stays.
 void syncsearchbox(QComboBox* box, const QStringList& list);
+
+// The chapter tree, each node keyed by its chapter's sybid (kChapterRole).
+inline constexpr int kChapterRole = Qt::UserRole + 1;
+void filltree(QTreeWidget* tree, const QList<MaterialChapter>& chapters, bool editable);
+// The node of the chapter listed made current and shown (none: no change).
+void showchapternode(QTreeWidget* tree, const QString& sybid);
 
 }  // namespace gj::prices

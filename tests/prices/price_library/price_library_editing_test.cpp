@@ -213,13 +213,22 @@ TEST(PriceLibraryEditing, PickedMaterialsAreAddedOrReplaceTheCurrentComponent) {
     EXPECT_DOUBLE_EQ(w.value("select sl from cjphb where phid='P1' and cjid='S1'").toDouble(), 2);
     EXPECT_EQ(w->componentgrid().text(w->componentgrid().currentRow(), kCompCode), QStringLiteral("S1"));
 
-    // Neither the mix itself nor a code this library lacks.
+    // Replacing a component by itself keeps it with its amount.
+    w->bcjg(2, material(QStringLiteral("S1")));
+    EXPECT_DOUBLE_EQ(w.value("select sl from cjphb where phid='P1' and cjid='S1'").toDouble(), 2);
+
+    // Neither the mix itself, nor a code this library lacks, nor a material
+    // the mix holds already (its amount would be overwritten).
     gj::test::prompts().clear();
     w->bcjg(1, material(QStringLiteral("P1")));
     w->bcjg(1, material(QStringLiteral("NONE")));
+    w->bcjg(1, material(QStringLiteral("C1")));
+    w->bcjg(2, material(QStringLiteral("R1")));
     EXPECT_EQ(gj::test::prompts().texts(),
-              (QStringList{"材料[P1]不能作为自身的组成材料！", "本价格库中没有材料[NONE]，不能作为组成材料！"}));
+              (QStringList{"材料[P1]不能作为自身的组成材料！", "本价格库中没有材料[NONE]，不能作为组成材料！",
+                           "当前材料的组成中已含有[C1]材料", "当前材料的组成中已含有[R1]材料"}));
     EXPECT_EQ(w.count("select count(*) from cjphb where phid='P1'"), 3);
+    EXPECT_DOUBLE_EQ(w.value("select sl from cjphb where phid='P1' and cjid='C1'").toDouble(), 2);
 }
 
 TEST(PriceLibraryEditing, RecalcmixSumsTheComponentsIntoTheThreePrices) {
