@@ -2,9 +2,10 @@
 // Folder prices/: the project's price list, resource lists and the
 // resource summary, prices edited in the summary and the composition panel
 // (summary_prices.h); the material picker (material_picker.h) and the price
-// library window's level caption (price_library_window.h), as far as the
-// quota library window needs them. Calls libraries/, project/ and sheet/;
-// the price windows are reached through command_hooks.h.
+// library window (price_library_window.h), with the chapter trees and
+// listings they share (material_listing.h). Calls libraries/, project/ and
+// sheet/; the price windows are reached through command_hooks.h and the main
+// window's port.
 //
 // What the project window needs of the resources part before that part is
 // complete.

@@ -17,6 +17,8 @@
 #include "app/forms/main_bars.h"
 #include "app/forms/splash_form.h"
 #include "libraries/forms/frmdek.h"
+#include "prices/forms/frmjg.h"
+#include "prices/forms/frmjgk.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -189,6 +191,54 @@ TEST_F(Desktop, ToolsComeBackWhenTheProjectWindowIsActiveAgain) {
     QCoreApplication::sendEvent(window(), &activate);
     settle();
     EXPECT_EQ(states(), sheettab);
+}
+
+// 价格库维护 opens the price library window on the library of the status
+// band; it shares the managing level with the quota library window, hands
+// the picker's choice to itself while it is the target, and closing it
+// gives the project's tools back.
+TEST_F(Desktop, PriceLibraryWindowFromItsTool) {
+    click(QStringLiteral("midjgk"));
+    settle();
+    gj::prices::Frmjgk* jgk = gj::app::librarywindows::existingfrmjgk();
+    ASSERT_TRUE(jgk);
+    EXPECT_TRUE(jgk->isVisible());
+    EXPECT_FALSE(jgk->chaptersempty());
+    EXPECT_EQ(gj::app::appstate().pickertarget, 3);
+    EXPECT_EQ(jgk->engine().tag, gj::app::mainbars().combotext(QStringLiteral("comdek")));
+    EXPECT_FALSE(action("miFSave")->isEnabled());
+
+    // A level entered in one library window names itself in the other.
+    gj::libraries::Frmdek* dek = gj::app::librarywindows::frmdek(main(), gj::files::ProgramFolder::home());
+    dek->engine().onpricecaption(QStringLiteral("价格库-用户管理"));
+    EXPECT_EQ(jgk->windowTitle(), QStringLiteral("价格库-用户管理"));
+    jgk->engine().ondekcaption(QStringLiteral("定额库-系统管理"));
+    EXPECT_EQ(dek->windowTitle(), QStringLiteral("定额库-系统管理"));
+
+    // The picker, opened from the components grid, hands its row to the
+    // price library window, which refuses it outside the edit modes.
+    QTreeWidgetItem* mixes = jgk->tree()->findItems(QStringLiteral("砂浆配合比"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(mixes);
+    jgk->choosechapter(mixes);
+    ASSERT_GT(jgk->engine().componentgrid().rowCount(), 1);
+    jgk->openpicker(jgk->engine().componentgrid().text(1, 1),
+                    jgk->engine().materialchapter(jgk->engine().componentgrid().text(1, 1)));
+    settle();
+    gj::prices::Frmjg* picker = gj::app::librarywindows::existingfrmjg();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    gj::app::appstate().pickertarget = 3;
+    const int components = jgk->engine().componentgrid().rowCount();
+    picker->tool(QStringLiteral("butcr"))->trigger();
+    EXPECT_EQ(test::prompts().texts().value(0), QStringLiteral("请先按[编辑]进入编辑状态，再修改材料的组成！"));
+    EXPECT_EQ(jgk->engine().componentgrid().rowCount(), components);
+    picker->close();
+    EXPECT_FALSE(picker->isVisible());
+
+    jgk->close();
+    settle();
+    EXPECT_FALSE(jgk->isVisible());
+    EXPECT_TRUE(action("miFSave")->isEnabled());
 }
 
 }  // namespace
