@@ -15,6 +15,13 @@ QColor librarycolour(int value) {
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
+bool colourruleeditable(const grid::GridData& g, int row, int col, bool editpressed, bool managing) {
+    if (!editpressed || row < 1 || col < 1 || !g.isValidCell(row, col)) return false;
+    const QColor own = g.backColor(row, col);
+    if (own == librarycolour(kCellEditable)) return true;
+    return !own.isValid() && managing;
+}
+
 namespace {
 
 const QStringList kQuotaHeaders{QString(), QStringLiteral("定额编号"), QStringLiteral("子目名称"),
@@ -276,7 +283,7 @@ void QuotaLibraryWindow::fillquotagrid(const QuotaQuery& query) {
     }
     // Sized once the rows are in, so a view hears it.
     g.autoSizeColumns(2, 2);
-    applywidths(g, quotawidths);
+    grid::restorecolumnwidths(g, quotawidths);
     if (g.rowCount() > 1) g.setCurrentCell(1, std::max(1, g.currentCol()));
     if (onpickertarget) onpickertarget();
 }
@@ -292,21 +299,8 @@ void QuotaLibraryWindow::colourquotagrid() {
         g.setColHidden(9, false);
 }
 
-void QuotaLibraryWindow::applywidths(grid::GridData& g, const QString& widths) {
-    if (widths.isEmpty()) return;
-    const QStringList parts = widths.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (int c = 0; c < parts.size() && c < g.colCount(); ++c) {
-        bool ok = false;
-        const int w = parts[c].toInt(&ok);
-        if (ok) g.setColWidthTwips(c, w);
-    }
-}
-
 void QuotaLibraryWindow::rememberwidths(int gridno) {
-    grid::GridData& g = gridno == 0 ? *m_quota : *m_comp;
-    QString t;
-    for (int c = 0; c < g.colCount(); ++c) t += QString::number(g.colWidthTwips(c)) + QLatin1Char('\\');
-    (gridno == 0 ? quotawidths : compwidths) = t;
+    (gridno == 0 ? quotawidths : compwidths) = grid::columnwidths(gridno == 0 ? *m_quota : *m_comp);
 }
 
 QString QuotaLibraryWindow::codeat(int row) const {
@@ -406,7 +400,7 @@ void QuotaLibraryWindow::showquota(const QString& code) {
         }
     }
     g.autoSizeColumns(2, 2);
-    applywidths(g, compwidths);
+    grid::restorecolumnwidths(g, compwidths);
     g.setCurrentCell(1, std::max(1, g.currentCol()));
 }
 
@@ -473,13 +467,7 @@ void QuotaLibraryWindow::entercell(int gridno, int row, int col) {
 }
 
 bool QuotaLibraryWindow::celleditable(int gridno, int row, int col) const {
-    if (!m_editpressed || row < 1 || col < 1) return false;
-    const grid::GridData& g = gridno == 0 ? *m_quota : *m_comp;
-    if (!g.isValidCell(row, col)) return false;
-    const QColor own = g.backColor(row, col);
-    if (own == librarycolour(kCellEditable)) return true;
-    if (!own.isValid()) return managing();
-    return false;
+    return colourruleeditable(gridno == 0 ? *m_quota : *m_comp, row, col, m_editpressed, managing());
 }
 
 QString QuotaLibraryWindow::materialchapter(const QString& cjid) const {

@@ -31,6 +31,9 @@ inline constexpr int kCellEditable = 16775408;   // pale blue
 inline constexpr int kSystemLevelBack = 13172735;  // pale yellow
 // A colour value of the libraries' kind (blue, green, red bytes) as a QColor.
 QColor librarycolour(int value);
+// The library windows' rule for editing a cell: 编辑 pressed in, and the
+// cell coloured editable, or of no colour of its own in a managing mode.
+bool colourruleeditable(const grid::GridData& g, int row, int col, bool editpressed, bool managing);
 
 inline const QString kDekCaption = QStringLiteral("定额库");
 inline const QString kDekManageCaption = QStringLiteral("定额库-定额管理");
@@ -164,7 +167,6 @@ private:
     void setmode(const QString& caption, int back, bool edit);
     void settools(bool on);
     void colourquotagrid();
-    void applywidths(grid::GridData& g, const QString& widths);
     void refill();
     QVariant storedamount(double value) const;
     QString codeat(int row) const;

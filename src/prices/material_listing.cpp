@@ -71,22 +71,6 @@ int findcontaining(const grid::GridData& g, const QString& text, int col) {
     return -1;
 }
 
-QString columnwidths(const grid::GridData& g) {
-    QString t;
-    for (int c = 0; c < g.colCount(); ++c) t += QString::number(g.colWidthTwips(c)) + QLatin1Char('\\');
-    return t;
-}
-
-void restorecolumnwidths(grid::GridData& g, const QString& widths) {
-    if (widths.isEmpty()) return;
-    const QStringList parts = widths.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (int c = 0; c < parts.size() && c < g.colCount(); ++c) {
-        bool ok = false;
-        const int w = parts[c].toInt(&ok);
-        if (ok) g.setColWidthTwips(c, w);
-    }
-}
-
 namespace {
 
 bool locate(grid::GridData& g, const QString& text, int col) {

@@ -63,10 +63,6 @@ struct MaterialQuery {
 // without regard to case; -1 when none.
 int findcontaining(const grid::GridData& g, const QString& text, int col);
 
-// The widths of all columns of a grid, each followed by "\", and back.
-QString columnwidths(const grid::GridData& g);
-void restorecolumnwidths(grid::GridData& g, const QString& widths);
-
 // The lists of the two search boxes.
 struct SearchLists {
     QStringList records;     // 记录

@@ -81,7 +81,7 @@ void MaterialPicker::xzjg(const MaterialQuery& query) {
                 g.setRowCount(1);
             }
         }
-        restorecolumnwidths(g, widths);
+        grid::restorecolumnwidths(g, widths);
     }
     if (g.rowCount() > 1) g.setCurrentCell(1, std::max(1, g.currentCol()));
 }

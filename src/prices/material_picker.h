@@ -102,7 +102,7 @@ public:
     // Column widths, kept after the user resizes one and restored after
     // every listing.
     QString widths;
-    void rememberwidths() { widths = columnwidths(*m_list); }
+    void rememberwidths() { widths = grid::columnwidths(*m_list); }
 
 private:
     void handover(int target, bool replace);

@@ -206,7 +206,7 @@ void PriceLibraryWindow::listmaterials(const MaterialQuery& query) {
                 g.setRowCount(1);
             }
         }
-        restorecolumnwidths(g, matwidths);
+        grid::restorecolumnwidths(g, matwidths);
         g.setComboList({});
         colourmaterials();
     }
@@ -311,7 +311,7 @@ void PriceLibraryWindow::showcomponents(int gridno) {
             c.setBackColor({m_subtotal, 1, m_subtotal, c.colCount() - 1}, librarycolour(kSystemLevelBack));
             writesubtotal();
         }
-        restorecolumnwidths(c, compwidths);
+        grid::restorecolumnwidths(c, compwidths);
     }
     c.setCurrentCell(1, std::max(1, c.currentCol()));
 
@@ -336,17 +336,11 @@ void PriceLibraryWindow::writesubtotal() {
 }
 
 bool PriceLibraryWindow::celleditable(int gridno, int row, int col) const {
-    if (!m_editpressed || row < 1 || col < 1) return false;
-    const grid::GridData& g = gridno == 0 ? *m_mat : *m_comp;
-    if (!g.isValidCell(row, col)) return false;
-    const QColor own = g.backColor(row, col);
-    if (own == librarycolour(kCellEditable)) return true;
-    if (!own.isValid()) return managing();
-    return false;
+    return libraries::colourruleeditable(gridno == 0 ? *m_mat : *m_comp, row, col, m_editpressed, managing());
 }
 
 void PriceLibraryWindow::rememberwidths(int gridno) {
-    (gridno == 0 ? matwidths : compwidths) = columnwidths(gridno == 0 ? *m_mat : *m_comp);
+    (gridno == 0 ? matwidths : compwidths) = grid::columnwidths(gridno == 0 ? *m_mat : *m_comp);
 }
 
 QString PriceLibraryWindow::materialchapter(const QString& cjid) const {

@@ -171,7 +171,10 @@ TEST_F(DemoData, VersionRowsAndSupplementaryChapter) {
     EXPECT_EQ(rs.field(5).toString(), supplement);
     EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from deSYB where syID='%1' and BTM='补充定额'").arg(supplement)), 1);
     EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from deb where sybh='%1'").arg(supplement)), 0);
-    EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjsyb where sybid='%1'").arg(supplement)), 1);
+    EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjsyb where sybid='%1' and btm='补充材料'").arg(supplement)), 1);
+    EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjb where sybh='%1'").arg(supplement)), 0);
+    // The price library window's class list names every class in use.
+    EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjb where cjlb not in (select lb from clspt)")), 0);
     rs.moveNext();
     EXPECT_EQ(rs.field(0).toInt(), 2);
     EXPECT_EQ((QStringList{rs.field(1).toString(), rs.field(2).toString(), rs.field(3).toString()}),

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +16,7 @@
 
 #include "libraries/forms/conversion_tab.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/input_line.h"
 
 namespace gj::libraries {
 
@@ -28,11 +28,9 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
     : QWidget(owner, Qt::Window), m_engine(std::make_unique<QuotaLibraryWindow>(programFolder, levels)) {
     setObjectName(QStringLiteral("Frmdek"));
     setWindowTitle(kDekCaption);
-    m_engine->inputbox = [this](const QString& prompt, const QString& title) -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return t;
+    // The access word of 用户登陆 is typed unseen; amounts are shown.
+    m_engine->inputbox = [this](const QString& prompt, const QString& title) {
+        return ui::inputline(this, title, prompt, title == QStringLiteral("用户登陆"));
     };
     buildbar();
 

@@ -1138,4 +1138,20 @@ void GridData::copyFrom(const GridData& other, bool keepColumns) {
     setContent(other.content(), keepColumns);
 }
 
+QString columnwidths(const GridData& g) {
+    QString t;
+    for (int c = 0; c < g.colCount(); ++c) t += QString::number(g.colWidthTwips(c)) + QLatin1Char('\\');
+    return t;
+}
+
+void restorecolumnwidths(GridData& g, const QString& widths) {
+    if (widths.isEmpty()) return;
+    const QStringList parts = widths.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (int c = 0; c < parts.size() && c < g.colCount(); ++c) {
+        bool ok = false;
+        const int w = parts[c].toInt(&ok);
+        if (ok) g.setColWidthTwips(c, w);
+    }
+}
+
 }  // namespace gj::grid

@@ -434,4 +434,10 @@ private:
     QString m_editOldText;
 };
 
+// The widths of all columns as one text, each width (twips) followed by
+// "\", as grids the user resizes keep them; and that text applied again
+// (columns the text does not reach keep their widths).
+QString columnwidths(const GridData& g);
+void restorecolumnwidths(GridData& g, const QString& widths);
+
 }  // namespace gj::grid

@@ -3,9 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
@@ -14,6 +12,7 @@
 
 #include "libraries/quota_library_window.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/input_line.h"
 #include "prices/forms/material_bar.h"
 
 namespace gj::prices {
@@ -22,11 +21,8 @@ Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& lev
     : QWidget(owner, Qt::Window), m_engine(std::make_unique<PriceLibraryWindow>(programFolder, levels)) {
     setObjectName(QStringLiteral("Frmjgk"));
     // The access word is typed unseen.
-    m_engine->inputbox = [this](const QString& prompt, const QString& title) -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, title, prompt, QLineEdit::Password, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return t;
+    m_engine->inputbox = [this](const QString& prompt, const QString& title) {
+        return ui::inputline(this, title, prompt, true);
     };
     buildbar();
 
