@@ -11,6 +11,7 @@
 #include "platform/ui/kept_window.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/frmjgk.h"
+#include "prices/item_resources.h"
 #include "project/window_slots.h"
 
 namespace gj::app::librarywindows {
@@ -116,6 +117,13 @@ prices::Frmjg* frmjg(MainWindow* main) {
         // The library windows take a picked material as a component of their
         // current quota item or mix.
         prices::PickReceivers& r = w->picker().receivers;
+        // The project window: the material into the current item.
+        r.project = [](int mode, const libraries::PickedMaterial& m) {
+            project::ProjectSession* s = project::windowslots().current();
+            if (!s) return;
+            double market = m.scdj.toDouble();
+            prices::putresource(*s, mode, m.cjid, m.mc, m.xhgg, m.dw, m.dedj.toDouble(), market, m.cjlb.toInt());
+        };
         r.quotalibrary = [](int lb, const libraries::PickedMaterial& m) {
             if (libraries::Frmdek* dek = existingfrmdek()) dek->bcjg(lb, m);
         };

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 
 #include "app/bar_model.h"
+#include "app/forms/library_windows.h"
+#include "prices/forms/frmjg.h"
 #include "platform/numbers/numbers.h"
 #include "road_fixture.h"
 
@@ -228,6 +230,40 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     // The load linked the quotas to their bill's quantity.
     for (const qint64 id : {q1, q2}) EXPECT_DOUBLE_EQ(number(id, "xs"), 50);
     EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("退出本系统，请保存[道路工程]工程文件！")});
+}
+
+// The material picker under the caption 增加材料, with the project window
+// its target, adds the chosen material to the current quota item.
+TEST_F(BillSheetRoad, PickerAddsAMaterialToTheCurrentItem) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    click(QStringLiteral("miEqd"));
+    const qint64 bill = rowid(sheet1().currentRow());
+    typeinto(rowof(bill), 2, QStringLiteral("010101002"));
+    select(rowof(bill), 2);
+    click(QStringLiteral("miEinsert"));
+    const qint64 item = rowid(sheet1().currentRow());
+    ASSERT_NE(item, bill);
+    ASSERT_GT(item, 0);
+    typeinto(rowof(item), 2, QStringLiteral("A1-1"));
+    select(rowof(item), 2);
+    ASSERT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020101'", {item}).toInt(), 0);
+
+    prices::Frmjg* picker = app::librarywindows::frmjg(main());
+    ASSERT_TRUE(picker->dkdek(s.libraries.quotalibpath));
+    picker->prepareresource(QStringLiteral("增加材料"), QStringLiteral("020101"));
+    ASSERT_GT(picker->picker().list().rowCount(), 1);
+    picker->picker().list().setCurrentCell(1, 1);
+    app::appstate().pickertarget = 0;
+    picker->tool(QStringLiteral("butcr"))->trigger();
+    settle();
+    EXPECT_EQ(s.projectdb->scalar("SELECT note FROM hlb WHERE id = ? AND cjid = '020101'", {item}).toString(),
+              QStringLiteral("增加"));
+    EXPECT_TRUE(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {item}).toString().contains(QStringLiteral("扩")));
 }
 
 }  // namespace
