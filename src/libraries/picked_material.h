@@ -1,5 +1,5 @@
 #pragma once
-// A material the material picker hands over: code, name, specification,
+// A material the material picker hands over: code, name, size and type,
 // unit, quota price, market price and class of the picked row.
 #include <QString>
 #include <QVariant>
