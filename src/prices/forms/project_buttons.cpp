@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QBoxLayout>
 #include <QListWidget>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/app_state.h"
 #include "app/file_open_dialog.h"
+#include "app/forms/library_windows.h"
 #include "app/forms/main_window.h"
 #include "calc/fee_files.h"
 #include "calc/fee_grid_files.h"
@@ -21,6 +24,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_file.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/kept_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_bar.h"
 #include "prices/command_hooks.h"
@@ -28,6 +32,7 @@
 #include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmbczc.h"
 #include "prices/forms/frmdfs.h"
+#include "prices/forms/frmjg.h"
 #include "prices/forms/frmrgjs.h"
 #include "prices/forms/frmyfjs.h"
 #include "prices/forms/library_search_box.h"
@@ -164,10 +169,26 @@ void audit(project::Fortb& w) {
     ui::showprogress(bar, 0, 0);
 }
 
-// 增加(&I) and 替换(&T): the material picker on the window's library.
+// 增加(&I) and 替换(&T): the material picker on the window's quota library
+// (opened there when it shows another), captioned for the way the pick goes
+// into the item (added under "增加材料", else replacing the current
+// resource), listing the materials coded like the current resource.
 void showpicker(project::Fortb& w, bool add) {
-    (void)w;
-    (void)add;
+    app::MainWindow* main = mainwindow(w);
+    if (!main) return;
+    project::ProjectSession& s = w.session();
+    Frmjg* picker = app::librarywindows::frmjg(main);
+    const QString library = s.libraries.quotalibpath;
+    if (!library.isEmpty() && QFileInfo::exists(library) && QFileInfo(picker->picker().path()) != QFileInfo(library))
+        picker->dkdek(library);
+    app::appstate().pickertarget = 0;
+    QString code;
+    if (const grid::GridData* c = s.window.mstj(4)) {
+        const int r = c->currentRow();
+        if (r >= c->fixedRows() && r < c->rowCount()) code = c->text(r, 0);
+    }
+    picker->prepareresource(add ? QStringLiteral("增加材料") : QStringLiteral("替换材料"), code);
+    ui::bringtofront(picker);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/bar_model.h"
 #include "app/forms/library_windows.h"
+#include "prices/command_hooks.h"
 #include "prices/forms/frmjg.h"
 #include "platform/numbers/numbers.h"
 #include "road_fixture.h"
@@ -253,8 +254,17 @@ TEST_F(BillSheetRoad, PickerAddsAMaterialToTheCurrentItem) {
     select(rowof(item), 2);
     ASSERT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020101'", {item}).toInt(), 0);
 
+    // 增加(&I) of the composition panel opens the picker on the window's
+    // library, captioned for adding, with the item as its target.
+    app::appstate().pickertarget = 3;
+    ASSERT_TRUE(prices::commandhooks().command1);
+    prices::commandhooks().command1(1);
+    settle();
     prices::Frmjg* picker = app::librarywindows::frmjg(main());
-    ASSERT_TRUE(picker->dkdek(s.libraries.quotalibpath));
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("增加材料"));
+    EXPECT_EQ(QFileInfo(picker->picker().path()), QFileInfo(s.libraries.quotalibpath));
+    EXPECT_EQ(app::appstate().pickertarget, 0);
     picker->prepareresource(QStringLiteral("增加材料"), QStringLiteral("020101"));
     ASSERT_GT(picker->picker().list().rowCount(), 1);
     picker->picker().list().setCurrentCell(1, 1);
