@@ -1,7 +1,6 @@
 #include "libraries/forms/frmdek.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +24,7 @@ constexpr int kChapterRole = Qt::UserRole + 1;
 }
 
 Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_engine(std::make_unique<QuotaLibraryWindow>(programFolder, levels)) {
+    : LibraryWindowFrame(owner), m_engine(std::make_unique<QuotaLibraryWindow>(programFolder, levels)) {
     setObjectName(QStringLiteral("Frmdek"));
     setWindowTitle(kDekCaption);
     // The access word of 用户登陆 is typed unseen; amounts are shown.
@@ -34,13 +33,7 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
     };
     buildbar();
 
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("Tree1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setMinimumWidth(180);
-    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
+    buildchaptertree(180);
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (m_filling) return;
         const qint64 id = item->data(0, kChapterRole).toLongLong();
@@ -51,13 +44,8 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
         }
     });
 
-    for (int i = 0; i < 2; ++i) {
-        grid::GridData& data = i == 0 ? m_engine->quotagrid() : m_engine->compgrid();
-        data.setEditable(true);
-        m_grid[i] = new grid::GridView(&data, this);
-        m_grid[i]->setObjectName(QStringLiteral("msjg%1").arg(i));
-        wiregrid(i);
-    }
+    addgrid(0, m_engine->quotagrid());
+    addgrid(1, m_engine->compgrid());
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
@@ -80,18 +68,7 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
     connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_engine->conversionshown = index == 4; });
 
-    // Labre(0) between the quota grid and the tabs, Labre(1) between the
-    // tree and the grids: dragged with the mouse.
-    m_split[0] = new QSplitter(Qt::Vertical, this);
-    m_split[0]->setObjectName(QStringLiteral("Labre0"));
-    m_split[0]->addWidget(m_grid[0]);
-    m_split[0]->addWidget(m_tabs);
-    m_split[1] = new QSplitter(Qt::Horizontal, this);
-    m_split[1]->setObjectName(QStringLiteral("Labre1"));
-    m_split[1]->addWidget(m_tree);
-    m_split[1]->addWidget(m_split[0]);
-    m_split[1]->setStretchFactor(1, 1);
-    m_split[0]->setStretchFactor(0, 1);
+    buildsplitters(m_tabs);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,9 +84,7 @@ Frmdek::Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidge
 Frmdek::~Frmdek() = default;
 
 void Frmdek::buildbar() {
-    m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("dek"));
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_bar->addWidget(new QLabel(QStringLiteral("地区类别"), m_bar));
     m_gclb = new QComboBox(m_bar);
     m_gclb->setObjectName(QStringLiteral("comgclb"));
@@ -118,23 +93,15 @@ void Frmdek::buildbar() {
         if (!m_filling) m_engine->setgclb(t);
     });
     m_bar->addSeparator();
-    const auto add = [this](const char* name, const QString& caption, const QString& tip,
-                            const std::function<void()>& action) {
-        QAction* a = m_bar->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, [this, action] { run(action); });
-        return a;
-    };
-    add("butedit", QStringLiteral("编辑"), QStringLiteral("进入编辑状态"), [this] { m_engine->toggleedit(); })
+    addtool("butedit", QStringLiteral("编辑"), QStringLiteral("进入编辑状态"), [this] { m_engine->toggleedit(); })
         ->setCheckable(true);
-    add("butdr", QStringLiteral("导入"), QStringLiteral("导入补充定额"), [this] { m_engine->importsupplement(); });
+    addtool("butdr", QStringLiteral("导入"), QStringLiteral("导入补充定额"), [this] { m_engine->importsupplement(); });
     m_bar->addSeparator();
-    add("butcr", QStringLiteral("插入"), QStringLiteral("插入"), [this] { m_engine->insert(); });
+    addtool("butcr", QStringLiteral("插入"), QStringLiteral("插入"), [this] { m_engine->insert(); });
     m_bar->addSeparator();
-    add("butsc", QStringLiteral("删除"), QStringLiteral("删除"), [this] { m_engine->remove(); });
+    addtool("butsc", QStringLiteral("删除"), QStringLiteral("删除"), [this] { m_engine->remove(); });
     m_bar->addSeparator();
-    add("buthb", QStringLiteral("合成"), QStringLiteral("合成多个定额为一个定额"),
+    addtool("buthb", QStringLiteral("合成"), QStringLiteral("合成多个定额为一个定额"),
         [this] { m_engine->merge(m_hb1->text(), m_hbdeh->text()); });
     m_bar->addSeparator();
     m_bar->addWidget(new QLabel(QStringLiteral("记录"), m_bar));
@@ -144,10 +111,10 @@ void Frmdek::buildbar() {
     m_find->setInsertPolicy(QComboBox::NoInsert);
     m_find->setMinimumWidth(120);
     m_bar->addWidget(m_find);
-    add("find", QStringLiteral("查找"), QStringLiteral("查找记录或字符"),
+    addtool("find", QStringLiteral("查找"), QStringLiteral("查找记录或字符"),
         [this] { m_engine->search(m_find->currentText()); });
     m_bar->addSeparator();
-    add("butjs", QStringLiteral("计算"), QStringLiteral("计算定额基价"), [this] { m_engine->recalcquota(); });
+    addtool("butjs", QStringLiteral("计算"), QStringLiteral("计算定额基价"), [this] { m_engine->recalcquota(); });
 
     m_hbbar = new QToolBar(this);
     m_hbbar->setObjectName(QStringLiteral("hb"));
@@ -163,8 +130,6 @@ void Frmdek::buildbar() {
     m_hbbar->addWidget(m_hbdeh);
 }
 
-QAction* Frmdek::tool(const QString& name) const { return m_bar->findChild<QAction*>(name); }
-
 void Frmdek::run(const std::function<void()>& action) {
     m_busy = true;
     const QString before = m_engine->currentcode();
@@ -178,33 +143,26 @@ void Frmdek::run(const std::function<void()>& action) {
     refresh();
 }
 
-void Frmdek::wiregrid(int i) {
-    grid::GridData& data = i == 0 ? m_engine->quotagrid() : m_engine->compgrid();
-    connect(&data, &grid::GridData::currentCellChanged, this, [this, i](int row, int col, int, int) {
-        // Moves the engine makes itself are part of the action that runs.
-        if (m_filling || m_busy) return;
-        m_busy = true;
-        if (i == 1 && m_engine->managing() && hidepicker) hidepicker();
-        m_engine->entercell(i, row, col);
-        m_busy = false;
-        if (onstatus) onstatus(m_engine->statustext());
-        refresh();
-    });
-    connect(&data, &grid::GridData::beforeEdit, this,
-            [this, i](int row, int col, bool& cancel) { cancel = !m_engine->celleditable(i, row, col); });
-    connect(&data, &grid::GridData::afterEdit, this, [this, i](int row, int col, const QString& old) {
-        if (i == 0)
-            m_engine->quotacelledited(row, col, old);
-        else
-            m_engine->compcelledited(row, col, old);
-    });
-    connect(&data, &grid::GridData::columnResized, this, [this, i](int) { m_engine->rememberwidths(i); });
-    if (i == 1)
-        connect(&data, &grid::GridData::cellButtonClicked, this, [this](int row, int col) {
-            if (col != 1 || !openpicker) return;
-            const QString cjid = m_engine->compgrid().text(row, 1);
-            openpicker(cjid, m_engine->materialchapter(cjid));
-        });
+void Frmdek::entercell(int grid, int row, int col) {
+    if (grid == 1 && m_engine->managing() && hidepicker) hidepicker();
+    m_engine->entercell(grid, row, col);
+}
+
+void Frmdek::celledited(int grid, int row, int col, const QString& oldtext) {
+    if (grid == 0)
+        m_engine->quotacelledited(row, col, oldtext);
+    else
+        m_engine->compcelledited(row, col, oldtext);
+}
+
+void Frmdek::cellbutton(int row, int col) {
+    if (col != 1 || !openpicker) return;
+    const QString cjid = m_engine->compgrid().text(row, 1);
+    openpicker(cjid, m_engine->materialchapter(cjid));
+}
+
+void Frmdek::takepickertarget() {
+    if (m_engine->onpickertarget) m_engine->onpickertarget();
 }
 
 bool Frmdek::dkdek(const QString& file) {
@@ -292,33 +250,6 @@ void Frmdek::refreshnotes() {
 void Frmdek::refresh() {
     refreshtools();
     refreshnotes();
-}
-
-void Frmdek::closeEvent(QCloseEvent* event) {
-    if (mainclosing && mainclosing()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
-    if (onhidden) onhidden();
-}
-
-void Frmdek::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_engine->onpickertarget)
-        m_engine->onpickertarget();
-    QWidget::changeEvent(event);
-}
-
-void Frmdek::resizeEvent(QResizeEvent* event) {
-    // The status band names the library the window shows.
-    if (onstatus && !(mainclosing && mainclosing())) onstatus(m_engine->tag);
-    QWidget::resizeEvent(event);
-}
-
-void Frmdek::enterEvent(QEnterEvent* event) {
-    if (m_engine->onpickertarget) m_engine->onpickertarget();
-    QWidget::enterEvent(event);
 }
 
 }  // namespace gj::libraries

@@ -4,10 +4,10 @@
 // with the tool bar of the managing modes. It shows a QuotaLibraryWindow and
 // hands it every action. Modeless; closing it hides it (library, tree,
 // grids and mode kept) until the program shuts down.
-#include <QWidget>
 #include <functional>
 #include <memory>
 
+#include "libraries/forms/library_window_frame.h"
 #include "libraries/quota_library_window.h"
 
 class QAction;
@@ -28,7 +28,7 @@ namespace gj::libraries {
 
 class ConversionTab;
 
-class Frmdek : public QWidget {
+class Frmdek : public LibraryWindowFrame {
     Q_OBJECT
 public:
     Frmdek(const QString& programFolder, const LibraryLevels& levels, QWidget* owner = nullptr);
@@ -41,65 +41,52 @@ public:
     bool chaptersempty() const;
     // Both grids down to their header rows.
     void emptylists();
-    // Everything shown again from the engine.
-    void refresh();
+    void refresh() override;
     // The tree node of a chapter (deSYB.id); nullptr none.
     QTreeWidgetItem* chapternode(qint64 id) const;
-    // A node clicked or Enter pressed on it.
-    void choosechapter(QTreeWidgetItem* item);
+    void choosechapter(QTreeWidgetItem* item) override;
     // A material the picker hands over (kind 1 add, 2 replace); the row it
     // lands on becomes current without counting as the user entering the
     // grid, so the picker stays open.
     void bcjg(int kind, const PickedMaterial& m);
 
-    // What the window asks of the main window.
-    std::function<bool()> mainclosing;       // the program is shutting down
-    std::function<void()> onhidden;          // closed: the project tools come back
-    std::function<void(const QString& text)> onstatus;  // the status band's text
-    // The picker on a material (its code and its chapter heading), and
-    // hiding it when the composition grid is entered.
-    std::function<void(const QString& cjid, const QString& heading)> openpicker;
+    // Hides the picker when the composition grid is entered.
     std::function<void()> hidepicker;
 
-    QTreeWidget* tree() const { return m_tree; }
-    grid::GridView* grid(int i) const { return m_grid[i]; }
     QTabWidget* tabs() const { return m_tabs; }
     QPlainTextEdit* note(int i) const { return m_note[i]; }
     ConversionTab* conversiontab() const { return m_conv; }
-    QAction* tool(const QString& name) const;
     QComboBox* classcombo() const { return m_gclb; }
     QComboBox* searchbox() const { return m_find; }
     QLineEdit* mergebox(int i) const { return i == 0 ? m_hb1 : m_hbdeh; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    QString librarytag() const override { return m_engine->tag; }
+    void takepickertarget() override;
+    void entercell(int grid, int row, int col) override;
+    QString statustext() const override { return m_engine->statustext(); }
+    bool celleditable(int grid, int row, int col) const override { return m_engine->celleditable(grid, row, col); }
+    void celledited(int grid, int row, int col, const QString& oldtext) override;
+    void rememberwidths(int grid) override { m_engine->rememberwidths(grid); }
+    void cellbutton(int row, int col) override;
+    // A new current item of the quota grid shows itself, as entering it does.
+    void run(const std::function<void()>& action) override;
 
 private:
     void buildbar();
     void buildtree();
     void refreshtools();
     void refreshnotes();
-    void wiregrid(int i);
-    void run(const std::function<void()>& action);
 
     std::unique_ptr<QuotaLibraryWindow> m_engine;
-    QToolBar* m_bar = nullptr;
     QToolBar* m_hbbar = nullptr;
     QComboBox* m_gclb = nullptr;
     QComboBox* m_find = nullptr;
     QLineEdit* m_hb1 = nullptr;
     QLineEdit* m_hbdeh = nullptr;
-    QTreeWidget* m_tree = nullptr;
-    grid::GridView* m_grid[2] = {};
     QTabWidget* m_tabs = nullptr;
     QPlainTextEdit* m_note[3] = {};
     ConversionTab* m_conv = nullptr;
-    QSplitter* m_split[2] = {};
-    bool m_filling = false;
-    bool m_busy = false;
 };
 
 }  // namespace gj::libraries

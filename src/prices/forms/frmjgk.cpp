@@ -1,7 +1,6 @@
 #include "prices/forms/frmjgk.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -18,7 +17,7 @@
 namespace gj::prices {
 
 Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& levels, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_engine(std::make_unique<PriceLibraryWindow>(programFolder, levels)) {
+    : LibraryWindowFrame(owner), m_engine(std::make_unique<PriceLibraryWindow>(programFolder, levels)) {
     setObjectName(QStringLiteral("Frmjgk"));
     // The access word is typed unseen.
     m_engine->inputbox = [this](const QString& prompt, const QString& title) {
@@ -26,13 +25,7 @@ Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& lev
     };
     buildbar();
 
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("Tree1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setMinimumWidth(60);
-    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choosechapter(item); });
+    buildchaptertree(60);
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (m_filling) return;
         const QString sybid = item->data(0, kChapterRole).toString();
@@ -45,25 +38,9 @@ Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& lev
             }
     });
 
-    for (int i = 0; i < 2; ++i) {
-        grid::GridData& data = i == 0 ? m_engine->materialgrid() : m_engine->componentgrid();
-        data.setEditable(true);
-        m_grid[i] = new grid::GridView(&data, this);
-        m_grid[i]->setObjectName(QStringLiteral("msjg%1").arg(i));
-        wiregrid(i);
-    }
-
-    // The splitter between the grids, and the one between tree and grids:
-    // a drop that would leave the tree no width is not taken.
-    m_split[0] = new QSplitter(Qt::Vertical, this);
-    m_split[0]->addWidget(m_grid[0]);
-    m_split[0]->addWidget(m_grid[1]);
-    m_split[0]->setStretchFactor(0, 1);
-    m_split[1] = new QSplitter(Qt::Horizontal, this);
-    m_split[1]->addWidget(m_tree);
-    m_split[1]->addWidget(m_split[0]);
-    m_split[1]->setCollapsible(0, false);
-    m_split[1]->setStretchFactor(1, 1);
+    addgrid(0, m_engine->materialgrid());
+    addgrid(1, m_engine->componentgrid());
+    buildsplitters(m_grid[1]);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,68 +55,38 @@ Frmjgk::Frmjgk(const QString& programFolder, const libraries::LibraryLevels& lev
 Frmjgk::~Frmjgk() = default;
 
 void Frmjgk::buildbar() {
-    m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("ABar1"));
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_title = addlibrarylabel(m_bar);
-    const auto add = [this](const char* name, const QString& caption, const QString& tip,
-                            const std::function<void()>& action) {
-        QAction* a = m_bar->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, [this, action] { run(action); });
-        return a;
-    };
-    add("butedit", QStringLiteral("编辑"), QStringLiteral("进入编辑状态"), [this] { m_engine->toggleedit(); })
+    addtool("butedit", QStringLiteral("编辑"), QStringLiteral("进入编辑状态"), [this] { m_engine->toggleedit(); })
         ->setCheckable(true);
     m_bar->addSeparator();
-    add("butcr", QStringLiteral("插入"), QStringLiteral("插入"), [this] { m_engine->insert(); });
-    add("butsc", QStringLiteral("删除"), QStringLiteral("删除"), [this] { m_engine->remove(); });
-    add("butjs", QStringLiteral("计算"), QStringLiteral("计算材料价格"), [this] { m_engine->recalcmix(); });
+    addtool("butcr", QStringLiteral("插入"), QStringLiteral("插入"), [this] { m_engine->insert(); });
+    addtool("butsc", QStringLiteral("删除"), QStringLiteral("删除"), [this] { m_engine->remove(); });
+    addtool("butjs", QStringLiteral("计算"), QStringLiteral("计算材料价格"), [this] { m_engine->recalcmix(); });
     m_bar->addSeparator();
     m_findjg = addsearchbox(m_bar, QStringLiteral("记录"), QStringLiteral("findjg"));
     m_findfh = addsearchbox(m_bar, QStringLiteral("字符"), QStringLiteral("findfh"));
-    add("find", QStringLiteral("查找"), QStringLiteral("查找记录或字符"),
+    addtool("find", QStringLiteral("查找"), QStringLiteral("查找记录或字符"),
         [this] { m_engine->search(m_findjg->currentText(), m_findfh->currentText()); });
     m_bar->addSeparator();
-    add("butdr", QStringLiteral("导入"), QStringLiteral("导入补充材料"), [this] { m_engine->importsupplement(); });
+    addtool("butdr", QStringLiteral("导入"), QStringLiteral("导入补充材料"), [this] { m_engine->importsupplement(); });
 }
 
-QAction* Frmjgk::tool(const QString& name) const { return m_bar->findChild<QAction*>(name); }
-
-void Frmjgk::run(const std::function<void()>& action) {
-    m_busy = true;
-    action();
-    m_busy = false;
-    refresh();
+void Frmjgk::celledited(int grid, int row, int col, const QString& oldtext) {
+    if (grid == 0)
+        m_engine->materialcelledited(row, col, oldtext);
+    else
+        m_engine->componentcelledited(row, col, oldtext);
 }
 
-void Frmjgk::wiregrid(int i) {
-    grid::GridData& data = i == 0 ? m_engine->materialgrid() : m_engine->componentgrid();
-    connect(&data, &grid::GridData::currentCellChanged, this, [this, i](int row, int col, int, int) {
-        // Moves the engine makes itself are part of the action that runs.
-        if (m_busy) return;
-        m_busy = true;
-        m_engine->entercell(i, row, col);
-        m_busy = false;
-        if (onstatus) onstatus(m_engine->statustext());
-        refresh();
-    });
-    connect(&data, &grid::GridData::beforeEdit, this,
-            [this, i](int row, int col, bool& cancel) { cancel = !m_engine->celleditable(i, row, col); });
-    connect(&data, &grid::GridData::afterEdit, this, [this, i](int row, int col, const QString& old) {
-        if (i == 0)
-            m_engine->materialcelledited(row, col, old);
-        else
-            m_engine->componentcelledited(row, col, old);
-    });
-    connect(&data, &grid::GridData::columnResized, this, [this, i](int) { m_engine->rememberwidths(i); });
-    if (i == 1)
-        connect(&data, &grid::GridData::cellButtonClicked, this, [this](int row, int col) {
-            if (col != kCompCode || !openpicker) return;
-            const QString cjid = m_engine->componentgrid().text(row, kCompCode);
-            openpicker(cjid, cjid.isEmpty() ? QString() : m_engine->materialchapter(cjid));
-        });
+void Frmjgk::cellbutton(int row, int col) {
+    if (col != kCompCode || !openpicker) return;
+    const QString cjid = m_engine->componentgrid().text(row, kCompCode);
+    openpicker(cjid, cjid.isEmpty() ? QString() : m_engine->materialchapter(cjid));
+}
+
+void Frmjgk::takepickertarget() {
+    if (m_engine->onpickertarget) m_engine->onpickertarget();
 }
 
 bool Frmjgk::dkdek(const QString& file) {
@@ -198,33 +145,6 @@ void Frmjgk::refresh() {
     syncsearchbox(m_findjg, m_engine->searchlists().records);
     syncsearchbox(m_findfh, m_engine->searchlists().characters);
     showchapternode(m_tree, m_engine->listedchapter());
-}
-
-void Frmjgk::closeEvent(QCloseEvent* event) {
-    if (mainclosing && mainclosing()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
-    if (onhidden) onhidden();
-}
-
-void Frmjgk::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_engine->onpickertarget)
-        m_engine->onpickertarget();
-    QWidget::changeEvent(event);
-}
-
-void Frmjgk::enterEvent(QEnterEvent* event) {
-    if (m_engine->onpickertarget) m_engine->onpickertarget();
-    QWidget::enterEvent(event);
-}
-
-void Frmjgk::resizeEvent(QResizeEvent* event) {
-    // The status band names the library the window shows.
-    if (onstatus && !(mainclosing && mainclosing())) onstatus(m_engine->tag);
-    QWidget::resizeEvent(event);
 }
 
 }  // namespace gj::prices
