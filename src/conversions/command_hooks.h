@@ -4,9 +4,9 @@
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
 // forhs1 and frmjl1 are filled by forms/forhs1.h, frmaddgcf by its own
-// dialog. Hooks that remain, and the issue that fills each: frmhs, frmhspick
-// and frmcgjs P9; frmnewzj, frmwhhs, frmtzzj, frmjcjs, frmazgcf,
-// terrainfactor, frmtzgcl and frmxs P11.
+// dialog, frmtzgcl, frmxs, frmjcjs and frmtzzj by forms/adjustment_dialogs.h.
+// Hooks that remain, and the issue that fills each: frmhs, frmhspick
+// and frmcgjs P9; frmnewzj, frmwhhs, frmazgcf and terrainfactor P11.
 #include <functional>
 
 #include "libraries/picked_material.h"

@@ -1,8 +1,9 @@
 #include "conversions/forms/frmdjft.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,84 +15,95 @@
 
 namespace gj::conversions {
 
-namespace {
-double numberin(const QLineEdit* box) {
-    double v = 0;
-    return box && num::isNumeric(box->text(), &v) ? v : 0;
-}
-}  // namespace
-
 Frmdjft::Frmdjft(project::ProjectSession& session, qint64 id, QWidget* parent)
     : QDialog(parent), m_session(session), m_id(id) {
     setObjectName(QStringLiteral("Frmdjft"));
     setWindowTitle(QStringLiteral("单价分摊"));
     auto* layout = new QVBoxLayout(this);
-    m_current = new QLabel(this);
-    m_current->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(m_current);
-    auto* form = new QFormLayout;
-    const struct {
-        int index;
-        const char* caption;
-    } rows[] = {{1, "新单价"}, {2, "人工费"}, {3, "材料费"}, {4, "机械费"}, {5, "管理费"}, {8, "分摊合计"}};
-    for (const auto& r : rows) {
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 9; ++i) {
         auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("Text1(%1)").arg(r.index));
-        m_boxes[size_t(r.index)] = box;
-        form->addRow(QString::fromUtf8(r.caption), box);
+        box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        box->installEventFilter(this);
+        m_boxes[size_t(i)] = box;
     }
-    m_boxes[5]->setReadOnly(true);
-    m_boxes[8]->setReadOnly(true);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* okbutton = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    okbutton->setObjectName(QStringLiteral("Command1(0)"));
-    cancel->setObjectName(QStringLiteral("Command1(1)"));
-    layout->addWidget(buttons);
+    grid->addWidget(new QLabel(QStringLiteral("总的单价="), this), 0, 0);
+    grid->addWidget(m_boxes[Total], 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("元"), this), 0, 2);
+    const char* const captions[] = {"人工费", "材料费", "机械费", "管理费"};
+    for (int k = 0; k < 4; ++k) {
+        grid->addWidget(new QLabel(QString::fromUtf8(captions[k]), this), k + 1, 0);
+        grid->addWidget(m_boxes[size_t(k)], k + 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("元"), this), k + 1, 2);
+        grid->addWidget(m_boxes[size_t(k + 4)], k + 1, 3);
+        grid->addWidget(new QLabel(QStringLiteral("%"), this), k + 1, 4);
+    }
+    layout->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* okbutton = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    okbutton->setObjectName(QStringLiteral("cmdqd(0)"));
+    cancel->setObjectName(QStringLiteral("cmdqd(1)"));
+    okbutton->setAutoDefault(false);
+    buttons->addWidget(okbutton);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(okbutton, &QPushButton::clicked, this, [this] {
         if (ok()) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_boxes[1], &QLineEdit::textEdited, this, [this] { propose(); });
-    for (int i : {2, 3, 4}) connect(m_boxes[size_t(i)], &QLineEdit::textEdited, this, [this] { showsum(); });
+    // Enter or a click elsewhere ends a box like leaving it.
+    for (int i = 0; i < 9; ++i)
+        connect(m_boxes[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { left(i); });
 }
 
-QLineEdit* Frmdjft::box(int i) const {
-    return i >= 0 && i < int(m_boxes.size()) ? m_boxes[size_t(i)] : nullptr;
+QLineEdit* Frmdjft::box(int i) const { return i >= 0 && i < 9 ? m_boxes[size_t(i)] : nullptr; }
+
+SplitBoxes Frmdjft::texts() const {
+    SplitBoxes b;
+    for (int i = 0; i < 9; ++i) b[size_t(i)] = m_boxes[size_t(i)]->text();
+    return b;
+}
+
+void Frmdjft::show(const SplitBoxes& b) {
+    for (int i = 0; i < 9; ++i) {
+        m_boxes[size_t(i)]->setText(b[size_t(i)]);
+        m_entered[size_t(i)] = b[size_t(i)];
+    }
 }
 
 void Frmdjft::load(const QString& price) {
-    m_boxes[1]->setText(price);
-    m_boxes[8]->setText(price);
-    propose();
+    SplitBoxes b = opensplit(price);
+    show(b);
+    if (num::val(b[MaterialPct]) < 0) ui::tell(kBadSplitRatio, ui::Style::Information);
 }
 
-void Frmdjft::propose() {
-    m_split = loadunitpricesplit(m_session, m_id, m_boxes[1]->text());
-    m_current->setText(QStringLiteral("原单价 %1：人工费 %2，材料费 %3，机械费 %4，管理费 %5")
-                           .arg(num::plainText(m_split.oldprice), num::plainText(m_split.rgf),
-                                num::plainText(m_split.clf), num::plainText(m_split.jxf),
-                                num::plainText(m_split.glf)));
-    m_boxes[2]->setText(num::plainText(m_split.newrgf));
-    m_boxes[3]->setText(num::plainText(m_split.newclf));
-    m_boxes[4]->setText(num::plainText(m_split.newjxf));
-    showsum();
+bool Frmdjft::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        for (int i = 0; i < 9; ++i)
+            if (watched == m_boxes[size_t(i)]) m_entered[size_t(i)] = m_boxes[size_t(i)]->text();
+    return QDialog::eventFilter(watched, event);
 }
 
-void Frmdjft::showsum() {
-    // Management takes what labour, material and machine leave of the price.
-    const double price = numberin(m_boxes[1]);
-    const double rest =
-        num::roundHalfAway(price - numberin(m_boxes[2]) - numberin(m_boxes[3]) - numberin(m_boxes[4]), 6);
-    m_boxes[5]->setText(num::plainText(rest));
-    m_boxes[8]->setText(num::plainText(price));
+void Frmdjft::left(int index) {
+    // A part in yuan is stored as typed; only the percentages and the total
+    // work the parts out again, and only when they changed.
+    if (index < LabourPct || m_boxes[size_t(index)]->text() == m_entered[size_t(index)]) return;
+    SplitBoxes b = texts();
+    const bool negative = splitparts(b);
+    show(b);
+    if (negative) ui::tell(kBadSplitPrice, ui::Style::Information);
 }
 
 bool Frmdjft::ok() {
+    const SplitBoxes b = texts();
+    if (!splitwritable(b)) {
+        ui::tell(kBadSplitRatio, ui::Style::Information);
+        return false;
+    }
     try {
-        applyunitpricesplit(m_session, m_id, numberin(m_boxes[2]), numberin(m_boxes[3]),
-                            numberin(m_boxes[4]));
+        writeunitpricesplit(m_session, m_id, b);
         return true;
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("单价分摊未能保存：\n") + e.message(), ui::Style::Exclamation);

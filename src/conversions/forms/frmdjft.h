@@ -1,16 +1,14 @@
 #pragma once
-// 单价分摊: a new unit price of an item split over labour, material,
-// machine and management. Boxes 1 and 8 take the new price; the load shows
-// the current split and proposes the new one in the same proportions; the
-// shares can be edited (box 8 shows their sum); OK writes labour, material
-// and machine as the item's adjustment resources (unit_price_split.h).
+// 单价分摊: the unit price typed into an item row split into labour,
+// material, machine and management, in yuan and in percent (engine:
+// unit_price_split.h). Leaving a percentage or the total after a change
+// works the parts out again; OK writes them to the row.
 #include <QDialog>
 #include <array>
 
 #include "conversions/unit_price_split.h"
 
 class QLineEdit;
-class QLabel;
 
 namespace gj::conversions {
 
@@ -19,23 +17,27 @@ class Frmdjft : public QDialog {
 public:
     Frmdjft(project::ProjectSession& session, qint64 id, QWidget* parent = nullptr);
 
-    // Box i, objectName "Text1(i)": 1 new price, 2 labour, 3 material,
-    // 4 machine, 5 management, 8 the sum of 2 to 5.
+    // Box i (SplitBox), objectName "Text1(i)".
     QLineEdit* box(int i) const;
-    // Shows the split of the row for the price typed (boxes 1 and 8).
+    // The opener: the typed price as the total and the material part, the
+    // percentages worked out (a material share below 0 is told).
     void load(const QString& price);
-    // OK: writes the shares; a database failure is told and the dialog stays.
+    // OK: refused with kBadSplitRatio while a percentage is below 0; a
+    // database failure is told and the dialog stays. True when written.
     bool ok();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void propose();
-    void showsum();
+    SplitBoxes texts() const;
+    void show(const SplitBoxes& b);
+    void left(int index);
 
     project::ProjectSession& m_session;
     qint64 m_id;
-    UnitPriceSplit m_split;
     std::array<QLineEdit*, 9> m_boxes{};
-    QLabel* m_current = nullptr;
+    std::array<QString, 9> m_entered;  // each box's text when it got the focus
 };
 
 // Installs the dialog as the after-edit's unit-price split (modal over the

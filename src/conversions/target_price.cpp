@@ -1,0 +1,227 @@
+#include "conversions/target_price.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "calc/load_services.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_copy.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+
+namespace gj::conversions {
+
+namespace {
+
+constexpr int kAmount0 = 1, kAmount = 2, kYuan = 3, kPercent = 4;
+
+// The resources each component row scales (rows 3 to 8; hlb.lb is the
+// sheet of the owning item).
+const char* const kRowResources[9] = {
+    nullptr, nullptr, nullptr,
+    "lb = 1 AND cjlb = 1",          // labour
+    "lb = 1 AND cjlb IN (2, 4)",    // material and mixes
+    "lb = 1 AND cjlb = 3",          // machine
+    "lb = 1 AND cjlb = 5",          // main material
+    "lb = 1 AND cjlb = 6",          // equipment
+    "lb = 10",                      // every resource of sheet 10
+};
+
+std::optional<double> numberin(const QString& text) {
+    double v = 0;
+    if (!num::isNumeric(text, &v)) return std::nullopt;
+    return v;
+}
+
+// A component with an amount: neither empty nor "0".
+bool hasamount(const TargetGrid& grid, int r) {
+    const QString& a = grid[size_t(r)][kAmount];
+    return !a.isEmpty() && a != QLatin1String("0");
+}
+
+// Steps 1 and 2 of both commands: hlb.gcl 1 on the resources of the items
+// of sheets 1 and 10 of the current unit, 0 on every other; every row of
+// the project unpriced.
+void markparticipants(db::Database& d, qint64 unit) {
+    d.execute(QStringLiteral("UPDATE hlb SET gcl = 0"));
+    d.execute(QStringLiteral(
+                  "UPDATE hlb SET gcl = 1 WHERE id IN (SELECT id FROM tjb WHERE glid = ? AND bg IN (1, 10) AND lb IN "
+                  "('子目', '估价', '人工', '材料', '机械', '主材', '设备', '配合比', '费用'))"),
+              {unit});
+    d.execute(QStringLiteral("UPDATE tjb SET zjid = 0"));
+}
+
+// Step 5: the targets emptied, the unit recalculated in full, the latest
+// amounts shown.
+void recalculate(project::ProjectSession& session, TargetGrid& grid) {
+    for (int r = 1; r <= 8; ++r) {
+        grid[size_t(r)][kYuan].clear();
+        grid[size_t(r)][kPercent].clear();
+    }
+    calc::loadjs(session, 1, session.window.uppertab);
+    const std::array<QString, 9> amounts = targetamounts(session);
+    for (int r = 1; r <= 8; ++r) grid[size_t(r)][kAmount] = amounts[size_t(r)];
+}
+
+}  // namespace
+
+const std::array<const char*, 9>& targetvariables() {
+    static const std::array<const char*, 9> names = {nullptr, "zzj", "zjf", "scrgf", "scclf",
+                                                     "scjxf", "zcf", "sbf", "jzjf"};
+    return names;
+}
+
+TargetGrid emptytargetgrid() {
+    static const char* const captions[9] = {"费用项目", "工程造价", "直接费", "人工费",  "材料费",
+                                            "机械费",   "主材费",   "设备费", "措施项目费"};
+    TargetGrid grid;
+    for (int r = 0; r < 9; ++r) grid[size_t(r)][0] = QString::fromUtf8(captions[r]);
+    grid[0][kAmount0] = QStringLiteral("原造价(元)");
+    grid[0][kAmount] = QStringLiteral("最新造价(元)");
+    grid[0][kYuan] = QStringLiteral("调整报价(元)");
+    grid[0][kPercent] = QStringLiteral("调价系数(%)");
+    return grid;
+}
+
+std::array<QString, 9> targetamounts(project::ProjectSession& session) {
+    std::array<QString, 9> out;
+    if (!session.projectdb || !session.curunit) return out;
+    db::Database& d = *session.projectdb;
+    for (int r = 1; r <= 8; ++r) {
+        const QString name = QString::fromLatin1(targetvariables()[size_t(r)]);
+        std::optional<double> je;
+        if (r == 1 || r == 8) {
+            je = project::readxtbl(d, *session.curunit, name);
+        } else {
+            db::Recordset rec = d.query(
+                QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = ? AND syid LIKE '01%' ORDER BY syid"),
+                {*session.curunit, name});
+            if (!rec.eof()) je = rec.number(QStringLiteral("je"));
+        }
+        if (je) out[size_t(r)] = num::plainText(num::roundHalfEven(*je, 2));
+    }
+    return out;
+}
+
+TargetGrid opentargetprice(project::ProjectSession& session) {
+    calc::loadjs(session, 1, session.window.uppertab);
+    TargetGrid grid = emptytargetgrid();
+    const std::array<QString, 9> amounts = targetamounts(session);
+    for (int r = 1; r <= 8; ++r) {
+        grid[size_t(r)][kAmount0] = amounts[size_t(r)];
+        grid[size_t(r)][kAmount] = amounts[size_t(r)];
+    }
+    return grid;
+}
+
+bool targetyuanedited(TargetGrid& grid, int r, const QString& oldtext) {
+    if (r < 1 || r > 8) return false;
+    auto& row = grid[size_t(r)];
+    const std::optional<double> t = numberin(row[kYuan]);
+    if (row[kYuan] == oldtext || !t) return false;
+    // An amount of 0 (or none) is taken as 1, so that a percentage exists.
+    double c = numberin(row[kAmount]).value_or(0);
+    if (c == 0) c = 1;
+    const QString p = num::format(100 * (*t - c) / c, QStringLiteral("0.000"));
+    row[kPercent] = p;
+    if (r == 1) {
+        const double pv = num::val(p);
+        for (int k = 2; k <= 8; ++k) {
+            if (!hasamount(grid, k)) continue;
+            grid[size_t(k)][kYuan] =
+                num::format((100 + pv) * num::val(grid[size_t(k)][kAmount]) / 100, QStringLiteral("0.00"));
+            grid[size_t(k)][kPercent] = p;
+        }
+    } else if (const std::optional<double> total = numberin(grid[1][kYuan])) {
+        // The total's target follows the change of this component's target.
+        grid[1][kYuan] = num::plainText(*total + *t - num::val(oldtext));
+    }
+    return true;
+}
+
+bool targetpercentedited(TargetGrid& grid, int r, const QString& oldtext) {
+    if (r < 1 || r > 8) return false;
+    const QString typed = grid[size_t(r)][kPercent];
+    const std::optional<double> p = numberin(typed);
+    if (typed == oldtext || !p) return false;
+    if (r == 1) {
+        for (int k = 1; k <= 8; ++k) {
+            if (!hasamount(grid, k)) continue;
+            grid[size_t(k)][kYuan] = num::plainText((1 + *p / 100) * num::val(grid[size_t(k)][kAmount]));
+            grid[size_t(k)][kPercent] = typed;
+        }
+    }
+    return true;
+}
+
+void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
+    if (!session.projectdb || !session.curunit) return;
+    db::Database& d = *session.projectdb;
+    const QString field = options.bycoefficient ? QStringLiteral("xs") : QStringLiteral("scdj");
+    const int decimals = options.bycoefficient ? 5 : 2;
+    {
+        db::Transaction t(d);
+        markparticipants(d, *session.curunit);
+        for (int r = 3; r <= 8; ++r) {
+            const std::optional<double> pct = numberin(grid[size_t(r)][kPercent]);
+            if (!pct) continue;
+            if (options.keepmainequipment && (r == 6 || r == 7)) continue;
+            const double m = (*pct + 100) / 100;
+            QString where = QStringLiteral("gcl = 1 AND ") + QString::fromLatin1(kRowResources[r]);
+            if (options.keepownersupplied) where += QStringLiteral(" AND (note IS NULL OR note <> '甲供材料')");
+            std::vector<std::pair<qint64, double>> values;
+            for (db::Recordset rec = d.query(QStringLiteral("SELECT stid, %1 FROM hlb WHERE %2").arg(field, where));
+                 !rec.eof(); rec.moveNext())
+                values.emplace_back(rec.field(0).toLongLong(), num::roundHalfAway(rec.number(field) * m, decimals));
+            for (const auto& [stid, value] : values)
+                d.execute(QStringLiteral("UPDATE hlb SET %1 = ? WHERE stid = ?").arg(field), {value, stid});
+        }
+        t.commit();
+    }
+    recalculate(session, grid);
+}
+
+void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
+    if (!session.projectdb || !session.curunit) return;
+    db::Database& d = *session.projectdb;
+    {
+        db::Transaction t(d);
+        markparticipants(d, *session.curunit);
+        if (options.restoreprices) d.execute(QStringLiteral("UPDATE hlb SET scdj = dedj WHERE gcl = 1"));
+        if (options.restorecoefficients) d.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE gcl = 1"));
+        t.commit();
+    }
+    recalculate(session, grid);
+}
+
+QString targetpricebackuppath(const project::ProjectSession& session, const QString& programfolder) {
+    QString title = common::filetitle(session.projectpath);
+    if (title.isEmpty()) title = QStringLiteral("未命名工程");
+    const QString name = title + QStringLiteral("(备份).vxqd");
+    if (!common::plainfilename(name)) return {};
+    return QDir(programfolder).filePath(QStringLiteral("我的工程文件/") + name);
+}
+
+bool backupproject(project::ProjectSession& session, const QString& programfolder) {
+    const QString path = targetpricebackuppath(session, programfolder);
+    bool ok = false;
+    if (!path.isEmpty() && session.projectdb && QDir().mkpath(QFileInfo(path).absolutePath())) {
+        try {
+            project::copyprojectfile(*session.projectdb, path);
+            ok = common::fileexists(path);
+        } catch (const std::runtime_error&) {  // CopyError, DbError
+            ok = false;
+        }
+    }
+    if (ok)
+        ui::tell(QStringLiteral("已成功备份[") + path + QStringLiteral("]工程文件!"), ui::Style::Information);
+    else
+        ui::tell(kBackupFailed, ui::Style::Exclamation);
+    return ok;
+}
+
+}  // namespace gj::conversions
