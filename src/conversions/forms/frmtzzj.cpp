@@ -1,5 +1,6 @@
 #include "conversions/forms/frmtzzj.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,9 @@ Frmtzzj::Frmtzzj(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     m_bycoefficient = new QRadioButton(QStringLiteral("按系数调整(对所有的工料机的消耗量按设置的系数进行调整)"), way);
     m_byprice->setObjectName(QStringLiteral("Option1(0)"));
     m_bycoefficient->setObjectName(QStringLiteral("Option1(1)"));
+    auto* ways = new QButtonGroup(this);
+    ways->addButton(m_byprice);
+    ways->addButton(m_bycoefficient);
     m_byprice->setChecked(true);
     waylayout->addWidget(m_byprice);
     waylayout->addWidget(m_bycoefficient);
@@ -63,6 +67,9 @@ Frmtzzj::Frmtzzj(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     m_percent = new QRadioButton(QStringLiteral("调价系数(%)"), this);
     m_yuan->setObjectName(QStringLiteral("Option2(0)"));
     m_percent->setObjectName(QStringLiteral("Option2(1)"));
+    auto* entries = new QButtonGroup(this);
+    entries->addButton(m_yuan);
+    entries->addButton(m_percent);
     m_yuan->setChecked(true);
     entry->addWidget(m_yuan);
     entry->addWidget(m_percent);
