@@ -4,9 +4,10 @@
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
 // forhs1 and frmjl1 are filled by forms/forhs1.h, frmaddgcf by its own
-// dialog, frmtzgcl, frmxs, frmjcjs and frmtzzj by forms/adjustment_dialogs.h.
-// Hooks that remain, and the issue that fills each: frmhs, frmhspick
-// and frmcgjs P9; frmnewzj, frmwhhs, frmazgcf and terrainfactor P11.
+// dialog, frmtzgcl, frmxs, frmjcjs and frmtzzj by forms/adjustment_dialogs.h,
+// frmazgcf, frmwhhs and frmnewzj by forms/frmazgcf.h, forms/frmwhhs.h and
+// forms/frmnewzj.h. Hooks that remain, and the issue that fills each: frmhs,
+// frmhspick and frmcgjs P9.
 #include <functional>
 
 #include "libraries/picked_material.h"
@@ -35,7 +36,6 @@ struct CommandHooks {
     // (开始审查); the project window fills it with the button's enabling.
     std::function<void(bool enabled)> enablerestore;
     std::function<void()> frmaddgcf;     // 增加子目工程费 (cmdqd(4)), modal
-    std::function<void()> terrainfactor;  // 地形系数 (cmdqd(10)), modal
 };
 
 CommandHooks& commandhooks();

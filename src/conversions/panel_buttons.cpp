@@ -3,6 +3,7 @@
 #include "conversions/bill_texts.h"
 #include "conversions/command_hooks.h"
 #include "conversions/conversion_panel.h"
+#include "conversions/installation_fees.h"
 #include "conversions/item_fee_adjust.h"
 #include "project/project_session.h"
 
@@ -28,7 +29,10 @@ ButtonPress cmdqd(project::ProjectSession& s, int index) {
         case 8: press.disable = restoreauditeditems(s); break;
         case 9: savebilltextview(s); break;
         case 10:
-            call(s.libraries.cmdqd10caption == QStringLiteral("地形系数") ? hooks.terrainfactor : hooks.frmazgcf);
+            // 地形系数 refreshes the terrain-rated lines; without any, and for
+            // 统一设置, the uniform installation fee dialog opens.
+            if (s.libraries.cmdqd10caption != QStringLiteral("地形系数") || !applyterrainfactor(s))
+                call(hooks.frmazgcf);
             break;
         default: break;
     }

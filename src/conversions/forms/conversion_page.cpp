@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include "conversions/command_hooks.h"
+#include "conversions/forms/frmazgcf.h"
+#include "conversions/forms/frmnewzj.h"
+#include "conversions/forms/frmwhhs.h"
 #include "conversions/panel_buttons.h"
 #include "project/forms/fortb.h"
 #include "project/project_session.h"
@@ -103,6 +106,9 @@ void installconversionpage(project::Fortb& w) {
         });
     }
     installfrmaddgcf();
+    installfrmazgcf();
+    installfrmwhhs();
+    installfrmnewzj();
     commandhooks().enablerestore = [](bool enabled) {
         project::Fortb* current = project::Fortb::windowof(project::windowslots().current());
         if (auto* b = current ? current->findChild<QAbstractButton*>(indexed("cmdqd", 8)) : nullptr) b->setEnabled(enabled);

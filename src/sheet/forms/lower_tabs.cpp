@@ -247,8 +247,12 @@ QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, 
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             v->addWidget(b);
         }
-        auto* sea = new QCheckBox(QStringLiteral("外海/内港"), panel);
-        sea->setObjectName(QStringLiteral("Check6"));
+        // Shown by the project opener for projects with offshore settings.
+        auto* sea = new QToolButton(panel);
+        sea->setObjectName(indexed("cmdqd", 6));
+        sea->setText(QStringLiteral("外海/内港"));
+        sea->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        sea->setVisible(false);
         v->addWidget(sea);
         v->addStretch(1);
         widenforcontent(panel);

@@ -23,7 +23,8 @@ QWidget* buildnotespage(QWidget* panel);
 
 // The conversion page Picture1 with its frames Frahs(0) … Frahs(4) around
 // the conditions grid and the mix grid, and the panel (buttons cmdqd(0),
-// cmdqd(1), 外海/内港) placed at its right.
+// cmdqd(1), and cmdqd(6) 外海/内港, hidden until the project opener shows
+// it) placed at its right.
 QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, QWidget* panel);
 
 // Connects the window to its session's lower tab view: shows it on every

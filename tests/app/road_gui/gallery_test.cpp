@@ -34,6 +34,7 @@
 #include "platform/grid/grid_file.h"
 #include "reports/report_services.h"
 #include "project/project_session.h"
+#include "conversions/command_hooks.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "libraries/forms/related_dialogs.h"
 #include "sheet/row_engine_services.h"
@@ -484,4 +485,36 @@ TEST_F(Gallery, PanelButtonsShowOnTheirPages) {
     for (int i : {31, 32, 33}) EXPECT_FALSE(button(i)->isVisible()) << i;
     EXPECT_EQ(button(7)->toolTip(), QStringLiteral("选择价格文件"));
     EXPECT_EQ(button(19)->toolTip(), QStringLiteral("输入关键字模糊查询清单、定额、工料机"));
+}
+
+// The dialogs that set fees and coefficients of a whole sheet: the uniform
+// installation fees from the edit menu (the chapter of the typed item
+// marked), the offshore conversion and a new fee-file entry.
+TEST_F(Gallery, SheetFeeDialogsShowWhole) {
+    startwithnewproject(QStringLiteral("演示安装费"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_FALSE(ids.isEmpty());
+    select(rowof(ids.last()), 2);
+    const struct {
+        std::function<void()> open;
+        const char* title;
+        const char* picture;
+    } dialogs[] = {
+        {[&] { click(QStringLiteral("miEazgcf")); }, "统一设置安装工程费", "21_uniform_installation_fees"},
+        {[] { conversions::commandhooks().frmwhhs(); }, "外海\\内港的换算", "22_offshore_conversion"},
+        {[] { conversions::commandhooks().frmnewzj(); }, "子目组价", "23_new_fee_file"},
+    };
+    for (const auto& d : dialogs)
+        whilemodal(d.open, [&](QWidget* w) {
+            expectwhole(w);
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(d.title));
+            if (auto* g = w->findChild<grid::GridView*>(QStringLiteral("Grid1"))) {
+                ASSERT_GE(g->grid()->rowCount(), 2);
+                EXPECT_EQ(g->grid()->text(1, 0), QStringLiteral("ajzzj"));
+                EXPECT_TRUE(g->grid()->backColor(1, 2).isValid()) << "the item's chapter is not marked";
+            }
+            shoot(w, QString::fromLatin1(d.picture));
+        });
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
