@@ -225,10 +225,7 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
                             values << *total;
                         }
                     }
-                db.execute(QStringLiteral("INSERT INTO gcf (%1) VALUES (%2)")
-                               .arg(fields.join(QLatin1Char(',')),
-                                    QStringLiteral("?,").repeated(int(fields.size())).chopped(1)),
-                           values);
+                insertfeeline(db, fields, values);
             }
         }
         tx.commit();

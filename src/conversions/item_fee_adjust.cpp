@@ -165,6 +165,12 @@ std::vector<qint64> selectedids(project::ProjectSession& s, bool itemsonly) {
 
 }  // namespace
 
+void insertfeeline(db::Database& db, const QStringList& fields, const QVariantList& values) {
+    db.execute(QStringLiteral("INSERT INTO gcf (%1) VALUES (%2)")
+                   .arg(fields.join(QLatin1Char(',')), QStringLiteral("?,").repeated(int(fields.size())).chopped(1)),
+               values);
+}
+
 bool validfeebase(const QString& js) {
     const QString t = js.trimmed();
     if (t.isEmpty() || t == kConcreteBase) return true;
@@ -437,10 +443,7 @@ AddFeeOutcome additemfee(project::ProjectSession& s, const NewItemFee& fee) {
                         fields << QString::fromLatin1(field);
                         values << num::val(v);
                     }
-                s.projectdb->execute(QStringLiteral("INSERT INTO gcf (%1) VALUES (%2)")
-                                         .arg(fields.join(QLatin1Char(',')),
-                                              QStringLiteral("?,").repeated(int(fields.size())).chopped(1)),
-                                     values);
+                insertfeeline(*s.projectdb, fields, values);
             }
             tx.commit();
         } catch (const db::DbError& e) {

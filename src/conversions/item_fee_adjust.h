@@ -11,9 +11,13 @@
 // never handed to the database; any other text is refused.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtGlobal>
 #include <optional>
 
+namespace gj::db {
+class Database;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -29,6 +33,10 @@ inline const QString kBadFeeBase = QStringLiteral("请录入的公式不正确!"
 struct FeeBases {
     double labour = 0, material = 0, machine = 0, management = 0;
 };
+
+// One fee line (gcf) of the fields named, the values bound in that order;
+// fields are the program's own names, never typed text.
+void insertfeeline(db::Database& db, const QStringList& fields, const QVariantList& values);
 
 // Whether js is a base the program evaluates (empty counts as valid: no base).
 bool validfeebase(const QString& js);

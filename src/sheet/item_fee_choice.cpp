@@ -53,11 +53,7 @@ void storeitemfees(project::ProjectSession& s, const grid::GridData& fees, const
             fields << QString::fromLatin1(kRateFields[k]);
             values << v;
         }
-        QStringList marks;
-        for (int k = 0; k < fields.size(); ++k) marks << QStringLiteral("?");
-        db.execute(QStringLiteral("INSERT INTO gcf (%1) VALUES (%2)")
-                       .arg(fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   values);
+        conversions::insertfeeline(db, fields, values);
     }
 }
 
