@@ -8,9 +8,9 @@
 // MainWindowPort).
 //
 // frmnewjg is filled by the main window with the price-file wizard
-// (prices/forms/frmnewjg.h). Hooks that remain, and the issue that fills
-// each: frmjjg P4; frmdfsaddjx P6; frmbcjg P7. command1 is the project
-// window's: pressing Command1(index) of the current project window
+// (prices/forms/frmnewjg.h). Hooks that remain, and who fills each:
+// frmjjg P4; frmdfsaddjx Frmdfs while it is open; frmbcjg P7. command1 is
+// the project window's: pressing Command1(index) of the current project window
 // (prices/forms/project_buttons.h fills it when a window is made).
 #include <QString>
 #include <functional>

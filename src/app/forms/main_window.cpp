@@ -26,6 +26,7 @@
 #include "app/forms/frmxtxx.h"
 #include "app/forms/frmzdj.h"
 #include "app/forms/library_windows.h"
+#include "app/forms/machine_picker.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
@@ -128,6 +129,9 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // sets it back to 0 when it closes.
     prices::utilitypickerport().setpickertarget = [self = QPointer<MainWindow>(this)](int target) {
         if (self) self->m_state.pickertarget = target;
+    };
+    prices::utilitypickerport().pickmachines = [self = QPointer<MainWindow>(this)](const QString& library) {
+        if (self) librarywindows::showmachinepicker(self.data(), library);
     };
 
     if (m_load.templatemenu)

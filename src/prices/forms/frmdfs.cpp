@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/grid/grid_view.h"
+#include "prices/command_hooks.h"
 #include "prices/utility_prices.h"
 #include "project/project_session.h"
 
@@ -17,16 +18,6 @@ UtilityPickerPort& utilitypickerport() {
     static UtilityPickerPort port;
     return port;
 }
-
-namespace {
-
-// The calculator the picker hands machines to while the dialog is open.
-UtilityCalculator*& opencalculator() {
-    static UtilityCalculator* calculator = nullptr;
-    return calculator;
-}
-
-}  // namespace
 
 void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     UtilityCalculator calculator(session);
@@ -86,10 +77,11 @@ void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
 
     calculator.load();
     showlabel();
-    opencalculator() = &calculator;
+    // While the dialog is up, the machines picked for target 9 come here.
+    commandhooks().frmdfsaddjx = [&calculator](const QString& cjid) { calculator.addjx(cjid); };
     dialog.resize(900, 560);
     dialog.exec();
-    opencalculator() = nullptr;
+    commandhooks().frmdfsaddjx = nullptr;
     if (const auto& set = utilitypickerport().setpickertarget) set(0);
     calculator.close();
 }

@@ -39,7 +39,11 @@
 #include "libraries/forms/related_dialogs.h"
 #include "sheet/row_engine_services.h"
 #include "platform/ui/window_fit.h"
+#include "prices/command_hooks.h"
 #include "prices/forms/frmdfs.h"
+#include "prices/forms/frmjg.h"
+#include "app/forms/library_windows.h"
+#include <QFileInfo>
 #include "prices/forms/frmdjjs.h"
 #include "prices/forms/frmrgjs.h"
 #include "prices/forms/frmyfjs.h"
@@ -393,6 +397,27 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
 
 namespace {
 
+// A copy of the quota-budget demo template (price calculation on) over a
+// copy of the demo library, its price list holding labour, the utilities
+// and their machines.
+void openbudget(project::ProjectSession& s) {
+    const QString copy = test::tempDir() + QStringLiteral("/budget.vxqd");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示定额预算.vxqd"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->open(copy, db::OpenMode::ReadWrite);
+    s.curunit = 3;
+    const QString library = test::tempDir() + QStringLiteral("/quotas.dde");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), library));
+    s.libraries.quotalibpath = library;
+    s.libraries.quotalibdb = std::make_unique<db::Database>();
+    s.libraries.quotalibdb->open(library, db::OpenMode::ReadOnly);
+    for (const char* code : {"000101", "020501", "020502", "020510", "305001", "305002", "305003", "020101"})
+        prices::addtopricelist(s, QString::fromLatin1(code), s.slot());
+}
+
 // The price calculators over the quota-budget demo template, whose price
 // calculation is on: the formula dialog, the wage tables, the utility
 // sheets with their machines and a material's transport cost.
@@ -400,18 +425,8 @@ TEST_F(Gallery, PriceCalculatorsShowWhole) {
     startwithnewproject(QStringLiteral("演示计算器"));
     if (HasFatalFailure()) return;
     project::ProjectSession s(1);
-    const QString copy = test::tempDir() + QStringLiteral("/budget.vxqd");
-    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示定额预算.vxqd"), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->open(copy, db::OpenMode::ReadWrite);
-    s.curunit = 3;
-    const QString library = test::tempDir() + QStringLiteral("/quotas.dde");
-    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), library));
-    s.libraries.quotalibdb = std::make_unique<db::Database>();
-    s.libraries.quotalibdb->open(library, db::OpenMode::ReadOnly);
-    for (const char* code : {"000101", "020501", "020502", "020510", "305001", "305002", "305003", "020101"})
-        prices::addtopricelist(s, QString::fromLatin1(code), s.slot());
+    openbudget(s);
+    if (HasFatalFailure()) return;
     s.projectdb->executeScript(QStringLiteral(
         "INSERT INTO yfjs (cjid, mc, dw, hc, qc, hcxs, qcxs, dj) VALUES ('020101', '水泥', 't', '一等', '一等', 1, 1, 14);"
         "INSERT INTO yfjs1 (cjid, mc, jhtj, dd, bl) VALUES ('020101', '1', '车站交货', '南站', 60), "
@@ -435,6 +450,99 @@ TEST_F(Gallery, PriceCalculatorsShowWhole) {
             shoot(w, QString::fromLatin1(d.picture));
         });
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// 增加 of the utility calculator: the picker comes up modal over the
+// machines of the window's quota library; the machine inserted there joins
+// the link shown, a second insert of it is refused, and closing the picker
+// gives the calculator back.
+TEST_F(Gallery, UtilityCalculatorTakesAMachineFromThePicker) {
+    startwithnewproject(QStringLiteral("演示计算器"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession s(1);
+    openbudget(s);
+    if (HasFatalFailure()) return;
+    // The picker shows another library file first: it is opened on the
+    // window's.
+    prices::Frmjg* picker = app::librarywindows::frmjg(main());
+    ASSERT_TRUE(picker->dkdek(test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde")));
+    test::prompts().clear();
+
+    bool pickerseen = false, calculatorseen = false;
+    QStringList machinecodes;
+    // The picker, while it is up: insert 305002 twice, then close it.
+    QTimer pickerdriver;
+    pickerdriver.setInterval(20);
+    QObject::connect(&pickerdriver, &QTimer::timeout, [&] {
+        if (pickerseen || !picker->isVisible() || QApplication::activeModalWidget() != picker) return;
+        pickerseen = true;
+        settle();
+        // The picker keeps its own fixed size, wider than the offscreen
+        // screen: only its texts are checked whole.
+        EXPECT_EQ(clippedtexts(picker), QStringList());
+        shoot(picker, QStringLiteral("18a_machine_picker"));
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("添加机械"));
+        EXPECT_FALSE(picker->tree()->isVisible());
+        EXPECT_GE(picker->grid()->width(), grid::twipsToPixels(11400));
+        EXPECT_EQ(QFileInfo(picker->picker().path()), QFileInfo(s.libraries.quotalibpath));
+        EXPECT_EQ(app::appstate().pickertarget, 9);
+        grid::GridData& list = picker->picker().list();
+        int row = -1;
+        for (int r = list.fixedRows(); r < list.rowCount(); ++r) {
+            const libraries::PickedMaterial m = picker->picker().picked(r);
+            EXPECT_EQ(m.cjlb.toInt(), 3) << m.cjid.toStdString();
+            if (m.cjid == QStringLiteral("305002")) row = r;
+        }
+        EXPECT_GE(row, list.fixedRows()) << "the compressor is not listed";
+        if (row >= list.fixedRows()) {
+            list.setCurrentCell(row, 1);
+            picker->tool(QStringLiteral("butcr"))->trigger();
+            picker->tool(QStringLiteral("butcr"))->trigger();
+        }
+        picker->close();
+    });
+    pickerdriver.start();
+    // The calculator: press 增加 on the electricity sheet's link, look at the
+    // machines when the picker has gone, close.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (calculatorseen || !m || m->objectName() != QStringLiteral("Frmdfs")) return;
+        calculatorseen = true;
+        settle();
+        auto* add = m->findChild<QAction*>(QStringLiteral("butadd"));
+        auto* label = m->findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_TRUE(add && label);
+        EXPECT_EQ(label->text(), QStringLiteral("1列表"));
+        add->trigger();
+        settle();
+        const auto* machines = m->findChild<grid::GridView*>(QStringLiteral("mstj(1)"));
+        if (machines)
+            for (int r = machines->grid()->fixedRows(); r < machines->grid()->rowCount(); ++r)
+                machinecodes << machines->grid()->text(r, 1);
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    driver.start();
+    prices::showfrmdfs(s, main());
+    driver.stop();
+    pickerdriver.stop();
+
+    EXPECT_TRUE(calculatorseen);
+    EXPECT_TRUE(pickerseen);
+    EXPECT_EQ(machinecodes, (QStringList{QStringLiteral("305001"), QStringLiteral("305002")}));
+    EXPECT_EQ(test::rowsof(*s.projectdb, QStringLiteral("SELECT cjid, mc, LayerID FROM fsjsb WHERE st = '1' "
+                                                         "ORDER BY LayerID")),
+              (QStringList{QStringLiteral("305001|柴油发电机组|002"), QStringLiteral("305002|电动空气压缩机|003")}));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("添加的机械已存在!")});
+    // Closed, the calculator lets the picker go back to the project window.
+    EXPECT_EQ(app::appstate().pickertarget, 0);
+    EXPECT_FALSE(prices::commandhooks().frmdfsaddjx);
+    EXPECT_FALSE(picker->isModal());
 }
 
 }  // namespace
