@@ -341,15 +341,20 @@ int pastequantitylines(project::ProjectSession& s) {
     const FormulaCopy copy = formulacopy();
     if (copy.empty() || !open(s)) return 0;
     if (ui::ask(kPasteLinesQuestion, ui::Style::Question) != ui::Answer::Yes) return 0;
-    const project::ProjectSession& source = *copy.window;
-    if (!open(source)) return 0;
+    const int n = appendquantitylines(s, *copy.window, copy.row);
+    if (n > 0) formulacopy() = {};
+    return n;
+}
+
+int appendquantitylines(project::ProjectSession& s, const project::ProjectSession& source, qint64 from) {
+    if (!open(s) || !open(source)) return 0;
     struct Line {
         QVariant th, gs, gcl, note, sy;
     };
     QList<Line> lines;
     try {
         for (db::Recordset rs = source.projectdb->query(
-                 QStringLiteral("SELECT th, gs, gcl, note, sy FROM gcl WHERE id = ? ORDER BY row, stid"), {copy.row});
+                 QStringLiteral("SELECT th, gs, gcl, note, sy FROM gcl WHERE id = ? ORDER BY row, stid"), {from});
              !rs.eof(); rs.moveNext())
             lines << Line{rs.field(QStringLiteral("th")), rs.field(QStringLiteral("gs")), rs.field(QStringLiteral("gcl")),
                           rs.field(QStringLiteral("note")), rs.field(QStringLiteral("sy"))};
@@ -359,7 +364,7 @@ int pastequantitylines(project::ProjectSession& s) {
     if (lines.isEmpty()) return 0;
     const qint64 id = lineitem(s);
     if (id <= 0) return 0;
-    if (&source == &s && id == copy.row) {
+    if (&source == &s && id == from) {
         ui::tell(kSameItem, ui::Style::Exclamation);
         return 0;
     }
@@ -374,10 +379,9 @@ int pastequantitylines(project::ProjectSession& s) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("粘贴公式未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tell(QStringLiteral("计算公式未能加入，数据未作修改：") + e.message(), ui::Style::Exclamation);
         return 0;
     }
-    formulacopy() = {};
     s.curgrid = 9;
     linesshownagain(s, -1);
     sheet::seletab(s);

@@ -123,6 +123,12 @@ inline const QString kSameItem = QStringLiteral("请注意,导入工程量子目
 // refused (kSameItem). The copy is used up by a paste; the lines are shown
 // again and the quantity worked out. Returns the lines pasted.
 int pastequantitylines(project::ProjectSession& session);
+// The lines of item `from` in the project of `source`, read now in their
+// order, appended to the current item of `session` numbered after its own
+// lines (one transaction); then the lines are shown again and the item's
+// quantity worked out. The current item itself is refused (kSameItem); an
+// item without lines appends nothing. Returns the lines appended.
+int appendquantitylines(project::ProjectSession& session, const project::ProjectSession& source, qint64 from);
 
 // 图形计算 (button 14): what the graphic formula window shows for the current
 // line: the recorded formula (none when its text has no ":"), the line's

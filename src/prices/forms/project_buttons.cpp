@@ -15,6 +15,7 @@
 #include "app/forms/library_windows.h"
 #include "app/forms/main_window.h"
 #include "calc/fee_files.h"
+#include "exchange/forms/frmgcl.h"
 #include "calc/fee_grid_files.h"
 #include "calc/forms/forgs.h"
 #include "conversions/command_hooks.h"
@@ -167,6 +168,16 @@ void audit(project::Fortb& w) {
     QProgressBar* bar = w.window() ? w.window()->findChild<QProgressBar*>() : nullptr;
     panel->start(w.session(), [bar](int done, int total) { ui::showprogress(bar, done, total); });
     ui::showprogress(bar, 0, 0);
+}
+
+// 引用公式: the import window over the calculation sheets of the unit, the
+// option of the current sheet chosen, modal over the main window.
+void importcalculationsheet(project::Fortb& w) {
+    app::MainWindow* main = mainwindow(w);
+    if (!main) return;
+    exchange::Frmgcl* dialog = exchange::Frmgcl::instance(main);
+    dialog->showcalculationsheets(w.session());
+    dialog->exec();
 }
 
 // 增加(&I) and 替换(&T): the material picker on the window's quota library
@@ -346,6 +357,9 @@ void command1click(project::Fortb& w, int index) {
     case 14:
         graphicformula(w);
         return;
+    case 15:
+        importcalculationsheet(w);
+        return;
     case 16:
     case 30:
         insertfeeprogramrow(s, index == 16 ? 1 : 0);
@@ -404,7 +418,6 @@ void command1click(project::Fortb& w, int index) {
         showfrmyfjs(s, owner);
         return;
     default:
-        // 15, the calculation-sheet import, has no work here yet.
         return;
     }
 }

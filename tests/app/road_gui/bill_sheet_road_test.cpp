@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
 #include "app/bar_model.h"
+#include "exchange/forms/frmgcl.h"
 #include "app/forms/library_windows.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmjg.h"
@@ -274,6 +279,138 @@ TEST_F(BillSheetRoad, PickerAddsAMaterialToTheCurrentItem) {
     EXPECT_EQ(s.projectdb->scalar("SELECT note FROM hlb WHERE id = ? AND cjid = '020101'", {item}).toString(),
               QStringLiteral("增加"));
     EXPECT_TRUE(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {item}).toString().contains(QStringLiteral("扩")));
+}
+
+// 替换(&T) of the composition panel: the picker, captioned for replacing,
+// lists the resources coded like the current one (here a machine); the one
+// chosen takes its place in the item, noted with the code it replaced.
+TEST_F(BillSheetRoad, PickerReplacesTheCurrentResource) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 item = ids.last();
+    select(rowof(item), 2);
+    window()->sstab1(1)->setCurrentIndex(3);  // the item's resources
+    settle();
+    grid::GridData* composition = s.window.mstj(4);
+    ASSERT_TRUE(composition);
+    // The item's machine (class 3), made current.
+    int row = -1;
+    for (int r = composition->fixedRows(); r < composition->rowCount() && row < 0; ++r)
+        if (composition->text(r, 9) == QStringLiteral("3")) row = r;
+    ASSERT_GE(row, composition->fixedRows()) << "A1-1 shows no machine";
+    const QString old = composition->text(row, 0);
+    const double oldshl =
+        s.projectdb->scalar("SELECT shl FROM hlb WHERE id = ? AND cjid = ?", {item, old}).toDouble();
+    composition->setCurrentCell(row, 0);
+
+    ASSERT_TRUE(prices::commandhooks().command1);
+    prices::commandhooks().command1(2);
+    settle();
+    prices::Frmjg* picker = app::librarywindows::frmjg(main());
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("替换材料"));
+    grid::GridData& list = picker->picker().list();
+    // Another machine of the listing (coded like the old one).
+    int other = -1;
+    for (int r = list.fixedRows(); r < list.rowCount() && other < 0; ++r) {
+        const libraries::PickedMaterial m = picker->picker().picked(r);
+        if (m.cjid != old && m.cjlb.toInt() == 3) other = r;
+    }
+    ASSERT_GE(other, list.fixedRows()) << "nothing else listed beside " << old.toStdString();
+    const QString chosen = picker->picker().picked(other).cjid;
+    EXPECT_EQ(chosen.left(2), old.left(2));
+    list.setCurrentCell(other, 1);
+    picker->tool(QStringLiteral("butth"))->trigger();
+    settle();
+    picker->close();
+
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = ?", {item, old}).toInt(), 0);
+    EXPECT_EQ(test::rowsof(*s.projectdb, QStringLiteral("SELECT note, shl FROM hlb WHERE id = ? AND cjid = ?"),
+                           {item, chosen}),
+              QStringList{QStringLiteral("替换:%1|%2").arg(old, QString::number(oldshl))});
+    EXPECT_TRUE(s.projectdb->scalar("SELECT deh FROM tjb WHERE id = ?", {item}).toString().contains(QStringLiteral("换")));
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM cjb WHERE cjid = ?", {chosen}).toInt(), 1);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// 引用公式 of the quantity panel: the import window lists the unit's items
+// with calculation lines on the sheet its option names; the lines of the one
+// chosen are appended to the current item, whose quantity is worked out
+// from them.
+TEST_F(BillSheetRoad, CalculationSheetOfAnotherItemIsAppendedToTheCurrentOne) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 30}});
+    ASSERT_EQ(ids.size(), 4);
+    const qint64 source = ids.at(2), target = ids.at(3);
+    // The source's lines replaced by two of its own; the target keeps the
+    // ones its typed quantity gave it.
+    s.projectdb->executeScript(QStringLiteral(
+        "DELETE FROM gcl WHERE id = %1;"
+        "INSERT INTO gcl (id, row, th, gs, gcl, note) VALUES (%1, 1, '基槽', '3*4', 12, '轴线1'), "
+        "  (%1, 2, '基坑', '2*5', 10, NULL);").arg(source));
+    select(rowof(target), 2);
+    ASSERT_EQ(s.currowid, target);
+    const QStringList own = test::rowsof(
+        *s.projectdb, QStringLiteral("SELECT row, th, gs, gcl, note FROM gcl WHERE id = ? ORDER BY row"), {target});
+    double ownsum = 0;
+    for (const QString& l : own) ownsum += l.section(QLatin1Char('|'), 3, 3).toDouble();
+
+    bool seen = false;
+    QStringList listed, measures;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<exchange::Frmgcl*>(QApplication::activeModalWidget());
+        if (seen || !d) return;
+        seen = true;
+        settle();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("导入工程计算表"));
+        EXPECT_EQ(d->tag(), QStringLiteral("0"));
+        EXPECT_TRUE(d->option(0)->isChecked());
+        // 措施项目 lists the measures sheet: the new project has no lines there.
+        d->option(1)->click();
+        for (int i = 0; i < d->items()->topLevelItemCount(); ++i) measures << d->items()->topLevelItem(i)->text(0);
+        d->option(0)->click();
+        for (int i = 0; i < d->items()->topLevelItemCount(); ++i)
+            listed << d->items()->topLevelItem(i)->text(0) + QLatin1Char('|') + d->items()->topLevelItem(i)->text(4);
+        for (int i = 0; i < d->items()->topLevelItemCount(); ++i)
+            if (d->items()->topLevelItem(i)->text(0) == QStringLiteral("A1-1"))
+                d->items()->setCurrentItem(d->items()->topLevelItem(i));
+        settle();
+        // Kept for a person to look at when a gallery folder is named.
+        if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+            d->grab().save(folder + QStringLiteral("/20e_calculation_sheet_import.png"));
+        d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+        if (d->isVisible()) d->reject();
+    });
+    driver.start();
+    ASSERT_TRUE(prices::commandhooks().command1);
+    prices::commandhooks().command1(15);
+    driver.stop();
+    settle();
+
+    EXPECT_TRUE(seen) << "the import window did not come up";
+    EXPECT_TRUE(measures.isEmpty()) << measures.join(',').toStdString();
+    // The bill and the source with their lines; the current item is left out.
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("010101002001|1"), QStringLiteral("A1-1|2")}));
+    const int n = int(own.size());
+    EXPECT_EQ(test::rowsof(*s.projectdb, QStringLiteral("SELECT row, th, gs, gcl, note FROM gcl WHERE id = ? "
+                                                         "ORDER BY row"),
+                           {target}),
+              (own + QStringList{QStringLiteral("%1|基槽|3*4|12|轴线1").arg(n + 1),
+                                 QStringLiteral("%1|基坑|2*5|10|").arg(n + 2)}));
+    // The source keeps its lines; the target's quantity comes from its own.
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM gcl WHERE id = ?", {source}).toInt(), 2);
+    EXPECT_TRUE(s.projectdb->scalar("SELECT jsgs FROM tjb WHERE id = ?", {target}).toString().startsWith(
+        QStringLiteral("(%1)").arg(ownsum + 22)))
+        << s.projectdb->scalar("SELECT jsgs FROM tjb WHERE id = ?", {target}).toString().toStdString();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 }  // namespace
