@@ -220,6 +220,14 @@ std::optional<QSet<QString>> adjustedmaterials(project::ProjectSession& s) {
 
 bool buildupshown(const grid::GridData& g) { return g.property(kLayoutTag).toString() == QStringLiteral("1"); }
 
+int marketpricecolumn(const grid::GridData& g) {
+    if (!buildupshown(g)) return kMarketCol;
+    for (int col = 0; col < g.colCount(); ++col)
+        if (g.rowCount() > 2 && g.text(2, col).trimmed().compare(QLatin1String("scdj"), Qt::CaseInsensitive) == 0)
+            return col;
+    return -1;
+}
+
 bool rejg(project::ProjectSession& s, const QString& text, const QString& path, grid::GridData& g) {
     if (!s.projectdb || !s.projectdb->isOpen() || !s.projectdb->hasTable(QStringLiteral("rcj"))) return false;
     db::Database& db = *s.projectdb;

@@ -45,4 +45,9 @@ bool rejg(project::ProjectSession& session, const QString& text, const QString& 
 // "1") rather than the standard twenty columns.
 bool buildupshown(const grid::GridData& grid);
 
+// The column of grid 12 that shows the market price: 7 in the standard
+// layout, the column of the scdj field in the build-up layout (its hidden
+// row 2 names the fields); -1 when the build-up shows no market price.
+int marketpricecolumn(const grid::GridData& grid);
+
 }  // namespace gj::prices

@@ -3,6 +3,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "prices/price_services.h"
+#include "prices/resource_list.h"
 #include "project/project_session.h"
 
 namespace gj::sheet {
@@ -23,11 +24,17 @@ bool pickmarketprice(project::ProjectSession& session, const QString& item) {
     grid::GridData* g = session.window.mstj(12);
     if (!g) return false;
     const int row = g->currentRow();
-    if (row < g->fixedRows() || row >= g->rowCount() || g->colCount() <= 7) return false;
+    if (row < g->fixedRows() || row >= g->rowCount()) return false;
     const QString code = g->text(row, 1);
     if (code.isEmpty()) return false;
-    g->setText(row, 7, price);
-    g->setBold(grid::CellRange::cell(row, 7), true);
+    // The standard layout and the price build-up show the market price in
+    // different columns; a build-up without it only stores the price.
+    const int col = prices::marketpricecolumn(*g);
+    if (col >= g->colCount()) return false;
+    if (col >= 0) {
+        g->setText(row, col, price);
+        g->setBold(grid::CellRange::cell(row, col), true);
+    }
     return prices::savescdj(session, QStringLiteral("scdj"), code, value);
 }
 

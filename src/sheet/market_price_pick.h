@@ -20,8 +20,9 @@ QString marketpriceitem(const QString& price, const QString& note);
 // has none).
 QString itemprice(const QString& item);
 
-// pickmarketprice(item): a price that is a number goes, in bold, into
-// column 7 of the current row of the resource summary (mstj(12)) and is
+// pickmarketprice(item): a price that is a number goes, in bold, into the
+// market-price column (prices::marketpricecolumn: 7, or the build-up's scdj
+// column) of the current row of the resource summary (mstj(12)) and is
 // stored as the market price of that row's resource (column 1) through
 // prices::savescdj. Anything else stores nothing. Returns whether a price
 // was stored.

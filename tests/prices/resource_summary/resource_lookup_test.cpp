@@ -13,6 +13,7 @@
 #include "prices/resource_lookup.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"
+#include "sheet/market_price_pick.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
 
@@ -196,6 +197,36 @@ TEST_F(ResourceTab, APriceChangeRefreshesTheRowsDifferenceColumnsInBothLayouts) 
     d().execute(QStringLiteral("UPDATE rcj SET scdj = 512.5 WHERE cjid = 'C1'"));
     prices::pricediffrow(*s, built);
     EXPECT_DOUBLE_EQ(g(12).text(built, 2).toDouble(), 512.5);
+}
+
+TEST_F(ResourceTab, APickedMarketPriceGoesIntoTheMarketColumnOfEitherLayout) {
+    d().executeScript(QStringLiteral(
+        "INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (16, 1, '编号', 'cjid', 0, '', 900),"
+        "  (16, 2, '运杂费', 'dwyf', 0, '0.00', 0), (16, 3, '单价-原价', 'scdj', 0, '0.00', 0);"));
+    struct Case {
+        int matpricecalc;
+        QString path;
+        int column;
+        QString price;
+    };
+    for (const Case& c : {Case{0, QStringLiteral("\\全部\\材料"), 7, QStringLiteral("15.5")},
+                          Case{-1, QStringLiteral("\\建筑工程\\材料"), 3, QStringLiteral("16.25")}}) {
+        SCOPED_TRACE(c.column);
+        s->matpricecalc = c.matpricecalc;
+        show(QStringLiteral("材料"), c.path);
+        ASSERT_EQ(prices::buildupshown(g(12)), c.matpricecalc != 0);
+        ASSERT_EQ(prices::marketpricecolumn(g(12)), c.column);
+        const int row = g(12).findRow(QStringLiteral("C1"), 3, 1);
+        ASSERT_GE(row, 3);
+        g(12).setCurrentCell(row, 1);
+        const QString before = g(12).text(row, 2);
+        ASSERT_TRUE(sheet::pickmarketprice(*s, sheet::marketpriceitem(c.price, QStringLiteral("信息价"))));
+        EXPECT_EQ(g(12).text(row, c.column), c.price);
+        EXPECT_TRUE(g(12).isBold(row, c.column));
+        if (c.column != 2) EXPECT_EQ(g(12).text(row, 2), before);  // the freight column keeps its value
+        EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'C1'")).toDouble(),
+                         c.price.toDouble());
+    }
 }
 
 TEST_F(ResourceTab, UsersOfAMaterialDirectFirstThenThroughMixes) {
