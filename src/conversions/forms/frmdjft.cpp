@@ -45,7 +45,9 @@ Frmdjft::Frmdjft(project::ProjectSession& session, qint64 id, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     okbutton->setObjectName(QStringLiteral("cmdqd(0)"));
     cancel->setObjectName(QStringLiteral("cmdqd(1)"));
+    // Enter ends the box being typed in, never the dialog.
     okbutton->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     buttons->addWidget(okbutton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
