@@ -317,6 +317,7 @@ void CommandDispatcher::buildroutes() {
     route({"miEbaths"}, [&conv](const ToolClick&) { call(conv.frmhs); });
     route({"miEtzzj"}, [&conv](const ToolClick&) { call(conv.frmtzzj); });
     route({"miEcljs"}, [&conv](const ToolClick&) { call(conv.frmjcjs); });
+    route({"miEclby"}, [&conv](const ToolClick&) { call(conv.frmcljs); });
     route({"miEcgjs"}, [&conv](const ToolClick&) { call(conv.frmcgjs); });
     route({"miEazgcf"}, [&conv](const ToolClick&) { call(conv.frmazgcf); });
     route({"miEtzhyt"}, [&conv](const ToolClick&) { call(conv.frmjl1); });

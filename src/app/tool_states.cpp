@@ -34,7 +34,7 @@ const QList<CloseCdRow>& closecdfull() {
     static const QList<CloseCdRow> rows = {
         {names({"miEopen", "miEbc"}), Visible, V::On, {}},
         {names({"miEgc"}), Visible, V::False, {}},
-        {names({"miEinsert", "miEDelete", "miEzjs"}), Enabled, V::On, {}},
+        {names({"miEinsert", "miEDelete", "miEzjs", "miEclby"}), Enabled, V::On, {}},
         {names({"miEqd", "miEde", "miEzc"}), Visible, V::On, {}},
         {names({"miESB"}), Visible, V::OnUnlessNoSbf, {}},
         {names({"miEycl", "miEsortqd"}), Visible, V::On, {}},

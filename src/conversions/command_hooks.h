@@ -36,6 +36,7 @@ struct CommandHooks {
     // (开始审查); the project window fills it with the button's enabling.
     std::function<void(bool enabled)> enablerestore;
     std::function<void()> frmaddgcf;     // 增加子目工程费 (cmdqd(4)), modal
+    std::function<void()> frmcljs;       // 材料二次搬运费 (edit menu miEclby), modal
 };
 
 CommandHooks& commandhooks();

@@ -169,7 +169,7 @@ QList<Expect> expectations() {
          V, off, {}, 0},
         {{"miEopen", "miEbc", "miEde", "miEzc", "miEycl", "miEsortqd", "miEqd"}, V, on, {}, 1},
         {{"miEgc"}, V, off, {}, 1},
-        {{"miEinsert", "miEDelete", "miEzjs"}, E, on, {}, 1},
+        {{"miEinsert", "miEDelete", "miEzjs", "miEclby"}, E, on, {}, 1},
         {{"miEtzhyt"}, V, off, {}, 0},
         {{"miEcgjs"}, V, off, {}, 1},
         {{"miEcljs", "miEtzzj", "miEbaths", "miEazgcf"}, V, off, {}, 2},

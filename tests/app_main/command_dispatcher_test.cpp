@@ -53,6 +53,7 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miEbaths", {"Frmhs"}},
         {"miEtzzj", {"Frmtzzj"}},
         {"miEcljs", {"Frmjcjs"}},
+        {"miEclby", {"Frmcljs"}},
         {"miEcgjs", {"Frmcgjs"}},
         {"miEazgcf", {"Frmazgcf"}},
         {"miEtzhyt", {"Frmjl1"}},

@@ -244,6 +244,7 @@ protected:
         c.frmhs = rec("Frmhs");
         c.frmtzzj = rec("Frmtzzj");
         c.frmjcjs = rec("Frmjcjs");
+        c.frmcljs = rec("Frmcljs");
         c.frmcgjs = rec("Frmcgjs");
         c.frmazgcf = rec("Frmazgcf");
         c.frmjl1 = rec("Frmjl1");

@@ -18,6 +18,7 @@
 
 #include "conversions/command_hooks.h"
 #include "conversions/forms/frmazgcf.h"
+#include "conversions/forms/frmcljs.h"
 #include "conversions/forms/frmnewzj.h"
 #include "conversions/forms/frmwhhs.h"
 #include "conversions/panel_buttons.h"
@@ -109,6 +110,7 @@ void installconversionpage(project::Fortb& w) {
     installfrmazgcf();
     installfrmwhhs();
     installfrmnewzj();
+    installfrmcljs();
     commandhooks().enablerestore = [](bool enabled) {
         project::Fortb* current = project::Fortb::windowof(project::windowslots().current());
         if (auto* b = current ? current->findChild<QAbstractButton*>(indexed("cmdqd", 8)) : nullptr) b->setEnabled(enabled);
