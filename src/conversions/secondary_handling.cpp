@@ -151,20 +151,20 @@ HandlingLibrary::Factors HandlingLibrary::factors(const QString& quota, const QS
 }
 
 bool HandlingLibrary::setdensity(const QString& quota, const QString& material, const QString& text) {
-    const std::optional<QVariant> v = factorvalue(text);
-    if (!isOpen() || !v) return false;
-    try {
-        return m_db->execute(QStringLiteral("update cljs set xs = ? where deh = ? and cjid = ?"), {*v, quota, material}) > 0;
-    } catch (const db::DbError&) {
-        return false;
-    }
+    return setfactor(QStringLiteral("xs"), quota, material, text);
 }
 
 bool HandlingLibrary::setloss(const QString& quota, const QString& material, const QString& text) {
+    return setfactor(QStringLiteral("sl"), quota, material, text);
+}
+
+bool HandlingLibrary::setfactor(const QString& field, const QString& quota, const QString& material,
+                                const QString& text) {
     const std::optional<QVariant> v = factorvalue(text);
     if (!isOpen() || !v) return false;
     try {
-        return m_db->execute(QStringLiteral("update cljs set sl = ? where deh = ? and cjid = ?"), {*v, quota, material}) > 0;
+        return m_db->execute(QStringLiteral("update cljs set %1 = ? where deh = ? and cjid = ?").arg(field),
+                             {*v, quota, material}) > 0;
     } catch (const db::DbError&) {
         return false;
     }

@@ -97,6 +97,9 @@ public:
     db::Database& database();
 
 private:
+    // field is xs or sl.
+    bool setfactor(const QString& field, const QString& quota, const QString& material, const QString& text);
+
     std::unique_ptr<db::Database> m_db;
 };
 
