@@ -21,6 +21,7 @@ Frmzlje::Frmzlje(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("Frmzlje"));
     setWindowTitle(QStringLiteral("暂列金额"));
     preparezljegrid(m_grid);
+    m_grid.setEditable(true);
     const QList<int> widths = {500, 1000, 2600, 1600, 700, 900, 1000, 1100, 1800};
     for (int c = 0; c < widths.size(); ++c) m_grid.setColWidthTwips(c, widths[c]);
     for (int c : {5, 6, 7}) m_grid.setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -60,6 +60,14 @@ TEST_F(FrmzljeWindow, ToolbarOpensADetailFileAndClosingWritesTheTotalIntoTheLine
     bar->actions()[2]->trigger();
     EXPECT_EQ(w.grid().currentRow(), 2);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM zlje WHERE syid = 'zlje' AND glid = 3")).toInt(), 3);
+    // The user types a price into the new row: stored with its amount; a
+    // word is refused with a message.
+    ASSERT_TRUE(w.grid().editCell(2, 6, QStringLiteral("500")));
+    EXPECT_EQ(w.grid().text(2, 7), QStringLiteral("500"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT je FROM zlje WHERE syid = 'zlje' AND glid = 3 AND id = 1")).toDouble(), 500);
+    w.grid().editCell(2, 5, QStringLiteral("一"));
+    EXPECT_EQ(w.grid().text(2, 5), QStringLiteral("1"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("数量、单价和金额须为数字!")});
 
     if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
         w.show();
@@ -69,7 +77,7 @@ TEST_F(FrmzljeWindow, ToolbarOpensADetailFileAndClosingWritesTheTotalIntoTheLine
     w.reject();
     const QString rowid = fees.text(line, fees.colCount() - 1);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM qtxmf WHERE syid = 3 AND rowid = ?"), {rowid}).toString(),
-              QStringLiteral("60000"));
+              QStringLiteral("60500"));
     EXPECT_EQ(fees.text(line, 4), QStringLiteral("明细"));
 }
 
