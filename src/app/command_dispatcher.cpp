@@ -315,6 +315,7 @@ void CommandDispatcher::buildroutes() {
     });
     route({"miEhs2"}, [&conv](const ToolClick&) { call(conv.frmwhhs); });
     route({"miEbaths"}, [&conv](const ToolClick&) { call(conv.frmhs); });
+    route({"miEjl"}, [&conv](const ToolClick&) { call(conv.frmjl); });
     route({"miEtzzj"}, [&conv](const ToolClick&) { call(conv.frmtzzj); });
     route({"miEcljs"}, [&conv](const ToolClick&) { call(conv.frmjcjs); });
     route({"miEclby"}, [&conv](const ToolClick&) { call(conv.frmcljs); });

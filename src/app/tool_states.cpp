@@ -46,7 +46,7 @@ const QList<CloseCdRow>& closecdfull() {
 
 const QList<CloseCdRow>& closecdalways() {
     static const QList<CloseCdRow> rows = {
-        {names({"miEcljs", "miEtzzj", "miEbaths", "miEazgcf"}), Visible, V::False, {}},
+        {names({"miEcljs", "miEtzzj", "miEbaths", "miEjl", "miEazgcf"}), Visible, V::False, {}},
         {names({"miEex"}), Enabled, V::On, QStringLiteral("barTable")},
         {names({"miEfindde"}), Visible, V::On, QStringLiteral("barTable")},
         {names({"mifycl", "miEbd", "miFmb"}), Enabled, V::On, {}},

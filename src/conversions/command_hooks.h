@@ -3,11 +3,11 @@
 // the project window's button that cancels every conversion of the selected
 // item. Filled by the dialogs; an empty slot makes its command do nothing.
 //
-// forhs1 and frmjl1 are filled by forms/forhs1.h, frmaddgcf by its own
-// dialog, frmtzgcl, frmxs, frmjcjs and frmtzzj by forms/adjustment_dialogs.h,
-// frmazgcf, frmwhhs and frmnewzj by forms/frmazgcf.h, forms/frmwhhs.h and
-// forms/frmnewzj.h. Hooks that remain, and the issue that fills each: frmhs,
-// frmhspick and frmcgjs P9.
+// forhs1 and frmjl1 are filled by forms/forhs1.h, frmhs, frmhspick, frmjl
+// and frmcgjs by forms/frmhs.h, frmaddgcf by its own dialog, frmtzgcl,
+// frmxs, frmjcjs and frmtzzj by forms/adjustment_dialogs.h, frmazgcf,
+// frmwhhs and frmnewzj by forms/frmazgcf.h, forms/frmwhhs.h and
+// forms/frmnewzj.h.
 #include <functional>
 
 #include "libraries/picked_material.h"
@@ -24,7 +24,8 @@ struct CommandHooks {
     std::function<void(const libraries::PickedMaterial& m)> frmhspick;
     std::function<void()> frmtzzj;   // 工程造价调整, modal
     std::function<void()> frmjcjs;   // 材价系数调整, modeless
-    std::function<void()> frmcgjs;   // height surcharge, modal
+    std::function<void()> frmcgjs;   // 统一设置超高降效高度, modal
+    std::function<void()> frmjl;     // 统一配合比换算, modal
     std::function<void()> frmazgcf;  // installation surcharge, modal
     std::function<void()> frmjl1;    // 半成品智能换算, modal
     std::function<void()> frmtzgcl;  // 统一调整工程量, modal

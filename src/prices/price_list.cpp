@@ -314,8 +314,8 @@ std::optional<std::pair<double, double>> mainmaterialprice(db::Database& d, cons
     return std::nullopt;
 }
 
-// The size and type (规格) the library's zck table gives the main material
-// `code` of quota `deid`; empty without one.
+}  // namespace
+
 QString mainmaterialsize(project::ProjectSession& s, const QVariant& deid, const QString& code) {
     db::Database* lib = s.libraries.quotalibdb.get();
     if (!s.libraries.featureflags[6] || !lib || !lib->isOpen() || !lib->hasTable(QStringLiteral("zck"))) return {};
@@ -323,6 +323,8 @@ QString mainmaterialsize(project::ProjectSession& s, const QVariant& deid, const
         .toString()
         .trimmed();
 }
+
+namespace {
 
 bool on(const project::ProjectSession& s, int option) {
     return option >= 0 && option < int(s.optionflags.size()) && s.optionflags[size_t(option)] == -1;

@@ -4,6 +4,7 @@
 // resource typed by name and price, and giving a quota row's main
 // materials their library code, model (规格) and price.
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace gj::db {
@@ -56,6 +57,11 @@ void addtopricelist(project::ProjectSession& session, const QString& code, db::D
 // Steps 3 and 4 mark the resource summary stale (recalcflags 0 and 2).
 QString resourcecode(project::ProjectSession& session, const QString& code, const QString& name, double price,
                      qint64 rowid);
+
+// The size and type (规格) the quota library's main-material table zck
+// gives the main material `code` of library quota `deid`; empty when the
+// library has no such table (feature flag 6) or row.
+QString mainmaterialsize(project::ProjectSession& session, const QVariant& deid, const QString& code);
 
 inline const QString kMainMaterialsFailed = QStringLiteral("主材未能列出，本子目未作修改：");
 

@@ -113,6 +113,7 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
         {"miEsortqd", "", option39 ? std::optional<bool>(false) : (mode4 ? keep : std::optional<bool>(true)), true},
         {"miEde", "", session.unitpricemode != 0 ? keep : std::optional<bool>(true), true},
         {"miEbaths", "", true, true},
+        {"miEjl", "", true, true},
         {"miEbq", "", true, true},
         {"miEcljs", "", !flagset(flags, 7), true},
         {"miEtzgcl", "", true, true},

@@ -13,6 +13,8 @@
 
 #include "conversions/forms/forhs1.h"
 #include "conversions/forms/frmautode.h"
+#include "conversions/forms/frmhs.h"
+#include "conversions/forms/frmzchs.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "project/project_session.h"
@@ -68,26 +70,12 @@ namespace {
 
 void show(QuotaInfoDialog& d) { d.exec(); }
 
-std::vector<QStringList> query(db::Database* d, const QString& sql, const QVariantList& params) {
-    std::vector<QStringList> rows;
-    if (!d || !d->isOpen()) return rows;
-    try {
-        for (db::Recordset r = d->query(sql, params); !r.eof(); r.moveNext()) {
-            QStringList line;
-            for (int i = 0; i < r.fieldCount(); ++i) line << r.field(i).toString();
-            rows.push_back(line);
-        }
-    } catch (const db::DbError&) {
-        // A library without the table shows an empty list.
-    }
-    return rows;
-}
-
 }  // namespace
 
 void installrowenginedialogs() {
     // 子目换算 of the waterway data set (Forhs1) and the menu's conversions.
     installruleconversiondialogs();
+    installbatchconversiondialogs();
     sheet::RowEngineDialogs& dl = sheet::defaultrowenginedialogs();
     dl.conversions = [](project::ProjectSession& s, const sheet::ConversionDialogRequest& r) {
         // While it is open the library list is left as it is.
@@ -106,15 +94,7 @@ void installrowenginedialogs() {
         if (r.formheight > 0) d.setMinimumHeight(r.formheight / 15);
         show(d);
     };
-    dl.mainmaterials = [](project::ProjectSession& s, qint64 rowid) {
-        QuotaInfoDialog d(QStringLiteral("主材换算"), QApplication::activeWindow());
-        d.setrows({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-                   QStringLiteral("单价")},
-                  query(s.projectdb.get(),
-                        QStringLiteral("SELECT cjid, mc, xhgg, dw, scdj FROM hlb WHERE id = ? AND cjlb IN (5, 6)"),
-                        {rowid}));
-        show(d);
-    };
+    dl.mainmaterials = [](project::ProjectSession& s, qint64 rowid) { showmainmaterials(s, rowid); };
     dl.condition = [](project::ProjectSession&, const std::vector<sheet::ConditionOption>& options) {
         return chooseconditions(options);
     };

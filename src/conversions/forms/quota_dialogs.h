@@ -1,9 +1,8 @@
 #pragma once
 // The dialogs code entry shows after a new quota item ("子目换算" of the
 // mix and step rules, "主材换算") and the condition choice of catalogue
-// materials ("选择工程条件"). For now the mix-and-step and main-material
-// dialogs show what the engine hands them and close without a change; their
-// actions come with their conversion parts. The rule-driven "子目换算" of
+// materials ("选择工程条件"). For now the mix-and-step dialog shows what the
+// engine hands it and closes without a change; "主材换算" is frmzchs.h. The rule-driven "子目换算" of
 // the waterway data set is forhs1.h; the related-item dialogs are
 // libraries/forms.
 #include <QDialog>
