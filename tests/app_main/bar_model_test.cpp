@@ -172,7 +172,7 @@ QList<Expect> expectations() {
         {{"miEinsert", "miEDelete", "miEzjs", "miEclby"}, E, on, {}, 1},
         {{"miEtzhyt"}, V, off, {}, 0},
         {{"miEcgjs"}, V, off, {}, 1},
-        {{"miEcljs", "miEtzzj", "miEbaths", "miEazgcf"}, V, off, {}, 2},
+        {{"miEcljs", "miEtzzj", "miEbaths", "miEjl", "miEazgcf"}, V, off, {}, 2},
         {{"miEex"}, E, on, "barTable", 2},
         {{"miEfindde"}, V, on, "barTable", 2},
         {{"mifycl", "miEbd", "miFmb"}, E, on, {}, 2},

@@ -51,6 +51,7 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         {"miEdegcl", {"lowertab 7"}},
         {"miEhs2", {"Frmwhhs"}},
         {"miEbaths", {"Frmhs"}},
+        {"miEjl", {"Frmjl"}},
         {"miEtzzj", {"Frmtzzj"}},
         {"miEcljs", {"Frmjcjs"}},
         {"miEclby", {"Frmcljs"}},

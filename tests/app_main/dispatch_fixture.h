@@ -246,6 +246,7 @@ protected:
         c.frmjcjs = rec("Frmjcjs");
         c.frmcljs = rec("Frmcljs");
         c.frmcgjs = rec("Frmcgjs");
+        c.frmjl = rec("Frmjl");
         c.frmazgcf = rec("Frmazgcf");
         c.frmjl1 = rec("Frmjl1");
         c.frmtzgcl = rec("Frmtzgcl");

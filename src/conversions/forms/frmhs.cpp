@@ -69,6 +69,7 @@ Frmhs::Frmhs(project::ProjectSession& session, QWidget* parent)
     m_grid.setColComboList(kCodeCol, QStringLiteral("..."));
     const int widths[kCols] = {500, 1000, 1800, 600, 900, 900, 1200, 1800, 600, 900, 900};
     for (int c = 0; c < kCols; ++c) m_grid.setColWidthTwips(c, widths[c]);
+    m_grid.setEditable(true);
     m_view = new grid::GridView(&m_grid, this);
     m_view->setObjectName(QStringLiteral("Grid1"));
     m_view->setMinimumSize(860, 360);

@@ -30,6 +30,7 @@ Frmzchs::Frmzchs(project::ProjectSession& session, QWidget* parent)
                         QStringLiteral("单价"), QStringLiteral("消耗量"), QStringLiteral("备注")});
     const int widths[kCols] = {1100, 2200, 1800, 700, 1000, 900, 1000};
     for (int c = 0; c < kCols; ++c) m_grid.setColWidthTwips(c, widths[c]);
+    m_grid.setEditable(true);
     auto* layout = new QVBoxLayout(this);
     m_view = new grid::GridView(&m_grid, this);
     m_view->setObjectName(QStringLiteral("Grid1"));

@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"de_unitprice", "miEde", "",
                  [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.unitpricemode = -1; }, kKept, kHidden},
         ToolCase{"baths", "miEbaths", "", nullptr, kShown, kHidden},
+        ToolCase{"jl", "miEjl", "", nullptr, kShown, kHidden},
         ToolCase{"bq", "miEbq", "", nullptr, kShown, kHidden},
         ToolCase{"cljs", "miEcljs", "", nullptr, kShown, kHidden},
         ToolCase{"cljs_flag7", "miEcljs", "", flag(7), kHidden, kHidden},
