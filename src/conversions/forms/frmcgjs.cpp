@@ -1,13 +1,12 @@
 #include "conversions/forms/frmcgjs.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "conversions/batch_conversions.h"
+#include "conversions/forms/dialog_buttons.h"
 
 namespace gj::conversions {
 
@@ -30,14 +29,7 @@ Frmcgjs::Frmcgjs(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     m_list->addItems(heightcategories(session));
     if (m_list->count() > 0) m_list->setCurrentRow(0);
     layout->addWidget(m_list);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* okbutton = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    okbutton->setObjectName(QStringLiteral("Command1(0)"));
-    cancel->setObjectName(QStringLiteral("Command1(1)"));
-    layout->addWidget(buttons);
-    connect(okbutton, &QPushButton::clicked, this, &Frmcgjs::ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addokcancel(*this, *layout, [this] { ok(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &Frmcgjs::ok);
 }
 

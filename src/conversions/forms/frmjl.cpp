@@ -1,12 +1,11 @@
 #include "conversions/forms/frmjl.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "conversions/batch_conversions.h"
+#include "conversions/forms/dialog_buttons.h"
 #include "platform/ui/messages.h"
 
 namespace gj::conversions {
@@ -26,14 +25,7 @@ Frmjl::Frmjl(project::ProjectSession& session, QWidget* parent) : QDialog(parent
         form->addRow(QString::fromUtf8(labels[i]), m_boxes[i]);
     }
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* okbutton = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    okbutton->setObjectName(QStringLiteral("Command1(0)"));
-    cancel->setObjectName(QStringLiteral("Command1(1)"));
-    layout->addWidget(buttons);
-    connect(okbutton, &QPushButton::clicked, this, &Frmjl::ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addokcancel(*this, *layout, [this] { ok(); });
     const QString remembered = rememberedaggregate(session);
     if (!remembered.isEmpty()) m_boxes[1]->setCurrentIndex(int(kAggregates.indexOf(remembered)));
 }

@@ -14,18 +14,10 @@
 #include "conversions/forms/frmhs.h"
 #include "conversions/forms/frmjl.h"
 #include "conversions/forms/frmzchs.h"
+#include "gallery.h"
 
 namespace gj::test {
 namespace {
-
-void picture(QWidget* w, const QString& name) {
-    const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
-    if (folder.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    w->hide();
-}
 
 class BatchDialogs : public BatchFixture {};
 

@@ -14,19 +14,11 @@
 #include "../rules/rule_fixture.h"
 #include "conversions/command_hooks.h"
 #include "conversions/forms/forhs1.h"
+#include "gallery.h"
 #include "project/window_slots.h"
 
 namespace gj::test {
 namespace {
-
-void picture(QWidget* w, const QString& name) {
-    const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
-    if (folder.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    w->hide();
-}
 
 class Forhs1Window : public RuleFixture {};
 
