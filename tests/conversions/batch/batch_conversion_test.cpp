@@ -211,6 +211,30 @@ TEST_F(Aggregates, WithNothingToReplaceNothingChangesAndTheRememberedChoiceStays
     EXPECT_FALSE(s->recalcflags[0]);
 }
 
+// The shipped demo library: every variant it names is a mix it lists with
+// its composition, and a crushed-stone concrete becomes the pebble one made
+// with the pebbles of its size.
+class DemoAggregates : public BatchFixture {};
+
+TEST_F(DemoAggregates, TheLibrarysVariantsAreListedMixesAndSwapTheAggregate) {
+    int rows = 0;
+    for (db::Recordset j = q().query(QStringLiteral("SELECT cjid, cjid1, cjid2 FROM jlb")); !j.eof(); j.moveNext(), ++rows)
+        for (int c = 0; c < 3; ++c) {
+            const QString code = j.field(c).toString();
+            if (code.isEmpty()) continue;
+            EXPECT_EQ(q().scalar(QStringLiteral("SELECT cjlb FROM cjb WHERE cjid = ?"), {code}).toInt(), 4) << code.toStdString();
+            EXPECT_TRUE(q().scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = ?"), {code}).isValid()) << code.toStdString();
+        }
+    EXPECT_GE(rows, 10);
+    put(kQuota, QStringLiteral("401005"), QStringLiteral("现浇混凝土"), 4, QStringLiteral("m3"), 278.87, 278.87, 1.015);
+    const conversions::AggregateReport report =
+        conversions::replaceaggregates(*s, QStringLiteral("碎石"), QStringLiteral("卵石"));
+    EXPECT_EQ(report.changed, 1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT xhgg FROM hlb WHERE id = ? AND cjid = '401205'"), {kQuota}).toString(),
+              QStringLiteral("C20 卵石40"));
+    EXPECT_TRUE(d().scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = '401205' AND cjid = '020306'")).isValid());
+}
+
 // ---- 统一设置超高降效高度 ----
 
 class HeightCategory : public BatchFixture {
