@@ -17,7 +17,7 @@ class ProjectSession;
 namespace gj::conversions {
 
 // One grid row of the dialog, as text: code (cjid), name (mc),
-// specification (xhgg), unit (dw), price (scdj), consumption (shl), note.
+// size and type (xhgg), unit (dw), price (scdj), consumption (shl), note.
 struct MainMaterialRow {
     QString code, name, size, unit, price, consumption, note;
 };
