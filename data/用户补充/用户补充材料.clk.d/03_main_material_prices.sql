@@ -1,5 +1,5 @@
 -- Demonstration main materials of 演示建筑装饰定额 (maker "演示数据") at the prices the user last gave them, kept
--- under the library's codes and their variants (code "-" n) where one material has two specifications: 主材换算
+-- under the library's codes and their variants (code "-" n) where one material comes in two sizes: 主材换算
 -- offers the price of the row with the item's code and name. Guangzhou market prices excluding VAT.
 INSERT INTO "cjb" ("cjid", "mc", "xhgg", "dw", "dedj", "scdj", "cj", "cjlb", "sybh") VALUES
   ('510001',   '成品木门',     '实木复合 M0921',       'm2', 0, 680, '演示数据', 5, '0005'),
