@@ -128,18 +128,29 @@ struct Apply {
                 if (const auto belowid = sheet::gridrowid(g, item.row + 1))
                     holdsmerge = db.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {*belowid}).toString() ==
                                  merge;
-            if (below) g.setCurrentCell(item.row + 1, kCodeCol);
-            int at = g.currentRow();
-            if (!holdsmerge) at = sheet::insertrow(s, sheet::kKindQuota, s.cursheet);
+            // The related row stands right below the item: the row there when
+            // it holds the merge quota, else a new one inserted after the item
+            // (moving down first would put it after the next item and give it
+            // that item's quantity).
+            int at = item.row + 1;
+            if (holdsmerge) {
+                g.setCurrentCell(at, kCodeCol);
+            } else {
+                g.setCurrentCell(item.row, kCodeCol);
+                at = sheet::insertrow(s, sheet::kKindQuota, s.cursheet);
+            }
             if (at <= 0) return;
             const qint64 related = sheet::gridrowid(g, at).value_or(0);
             QString code = merge;
             sheet::fillrowfromcode(s, 3, s.cursheet, code, false);
             at = g.findRow(QString::number(related), g.fixedRows(), g.colCount() - 1);
             if (at < 0) return;
-            if (g.text(at, kQuantityCol).trimmed().isEmpty() && at - 1 >= g.fixedRows()) {
-                setcell(s, g, at, related, kExprCol, g.text(at - 1, kExprCol));
-                setcell(s, g, at, related, kQuantityCol, g.text(at - 1, kQuantityCol));
+            item.row = g.findRow(QString::number(item.id), g.fixedRows(), g.colCount() - 1);
+            if (item.row < 0) return;
+            // Without a quantity of its own it takes the item's.
+            if (g.text(at, kQuantityCol).trimmed().isEmpty()) {
+                setcell(s, g, at, related, kExprCol, g.text(item.row, kExprCol));
+                setcell(s, g, at, related, kQuantityCol, g.text(item.row, kQuantityCol));
             }
             if (n != QLatin1String("1")) {
                 const QString expression = merge + multiplier;

@@ -547,6 +547,61 @@ TEST_F(Gallery, UtilityCalculatorTakesAMachineFromThePicker) {
 
 }  // namespace
 
+namespace {
+
+// The conversion page of a quota item with its condition rules, the step
+// frame of a haul quota, the fee page, and the audit page whose restore
+// button the audit enables.
+TEST_F(Gallery, ConversionPagesShowWholeAndTheAuditEnablesTheRestore) {
+    startwithnewproject(QStringLiteral("演示道路工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 50}});
+    ASSERT_EQ(ids.size(), 4);
+    const struct {
+        qint64 row;
+        int lower;
+        const char* shot;
+        const char* frame;  // a frame shown on the page
+    } pages[] = {
+        {ids.at(2), 4, "21_conversion_conditions", "Frahs(3)"},
+        {ids.at(3), 4, "21a_conversion_step", "Frahs(2)"},
+        {ids.at(2), 6, "21b_item_fees", nullptr},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.shot);
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        select(rowof(p.row), 2);
+        window()->sstab1(1)->setCurrentIndex(p.lower);
+        settle();
+        if (p.frame) {
+            QWidget* frame = window()->findChild<QWidget*>(QString::fromLatin1(p.frame));
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(frame->isVisible());
+        }
+        EXPECT_EQ(clippedtexts(main()), QStringList());
+        shoot(main(), QString::fromLatin1(p.shot));
+    }
+    // The audit page of the top row: the audit fills its list and enables
+    // 还原 (cmdqd(8)).
+    auto* restore = window()->findChild<QAbstractButton*>(QStringLiteral("cmdqd(8)"));
+    ASSERT_TRUE(restore);
+    restore->setEnabled(false);
+    select(rowof(ids.at(0)), 2);
+    ASSERT_TRUE(window()->sstab1(1)->isTabVisible(9));
+    window()->sstab1(1)->setCurrentIndex(9);
+    settle();
+    ASSERT_TRUE(prices::commandhooks().command1);
+    prices::commandhooks().command1(13);
+    settle();
+    EXPECT_TRUE(restore->isEnabled());
+    EXPECT_EQ(clippedtexts(main()), QStringList());
+    shoot(main(), QStringLiteral("21c_audit"));
+}
+
+}  // namespace
+
 // The command buttons of the lower panels, the price bar and the fee-file
 // bar, each on its own page, captions whole.
 TEST_F(Gallery, PanelButtonsShowOnTheirPages) {

@@ -7,6 +7,8 @@
 #include "conversions/panel_buttons.h"
 #include "sheet/conversion_panel.h"
 #include "sheet/lower_tab_view.h"
+#include "sheet/refresh_row.h"
+#include "support/project_db.h"
 
 namespace gj::test {
 namespace {
@@ -222,6 +224,132 @@ TEST_F(ConversionPanel, RestoringAuditedItemsRefillsTheTickedOnesAndDropsMissing
     EXPECT_EQ(a.rowCount(), 3);
     EXPECT_EQ(a.text(2, 0), QStringLiteral("12"));
     EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = ? AND xs <> 1", {kQuota}).toInt(), 0);
+}
+
+// The step frame over the library's haul quotas: 运距1km以内 (A1-21) and
+// 每增加1km (A1-22), an actual distance of 4 km on a base of 1 km.
+class StepFrame : public ConversionPanel {
+protected:
+    void SetUp() override {
+        ConversionPanel::SetUp();
+        if (HasFatalFailure()) return;
+        d().execute(QStringLiteral("UPDATE tjb SET debh = 'A1-21' WHERE id = ?"), {kQuota});
+        v().frames[0] = false;
+        v().frames[2] = true;
+        v().steptag = QStringLiteral("A1-21");
+        v().texhs[5] = QStringLiteral("4");
+        v().texhs[8] = QStringLiteral("1");
+        v().texhs[9] = QStringLiteral("1");
+        v().texhs[6] = QStringLiteral("A1-22");
+    }
+    // The sheet's rows below the item: code and quantity.
+    QStringList rowsbelow() {
+        QStringList out;
+        for (int r = gridrow(1, kQuota) + 1; r < g(1).rowCount(); ++r)
+            out << g(1).text(r, 2) + QLatin1Char('|') + g(1).text(r, 8);
+        return out;
+    }
+};
+
+TEST_F(StepFrame, MergedTheItemBecomesTheCombinationOfBothQuotas) {
+    v().mergerelated = true;
+    const QStringList below = rowsbelow();
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(code(), QStringLiteral("A1-21+A1-22*j3"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土^实际做法=4"));
+    EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 2), QStringLiteral("4\\1\\0"));
+    // 1 km of A1-21 plus three times A1-22, resource by resource.
+    const std::pair<const char*, double> amounts[] = {
+        {"000101", 2}, {"020501", 12 + 3 * 2.0}, {"301003", 8.45 + 3 * 2.18}, {"301006", 0.6 + 3 * 0.1}};
+    for (const auto& [cjid, sl] : amounts) EXPECT_NEAR(shl(QString::fromLatin1(cjid)), sl, 1e-9) << cjid;
+    EXPECT_EQ(rowsbelow(), below) << "no row was added";
+}
+
+TEST_F(StepFrame, RelatedTheAddedDistanceGoesIntoARowBelowTheItem) {
+    const int rows = g(1).rowCount();
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    // A quota row inserted right below the item (not after the next item),
+    // filled from A1-22 times the step count, its quantity the bill's 20 m3
+    // in its unit of 1000 m3; the item keeps its own code.
+    ASSERT_EQ(g(1).rowCount(), rows + 1);
+    const int related = gridrow(1, kQuota) + 1;
+    EXPECT_EQ(g(1).text(related, 2), QStringLiteral("A1-22*j3"));
+    EXPECT_EQ(g(1).text(related, 8), QStringLiteral("0.02"));
+    const qint64 id = sheet::gridrowid(g(1), related).value_or(0);
+    EXPECT_EQ(value("SELECT debh FROM tjb WHERE id = ?", {id}).toString(), QStringLiteral("A1-22"));
+    EXPECT_NEAR(value("SELECT shl FROM hlb WHERE id = ? AND cjid = '020501'", {id}).toDouble(), 3 * 2.0, 1e-9);
+    EXPECT_EQ(code(), QStringLiteral("C11"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土^实际做法=4"));
+    EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 2), QStringLiteral("4\\0\\0"));
+    EXPECT_EQ(g(1).currentRow(), gridrow(1, kQuota));
+
+    // Applied again with 3 km: the row below holds A1-22 already, so it is
+    // filled again instead of a second one being added; the name keeps one
+    // actual value.
+    v().texhs[5] = QStringLiteral("3");
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(g(1).rowCount(), rows + 1);
+    EXPECT_EQ(g(1).text(related, 2), QStringLiteral("A1-22*j2"));
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土^实际做法=3"));
+}
+
+TEST_F(StepFrame, TheFrameIsSkippedUnlessTheActualValueCallsForASteps) {
+    const struct {
+        const char* actual;
+        bool decrease;
+        const char* record;  // record 2 afterwards; "" none
+    } cases[] = {
+        {"1.0", false, "1.0\\0\\0"},  // equal as a number, not as text: only the record
+        {"1", false, ""},             // equal as text
+        {"0.5", false, ""},           // below the base without the decrement box
+        {"0", true, ""},              // no actual value
+        {"远", false, ""},            // not a number
+    };
+    for (const auto& c : cases) {
+        d().execute(QStringLiteral("DELETE FROM hsb"));
+        v().texhs[5] = QString::fromUtf8(c.actual);
+        v().decreasebelow = c.decrease;
+        const int rows = g(1).rowCount();
+        ASSERT_TRUE(conversions::applyconversionpanel(*s)) << c.actual;
+        EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 2).value_or(QString()), QString::fromUtf8(c.record))
+            << c.actual;
+        EXPECT_EQ(g(1).rowCount(), rows) << c.actual;
+        EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土")) << c.actual;
+    }
+}
+
+TEST_F(ConversionPanel, AMixReplacementTakesTheOldMixRowOrIsOnlyRecorded) {
+    v().frames[0] = false;
+    v().frames[1] = true;
+    const double oldshl = shl(QStringLiteral("P0001"));
+    // The item's row of the old mix takes the new one, its amount kept.
+    v().before = QStringLiteral("P0001\\砂浆\\m3\\100");
+    v().after = QStringLiteral("030101\\板方材\\m3\\1800");
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = ? AND cjid = 'P0001'", {kQuota}).toInt(), 0);
+    EXPECT_EQ(test::rowsof(d(), QStringLiteral("SELECT mc, note, shl, cjlb FROM hlb WHERE id = ? AND cjid = '030101'"),
+                           {kQuota}),
+              QStringList{QStringLiteral("板方材|替换:P0001|%1|2").arg(oldshl)});
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换砂浆->板方材"));
+    EXPECT_EQ(code(), QStringLiteral("C11换"));
+
+    // Skipped: an "after" without "\", or the same as "before".
+    for (const char* after : {"030102", "030101\\板方材\\m3\\1800"}) {
+        d().execute(QStringLiteral("DELETE FROM hsb"));
+        v().after = QString::fromUtf8(after);
+        ASSERT_TRUE(conversions::applyconversionpanel(*s)) << after;
+        EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 1), std::nullopt) << after;
+        EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换砂浆->板方材")) << after;
+    }
+
+    // A code the library lacks: record 1 is written, the item stays.
+    v().before = QStringLiteral("030101\\板方材\\m3\\1800");
+    v().after = QStringLiteral("NOSUCH\\无此材料\\m3\\1");
+    ASSERT_TRUE(conversions::applyconversionpanel(*s));
+    EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 1), v().after);
+    EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '030101'", {kQuota}).toInt(), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE cjid = 'NOSUCH'").toInt(), 0);
+    EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换砂浆->板方材"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../../sheet/detail_edits/detail_edits_fixture.h"
 #include "conversions/item_fee_adjust.h"
 #include "conversions/panel_buttons.h"
+#include "sheet/sheet_layout.h"
 
 namespace gj::test {
 namespace {
@@ -212,6 +213,39 @@ TEST_F(ItemFees, TheAddDialogRefusesAMissingNameOrABadBaseAndAddsALinePerSelecte
     fee.allitems = true;
     conversions::additemfee(*s, fee);
     EXPECT_EQ(value("SELECT count(*) FROM gcf").toInt(), 3);
+}
+
+// A measure fee (措施费用) of a sheet-1 item: the apply on sheet 1 works out
+// its amount, the apply on the measures sheet puts it as one fee row at the
+// end of the template's division named with 脚手架; a measure fee whose name
+// matches no division is left out.
+TEST_F(ItemFees, AMeasureFeeGoesUnderTheScaffoldingDivisionOfTheMeasuresSheet) {
+    constexpr qint64 kMeasureTop = 1001, kScaffolding = 1002;
+    ASSERT_EQ(value("SELECT lb || '|' || mc FROM tjb WHERE id = ? AND bg = 10", {kScaffolding}).toString(),
+              QStringLiteral("分部|脚手架工程"));
+    // Labour base 5 × 40 = 200 at 8 %: 16.
+    fee(kQuota, QStringLiteral("综合脚手架费"), QStringLiteral("rgfhj"), 8, 25, 70, 5, QStringLiteral("措施费用"));
+    fee(kQuota, QStringLiteral("夜间施工增加费"), QStringLiteral("rgfhj"), 2, 100, 0, 0, QStringLiteral("措施费用"));
+    conversions::applyfeeadjust(*s);
+    EXPECT_TRUE(feerows().isEmpty()) << "sheet 1 takes no measure fee";
+    EXPECT_DOUBLE_EQ(value("SELECT hj FROM gcf WHERE mc = '综合脚手架费'").toDouble(), 200);
+
+    sheet::settjb(*s, 10);
+    s->cursheet = 10;
+    for (int run = 0; run < 2; ++run) {
+        conversions::applyfeeadjust(*s);
+        EXPECT_EQ(feerows(), QStringList{QStringLiteral("%1|综合脚手架费|16|0|0|16|1").arg(kScaffolding)}) << run;
+    }
+    // Shown as the division's last row.
+    grid::GridData& measures = g(10);
+    const int division = gridrow(10, kScaffolding);
+    ASSERT_GE(division, measures.fixedRows());
+    EXPECT_EQ(gridrow(10, kMeasureTop), division - 1);
+    EXPECT_EQ(measures.rowCount(), division + 2);
+    EXPECT_EQ(measures.text(division + 1, 3), QStringLiteral("费用"));
+    EXPECT_EQ(measures.text(division + 1, 4), QStringLiteral("综合脚手架费"));
+    // The division carries the fee.
+    EXPECT_DOUBLE_EQ(number(kScaffolding, QStringLiteral("hj")), 16);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- 演示定额预算: the measures sheet of the bill-of-quantities demo template. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/88_measure_sheet.sql
