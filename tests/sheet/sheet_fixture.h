@@ -44,6 +44,9 @@ protected:
 
     db::Database& d() { return *s->projectdb; }
     grid::GridData& g(int n) { return *s->window.mstj(n); }
+    // For a fixture that lays out every sheet row itself: the rows the
+    // template starts with (its measures sheet's division) go first.
+    void emptysheets() { d().execute(QStringLiteral("DELETE FROM tjb")); }
 
     // One tjb row of unit 3 (or `glid`).
     void row(qint64 id, int bg, int lbid, qint64 dwxs, int syid, const QString& lb, const QString& mc,

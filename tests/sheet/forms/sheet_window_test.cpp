@@ -43,6 +43,8 @@ protected:
         s->loadsettings();
         project::buildunittree(*s);
         s->curunit = 3;
+        // The window shows only the rows laid out here.
+        s->projectdb->execute(QStringLiteral("DELETE FROM tjb"));
         struct R {
             int id, lbid, dwxs;
             const char *lb, *deh, *mc, *dw;

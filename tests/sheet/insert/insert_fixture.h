@@ -27,6 +27,7 @@ class InsertFixture : public SheetFixture {
 protected:
     void SetUp() override {
         SheetFixture::SetUp();
+        emptysheets();
         row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("演示单位工程"));
         row(2, 1, 1, 1, 2, QStringLiteral("单项"), QStringLiteral("教学楼"));
         row(3, 1, 2, 2, 3, QStringLiteral("分部"), QStringLiteral("土石方工程"));

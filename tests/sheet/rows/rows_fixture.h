@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         SheetFixture::SetUp();
         if (HasFatalFailure()) return;
+        emptysheets();
         row(kTop, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("演示单位工程"));
         row(kDivA, 1, 1, kTop, 2, QStringLiteral("分部"), QStringLiteral("土石方工程"));
         bill(kBill1, kDivA, 3, QStringLiteral("挖沟槽土方"), QStringLiteral("010101003"));
