@@ -11,11 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QTableWidget>
 
 #include "app/bar_model.h"
 #include "exchange/forms/frmgcl.h"
 #include "app/forms/library_windows.h"
 #include "prices/command_hooks.h"
+#include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmjg.h"
 #include "platform/numbers/numbers.h"
 #include "road_fixture.h"
@@ -410,6 +413,125 @@ TEST_F(BillSheetRoad, CalculationSheetOfAnotherItemIsAppendedToTheCurrentOne) {
     EXPECT_TRUE(s.projectdb->scalar("SELECT jsgs FROM tjb WHERE id = ?", {target}).toString().startsWith(
         QStringLiteral("(%1)").arg(ownsum + 22)))
         << s.projectdb->scalar("SELECT jsgs FROM tjb WHERE id = ?", {target}).toString().toStdString();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// A new cost engineer's round on the composition panel: a material added
+// through the picker and deleted again; a material of his own typed into
+// 插入材料 and kept in his supplementary library (保存到库); then taken from
+// that library into the item (补充, 插入材料), priced with the item.
+TEST_F(BillSheetRoad, NewUserAddsDeletesKeepsAndInsertsAMaterial) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 item = ids.last();
+    select(rowof(item), 2);
+    window()->sstab1(1)->setCurrentIndex(3);  // 子目工料机
+    settle();
+    grid::GridData* composition = s.window.mstj(4);
+    ASSERT_TRUE(composition);
+    const auto shown = [&](const QString& code) {
+        return composition->findRow(code, composition->fixedRows(), 0) >= composition->fixedRows();
+    };
+    const double before = number(item, "hj");
+    ASSERT_TRUE(prices::commandhooks().command1);
+
+    // 增加: 水泥 (020101) from the picker.
+    prices::commandhooks().command1(1);
+    settle();
+    prices::Frmjg* picker = app::librarywindows::frmjg(main());
+    ASSERT_TRUE(picker->isVisible());
+    picker->prepareresource(QStringLiteral("增加材料"), QStringLiteral("020101"));
+    grid::GridData& list = picker->picker().list();
+    int cement = -1;
+    for (int r = list.fixedRows(); r < list.rowCount() && cement < 0; ++r)
+        if (picker->picker().picked(r).cjid == QStringLiteral("020101")) cement = r;
+    ASSERT_GE(cement, list.fixedRows());
+    list.setCurrentCell(cement, 1);
+    picker->tool(QStringLiteral("butcr"))->trigger();
+    picker->close();
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("020101")));
+
+    // 删除 it again, after the question.
+    composition->setCurrentCell(composition->findRow(QStringLiteral("020101"), composition->fixedRows(), 0), 0);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    prices::commandhooks().command1(3);
+    settle();
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否删除[020101]的材料")});
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020101'", {item}).toInt(), 0);
+    EXPECT_FALSE(shown(QStringLiteral("020101")));
+
+    // 插入: a material of his own, kept in the library, the dialog cancelled.
+    const QString code = QStringLiteral("BC0901");
+    test::prompts().clear();
+    bool added = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || d->objectName() != QStringLiteral("Frmbczc")) return;
+        driver.stop();
+        added = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("插入材料"));
+        d->findChild<QLineEdit*>(QStringLiteral("Text1(0)"))->setText(code);
+        auto* type = d->findChild<QComboBox*>(QStringLiteral("Combo1(0)"));
+        type->setCurrentIndex(type->findText(QStringLiteral("2-材料")));
+        d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QStringLiteral("防水剂(自备)"));
+        d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))->setCurrentText(QStringLiteral("kg"));
+        d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QStringLiteral("12"));
+        d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QStringLiteral("13.5"));
+        d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QStringLiteral("0.5"));
+        d->findChild<QPushButton*>(QStringLiteral("cmdqd(2)"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("cmdqd(1)"))->click();
+    });
+    driver.start();
+    prices::commandhooks().command1(28);
+    driver.stop();
+    settle();
+    ASSERT_TRUE(added) << "插入材料 did not come up";
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("已成功补充[BC0901] [防水剂(自备)]材料到库中")});
+    EXPECT_FALSE(shown(code)) << "cancelled, the item is as it was";
+
+    // 补充: the user's library, the kept material inserted into the item.
+    test::prompts().clear();
+    bool inserted = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<prices::Frmbcjg*>(QApplication::activeModalWidget());
+        if (!w) return;
+        driver.stop();
+        // The material stands in the 材料 chapter.
+        QTreeWidgetItem* chapter = nullptr;
+        for (QTreeWidgetItemIterator it(w->tree()); *it && !chapter; ++it)
+            if ((*it)->text(0).contains(QStringLiteral("材料")) && !(*it)->parent()) chapter = *it;
+        ASSERT_TRUE(chapter);
+        w->tree()->setCurrentItem(chapter);
+        settle();
+        int row = -1;
+        for (int r = 0; r < w->grid()->rowCount(); ++r)
+            for (int c = 0; c < w->grid()->columnCount(); ++c)
+                if (w->grid()->item(r, c) && w->grid()->item(r, c)->text() == code) row = r;
+        ASSERT_GE(row, 0) << "the kept material is not listed";
+        w->grid()->setCurrentCell(row, 2);
+        inserted = true;
+        w->button(2)->click();
+        w->button(4)->click();
+    });
+    driver.start();
+    prices::commandhooks().command1(0);
+    driver.stop();
+    settle();
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(test::rowsof(*s.projectdb, QStringLiteral("SELECT mc, dw, scdj, note FROM hlb WHERE id = ? AND cjid = ?"),
+                           {item, code}),
+              QStringList{QStringLiteral("防水剂(自备)|kg|13.5|增加")});
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM cjb WHERE cjid = ?", {code}).toInt(), 1);
+    EXPECT_TRUE(shown(code));
+    // Added with an amount of 1 per unit: the item costs more.
+    EXPECT_GT(number(item, "hj"), before);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
