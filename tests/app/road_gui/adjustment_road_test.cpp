@@ -1,0 +1,166 @@
+// A cost engineer's road through the whole-unit adjustments, driven offscreen
+// from the main window's menus on a typed bill with quota items: 统一调整工程量
+// scales the quantities and the totals follow, and the same factor restores
+// them to the cent; 工程造价调整 brings the unit's total to a typed target and
+// 还原调价 gives the quota prices back.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "conversions/forms/adjustment_dialogs.h"
+#include "conversions/forms/frmtzzj.h"
+#include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
+#include "road_fixture.h"
+
+namespace gj::test {
+namespace {
+
+class AdjustmentRoad : public RoadFixture {
+protected:
+    // The program's own start installs these dialogs (main.cpp).
+    void SetUp() override {
+        RoadFixture::SetUp();
+        conversions::installadjustmentdialogs();
+    }
+    // Runs `act` on the first modal dialog of type D that the tool brings up.
+    template <class D, class F>
+    bool withdialog(const QString& tool, F act) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (seen || !d) return;
+            seen = true;
+            settle();
+            act(d);
+            if (d->isVisible()) d->reject();
+        });
+        driver.start();
+        click(tool);
+        driver.stop();
+        settle();
+        return seen;
+    }
+    void picture(QWidget* w, const char* name) {
+        if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+            w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+    double total() {
+        return project::readxtbl(*session()->projectdb, *session()->curunit, QStringLiteral("zzj")).value_or(-1);
+    }
+};
+
+TEST_F(AdjustmentRoad, QuantityFactorAndTargetPriceKeepTheUnitsTotalsRight) {
+    startwithnewproject(QStringLiteral("调整道路"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4);
+    const QList<qint64> items = ids.mid(1);  // the bill and its quota items
+    project::ProjectSession& s = *session();
+
+    struct Figures {
+        double gcl = 0, hj = 0;
+    };
+    const auto figures = [&] {
+        QList<Figures> out;
+        for (qint64 id : items) out << Figures{number(id, "gcl"), number(id, "hj")};
+        return out;
+    };
+    const QList<Figures> before = figures();
+    QStringList shownquantities;
+    for (qint64 id : items) shownquantities << sheet1().text(rowof(id), 8);
+    for (const Figures& f : before) ASSERT_GT(f.hj, 0);
+
+    // 统一调整工程量 by 1.1 over the whole sheet.
+    bool shown = withdialog<conversions::Frmtzgcl>(QStringLiteral("miEtzgcl"), [&](conversions::Frmtzgcl* d) {
+        picture(d, "40_quantity_factor_from_menu");
+        d->factorbox()->setText(QStringLiteral("1.1"));
+        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    ASSERT_TRUE(shown) << "统一调整工程量 did not come up";
+    const QList<Figures> scaled = figures();
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(scaled[i].gcl, before[i].gcl * 1.1, 1e-9);
+        // Every cost of an item is proportional to its quantity: the total
+        // follows within the rounding of the item's prices (a cent a unit).
+        EXPECT_NEAR(scaled[i].hj, before[i].hj * 1.1, 0.01 * scaled[i].gcl + 0.01);
+        // The sheet shows the new quantity.
+        const int r = rowof(items[i]);
+        ASSERT_GE(r, 0);
+        EXPECT_FALSE(sheet1().text(r, 7).isEmpty());
+        EXPECT_NEAR(sheet1().text(r, 8).toDouble(), shownquantities[i].toDouble() * 1.1, 1e-9)
+            << "was " << shownquantities[i].toStdString() << ", shows " << sheet1().text(r, 8).toStdString();
+    }
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // The dialog kept its factor: restoring by it gives the figures back to
+    // the cent.
+    shown = withdialog<conversions::Frmtzgcl>(QStringLiteral("miEtzgcl"), [&](conversions::Frmtzgcl* d) {
+        EXPECT_EQ(d->factorbox()->text(), QStringLiteral("1.1"));
+        d->restorebox()->setChecked(true);
+        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+    });
+    ASSERT_TRUE(shown);
+    const QList<Figures> restored = figures();
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(restored[i].gcl, before[i].gcl, 1e-9);
+        EXPECT_MONEY_EQ(restored[i].hj, before[i].hj);
+    }
+
+    // 工程造价调整: a target 8 % below the total, by market prices.
+    double opening = 0, target = 0, latest = 0;
+    shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        QTableWidget* g = d->grid();
+        opening = g->item(1, 1)->text().toDouble();
+        EXPECT_EQ(g->item(1, 2)->text(), g->item(1, 1)->text());
+        EXPECT_EQ(d->latest()->text(), g->item(1, 2)->text());
+        EXPECT_FALSE(d->startbutton()->isEnabled());
+        target = num::roundHalfAway(opening * 0.92, 0);
+        d->bycoefficient()->click();
+        d->type(1, 3, QString::number(target));
+        EXPECT_EQ(g->item(1, 4)->text(), num::format(100 * (target - opening) / opening, QStringLiteral("0.000")));
+        picture(d, "41_target_price_typed");
+        ASSERT_TRUE(d->startbutton()->isEnabled());
+        d->startbutton()->click();
+        settle();
+        latest = d->latest()->text().toDouble();
+        EXPECT_EQ(g->item(1, 1)->text().toDouble(), opening) << "the opening amount changed";
+        EXPECT_TRUE(g->item(1, 3)->text().isEmpty());
+        picture(d, "42_target_price_applied");
+        d->findChild<QPushButton*>(QStringLiteral("Command1(3)"))->click();
+    });
+    ASSERT_TRUE(shown) << "工程造价调整 did not come up";
+    ASSERT_GT(opening, 0);
+    EXPECT_MONEY_EQ(total(), latest);
+    // Each price is rounded to the cent after scaling: the unit reaches the
+    // target within a few yuan on a total of thousands.
+    EXPECT_NEAR(latest, target, std::max(1.0, target * 0.001)) << "opening " << opening;
+
+    // 还原调价 with the quota prices back: the opening total again.
+    shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        d->bycoefficient()->click();
+        EXPECT_FALSE(d->check(2)->isEnabled());
+        ASSERT_TRUE(d->check(3)->isEnabled());
+        d->check(3)->setChecked(true);
+        d->findChild<QPushButton*>(QStringLiteral("Command1(2)"))->click();
+        settle();
+        latest = d->latest()->text().toDouble();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_MONEY_EQ(latest, opening);
+    EXPECT_MONEY_EQ(total(), opening);
+    for (int i = 0; i < items.size(); ++i) EXPECT_MONEY_EQ(number(items[i], "hj"), before[i].hj) << i;
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace gj::test
