@@ -13,12 +13,20 @@
 
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
+#include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 
 namespace gj::conversions {
 
 namespace {
 const QColor kEditable(240, 248, 255);
+
+// An amount of the opening or the latest one, in yuan with its cents (the
+// grid's cells keep the amount itself for the spread).
+QString shownamount(const QString& amount) {
+    double v = 0;
+    return num::isNumeric(amount, &v) ? num::format(v, QStringLiteral("0.00")) : amount;
+}
 }
 
 Frmtzzj::Frmtzzj(project::ProjectSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
@@ -133,14 +141,15 @@ void Frmtzzj::showgrid() {
                 item = new QTableWidgetItem;
                 m_grid->setItem(r, c, item);
             }
-            item->setText(m_cells[size_t(r)][size_t(c)]);
+            const QString& text = m_cells[size_t(r)][size_t(c)];
+            item->setText(r > 0 && (c == 1 || c == 2) ? shownamount(text) : text);
             if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (r == 0) {
                 item->setTextAlignment(Qt::AlignCenter);
                 item->setBackground(palette().button());
             }
         }
-    m_latest->setText(m_cells[1][2]);
+    m_latest->setText(shownamount(m_cells[1][2]));
     m_filling = false;
     editablecolumn();
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include "../../sheet/cell_edit/edit_fixture.h"
@@ -206,6 +207,24 @@ TEST_F(TargetPrice, TheDialogEditsOneColumnAndEnablesTheStartAfterAValidEdit) {
     dialog.start();
     EXPECT_EQ(grid->item(1, 1)->text(), opening);
     EXPECT_EQ(grid->item(1, 4)->text(), QString());
+}
+
+TEST_F(TargetPrice, TheAmountsShowInYuanWithTheirCents) {
+    // Amounts as the unit's variables hold them, whole and with one decimal.
+    Frmtzzj dialog(*s);
+    QTableWidget* grid = dialog.grid();
+    const QRegularExpression cents(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 2; ++c)
+            if (!grid->item(r, c)->text().isEmpty())
+                EXPECT_TRUE(cents.match(grid->item(r, c)->text()).hasMatch()) << r << "," << c << " "
+                                                                               << grid->item(r, c)->text().toStdString();
+    EXPECT_EQ(dialog.latest()->text(), grid->item(1, 2)->text());
+    const double total = grid->item(1, 1)->text().toDouble();
+    ASSERT_GT(total, 0);
+    // The spread still reads the amount itself.
+    dialog.type(1, 3, QString::number(total * 0.9, 'f', 4));
+    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("-10.000"));
 }
 
 }  // namespace
