@@ -326,7 +326,10 @@ FeeApplyReport applyfeeadjust(project::ProjectSession& s) {
                 if (id <= 0) continue;
                 double q = cellnumber(*g, r, kQuantityCol);
                 if (q == 0) q = 1;
-                const auto groups = feegroups(db, QStringLiteral("id = ?"), {id});
+                // A measure fee goes to the measures sheet (below), not
+                // also into the item: it would be counted twice.
+                const auto groups =
+                    feegroups(db, QStringLiteral("id = ? AND coalesce(lb, '') <> ?"), {id, kMeasureFees});
                 for (size_t k = 0; k < groups.size(); ++k) {
                     const FeeGroup& f = groups[k];
                     const std::pair<const char*, double> parts[] = {

@@ -64,7 +64,8 @@ struct FeeApplyReport {
 
 // applyfeeadjust (cmdqd(2)): the fee lines of the current sheet of the
 // current unit. Bases from each line's own js; option 24 on: pseudo
-// resources gcftzrg/gcftzcl/gcftzjx & index & " " per unit of quantity;
+// resources gcftzrg/gcftzcl/gcftzjx & index & " " per unit of quantity
+// from the item fees (a measure fee is only counted on sheet 10);
 // off: generated 费用 rows at the end of each block (sheets with a 分部 or
 // 工程 row). On sheet 10 the measure fees (措施费用) of the unit go under
 // the 分部 row matched by "脚手架" or the fee name's first two characters.

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "conversions/forms/adjustment_dialogs.h"
+#include "conversions/forms/frmazgcf.h"
 #include "conversions/forms/frmtzzj.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
@@ -160,6 +161,37 @@ TEST_F(AdjustmentRoad, QuantityFactorAndTargetPriceKeepTheUnitsTotalsRight) {
     EXPECT_MONEY_EQ(total(), opening);
     for (int i = 0; i < items.size(); ++i) EXPECT_MONEY_EQ(number(items[i], "hj"), before[i].hj) << i;
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+// 统一设置安装工程费 with the defaults over a typed bill: the measure fee of
+// the chosen rule (综合脚手架费, a 措施费用) is counted once, either in the
+// items or on the measures sheet, never in both.
+TEST_F(AdjustmentRoad, UniformInstallationFeesCountAMeasureFeeOnce) {
+    startwithnewproject(QStringLiteral("安装费道路"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    project::ProjectSession& s = *session();
+    for (int option24 : {-1, 0}) {
+        SCOPED_TRACE(option24);
+        s.optionflags[24] = option24;
+        const bool shown = withdialog<conversions::Frmazgcf>(QStringLiteral("miEazgcf"), [&](conversions::Frmazgcf* d) {
+            picture(d, "43_uniform_installation_fees_from_menu");
+            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+        });
+        ASSERT_TRUE(shown) << "统一设置安装工程费 did not come up";
+        const double lines = s.projectdb->scalar(QStringLiteral("SELECT coalesce(sum(hj * xs / 100), 0) FROM gcf "
+                                                                "WHERE mc = '综合脚手架费' AND lb = '措施费用'")).toDouble();
+        ASSERT_GT(lines, 0) << "the default rule wrote no measure fee";
+        const double initems = s.projectdb->scalar(QStringLiteral("SELECT coalesce(sum(h.shl * h.scdj * t.gcl), 0) "
+                                                                  "FROM hlb h JOIN tjb t ON t.id = h.id WHERE h.cjid LIKE 'gcftz%' "
+                                                                  "AND h.mc = '综合脚手架费'")).toDouble();
+        const double onsheet10 = s.projectdb->scalar(QStringLiteral("SELECT coalesce(sum(hj), 0) FROM tjb WHERE bg = 10 "
+                                                                    "AND lb = '费用' AND mc LIKE '%综合脚手架费%'")).toDouble();
+        EXPECT_GT(initems + onsheet10, 0);
+        EXPECT_FALSE(initems > 0 && onsheet10 > 0)
+            << "in items " << initems << " and on the measures sheet " << onsheet10;
+    }
 }
 
 }  // namespace

@@ -144,11 +144,13 @@ TEST_F(UniformFees, OkReplacesTheLibraryLinesOfTheSheetsItemsKeepsTheUsersAndApp
                                           "脚手架搭拆费|脚手架搭拆费|子目费用|ajzzj|5|25|75|rgfhj",
                                           "超高增加费|檐高20m以上|子目费用|ajzzj|2|100|0|rgfhj"}));
     EXPECT_EQ(lines(kQuota100), QStringList{"超高增加费|檐高40m以上|子目费用|x|4|100|0|rgfhj"});
-    // The current sheet is the one it was, and the fees went into the
-    // item: on the labour base 5 × 40 = 200, 脚手架 5 %, 超高 2 % and
-    // 综合脚手架 8 %, all of it labour as the base is: 30 per 5 units.
+    // The current sheet is the one it was, and the item fees went into the
+    // item: on the labour base 5 × 40 = 200, 脚手架 5 % and 超高 2 %, all of
+    // it labour as the base is: 14 per 5 units. 综合脚手架 is a measure fee,
+    // counted on the measures sheet only.
     EXPECT_EQ(s->cursheet, 1);
-    EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%'").toDouble(), 6, 1e-9);
+    EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%'").toDouble(), 2.8, 1e-9);
+    EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftz%' AND mc = '综合脚手架费'").toInt(), 0);
 
     // With sheet 10's tab hidden every line is an item fee.
     s->tabvisible.visible[2] = false;
