@@ -63,13 +63,6 @@ std::optional<Item> currentitem(project::ProjectSession& s) {
     return Item{*g, row, *id};
 }
 
-// A cell edit of the item sheet: stored as the user's edit would store it
-// and shown in the grid.
-void setcell(project::ProjectSession& s, grid::GridData& g, int row, qint64 id, int col, const QString& value) {
-    g.setText(row, col, value);
-    sheet::applycelledit(s, g, s.cursheet, id, col, value);
-}
-
 // The name with the text from `mark` on replaced.
 QString namebefore(const QString& name, const QString& mark) {
     const int at = name.indexOf(mark);
@@ -93,10 +86,6 @@ struct Apply {
         records[3] = rec;
     }
 
-    QString stepname(const QString& name, const QString& actual) const {
-        return namebefore(name, QStringLiteral("^")) + QStringLiteral("^实际做法=") + actual;
-    }
-
     void step() {
         const QString actualtext = v.texhs[5].trimmed(), basetext = v.texhs[8].trimmed();
         const auto actual = number(actualtext), base = number(basetext), stepsize = number(v.texhs[9]);
@@ -110,61 +99,15 @@ struct Apply {
         }
         if (!v.decreasebelow && *actual < *base) return;
         if (!stepsize || *stepsize == 0) return;
-        const QString n = stepcount(*actual, *base, *stepsize);
-        const QString multiplier =
-            !v.decreasebelow && n.toDouble() <= 1 ? QString() : QStringLiteral("*j") + n;
-        const QString merge = v.texhs[6].trimmed();
-        grid::GridData& g = item.g;
-        if (v.mergerelated) {
-            const QString expression = v.steptag + QLatin1Char('+') + merge + multiplier;
-            s.currowid = item.id;
-            libraries::combinequota(s, v.steptag, expression);
-            setcell(s, g, item.row, item.id, kCodeCol, expression);
-            calc::pricerow(s, g, item.row, 1);
-        } else {
-            const bool below = item.row + 1 < g.rowCount();
-            bool holdsmerge = false;
-            if (below)
-                if (const auto belowid = sheet::gridrowid(g, item.row + 1))
-                    holdsmerge = db.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {*belowid}).toString() ==
-                                 merge;
-            // The related row stands right below the item: the row there when
-            // it holds the merge quota, else a new one inserted after the item
-            // (moving down first would put it after the next item and give it
-            // that item's quantity).
-            int at = item.row + 1;
-            if (holdsmerge) {
-                g.setCurrentCell(at, kCodeCol);
-            } else {
-                g.setCurrentCell(item.row, kCodeCol);
-                at = sheet::insertrow(s, sheet::kKindQuota, s.cursheet);
-            }
-            if (at <= 0) return;
-            const qint64 related = sheet::gridrowid(g, at).value_or(0);
-            QString code = merge;
-            sheet::fillrowfromcode(s, 3, s.cursheet, code, false);
-            at = g.findRow(QString::number(related), g.fixedRows(), g.colCount() - 1);
-            if (at < 0) return;
-            item.row = g.findRow(QString::number(item.id), g.fixedRows(), g.colCount() - 1);
-            if (item.row < 0) return;
-            // Without a quantity of its own it takes the item's.
-            if (g.text(at, kQuantityCol).trimmed().isEmpty()) {
-                setcell(s, g, at, related, kExprCol, g.text(item.row, kExprCol));
-                setcell(s, g, at, related, kQuantityCol, g.text(item.row, kQuantityCol));
-            }
-            if (n != QLatin1String("1")) {
-                const QString expression = merge + multiplier;
-                s.currowid = related;
-                g.setCurrentCell(at, kCodeCol);
-                libraries::combinequota(s, merge, expression);
-                setcell(s, g, at, related, kCodeCol, expression);
-            }
-            calc::pricerow(s, g, at, 1);
-            item.row = g.findRow(QString::number(item.id), g.fixedRows(), g.colCount() - 1);
-            if (item.row < 0) return;
-            g.setCurrentCell(item.row, kCodeCol);
-        }
-        setcell(s, g, item.row, item.id, kNameCol, stepname(g.text(item.row, kNameCol), actualtext));
+        StepAction a;
+        a.quotacode = v.steptag;
+        a.mergecode = v.texhs[6].trimmed();
+        a.n = stepcount(*actual, *base, *stepsize);
+        a.multiplier = stepmultiplier(a.n, v.decreasebelow);
+        a.actual = actualtext;
+        a.merge = v.mergerelated;
+        item.row = applysteprows(s, item.g, item.row, item.id, a);
+        if (item.row < 0) return;
         records[2] = record;
     }
 
@@ -174,40 +117,18 @@ struct Apply {
         records[1] = after;
         const QString newcode = after.section(QLatin1Char('\\'), 0, 0);
         const QString oldcode = before.section(QLatin1Char('\\'), 0, 0);
-        db::Database* lib = quotas(s);
-        if (!lib) return;
-        db::Recordset c = lib->query(
-            QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ?"), {newcode});
-        if (c.eof()) return;
-        const QVariantList values = {c.field(0), c.field(1), c.field(2), c.field(3), c.field(4), c.field(5), c.field(6)};
-        const QString newname = c.field(1).toString();
-        db::Recordset old = before.contains(QLatin1Char('\\'))
-                                ? db.query(QStringLiteral("SELECT stid, mc FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"),
-                                           {item.id, oldcode})
-                                : db.query(QStringLiteral("SELECT stid, mc FROM hlb WHERE id = ? ORDER BY stid"), {item.id});
-        QString oldname = before.section(QLatin1Char('\\'), 1, 1);
-        if (!old.eof()) {
-            oldname = old.field(1).toString();
-            QVariantList p = values;
-            p << QStringLiteral("替换:") + oldcode << old.field(0);
-            db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
-                                      "note = ? WHERE stid = ?"),
-                       p);
-        } else {
-            QVariantList p = {item.id, s.cursheet};
-            p << values << QStringLiteral("替换:") + oldcode;
-            db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb, note, shl, xs) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1)"),
-                       p);
-        }
+        const auto m = replacemixresource(s, item.id, s.cursheet, oldcode, newcode,
+                                          before.contains(QLatin1Char('\\')) ? MixTarget::OldCodeOrAdd
+                                                                              : MixTarget::AnyOrAdd);
+        if (!m) return;
+        const QString oldname = m->oldname.isEmpty() ? before.section(QLatin1Char('\\'), 1, 1) : m->oldname;
         v.before = after;
-        prices::addtopricelist(s, newcode, s.slot());
         grid::GridData& g = item.g;
         QString code = g.text(item.row, kCodeCol);
-        setcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(code) + QStringLiteral("换"));
+        setsheetcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(code) + QStringLiteral("换"));
         const QString name = namebefore(g.text(item.row, kNameCol).trimmed(), QStringLiteral("换"));
-        setcell(s, g, item.row, item.id, kNameCol,
-                name + QStringLiteral(" 换") + oldname + QStringLiteral("->") + newname);
+        setsheetcell(s, g, item.row, item.id, kNameCol,
+                     name + QStringLiteral(" 换") + oldname + QStringLiteral("->") + m->name);
     }
 
     // The coefficients the item's record 0 holds undone first, so that a
@@ -258,10 +179,10 @@ struct Apply {
         // A suffix of an earlier apply goes: its coefficients were undone.
         QString kept = withoutcoefficientsuffix(code);
         if (suffix.isEmpty()) {
-            setcell(s, g, item.row, item.id, kCodeCol, kept);
+            setsheetcell(s, g, item.row, item.id, kCodeCol, kept);
             return;
         }
-        setcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(kept) + QLatin1Char('*') + suffix);
+        setsheetcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(kept) + QLatin1Char('*') + suffix);
     }
 
     // The library price list's resource for an added content; the material
@@ -330,13 +251,6 @@ struct Apply {
 };
 
 }  // namespace
-
-QString stepcount(double actual, double base, double step) {
-    const double q = (actual - base) / step;
-    double n = num::roundHalfAway(q, 1);
-    if (n != std::trunc(n)) n = n > 0 ? std::ceil(n) : std::floor(n);
-    return num::plainText(n);
-}
 
 QString withoutcoefficientsuffix(const QString& code) {
     static const QRegularExpression suffix(

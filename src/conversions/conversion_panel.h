@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "conversions/mix_step_conversion.h"  // the step count and rows it shares
+
 namespace gj::project {
 class ProjectSession;
 }
@@ -18,11 +20,6 @@ namespace gj::conversions {
 inline const QString kAskCancelConversions = QStringLiteral("是否取消当前子目的全部换算项目？");
 inline const QString kNoQuotaToCancel = QStringLiteral("要取消的定额不存在！请选择正确的定额");
 inline const QString kAskRestoreAudited = QStringLiteral("是否把有问题的子目,还原为定额状态?");
-
-// The step count n of the step frame: (actual − base) ÷ step rounded to one
-// decimal (half away from zero), then moved away from zero to the next
-// whole number when not whole. As text.
-QString stepcount(double actual, double base, double step);
 
 // A code without the coefficient suffix an earlier apply gave it: the text
 // after the last "*" when it is a number or the a…b…c… form ("*j3", the

@@ -6,7 +6,7 @@
 #include "calc/derived_items.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
-#include "conversions/quota_conversions.h"
+#include "conversions/mix_step_conversion.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -353,17 +353,22 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
             req.rowid = e.rowid;
             req.quotacode = deb.t("deh");
             req.quotaid = q;
+            // The dialog keeps its list between uses; the frames, the
+            // caption and the actual value are set afresh.
+            conversions::ForhsState& dialog = conversions::forhsstate();
+            dialog.prepare();
             size_t cur = 0;
             if (rules[0].hslb == 2) {
                 req.mixtext = rules[0].hsnr;
                 if (rules.size() > 1 && rules[1].hslb == 2 && rules[1].hsnr != rules[0].hsnr)
                     req.mixtext += QLatin1Char('+') + rules[1].hsnr;
-                req.mixchoices = conversions::fillconvchoices(s, req.mixtext);
+                QString ruletext = req.mixtext;
+                conversions::fillconvchoices(s, dialog, ruletext);
                 req.mixsection = true;
                 cur = 1;
             }
             if (cur < rules.size() && rules[cur].hslb == 4) {
-                req.steprules = conversions::applystepconv(s, req.quotacode, q);
+                conversions::fillstepframe(s, dialog, req.quotacode, q);
                 req.stepsection = true;
             }
             if (req.stepsection && !req.mixsection) {

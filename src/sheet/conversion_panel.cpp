@@ -1,6 +1,7 @@
 #include "sheet/conversion_panel.h"
 
 #include "conversions/conversion_record.h"
+#include "conversions/mix_step_conversion.h"
 
 #include <optional>
 
@@ -123,24 +124,15 @@ struct Panel {
     void step(const QString& key, const QString& tsxx, const QString& hsnr) {
         v.frames[2] = true;
         v.steptag = key;
-        QString base;
-        if (const int at = hsnr.indexOf(QStringLiteral("<=")); at >= 0) {
-            const QString between = hsnr.mid(at + 2).section(QLatin1Char('|'), 0, 0);
-            if (const auto n = numeric(between)) base = *n;
-        }
-        QStringList lines = hsnr.split(QLatin1Char('\r'));
-        for (QString& l : lines) l.remove(QLatin1Char('\n'));
-        if (lines.size() > 0)
-            if (const auto n = numeric(lines.at(0))) base = *n;
+        const conversions::StepRule rule = conversions::parsesteprule(tsxx, hsnr);
+        const QString& base = rule.base;
         v.texhs[8] = base;
-        if (lines.size() > 2)
-            if (const auto n = numeric(lines.at(2))) v.texhs[9] = *n;
+        if (!rule.step.isEmpty()) v.texhs[9] = rule.step;
         v.texhs[7] = tsxx + QLatin1Char('=') + base;
-        if (lines.size() > 3)
-            if (const auto merge = numeric(lines.at(3)))
+        if (const QString merge = rule.mergeid; !merge.isEmpty())
                 quietly([&] {
                     const QVariant deh = quotas.scalar(QStringLiteral("SELECT deh FROM deb WHERE id = ?"),
-                                                       {merge->toDouble()});
+                                                       {merge.toDouble()});
                     if (deh.isValid() && !deh.isNull()) v.texhs[6] = deh.toString();
                 });
     }

@@ -8,8 +8,9 @@
 // Hooks that remain, and the issue that fills each:
 //   dialogs        the window layer installs them (tests install recorders);
 //                  an empty one means no window and the dialog is skipped.
-//                  Their least forms are completed by: conversions (Forhs)
-//                  and mainmaterials (Frmzchs) P9; otherconversions
+//                  Their least forms are completed by: mainmaterials
+//                  (Frmzchs) P9; conversions (Forhs,
+//                  conversions/forms/forhs.h), otherconversions
 //                  (Forhs1, conversions/forms/forhs1.h), relateditems
 //                  (Frmglde), makeitem (Frmzmgl), relatedquota (Frmlist)
 //                  and condition (Frmautode) are whole.
@@ -37,7 +38,9 @@ class ProjectSession;
 namespace gj::sheet {
 
 // "子目换算" (Forhs) with its mix and step sections: what the engine hands
-// the dialog and how it lays it out (twips, as the dialog's own units).
+// the dialog and how it lays it out (twips, as the dialog's own units). The
+// engine has prepared the dialog's state (conversions::forhsstate(),
+// fillconvchoices and fillstepframe) before it calls the dialog.
 struct ConversionDialogRequest {
     qint64 rowid = 0;
     QString quotacode;      // deb.deh
@@ -45,8 +48,6 @@ struct ConversionDialogRequest {
     bool mixsection = false;
     bool stepsection = false;
     QString mixtext;        // one mix code or two joined by "+"
-    QStringList mixchoices; // fillconvchoices: "code\tname\tunit\tprice" per choice
-    QStringList steprules;  // applystepconv: the step rule texts of the quota
     int stepframetop = 0;
     int formheight = 0;
     int buttontop = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "code_entry_fixture.h"
+#include "conversions/mix_step_conversion.h"
 
 namespace gj::test {
 namespace {
@@ -131,8 +132,11 @@ TEST_F(DialogChain, ConversionDialogIsLaidOutByItsSections) {
         EXPECT_EQ(conversion.formheight, c.height);
         EXPECT_EQ(conversion.buttontop, c.buttons);
         EXPECT_EQ(conversion.mixtext, QString::fromUtf8(c.mixtext));
-        EXPECT_FALSE(conversion.mixchoices.isEmpty());
-        EXPECT_EQ(conversion.steprules.size(), c.step ? 1 : 0);
+        // The dialog's state is prepared: the candidates, and the step
+        // frame only for a quota with a step rule.
+        const conversions::ForhsState& dialog = conversions::forhsstate();
+        EXPECT_FALSE(dialog.candidates.empty());
+        EXPECT_EQ(dialog.stepframe, c.step);
     }
     // A step rule alone: the step frame at the top of a small form.
     restart();
