@@ -229,7 +229,7 @@ std::optional<MixReplacement> replacemixresource(project::ProjectSession& s, qin
     MixReplacement m;
     m.code = cell(c.field(0));
     m.name = cell(c.field(1));
-    m.spec = cell(c.field(2));
+    m.size = cell(c.field(2));
     m.unit = cell(c.field(3));
     m.quotaprice = c.field(4).toDouble();
     m.marketprice = c.field(5).toDouble();

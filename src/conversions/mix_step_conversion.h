@@ -84,7 +84,7 @@ int applysteprows(project::ProjectSession& session, grid::GridData& sheet, int r
 // The library resource that replaces a mix: cjid, mc, xhgg, dw, dedj, scdj
 // and cjlb of the quota library's price list.
 struct MixReplacement {
-    QString code, name, spec, unit;
+    QString code, name, size, unit;  // size: xhgg
     double quotaprice = 0, marketprice = 0;
     int cls = 0;
     QString oldname;  // the replaced resource's name
