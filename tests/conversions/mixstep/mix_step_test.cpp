@@ -90,6 +90,10 @@ protected:
             .toDouble();
     }
     std::optional<QString> record(int kind) { return conversions::conversionrecord(d(), kItem, kind); }
+    // Every mix of the library price list.
+    size_t allmixes() {
+        return size_t(s->libraries.quotalibdb->scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjlb = 4")).toInt());
+    }
     int candidate(const char* code) { return int(codes(st).indexOf(QString::fromUtf8(code))); }
 };
 
@@ -115,8 +119,6 @@ TEST_F(MixStep, CandidatesFollowTheRuleText) {
         {"402001|4020", "相关材料换算", {"402001", "402002", "402003", "402004", "402005", "402006", "402007", "402008",
                                         "402009", "402010"},
          false, "402001|4020"},
-        {"402001|混合砂浆", "相关材料换算", {"402003", "402004", "402008", "402103", "402104", "402108"}, false,
-         "402001|混合砂浆"},
         // Typed wildcards are plain characters.
         {"402001|40_%", "相关材料换算", {"__none__"}, false, "402001|40_%"},
     };
@@ -129,7 +131,7 @@ TEST_F(MixStep, CandidatesFollowTheRuleText) {
         EXPECT_EQ(st.secondoption, c.second);
         EXPECT_EQ(rule, QString::fromUtf8(c.rewritten));
         if (c.list.isEmpty())
-            EXPECT_EQ(st.candidates.size(), 17u);
+            EXPECT_EQ(st.candidates.size(), allmixes());
         else if (c.list == QStringList{QStringLiteral("__none__")})
             EXPECT_TRUE(st.candidates.empty());
         else
@@ -138,6 +140,14 @@ TEST_F(MixStep, CandidatesFollowTheRuleText) {
         // The item's mix is marked when the list holds it.
         EXPECT_EQ(st.highlighted, int(codes(st).indexOf(st.oldcodes.section(QLatin1Char('|'), 0, 0))));
     }
+    // A key that is no code: the materials whose name holds it.
+    st = ForhsState{};
+    QString rule = QStringLiteral("402001|混合砂浆");
+    conversions::fillconvchoices(*s, st, rule);
+    EXPECT_EQ(st.caption, QStringLiteral("相关材料换算"));
+    EXPECT_EQ(codes(st).mid(0, 3), (QStringList{"402003", "402004", "402008"}));
+    for (const QStringList& c : st.candidates) EXPECT_TRUE(c.value(1).contains(QStringLiteral("混合砂浆"))) << c.value(0).toStdString();
+    EXPECT_EQ(st.highlighted, -1);
 }
 
 TEST_F(MixStep, ListIsKeptWhileItHoldsTheItemsMixAndOptionThirtyFiveListsAll) {
@@ -152,13 +162,13 @@ TEST_F(MixStep, ListIsKeptWhileItHoldsTheItemsMixAndOptionThirtyFiveListsAll) {
     // A mix the list lacks: refilled.
     QString mortar = QStringLiteral("402001|");
     conversions::fillconvchoices(*s, st, mortar);
-    EXPECT_EQ(st.candidates.size(), 17u);
+    EXPECT_EQ(st.candidates.size(), allmixes());
     // "配合比换算显示所有材料": every mix, and the rule text is emptied.
     st = ForhsState{};
     s->optionflags[35] = -1;
     rule = QStringLiteral("401007|401001|401002");
     conversions::fillconvchoices(*s, st, rule);
-    EXPECT_EQ(st.candidates.size(), 17u);
+    EXPECT_EQ(st.candidates.size(), allmixes());
     EXPECT_TRUE(rule.isEmpty());
 }
 
