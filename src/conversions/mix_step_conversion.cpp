@@ -152,6 +152,21 @@ QString stepmultiplier(const QString& n, bool decrement) {
     return QStringLiteral("*j") + n;
 }
 
+std::vector<QStringList> mixcandidates(db::Database& lib, const QString& ruletext, bool allmixes) {
+    if (allmixes || ruletext.size() <= 10 || !ruletext.contains(QLatin1Char('|')))
+        return rows(lib, QStringLiteral("cjlb = 4"), {});
+    std::vector<QStringList> out;
+    for (const QString& part : ruletext.split(QLatin1Char('|'))) {
+        // A code may carry further text after a line break or a space (the
+        // first one does in the library's rules).
+        const QString code = cut(cut(part, QLatin1Char('\r')), QLatin1Char(' ')).trimmed();
+        if (code.isEmpty()) continue;
+        const std::vector<QStringList> found = rows(lib, QStringLiteral("cjid = ?"), {code});
+        if (!found.empty()) out.push_back(found.front());
+    }
+    return out;
+}
+
 void setsheetcell(project::ProjectSession& s, grid::GridData& g, int row, qint64 id, int col, const QString& value) {
     g.setText(row, col, value);
     sheet::applycelledit(s, g, s.cursheet, id, col, value);
@@ -302,22 +317,9 @@ void fillconvchoices(project::ProjectSession& s, ForhsState& st, QString& rulete
     if (!lib) return;
     try {
         if (findcandidate(st, c1) < 0) {
-            if (s.optionflags[kAllMixesOption] != 0) {
-                ruletext.clear();
-                st.candidates = rows(*lib, QStringLiteral("cjlb = 4"), {});
-            } else if (ruletext.size() > 10 && ruletext.contains(QLatin1Char('|'))) {
-                st.candidates.clear();
-                for (const QString& part : ruletext.split(QLatin1Char('|'))) {
-                    // A code may carry further text after a line break or a
-                    // space (the first one does in the library's rules).
-                    const QString code = cut(cut(part, QLatin1Char('\r')), QLatin1Char(' ')).trimmed();
-                    if (code.isEmpty()) continue;
-                    const std::vector<QStringList> found = rows(*lib, QStringLiteral("cjid = ?"), {code});
-                    if (!found.empty()) st.candidates.push_back(found.front());
-                }
-            } else {
-                st.candidates = rows(*lib, QStringLiteral("cjlb = 4"), {});
-            }
+            const bool all = s.optionflags[kAllMixesOption] != 0;
+            if (all) ruletext.clear();
+            st.candidates = mixcandidates(*lib, ruletext, all);
         }
         // A rule of the mix code and a search key lists the related
         // materials. Two rules never do: their codes are a list.

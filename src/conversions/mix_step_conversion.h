@@ -107,6 +107,13 @@ enum class MixTarget {
 std::optional<MixReplacement> replacemixresource(project::ProjectSession& session, qint64 id, int sheet,
                                                  const QString& oldcode, const QString& newcode, MixTarget target);
 
+// The mixes a rule offers, from the quota library's price list as code,
+// name, unit and quota price: with `allmixes` (the option
+// "配合比换算显示所有材料") or a rule of 10 characters or less or without
+// "|", every mix of the list in its order; else the codes of the rule split
+// at "|", each cut at a line break or space, those the list has.
+std::vector<QStringList> mixcandidates(db::Database& quotas, const QString& ruletext, bool allmixes);
+
 // A cell of the item sheet written as the user's edit writes it and shown.
 void setsheetcell(project::ProjectSession& session, grid::GridData& sheet, int row, qint64 id, int col,
                   const QString& value);

@@ -90,26 +90,10 @@ struct Panel {
         if (mixes->colCount() != 4) mixgridlayout(*mixes);
         if (mixes->findRow(current, 1, 0) < 0) {
             mixes->setRowCount(1);
-            const bool alternatives =
-                s.optionflags[kAllMixesOption] == 0 && hsnr.contains(QLatin1Char('|')) && hsnr.size() > 10;
-            if (alternatives) {
-                const QStringList parts = hsnr.split(QLatin1Char('|'));
-                mixes->setRowCount(1 + int(parts.size()));
-                for (int i = 0; i < parts.size(); ++i) {
-                    const QString code = parts.at(i).section(QLatin1Char('\r'), 0, 0).trimmed();
-                    const QString line = code.isEmpty() ? QString() : resourceline(quotas, code);
-                    if (!line.isEmpty()) mixes->setRowTexts(1 + i, 0, line.split(QLatin1Char('\\')));
-                }
-            } else {
-                quietly([&] {
-                    for (db::Recordset r = quotas.query(QStringLiteral(
-                             "SELECT cjid, mc, dw, dedj FROM cjb WHERE cjlb = 4 ORDER BY cjid"));
-                         !r.eof(); r.moveNext()) {
-                        const int row = mixes->appendRow();
-                        for (int c = 0; c < 4; ++c) mixes->setText(row, c, detail::celltext(r.field(c)));
-                    }
-                });
-            }
+            quietly([&] {
+                for (const QStringList& line : conversions::mixcandidates(quotas, hsnr, s.optionflags[kAllMixesOption] != 0))
+                    mixes->setRowTexts(mixes->appendRow(), 0, line);
+            });
         }
         mixes->setEditable(false);
         v.mixrow = mixes->findRow(current, 1, 0);
