@@ -3,6 +3,8 @@
 // scales the quantities and the totals follow, and the same factor restores
 // them to the cent; 工程造价调整 brings the unit's total to a typed target and
 // 还原调价 gives the quota prices back.
+#include <QAbstractButton>
+#include <array>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +162,25 @@ TEST_F(AdjustmentRoad, QuantityFactorAndTargetPriceKeepTheUnitsTotalsRight) {
     EXPECT_MONEY_EQ(latest, opening);
     EXPECT_MONEY_EQ(total(), opening);
     for (int i = 0; i < items.size(); ++i) EXPECT_MONEY_EQ(number(items[i], "hj"), before[i].hj) << i;
+
+    // By market prices, 10 % down: labour and material of sheet 1 reach
+    // their own targets (every price rounded to the cent).
+    std::array<double, 9> targets{}, reached{};
+    shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        ASSERT_TRUE(d->byprice()->isChecked());
+        d->percent()->click();
+        d->type(1, 4, QStringLiteral("-10"));
+        for (int r = 3; r <= 5; ++r) targets[size_t(r)] = d->grid()->item(r, 3)->text().toDouble();
+        d->startbutton()->click();
+        settle();
+        for (int r = 3; r <= 5; ++r) reached[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
+    });
+    ASSERT_TRUE(shown);
+    for (int r = 3; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_GT(targets[size_t(r)], 0);
+        EXPECT_NEAR(reached[size_t(r)], targets[size_t(r)], std::max(0.05, targets[size_t(r)] * 0.001));
+    }
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
 }
 
@@ -192,6 +213,60 @@ TEST_F(AdjustmentRoad, UniformInstallationFeesCountAMeasureFeeOnce) {
         EXPECT_FALSE(initems > 0 && onsheet10 > 0)
             << "in items " << initems << " and on the measures sheet " << onsheet10;
     }
+}
+
+// 市场价系数 from the price bar's 系数调整 on the resource summary: every
+// market price × 0.9 brings each item's resources to 90 % of their market
+// amounts; the same coefficient's inverse gives them back to the cent.
+TEST_F(AdjustmentRoad, MarketPriceCoefficientScalesTheItemsMarketAmounts) {
+    startwithnewproject(QStringLiteral("市场价道路"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4);
+    const QList<qint64> quotas = ids.mid(2);
+    const auto amounts = [&] {
+        QList<double> out;
+        for (qint64 id : quotas)
+            for (const char* f : {"scrgf", "scclf", "scjxf"}) out << number(id, f);
+        return out;
+    };
+    const QList<double> before = amounts();
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("系数调整")) button = b;
+    ASSERT_NE(button, nullptr) << "no 系数调整 on the price bar";
+    const auto scaleall = [&](const QString& coefficient) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
+            if (seen || !d) return;
+            seen = true;
+            settle();
+            picture(d, "44_market_price_coefficient");
+            EXPECT_EQ(d->choice(), 0);
+            d->coefficientbox()->setText(coefficient);
+            prompts().answer(ui::Answer::Yes);  // every resource's market price
+            d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+            if (d->isVisible()) d->reject();
+        });
+        driver.start();
+        button->click();
+        driver.stop();
+        settle();
+        EXPECT_TRUE(seen) << "市场价系数 did not come up";
+        click(QStringLiteral("miEzjs"));  // 汇总计算
+    };
+    scaleall(QStringLiteral("0.9"));
+    const QList<double> scaled = amounts();
+    for (int i = 0; i < before.size(); ++i) EXPECT_NEAR(scaled[i], before[i] * 0.9, 0.01) << i;
+    scaleall(num::plainText(1 / 0.9));
+    const QList<double> restored = amounts();
+    for (int i = 0; i < before.size(); ++i) EXPECT_MONEY_EQ(restored[i], before[i]) << i;
+    EXPECT_EQ(prompts().texts().count(QStringLiteral("是否对所有工料机的市场价格进行调整？")), 2)
+        << prompts().texts().join('\n').toStdString();
 }
 
 }  // namespace
