@@ -8,11 +8,9 @@
 
 #include "app/forms/desktop_look.h"
 #include "app/forms/file_chooser_dialog.h"
+#include "app/forms/program_dialogs.h"
 #include "app/forms/startup_controller.h"
 #include "platform/common/shared_procedures.h"
-#include "conversions/forms/adjustment_dialogs.h"
-#include "conversions/forms/quota_dialogs.h"
-#include "libraries/forms/related_dialogs.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/message_box_prompter.h"
 
@@ -34,9 +32,7 @@ int main(int argc, char** argv) {
     gj::ui::setPrompter(std::make_unique<gj::ui::MessageBoxPrompter>());
     gj::ui::setInputAsker(std::make_unique<gj::ui::InputDialogAsker>());
     gj::common::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
-    gj::conversions::installrowenginedialogs();
-    gj::conversions::installadjustmentdialogs();
-    gj::libraries::installrelateddialogs();
+    gj::app::installprogramdialogs();
 
     gj::app::StartupController startup(ProgramFolder::home(), args);
     startup.start();

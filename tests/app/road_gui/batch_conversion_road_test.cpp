@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/forms/library_windows.h"
+#include "app/forms/program_dialogs.h"
 #include "conversions/command_hooks.h"
 #include "conversions/forms/frmhs.h"
 #include "prices/forms/frmjg.h"
@@ -31,7 +32,7 @@ TEST_F(BatchConversionRoad, TheMaterialPickedForARowReplacesTheResourceInTheItem
     ASSERT_FALSE(old.isEmpty()) << "A1-1 shows no machine";
 
     // The dialogs the program installs at its start.
-    conversions::installbatchconversiondialogs();
+    app::installprogramdialogs();
     const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
     QString chosen;
     bool ran = false;

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "app/forms/program_dialogs.h"
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
 #include "calc/forms/forgs.h"
@@ -185,8 +186,7 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
 
     // A quota with a mix conversion brings up 子目换算 while it is typed
     // (the dialogs code entry shows, as the program installs them).
-    conversions::installrowenginedialogs();
-    libraries::installrelateddialogs();
+    app::installprogramdialogs();
     session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
     whilemodal(
         [&] {

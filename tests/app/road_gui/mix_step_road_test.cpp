@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/forms/program_dialogs.h"
 #include "conversions/forms/forhs.h"
 #include "conversions/forms/quota_dialogs.h"
 #include "conversions/conversion_record.h"
@@ -31,8 +32,7 @@ TEST_F(MixStepRoad, TypedQuotaOpensTheDialogAndItsStepsAndMixReachTheItem) {
     if (HasFatalFailure()) return;
     const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {});
     ASSERT_EQ(ids.size(), 2);
-    conversions::installrowenginedialogs();
-    libraries::installrelateddialogs();
+    app::installprogramdialogs();
     session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
 
     bool seen = false;
