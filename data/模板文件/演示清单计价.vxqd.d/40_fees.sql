@@ -62,8 +62,9 @@ INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) V
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 2, '002', 'ysf', '夜间施工增加费', '项', '费用', 'zjf+jzjf', 0.5, 1, 0, 0, '');
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 3, '003', 'ecby', '二次搬运费', '项', '费用', 'zjf+jzjf', 0.3, 1, 0, 0, '');
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 4, '004', 'cshj', '措施项目合计', NULL, NULL, NULL, NULL, NULL, 0, -1, '');
--- 其他项目: 专业工程暂估价 and its 总承包服务费 (1.5 % of it through F2); 暂列金额 and 计日工 are entered by the user.
-INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'zlje', '暂列金额', '项', '0', NULL, 0, 0);
+-- 其他项目: 专业工程暂估价 and its 总承包服务费 (1.5 % of it through F2); 暂列金额 and 计日工 are entered by the user
+-- (暂列金额 without a formula, so that its cell button opens the details window).
+INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'zlje', '暂列金额', '项', NULL, NULL, 0, 0);
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'zgj', '暂估价', '项', '0', NULL, 0, 0);
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'jrg', '计日工', '项', '0', NULL, 0, 0);
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 4, '004', 'zcbf', '总承包服务费', '项', 'F2', 1.5, 0, 0);

@@ -17,12 +17,15 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include "app/bar_model.h"
 #include "app/forms/main_window.h"
+#include "calc/fee_display.h"
+#include "calc/fee_tables.h"
 #include "conversions/panel_buttons.h"
 #include "conversions/forms/frmzlje.h"
 #include "libraries/command_hooks.h"
@@ -173,6 +176,28 @@ void wiregrid(project::Fortb& w, int n) {
     QObject::connect(g, &grid::GridData::columnResized, &w, [s, n](int col) { columnresized(*s, n, col); });
 }
 
+// The band beside grid 11: its tools (feetable1…6, in feetablekind order)
+// choose the fee table shown, one checked at a time. Going from the day-work
+// table to the other-items table recalculates the other items first, as they
+// take the day-work total.
+void wirefeetableband(project::Fortb& w) {
+    QToolBar* band = w.abar1(1);
+    if (!band) return;
+    project::ProjectSession* s = &w.session();
+    for (int kind = 1; kind <= 6; ++kind) {
+        QAction* tool = band->findChild<QAction*>(QStringLiteral("feetable%1").arg(kind));
+        if (!tool) continue;
+        QObject::connect(tool, &QAction::triggered, band, [band, s, tool, kind] {
+            for (QAction* a : band->actions()) a->setChecked(a == tool);
+            const int previous = s->feetablekind;
+            s->feetablekind = kind;
+            const QString table = calc::feetablename(kind);
+            if (previous == 4 && kind == 3) calc::jfjs(*s, table, {}, 0);
+            calc::xscsb(*s, table);
+        });
+    }
+}
+
 void wirepanel(project::Fortb& w) {
     QPointer<project::Fortb> pw(&w);
     project::ProjectSession* s = &w.session();
@@ -261,6 +286,7 @@ void installgridevents(project::Fortb& w) {
     };
     for (int n = 0; n < 20; ++n) wiregrid(w, n);
     wirepanel(w);
+    wirefeetableband(w);
     wirelibrarytrees(w);
 }
 

@@ -6,18 +6,25 @@
 #include <QAbstractButton>
 #include <array>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolBar>
 
 #include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmazgcf.h"
+#include "conversions/forms/frmdjft.h"
+#include "conversions/forms/frmzlje.h"
+#include "conversions/provisional_sums.h"
+#include "conversions/unit_price_split.h"
 #include "conversions/forms/frmtzzj.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
 #include "road_fixture.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -267,6 +274,182 @@ TEST_F(AdjustmentRoad, MarketPriceCoefficientScalesTheItemsMarketAmounts) {
     for (int i = 0; i < before.size(); ++i) EXPECT_MONEY_EQ(restored[i], before[i]) << i;
     EXPECT_EQ(prompts().texts().count(QStringLiteral("是否对所有工料机的市场价格进行调整？")), 2)
         << prompts().texts().join('\n').toStdString();
+}
+
+// 单价分摊: a unit price typed into an item without a quota code opens the
+// split; 30 % labour and 70 % material typed. The item then costs exactly the
+// typed price a unit, its parts are the split, and the bill above grows by
+// exactly quantity × price: the split's pseudo resources are not counted
+// again beside the row's parts.
+TEST_F(AdjustmentRoad, TypedUnitPriceSplitCostsExactlyThePrice) {
+    startwithnewproject(QStringLiteral("单价分摊道路"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 bill = ids[1];
+    select(rowof(ids[2]), 2);
+    click(QStringLiteral("miEinsert"));
+    const qint64 item = rowid(sheet1().currentRow());
+    ASSERT_NE(item, ids[2]);
+    typeinto(rowof(item), 8, QStringLiteral("4"));
+    const double billbefore = number(bill, "hj"), quotabefore = number(ids[2], "hj");
+
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<conversions::Frmdjft*>(QApplication::activeModalWidget());
+        if (seen || !d) return;
+        seen = true;
+        settle();
+        EXPECT_EQ(d->box(conversions::Total)->text().toDouble(), 100);
+        QLineEdit* labour = d->box(conversions::LabourPct);
+        labour->setFocus();
+        labour->setText(QStringLiteral("30"));
+        QLineEdit* material = d->box(conversions::MaterialPct);
+        material->setFocus();
+        material->setText(QStringLiteral("70"));
+        d->box(conversions::Total)->setFocus();
+        settle();
+        picture(d, "46_unit_price_split_from_typing");
+        d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+        if (d->isVisible()) d->reject();
+    });
+    driver.start();
+    typeinto(rowof(item), 9, QStringLiteral("100"));
+    driver.stop();
+    settle();
+    ASSERT_TRUE(seen) << "单价分摊 did not come up";
+    EXPECT_MONEY_EQ(number(item, "dj"), 100);
+    EXPECT_MONEY_EQ(number(item, "hj"), 400);
+    EXPECT_MONEY_EQ(number(item, "rgf"), 30);
+    EXPECT_MONEY_EQ(number(item, "clf"), 70);
+    // Its resources carry the same parts: together one unit price.
+    EXPECT_MONEY_EQ(session()->projectdb->scalar(QStringLiteral("SELECT sum(shl * scdj * xs) FROM hlb WHERE id = ?"), {item})
+                        .toDouble(),
+                    100);
+    EXPECT_MONEY_EQ(number(ids[2], "hj"), quotabefore);
+    EXPECT_MONEY_EQ(number(bill, "hj"), billbefore + 400);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+// 暂列金额 itemised from the other-items fee grid: two detail lines typed in
+// the window reach the line, the other-items total and the unit's total
+// (with its 9 % tax) once; 另存 keeps them in a detail file, deleting them
+// gives the old total back, and 打开 of the file brings the amount back.
+TEST_F(AdjustmentRoad, ProvisionalSumDetailsReachTheTotalOnce) {
+    startwithnewproject(QStringLiteral("暂列金额道路"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}}).size(), 3);
+    project::ProjectSession& s = *session();
+    // 汇总计算 on the fee summary's tab, back to the other items.
+    const auto summarise = [&] {
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        click(QStringLiteral("miEzjs"));
+        window()->sstab1(0)->setCurrentIndex(3);
+        settle();
+    };
+    summarise();
+    const double before = total();
+    ASSERT_GT(before, 0);
+
+    // 其他项目: the tab, then the band's tool of the other-items table.
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    QAction* othertool = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable3"));
+    ASSERT_NE(othertool, nullptr);
+    EXPECT_EQ(othertool->text(), QStringLiteral("其他项目"));
+    othertool->trigger();
+    settle();
+    grid::GridData& fees = *s.window.mstj(11);
+    const int line = fees.findRow(QStringLiteral("暂列金额"), fees.fixedRows(), 2);
+    ASSERT_GE(line, fees.fixedRows()) << "the other-items table is not shown";
+    const auto amount = [&](const char* bl) {
+        return s.projectdb->scalar(QStringLiteral("SELECT je FROM qtxmf WHERE syid = ? AND bl = ?"),
+                                   {*s.curunit, QString::fromLatin1(bl)}).toDouble();
+    };
+    const double othersbefore = amount("qthj");
+    // Without a formula the line's cell button opens its details.
+    ASSERT_TRUE(fees.text(line, 5).isEmpty()) << fees.text(line, 5).toStdString();
+
+    const QString file = conversions::detailfolder() + QStringLiteral("/道路暂列金额.vxms");
+    QFile::remove(file);
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    // Runs `act` in the 暂列金额 window the line's cell button opens, then
+    // closes it as the user does.
+    const auto details = [&](const std::function<void(conversions::Frmzlje*)>& act) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* d = dynamic_cast<conversions::Frmzlje*>(modal);
+            if (modal && !d) {  // another window: wrong, and never stay in it
+                ADD_FAILURE() << "opened " << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
+            if (seen || !d) return;
+            seen = true;
+            settle();
+            act(d);
+            d->reject();
+        });
+        driver.start();
+        fees.setCurrentCell(line, 2);
+        fees.userCellButton(line, 2);
+        driver.stop();
+        settle();
+        EXPECT_TRUE(seen) << "暂列金额 did not come up";
+    };
+    const auto tool = [](conversions::Frmzlje* d, const char* name) {
+        QAction* a = d->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    };
+    // Two lines: 2 × 30000.25 and 1 × 15000 = 75000.50.
+    details([&](conversions::Frmzlje* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("暂列金额"));
+        for (const auto& [quantity, price] : {std::pair{"2", "30000.25"}, std::pair{"1", "15000"}}) {
+            d->grid().setCurrentCell(d->grid().rowCount() - 1, 2);
+            tool(d, "butadd");
+            const int r = d->grid().currentRow();
+            d->grid().editCell(r, 2, QStringLiteral("专业工程暂列"));
+            d->grid().editCell(r, 5, QString::fromLatin1(quantity));
+            d->grid().editCell(r, 6, QString::fromLatin1(price));
+        }
+        picture(d, "47_provisional_sum_details");
+        tool(d, "butsave");
+    });
+    const double sum = 75000.50;
+    EXPECT_MONEY_EQ(amount("zlje"), sum);
+    EXPECT_MONEY_EQ(amount("qthj"), othersbefore + sum);
+    EXPECT_EQ(fees.text(line, 4), QStringLiteral("明细"));
+    summarise();
+    // The other items carry the 9 % tax once and nothing else.
+    EXPECT_NEAR(total(), before + sum * 1.09, 0.011) << "before " << before;
+    ASSERT_TRUE(QFile::exists(file));
+
+    // Both lines deleted: the old total again.
+    details([&](conversions::Frmzlje* d) {
+        while (d->grid().rowCount() > 2) {
+            d->grid().setCurrentCell(2, 2);
+            tool(d, "butdel");
+        }
+    });
+    EXPECT_MONEY_EQ(amount("zlje"), 0);
+    summarise();
+    EXPECT_MONEY_EQ(total(), before);
+
+    // 打开 of the saved details brings the amount back.
+    details([&](conversions::Frmzlje* d) { tool(d, "butopen"); });
+    EXPECT_MONEY_EQ(amount("zlje"), sum);
+    summarise();
+    EXPECT_NEAR(total(), before + sum * 1.09, 0.011);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    common::setFileChooser(nullptr);
+    QFile::remove(file);
 }
 
 }  // namespace
