@@ -17,10 +17,10 @@
 #include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmazgcf.h"
 #include "conversions/forms/frmdjft.h"
+#include "conversions/forms/frmtzzj.h"
 #include "conversions/forms/frmzlje.h"
 #include "conversions/provisional_sums.h"
 #include "conversions/unit_price_split.h"
-#include "conversions/forms/frmtzzj.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
 #include "road_fixture.h"
@@ -36,14 +36,22 @@ protected:
         RoadFixture::SetUp();
         conversions::installadjustmentdialogs();
     }
-    // Runs `act` on the first modal dialog of type D that the tool brings up.
-    template <class D, class F>
-    bool withdialog(const QString& tool, F act) {
+    // Runs `act` on the first modal dialog of type D that `open` brings up,
+    // then closes it if still shown. Any other modal window fails the test
+    // and is closed (never left waiting in its loop).
+    template <class D, class Open, class Act>
+    bool whiledialog(Open open, Act act) {
         bool seen = false;
         QTimer driver;
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* d = dynamic_cast<D*>(modal);
+            if (modal && !d) {
+                ADD_FAILURE() << "opened " << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
             if (seen || !d) return;
             seen = true;
             settle();
@@ -51,10 +59,15 @@ protected:
             if (d->isVisible()) d->reject();
         });
         driver.start();
-        click(tool);
+        open();
         driver.stop();
         settle();
         return seen;
+    }
+    // The same for a dialog the tool brings up.
+    template <class D, class F>
+    bool withdialog(const QString& tool, F act) {
+        return whiledialog<D>([&] { click(tool); }, act);
     }
     void picture(QWidget* w, const char* name) {
         if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
@@ -294,14 +307,8 @@ TEST_F(AdjustmentRoad, TypedUnitPriceSplitCostsExactlyThePrice) {
     typeinto(rowof(item), 8, QStringLiteral("4"));
     const double billbefore = number(bill, "hj"), quotabefore = number(ids[2], "hj");
 
-    bool seen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<conversions::Frmdjft*>(QApplication::activeModalWidget());
-        if (seen || !d) return;
-        seen = true;
-        settle();
+    const auto typeprice = [&] { typeinto(rowof(item), 9, QStringLiteral("100")); };
+    const bool seen = whiledialog<conversions::Frmdjft>(typeprice, [&](conversions::Frmdjft* d) {
         EXPECT_EQ(d->box(conversions::Total)->text().toDouble(), 100);
         QLineEdit* labour = d->box(conversions::LabourPct);
         labour->setFocus();
@@ -313,21 +320,15 @@ TEST_F(AdjustmentRoad, TypedUnitPriceSplitCostsExactlyThePrice) {
         settle();
         picture(d, "46_unit_price_split_from_typing");
         d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
-        if (d->isVisible()) d->reject();
     });
-    driver.start();
-    typeinto(rowof(item), 9, QStringLiteral("100"));
-    driver.stop();
-    settle();
     ASSERT_TRUE(seen) << "单价分摊 did not come up";
     EXPECT_MONEY_EQ(number(item, "dj"), 100);
     EXPECT_MONEY_EQ(number(item, "hj"), 400);
     EXPECT_MONEY_EQ(number(item, "rgf"), 30);
     EXPECT_MONEY_EQ(number(item, "clf"), 70);
     // Its resources carry the same parts: together one unit price.
-    EXPECT_MONEY_EQ(session()->projectdb->scalar(QStringLiteral("SELECT sum(shl * scdj * xs) FROM hlb WHERE id = ?"), {item})
-                        .toDouble(),
-                    100);
+    const QString parts = QStringLiteral("SELECT sum(shl * scdj * xs) FROM hlb WHERE id = ?");
+    EXPECT_MONEY_EQ(session()->projectdb->scalar(parts, {item}).toDouble(), 100);
     EXPECT_MONEY_EQ(number(ids[2], "hj"), quotabefore);
     EXPECT_MONEY_EQ(number(bill, "hj"), billbefore + 400);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
@@ -379,29 +380,11 @@ TEST_F(AdjustmentRoad, ProvisionalSumDetailsReachTheTotalOnce) {
     // Runs `act` in the 暂列金额 window the line's cell button opens, then
     // closes it as the user does.
     const auto details = [&](const std::function<void(conversions::Frmzlje*)>& act) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* d = dynamic_cast<conversions::Frmzlje*>(modal);
-            if (modal && !d) {  // another window: wrong, and never stay in it
-                ADD_FAILURE() << "opened " << modal->metaObject()->className();
-                modal->close();
-                return;
-            }
-            if (seen || !d) return;
-            seen = true;
-            settle();
-            act(d);
-            d->reject();
-        });
-        driver.start();
-        fees.setCurrentCell(line, 2);
-        fees.userCellButton(line, 2);
-        driver.stop();
-        settle();
-        EXPECT_TRUE(seen) << "暂列金额 did not come up";
+        const auto press = [&] {
+            fees.setCurrentCell(line, 2);
+            fees.userCellButton(line, 2);
+        };
+        EXPECT_TRUE(whiledialog<conversions::Frmzlje>(press, act)) << "暂列金额 did not come up";
     };
     const auto tool = [](conversions::Frmzlje* d, const char* name) {
         QAction* a = d->findChild<QAction*>(QString::fromLatin1(name));
