@@ -9,14 +9,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "calc/forms/fee_file_view.h"
 #include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmazgcf.h"
 #include "conversions/forms/frmdjft.h"
+#include "conversions/forms/frmnewzj.h"
 #include "conversions/forms/frmtzzj.h"
 #include "conversions/forms/frmzlje.h"
 #include "conversions/provisional_sums.h"
@@ -433,6 +437,64 @@ TEST_F(AdjustmentRoad, ProvisionalSumDetailsReachTheTotalOnce) {
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     common::setFileChooser(nullptr);
     QFile::remove(file);
+}
+
+// 子目组价 from the fee-program tab's 新建: a named general fee file gets the
+// next free number, becomes the current fee file and stands in the tab's
+// list; the same name again adds nothing and selects that entry.
+TEST_F(AdjustmentRoad, NewFeeFileFromTheFeeProgramTabStandsInItsList) {
+    startwithnewproject(QStringLiteral("子目组价道路"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    project::ProjectSession& s = *session();
+    // The lower tab of the fee programs, on the quota item's row.
+    select(rowof(ids[2]), 2);
+    auto* panel = window()->findChild<calc::FeeProgramPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QTabWidget* lower = window()->sstab1(1);
+    const int tab = lower->indexOf(panel->parentWidget());
+    ASSERT_GE(tab, 0);
+    EXPECT_TRUE(lower->isTabVisible(tab) && lower->isTabEnabled(tab)) << lower->tabText(tab).toStdString();
+    lower->setCurrentIndex(tab);
+    settle();
+    QPushButton* newbutton = nullptr;
+    for (QPushButton* b : window()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("新建(&N)") && b->isVisible()) newbutton = b;
+    ASSERT_NE(newbutton, nullptr) << "no 新建 on the fee-program tab";
+    const auto listed = [&] {
+        QStringList out;
+        for (int i = 0; i < panel->list()->count(); ++i)
+            out << panel->list()->item(i)->data(Qt::UserRole).toString() + QLatin1Char('=') +
+                       panel->list()->item(i)->text();
+        return out;
+    };
+    const QStringList before = listed();
+    const auto create = [&](const QString& name) {
+        const bool seen = whiledialog<conversions::Frmnewzj>([&] { newbutton->click(); },
+                                                             [&](conversions::Frmnewzj* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(0)"))->setText(name);
+            picture(d, "48_new_fee_file");
+            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+            EXPECT_FALSE(d->isVisible()) << prompts().texts().join('\n').toStdString();
+        });
+        settle();
+        EXPECT_TRUE(seen) << "子目组价 did not come up";
+    };
+    create(QStringLiteral("土方子目取费"));
+    const int id = s.projectdb->scalar(QStringLiteral("SELECT id FROM fylist WHERE mc = ? AND glid = ?"),
+                                       {QStringLiteral("土方子目取费"), *s.curunit}).toInt();
+    EXPECT_EQ(id, 3) << "files 1, 2, 10 and 30 are taken";
+    EXPECT_EQ(s.curfeefile, id);
+    QStringList after = listed();
+    EXPECT_EQ(after.size(), before.size() + 1) << after.join(' ').toStdString();
+    EXPECT_TRUE(after.filter(QStringLiteral("土方子目取费")).size() == 1) << after.join(' ').toStdString();
+
+    s.curfeefile = 1;
+    create(QStringLiteral("土方子目取费"));
+    EXPECT_EQ(listed(), after);
+    EXPECT_EQ(s.curfeefile, id);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
 }
 
 }  // namespace
