@@ -6,11 +6,16 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <functional>
 
 #include "app/forms/library_windows.h"
 #include "app/forms/program_dialogs.h"
 #include "conversions/command_hooks.h"
+#include "conversions/batch_conversions.h"
+#include "conversions/conversion_record.h"
 #include "conversions/forms/frmhs.h"
+#include "conversions/forms/frmjl.h"
+#include "project/settings_tables.h"
 #include "prices/forms/frmjg.h"
 #include "road_fixture.h"
 
@@ -18,7 +23,74 @@ using namespace gj;
 
 namespace {
 
-class BatchConversionRoad : public test::RoadFixture {};
+class BatchConversionRoad : public test::RoadFixture {
+protected:
+    // Opens 统一批量换算 from the menu, picks for the row of `from` the
+    // first listed material `choose` accepts and confirms. Returns the code
+    // picked (empty when the run did not get that far).
+    QString replacethroughpicker(const QString& from, const std::function<bool(const QString&)>& choose) {
+        QString chosen;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            conversions::Frmhs* d = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<conversions::Frmhs*>(w); f && f->isVisible()) d = f;
+            if (!d) return;
+            driver.stop();
+            const auto closed = qScopeGuard([d] {
+                if (d->isVisible()) d->reject();
+            });
+            if (!choose) return;  // Cancel: the dialog only rebuilds the summary.
+            grid::GridData& g = d->grid();
+            const int row = g.findRow(from, 2, 1);
+            ASSERT_GE(row, 2) << from.toStdString() << " is not listed";
+            g.userCellButton(row, 6);
+            prices::Frmjg* picker = app::librarywindows::frmjg(main());
+            grid::GridData& list = picker->picker().list();
+            int other = -1;
+            for (int r = list.fixedRows(); r < list.rowCount() && other < 0; ++r)
+                if (choose(picker->picker().picked(r).cjid)) other = r;
+            ASSERT_GE(other, list.fixedRows()) << "nothing to choose for " << from.toStdString();
+            list.setCurrentCell(other, 1);
+            picker->tool(QStringLiteral("butcr"))->trigger();
+            picker->close();
+            chosen = g.text(row, 6);
+            d->button(0)->click();
+        });
+        driver.start();
+        click(QStringLiteral("miEbaths"));
+        settle();
+        return chosen;
+    }
+
+    // Opens a modal dialog of type D from the menu tool and lets `drive`
+    // answer it; returns whether it came up.
+    template <class D>
+    bool drivedialog(const QString& tool, const std::function<void(D*)>& drive) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || seen) return;
+            seen = true;
+            driver.stop();
+            drive(d);
+            if (d->isVisible()) d->reject();
+        });
+        driver.start();
+        click(tool);
+        settle();
+        return seen;
+    }
+
+    QStringList rowsofitem(qint64 id) {
+        return test::rowsof(*session()->projectdb,
+                            QStringLiteral("SELECT cjid, mc, dw, shl, dedj, scdj FROM hlb WHERE id = ? ORDER BY cjid"),
+                            {id});
+    }
+};
 
 TEST_F(BatchConversionRoad, TheMaterialPickedForARowReplacesTheResourceInTheItem) {
     startwithnewproject(QStringLiteral("道路工程"));
@@ -79,6 +151,113 @@ TEST_F(BatchConversionRoad, TheMaterialPickedForARowReplacesTheResourceInTheItem
     EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = ?", {item, chosen}).toInt(), 1);
     EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM cjb WHERE cjid = ?", {chosen}).toInt(), 1);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// Replacing a machine through the picker and then picking the original
+// back gives the item its own resources again, at their own prices, and
+// leaves the price list as it was.
+TEST_F(BatchConversionRoad, ReplacingAndRestoringLeavesTheItemAndPriceListAsTheyWere) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 item = ids.last();
+    db::Database& d = *s.projectdb;
+    const QString old = d.scalar("SELECT cjid FROM hlb WHERE id = ? AND cjlb = 3 ORDER BY cjid LIMIT 1", {item}).toString();
+    ASSERT_FALSE(old.isEmpty());
+    app::installprogramdialogs();
+    const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
+    // The price list as the summary of the unit gives it.
+    EXPECT_TRUE(replacethroughpicker(old, nullptr).isEmpty());
+    const QStringList items = rowsofitem(item);
+    const QString pricelist = QStringLiteral("SELECT cjid, mc, dw, dedj, scdj FROM cjb ORDER BY cjid");
+    const QStringList listed = test::rowsof(d, pricelist);
+    const double total = number(item, "hj");
+    const QString chosen = replacethroughpicker(old, [&](const QString& code) {
+        return code != old && !d.scalar("SELECT 1 FROM cjb WHERE cjid = ?", {code}).isValid();
+    });
+    ASSERT_FALSE(chosen.isEmpty());
+    ASSERT_EQ(d.scalar("SELECT count(*) FROM hlb WHERE id = ? AND cjid = ?", {item, chosen}).toInt(), 1);
+    EXPECT_EQ(replacethroughpicker(chosen, [&](const QString& code) { return code == old; }), old);
+
+    EXPECT_EQ(rowsofitem(item), items);
+    // The price list keeps what it knew, as after deleting an item: the
+    // components the passing machine brought may stay, nothing else is new
+    // or changed, and the passing code has no row.
+    QStringList now = test::rowsof(d, pricelist);
+    for (const QString& component :
+         test::rowsof(d, QStringLiteral("SELECT cjid FROM cjphb WHERE phid = ? AND cjid NOT IN (SELECT cjid FROM hlb)"),
+                      {chosen}))
+        now.removeIf([&](const QString& row) {
+            return row.startsWith(component + QLatin1Char('|')) && !listed.contains(row);
+        });
+    EXPECT_EQ(now, listed);
+    EXPECT_FALSE(d.scalar("SELECT 1 FROM cjb WHERE cjid = ?", {chosen}).isValid());
+    EXPECT_NEAR(number(item, "hj"), total, 0.005);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// 统一配合比换算 碎石 → 卵石 on the demo mixes and back: the concrete
+// item takes the pebble concrete at the same amount and its price, the
+// direct cost moves by exactly amount × the price difference, the mortar
+// (no pebble variant) stays; the way back restores the item as it was.
+TEST_F(BatchConversionRoad, AggregateSwapAndBackMovesTheConcreteItemByItsPriceDifference) {
+    startwithnewproject(QStringLiteral("演示防水工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010501001"), 20, {{QStringLiteral("A3-2"), 2}, {QStringLiteral("A2-2"), 3}});
+    ASSERT_EQ(ids.size(), 4);
+    const qint64 concrete = ids[2], mortar = ids[3];
+    db::Database& d = *s.projectdb;
+    const auto direct = [&](qint64 id) { return number(id, "scrgf") + number(id, "scclf") + number(id, "scjxf"); };
+    const auto amountof = [&](qint64 id, const QString& code) {
+        return d.scalar(QStringLiteral("SELECT sum(shl) FROM hlb WHERE id = ? AND cjid = ?"), {id, code}).toDouble();
+    };
+    const auto priceof = [&](qint64 id, const QString& code) {
+        return d.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = ?"), {id, code}).toDouble();
+    };
+    ASSERT_GT(amountof(concrete, QStringLiteral("401002")), 0);
+    const QStringList concreterows = rowsofitem(concrete), mortarrows = rowsofitem(mortar);
+    const double before = direct(concrete), mortarcost = direct(mortar), amount = amountof(concrete, "401002"),
+                 crushed = priceof(concrete, "401002");
+    const double unittotal = d.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE id IN (?, ?)"), {concrete, mortar})
+                                 .toDouble();
+
+    app::installprogramdialogs();
+    const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
+    const auto swap = [&](int from, int to) {
+        return drivedialog<conversions::Frmjl>(QStringLiteral("miEjl"), [&](conversions::Frmjl* f) {
+            f->box(0)->setCurrentIndex(from);
+            f->box(1)->setCurrentIndex(to);
+            test::prompts().answer(ui::Answer::Yes);
+            f->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+        });
+    };
+    ASSERT_TRUE(swap(0, 1));
+    EXPECT_EQ(amountof(concrete, "401002"), 0);
+    EXPECT_NEAR(amountof(concrete, "401202"), amount, 1e-9);
+    const double pebble = priceof(concrete, "401202");
+    EXPECT_NEAR(pebble, d.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '401202'")).toDouble(), 1e-9);
+    EXPECT_NE(pebble, crushed);
+    EXPECT_NEAR(direct(concrete) - before, amount * (pebble - crushed), 0.01);
+    EXPECT_EQ(rowsofitem(mortar), mortarrows);
+    EXPECT_NEAR(direct(mortar), mortarcost, 1e-9);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(conversions::conversionrecord(d, concrete, 1).value_or(QString()).startsWith(QStringLiteral("401202\\")));
+
+    ASSERT_TRUE(swap(1, 0));
+    EXPECT_EQ(rowsofitem(concrete), concreterows);
+    EXPECT_NEAR(direct(concrete), before, 0.005);
+    EXPECT_NEAR(d.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE id IN (?, ?)"), {concrete, mortar}).toDouble(),
+                unittotal, 0.005);
+    EXPECT_EQ(project::readxtxx(d, conversions::kAggregateKey).value_or(QString()), QStringLiteral("碎石"));
+    QStringList told = test::prompts().texts();
+    told.removeAll(conversions::kAskAggregates);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
 }  // namespace
