@@ -3,6 +3,8 @@
 // the window's library over the dialog, the material chosen there fills the
 // row's replacement, and OK puts it into the item.
 #include <QApplication>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -13,9 +15,11 @@
 #include "conversions/command_hooks.h"
 #include "conversions/batch_conversions.h"
 #include "conversions/conversion_record.h"
+#include "conversions/forms/frmcgjs.h"
 #include "conversions/forms/frmhs.h"
 #include "conversions/forms/frmjl.h"
 #include "project/settings_tables.h"
+#include "prices/resource_summary.h"
 #include "prices/forms/frmjg.h"
 #include "road_fixture.h"
 
@@ -249,6 +253,18 @@ TEST_F(BatchConversionRoad, AggregateSwapAndBackMovesTheConcreteItemByItsPriceDi
               0);
     EXPECT_TRUE(conversions::conversionrecord(d, concrete, 1).value_or(QString()).startsWith(QStringLiteral("401202\\")));
 
+    // The unit's summary, taken down to what mixes and machines are made
+    // of, is worth what the items are: the pebble concrete's composition
+    // came with it.
+    prices::rcj(s, 1);
+    EXPECT_GT(d.scalar(QStringLiteral("SELECT shl FROM rcj WHERE cjid = '020305'")).toDouble(), 0) << "no 卵石 in the summary";
+    EXPECT_NEAR(d.scalar(QStringLiteral("SELECT sum(shl * scdj) FROM rcj WHERE cjlb < 5 AND cjlb <> 8 AND cjid NOT IN "
+                                        "(SELECT phid FROM cjphb)"))
+                    .toDouble(),
+                d.scalar(QStringLiteral("SELECT sum((scrgf + scclf + scjxf) * gcl) FROM tjb WHERE id IN (?, ?)"),
+                         {concrete, mortar})
+                    .toDouble(),
+                0.05);
     ASSERT_TRUE(swap(1, 0));
     EXPECT_EQ(rowsofitem(concrete), concreterows);
     EXPECT_NEAR(direct(concrete), before, 0.005);
@@ -258,6 +274,59 @@ TEST_F(BatchConversionRoad, AggregateSwapAndBackMovesTheConcreteItemByItsPriceDi
     QStringList told = test::prompts().texts();
     told.removeAll(conversions::kAskAggregates);
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+// A ticked resource leaves every item of the sheet: the item's direct cost
+// falls by exactly its amount × price and the unit's other items keep theirs.
+// 统一设置超高降效高度 then gives the selected item a category by name and
+// leaves the other one alone.
+TEST_F(BatchConversionRoad, TickedResourceLeavesTheItemsAndHeightGoesToTheSelectedItem) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-2"), 20}});
+    ASSERT_EQ(ids.size(), 4);
+    const qint64 item = ids[2], other = ids[3];
+    db::Database& d = *s.projectdb;
+    const QString machine =
+        d.scalar("SELECT cjid FROM hlb WHERE id = ? AND cjlb = 3 AND cjid NOT LIKE '%tz' ORDER BY cjid LIMIT 1", {item})
+            .toString();
+    ASSERT_FALSE(machine.isEmpty());
+    const auto direct = [&](qint64 id) { return number(id, "scrgf") + number(id, "scclf") + number(id, "scjxf"); };
+    const double cost = direct(item),
+                 worth = d.scalar("SELECT sum(shl * scdj) FROM hlb WHERE id = ? AND cjid = ?", {item, machine}).toDouble();
+    ASSERT_GT(worth, 0);
+    const bool othershares = d.scalar("SELECT 1 FROM hlb WHERE id = ? AND cjid = ?", {other, machine}).isValid();
+    const double othercost = direct(other),
+                 otherworth = d.scalar("SELECT coalesce(sum(shl * scdj), 0) FROM hlb WHERE id = ? AND cjid = ?", {other, machine})
+                                  .toDouble();
+
+    app::installprogramdialogs();
+    const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
+    ASSERT_TRUE(drivedialog<conversions::Frmhs>(QStringLiteral("miEbaths"), [&](conversions::Frmhs* f) {
+        grid::GridData& g = f->grid();
+        const int row = g.findRow(machine, 2, 1);
+        ASSERT_GE(row, 2);
+        g.setText(row, 0, QStringLiteral("-1"));
+        f->button(0)->click();
+    }));
+    EXPECT_FALSE(d.scalar("SELECT 1 FROM hlb WHERE cjid = ?", {machine}).isValid());
+    EXPECT_NEAR(direct(item), cost - worth, 0.01);
+    EXPECT_NEAR(direct(other), othercost - (othershares ? otherworth : 0), 0.01);
+
+    select(rowof(other), 2);
+    const QVariant before = d.scalar("SELECT hzlb1 FROM tjb WHERE id = ?", {item});
+    ASSERT_TRUE(drivedialog<conversions::Frmcgjs>(QStringLiteral("miEcgjs"), [&](conversions::Frmcgjs* f) {
+        EXPECT_TRUE(f->option(1)->isChecked()) << "选中子目 is not the starting choice";
+        const auto found = f->list()->findItems(QStringLiteral("土方"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        f->list()->setCurrentItem(found.front());
+        f->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+    }));
+    EXPECT_EQ(d.scalar("SELECT hzlb1 FROM tjb WHERE id = ?", {other}).toInt(), 90);
+    EXPECT_EQ(d.scalar("SELECT hzlb1 FROM tjb WHERE id = ?", {item}), before);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ using namespace gj;
 
 namespace {
 
+// With GUJIA_GALLERY=DIR the dialog as the user sees it is saved there.
+void picture(QWidget* w, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("GUJIA_GALLERY"); !dir.isEmpty()) {
+        QTest::qWait(50);  // the layout follows the texts just set
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
 class MixStepRoad : public test::RoadFixture {
 protected:
     void TearDown() override {
@@ -193,6 +201,16 @@ TEST_F(MixStepRoad, StepsAndMixSwapMoveTheItemsCostByHand) {
     for (const auto& [code, value] : before) plainsum += value.first * value.second;
     EXPECT_NEAR(directcost(plain), plainsum, 0.01);
     EXPECT_NEAR(directcost(item) - directcost(plain), moved, 0.01);
+    // The unit's summary, down to what the mixes are made of, is worth what
+    // the two items are: the new concrete's composition came with it.
+    prices::rcj(*session(), 1);
+    EXPECT_NEAR(d.scalar(QStringLiteral("SELECT sum(shl * scdj) FROM rcj WHERE cjlb < 5 AND cjlb <> 8 AND cjid NOT IN "
+                                        "(SELECT phid FROM cjphb)"))
+                    .toDouble(),
+                d.scalar(QStringLiteral("SELECT sum((scrgf + scclf + scjxf) * gcl) FROM tjb WHERE id IN (?, ?)"),
+                         {plain, item})
+                    .toDouble(),
+                0.05);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
                   .toInt(),
               0);
@@ -226,6 +244,7 @@ TEST_F(MixStepRoad, SeparateStepRowSearchedMixAndRememberedMix) {
         emit list->cellDoubleClicked(found.front()->row(), 0);
         f->mergebox()->setChecked(false);
         f->actual()->setText(QStringLiteral("70"));
+        picture(f, QStringLiteral("road_forhs_searched"));
         f->okbutton()->click();
     });
     if (HasFailure()) return;
@@ -323,6 +342,7 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
     const auto price = [&](const QString& price) {
         return [price](conversions::Frmzchs* f, int row) {
             f->grid().setText(row, 4, price);
+            picture(f, QStringLiteral("road_frmzchs"));
             f->button(0)->click();
         };
     };
