@@ -22,6 +22,7 @@
 #include "prices/resource_summary.h"
 #include "prices/forms/frmjg.h"
 #include "road_fixture.h"
+#include "sheet/row_engine_services.h"
 
 using namespace gj;
 
@@ -29,6 +30,13 @@ namespace {
 
 class BatchConversionRoad : public test::RoadFixture {
 protected:
+    // The program's dialogs installed by a test must not answer for the
+    // next one: a quota typed there would open 子目换算 with nobody to close it.
+    void TearDown() override {
+        RoadFixture::TearDown();
+        sheet::defaultrowenginedialogs() = {};
+    }
+
     // Opens 统一批量换算 from the menu, picks for the row of `from` the
     // first listed material `choose` accepts and confirms. Returns the code
     // picked (empty when the run did not get that far).
@@ -233,6 +241,7 @@ TEST_F(BatchConversionRoad, AggregateSwapAndBackMovesTheConcreteItemByItsPriceDi
     const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
     const auto swap = [&](int from, int to) {
         return drivedialog<conversions::Frmjl>(QStringLiteral("miEjl"), [&](conversions::Frmjl* f) {
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("统一配合比换算"));
             f->box(0)->setCurrentIndex(from);
             f->box(1)->setCurrentIndex(to);
             test::prompts().answer(ui::Answer::Yes);
@@ -305,6 +314,7 @@ TEST_F(BatchConversionRoad, TickedResourceLeavesTheItemsAndHeightGoesToTheSelect
     app::installprogramdialogs();
     const auto uninstalled = qScopeGuard([] { conversions::resetcommandhooks(); });
     ASSERT_TRUE(drivedialog<conversions::Frmhs>(QStringLiteral("miEbaths"), [&](conversions::Frmhs* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("批量换算"));
         grid::GridData& g = f->grid();
         const int row = g.findRow(machine, 2, 1);
         ASSERT_GE(row, 2);
@@ -318,6 +328,7 @@ TEST_F(BatchConversionRoad, TickedResourceLeavesTheItemsAndHeightGoesToTheSelect
     select(rowof(other), 2);
     const QVariant before = d.scalar("SELECT hzlb1 FROM tjb WHERE id = ?", {item});
     ASSERT_TRUE(drivedialog<conversions::Frmcgjs>(QStringLiteral("miEcgjs"), [&](conversions::Frmcgjs* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("统一设置超高降效高度"));
         EXPECT_TRUE(f->option(1)->isChecked()) << "选中子目 is not the starting choice";
         const auto found = f->list()->findItems(QStringLiteral("土方"), Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty());

@@ -325,6 +325,7 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
             grid::GridData& g = f->grid();
             const int row = g.findRow(QStringLiteral("510001"), 1, 0);
             if (row < 1) return f->reject();
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("主材换算"));
             for (int c = 0; c < 7; ++c) shown << g.text(row, c);
             answer(f, row);
         });
@@ -347,18 +348,27 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
         };
     };
     const auto door = [&](qint64 id) {
-        return test::rowsof(d, QStringLiteral("SELECT cjid, shl, scdj FROM hlb WHERE id = ? AND cjlb = 5"), {id});
+        return test::rowsof(d, QStringLiteral("SELECT cjid, shl, scdj FROM hlb WHERE id = ? AND cjid LIKE '510001%'"), {id});
     };
 
-    // The first door: the supplementary library's price offered, 690 typed.
-    const auto [first, offered] = typedoor(ids[1], price(QStringLiteral("690")));
+    // The first door: the supplementary library's price offered, 690 typed,
+    // and a window of the user's own added in the first empty row.
+    const auto [first, offered] = typedoor(ids[1], [&](conversions::Frmzchs* f, int row) {
+        f->grid().setRowTexts(row + 1, 0,
+                              {QStringLiteral("510003"), QStringLiteral("铝合金推拉窗"), QString(), QStringLiteral("m2"),
+                               QStringLiteral("560"), QStringLiteral("50")});
+        price(QStringLiteral("690"))(f, row);
+    });
     if (HasFailure()) return;
+    EXPECT_EQ(test::rowsof(d, QStringLiteral("SELECT cjid, mc, dw, shl, scdj FROM hlb WHERE id = ? AND cjid = '510003'"),
+                           {first}),
+              QStringList{QStringLiteral("510003|铝合金推拉窗|m2|50|560")});
     EXPECT_EQ(offered.value(0), QStringLiteral("510001"));
     EXPECT_EQ(offered.value(1), QStringLiteral("成品木门 实木复合 M0921 (900×2100)"));
     EXPECT_EQ(offered.value(4), QStringLiteral("680"));
     EXPECT_EQ(door(first), QStringList{QStringLiteral("510001|100|690")});
     // Per 100 m2: the quota's own fees stay, the doors come on top.
-    EXPECT_NEAR(number(first, "zcf"), 100 * 690, 0.005);
+    EXPECT_NEAR(number(first, "zcf"), 100 * 690 + 50 * 560, 0.005);
 
     // The second: the first's price offered; another price takes a variant
     // of the code, so the price list holds one price per code.
@@ -375,7 +385,7 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
     });
     EXPECT_TRUE(door(third).isEmpty()) << door(third).join(' ').toStdString();
     EXPECT_NEAR(number(third, "zcf"), 0, 0.005);
-    EXPECT_NEAR(number(third, "dj"), number(first, "dj") - 100 * 690, 0.01);
+    EXPECT_NEAR(number(third, "dj"), number(first, "dj") - 100 * 690 - 50 * 560, 0.01);
     const auto [fourth, offered4] =
         typedoor(third, [](conversions::Frmzchs* f, int row) {
             f->grid().setText(row, 4, QStringLiteral("999"));
