@@ -37,45 +37,6 @@ protected:
         sheet::defaultrowenginedialogs() = {};
     }
 
-    // Opens 统一批量换算 from the menu, picks for the row of `from` the
-    // first listed material `choose` accepts and confirms. Returns the code
-    // picked (empty when the run did not get that far).
-    QString replacethroughpicker(const QString& from, const std::function<bool(const QString&)>& choose) {
-        QString chosen;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            conversions::Frmhs* d = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<conversions::Frmhs*>(w); f && f->isVisible()) d = f;
-            if (!d) return;
-            driver.stop();
-            const auto closed = qScopeGuard([d] {
-                if (d->isVisible()) d->reject();
-            });
-            if (!choose) return;  // Cancel: the dialog only rebuilds the summary.
-            grid::GridData& g = d->grid();
-            const int row = g.findRow(from, 2, 1);
-            ASSERT_GE(row, 2) << from.toStdString() << " is not listed";
-            g.userCellButton(row, 6);
-            prices::Frmjg* picker = app::librarywindows::frmjg(main());
-            grid::GridData& list = picker->picker().list();
-            int other = -1;
-            for (int r = list.fixedRows(); r < list.rowCount() && other < 0; ++r)
-                if (choose(picker->picker().picked(r).cjid)) other = r;
-            ASSERT_GE(other, list.fixedRows()) << "nothing to choose for " << from.toStdString();
-            list.setCurrentCell(other, 1);
-            picker->tool(QStringLiteral("butcr"))->trigger();
-            picker->close();
-            chosen = g.text(row, 6);
-            d->button(0)->click();
-        });
-        driver.start();
-        click(QStringLiteral("miEbaths"));
-        settle();
-        return chosen;
-    }
-
     // Opens a modal dialog of type D from the menu tool and lets `drive`
     // answer it; returns whether it came up.
     template <class D>
@@ -95,6 +56,33 @@ protected:
         click(tool);
         settle();
         return seen;
+    }
+
+    // Opens 统一批量换算 from the menu, picks for the row of `from` the
+    // first listed material `choose` accepts and confirms (no `choose`:
+    // Cancel). Returns the code picked (empty when the run did not get
+    // that far).
+    QString replacethroughpicker(const QString& from, const std::function<bool(const QString&)>& choose) {
+        QString chosen;
+        drivedialog<conversions::Frmhs>(QStringLiteral("miEbaths"), [&](conversions::Frmhs* d) {
+            if (!choose) return;  // Cancel: the dialog only rebuilds the summary.
+            grid::GridData& g = d->grid();
+            const int row = g.findRow(from, 2, 1);
+            ASSERT_GE(row, 2) << from.toStdString() << " is not listed";
+            g.userCellButton(row, 6);
+            prices::Frmjg* picker = app::librarywindows::frmjg(main());
+            grid::GridData& list = picker->picker().list();
+            int other = -1;
+            for (int r = list.fixedRows(); r < list.rowCount() && other < 0; ++r)
+                if (choose(picker->picker().picked(r).cjid)) other = r;
+            ASSERT_GE(other, list.fixedRows()) << "nothing to choose for " << from.toStdString();
+            list.setCurrentCell(other, 1);
+            picker->tool(QStringLiteral("butcr"))->trigger();
+            picker->close();
+            chosen = g.text(row, 6);
+            d->button(0)->click();
+        });
+        return chosen;
     }
 
     QStringList rowsofitem(qint64 id) {

@@ -43,16 +43,18 @@ protected:
         sheet::defaultrowenginedialogs() = {};
     }
 
-    // Inserts a row under `after`, types `code` and lets `drive` answer
-    // 子目换算 once it shows. Returns the new item's id.
-    qint64 typewithdialog(qint64 after, const QString& code, const std::function<void(conversions::Forhs*)>& drive) {
+    // Inserts a row under `after`, types `code` and lets `drive` answer the
+    // dialog of type D once it shows (a second one, such as a related row's
+    // own 子目换算, is cancelled). Returns the new item's id.
+    template <class D>
+    qint64 typewith(qint64 after, const QString& code, const std::function<void(D*)>& drive) {
         bool seen = false;
         QTimer t;
         t.setInterval(20);
         QObject::connect(&t, &QTimer::timeout, [&] {
-            auto* d = dynamic_cast<conversions::Forhs*>(QApplication::activeModalWidget());
+            auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
             if (!d || !d->isVisible()) return;
-            if (seen) return d->reject();  // a related row's own dialog
+            if (seen) return d->reject();
             seen = true;
             drive(d);
         });
@@ -63,9 +65,12 @@ protected:
         typeinto(rowof(item), 2, code);
         (void)QTest::qWaitFor([&] { return seen; }, 3000);
         t.stop();
-        EXPECT_TRUE(seen) << "子目换算 did not come up for " << code.toStdString();
+        EXPECT_TRUE(seen) << "no dialog came up for " << code.toStdString();
         settle();
         return item;
+    }
+    qint64 typewithdialog(qint64 after, const QString& code, const std::function<void(conversions::Forhs*)>& drive) {
+        return typewith<conversions::Forhs>(after, code, drive);
     }
 
     // The item's resources: code -> amount per quota unit and market price.
@@ -315,29 +320,14 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
     // row of the door. Returns the item and what the dialog showed there.
     const auto typedoor = [&](qint64 after, const std::function<void(conversions::Frmzchs*, int)>& answer) {
         QStringList shown;
-        bool seen = false;
-        QTimer t;
-        t.setInterval(20);
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            auto* f = dynamic_cast<conversions::Frmzchs*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible() || seen) return;
-            seen = true;
+        const qint64 item = typewith<conversions::Frmzchs>(after, QStringLiteral("A4-1"), [&](conversions::Frmzchs* f) {
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("主材换算"));
             grid::GridData& g = f->grid();
             const int row = g.findRow(QStringLiteral("510001"), 1, 0);
             if (row < 1) return f->reject();
-            EXPECT_EQ(f->windowTitle(), QStringLiteral("主材换算"));
             for (int c = 0; c < 7; ++c) shown << g.text(row, c);
             answer(f, row);
         });
-        t.start();
-        select(rowof(after), 2);
-        click(QStringLiteral("miEinsert"));
-        const qint64 item = rowid(sheet1().currentRow());
-        typeinto(rowof(item), 2, QStringLiteral("A4-1"));
-        (void)QTest::qWaitFor([&] { return seen; }, 3000);
-        t.stop();
-        EXPECT_TRUE(seen) << "主材换算 did not come up";
-        settle();
         return std::pair{item, shown};
     };
     const auto price = [&](const QString& price) {
