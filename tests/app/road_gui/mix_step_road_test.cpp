@@ -73,6 +73,25 @@ protected:
         return typewith<conversions::Forhs>(after, code, drive);
     }
 
+    // A new project of the demo template with one bill on sheet 1, the
+    // program's dialogs answering code entry. Returns the top row's and the
+    // bill's ids (empty when it could not start).
+    QList<qint64> startwithbill(const QString& billcode, double quantity) {
+        startwithnewproject(QStringLiteral("演示防水工程"));
+        if (HasFatalFailure()) return {};
+        const QList<qint64> ids = typebillwithquotas(billcode, quantity, {});
+        app::installprogramdialogs();
+        session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
+        return ids;
+    }
+    // Codes the price list holds more than once.
+    int duplicatecodes() {
+        return session()
+            ->projectdb
+            ->scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
+            .toInt();
+    }
+
     // The item's resources: code -> amount per quota unit and market price.
     std::map<QString, std::pair<double, double>> resources(qint64 id) {
         std::map<QString, std::pair<double, double>> m;
@@ -90,12 +109,8 @@ protected:
 };
 
 TEST_F(MixStepRoad, TypedQuotaOpensTheDialogAndItsStepsAndMixReachTheItem) {
-    startwithnewproject(QStringLiteral("演示防水工程"));
-    if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {});
+    const QList<qint64> ids = startwithbill(QStringLiteral("010101002"), 50);
     ASSERT_EQ(ids.size(), 2);
-    app::installprogramdialogs();
-    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
 
     bool seen = false;
     QString caption;
@@ -145,12 +160,8 @@ TEST_F(MixStepRoad, TypedQuotaOpensTheDialogAndItsStepsAndMixReachTheItem) {
 // the new code, and the direct cost moves by exactly those amounts × the
 // price list's market prices; the price list keeps one row per code.
 TEST_F(MixStepRoad, StepsAndMixSwapMoveTheItemsCostByHand) {
-    startwithnewproject(QStringLiteral("演示防水工程"));
-    if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {});
+    const QList<qint64> ids = startwithbill(QStringLiteral("010101002"), 50);
     ASSERT_EQ(ids.size(), 2);
-    app::installprogramdialogs();
-    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
     db::Database& d = *session()->projectdb;
 
     const qint64 plain = typewithdialog(ids[1], QStringLiteral("A5-9"), [](conversions::Forhs* f) { f->reject(); });
@@ -216,9 +227,7 @@ TEST_F(MixStepRoad, StepsAndMixSwapMoveTheItemsCostByHand) {
                          {plain, item})
                     .toDouble(),
                 0.05);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(duplicatecodes(), 0);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
@@ -227,12 +236,8 @@ TEST_F(MixStepRoad, StepsAndMixSwapMoveTheItemsCostByHand) {
 // own resources. The concrete is found through the search box; the next
 // A5-9 takes it from the remembered mixes without searching.
 TEST_F(MixStepRoad, SeparateStepRowSearchedMixAndRememberedMix) {
-    startwithnewproject(QStringLiteral("演示防水工程"));
-    if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {});
+    const QList<qint64> ids = startwithbill(QStringLiteral("010101002"), 50);
     ASSERT_EQ(ids.size(), 2);
-    app::installprogramdialogs();
-    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
     db::Database& d = *session()->projectdb;
 
     const qint64 plain = typewithdialog(ids[1], QStringLiteral("A5-9"), [](conversions::Forhs* f) { f->reject(); });
@@ -296,21 +301,15 @@ TEST_F(MixStepRoad, SeparateStepRowSearchedMixAndRememberedMix) {
     EXPECT_NEAR(resources(next)[QStringLiteral("401001")].first, resources(plain)[QStringLiteral("401007")].first, 1e-6);
     EXPECT_EQ(resources(next).count(QStringLiteral("401007")), 0u);
     EXPECT_EQ(session()->mixconversions.count(QStringLiteral("401001\\")), 1);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(duplicatecodes(), 0);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 // 主材换算 right after A4-1 is typed: the door is named and priced, and the
 // item, the price list and the unit's summary all carry that price.
 TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
-    startwithnewproject(QStringLiteral("演示防水工程"));
-    if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010801001"), 20, {});
+    const QList<qint64> ids = startwithbill(QStringLiteral("010801001"), 20);
     ASSERT_EQ(ids.size(), 2);
-    app::installprogramdialogs();
-    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
     db::Database& d = *session()->projectdb;
     // The option that asks for 主材换算 at entry, as the options dialog sets it.
     session()->optionflags[3] = -1;
@@ -389,9 +388,7 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
               (QStringList{QStringLiteral("510001|690"), QStringLiteral("510001-1|760")}));
     EXPECT_EQ(test::rowsof(d, QStringLiteral("SELECT cjid, scdj FROM rcj WHERE cjid IN ('510001', '510001-1') ORDER BY cjid")),
               (QStringList{QStringLiteral("510001|690"), QStringLiteral("510001-1|760")}));
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM (SELECT cjid FROM cjb GROUP BY cjid HAVING count(*) > 1)"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(duplicatecodes(), 0);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
