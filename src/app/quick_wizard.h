@@ -72,9 +72,12 @@ struct WizardState {
     QStringList classes;  // Combo1(2)
     QString classtext;
     QString classtag;     // the whole FYFILE lb text
-    // VAT rates: 9 % general method, 3 % simple method (the old business-tax
-    // rates 3.41 / 3.35 / 3.22 are no longer charged).
-    QStringList taxitems{QStringLiteral("9"), QStringLiteral("3")};
+    // VAT rate offered: 9 %, the general method. The shipped prices are
+    // tax-exclusive (除税价), which only the general method charges on; the
+    // simple method's 3 % would need tax-inclusive prices, so it is not
+    // offered (a rate can still be typed). The old business-tax rates
+    // 3.41 / 3.35 / 3.22 are no longer charged.
+    QStringList taxitems{QStringLiteral("9")};
     QString taxtext = QStringLiteral("9");
     QStringList materials;  // Combo1(1)
     QString materialtext;

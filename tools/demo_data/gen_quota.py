@@ -68,6 +68,18 @@ def items_by_code():
     return {code: (n + 1, row) for n, row in enumerate(qi.ITEMS) for code in [row[1]]}
 
 
+def counted(code, unit, cls):
+    """The library's sc flag: whether the price difference of a resource is
+    counted in the unit's 价差. The resource summary lists a mix and a machine
+    shift with a composition beside their components, and prices them from
+    those components, so the components count and the composite does not (as
+    the program's 输出机械台班二次材料 sets machines); a resource priced as a
+    per cent of others follows its base and does not count either."""
+    if cls == 4 or unit == "%":
+        return False
+    return not (cls == 3 and code in qr.MACHINES)
+
+
 def costs(parts, prices, classes):
     s1 = s2 = s3 = Decimal(0)
     percent = Decimal(0)
@@ -179,8 +191,8 @@ def write(root):
     for code, name, model, unit, cls, chapter, _ in qr.R:
         price = prices[code]
         sdc, scxs = qr.THREE.get(code, (1, 0.0))
-        rows.append((code, name, model, "", unit, price, price, price, chapter, False, 1.0, cls, sdc, scxs,
-                     str(sdc), scxs))
+        rows.append((code, name, model, "", unit, price, price, price, chapter, counted(code, unit, cls), 1.0, cls,
+                     sdc, scxs, str(sdc), scxs))
     s.rows("cjb", ["cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb",
                    "sdc", "sdcxs", "SCBH", "SCXS"], rows)
     for table in (qr.MIXES, qr.MACHINES):

@@ -13,7 +13,8 @@ INSERT INTO xtxx (mc, nr) VALUES ('设备库', '');
 INSERT INTO xtxx (mc, nr) VALUES ('项目文件', '');
 INSERT INTO xtxx (mc, nr) VALUES ('选项页', '工程信息\分部分项\措施项目\其他项目\工料机汇总\费用汇总\报表输出\项目汇总\调试工程\|True\True\True\True\True\True\True\True\False\');
 INSERT INTO xtxx (mc, nr) VALUES ('分项选项页', '工料机\换算信息\工程费用\工作内容\项目特征\子目说明\取费程序\工程量计算\|True\True\True\True\True\True\True\True\');
-INSERT INTO xtxx (mc, nr) VALUES ('其他项目', '措施项目\其他措施\其他项目\规费\建筑价差\安装价差\|True\True\True\True\True\True\');
+-- A building unit has no installation work: the 安装价差 table stays empty and its tool hidden.
+INSERT INTO xtxx (mc, nr) VALUES ('其他项目', '措施项目\其他措施\其他项目\规费\建筑价差\安装价差\|True\True\True\True\True\False\');
 INSERT INTO xtxx (mc, nr) VALUES ('报表设置', '1\1\0\0\0\1\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\');
 INSERT INTO xtxx (mc, nr) VALUES ('小数位', '0.00');
 INSERT INTO xtxx (mc, nr) VALUES ('合价小数位', '0.00');

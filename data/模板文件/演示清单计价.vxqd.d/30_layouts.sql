@@ -1,7 +1,9 @@
 -- 演示清单计价: column layouts of the item sheets 1 and 10 and the project summary (grid 20). Demo data: plausible, internally consistent, not a real project.
 -- Columns 2-9 are code, kind, name, unit, fee file, formula, quantity and unit price; columns 28-32 the weight,
 -- adjustment and work-day columns; the last four columns are kept in the select when hidden, so the chapter
--- number, the bill group and (last) the row id close the layout. Hidden columns in between are not read.
+-- number, the bill group and (last) the row id close the layout. Hidden columns in between are not read. The
+-- parts of the price (人工费, 材料费, 机械费) are shown at market prices, as the 综合单价 holds them, so that the
+-- parts of an item add up to its 综合单价.
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 1, '序号', 'syid', 0, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 2, '编号', 'deh', 0, '', 1800);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 3, '类别', 'lb', 0, '', 600);
@@ -12,15 +14,15 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 7, '计算式', 'js
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 8, '工程量', 'gcl', 0, '0.000', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 9, '单价(元)-综合单价', 'dj', 0, '0.00', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 10, '合价(元)-综合合价', 'hj', 0, '0.00', 1200);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 11, '单价(元)-人工费', 'rgf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 12, '单价(元)-材料费', 'clf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 13, '单价(元)-机械费', 'jxf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 11, '单价(元)-人工费', 'scrgf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 12, '单价(元)-材料费', 'scclf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 13, '单价(元)-机械费', 'scjxf', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 14, '单价(元)-管理费', 'glf', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 15, '单价(元)-利润费', 'lr', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 16, '单价(元)-装材费', 'zcf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 17, '合价(元)-人工费', 'rgf*gcl', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 18, '合价(元)-材料费', 'clf*gcl', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 19, '合价(元)-机械费', 'jxf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 17, '合价(元)-人工费', 'scrgf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 18, '合价(元)-材料费', 'scclf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 19, '合价(元)-机械费', 'scjxf*gcl', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 20, '合价(元)-装材费', 'zcf*gcl', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 21, '装材或设备-规格型号', 'xhgg', -1, '', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (1, 22, '装材或设备-材设单价', 'zc', -1, '0.00', 1000);
@@ -47,15 +49,15 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 7, '计算式', 'j
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 8, '工程量', 'gcl', 0, '0.000', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 9, '单价(元)-综合单价', 'dj', 0, '0.00', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 10, '合价(元)-综合合价', 'hj', 0, '0.00', 1200);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 11, '单价(元)-人工费', 'rgf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 12, '单价(元)-材料费', 'clf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 13, '单价(元)-机械费', 'jxf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 11, '单价(元)-人工费', 'scrgf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 12, '单价(元)-材料费', 'scclf', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 13, '单价(元)-机械费', 'scjxf', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 14, '单价(元)-管理费', 'glf', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 15, '单价(元)-利润费', 'lr', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 16, '单价(元)-装材费', 'zcf', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 17, '合价(元)-人工费', 'rgf*gcl', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 18, '合价(元)-材料费', 'clf*gcl', 0, '0.00', 1000);
-INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 19, '合价(元)-机械费', 'jxf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 17, '合价(元)-人工费', 'scrgf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 18, '合价(元)-材料费', 'scclf*gcl', 0, '0.00', 1000);
+INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 19, '合价(元)-机械费', 'scjxf*gcl', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 20, '合价(元)-装材费', 'zcf*gcl', 0, '0.00', 1000);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 21, '装材或设备-规格型号', 'xhgg', -1, '', 1200);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (10, 22, '装材或设备-材设单价', 'zc', -1, '0.00', 1000);

@@ -98,9 +98,10 @@ protected:
     }
 
     // The program starts; the quick wizard shows modal from the start
-    // sequence, where the user names the project and presses OK on the
-    // create tab. The new project opens in its window.
-    void startwithnewproject(const QString& name) {
+    // sequence, where the user names the project, picks the template (the
+    // bill-of-quantities one is offered first) and presses OK on the create
+    // tab. The new project opens in its window.
+    void startwithnewproject(const QString& name, const QString& templatename = QStringLiteral("演示清单计价")) {
         bool wizardseen = false, mainseen = false;
         QTimer driver;
         driver.setInterval(20);
@@ -111,6 +112,10 @@ protected:
             wizardseen = true;
             mainseen = main() && main()->isVisible();
             EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
+            if (templatename != w->combo1(4)->currentText()) {
+                EXPECT_GE(w->combo1(4)->findText(templatename), 0) << templatename.toStdString();
+                w->combo1(4)->setCurrentIndex(w->combo1(4)->findText(templatename));
+            }
             // The roads start on empty sheets: the project list the demo
             // library offers (chosen first by the wizard) is left out.
             w->engine().state().projectlist = -1;

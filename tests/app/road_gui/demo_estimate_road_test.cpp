@@ -1,0 +1,463 @@
+// A cost engineer's small estimate typed into each shipped demo template
+// through the program's own widgets (插入子项, 插入清单, 插入子目, codes and
+// quantities typed into the sheets' cells), one market price changed in
+// 工料机汇总, 汇总计算 pressed, and every line of the fee summary and of the
+// project summary checked to the cent against figures worked by hand.
+//
+// The estimate (quantities typed in m3 / m2, the quotas' units 100m3,
+// 1000m3, 100m2):
+//   010101003 挖沟槽土方 150 m3:   A1-5 150, A1-21 150
+//   011102003 块料楼地面 120 m2:   A6-8 120, A6-1 120, A6-2*2 120 (30 mm screed)
+//   011407001 墙面喷刷涂料 300 m2: A9-4 300, A9-5 300
+//   措施项目 › 脚手架工程:          A10-1 500 m2
+// (the quota budget takes the same quotas straight under its top row); then
+// 普工 (000101) bought at 110.00 a 工日 where the library prices it 92.00.
+//
+// Quota prices per unit of each quota, the library's 基价 (A6-2*2 twice
+// A6-2's 163.30 / 157.97 / 14.83), and the labour at 普工 110:
+//            人工      材料      机械   | 人工 at 110
+//   A1-5   3995.56     0.00      6.09  | 4722.76  (40.4 普工 + 2.02 技工 × 138)
+//   A1-21   184.00    54.00   7749.58  |  220.00  (8.45 × 875.50 + 0.6 × 586.00)
+//   A6-8   2507.46  7359.90     76.55  | 2637.06
+//   A6-1   1093.42   696.22     56.01  | 1149.94
+//   A6-2*2  326.60   315.94     29.66  |  343.52
+//   A9-4   1950.40   335.25      0.00  | 2051.20
+//   A9-5   1427.38   660.40      0.00  | 1501.18
+//   A10-1  1427.38   310.09     79.37  | 1501.18
+// 企业管理费 15 % and 利润 10 % of 定额人工 + 定额机械 a unit, each to the cent
+// (A1-5: 4001.65 → 600.25 and 400.17); they do not move with the market
+// price. 普工 used: 124.036 工日 (103.536 on sheet 1, 20.5 on the
+// scaffold), so the labour price difference is 124.036 × 18 = 2232.648 →
+// 2232.65, rounded once. 规费 on 定额人工 20867.26 + 7136.90 = 28004.16:
+// 20 % 5600.83, 8 % 2240.33.
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <vector>
+
+#include "platform/numbers/numbers.h"
+#include "road_fixture.h"
+
+using namespace gj;
+
+namespace {
+
+// An item as priced: its 单价 and 合价.
+struct Priced {
+    const char* code;
+    double dj, hj;
+};
+// A line of a fee table or of the fee summary: its amount.
+struct Amount {
+    const char* table;
+    const char* layer;
+    const char* what;
+    double je;
+};
+// A row of the project summary: its amount and its split into building,
+// equipment, installation and other cost, as the grid shows them.
+struct Split {
+    int id;
+    const char* what;
+    double je, jzf, sbf, azf, qsf;
+};
+
+class DemoEstimateRoad : public test::RoadFixture {
+protected:
+    qint64 unit = 0;
+    qint64 top = 0;
+
+    grid::GridData& data(int gridindex) { return *session()->window.mstj(gridindex); }
+    qint64 idat(int gridindex, int row) {
+        grid::GridData& g = data(gridindex);
+        return g.text(row, g.colCount() - 1).toLongLong();
+    }
+    int rowat(int gridindex, qint64 id) {
+        grid::GridData& g = data(gridindex);
+        return g.findRow(QString::number(id), g.fixedRows(), g.colCount() - 1);
+    }
+    void selectat(int gridindex, int row, int col) {
+        grid::GridView* view = window()->mstj(gridindex);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+    }
+    // Opens the cell editor of a grid of the project window, types and
+    // presses Enter, as the user does.
+    void typeat(int gridindex, int row, int col, const QString& text) {
+        grid::GridView* view = window()->mstj(gridindex);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor in grid " << gridindex << " row " << row << " column " << col;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+    // A tool pressed with the cursor on a row of a sheet; the new row's id.
+    qint64 newrow(int gridindex, qint64 at, const char* tool) {
+        selectat(gridindex, rowat(gridindex, at), 2);
+        click(QString::fromLatin1(tool));
+        return idat(gridindex, data(gridindex).currentRow());
+    }
+    QString text(const QString& sql) { return session()->projectdb->scalar(sql).toString(); }
+    double number(const QString& sql) { return session()->projectdb->scalar(sql).toDouble(); }
+
+    // A quota typed by code and quantity after `at`: into the empty quota row
+    // that Enter on the last quantity opened, else into a new row (插入子目).
+    qint64 quota(int gridindex, qint64 at, const char* code, double quantity) {
+        grid::GridData& g = data(gridindex);
+        qint64 id = idat(gridindex, g.currentRow());
+        if (id == at || !text(QStringLiteral("SELECT coalesce(deh, '') FROM tjb WHERE id = %1").arg(id)).isEmpty())
+            id = newrow(gridindex, at, "miEinsert");
+        EXPECT_NE(id, at) << code;
+        typeat(gridindex, rowat(gridindex, id), 2, QString::fromLatin1(code));
+        typeat(gridindex, rowat(gridindex, id), 8, QString::number(quantity));
+        EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(id)), QString::fromLatin1(code));
+        return id;
+    }
+    // A bill typed by code and quantity as a new row after `at` (插入清单).
+    qint64 bill(qint64 at, const char* code, double quantity) {
+        const qint64 id = newrow(1, at, "miEqd");
+        typeat(1, rowat(1, id), 2, QString::fromLatin1(code));
+        typeat(1, rowat(1, id), 8, QString::number(quantity));
+        EXPECT_TRUE(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(id)).startsWith(QString::fromLatin1(code)))
+            << code;
+        return id;
+    }
+
+    // The estimate of the header: sheet 1 from its top row (插入子项), with
+    // the bills and their quotas, or the quotas alone in a quota budget; the
+    // scaffold under the measures sheet's 脚手架工程 row.
+    void typeestimate(bool bills) {
+        unit = *session()->curunit;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        ASSERT_GE(data(1).rowCount(), 3) << test::prompts().texts().join('\n').toStdString();
+        top = idat(1, data(1).currentRow());
+        struct Bill {
+            const char* code;
+            double quantity;
+            std::vector<std::pair<const char*, double>> quotas;
+        };
+        const Bill estimate[] = {
+            {"010101003", 150, {{"A1-5", 150}, {"A1-21", 150}}},
+            {"011102003", 120, {{"A6-8", 120}, {"A6-1", 120}, {"A6-2*2", 120}}},
+            {"011407001", 300, {{"A9-4", 300}, {"A9-5", 300}}},
+        };
+        qint64 last = top, previousbill = 0;
+        for (const Bill& b : estimate) {
+            if (bills) {
+                last = previousbill = bill(previousbill ? previousbill : top, b.code, b.quantity);
+                if (HasFailure()) return;
+            }
+            for (const auto& [code, quantity] : b.quotas) last = quota(1, last, code, quantity);
+        }
+        // The measures sheet: the template's 脚手架工程 row.
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        const qint64 scaffolding =
+            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit));
+        ASSERT_GT(scaffolding, 0);
+        quota(10, scaffolding, "A10-1", 500);
+        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    }
+
+    // 工料机汇总: the category 人工 of 全部 clicked, the market price typed
+    // into the resource's row.
+    void changemarketprice(const QString& code, double price) {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        QTreeWidget* tree = window()->tree1(5);
+        ASSERT_TRUE(tree && tree->topLevelItem(0) && tree->topLevelItem(0)->childCount() > 0);
+        QTreeWidgetItem* labour = tree->topLevelItem(0)->child(0);
+        ASSERT_EQ(labour->text(0), QStringLiteral("人工"));
+        tree->setCurrentItem(labour);
+        emit tree->itemClicked(labour, 0);
+        settle();
+        grid::GridData& g = data(12);
+        const int row = g.findRow(code, g.fixedRows(), 1);
+        ASSERT_GE(row, 0) << code.toStdString();
+        int market = -1;
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QStringLiteral("scdj")) market = c;
+        ASSERT_GE(market, 0);
+        typeat(12, row, market, QString::number(price));
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code)), price);
+    }
+
+    // 汇总计算, then the fee summary and the project summary tabs.
+    void recalculate() {
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEzjs"));
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        window()->sstab1(0)->setCurrentIndex(7);
+        settle();
+    }
+
+    // Each item's stored 单价 and 合价, and the sheet's row: the same price
+    // and total shown, and the parts shown (`parts`, the columns of those
+    // fields) adding up to the price shown.
+    void checkitems(const std::vector<Priced>& items, const QStringList& parts) {
+        for (const Priced& p : items) {
+            SCOPED_TRACE(p.code);
+            const qint64 id = qint64(
+                number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = '%2'").arg(unit).arg(p.code)));
+            const int sheet = int(number(QStringLiteral("SELECT bg FROM tjb WHERE id = %1").arg(id)));
+            EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dj FROM tjb WHERE id = %1").arg(id)), p.dj);
+            EXPECT_MONEY_EQ(number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(id)), p.hj);
+            window()->sstab1(0)->setCurrentIndex(sheet == 1 ? 1 : 2);
+            settle();
+            const int row = rowat(sheet, id);
+            ASSERT_GE(row, 0);
+            auto shown = [&](const QString& field) {
+                const int col = int(number(
+                    QStringLiteral("SELECT col FROM bg WHERE bgid = %1 AND gs = '%2'").arg(sheet).arg(field)));
+                EXPECT_GT(col, 0) << field.toStdString();
+                return data(sheet).text(row, col).toDouble();
+            };
+            EXPECT_MONEY_EQ(shown(QStringLiteral("dj")), p.dj);
+            EXPECT_MONEY_EQ(shown(QStringLiteral("hj")), p.hj);
+            double sum = 0;
+            for (const QString& f : parts) sum += shown(f);
+            EXPECT_MONEY_EQ(sum, p.dj) << "the parts shown: " << parts.join('+').toStdString();
+        }
+    }
+
+    // The amounts stored, and for the fee summary also the amounts its grid
+    // shows.
+    void checkamounts(const std::vector<Amount>& amounts) {
+        grid::GridData& summary = data(13);
+        int jecol = -1;
+        for (int c = 0; c < summary.colCount(); ++c)
+            if (summary.text(summary.fixedRows() - 1, c) == QStringLiteral("je")) jecol = c;
+        ASSERT_GE(jecol, 0);
+        for (const Amount& a : amounts) {
+            const bool hzb = QLatin1String(a.table) == QLatin1String("hzb");
+            const QString scope = hzb ? QStringLiteral("glid = %1 AND syid = 0").arg(unit)
+                                      : QStringLiteral("syid = %1").arg(unit);
+            EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM %1 WHERE %2 AND LayerID = '%3'")
+                                       .arg(QLatin1String(a.table), scope, QLatin1String(a.layer))),
+                            a.je)
+                << a.what;
+            if (!hzb) continue;
+            const QString stid = text(QStringLiteral("SELECT stid FROM hzb WHERE %1 AND LayerID = '%2'")
+                                          .arg(scope, QLatin1String(a.layer)));
+            const int row = summary.findRow(stid, summary.fixedRows(), summary.colCount() - 1);
+            ASSERT_GE(row, 0) << a.what;
+            EXPECT_EQ(summary.text(row, 2), QString::fromUtf8(a.what));
+            EXPECT_MONEY_EQ(summary.text(row, jecol).toDouble(), a.je) << a.what << " as shown";
+        }
+    }
+
+    // The project summary as its grid shows it, row by row, and as stored
+    // (the ratio row's 100 stands in the grid only).
+    void checksummary(const std::vector<Split>& rows) {
+        grid::GridData& g = data(18);
+        const int names = g.fixedRows() - 1;
+        auto column = [&](const char* field) {
+            for (int c = 0; c < g.colCount(); ++c)
+                if (g.text(names, c) == QLatin1String(field)) return c;
+            ADD_FAILURE() << "no column " << field;
+            return 0;
+        };
+        ASSERT_EQ(g.rowCount() - g.fixedRows(), int(rows.size()));
+        for (const Split& r : rows) {
+            SCOPED_TRACE(r.what);
+            const int row = g.fixedRows() + r.id - 1;
+            EXPECT_EQ(g.text(row, column("mc")), QString::fromUtf8(r.what));
+            const std::pair<const char*, double> values[] = {
+                {"je", r.je}, {"jzf", r.jzf}, {"sbf", r.sbf}, {"azf", r.azf}, {"qsf", r.qsf}};
+            for (const auto& [field, v] : values) {
+                EXPECT_MONEY_EQ(g.text(row, column(field)).toDouble(), v) << field << " as shown";
+                if (QLatin1String(field) == QLatin1String("je") && QString::fromUtf8(r.what).contains("比例")) continue;
+                EXPECT_MONEY_EQ(number(QStringLiteral("SELECT %1 FROM xmb WHERE glid = %2 AND id = %3")
+                                           .arg(QLatin1String(field))
+                                           .arg(unit)
+                                           .arg(r.id)),
+                                v)
+                    << field;
+            }
+        }
+    }
+    double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
+};
+
+}  // namespace
+
+
+// 清单计价: an item's 综合单价 is 人工 + 材料 + 机械 at market prices +
+// 企业管理费 + 利润 a unit, its 合价 综合单价 × 工程量; a bill's 综合单价 its
+// items' 合价 ÷ its 工程量 to the cent, its 合价 that × 工程量. The summary is
+// the 汇总表 of GB 50500-2013: the scaffold is 单价措施 in 措施项目费, the
+// market price is inside the items (no 价差 line), VAT 9 % once.
+TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+
+    // At the library's prices: A1-5 3995.56 + 6.09 + 600.25 + 400.17 =
+    // 5002.07; the total 67324.87 (分部分项 40833.30, 措施 10967.65 +
+    // 1968.43 + 155.40, 规费 7841.16, 税金 5558.93).
+    recalculate();
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dj FROM tjb WHERE deh = 'A1-5'")), 5002.07);
+    EXPECT_MONEY_EQ(total(), 67324.87);
+
+    changemarketprice(QStringLiteral("000101"), 110);
+    recalculate();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+
+    // 综合单价 = market labour + material + machine + 管理费 + 利润:
+    // A1-5 4722.76 + 0 + 6.09 + 600.25 + 400.17 = 5729.27, × 1.5 = 8593.905
+    // → 8593.91; A1-21 220.00 + 54.00 + 7749.58 + 1190.04 + 793.36 =
+    // 10006.98, × 0.15 = 1501.047 → 1501.05; A6-8 2637.06 + 7359.90 + 76.55
+    // + 387.60 + 258.40 = 10719.51 (× 1.2); A6-1 1149.94 + 696.22 + 56.01 +
+    // 172.41 + 114.94 = 2189.52; A6-2*2 343.52 + 315.94 + 29.66 + 53.44 +
+    // 35.63 = 778.19; A9-4 2051.20 + 335.25 + 292.56 + 195.04 = 2874.05 (× 3);
+    // A9-5 1501.18 + 660.40 + 214.11 + 142.74 = 2518.43; A10-1 1501.18 +
+    // 310.09 + 79.37 + 226.01 + 150.68 = 2267.33 (× 5).
+    checkitems({{"A1-5", 5729.27, 8593.91},
+                {"A1-21", 10006.98, 1501.05},
+                {"A6-8", 10719.51, 12863.41},
+                {"A6-1", 2189.52, 2627.42},
+                {"A6-2*2", 778.19, 933.83},
+                {"A9-4", 2874.05, 8622.15},
+                {"A9-5", 2518.43, 7555.29},
+                {"A10-1", 2267.33, 11336.65}},
+               {QStringLiteral("scrgf"), QStringLiteral("scclf"), QStringLiteral("scjxf"), QStringLiteral("glf"),
+                QStringLiteral("lr"), QStringLiteral("zcf")});
+    // Bills: 8593.91 + 1501.05 = 10094.96 / 150 = 67.2997 → 67.30, × 150 =
+    // 10095.00; 12863.41 + 2627.42 + 933.83 = 16424.66 / 120 → 136.87,
+    // 16424.40; 8622.15 + 7555.29 = 16177.44 / 300 → 53.92, 16176.00.
+    const struct {
+        const char* code;
+        double dj, hj;
+    } bills[] = {{"010101003001", 67.30, 10095.00}, {"011102003001", 136.87, 16424.40}, {"011407001001", 53.92, 16176.00}};
+    for (const auto& b : bills) {
+        EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dj FROM tjb WHERE deh = '%1'").arg(QLatin1String(b.code))), b.dj)
+            << b.code;
+        EXPECT_MONEY_EQ(number(QStringLiteral("SELECT hj FROM tjb WHERE deh = '%1'").arg(QLatin1String(b.code))), b.hj)
+            << b.code;
+    }
+
+    // 分部分项 42695.40 and 单价措施 11336.65: the 总价措施 on 54032.05.
+    checkamounts({
+        {"csxmb", "001", "安全文明施工费", 1620.96},  // 3 %: 1620.9615
+        {"csxmb", "002", "夜间施工增加费", 270.16},   // 0.5 %: 270.16025
+        {"csxmb", "003", "二次搬运费", 162.10},       // 0.3 %: 162.09615
+        {"csxmb", "004", "措施项目合计", 2053.22},
+        {"qtcsf", "001", "冬雨季施工增加费", 108.06},  // 0.2 %: 108.0641
+        {"qtcsf", "002", "已完工程及设备保护费", 54.03},  // 0.1 %: 54.03205
+        {"qtcsf", "003", "其他措施合计", 162.09},
+        {"qtgzf", "001", "社会保险费", 5600.83},
+        {"qtgzf", "002", "住房公积金", 2240.33},
+        {"qtgzf", "003", "规费合计", 7841.16},
+        // What the market price adds, inside the items' prices already.
+        {"jzjc", "001", "人工价差", 2232.65},
+        {"jzjc", "002", "材料价差", 0},
+        {"jzjc", "003", "机械价差", 0},
+        {"jzjc", "004", "价差合计", 2232.65},
+        // The summary: 措施 11336.65 + 2053.22 + 162.09; 税金 9 % of
+        // 64088.52 = 5767.9668.
+        {"hzb", "001", "分部分项工程费", 42695.40},
+        {"hzb", "002", "措施项目费", 13551.96},
+        {"hzb", "003", "其他项目费", 0},
+        {"hzb", "004", "规费", 7841.16},
+        {"hzb", "005", "税金", 5767.97},
+        {"hzb", "006", "工程造价", 69856.49},
+    });
+    EXPECT_MONEY_EQ(total(), 69856.49);
+    // All of it building work; the ratio of the total to 4 decimals, the
+    // total per m2 of the template's 1000 m2 to the cent.
+    checksummary({
+        {1, "建筑工程费", 69856.49, 69856.49, 0, 0, 0},
+        {2, "安装工程费", 0, 0, 0, 0, 0},
+        {3, "设备购置费", 0, 0, 0, 0, 0},
+        {4, "工程费用小计", 69856.49, 69856.49, 0, 0, 0},
+        {5, "其中：价差", 2232.65, 2232.65, 0, 0, 0},
+        {6, "工程总投资", 69856.49, 69856.49, 0, 0, 0},
+        {7, "各项费用比例(%)", 100, 100, 0, 0, 0},
+        {8, "单位投资(元/m2)", 69.86, 69.86, 0, 0, 0},
+    });
+}
+
+// 定额预算: items at direct cost at quota prices (单价 = 人工 + 材料 + 机械
+// a unit, 合计 × 工程量); the summary adds the 措施 tables, the items'
+// 企业管理费 and 利润, the price difference of the whole unit, 规费 and VAT
+// 9 %, each once.
+TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(text(QStringLiteral("SELECT lb FROM gcgl WHERE stid = 3")), QStringLiteral("定额预算"));
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+
+    // At the library's prices the total is 66992.45 (no 价差, 税金 5531.49).
+    recalculate();
+    EXPECT_MONEY_EQ(total(), 66992.45);
+
+    changemarketprice(QStringLiteral("000101"), 110);
+    recalculate();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+
+    // The direct cost stays at quota prices: A1-5 4001.65 × 1.5 = 6002.475 →
+    // 6002.48; A1-21 7987.58 × 0.15 = 1198.137 → 1198.14; A6-8 9943.91 ×
+    // 1.2 = 11932.692; A6-1 1845.65 × 1.2; A6-2*2 672.20 × 1.2; A9-4 2285.65
+    // × 3; A9-5 2087.78 × 3; A10-1 1816.84 × 5.
+    checkitems({{"A1-5", 4001.65, 6002.48},
+                {"A1-21", 7987.58, 1198.14},
+                {"A6-8", 9943.91, 11932.69},
+                {"A6-1", 1845.65, 2214.78},
+                {"A6-2*2", 672.20, 806.64},
+                {"A9-4", 2285.65, 6856.95},
+                {"A9-5", 2087.78, 6263.34},
+                {"A10-1", 1816.84, 9084.20}},
+               {QStringLiteral("rgf"), QStringLiteral("clf"), QStringLiteral("jxf"), QStringLiteral("zcf")});
+
+    // 直接工程费 35275.02 (the seven items of sheet 1) and 单价措施 9084.20:
+    // the 总价措施 on 44359.22. 企业管理费 Σ 管理费 × 工程量: 600.25 × 1.5 +
+    // 1190.04 × 0.15 + (387.60 + 172.41 + 53.44) × 1.2 + (292.56 + 214.11)
+    // × 3 = 3335.031 and 226.01 × 5 = 1130.05; 利润 likewise 2223.363 and
+    // 753.40.
+    checkamounts({
+        {"csxmb", "001", "安全文明施工费", 1330.78},  // 1330.7766
+        {"csxmb", "002", "夜间施工增加费", 221.80},   // 221.7961
+        {"csxmb", "003", "二次搬运费", 133.08},       // 133.07766
+        {"csxmb", "004", "措施项目合计", 1685.66},
+        {"qtcsf", "001", "冬雨季施工增加费", 88.72},  // 88.71844
+        {"qtcsf", "002", "已完工程及设备保护费", 44.36},  // 44.35922
+        {"qtcsf", "003", "其他措施合计", 133.08},
+        {"qtgzf", "001", "社会保险费", 5600.83},
+        {"qtgzf", "002", "住房公积金", 2240.33},
+        {"qtgzf", "003", "规费合计", 7841.16},
+        {"jzjc", "001", "人工价差", 2232.65},
+        {"jzjc", "002", "材料价差", 0},
+        {"jzjc", "003", "机械价差", 0},
+        {"jzjc", "004", "价差合计", 2232.65},
+        // 措施 9084.20 + 1685.66 + 133.08; 税金 9 % of 63693.61 = 5732.4249.
+        {"hzb", "001", "直接工程费", 35275.02},
+        {"hzb", "002", "措施项目费", 10902.94},
+        {"hzb", "003", "企业管理费", 4465.08},
+        {"hzb", "004", "利润", 2976.76},
+        {"hzb", "005", "其他项目费", 0},
+        {"hzb", "006", "价差", 2232.65},
+        {"hzb", "007", "规费", 7841.16},
+        {"hzb", "008", "税金", 5732.42},
+        {"hzb", "009", "工程造价", 69426.03},
+    });
+    EXPECT_MONEY_EQ(total(), 69426.03);
+    checksummary({
+        {1, "建筑工程费", 69426.03, 69426.03, 0, 0, 0},
+        {2, "安装工程费", 0, 0, 0, 0, 0},
+        {3, "设备购置费", 0, 0, 0, 0, 0},
+        {4, "工程费用小计", 69426.03, 69426.03, 0, 0, 0},
+        {5, "其中：价差", 2232.65, 2232.65, 0, 0, 0},
+        {6, "工程总投资", 69426.03, 69426.03, 0, 0, 0},
+        {7, "各项费用比例(%)", 100, 100, 0, 0, 0},
+        {8, "单位投资(元/m2)", 69.43, 69.43, 0, 0, 0},
+    });
+}
