@@ -427,6 +427,13 @@ void refreshinplace(ProjectSession& s, int gridindex, const QString& table) {
         }
         g->setText(row, 0, QString::number(row - g->fixedRows() + 1));
     }
+    // The summary's columns fitted to the amounts now shown, as its display
+    // fits them (else the amounts were cut to the width of the zeros shown
+    // before the first recalculation).
+    if (gridindex == 13) {
+        g->autoSizeColumns(2, 8);
+        g->fillColumn(8, 400);
+    }
 }
 
 // 9. The table shown again: 1 in place (the summary and the six tables) or

@@ -174,10 +174,10 @@ TEST_F(WizardFixture, CreationWritesTheChoicesOpensAndRemovesTheTarget) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 1")).toString(), QStringLiteral("综合楼"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT dek FROM gcgl WHERE stid = 3")).toString(),
               QStringLiteral("演示建筑装饰定额"));
-    // The chosen VAT rate on every fee summary's 税金 row; the item programs
-    // and the 价差 tables of the template carry no tax.
+    // The rate typed reaches the 税金 row of the unit's one fee summary; the
+    // item programs and the 价差 tables of the template carry no tax.
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj' AND fl <> 3")).toInt(), 0);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj' AND fl = 3")).toInt(), 3);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj' AND fl = 3")).toInt(), 1);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE dh = 'sj'")).toInt(), 0);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM jzjc WHERE mc LIKE '%税金%'")).toInt(), 0);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(), QStringLiteral("5"));

@@ -255,6 +255,24 @@ TEST_F(DemoData, BaseCostsAndMixPricesEqualTheirCompositions) {
         EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from deb where deh='%1'").arg(it.key())), 1) << it.key().toStdString();
 }
 
+// A unit's resource summary lists a mix or a machine shift beside the
+// components it is made of (one level) and prices it from them; its price
+// difference is counted once, through the components. So the library marks
+// (sc) every resource counted except composites and resources priced as a
+// per cent of others, and no component is itself a composite.
+TEST_F(DemoData, PriceDifferencesCountEachResourceOnce) {
+    const QSet<QString> composites = columnSet(*dde, QStringLiteral("select distinct phid from cjphb"));
+    int counted = 0;
+    for (auto rs = dde->query(QStringLiteral("select cjid, dw, sc from cjb")); !rs.eof(); rs.moveNext()) {
+        const QString c = rs.text(QStringLiteral("cjid"));
+        const bool expected = !composites.contains(c) && rs.text(QStringLiteral("dw")) != QStringLiteral("%");
+        EXPECT_EQ(rs.number(QStringLiteral("sc")) != 0, expected) << c.toStdString();
+        counted += expected;
+    }
+    EXPECT_GT(counted, 100);
+    EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjphb where cjid in (select phid from cjphb)")), 0);
+}
+
 TEST_F(DemoData, ConversionRulesUseEveryEntryForm) {
     auto rules = [&](int kind) {
         QStringList out;

@@ -222,14 +222,13 @@ TEST_P(Templates, HoldTheFeeFilesAndTheirPrograms) {
         EXPECT_EQ(rows("SELECT count(*) FROM zjb WHERE glid=3 AND fy=? AND dh='hj'", {QString::number(fy)}),
                   1);
     }
-    // The default summary and the summaries of files 1 and 10 each charge
-    // 9 % VAT once and end in one total row.
-    for (int file : {0, 1, 10}) {
-        EXPECT_GE(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=?", {file}), 3) << file;
-        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND hj=-1", {file}), 1) << file;
-        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND mc LIKE '%税%'", {file}), 1) << file;
-        EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=? AND bl='sj' AND fl=9", {file}), 1) << file;
-    }
+    // The unit has one fee summary, the default: it charges 9 % VAT once and
+    // ends in the one total row the unit's 工程造价 sums.
+    EXPECT_EQ(rows("SELECT count(DISTINCT syid) FROM hzb WHERE glid=3"), 1);
+    EXPECT_GE(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=0"), 3);
+    EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND hj=-1"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=0 AND mc LIKE '%税%'"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=0 AND bl='sj' AND fl=9"), 1);
     // The equipment file: 设备原价, 普通设备运杂费 at 4 percent, 设备购置费.
     db::Recordset rs =
         d.query("SELECT row, mc, gs, fl1, dh FROM zjb WHERE glid=3 AND fy='30' ORDER BY LayerID");
@@ -273,7 +272,7 @@ TEST_P(Templates, ANewProjectCopiedFromOneNeedsNoUpgrade) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Templates,
                          ::testing::Values(Template{"演示清单计价.vxqd", "分部分项", "措施项目"},
-                                           Template{"演示定额预算.vxqd", "建筑工程", "安装工程"}),
+                                           Template{"演示定额预算.vxqd", "建筑工程", "措施项目"}),
                          [](const auto& info) {
                              return info.index == 0 ? "BillOfQuantities" : "QuotaBudget";
                          });

@@ -27,6 +27,8 @@ protected:
         row(9, 10, 1, 2, 1, QStringLiteral("分部"), QStringLiteral("另一张表的行"));
         row(10, 1, 0, 2, 9, QStringLiteral("工程"), QStringLiteral("第二个顶行"));
         row(11, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("别的单位"), 0, 0, {}, 4);
+        // The template's 人工费 column shows the labour at market price.
+        d().execute(QStringLiteral("UPDATE tjb SET scrgf = rgf"));
         // Fee file 5 is a 子目 file in column 6's list.
         g(1).setColCount(7);
         g(1).setColComboList(6, QStringLiteral("|1\t建筑工程|5\t子目取费"));

@@ -7,8 +7,8 @@
 CREATE TABLE "jlb" ("cjid" Text(20) COLLATE NOCASE, "cjid1" Text(20) COLLATE NOCASE, "cjid2" Text(20) COLLATE NOCASE);
 
 -- Pebbles, a little cheaper than crushed stone of the same size.
-INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020305', '卵石', '5~20mm', '', 'm3', 95, 95, 95, '102002000', 0, 1, 2, 1, 0, '1', 0);
-INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020306', '卵石', '5~40mm', '', 'm3', 90, 90, 90, '102002000', 0, 1, 2, 1, 0, '1', 0);
+INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020305', '卵石', '5~20mm', '', 'm3', 95, 95, 95, '102002000', -1, 1, 2, 1, 0, '1', 0);
+INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020306', '卵石', '5~40mm', '', 'm3', 90, 90, 90, '102002000', -1, 1, 2, 1, 0, '1', 0);
 
 -- Concretes: with pebbles (4012xx) and with fine sand (4013xx).
 INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('401201', '现浇混凝土', 'C15 卵石20', '', 'm3', 249.98, 249.98, 249.98, '103001000', 0, 1, 4, 1, 0, '1', 0);

@@ -7,3 +7,4 @@ UPDATE xtxx SET nr = '工料机\换算信息\工程费用\工作内容\项目特
 -- on: the sheet shows dj and hj as the item's fee program works them out), and takes quota items under
 -- headings without bills (option 36, 没有清单时可以增加子目).
 UPDATE xtxx SET nr = '1\1\0\0\0\1\0\0\1\0\0\1\1\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\1\1\0\0\0\0\0\0\1\0\0\0\0\0\0\1\0\0\0\0\' WHERE mc = '报表设置';
+UPDATE xtxx SET nr = '《演示建筑装饰定额》及当地计价办法（演示）' WHERE mc = '编制依据';

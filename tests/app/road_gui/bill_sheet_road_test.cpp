@@ -76,8 +76,10 @@ protected:
         return out;
     }
     // The unit's sub-item fee program over the costs: labour, material and
-    // machine amounts, management and profit on labour plus machine, tax on
-    // the sum; the rates are the project's own.
+    // machine at market prices (here the library's), management and profit
+    // on labour plus machine at quota prices, each to the cent a unit; the
+    // price their sum, the total price × quantity; the rates are the
+    // project's own.
     struct Expected {
         double hj = 0, dj = 0;
         double glf = 0;  // per unit of quantity
@@ -91,15 +93,11 @@ protected:
                        .toDouble() /
                    100;
         };
-        const auto r5 = [](double v) { return num::roundHalfEven(v, 5); };
-        const double f1 = r5(c.rgf * gcl), f2 = r5(c.clf * gcl), f3 = r5(c.jxf * gcl);
-        const double f5 = f1 + f2 + f3;
-        const double f6 = r5((f1 + f3) * rate("glf"));
-        const double f7 = r5((f1 + f3) * rate("lr"));
         Expected e;
-        e.glf = num::roundHalfAway(f6 / gcl, 2);
-        e.hj = num::roundHalfAway(f5 + f6 + f7, 2);  // 综合合价: no tax in the item
-        e.dj = num::roundHalfAway(e.hj / gcl, 2);
+        e.glf = num::roundHalfAway((c.rgf + c.jxf) * rate("glf"), 2);
+        const double lr = num::roundHalfAway((c.rgf + c.jxf) * rate("lr"), 2);
+        e.dj = num::roundHalfAway(c.rgf + c.clf + c.jxf + e.glf + lr, 2);  // 综合单价: no tax in the item
+        e.hj = num::roundHalfAway(e.dj * gcl, 2);
         return e;
     }
     // The sheet column of a tjb field, from the sheet's column layout.

@@ -250,6 +250,10 @@ protected:
             ASSERT_GE(row, 0) << a.what;
             EXPECT_EQ(summary.text(row, 2), QString::fromUtf8(a.what));
             EXPECT_MONEY_EQ(summary.text(row, jecol).toDouble(), a.je) << a.what << " as shown";
+            // The whole amount is readable in its column.
+            grid::GridView* view = window()->mstj(13);
+            EXPECT_GE(view->columnWidth(jecol), view->fontMetrics().horizontalAdvance(summary.text(row, jecol)))
+                << a.what << " cut";
         }
     }
 

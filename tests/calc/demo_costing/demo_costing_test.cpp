@@ -11,8 +11,10 @@
 //   A2-4 per 10 m3:  人工 5.82 × 92 + 10.34 × 138 = 1962.36; 材料 5.314 千块
 //        标准砖 × 450 + 2.25 m3 砂浆 × 222.60 + 1.06 m3 水 × 4.50 = 2896.92
 //        (at market 520: 3268.90); 机械 0.38 灰浆搅拌机 × 164.74 = 62.60.
-//   企业管理费 15 % and 利润 10 % of 人工 + 机械 (一类); 税金 9 % once, in
-//   the fee summary, on everything above it.
+//   企业管理费 15 % and 利润 10 % of 定额人工 + 定额机械 (一类); 税金 9 %
+//   once, in the fee summary, on everything above it. The bill template's
+//   综合单价 carries the market price; the quota budget adds the price
+//   difference (from the unit's resource summary) in its summary.
 #include <cmath>
 
 #include "../../sheet/code_entry/code_entry_fixture.h"
@@ -66,8 +68,11 @@ protected:
         }
         // One unit of each quota: 100 m3 of a 100m3 quota, 10 m3 of a 10m3 one.
         d().execute(QStringLiteral("UPDATE tjb SET gcl = 1, zjid = 0 WHERE id IN (?, ?)"), {kItem, kItem2});
-        // The bricks are bought at the market price.
+        // The bricks are bought at the market price (the item's line and the
+        // unit's price list, as a price typed into the resource summary
+        // leaves them).
         d().execute(QStringLiteral("UPDATE hlb SET scdj = 520 WHERE id = ? AND cjid = '020401'"), {kItem2});
+        d().execute(QStringLiteral("UPDATE cjb SET scdj = 520 WHERE cjid = '020401'"));
         ASSERT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '020401'"), {kItem2})
                       .toInt(),
                   1);
@@ -91,12 +96,13 @@ protected:
     }
 };
 
-// Item program lines F1 … F9 of the bill template: 人工, 材料, 机械, 主材,
-// 直接工程费, 企业管理费, 利润, 综合合价, 综合单价.
-std::vector<Line> itemprogram(qint64 id, double f1, double f2, double f3, double f6, double f7, double hj) {
+// Item program lines F1 … F9 of the bill template: 人工, 材料, 机械 and 主材
+// at market prices, 直接工程费, 企业管理费, 利润 (on 定额人工 + 机械),
+// 综合单价 (the parts a unit, each to the cent) and 综合合价 (× 工程量).
+std::vector<Line> itemprogram(qint64 id, double f1, double f2, double f3, double f6, double f7, double dj) {
     static std::vector<QByteArray> keep;  // the generated SQL outlives the call
     std::vector<Line> out;
-    const double values[] = {f1, f2, f3, 0, f1 + f2 + f3, f6, f7, hj, hj};
+    const double values[] = {f1, f2, f3, 0, f1 + f2 + f3, f6, f7, dj, dj};
     for (int k = 0; k < 9; ++k) {
         keep.push_back(QStringLiteral("SELECT f%1 FROM tjb WHERE id = %2").arg(k + 1).arg(id).toUtf8());
         out.push_back({"item program line", keep.back().constData(), values[k]});
@@ -104,43 +110,34 @@ std::vector<Line> itemprogram(qint64 id, double f1, double f2, double f3, double
     return out;
 }
 
-// The template's project summary of a unit whose sheet 1 totals `works`
-// and whose default fee summary totals `total`, with its price difference
-// and the building area of 1000 m2: 建筑工程费 the sheet, the rest of the
-// total (measures, 价差, 规费, 税金) other cost; the ratios of the total to
-// 4 decimals, and the total per m2 to cents.
-struct SummaryFigures {
-    double works, total, difference;
-    double ratio, otherratio;     // 建筑 and 其他 per cent
-    double workspm2, totalpm2;    // per m2
-};
-std::vector<Line> projectsummary(const SummaryFigures& f) {
+// The template's project summary of a unit whose default fee summary
+// totals `total`, of which `difference` is the market price's, with the
+// building area of 1000 m2: all of it building work (no installation, no
+// equipment); the ratio row 100 % building, the total per m2 to cents.
+std::vector<Line> projectsummary(double total, double difference, double perm2) {
     static std::vector<QByteArray> keep;
     std::vector<Line> out;
     auto line = [&](const char* what, const char* field, int id, double v) {
         keep.push_back(QStringLiteral("SELECT %1 FROM xmb WHERE glid = 3 AND id = %2").arg(QLatin1String(field)).arg(id).toUtf8());
         out.push_back({what, keep.back().constData(), v});
     };
-    line("建筑工程费", "je", 1, f.works);
-    line("建筑工程费 jzf", "jzf", 1, f.works);
-    line("建筑工程费 qsf", "qsf", 1, 0);
-    line("安装工程费", "je", 2, 0);
-    line("设备购置费", "je", 3, 0);
-    line("其他 qsf", "qsf", 4, f.total - f.works);
-    line("工程费用小计", "je", 5, f.total);
-    line("工程费用小计 jzf", "jzf", 5, f.works);
-    line("工程费用小计 qsf", "qsf", 5, f.total - f.works);
-    line("其中：价差 jzf", "jzf", 6, f.difference);
-    line("其中：价差 qsf", "qsf", 6, 0);
-    line("工程总投资", "je", 7, f.total);
-    line("工程总投资 jzf", "jzf", 7, f.works);
-    line("工程总投资 qsf", "qsf", 7, f.total - f.works);
-    line("比例 jzf", "jzf", 8, f.ratio);
-    line("比例 azf", "azf", 8, 0);
-    line("比例 qsf", "qsf", 8, f.otherratio);
-    line("单位投资", "je", 9, f.totalpm2);
-    line("单位投资 jzf", "jzf", 9, f.workspm2);
-    line("单位投资 qsf", "qsf", 9, f.totalpm2 - f.workspm2);
+    for (int id : {1, 4, 6}) {
+        line("建筑工程费, 小计, 总投资", "je", id, total);
+        line("建筑工程费, 小计, 总投资 jzf", "jzf", id, total);
+        line("建筑工程费, 小计, 总投资 qsf", "qsf", id, 0);
+    }
+    for (int id : {2, 3}) {
+        line("安装工程费, 设备购置费", "je", id, 0);
+        line("安装工程费, 设备购置费 qsf", "qsf", id, 0);
+    }
+    line("其中：价差", "je", 5, difference);
+    line("其中：价差 jzf", "jzf", 5, difference);
+    line("其中：价差 azf", "azf", 5, 0);
+    line("比例 jzf", "jzf", 7, 100);
+    line("比例 azf", "azf", 7, 0);
+    line("单位投资", "je", 8, perm2);
+    line("单位投资 jzf", "jzf", 8, perm2);
+    line("单位投资 qsf", "qsf", 8, 0);
     return out;
 }
 
@@ -148,55 +145,55 @@ TEST_F(DemoCosting, BillOfQuantitiesUnitToTheCent) {
     build(true);
     if (HasFatalFailure()) return;
 
-    // A1-5: F5 4001.65; 企业管理费 4001.65 × 15 % = 600.2475; 利润 × 10 %
-    // = 400.165; 综合合价 5002.0625 → 5002.06 = 综合单价 (one unit).
-    check(itemprogram(kItem, 3995.56, 0, 6.09, 600.2475, 400.165, 5002.06));
-    // A2-4: F5 4921.88; (1962.36 + 62.60) × 15 % = 303.744, × 10 % = 202.496;
-    // 综合合价 5428.12.
-    check(itemprogram(kItem2, 1962.36, 2896.92, 62.60, 303.744, 202.496, 5428.12));
+    // A1-5: 企业管理费 4001.65 × 15 % = 600.2475 → 600.25, 利润 400.165 →
+    // 400.17; 综合单价 3995.56 + 6.09 + 600.25 + 400.17 = 5002.07 (one unit).
+    check(itemprogram(kItem, 3995.56, 0, 6.09, 600.2475, 400.165, 5002.07));
+    // A2-4 with the bricks at market (3268.90): (1962.36 + 62.60) × 15 % =
+    // 303.744 → 303.74, × 10 % = 202.496 → 202.50; 综合单价 1962.36 +
+    // 3268.90 + 62.60 + 303.74 + 202.50 = 5800.10.
+    check(itemprogram(kItem2, 1962.36, 3268.90, 62.60, 303.744, 202.496, 5800.10));
     check({
-        {"A1-5 hj", "SELECT hj FROM tjb WHERE id = 101", 5002.06},
+        {"A1-5 hj", "SELECT hj FROM tjb WHERE id = 101", 5002.07},
         {"A1-5 glf", "SELECT glf FROM tjb WHERE id = 101", 600.25},
         {"A1-5 lr", "SELECT lr FROM tjb WHERE id = 101", 400.17},
         {"A2-4 market material", "SELECT scclf FROM tjb WHERE id = 103", 3268.90},
+        {"A2-4 quota material", "SELECT clf FROM tjb WHERE id = 103", 2896.92},
         // 综合单价 of a bill: its items' total ÷ its quantity, rounded; its
-        // 合价 that price × the quantity: 5002.06 / 100 = 50.02 → 5002.00;
-        // 5428.12 / 10 = 542.81 → 5428.10.
+        // 合价 that price × the quantity: 5002.07 / 100 = 50.02 → 5002.00;
+        // 5800.10 / 10 = 580.01 → 5800.10.
         {"挖沟槽土方 综合单价", "SELECT dj FROM tjb WHERE id = 100", 50.02},
         {"挖沟槽土方 合价", "SELECT hj FROM tjb WHERE id = 100", 5002.00},
-        {"实心砖墙 综合单价", "SELECT dj FROM tjb WHERE id = 102", 542.81},
-        {"实心砖墙 合价", "SELECT hj FROM tjb WHERE id = 102", 5428.10},
-        {"分部分项合计", "SELECT hj FROM tjb WHERE id = 99", 10430.10},
-        // 总价措施 on 分部分项 10430.10: 3 %, 0.5 %, 0.3 %.
-        {"安全文明施工费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '001'", 312.90},
-        {"夜间施工增加费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '002'", 52.15},
-        {"二次搬运费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '003'", 31.29},
-        {"措施项目合计", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '004'", 396.34},
-        {"冬雨季施工增加费", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '001'", 20.86},
-        {"已完工程及设备保护费", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '002'", 10.43},
-        {"其他措施合计", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '003'", 31.29},
-        // 规费 on 人工费 5957.92 (3995.56 + 1962.36): 20 % and 8 %.
+        {"实心砖墙 综合单价", "SELECT dj FROM tjb WHERE id = 102", 580.01},
+        {"实心砖墙 合价", "SELECT hj FROM tjb WHERE id = 102", 5800.10},
+        {"分部分项合计", "SELECT hj FROM tjb WHERE id = 99", 10802.10},
+        // 总价措施 on 分部分项 10802.10 (no 单价措施): 3 %, 0.5 %, 0.3 %.
+        {"安全文明施工费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '001'", 324.06},
+        {"夜间施工增加费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '002'", 54.01},
+        {"二次搬运费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '003'", 32.41},
+        {"措施项目合计", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '004'", 410.48},
+        {"冬雨季施工增加费", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '001'", 21.60},
+        {"已完工程及设备保护费", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '002'", 10.80},
+        {"其他措施合计", "SELECT je FROM qtcsf WHERE syid = 3 AND LayerID = '003'", 32.40},
+        // 规费 on 定额人工费 5957.92 (3995.56 + 1962.36): 20 % and 8 %.
         {"社会保险费", "SELECT je FROM qtgzf WHERE syid = 3 AND LayerID = '001'", 1191.58},
         {"住房公积金", "SELECT je FROM qtgzf WHERE syid = 3 AND LayerID = '002'", 476.63},
         {"规费合计", "SELECT je FROM qtgzf WHERE syid = 3 AND LayerID = '003'", 1668.21},
-        // 价差: the bricks, 5.314 千块 × (520 − 450) = 371.98.
+        // 价差, inside the items' prices: the bricks, 5.314 千块 × 70 = 371.98.
         {"人工价差", "SELECT je FROM jzjc WHERE syid = 3 AND LayerID = '001'", 0},
         {"材料价差", "SELECT je FROM jzjc WHERE syid = 3 AND LayerID = '002'", 371.98},
         {"价差合计", "SELECT je FROM jzjc WHERE syid = 3 AND LayerID = '004'", 371.98},
-        // 默认取费: 10430.10 + (396.34 + 31.29) + 0 + 371.98 + 1668.21
-        // = 12897.92; 税金 9 % = 1160.8128 → 1160.81; 工程造价 14058.73.
-        {"分部分项工程费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '001'", 10430.10},
-        {"措施项目费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '002'", 427.63},
+        // 默认取费: 10802.10 + (0 + 410.48 + 32.40) + 0 + 1668.21 =
+        // 12913.19; 税金 9 % = 1162.1871 → 1162.19; 工程造价 14075.38.
+        {"分部分项工程费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '001'", 10802.10},
+        {"措施项目费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '002'", 442.88},
         {"其他项目费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '003'", 0},
-        {"价差", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '004'", 371.98},
-        {"规费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '005'", 1668.21},
-        {"税金", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '006'", 1160.81},
-        {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '007'", 14058.73},
-        {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 14058.73},
+        {"规费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '004'", 1668.21},
+        {"税金", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '005'", 1162.19},
+        {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '006'", 14075.38},
+        {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 14075.38},
     });
-    // The project summary: 10430.10 / 14058.73 = 0.7419 (to 4 decimals);
-    // per m2 10.4301 → 10.43 and 14.05873 → 14.06.
-    check(projectsummary({10430.10, 14058.73, 371.98, 74.19, 25.81, 10.43, 14.06}));
+    // Per m2: 14.07538 → 14.08.
+    check(projectsummary(14075.38, 371.98, 14.08));
 }
 
 TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
@@ -213,6 +210,8 @@ TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
         {"A2-4 合计", "SELECT hj FROM tjb WHERE id = 103", 4921.88},
         {"A2-4 glf", "SELECT glf FROM tjb WHERE id = 103", 303.74},
         {"A2-4 lr", "SELECT lr FROM tjb WHERE id = 103", 202.50},
+        {"A1-5 单价", "SELECT dj FROM tjb WHERE id = 101", 4001.65},
+        {"A2-4 单价 at quota prices", "SELECT dj FROM tjb WHERE id = 103", 4921.88},
         {"直接费合计", "SELECT hj FROM tjb WHERE id = 99", 8923.53},
         // 总价措施 on the direct cost 8923.53.
         {"安全文明施工费", "SELECT je FROM csxmb WHERE syid = 3 AND LayerID = '001'", 267.71},
@@ -224,7 +223,7 @@ TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
         {"价差合计", "SELECT je FROM jzjc WHERE syid = 3 AND LayerID = '004'", 371.98},
         // 默认取费: 8923.53 + 365.87 + 903.99 + 602.67 + 0 + 371.98 + 1668.21
         // = 12836.25; 税金 9 % = 1155.2625 → 1155.26; 工程造价 13991.51.
-        {"直接费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '001'", 8923.53},
+        {"直接工程费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '001'", 8923.53},
         {"措施项目费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '002'", 365.87},
         {"企业管理费", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '003'", 903.99},
         {"利润", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '004'", 602.67},
@@ -235,8 +234,8 @@ TEST_F(DemoCosting, QuotaBudgetUnitToTheCent) {
         {"工程造价", "SELECT je FROM hzb WHERE glid = 3 AND syid = 0 AND LayerID = '009'", 13991.51},
         {"unit total", "SELECT zj FROM gcgl WHERE stid = 3", 13991.51},
     });
-    // 8923.53 / 13991.51 = 0.6378; per m2 8.92 and 13.99.
-    check(projectsummary({8923.53, 13991.51, 371.98, 63.78, 36.22, 8.92, 13.99}));
+    // Per m2: 13.99151 → 13.99.
+    check(projectsummary(13991.51, 371.98, 13.99));
 }
 
 }  // namespace

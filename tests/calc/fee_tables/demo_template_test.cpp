@@ -34,6 +34,8 @@ struct DemoTemplate : ::testing::Test {
         d().execute(
             "INSERT INTO tjb (glid, bg, lb, lbid, gcl, hj, rgf, scrgf, jctz) "
             "VALUES (3, 1, '工程', 0, 1, 123456.78, 30000, 33000, 1234.56)");
+        // The labour price difference the resource summary left: 3000.
+        d().execute("UPDATE xtbl SET je = 3000 WHERE glid = 3 AND bl = 'zrgjc'");
     }
     double je(const QString& table, const QString& layer, const QString& scope = QStringLiteral("syid = 3")) {
         return d()
@@ -67,29 +69,27 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
         {"qtgzf", "001", 6000.00},
         {"qtgzf", "002", 2400.00},
         {"qtgzf", "003", 8400.00},
-        // 建筑价差: market minus quota labour, material, machine; no tax here.
+        // 价差: the labour, material and machine differences of the resource
+        // summary, each line rounded once; no tax here.
         {"jzjc", "001", 3000.00},
         {"jzjc", "002", 0},
         {"jzjc", "003", 0},
         {"jzjc", "004", 3000.00},
-        // 安装价差: nothing on sheet 10.
-        {"azjc", "001", 0},
-        {"azjc", "004", 0},
         // 其他措施: 0.2 % and 0.1 % of 分部分项.
         {"qtcsf", "001", 246.91},
         {"qtcsf", "002", 123.46},
         {"qtcsf", "003", 370.37},
         {"qtxmf", "005", 0},
-        // 默认取费: 分部分项, 措施 qsf + dlf, 其他 qtf, 价差 jzljc + azljc, 规费
-        // lxf; 税金 9 % of those five (139918.50 → 12592.665, the half cent
-        // up) once; the total F1:F6.
+        // 默认取费: 分部分项 zjf, 措施 jzjf + qsf + dlf, 其他 qtf, 规费 lxf; the
+        // 价差 is inside the items' market prices, no line of its own; 税金
+        // 9 % of those four (136918.50 → 12322.665, the half cent up) once;
+        // the total F1:F5.
         {"hzb", "001", 123456.78},
         {"hzb", "002", 5061.72},
         {"hzb", "003", 0},
-        {"hzb", "004", 3000.00},
-        {"hzb", "005", 8400.00},
-        {"hzb", "006", 12592.67},
-        {"hzb", "007", 152511.17},
+        {"hzb", "004", 8400.00},
+        {"hzb", "005", 12322.67},
+        {"hzb", "006", 149241.17},
     };
     for (const Case& c : cases)
         EXPECT_MONEY_EQ(je(c.table, c.layer, c.table == QStringLiteral("hzb") ? "glid = 3 AND syid = 0" : "syid = 3"),
@@ -98,10 +98,10 @@ TEST_F(DemoTemplate, UnitRecalculationFillsEveryFeeTable) {
 
     // The unit's fee totals from the default summary.
     EXPECT_MONEY_EQ(var("gf"), 8400.00);
-    EXPECT_MONEY_EQ(var("sj"), 12592.67);
-    EXPECT_MONEY_EQ(var("zzj"), 152511.17);
-    EXPECT_MONEY_EQ(d().scalar("SELECT zj FROM gcgl WHERE stid = 3").toDouble(), 152511.17);
-    EXPECT_MONEY_EQ(d().scalar("SELECT sl FROM gcgl WHERE stid = 3").toDouble(), 12592.67);
+    EXPECT_MONEY_EQ(var("sj"), 12322.67);
+    EXPECT_MONEY_EQ(var("zzj"), 149241.17);
+    EXPECT_MONEY_EQ(d().scalar("SELECT zj FROM gcgl WHERE stid = 3").toDouble(), 149241.17);
+    EXPECT_MONEY_EQ(d().scalar("SELECT sl FROM gcgl WHERE stid = 3").toDouble(), 12322.67);
     EXPECT_MONEY_EQ(var("dlf"), 370.37);
     EXPECT_MONEY_EQ(var("lxf"), 8400.00);
     EXPECT_MONEY_EQ(var("zjf"), 123456.78);
@@ -122,30 +122,6 @@ TEST_F(DemoTemplate, GeneralContractorFeeFollowsTheProvisionalWork) {
     EXPECT_MONEY_EQ(je("qtxmf", "004"), 750);  // 1.5 % of 暂估价
     EXPECT_MONEY_EQ(je("qtxmf", "005"), 50750);
     EXPECT_MONEY_EQ(var("qtf"), 50750);
-}
-
-TEST_F(DemoTemplate, FeeSummaryOfTheBuildingFile) {
-    ASSERT_TRUE(recalcunitfees(s).ok);
-    s.feesummaryfile = 1;
-    ASSERT_TRUE(jfjs(s, "hzb").ok);
-    const QString scope = QStringLiteral("glid = 3 AND syid = 1");
-    struct Case {
-        const char* layer;
-        double je;
-    } cases[] = {
-        {"001", 123456.78},  // zjf
-        {"002", 5061.72},    // qsf + dlf
-        {"003", 0},          // qtf
-        {"004", 3000.00},    // jzljc
-        {"005", 8400.00},    // lxf
-        {"006", 12592.67},   // 9 % of F1 … F5
-        {"007", 152511.17},  // total row
-    };
-    for (const Case& c : cases) EXPECT_MONEY_EQ(je("hzb", c.layer, scope), c.je) << c.layer;
-    EXPECT_EQ(d().scalar("SELECT note FROM fylist WHERE glid = 3 AND id = 1").toString(), "152511.17");
-    EXPECT_MONEY_EQ(*s.parser.constant("jzzj"), 152511.17);
-    // The installation file's summary was not touched.
-    EXPECT_MONEY_EQ(je("hzb", "004", "glid = 3 AND syid = 10"), 0);
 }
 
 TEST(FeeTableTakeOver, TakenOverMeasureTableIsRecalculated) {

@@ -223,10 +223,10 @@ TEST_F(FeeGridFiles, FeeFileTakesTheClassRateAndIsRecalculated) {
     ASSERT_TRUE(loadfeegridfile(s, 5, file)) << told().toStdString();
     EXPECT_EQ(rows(summary, {1}), original);
     EXPECT_EQ(rows("SELECT fl FROM hzb WHERE glid = 3 AND syid = 1 AND bl = 'sj'"), QStringList{"4"});
-    // Recalculated: the total row is the sum of rows 1 to 6.
+    // Recalculated: the total row is the sum of rows 1 to 5.
     const double total = d().scalar("SELECT je FROM hzb WHERE glid = 3 AND syid = 1 AND bl = 'zzj'").toDouble();
-    EXPECT_MONEY_EQ(total, d().scalar("SELECT sum(je) FROM hzb WHERE glid = 3 AND syid = 1 AND id < 7").toDouble());
-    EXPECT_EQ(s.window.mstj(13)->rowCount() - s.window.mstj(13)->fixedRows(), 7);
+    EXPECT_MONEY_EQ(total, d().scalar("SELECT sum(je) FROM hzb WHERE glid = 3 AND syid = 1 AND id < 6").toDouble());
+    EXPECT_EQ(s.window.mstj(13)->rowCount() - s.window.mstj(13)->fixedRows(), 6);
 }
 
 TEST_F(FeeGridFiles, ProjectSummaryWithKindColumnKeepsKindsAndTotals) {
@@ -234,13 +234,13 @@ TEST_F(FeeGridFiles, ProjectSummaryWithKindColumnKeepsKindsAndTotals) {
     const QString file = save(18, QStringLiteral("项目.xmb"));
     const QString summary = QStringLiteral("SELECT id, LayerID, syid, mc, gs, lb, hj FROM xmb WHERE glid = 3 ORDER BY id");
     const QStringList original = rows(summary);
-    ASSERT_EQ(original.size(), 9);
+    ASSERT_EQ(original.size(), 8);
     d().execute("UPDATE xmb SET lb = NULL, hj = 0 WHERE glid = 3");
     ASSERT_TRUE(loadfeegridfile(s, 6, file)) << told().toStdString();
     EXPECT_EQ(rows(summary), original);
-    // Recalculated: 工程费用小计 is F1+F2+F3+F4.
-    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM xmb WHERE glid = 3 AND id = 5").toDouble(),
-                    d().scalar("SELECT sum(je) FROM xmb WHERE glid = 3 AND id < 5").toDouble());
+    // Recalculated: 工程费用小计 is F1+F2+F3.
+    EXPECT_MONEY_EQ(d().scalar("SELECT je FROM xmb WHERE glid = 3 AND id = 4").toDouble(),
+                    d().scalar("SELECT sum(je) FROM xmb WHERE glid = 3 AND id < 4").toDouble());
 }
 
 TEST_F(FeeGridFiles, OlderProjectSummaryGetsKindsFromItsNames) {
@@ -296,7 +296,7 @@ TEST_F(FeeGridFiles, ShippedDemoFilesLoadIntoTheDemoUnit) {
         int feetablekind;
     } cases[] = {
         {"子目取费/演示建筑工程.vxzj", 1, 1},
-        {"取费文件/演示建筑装饰定额/演示安装工程取费.vxjf", 5, 1},
+        {"取费文件/演示建筑装饰定额/演示定额预算取费.vxjf", 5, 1},
         {"取费文件/演示建筑装饰定额/演示默认取费.vxjf", 5, 1},
         {"措施文件/演示措施项目.vxcs", 3, 1},
         {"措施文件/演示其他项目.vxqt", 3, 3},

@@ -115,7 +115,7 @@ struct FeePanels : ::testing::Test {
 // window's own lists from the project.
 TEST_F(FeePanels, LoadingTheListsFillsTheWindowsLists) {
     EXPECT_EQ(items(list("ListView1")),
-              (QStringList{"建筑工程=1", "其他工程=2", "安装工程=10", "设备购置费=30"}));
+              (QStringList{"建筑工程=1", "其他工程=2", "措施项目=10", "设备购置费=30"}));
     EXPECT_EQ(items(list("ListView2")), (QStringList{"默认取费=0", "附属工程=7"}));
     EXPECT_EQ(list("ListView1")->currentRow(), 0);
     EXPECT_EQ(list("ListView2")->currentRow(), 0);
@@ -125,21 +125,21 @@ TEST_F(FeePanels, AClickShowsTheFileAndAnEditRenamesIt) {
     auto* combo = window->findChild<QComboBox*>("ImageCombo1(0)");
     ASSERT_TRUE(combo);
     // The program list: a click shows the program and names it above.
-    QListWidgetItem* install = item("ListView1", "安装工程");
+    QListWidgetItem* install = item("ListView1", "措施项目");
     ASSERT_TRUE(install);
     EXPECT_TRUE(window->findChild<QFrame*>("Frame1(5)")->isHidden());
     s.window.lowertab = 5;
     emit list("ListView1")->itemClicked(install);
     EXPECT_EQ(s.curfeefile, 10);
-    EXPECT_EQ(combo->currentText(), "安装工程");
+    EXPECT_EQ(combo->currentText(), "措施项目");
     EXPECT_FALSE(window->findChild<QFrame*>("Frame1(5)")->isHidden());
     const grid::GridData& program = *s.window.mstj(6);
     EXPECT_EQ(program.text(program.fixedRows(), 2), "人工费");
     // A label edit renames it; an emptied one keeps the stored name.
-    install->setText("设备安装");
-    EXPECT_EQ(s.projectdb->scalar("SELECT mc FROM fylist WHERE id = 10 AND glid = 3").toString(), "设备安装");
+    install->setText("单价措施");
+    EXPECT_EQ(s.projectdb->scalar("SELECT mc FROM fylist WHERE id = 10 AND glid = 3").toString(), "单价措施");
     install->setText("");
-    EXPECT_EQ(install->text(), "设备安装");
+    EXPECT_EQ(install->text(), "单价措施");
     // A file gone from the project meanwhile: nothing stored, the old name shown.
     s.projectdb->execute("DELETE FROM fylist WHERE id = 30 AND glid = 3");
     QListWidgetItem* gone = item("ListView1", "设备购置费");

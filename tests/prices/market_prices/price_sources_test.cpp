@@ -298,7 +298,7 @@ TEST_F(FeeCombos, ASubItemFeeFileLoadsIntoTheProgramAfterYes) {
 }
 
 TEST_F(FeeCombos, AFeeFileOfTheLibrarysSubfolderLoadsIntoTheSummaryAfterYes) {
-    ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/取费文件/演示建筑装饰定额/演示安装工程取费.vxjf"),
+    ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/取费文件/演示建筑装饰定额/演示定额预算取费.vxjf"),
                             home(QStringLiteral("取费文件/演示建筑装饰定额/安装.vxjf"))));
     s.projectdb->execute(QStringLiteral("DELETE FROM hzb WHERE glid = 3"));
     prompts().answer(ui::Answer::No);
