@@ -288,6 +288,25 @@ protected:
         }
     }
     double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
+
+    // 普工 bought at 110.00, then 汇总计算; nothing told on the way.
+    void buylabourdearer() {
+        changemarketprice(QStringLiteral("000101"), 110);
+        recalculate();
+        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    }
+};
+
+// The lines both templates work out alike: 规费 on 定额人工, and the labour
+// price difference of the whole unit.
+const std::vector<Amount> kLabourLines = {
+    {"qtgzf", "001", "社会保险费", 5600.83},
+    {"qtgzf", "002", "住房公积金", 2240.33},
+    {"qtgzf", "003", "规费合计", 7841.16},
+    {"jzjc", "001", "人工价差", 2232.65},
+    {"jzjc", "002", "材料价差", 0},
+    {"jzjc", "003", "机械价差", 0},
+    {"jzjc", "004", "价差合计", 2232.65},
 };
 
 }  // namespace
@@ -311,9 +330,7 @@ TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
     EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dj FROM tjb WHERE deh = 'A1-5'")), 5002.07);
     EXPECT_MONEY_EQ(total(), 67324.87);
 
-    changemarketprice(QStringLiteral("000101"), 110);
-    recalculate();
-    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    buylabourdearer();
 
     // 综合单价 = market labour + material + machine + 管理费 + 利润:
     // A1-5 4722.76 + 0 + 6.09 + 600.25 + 400.17 = 5729.27, × 1.5 = 8593.905
@@ -357,14 +374,6 @@ TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
         {"qtcsf", "001", "冬雨季施工增加费", 108.06},  // 0.2 %: 108.0641
         {"qtcsf", "002", "已完工程及设备保护费", 54.03},  // 0.1 %: 54.03205
         {"qtcsf", "003", "其他措施合计", 162.09},
-        {"qtgzf", "001", "社会保险费", 5600.83},
-        {"qtgzf", "002", "住房公积金", 2240.33},
-        {"qtgzf", "003", "规费合计", 7841.16},
-        // What the market price adds, inside the items' prices already.
-        {"jzjc", "001", "人工价差", 2232.65},
-        {"jzjc", "002", "材料价差", 0},
-        {"jzjc", "003", "机械价差", 0},
-        {"jzjc", "004", "价差合计", 2232.65},
         // The summary: 措施 11336.65 + 2053.22 + 162.09; 税金 9 % of
         // 64088.52 = 5767.9668.
         {"hzb", "001", "分部分项工程费", 42695.40},
@@ -375,6 +384,8 @@ TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
         {"hzb", "006", "工程造价", 69856.49},
     });
     EXPECT_MONEY_EQ(total(), 69856.49);
+    // The labour price difference is inside the items' prices already.
+    checkamounts(kLabourLines);
     // All of it building work; the ratio of the total to 4 decimals, the
     // total per m2 of the template's 1000 m2 to the cent.
     checksummary({
@@ -404,9 +415,7 @@ TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
     recalculate();
     EXPECT_MONEY_EQ(total(), 66992.45);
 
-    changemarketprice(QStringLiteral("000101"), 110);
-    recalculate();
-    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    buylabourdearer();
 
     // The direct cost stays at quota prices: A1-5 4001.65 × 1.5 = 6002.475 →
     // 6002.48; A1-21 7987.58 × 0.15 = 1198.137 → 1198.14; A6-8 9943.91 ×
@@ -435,13 +444,6 @@ TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
         {"qtcsf", "001", "冬雨季施工增加费", 88.72},  // 88.71844
         {"qtcsf", "002", "已完工程及设备保护费", 44.36},  // 44.35922
         {"qtcsf", "003", "其他措施合计", 133.08},
-        {"qtgzf", "001", "社会保险费", 5600.83},
-        {"qtgzf", "002", "住房公积金", 2240.33},
-        {"qtgzf", "003", "规费合计", 7841.16},
-        {"jzjc", "001", "人工价差", 2232.65},
-        {"jzjc", "002", "材料价差", 0},
-        {"jzjc", "003", "机械价差", 0},
-        {"jzjc", "004", "价差合计", 2232.65},
         // 措施 9084.20 + 1685.66 + 133.08; 税金 9 % of 63693.61 = 5732.4249.
         {"hzb", "001", "直接工程费", 35275.02},
         {"hzb", "002", "措施项目费", 10902.94},
@@ -454,6 +456,7 @@ TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
         {"hzb", "009", "工程造价", 69426.03},
     });
     EXPECT_MONEY_EQ(total(), 69426.03);
+    checkamounts(kLabourLines);
     checksummary({
         {1, "建筑工程费", 69426.03, 69426.03, 0, 0, 0},
         {2, "安装工程费", 0, 0, 0, 0, 0},
