@@ -1,9 +1,10 @@
 # Checks the layering of the sources, one check by CHECK:
 #   widgets   an engine source (outside forms/, platform/ui and the grid view)
 #             includes a widget header or names a widget class;
-#   layers    an engine outside src/app (and its forms/) includes a header of
+#   layers    a source outside src/app (engine or form) includes a header of
 #             src/app, or the platform layer includes a subsystem's header:
-#             shared code lives below everything that uses it.
+#             shared code lives below everything that uses it, and only
+#             src/app composes the windows out of the subsystems' forms.
 # Fails listing the files that break it.
 if(NOT CHECK)
   set(CHECK widgets)
@@ -13,10 +14,13 @@ file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
 set(bad)
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${SRC} ${f})
-  if(rel MATCHES "/forms/" OR rel STREQUAL "main.cpp")
+  if(rel STREQUAL "main.cpp")
     continue()
   endif()
   if(CHECK STREQUAL "widgets")
+    if(rel MATCHES "/forms/")
+      continue()
+    endif()
     if(rel MATCHES "^platform/ui/" OR rel MATCHES "^platform/grid/grid_view")
       continue()
     endif()

@@ -15,7 +15,6 @@
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
-#include "calc/command_hooks.h"
 #include "conversions/command_hooks.h"
 #include "conversions/panel_buttons.h"
 #include "exchange/command_hooks.h"
@@ -139,7 +138,7 @@ bool CommandDispatcher::family(const ToolClick& tool) {
         const auto folder = files::ProgramFolder::inside(m_home, QStringLiteral("模板文件"));
         const auto file = folder ? files::ProgramFolder::fileIn(*folder, tool.caption + QStringLiteral(".vxqd"))
                                  : std::nullopt;
-        if (file) call(project::commandhooks().addprojectnode, 2, tool.caption, *file, QString(), 0);
+        if (file && m_port) m_port->addprojectnode(2, tool.caption, *file);
         return true;
     }
     if (name.startsWith(QLatin1String("dehelp"))) {
@@ -166,7 +165,6 @@ void CommandDispatcher::buildroutes() {
     auto& apph = commandhooks();
     auto& proj = project::commandhooks();
     auto& libs = libraries::commandhooks();
-    auto& calc = calc::commandhooks();
     auto& prices = prices::commandhooks();
     auto& conv = conversions::commandhooks();
     auto& reps = reports::commandhooks();
@@ -182,8 +180,8 @@ void CommandDispatcher::buildroutes() {
                                         QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) opengcfile(file);
     });
-    route({"miFSave"}, [&proj, hasWindow](const ToolClick&) {
-        if (hasWindow()) call(proj.save, 1);
+    route({"miFSave"}, [this, hasWindow](const ToolClick&) {
+        if (hasWindow() && m_port) m_port->saveproject(1);
     });
     // The file commands on the current window; nothing without one.
     const auto onwindow = [this](void (*command)(project::ProjectSession&, const FileCommandContext&)) {
@@ -247,17 +245,25 @@ void CommandDispatcher::buildroutes() {
     route({"miFsl"}, [this](const ToolClick&) { importtakeoff(); });
 
     // Unit tree.
-    route({"Toolnew"}, [&proj](const ToolClick&) {
-        call(proj.addprojectnode, 2, QStringLiteral("新建项目"), QString(), QString(), 0);
+    route({"Toolnew"}, [this](const ToolClick&) {
+        if (m_port) m_port->addprojectnode(2, QStringLiteral("新建项目"), QString());
     });
-    route({"Toolnew1"}, [&proj](const ToolClick&) {
-        call(proj.addprojectnode, 4, QStringLiteral("新建项目"), QString(), QString(), 0);
+    route({"Toolnew1"}, [this](const ToolClick&) {
+        if (m_port) m_port->addprojectnode(4, QStringLiteral("新建项目"), QString());
     });
     route({"Toolnewsm"}, [&proj](const ToolClick&) { call(proj.createunitdescription); });
-    route({"Toolcopy"}, [&proj](const ToolClick&) { call(proj.copyunit); });
-    route({"Toolpase"}, [&proj](const ToolClick&) { call(proj.pasteunit); });
-    route({"Tooldel"}, [&proj](const ToolClick&) { call(proj.deleteunit); });
-    route({"Toolname"}, [&proj](const ToolClick&) { call(proj.showprojectname); });
+    route({"Toolcopy"}, [this](const ToolClick&) {
+        if (m_port) m_port->copyunit();
+    });
+    route({"Toolpase"}, [this](const ToolClick&) {
+        if (m_port) m_port->pasteunit();
+    });
+    route({"Tooldel"}, [this](const ToolClick&) {
+        if (m_port) m_port->deleteunit();
+    });
+    route({"Toolname"}, [this](const ToolClick&) {
+        if (m_port) m_port->showprojectname();
+    });
 
     // Fee files.
     route({"tooljfadd"}, [&libs](const ToolClick&) { call(libs.frmnewjf); });
@@ -298,8 +304,8 @@ void CommandDispatcher::buildroutes() {
     route({"miEysjs"}, [&tools](const ToolClick&) { call(tools.gensitetransport); });
     route({"miEgjjs"}, [&tools](const ToolClick&) { call(tools.genrelateditems); });
     route({"miEzcjs"}, [&tools](const ToolClick&) { call(tools.genfeatureitems); });
-    route({"miEdegcl"}, [&proj, hasWindow](const ToolClick&) {
-        if (hasWindow()) call(proj.selectlowertab, 7);
+    route({"miEdegcl"}, [this, hasWindow](const ToolClick&) {
+        if (hasWindow() && m_port) m_port->selectlowertab(7);
     });
     route({"miEqx"}, [this](const ToolClick&) {
         if (project::ProjectSession* s = m_windows.current()) conversions::cmdqd(*s, 1);
@@ -310,7 +316,7 @@ void CommandDispatcher::buildroutes() {
             return;
         }
         if (!hasWindow()) return;
-        call(proj.selectlowertab, 4);
+        if (m_port) m_port->selectlowertab(4);
         call(proj.focusgrid, 14);
     });
     route({"miEhs2"}, [&conv](const ToolClick&) { call(conv.frmwhhs); });
@@ -359,7 +365,9 @@ void CommandDispatcher::buildroutes() {
                                         QStringLiteral("bwsbk"), QStringLiteral("bwsbk"));
         if (!file.isEmpty()) xjsjck(5, file, t.caption);
     });
-    route({"midjgwj"}, [&prices](const ToolClick&) { call(prices.frmnewjg); });
+    route({"midjgwj"}, [this](const ToolClick&) {
+        if (m_port) m_port->showpricefilewizard();
+    });
     route({"midjq"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("加权价格文件")); });
     route({"midhb"}, [&prices](const ToolClick&) { call(prices.frmjjg, QStringLiteral("合并价格文件")); });
     route({"middown", "miEdown"}, [this](const ToolClick&) {
@@ -383,8 +391,12 @@ void CommandDispatcher::buildroutes() {
                                         QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) call(tools.frmvs, file);
     });
-    route({"mifjsq"}, [&calc](const ToolClick&) { call(calc.frmjsq); });
-    route({"mifgs"}, [&calc](const ToolClick&) { call(calc.forgs); });
+    route({"mifjsq"}, [this](const ToolClick&) {
+        if (m_port) m_port->showcalculator();
+    });
+    route({"mifgs"}, [this](const ToolClick&) {
+        if (m_port) m_port->showgraphicformulas();
+    });
     route({"miHys"}, [&libs](const ToolClick&) { call(libs.frmys); });
     route({"miffh"}, [&libs](const ToolClick&) { call(libs.frmfh); });
     route({"mifwj"}, [&libs](const ToolClick&) { call(libs.frmwj); });

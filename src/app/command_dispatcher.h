@@ -85,6 +85,28 @@ public:
     virtual void setfrmjgktag(const QString& text) { (void)text; }
     virtual bool frmjgempty() { return false; }
     virtual void frmjgdkdek(const QString& file) { (void)file; }
+
+    // ---- The current project window's unit tree and tabs ----
+    // A new node of the unit tree (kind 2 beside the selected one, 4 below
+    // it) named `name`, made from `templatefile` when given.
+    virtual void addprojectnode(int kind, const QString& name, const QString& templatefile) {
+        (void)kind;
+        (void)name;
+        (void)templatefile;
+    }
+    virtual void copyunit() {}         // Toolcopy
+    virtual void pasteunit() {}        // Toolpase
+    virtual void deleteunit() {}       // Tooldel
+    virtual void showprojectname() {}  // Toolname: Frmxmname, modal
+    virtual void selectlowertab(int tab) { (void)tab; }
+    // 保存 (mode 1): the status band says so only after the file was
+    // replaced, and the window's caption follows a project given its name.
+    virtual void saveproject(int mode) { (void)mode; }
+
+    // ---- The main window's own tool windows ----
+    virtual void showcalculator() {}       // 表达式计算器, modeless
+    virtual void showgraphicformulas() {}  // 图形公式计算, modal
+    virtual void showpricefilewizard() {}  // 价格文件向导, modal
 };
 
 class CommandDispatcher {

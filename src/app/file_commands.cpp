@@ -280,11 +280,13 @@ void makebudgetrows(db::Database& d, int sheetonerows) {
         db::Recordset rs = d.query(QStringLiteral("SELECT glid, id FROM fylist"));
         for (; !rs.eof(); rs.moveNext()) feefiles.insert(rs.field(0).toString() + QLatin1Char('/') + rs.field(1).toString());
     }
+    // The level row the next items go under; none at a unit's start.
     struct Parent {
+        bool found = false;
         qint64 id = 0;
         int lbid = 0;
     };
-    std::optional<Parent> parent;
+    Parent parent;
     QVariant unit;
     QList<QVariantList> updates;
     {
@@ -293,18 +295,18 @@ void makebudgetrows(db::Database& d, int sheetonerows) {
             // A unit's items never go under another unit's rows.
             if (rs.field(1) != unit) {
                 unit = rs.field(1);
-                parent.reset();
+                parent = Parent{};
             }
             const QString lb = rs.field(2).toString().trimmed();
             if (islevelkind(lb)) {
-                parent = Parent{rs.field(0).toLongLong(), rs.field(3).toInt()};
+                parent = Parent{true, rs.field(0).toLongLong(), rs.field(3).toInt()};
                 continue;
             }
-            if (!parent) continue;
+            if (!parent.found) continue;
             QVariant fy = rs.field(4);
             const QString fytext = fy.toString().trimmed();
             if (!feefiles.contains(unit.toString() + QLatin1Char('/') + fytext)) fy = QString();
-            updates.append(QVariantList{parent->id, parent->lbid + 1, fy, rs.field(0)});
+            updates.append(QVariantList{parent.id, parent.lbid + 1, fy, rs.field(0)});
         }
     }
     for (const QVariantList& u : updates)

@@ -4,8 +4,10 @@
 // an empty dialog slot makes its command do nothing, and an empty importer
 // slot leaves the file to the entry points of foreign_import.h.
 //
-// Hooks that remain: every one; the exchange part that fills them has no
-// issue yet.
+// Who fills each slot: nothing yet. The dispatcher (an engine) calls them,
+// and the dialogs and importers that will fill them are forms or not built;
+// until then the importer slots fall back to foreign_import.h and the
+// dialog slots do nothing.
 #include <QString>
 #include <functional>
 

@@ -1,17 +1,19 @@
 #pragma once
-// The price windows the main window's commands open: the supplementary
-// materials, the price file wizard and the weighted/merged price files.
-// Filled by the windows; an empty slot makes its command do nothing.
+// The price windows that engines and the dispatcher (both below the forms)
+// open or reach: the supplementary materials, the weighted/merged price
+// files, the utility calculator's machine pick and the project window's
+// buttons. An empty slot makes its command do nothing.
 //
-// The price library window Frmjgk and the material picker Frmjg are reached
-// through the main window's own port (app/command_dispatcher.h,
-// MainWindowPort).
+// The price library window Frmjgk, the price-file wizard and the material
+// picker Frmjg are the main window's: the dispatcher reaches them through
+// its port (app/command_dispatcher.h, MainWindowPort), forms through
+// prices/forms/picker_port.h.
 //
-// frmnewjg is filled by the main window with the price-file wizard
-// (prices/forms/frmnewjg.h). Hooks that remain, and who fills each:
-// frmjjg P4; frmdfsaddjx Frmdfs while it is open; frmbcjg P7. command1 is
-// the project window's: pressing Command1(index) of the current project window
-// (prices/forms/project_buttons.h fills it when a window is made).
+// Who fills each slot:
+//   frmbcjg      prices/forms/frmbcjg (installed by the main window)
+//   frmjjg       prices/forms/price_file_windows
+//   frmdfsaddjx  prices/forms/frmdfs, while the dialog is open
+//   command1     prices/forms/project_buttons, when a project window is made
 #include <QString>
 #include <functional>
 
@@ -19,7 +21,6 @@ namespace gj::prices {
 
 struct CommandHooks {
     std::function<void(const QString& caption)> frmbcjg;  // supplementary materials, modeless
-    std::function<void()> frmnewjg;                       // 价格文件向导, modal
     std::function<void(const QString& caption)> frmjjg;   // weighted or merged price file, modal
     // Frmdfs.addjx: the machine the material picker hands the utility
     // price calculator while it is the picker's target (9).

@@ -23,7 +23,6 @@ const QString kFoundation = QStringLiteral("PriceManulCalFoundation");
 // Build-up rows are four characters a level.
 constexpr int kLevel = 4;
 
-bool islatin(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
 bool isdigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // The first record's field of a lookup, none when there is no record or

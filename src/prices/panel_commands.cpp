@@ -68,8 +68,6 @@ void linesshownagain(project::ProjectSession& s, int current) {
     if (lines && current >= lines->fixedRows() && current < lines->rowCount()) lines->setCurrentCell(current, 1);
 }
 
-QString unitclause(const project::ProjectSession& s) { return s.curunit ? QString::number(*s.curunit) : QString(); }
-
 }  // namespace
 
 // ---- composition panel ----

@@ -1,12 +1,20 @@
 #pragma once
-// What the main window's commands ask of the project window: the unit tree,
-// the window's library openers, saving and templates, the settings dialog and
-// the window's tabs and bars. The project window fills these slots when it is
-// built; an empty slot makes its command do nothing, as a command given while
-// no window can take it does.
+// What engines ask of the current project window, which they cannot reach:
+// the window is a form (src/app/forms/fortb) and engines are below it. An
+// empty slot does nothing, as a command given while no window can take it.
+// The main window's own commands on the project window (unit tree tools,
+// lower tabs, 保存) go through the dispatcher's port (app/command_dispatcher.h,
+// MainWindowPort), not through here.
 //
-// Every hook here is the project window's (forms/fortb and
-// forms/project_window_close fill them); none stands for an unbuilt part.
+// Who fills each slot:
+//   createunitdescription,                  project/forms/info_page_view
+//   showprojectsettings
+//   uppertab, focusgrid                     app/forms/fortb (the window's
+//                                           command hooks)
+//   opendek, openqdk, setbarstyle           nothing yet: the library engines
+//                                           then open on the session itself,
+//                                           and the bar style stays the
+//                                           main window's
 // Applying a template (更换工程计价模板) is the engine's own openmbfile
 // (pricing_template.h), which the dispatcher calls on the current window.
 #include <QString>
@@ -17,31 +25,18 @@ namespace gj::project {
 class ProjectSession;
 
 struct CommandHooks {
-    // Unit tree: a new node (kind 2 beside the selected one, 4 below it) named
-    // `name`, made from `templatefile` when given.
-    std::function<void(int kind, const QString& name, const QString& templatefile, const QString& nodeid,
-                       int flag)>
-        addprojectnode;
     std::function<void()> createunitdescription;  // Toolnewsm: the unit's own description page
-    std::function<void()> copyunit;               // Toolcopy
-    std::function<void()> pasteunit;              // Toolpase
-    std::function<void()> deleteunit;             // Tooldel
-    std::function<void()> showprojectname;        // Toolname: Frmxmname, modal
 
     // The window's quota and bill library openers (library pane included).
     // Without them the library engines open the library on the session.
     std::function<bool(ProjectSession& window, const QString& file, const QString& name)> opendek;
     std::function<void(ProjectSession& window, const QString& file)> openqdk;
 
-    // Saving and templates.
-    std::function<void(int mode)> save;  // Fortb.save
-
     // Project settings Frmycl, modal, on settings tab `tab` (-1 keeps the tab
     // it shows).
     std::function<void(int tab)> showprojectsettings;
     // The window's upper tab, its lower tabs and grids, and its three bars.
     std::function<int()> uppertab;
-    std::function<void(int tab)> selectlowertab;
     std::function<void(int grid)> focusgrid;
     std::function<void(int style)> setbarstyle;
 };

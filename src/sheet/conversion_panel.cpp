@@ -37,13 +37,6 @@ bool yes(const QString& flag) {
            f.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
 }
 
-// A number read from a rule's text; nothing when the text is no number.
-std::optional<QString> numeric(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !num::isNumeric(t)) return std::nullopt;
-    return t;
-}
-
 // One library resource as "cjid\mc\dw\dedj"; empty when it is not there.
 QString resourceline(db::Database& quotas, const QString& code) {
     QString line;

@@ -4,9 +4,10 @@
 // three generators of automatic items. Filled by the tools; an empty slot
 // makes its command do nothing.
 //
-// Hooks that remain: frmsjf (the least window of forms/frmsjf is installed
-// at start; its own issue completes it); frmvs, frmjdgl,
-// frmgq, the three generators and genearthwork have no issue yet.
+// Who fills each slot: frmsjf tools/forms/frmsjf (installed when the
+// measure grid's 计算 button is first pressed); frmvs, frmjdgl, frmgq, the
+// three generators and genearthwork nothing yet (their windows and
+// generators are not built).
 #include <QString>
 #include <functional>
 

@@ -17,7 +17,6 @@
 #include "platform/common/shared_procedures.h"
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
-#include "calc/command_hooks.h"
 #include "conversions/command_hooks.h"
 #include "exchange/command_hooks.h"
 #include "libraries/command_hooks.h"
@@ -96,6 +95,18 @@ public:
     }
     bool frmjgempty() override { return jgEmpty && *jgEmpty; }
     void frmjgdkdek(const QString& file) override { *m_log << "Frmjg.dkdek " + relative(file); }
+    void addprojectnode(int kind, const QString& name, const QString& file) override {
+        *m_log << QStringLiteral("addprojectnode %1 %2 [%3] [] 0").arg(kind).arg(name, relative(file));
+    }
+    void copyunit() override { *m_log << "copyunit"; }
+    void pasteunit() override { *m_log << "pasteunit"; }
+    void deleteunit() override { *m_log << "deleteunit"; }
+    void showprojectname() override { *m_log << "Frmxmname"; }
+    void selectlowertab(int tab) override { *m_log << QStringLiteral("lowertab %1").arg(tab); }
+    void saveproject(int mode) override { *m_log << QStringLiteral("save %1").arg(mode); }
+    void showcalculator() override { *m_log << "Frmjsq"; }
+    void showgraphicformulas() override { *m_log << "Forgs"; }
+    void showpricefilewizard() override { *m_log << "Frmnewjg"; }
     QList<int> visibleSlots;
     // The fixture's own flags for the library windows.
     bool* dekEmpty = nullptr;
@@ -162,7 +173,6 @@ protected:
         app::openprojecthooks() = {};
         project::resetcommandhooks();
         libraries::resetcommandhooks();
-        calc::resetcommandhooks();
         prices::resetcommandhooks();
         conversions::resetcommandhooks();
         reports::resetcommandhooks();
@@ -192,15 +202,7 @@ protected:
         app::openprojecthooks().activatewindow = [this](int slot) { calls << QStringLiteral("activate %1").arg(slot); };
 
         auto& p = project::commandhooks();
-        p.addprojectnode = [this](int kind, const QString& name, const QString& file, const QString& node,
-                                  int flag) {
-            calls << QStringLiteral("addprojectnode %1 %2 [%3] [%4] %5").arg(kind).arg(name, rel(file), node).arg(flag);
-        };
         p.createunitdescription = rec("createunitdescription");
-        p.copyunit = rec("copyunit");
-        p.pasteunit = rec("pasteunit");
-        p.deleteunit = rec("deleteunit");
-        p.showprojectname = rec("Frmxmname");
         p.opendek = [this](project::ProjectSession& w, const QString& file, const QString& name) {
             calls << QStringLiteral("opendek slot%1 %2 %3").arg(w.slot()).arg(rel(file), name);
             w.libraries.quotalibpath = file;
@@ -209,10 +211,8 @@ protected:
         p.openqdk = [this](project::ProjectSession& w, const QString& file) {
             calls << QStringLiteral("openqdk slot%1 %2").arg(w.slot()).arg(rel(file));
         };
-        p.save = recInt("save");
         p.showprojectsettings = recInt("Frmycl");
         p.uppertab = [this] { return uppertab; };
-        p.selectlowertab = recInt("lowertab");
         p.focusgrid = recInt("focusgrid");
         p.setbarstyle = recInt("windowbarstyle");
 
@@ -230,12 +230,8 @@ protected:
         l.frmjjlb = rec("Frmjjlb");
         l.frmnewjf = rec("Frmnewjf");
 
-        calc::commandhooks().frmjsq = rec("Frmjsq");
-        calc::commandhooks().forgs = rec("Forgs");
-
         auto& pr = prices::commandhooks();
         pr.frmbcjg = [this](const QString& c) { calls << "Frmbcjg " + c; };
-        pr.frmnewjg = rec("Frmnewjg");
         pr.frmjjg = [this](const QString& c) { calls << "Frmjjg " + c; };
 
         auto& c = conversions::commandhooks();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include "platform/ui/desktop_pictures.h"
 #include "platform/ui/window_fit.h"
 
 namespace gj::app {
@@ -31,29 +32,6 @@ bool installqttranslations(QApplication& app) {
     return any;
 }
 
-void installicontheme() {
-    QStringList paths = QIcon::themeSearchPaths();
-    QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                    QStandardPaths::LocateDirectory);
-    folders << QStringLiteral("/usr/share/icons");
-    for (const QString& f : folders)
-        if (!paths.contains(f) && QDir(f).exists()) paths << f;
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-}
-
-QIcon toolicon(const QString& themename) {
-    static QHash<QString, QIcon> cache;
-    if (themename.isEmpty()) return {};
-    if (const auto it = cache.constFind(themename); it != cache.constEnd()) return *it;
-    QIcon icon = QIcon::fromTheme(themename);
-    // A name the theme lacks, or a picture no engine can draw, is no picture.
-    if (icon.isNull() || icon.pixmap(16, 16).isNull()) icon = QIcon();
-    cache.insert(themename, icon);
-    return icon;
-}
-
 QIcon programicon() {
     static const QIcon icon(QStringLiteral(":/gujia/gujia.svg"));
     return icon;
@@ -61,7 +39,7 @@ QIcon programicon() {
 
 void installdesktoplook(QApplication& app) {
     installqttranslations(app);
-    installicontheme();
+    ui::installicontheme();
     if (!programicon().pixmap(32, 32).isNull()) QApplication::setWindowIcon(programicon());
     ui::installwindowfitting(app);
 }

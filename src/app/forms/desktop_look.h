@@ -1,7 +1,8 @@
 #pragma once
 // What the program looks like on the desktop, set once at start: Qt's own
 // texts (file dialogs, standard buttons, the context menus of text boxes) in
-// the program's language, the tool pictures of the freedesktop Breeze theme,
+// the program's language, the tool pictures of the freedesktop Breeze theme
+// (platform/ui/desktop_pictures.h),
 // the program's icon on every window, and dialogs that fit their content
 // and open centred on their owner.
 #include <QIcon>
@@ -18,18 +19,11 @@ QString programlanguage();
 // installed); false when none was found, and Qt then speaks English.
 bool installqttranslations(QApplication& app);
 
-// Looks for tool pictures in the Breeze icon theme among the system's icon
-// folders.
-void installicontheme();
-
-// The picture of a tool by its theme name; a null icon when the theme lacks
-// the name or cannot draw it, and the tool then shows its caption alone.
-QIcon toolicon(const QString& themename);
-
 // The program's own icon (main window, project windows, dialogs).
 QIcon programicon();
 
-// All of the above, and the fitting of dialogs (platform/ui/window_fit.h).
+// All of the above, the tool pictures (platform/ui/desktop_pictures.h) and
+// the fitting of dialogs (platform/ui/window_fit.h).
 void installdesktoplook(QApplication& app);
 
 }  // namespace gj::app

@@ -17,7 +17,8 @@
 #include "platform/files/file_list.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
+#include "platform/ui/desktop_pictures.h"
 
 namespace gj::app {
 
@@ -26,7 +27,7 @@ Frmfs::Frmfs(project::ProjectSession& session, FileOpenDialog& dialog, ProjectWi
     setObjectName(QStringLiteral("Frmfs"));
     setWindowTitle(dialog.caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QFont font(project::Fortb::cjkfamily(), 9);
+    QFont font(ui::cjkfamily(), 9);
 
     auto* v = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);

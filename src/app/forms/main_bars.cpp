@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/forms/desktop_look.h"
+#include "platform/ui/desktop_pictures.h"
 
 namespace gj::app {
 namespace {
@@ -76,7 +76,7 @@ void MainBars::build() {
             }
             const QString band = b.name;
             const QString name = t.name;
-            const QIcon icon = toolicon(t.icon);
+            const QIcon icon = ui::toolicon(t.icon);
             if (t.groupstart) {
                 if (b.kind == BandKind::Popup)
                     m_menus.value(band)->addSeparator();

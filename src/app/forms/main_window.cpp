@@ -30,7 +30,6 @@
 #include "app/forms/main_bars.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
-#include "calc/command_hooks.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "exchange/forms/frmgcl.h"
@@ -46,9 +45,10 @@
 #include "platform/common/clock.h"
 #include "platform/ui/kept_window.h"
 #include "platform/ui/progress_bar.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "prices/forms/frmdfs.h"
 #include "prices/forms/frmjg.h"
+#include "prices/forms/picker_port.h"
 #include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmjgk.h"
 #include "prices/forms/price_file_windows.h"
@@ -81,24 +81,6 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     m_bars->setClickHandler([this](const ToolClick& t) { m_dispatcher->ontoolclick(t); });
     m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });
 
-    // The formula windows: the calculator (modeless) and 图形公式计算 (modal).
-    if (!calc::commandhooks().frmjsq) {
-        QPointer<MainWindow> self(this);
-        calc::commandhooks().frmjsq = [self] { calc::Frmjsq::showCalculator(self.data()); };
-    }
-    if (!calc::commandhooks().forgs) {
-        QPointer<MainWindow> self(this);
-        calc::commandhooks().forgs = [self] { calc::Forgs::showModal(self.data()); };
-    }
-
-    // The price-file wizard (管理价格文件), modal, kept between uses.
-    if (!prices::commandhooks().frmnewjg) {
-        QPointer<MainWindow> self(this);
-        prices::commandhooks().frmnewjg = [self, programFolder] {
-            prices::Frmnewjg::showWizard(programFolder, self.data());
-        };
-    }
-
     // The bill rule library window and the data-maintenance windows.
     libraries::MaintenanceWindowServices maintenance;
     maintenance.area = m_area;
@@ -125,12 +107,17 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // Handbooks, symbols and the fee dialogs of the current project window.
     libraries::installhandbookwindows(programFolder);
     libraries::installfeedialogs();
-    // The utility price calculator sets the picker target it works with and
-    // sets it back to 0 when it closes.
-    prices::utilitypickerport().setpickertarget = [self = QPointer<MainWindow>(this)](int target) {
+    // The material picker and its target for the dialogs and panels that
+    // pick into the current project.
+    prices::PickerPort& picker = prices::pickerport();
+    picker.setpickertarget = [self = QPointer<MainWindow>(this)](int target) {
         if (self) self->m_state.pickertarget = target;
     };
-    prices::utilitypickerport().pickmachines = [self = QPointer<MainWindow>(this)](const QString& library) {
+    picker.picker = [self = QPointer<MainWindow>(this)]() -> prices::Frmjg* {
+        return self ? librarywindows::frmjg(self.data()) : nullptr;
+    };
+    picker.existingpicker = [] { return librarywindows::existingfrmjg(); };
+    picker.pickmachines = [self = QPointer<MainWindow>(this)](const QString& library) {
         if (self) librarywindows::showmachinepicker(self.data(), library);
     };
 
@@ -282,7 +269,7 @@ void MainWindow::closemainwindow() { close(); }
 
 void MainWindow::refreshprojecttools() {
     if (QMdiSubWindow* sub = m_area->activeSubWindow())
-        if (auto* w = qobject_cast<project::Fortb*>(sub->widget())) w->restoretools(true);
+        if (auto* w = qobject_cast<app::Fortb*>(sub->widget())) w->restoretools(true);
 }
 
 OnlineContext MainWindow::online() { return {m_state, m_home, downloader(), m_shell.get(), m_notices.get()}; }
@@ -322,7 +309,7 @@ void MainWindow::frmjgdkdek(const QString& file) { librarywindows::frmjg(this)->
 
 namespace {
 
-project::Fortb* fortbof(project::ProjectSession& session) { return project::Fortb::windowof(&session); }
+app::Fortb* fortbof(project::ProjectSession& session) { return app::Fortb::windowof(&session); }
 
 // The position of an item in the tree's pre-order, counted from 1.
 int preorderindex(QTreeWidget* tree, QTreeWidgetItem* wanted) {
@@ -342,7 +329,7 @@ int preorderindex(QTreeWidget* tree, QTreeWidgetItem* wanted) {
 }  // namespace
 
 void MainWindow::clearedittext(project::ProjectSession& session, int grid) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     grid::GridView* view = w ? w->mstj(grid) : nullptr;
     if (!view) return;
     // The cell editor is the line edit inside the grid that has the focus.
@@ -356,13 +343,13 @@ void MainWindow::clearedittext(project::ProjectSession& session, int grid) {
 void MainWindow::setclipboard(const QString& text) { QApplication::clipboard()->setText(text); }
 
 int MainWindow::infonodeindex(project::ProjectSession& session) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     QTreeWidget* tree = w ? w->tree1(0) : nullptr;
     return tree && tree->currentItem() ? preorderindex(tree, tree->currentItem()) : 0;
 }
 
 std::optional<FeeFileItem> MainWindow::selectedfeefile(project::ProjectSession& session) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     auto* list = w ? w->findChild<QListWidget*>(QStringLiteral("ListView2")) : nullptr;
     QListWidgetItem* item = list ? list->currentItem() : nullptr;
     if (!item) return std::nullopt;
@@ -370,7 +357,7 @@ std::optional<FeeFileItem> MainWindow::selectedfeefile(project::ProjectSession& 
 }
 
 void MainWindow::removeselectedfeefile(project::ProjectSession& session) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     auto* list = w ? w->findChild<QListWidget*>(QStringLiteral("ListView2")) : nullptr;
     if (list && list->currentItem()) delete list->takeItem(list->currentRow());
 }
@@ -385,23 +372,51 @@ void MainWindow::findguideprice(int lb, const QString& name) {
 }
 
 QString MainWindow::feefilecombotext(project::ProjectSession& session) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)")) : nullptr;
     return combo ? combo->currentText() : QString();
 }
 
 void MainWindow::setfeefilecombotext(project::ProjectSession& session, const QString& text) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     if (auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)")) : nullptr)
         combo->setCurrentText(text);
 }
 
 void MainWindow::projectrenamed(project::ProjectSession& session) {
-    project::Fortb* w = fortbof(session);
+    app::Fortb* w = fortbof(session);
     if (!w) return;
     w->syncunittree();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->setWindowTitle(session.projectpath);
 }
+
+void MainWindow::addprojectnode(int kind, const QString& name, const QString& templatefile) {
+    if (app::Fortb* w = app::Fortb::current()) w->addprojectnode(kind, name, templatefile);
+}
+void MainWindow::copyunit() {
+    if (app::Fortb* w = app::Fortb::current()) w->rununittreetool(QStringLiteral("Toolcopy"));
+}
+void MainWindow::pasteunit() {
+    if (app::Fortb* w = app::Fortb::current()) w->rununittreetool(QStringLiteral("Toolpase"));
+}
+void MainWindow::deleteunit() {
+    if (app::Fortb* w = app::Fortb::current()) w->rununittreetool(QStringLiteral("Tooldel"));
+}
+void MainWindow::showprojectname() {
+    if (app::Fortb* w = app::Fortb::current()) w->rununittreetool(QStringLiteral("Toolname"));
+}
+void MainWindow::selectlowertab(int tab) {
+    if (app::Fortb* w = app::Fortb::current()) w->sstab1(1)->setCurrentIndex(tab);
+}
+void MainWindow::saveproject(int mode) {
+    if (app::Fortb* w = app::Fortb::current()) w->saveproject(mode);
+}
+
+// ---- the formula windows and the price-file wizard ----
+
+void MainWindow::showcalculator() { calc::Frmjsq::showCalculator(this); }
+void MainWindow::showgraphicformulas() { calc::Forgs::showModal(this); }
+void MainWindow::showpricefilewizard() { prices::Frmnewjg::showWizard(m_home, this); }
 
 void MainWindow::showimport(project::ProjectSession&) {
     exchange::Frmgcl* dialog = exchange::Frmgcl::instance(this);

@@ -72,6 +72,16 @@ public:
     void setfrmjgktag(const QString& text) override;
     bool frmjgempty() override;
     void frmjgdkdek(const QString& file) override;
+    void addprojectnode(int kind, const QString& name, const QString& templatefile) override;
+    void copyunit() override;
+    void pasteunit() override;
+    void deleteunit() override;
+    void showprojectname() override;
+    void selectlowertab(int tab) override;
+    void saveproject(int mode) override;
+    void showcalculator() override;
+    void showgraphicformulas() override;
+    void showpricefilewizard() override;
     // ProjectWindowPort: the current project window's controls and the
     // dialogs of the sheet and file commands.
     void clearedittext(project::ProjectSession& session, int grid) override;

@@ -19,9 +19,9 @@
 #include "app/open_project.h"
 #include "libraries/forms/library_pane.h"
 #include "app/startup_hooks.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/forms/info_page_view.h"
-#include "project/forms/project_window_close.h"
+#include "app/forms/project_window_close.h"
 #include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -98,8 +98,8 @@ void installprojectwindowglue(MainWindow& main) {
     QPointer<MainWindow> mw(&main);
     openprojecthooks().showwindow = [mw](project::ProjectSession& session, project::OpenResult& result) {
         if (!mw) return;
-        auto* window = new project::Fortb(session);
-        project::installprojectwindowservices();
+        auto* window = new app::Fortb(session);
+        app::installprojectwindowservices();
         project::ControlStates controls = result.controls;
         for (const project::ToolState& t : result.printbar) controls[t.tool].visible = t.visible;
         if (!result.subitemfeefiles.isEmpty())
@@ -126,7 +126,7 @@ void installprojectwindowglue(MainWindow& main) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(session.projectpath);
         sub->setWindowIcon(programicon());
-        project::installwindowclose(sub, session);
+        app::installwindowclose(sub, session);
         sub->showMaximized();
         mw->mdiArea()->setActiveSubWindow(sub);
         // The window opens as a person finds it after a switch to its upper
@@ -154,7 +154,7 @@ void installprojectwindowglue(MainWindow& main) {
         if (mw)
             for (QMdiSubWindow* s : mw->mdiArea()->subWindowList())
                 if (const QVariant v = s->property("slot"); v.isValid() && v.toInt() == slot) sub = s;
-        const project::CloseContext ctx = project::closeoptions(sub && sub->isVisible());
+        const project::CloseContext ctx = app::closeoptions(sub && sub->isVisible());
         if (project::closeproject(*session, ctx) != project::CloseOutcome::Closed) return;
         delete sub;  // the window goes before the session it shows
         windows.releaseslot(slot);

@@ -1,6 +1,6 @@
 #include "calc/forms/frmjsq.h"
 
-#include "app/forms/desktop_look.h"
+#include "platform/ui/desktop_pictures.h"
 #include "calc/text_evaluator.h"
 
 #include <QCloseEvent>
@@ -35,7 +35,7 @@ Frmjsq::Frmjsq(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QFont font(QStringLiteral("宋体"), 9);
 
     auto* picture = new QLabel(this);
-    QIcon calculator = app::toolicon(QStringLiteral("accessories-calculator"));
+    QIcon calculator = ui::toolicon(QStringLiteral("accessories-calculator"));
     if (calculator.isNull()) calculator = style()->standardIcon(QStyle::SP_ComputerIcon);
     picture->setPixmap(calculator.pixmap(32, 32));
     m_header = new QLabel(QStringLiteral("简简单单,只在结果,但需注意过程......"), this);

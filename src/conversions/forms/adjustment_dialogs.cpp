@@ -19,7 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/window_slots.h"
 
 namespace gj::conversions {
@@ -242,7 +242,7 @@ void installadjustmentdialogs() {
         if (!s || !s->projectdb) return;
         // Without blocking the main window; it goes when it closes, or with
         // its project window.
-        QWidget* owner = project::Fortb::windowof(s);
+        QWidget* owner = project::ProjectWindow::windowof(s);
         auto* dialog = new Frmjcjs(*s, owner ? owner : QApplication::activeWindow());
         dialog->show();
         dialog->raise();

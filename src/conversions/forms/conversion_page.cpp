@@ -22,7 +22,7 @@
 #include "conversions/forms/frmnewzj.h"
 #include "conversions/forms/frmwhhs.h"
 #include "conversions/panel_buttons.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/lower_tab_view.h"
@@ -57,7 +57,7 @@ QToolButton* addbutton(QFrame* panel, int index, const QString& text, const QStr
 
 }  // namespace
 
-void installconversionpage(project::Fortb& w) {
+void installconversionpage(project::ProjectWindow& w) {
     project::ProjectSession* s = &w.session();
     // The fee page's panel.
     if (auto* fees = w.findChild<QFrame*>(indexed("Frame1", 6)); fees && !w.findChild<QAbstractButton*>(indexed("cmdqd", 2))) {
@@ -112,7 +112,7 @@ void installconversionpage(project::Fortb& w) {
     installfrmnewzj();
     installfrmcljs();
     commandhooks().enablerestore = [](bool enabled) {
-        project::Fortb* current = project::Fortb::windowof(project::windowslots().current());
+        project::ProjectWindow* current = project::ProjectWindow::windowof(project::windowslots().current());
         if (auto* b = current ? current->findChild<QAbstractButton*>(indexed("cmdqd", 8)) : nullptr) b->setEnabled(enabled);
     };
 }
@@ -181,7 +181,7 @@ void installfrmaddgcf() {
     commandhooks().frmaddgcf = [] {
         project::ProjectSession* s = project::windowslots().current();
         if (!s) return;
-        QWidget* parent = project::Fortb::windowof(s);
+        QWidget* parent = project::ProjectWindow::windowof(s);
         Frmaddgcf dialog(*s, parent ? parent->window() : QApplication::activeWindow());
         dialog.exec();
     };

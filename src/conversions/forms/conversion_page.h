@@ -14,13 +14,13 @@ class QLineEdit;
 class QRadioButton;
 
 namespace gj::project {
-class Fortb;
+class ProjectWindow;
 class ProjectSession;
 }  // namespace gj::project
 
 namespace gj::conversions {
 
-void installconversionpage(project::Fortb& window);
+void installconversionpage(project::ProjectWindow& window);
 
 class Frmaddgcf : public QDialog {
 public:

@@ -8,7 +8,7 @@
 #include "conversions/command_hooks.h"
 #include "conversions/installation_fees.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 
@@ -67,7 +67,7 @@ void installfrmazgcf() {
     commandhooks().frmazgcf = [] {
         project::ProjectSession* s = project::windowslots().current();
         if (!s || !s->projectdb) return;
-        QWidget* parent = project::Fortb::windowof(s);
+        QWidget* parent = project::ProjectWindow::windowof(s);
         Frmazgcf dialog(*s, parent ? parent->window() : QApplication::activeWindow());
         dialog.exec();
     };

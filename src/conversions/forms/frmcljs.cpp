@@ -14,7 +14,7 @@
 
 #include "conversions/command_hooks.h"
 #include "platform/ui/messages.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 
@@ -269,7 +269,7 @@ void installfrmcljs() {
     commandhooks().frmcljs = [] {
         project::ProjectSession* s = project::windowslots().current();
         if (!s || !s->projectdb) return;
-        QWidget* parent = project::Fortb::windowof(s);
+        QWidget* parent = project::ProjectWindow::windowof(s);
         Frmcljs dialog(*s, parent ? parent->window() : QApplication::activeWindow());
         dialog.exec();
     };

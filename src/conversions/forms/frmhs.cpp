@@ -10,9 +10,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
-#include "app/forms/library_windows.h"
-#include "app/forms/main_window.h"
 #include "conversions/command_hooks.h"
 #include "conversions/forms/frmcgjs.h"
 #include "conversions/forms/frmjl.h"
@@ -21,6 +18,7 @@
 #include "platform/ui/kept_window.h"
 #include "platform/ui/messages.h"
 #include "prices/forms/frmjg.h"
+#include "prices/forms/picker_port.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -170,12 +168,6 @@ void Frmhs::done(int result) {
 
 namespace {
 
-app::MainWindow* mainwindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<app::MainWindow*>(w)) return main;
-    return nullptr;
-}
-
 // While the batch conversion is open the picker is modal over it; when the
 // picker hides it becomes an ordinary tool window again.
 class PickerModality : public QObject {
@@ -192,14 +184,8 @@ public:
 };
 
 void openpicker(project::ProjectSession& s, const QString& code) {
-    app::MainWindow* main = mainwindow();
-    if (!main) return;
-    prices::Frmjg* picker = app::librarywindows::frmjg(main);
-    const QString library = s.libraries.quotalibpath;
-    if (!library.isEmpty() && QFileInfo::exists(library) && QFileInfo(picker->picker().path()) != QFileInfo(library))
-        picker->dkdek(library);
-    app::appstate().pickertarget = 8;
-    picker->prepareresource(QStringLiteral("替换材料"), code);
+    prices::Frmjg* picker = prices::prepareresourcepicker(s, 8, QStringLiteral("替换材料"), code);
+    if (!picker) return;
     picker->hide();
     picker->setWindowModality(Qt::ApplicationModal);
     picker->installEventFilter(new PickerModality(picker));
@@ -216,8 +202,9 @@ void installbatchconversiondialogs() {
         Frmhs dialog(*s, QApplication::activeWindow());
         dialog.openpicker = [s](const QString& code) { openpicker(*s, code); };
         dialog.closepicker = [] {
-            app::appstate().pickertarget = 0;
-            if (prices::Frmjg* picker = app::librarywindows::existingfrmjg(); picker && picker->isVisible())
+            const prices::PickerPort& port = prices::pickerport();
+            if (port.setpickertarget) port.setpickertarget(0);
+            if (prices::Frmjg* picker = port.existingpicker ? port.existingpicker() : nullptr; picker && picker->isVisible())
                 picker->hide();
         };
         dialog.load();

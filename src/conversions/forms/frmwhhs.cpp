@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "conversions/command_hooks.h"
-#include "project/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 

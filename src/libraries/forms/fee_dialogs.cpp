@@ -30,7 +30,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/tab_rules.h"
 #include "project/window_slots.h"
@@ -56,7 +56,7 @@ QPushButton* okcancel(QDialog* d, QVBoxLayout* layout, const QString& okname, co
 
 QWidget* ownerof(project::ProjectSession* s) {
     if (s)
-        if (QWidget* w = project::Fortb::windowof(s)) return w;
+        if (QWidget* w = project::ProjectWindow::windowof(s)) return w;
     return QApplication::activeWindow();
 }
 
@@ -293,7 +293,7 @@ bool Frmnewjf::ok() {
     if (added.id == 0) return false;
     loadfeetemplate(m_session, m_boxes[2]->text());
     // The new file at the end of the window's list of fee summaries.
-    if (QWidget* w = project::Fortb::windowof(&m_session))
+    if (QWidget* w = project::ProjectWindow::windowof(&m_session))
         if (auto* list = w->findChild<QListWidget*>(QStringLiteral("ListView2"))) {
             auto* item = new QListWidgetItem(m_boxes[0]->text().trimmed(), list);
             item->setData(Qt::UserRole, QString::number(added.id));
@@ -367,7 +367,7 @@ void Frmjjlb::ok() {
         if (m_options[size_t(n)]->isChecked()) mode = n + 1;
     if (mode == 0 || !setpricingmode(m_session, mode)) return;
     // The main window's tool shows the new mode.
-    if (project::Fortb* w = project::Fortb::windowof(&m_session)) {
+    if (project::ProjectWindow* w = project::ProjectWindow::windowof(&m_session)) {
         project::ToolState ebd;
         ebd.tool = QStringLiteral("miEbd");
         ebd.band = QStringLiteral("barTable");

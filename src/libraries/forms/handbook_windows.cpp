@@ -19,7 +19,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/window_slots.h"
 
 namespace gj::libraries {
@@ -162,7 +162,7 @@ void Frmys::closepage() {
     restoreedittools(main);
     hide();
     project::ProjectSession* s = project::windowslots().current();
-    if (QWidget* w = s ? project::Fortb::windowof(s) : nullptr) w->setFocus();
+    if (QWidget* w = s ? project::ProjectWindow::windowof(s) : nullptr) w->setFocus();
     else if (main) main->setFocus();
 }
 

@@ -18,7 +18,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -65,7 +65,7 @@ LibraryTree* modelof(project::ProjectSession& s, int tree) {
 }
 
 // Tree control n shows its library tree again when the tree changed since.
-void synctree(project::Fortb& w, int n, bool force = false) {
+void synctree(project::ProjectWindow& w, int n, bool force = false) {
     QTreeWidget* t = w.tree1(n);
     const LibraryTree* model = modelof(w.session(), n);
     if (!t || !model) return;
@@ -74,12 +74,12 @@ void synctree(project::Fortb& w, int n, bool force = false) {
     filltree(*t, *model);
 }
 
-void showtree(project::Fortb& w, int n) {
+void showtree(project::ProjectWindow& w, int n) {
     if (auto* stack = w.findChild<QStackedWidget*>(QStringLiteral("librarytrees")))
         if (QTreeWidget* t = w.tree1(n)) stack->setCurrentWidget(t);
 }
 
-void presstool(project::Fortb& w, const QString& tool) {
+void presstool(project::ProjectWindow& w, const QString& tool) {
     QToolBar* bar = w.abar1(0);
     if (!bar) return;
     for (const Tool& t : kTools)
@@ -98,7 +98,7 @@ QTreeWidgetItem* browsednode(QTreeWidget& t, int tree) {
 
 // butzc, butbz, butsb: a library file chosen, named in the project's
 // settings row when it has one, and opened. False when none was chosen.
-bool choosefile(project::Fortb& w, int kind) {
+bool choosefile(project::ProjectWindow& w, int kind) {
     project::ProjectSession& s = w.session();
     struct Ask {
         QString title, filter, folder, ext, setting;
@@ -174,7 +174,7 @@ void filltree(QTreeWidget& tree, const LibraryTree& model, const QStandardItem* 
     tree.expandAll();
 }
 
-void browsenode(project::Fortb& w, int tree, QTreeWidgetItem* item) {
+void browsenode(project::ProjectWindow& w, int tree, QTreeWidgetItem* item) {
     grid::GridView* list = w.mstj(2);
     if (!list) return;
     const BrowseNode node = item ? BrowseNode{item->text(0), item->data(0, Qt::UserRole).toString()} : BrowseNode{};
@@ -192,7 +192,7 @@ void browsenode(project::Fortb& w, int tree, QTreeWidgetItem* item) {
     }
 }
 
-void runlibrarytool(project::Fortb& w, const QString& tool) {
+void runlibrarytool(project::ProjectWindow& w, const QString& tool) {
     project::ProjectSession& s = w.session();
     const Tool* t = nullptr;
     for (const Tool& c : kTools)
@@ -212,7 +212,7 @@ void runlibrarytool(project::Fortb& w, const QString& tool) {
     if ((wasshown || tree->topLevelItemCount() == 0) && choosefile(w, t->kind)) synctree(w, t->tree, true);
 }
 
-void showlibrarytrees(project::Fortb& w) {
+void showlibrarytrees(project::ProjectWindow& w) {
     for (const Tool& t : kTools) synctree(w, t.tree, true);
     for (const Tool& t : kTools)
         if (t.kind == w.session().browserkind) {
@@ -221,8 +221,8 @@ void showlibrarytrees(project::Fortb& w) {
         }
 }
 
-void wirelibrarypane(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+void wirelibrarypane(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     project::ProjectSession& s = w.session();
     for (const Tool& t : kTools) {
         QTreeWidget* tree = w.tree1(t.tree);

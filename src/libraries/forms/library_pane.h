@@ -11,7 +11,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace gj::project {
-class Fortb;
+class ProjectWindow;
 }
 
 namespace gj::libraries {
@@ -24,18 +24,18 @@ void filltree(QTreeWidget& tree, const LibraryTree& model, const QStandardItem* 
 
 // Connects the pane's bar, trees and tool tips; called once when the window
 // is built.
-void wirelibrarypane(project::Fortb& window);
+void wirelibrarypane(project::ProjectWindow& window);
 
 // Shows the libraries of the window's session in their trees (after the
 // project opened) and the tree of the session's browserkind with its tool
 // pressed.
-void showlibrarytrees(project::Fortb& window);
+void showlibrarytrees(project::ProjectWindow& window);
 
 // A node of tree n clicked: its items listed, the tree's tip and the note
 // box set as the browse says.
-void browsenode(project::Fortb& window, int tree, QTreeWidgetItem* item);
+void browsenode(project::ProjectWindow& window, int tree, QTreeWidgetItem* item);
 
 // A tool of the library bar (butqd, butde, butjg, butzc, butbz, butsb).
-void runlibrarytool(project::Fortb& window, const QString& tool);
+void runlibrarytool(project::ProjectWindow& window, const QString& tool);
 
 }  // namespace gj::libraries

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "sheet/row_engine_services.h"
 
@@ -247,7 +247,7 @@ void installrelateddialogs() {
     };
     dl.relatedquota = [](project::ProjectSession& s, const sheet::MakeItemRequest& r) {
         // Kept with its project window, so it goes when the window closes.
-        QWidget* owner = project::Fortb::windowof(&s);
+        QWidget* owner = project::ProjectWindow::windowof(&s);
         Frmlist& d = frmlistof(s, owner ? owner : QApplication::activeWindow());
         d.quotatag = r.quotatag;
         d.produced = r.formtag;

@@ -9,15 +9,12 @@
 
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
+#include "prices/forms/picker_port.h"
 #include "prices/utility_prices.h"
 #include "project/project_session.h"
 
 namespace gj::prices {
 
-UtilityPickerPort& utilitypickerport() {
-    static UtilityPickerPort port;
-    return port;
-}
 
 void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     UtilityCalculator calculator(session);
@@ -68,7 +65,7 @@ void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     QObject::connect(&calculator.machines(), &grid::GridData::afterEdit, &dialog,
                      [&](int row, int col, const QString& old) { calculator.afteredit(1, row, col, old); });
     QObject::connect(add, &QAction::triggered, &dialog, [&] {
-        const UtilityPickerPort& port = utilitypickerport();
+        const PickerPort& port = pickerport();
         if (calculator.tag().isEmpty() || !port.pickmachines) return;
         if (port.setpickertarget) port.setpickertarget(9);
         port.pickmachines(session.libraries.quotalibpath);
@@ -82,7 +79,7 @@ void showfrmdfs(project::ProjectSession& session, QWidget* parent) {
     dialog.resize(900, 560);
     dialog.exec();
     commandhooks().frmdfsaddjx = nullptr;
-    if (const auto& set = utilitypickerport().setpickertarget) set(0);
+    if (const auto& set = pickerport().setpickertarget) set(0);
     calculator.close();
 }
 

@@ -13,7 +13,7 @@
 #include "prices/forms/frmjjg.h"
 #include "prices/forms/price_bar.h"
 #include "prices/market_prices.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/window_slots.h"
 
 namespace gj::prices {
@@ -50,7 +50,7 @@ bool samefile(const QString& a, const QString& b) {
 // result's name, and the prices go to the first category of its resource
 // summary, brought up to date on the resource tab.
 void applyresult(project::ProjectSession& session, const WeightingResult& result) {
-    project::Fortb* w = project::Fortb::windowof(&session);
+    project::ProjectWindow* w = project::ProjectWindow::windowof(&session);
     if (w) {
         if (auto* combo = w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"))) {
             const QSignalBlocker quiet(combo);

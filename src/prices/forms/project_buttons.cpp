@@ -10,10 +10,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/app_state.h"
-#include "app/file_open_dialog.h"
-#include "app/forms/library_windows.h"
-#include "app/forms/main_window.h"
 #include "calc/fee_files.h"
 #include "exchange/forms/frmgcl.h"
 #include "calc/fee_grid_files.h"
@@ -34,6 +30,7 @@
 #include "prices/forms/frmbczc.h"
 #include "prices/forms/frmdfs.h"
 #include "prices/forms/frmjg.h"
+#include "prices/forms/picker_port.h"
 #include "prices/forms/frmrgjs.h"
 #include "prices/forms/frmyfjs.h"
 #include "prices/forms/library_search_box.h"
@@ -42,7 +39,7 @@
 #include "prices/market_prices.h"
 #include "prices/panel_commands.h"
 #include "prices/price_file.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/forms/info_page_view.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -55,8 +52,6 @@ namespace {
 QString name(int index) { return QStringLiteral("Command1(%1)").arg(index); }
 
 QString folder(const char* sub) { return files::ProgramFolder::home() + QLatin1Char('/') + QString::fromUtf8(sub); }
-
-app::MainWindow* mainwindow(project::Fortb& w) { return qobject_cast<app::MainWindow*>(w.window()); }
 
 // The file dialogs of the buttons: an empty default name; "" when cancelled.
 QString openfile(const char* sub, const char* title, const char* filter, const char* ext1, const char* ext2 = nullptr) {
@@ -97,20 +92,16 @@ void savefeeprogram(project::ProjectSession& s) {
 }
 
 // 选择工程取费文件: the open-file dialog on the fee files of the library.
-void choosefeefile(project::Fortb& w) {
+void choosefeefile(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
-    app::MainWindow* main = mainwindow(w);
-    if (!main) return;
-    app::FileOpenDialog& dialog = app::frmfs();
-    dialog.setup(QStringLiteral("打开取费文件"), QStringLiteral("*.vxjf"),
-                 feefilefolder(s, files::ProgramFolder::home()));
     // The file goes into the fee summary, the grid of this bar's tab.
     s.curgrid = 13;
-    main->showopenfile(s, dialog);
+    w.showopenfile(QStringLiteral("打开取费文件"), QStringLiteral("*.vxjf"),
+                   feefilefolder(s, files::ProgramFolder::home()));
 }
 
 // 删除(&S): the sub-item fee file selected in ListView1.
-void deleteselectedprogram(project::Fortb& w) {
+void deleteselectedprogram(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
     auto* list = w.findChild<QListWidget*>(QStringLiteral("ListView1"));
     QListWidgetItem* item = list ? list->currentItem() : nullptr;
@@ -138,7 +129,7 @@ void newfeeprogram(project::ProjectSession& s) {
 }
 
 // 图形计算: the current line's graphic formula in the window, modal.
-void graphicformula(project::Fortb& w) {
+void graphicformula(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
     if (grid::GridData* g = s.window.mstj(9)) g->setComboList(QString());
     const GraphicLine line = graphicline(s);
@@ -148,12 +139,12 @@ void graphicformula(project::Fortb& w) {
 }
 
 // 定额价: the summary shown again after the prices changed.
-void quotaprices(project::Fortb& w) {
+void quotaprices(project::ProjectWindow& w) {
     if (switchquotaprices(w.session()) != QuotaPriceSwitch::None) project::showresourcecategory(w);
 }
 
 // 插入(&A): the add dialog from the composition panel.
-void insertmaterial(project::Fortb& w) {
+void insertmaterial(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
     Frmbczc dialog(s, compositionentry(s), w.window());
     dialog.exec();
@@ -162,7 +153,7 @@ void insertmaterial(project::Fortb& w) {
 
 // 开始审查: the audit with the audit panel's choices, the main window's
 // progress bar following it.
-void audit(project::Fortb& w) {
+void audit(project::ProjectWindow& w) {
     AuditPanel* panel = auditpanelof(&w);
     if (!panel) return;
     QProgressBar* bar = w.window() ? w.window()->findChild<QProgressBar*>() : nullptr;
@@ -172,10 +163,8 @@ void audit(project::Fortb& w) {
 
 // 引用公式: the import window over the calculation sheets of the unit, the
 // option of the current sheet chosen, modal over the main window.
-void importcalculationsheet(project::Fortb& w) {
-    app::MainWindow* main = mainwindow(w);
-    if (!main) return;
-    exchange::Frmgcl* dialog = exchange::Frmgcl::instance(main);
+void importcalculationsheet(project::ProjectWindow& w) {
+    exchange::Frmgcl* dialog = exchange::Frmgcl::instance(w.window());
     dialog->showcalculationsheets(w.session());
     dialog->exec();
 }
@@ -184,22 +173,16 @@ void importcalculationsheet(project::Fortb& w) {
 // (opened there when it shows another), captioned for the way the pick goes
 // into the item (added under "增加材料", else replacing the current
 // resource), listing the materials coded like the current resource.
-void showpicker(project::Fortb& w, bool add) {
-    app::MainWindow* main = mainwindow(w);
-    if (!main) return;
+void showpicker(project::ProjectWindow& w, bool add) {
     project::ProjectSession& s = w.session();
-    Frmjg* picker = app::librarywindows::frmjg(main);
-    const QString library = s.libraries.quotalibpath;
-    if (!library.isEmpty() && QFileInfo::exists(library) && QFileInfo(picker->picker().path()) != QFileInfo(library))
-        picker->dkdek(library);
-    app::appstate().pickertarget = 0;
     QString code;
     if (const grid::GridData* c = s.window.mstj(4)) {
         const int r = c->currentRow();
         if (r >= c->fixedRows() && r < c->rowCount()) code = c->text(r, 0);
     }
-    picker->prepareresource(add ? QStringLiteral("增加材料") : QStringLiteral("替换材料"), code);
-    ui::bringtofront(picker);
+    if (Frmjg* picker =
+            prepareresourcepicker(s, 0, add ? QStringLiteral("增加材料") : QStringLiteral("替换材料"), code))
+        ui::bringtofront(picker);
 }
 
 }  // namespace
@@ -282,8 +265,8 @@ void addprojectbuttons(ButtonPanel panel, QBoxLayout* layout, QWidget* owner) {
     if (!bar) layout->addStretch(1);
 }
 
-void installprojectbuttons(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+void installprojectbuttons(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     for (int index = 0; index < projectbuttons().size(); ++index) {
         auto* button = w.findChild<QAbstractButton*>(name(index));
         if (!button) continue;
@@ -295,12 +278,12 @@ void installprojectbuttons(project::Fortb& w) {
     }
     // Other code presses a button of the current project window.
     commandhooks().command1 = [](int index) {
-        if (project::Fortb* current = project::Fortb::windowof(project::windowslots().current()))
+        if (project::ProjectWindow* current = project::ProjectWindow::windowof(project::windowslots().current()))
             command1click(*current, index);
     };
 }
 
-void command1click(project::Fortb& w, int index) {
+void command1click(project::ProjectWindow& w, int index) {
     project::ProjectSession& s = w.session();
     QWidget* owner = w.window();
     switch (index) {
@@ -381,7 +364,7 @@ void command1click(project::Fortb& w, int index) {
         pastequantitylines(s);
         return;
     case 22:
-        if (app::MainWindow* main = mainwindow(w)) main->showbatchfiles(s);
+        w.showbatchfiles();
         return;
     case 23:
         newfeeprogram(s);

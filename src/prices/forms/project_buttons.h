@@ -13,7 +13,7 @@ class QBoxLayout;
 class QWidget;
 
 namespace gj::project {
-class Fortb;
+class ProjectWindow;
 }
 
 namespace gj::prices {
@@ -38,9 +38,9 @@ void addprojectbuttons(ButtonPanel panel, QBoxLayout* layout, QWidget* owner);
 // Connects every Command1(n) button of the window to command1click, and
 // makes the program's "press Command1(n)" (prices::commandhooks().command1)
 // act on the current project window.
-void installprojectbuttons(project::Fortb& window);
+void installprojectbuttons(project::ProjectWindow& window);
 
 // Click of Command1(index) on the window.
-void command1click(project::Fortb& window, int index);
+void command1click(project::ProjectWindow& window, int index);
 
 }  // namespace gj::prices

@@ -20,7 +20,8 @@
 #include "platform/common/program_state.h"
 #include "reports/report_services.h"
 #include "platform/files/program_folder.h"
-#include "project/forms/fortb.h"
+#include "platform/ui/desktop_pictures.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 
 namespace gj::project {
@@ -42,7 +43,7 @@ Frmycl::Frmycl(ProjectSession& session, SettingsForm form, SettingsServices serv
     setObjectName(QStringLiteral("Frmycl"));
     setWindowTitle(QStringLiteral("工程设置"));
     setModal(true);
-    QFont font(Fortb::cjkfamily());
+    QFont font(ui::cjkfamily());
     font.setPointSize(9);
     setFont(font);
 
@@ -274,12 +275,12 @@ void Frmycl::ok() {
 
 // ---- the window's side ----
 
-SettingsServices settingsservices(Fortb& window) {
+SettingsServices settingsservices(ProjectWindow& window) {
     SettingsServices s;
     s.colours = &common::programstate().rowcolours;
     if (!files::ProgramFolder::home().isEmpty())
         s.colourfile = QDir(files::ProgramFolder::home()).filePath(QStringLiteral("设置.ini"));
-    QPointer<Fortb> w(&window);
+    QPointer<ProjectWindow> w(&window);
     s.applyuppertabs = [w](ProjectSession& session) {
         if (!w) return;
         w->applytabsettings();
@@ -333,7 +334,7 @@ SettingsServices settingsservices(Fortb& window) {
     return s;
 }
 
-void showprojectsettings(Fortb& window, int tab) {
+void showprojectsettings(ProjectWindow& window, int tab) {
     ProjectSession& session = window.session();
     // The lists show the window's own tabs when the project names none.
     if (session.tabvisible.captions.isEmpty())

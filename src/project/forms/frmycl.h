@@ -16,7 +16,7 @@ class QTabWidget;
 
 namespace gj::project {
 
-class Fortb;
+class ProjectWindow;
 
 class Frmycl : public QDialog {
     Q_OBJECT
@@ -65,8 +65,8 @@ private:
 };
 
 // Opens 工程设置 for the window, modal, on settings tab `tab` (-1: the first).
-void showprojectsettings(Fortb& window, int tab);
+void showprojectsettings(ProjectWindow& window, int tab);
 // The services OK needs, acting on the window.
-SettingsServices settingsservices(Fortb& window);
+SettingsServices settingsservices(ProjectWindow& window);
 
 }  // namespace gj::project

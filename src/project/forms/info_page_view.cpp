@@ -22,7 +22,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/forms/frmycl.h"
 #include "project/info_pages.h"
 #include "project/project_session.h"
@@ -57,7 +57,7 @@ void filldata(grid::GridData& g, int firstrow, const PageData& data) {
             g.setText(firstrow + r, c, data.rows[r][c].toString());
 }
 
-void showinfogrid(Fortb& w, grid::GridData& g, const QString& section) {
+void showinfogrid(ProjectWindow& w, grid::GridData& g, const QString& section) {
     ProjectSession& s = w.session();
     const PageData data = infosection(*s.projectdb, section);
     g.setColCount(5);
@@ -83,7 +83,7 @@ void showinfogrid(Fortb& w, grid::GridData& g, const QString& section) {
     w.applytools({{QStringLiteral("miEinsert"), {}, {}, false, {}}, {QStringLiteral("miEDelete"), {}, {}, false, {}}});
 }
 
-void showsidegrid(Fortb& w, grid::GridData& g, const PagePlan& plan) {
+void showsidegrid(ProjectWindow& w, grid::GridData& g, const PagePlan& plan) {
     ProjectSession& s = w.session();
     const auto data = runpagequery(*s.projectdb, plan.query, plan.params);
     if (!data) return;  // a bad query leaves the grid as it was
@@ -127,7 +127,7 @@ SettingsRowServices rowservices() {
     return r;
 }
 
-void setbarstate(Fortb& w) {
+void setbarstate(ProjectWindow& w) {
     auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1"));
     QToolBar* bar = w.abar1(4);
     if (!box || !bar) return;
@@ -182,7 +182,7 @@ QString nodepath(QTreeWidgetItem* item) {
 
 // The node click of trees 1 … 8 (tree 0 shows its page, tree 6 is the
 // report viewer's).
-void onlowertreeclick(Fortb& w, int tree, QTreeWidgetItem* item) {
+void onlowertreeclick(ProjectWindow& w, int tree, QTreeWidgetItem* item) {
     ProjectSession& s = w.session();
     const int image = item->data(0, Qt::UserRole + 1).toInt();
     switch (treeaction(tree, image)) {
@@ -208,7 +208,7 @@ void onlowertreeclick(Fortb& w, int tree, QTreeWidgetItem* item) {
 
 }  // namespace
 
-void loadgcxx(Fortb& w) {
+void loadgcxx(ProjectWindow& w) {
     ProjectSession& s = w.session();
     if (!s.projectdb || !s.projectdb->isOpen()) return;
     if (auto* b = w.findChild<QWidget*>(QStringLiteral("Command4"))) b->setVisible(false);
@@ -241,13 +241,13 @@ void loadgcxx(Fortb& w) {
     else if (plan.kind == PageKind::Side) showsidegrid(w, *g, plan);
 }
 
-void showresourcecategory(Fortb& w) {
+void showresourcecategory(ProjectWindow& w) {
     QTreeWidget* tree = w.tree1(5);
     QTreeWidgetItem* item = tree ? (tree->currentItem() ? tree->currentItem() : tree->topLevelItem(0)) : nullptr;
     if (item) onlowertreeclick(w, 5, item);
 }
 
-void createunitdescriptionpage(Fortb& w) {
+void createunitdescriptionpage(ProjectWindow& w) {
     if (createunitdescription(w.session()) == UnitPageResult::Declined) return;
     QTreeWidget* tree = w.tree1(0);
     QTreeWidgetItemIterator it(tree);
@@ -256,8 +256,8 @@ void createunitdescriptionpage(Fortb& w) {
     loadgcxx(w);
 }
 
-void wireinfopages(Fortb& w) {
-    QPointer<Fortb> pw(&w);
+void wireinfopages(ProjectWindow& w) {
+    QPointer<ProjectWindow> pw(&w);
     if (QTreeWidget* tree = w.tree1(0))
         QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem*, int) {
             if (pw) loadgcxx(*pw);
@@ -338,7 +338,7 @@ void wireinfopages(Fortb& w) {
             s.editoldtext = old;
             sheet::afteredit(s, 0, row, col);
             grid::GridData* g = pw->mstj(0)->grid();
-            QPointer<Fortb> again = pw;
+            QPointer<ProjectWindow> again = pw;
             loadgcxx(*pw);
             if (again && row < g->rowCount() && col < g->colCount()) g->setCurrentCell(row, col);
         });
@@ -384,18 +384,18 @@ void wireinfopages(Fortb& w) {
 
 void installinfopagehooks() {
     CommandHooks& h = commandhooks();
-    auto current = []() -> Fortb* {
+    auto current = []() -> ProjectWindow* {
         ProjectSession* s = project::windowslots().current();
-        return s ? Fortb::windowof(s) : nullptr;
+        return s ? ProjectWindow::windowof(s) : nullptr;
     };
     h.showprojectsettings = [current](int tab) {
-        if (Fortb* w = current()) showprojectsettings(*w, tab);
+        if (ProjectWindow* w = current()) showprojectsettings(*w, tab);
     };
     h.createunitdescription = [current] {
-        if (Fortb* w = current()) createunitdescriptionpage(*w);
+        if (ProjectWindow* w = current()) createunitdescriptionpage(*w);
     };
     windowhooks().loadgcxx = [](ProjectSession& s) {
-        if (Fortb* w = Fortb::windowof(&s)) loadgcxx(*w);
+        if (ProjectWindow* w = ProjectWindow::windowof(&s)) loadgcxx(*w);
     };
 }
 

@@ -7,18 +7,18 @@
 
 namespace gj::project {
 
-class Fortb;
+class ProjectWindow;
 class ProjectSession;
 
 // Connects the window's tab-0 controls; called once when the window is
 // built.
-void wireinfopages(Fortb& window);
+void wireinfopages(ProjectWindow& window);
 // loadgcxx: shows the page selected in Tree1(0).
-void loadgcxx(Fortb& window);
+void loadgcxx(ProjectWindow& window);
 // The resource summary (grid 12) shows the category selected in Tree1(5).
-void showresourcecategory(Fortb& window);
+void showresourcecategory(ProjectWindow& window);
 // 创建单位工程编制说明 on the window's current unit.
-void createunitdescriptionpage(Fortb& window);
+void createunitdescriptionpage(ProjectWindow& window);
 // Installs the main window's hooks (工程设置, 创建单位工程编制说明) and the
 // loadgcxx procedure of every window.
 void installinfopagehooks();

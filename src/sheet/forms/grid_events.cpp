@@ -22,8 +22,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
-#include "app/bar_model.h"
-#include "app/forms/main_window.h"
 #include "calc/fee_display.h"
 #include "calc/fee_tables.h"
 #include "conversions/panel_buttons.h"
@@ -34,7 +32,7 @@
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmdjjs.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "sheet/bill_features.h"
 #include "sheet/command_hooks.h"
@@ -49,7 +47,7 @@ namespace gj::sheet {
 
 namespace {
 
-void opendialog(project::Fortb& w, const GridEventResult& r) {
+void opendialog(project::ProjectWindow& w, const GridEventResult& r) {
     project::ProjectSession& s = w.session();
     switch (r.dialog) {
     case GridDialog::None:
@@ -77,7 +75,7 @@ void opendialog(project::Fortb& w, const GridEventResult& r) {
 }
 
 // The library tree of the browser in use.
-void focuslibrarytree(project::Fortb& w) {
+void focuslibrarytree(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
     for (int n = 0; n < 9; ++n) {
         if (libraries::browserkindoftree(n) != s.browserkind) continue;
@@ -90,13 +88,13 @@ void focuslibrarytree(project::Fortb& w) {
         if (QWidget* current = stack->currentWidget()) current->setFocus();
 }
 
-QTextEdit* billtextbox(project::Fortb& w, int i) {
+QTextEdit* billtextbox(project::ProjectWindow& w, int i) {
     return w.findChild<QTextEdit*>(QStringLiteral("Text1(%1)").arg(i));
 }
 
 // The bill texts written into the bill they show; both boxes then show the
 // saved colour.
-void savebilltexts(project::Fortb& w) {
+void savebilltexts(project::ProjectWindow& w) {
     QTextEdit* work = billtextbox(w, 1);
     QTextEdit* features = billtextbox(w, 2);
     if (!work || !features) return;
@@ -111,12 +109,12 @@ void savebilltexts(project::Fortb& w) {
 // Focus and keys of the bill text boxes, Enter in the search box.
 class PanelFilter : public QObject {
 public:
-    PanelFilter(project::Fortb& w) : QObject(&w), m_window(&w) {}
+    PanelFilter(project::ProjectWindow& w) : QObject(&w), m_window(&w) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!m_window) return false;
-        project::Fortb& w = *m_window;
+        project::ProjectWindow& w = *m_window;
         if (auto* box = qobject_cast<QTextEdit*>(watched)) {
             // Text1(1) and Text1(2) hold the bill's texts; a key in any
             // Text1 box marks them typed into.
@@ -147,14 +145,14 @@ protected:
     }
 
 private:
-    QPointer<project::Fortb> m_window;
+    QPointer<project::ProjectWindow> m_window;
 };
 
-void wiregrid(project::Fortb& w, int n) {
+void wiregrid(project::ProjectWindow& w, int n) {
     grid::GridView* view = w.mstj(n);
     if (!view) return;
     grid::GridData* g = view->grid();
-    QPointer<project::Fortb> pw(&w);
+    QPointer<project::ProjectWindow> pw(&w);
     project::ProjectSession* s = &w.session();
     QObject::connect(g, &grid::GridData::keyDown, &w, [pw, s, n](int key, Qt::KeyboardModifiers mods, bool& handled) {
         if (!pw) return;
@@ -180,7 +178,7 @@ void wiregrid(project::Fortb& w, int n) {
 // choose the fee table shown, one checked at a time. Going from the day-work
 // table to the other-items table recalculates the other items first, as they
 // take the day-work total.
-void wirefeetableband(project::Fortb& w) {
+void wirefeetableband(project::ProjectWindow& w) {
     QToolBar* band = w.abar1(1);
     if (!band) return;
     project::ProjectSession* s = &w.session();
@@ -198,8 +196,8 @@ void wirefeetableband(project::Fortb& w) {
     }
 }
 
-void wirepanel(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+void wirepanel(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     project::ProjectSession* s = &w.session();
     auto* filter = new PanelFilter(w);
     if (auto* search = w.findChild<QComboBox*>(QStringLiteral("Combo2"))) {
@@ -231,8 +229,8 @@ void wirepanel(project::Fortb& w) {
 
 // A double-click on the library trees 1 (bills), 4 (main materials) and 7
 // (project list): the sheet takes the node's item, a workbook opens.
-static void wirelibrarytrees(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+static void wirelibrarytrees(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     for (const int n : {1, 4, 7}) {
         QTreeWidget* tree = w.tree1(n);
         if (!tree) continue;
@@ -252,7 +250,7 @@ static void wirelibrarytrees(project::Fortb& w) {
     }
 }
 
-void applygridresult(project::Fortb& w, int grid, const GridEventResult& r) {
+void applygridresult(project::ProjectWindow& w, int grid, const GridEventResult& r) {
     Q_UNUSED(grid);
     project::ProjectSession& s = w.session();
     // The add/replace switch follows the window's mode (a library item on
@@ -261,10 +259,9 @@ void applygridresult(project::Fortb& w, int grid, const GridEventResult& r) {
         add->setChecked(!s.window.replacemode);
     if (auto* replace = w.findChild<QRadioButton*>(QStringLiteral("Opttz(3)")))
         replace->setChecked(s.window.replacemode);
-    app::BarModel& bars = app::mainbars();
-    if (r.undoenabled) bars.setenabled(QStringLiteral("miEundo"), *r.undoenabled);
-    if (r.pasteenabled) bars.setenabled(QStringLiteral("miEPaste"), *r.pasteenabled);
-    if (r.status) bars.setlabel(QStringLiteral("text"), *r.status);
+    if (r.undoenabled) w.setcommandenabled(QStringLiteral("miEundo"), *r.undoenabled);
+    if (r.pasteenabled) w.setcommandenabled(QStringLiteral("miEPaste"), *r.pasteenabled);
+    if (r.status) w.setstatustext(*r.status);
     if (r.clipboard) QGuiApplication::clipboard()->setText(*r.clipboard);
     if (r.uppertab >= 0) w.switchuppertab(r.uppertab);
     if (r.lowertab >= 0) w.sstab1(1)->setCurrentIndex(r.lowertab);
@@ -273,14 +270,12 @@ void applygridresult(project::Fortb& w, int grid, const GridEventResult& r) {
     if (r.resourcetotals)
         if (auto* label = w.findChild<QLabel*>(QStringLiteral("resourcetotals"))) label->setText(*r.resourcetotals);
     if (r.focuslibrarytree) focuslibrarytree(w);
-    if (r.popupmenu)
-        if (auto* main = qobject_cast<app::MainWindow*>(w.window()))
-            if (QMenu* menu = main->band(QStringLiteral("popEdit"))) menu->popup(QCursor::pos());
+    if (r.popupmenu) w.popupband(QStringLiteral("popEdit"));
     opendialog(w, r);
 }
 
-void installgridevents(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+void installgridevents(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     w.session().gridevents.apply = [pw](int grid, const GridEventResult& r) {
         if (pw) applygridresult(*pw, grid, r);
     };

@@ -8,7 +8,7 @@
 // of cell buttons). The panel: 查询 on Enter in Combo2, the note buttons,
 // the composition ticks, and the bill text boxes with their save button.
 namespace gj::project {
-class Fortb;
+class ProjectWindow;
 }
 
 namespace gj::sheet {
@@ -17,9 +17,9 @@ struct GridEventResult;
 
 // Connects the window's grids and panel controls; call once per window,
 // after installsheetevents.
-void installgridevents(project::Fortb& window);
+void installgridevents(project::ProjectWindow& window);
 
 // Applies a rule's result to the window (grid: the grid of the event).
-void applygridresult(project::Fortb& window, int grid, const GridEventResult& result);
+void applygridresult(project::ProjectWindow& window, int grid, const GridEventResult& result);
 
 }  // namespace gj::sheet

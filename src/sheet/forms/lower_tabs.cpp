@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "sheet/lower_tab_view.h"
 
@@ -84,7 +84,7 @@ void settext(QTextEdit* box, const QString& text) {
     if (box && box->toPlainText() != text) box->setPlainText(text);
 }
 
-void showconversion(project::Fortb& w, const ConversionPanelView& c) {
+void showconversion(project::ProjectWindow& w, const ConversionPanelView& c) {
     if (auto* picture = w.findChild<QWidget*>(QStringLiteral("Picture1"))) {
         for (QObject* o : picture->children())
             if (auto* inner = qobject_cast<QWidget*>(o);
@@ -119,7 +119,7 @@ void showconversion(project::Fortb& w, const ConversionPanelView& c) {
 
 // Kind 5 of the library browser: the node found is selected and expanded,
 // the expanded nodes with children passed before it collapsed.
-void showprojectlistnode(project::Fortb& w, int hit) {
+void showprojectlistnode(project::ProjectWindow& w, int hit) {
     QTreeWidget* tree = w.tree1(7);
     if (!tree || hit < 0) return;
     int i = 0;
@@ -261,7 +261,7 @@ QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, 
     return picture;
 }
 
-void showlowertabs(project::Fortb& w) {
+void showlowertabs(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
     const LowerTabView& v = s.lowertabs;
     const int shown = panelofftab(v.panel);
@@ -287,8 +287,8 @@ void showlowertabs(project::Fortb& w) {
         if (grid::GridView* sheet = w.mstj(s.cursheet)) sheet->setFocus();
 }
 
-void installlowertabs(project::Fortb& w) {
-    QPointer<project::Fortb> pw(&w);
+void installlowertabs(project::ProjectWindow& w) {
+    QPointer<project::ProjectWindow> pw(&w);
     project::ProjectSession* s = &w.session();
     s->lowertabs.refreshed = [pw](project::ProjectSession&) {
         if (pw) showlowertabs(*pw);

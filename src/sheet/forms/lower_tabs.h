@@ -12,7 +12,7 @@ namespace gj::grid {
 class GridView;
 }
 namespace gj::project {
-class Fortb;
+class ProjectWindow;
 }
 
 namespace gj::sheet {
@@ -30,9 +30,9 @@ QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, 
 // Connects the window to its session's lower tab view: shows it on every
 // refresh, keeps the typed bill texts in it, saves them with cmdqd(9) and
 // on leaving a box. Call once per window, after installgridevents.
-void installlowertabs(project::Fortb& window);
+void installlowertabs(project::ProjectWindow& window);
 
 // Shows the view in the window now.
-void showlowertabs(project::Fortb& window);
+void showlowertabs(project::ProjectWindow& window);
 
 }  // namespace gj::sheet

@@ -13,6 +13,7 @@
 #include "app/bar_model.h"
 #include "app/app_state.h"
 #include "app/forms/desktop_look.h"
+#include "platform/ui/desktop_pictures.h"
 #include "app/forms/library_windows.h"
 #include "app/forms/main_bars.h"
 #include "app/forms/splash_form.h"
@@ -105,7 +106,7 @@ TEST_F(Desktop, EveryToolShowsAPictureAndTheMenusAreGrouped) {
         for (const app::ToolInstance& t : b.tools) {
             SCOPED_TRACE((b.name + QLatin1Char('/') + t.name).toStdString());
             EXPECT_FALSE(t.icon.isEmpty());
-            EXPECT_FALSE(app::toolicon(t.icon).isNull()) << "the theme has no " << t.icon.toStdString();
+            EXPECT_FALSE(ui::toolicon(t.icon).isNull()) << "the theme has no " << t.icon.toStdString();
             QAction* a = main()->bars()->action(t.name);
             ASSERT_TRUE(a);
             EXPECT_FALSE(a->icon().isNull());

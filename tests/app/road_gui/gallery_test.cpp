@@ -29,6 +29,7 @@
 #include "app/forms/program_dialogs.h"
 #include "app/bar_model.h"
 #include "app/forms/desktop_look.h"
+#include "platform/ui/desktop_pictures.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
 #include "exchange/project_import.h"
@@ -238,7 +239,7 @@ TEST_F(Gallery, MainScreensShowWholeAndInChinese) {
     textbar->findChild<QAction*>(QStringLiteral("butset"))->trigger();
     settle();
     EXPECT_TRUE(fontlist->isVisible());
-    EXPECT_EQ(fontlist->currentText(), project::Fortb::cjkfamily());
+    EXPECT_EQ(fontlist->currentText(), ui::cjkfamily());
     shoot(main(), QStringLiteral("02b_description_page_editing"));
     textbar->findChild<QAction*>(QStringLiteral("butset"))->trigger();
     settle();

@@ -28,7 +28,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/password.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
@@ -85,10 +85,10 @@ protected:
 
     app::MainWindow* main() const { return controller ? controller->mainWindow() : nullptr; }
     project::ProjectSession* session() { return app::windowslots().current(); }
-    project::Fortb* window() {
+    app::Fortb* window() {
         QMdiSubWindow* sub = main()->mdiArea()->activeSubWindow();
         if (!sub && !main()->mdiArea()->subWindowList().isEmpty()) sub = main()->mdiArea()->subWindowList().first();
-        return sub ? qobject_cast<project::Fortb*>(sub->widget()) : nullptr;
+        return sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr;
     }
     void settle() {
         for (int i = 0; i < 5; ++i) {

@@ -19,7 +19,7 @@
 #include "app/forms/main_bars.h"
 #include "app/forms/main_window.h"
 #include "app/startup_hooks.h"
-#include "calc/command_hooks.h"
+#include "calc/forms/frmjsq.h"
 #include "libraries/command_hooks.h"
 #include "libraries/forms/frmdek.h"
 #include "project/window_slots.h"
@@ -41,14 +41,12 @@ protected:
         gj::app::resetappstate();
         gj::app::resetcommandhooks();
         gj::app::resetstartuphooks();
-        gj::calc::resetcommandhooks();
         gj::libraries::resetcommandhooks();
     }
     void TearDown() override {
         window.reset();
         gj::app::resetcommandhooks();
         gj::app::resetstartuphooks();
-        gj::calc::resetcommandhooks();
         gj::libraries::resetcommandhooks();
         gj::app::resetappstate();
         gj::app::mainbars().reset();
@@ -166,7 +164,6 @@ TEST_F(MainWindowBarsTest, ConfigurationDecisionsKeepToTheirBand) {
 TEST_F(MainWindowBarsTest, ClicksAndComboChoicesReachTheDispatcher) {
     QStringList calls;
     gj::app::commandhooks().showwizard = [&](int tab) { calls << QStringLiteral("wizard %1").arg(tab); };
-    gj::calc::commandhooks().frmjsq = [&] { calls << "calculator"; };
     MainWindow& w = make();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -174,7 +171,12 @@ TEST_F(MainWindowBarsTest, ClicksAndComboChoicesReachTheDispatcher) {
     w.findChild<QAction*>("miFnew")->trigger();                          // the menu's action
     QTest::mouseClick(w.bars()->bandButton("barTable", "miFnew"), Qt::LeftButton);  // the toolbar's
     w.findChild<QAction*>("mifjsq")->trigger();
-    EXPECT_EQ(calls, (QStringList{"wizard 0", "wizard 0", "calculator"}));
+    EXPECT_EQ(calls, (QStringList{"wizard 0", "wizard 0"}));
+    // The calculator is the main window's own, shown modeless.
+    QWidget* calculator = gj::calc::Frmjsq::instance();
+    ASSERT_TRUE(calculator);
+    EXPECT_TRUE(calculator->isVisible());
+    calculator->close();
 
     // The quota library window is the combo's target: the user's choice
     // loads it there.

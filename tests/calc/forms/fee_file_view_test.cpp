@@ -12,8 +12,8 @@
 #include "platform/grid/grid_data.h"
 #include "platform/db/database.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
-#include "project/forms/project_window_close.h"
+#include "app/forms/fortb.h"
+#include "app/forms/project_window_close.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
@@ -78,7 +78,7 @@ namespace {
 struct FeePanels : ::testing::Test {
     project::ProjectSession s{0};
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* window = nullptr;
+    app::Fortb* window = nullptr;
     QMenu* popjfgl = nullptr;
 
     void SetUp() override {
@@ -89,9 +89,9 @@ struct FeePanels : ::testing::Test {
         popjfgl = new QMenu(main.get());
         popjfgl->setObjectName("popjfgl");
         popjfgl->addAction("增加取费文件");
-        window = new project::Fortb(s, project::ProductFlags{});
+        window = new app::Fortb(s, project::ProductFlags{});
         main->setCentralWidget(window);
-        project::installprojectwindowservices();
+        app::installprojectwindowservices();
         calc::loadfylist(s);
     }
     void TearDown() override {

@@ -20,7 +20,7 @@
 #include "conversions/forms/frmwhhs.h"
 #include "conversions/installation_fees.h"
 #include "platform/db/database.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
@@ -37,7 +37,7 @@ class FeeDialogs : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* f = nullptr;
+    app::Fortb* f = nullptr;
 
     void SetUp() override {
         app::resetappstate();
@@ -52,7 +52,7 @@ protected:
                                       db::OpenMode::ReadOnly);
         project::buildunittree(*s);
         main = std::make_unique<QMainWindow>();
-        f = new project::Fortb(*s, project::ProductFlags{});
+        f = new app::Fortb(*s, project::ProductFlags{});
         main->setCentralWidget(f);
         main->show();
         QApplication::processEvents();

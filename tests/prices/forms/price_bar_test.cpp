@@ -19,9 +19,9 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/forms/info_page_view.h"
-#include "project/forms/project_window_close.h"
+#include "app/forms/project_window_close.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
@@ -40,7 +40,7 @@ class PriceBar : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* window = nullptr;
+    app::Fortb* window = nullptr;
     QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
 
     void SetUp() override {
@@ -61,10 +61,10 @@ protected:
             "INSERT INTO jgsy VALUES ('040201', '040202', 72, '中砂(河砂)'), ('040201', '040203', 68, '机制砂');"));
         f.close();
         main = std::make_unique<QMainWindow>();
-        window = new project::Fortb(*s, project::ProductFlags{});
+        window = new app::Fortb(*s, project::ProductFlags{});
         main->setCentralWidget(window);
         main->resize(780, 560);  // inside the offscreen screen (800 × 600)
-        project::installprojectwindowservices();
+        app::installprojectwindowservices();
         main->show();
         // The window loads its unit once it is shown; then the unit's
         // summary is put in place.

@@ -24,7 +24,8 @@
 #include "platform/grid/grid_view.h"
 #include "app/app_state.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
+#include "platform/ui/desktop_pictures.h"
 #include "project/forms/frmxmname.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -37,6 +38,7 @@
 
 using namespace gj;
 using namespace gj::project;
+using gj::app::Fortb;
 
 namespace {
 
@@ -158,7 +160,7 @@ TEST_F(FortbTest, TheLoadStepSetsListsToolsAndFont) {
     EXPECT_FALSE(f->abar1(3)->findChild<QAction*>(QStringLiteral("butxs"))->isVisible());
     // Labels read in 宋体 or, where it is missing, an installed CJK font.
     const QString family = f->findChild<QLabel*>(QStringLiteral("Label2(2)"))->font().family();
-    EXPECT_EQ(family, Fortb::cjkfamily());
+    EXPECT_EQ(family, ui::cjkfamily());
     if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
         EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)) << family.toStdString();
     }
@@ -368,19 +370,22 @@ TEST_F(FortbTest, TheMainWindowsCommandsActOnTheCurrentWindow) {
     auto* other = new Fortb(*second, flags, f);
     ASSERT_EQ(Fortb::windowof(second), other);
 
+    // The main window's commands go to Fortb::current(), the engines' to the
+    // command hooks: both reach the current window only.
     second->window.unittree.select(second->window.unittree.first());
-    commandhooks().addprojectnode(4, kNewNodeName, QString(), QString(), 1);
+    ASSERT_EQ(Fortb::current(), other);
+    Fortb::current()->addprojectnode(4, kNewNodeName, QString(), 1);
     EXPECT_EQ(other->tree2()->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(f->tree2()->topLevelItem(0)->childCount(), 1);  // the other window is untouched
-    commandhooks().selectlowertab(3);
-    EXPECT_EQ(other->sstab1(1)->currentIndex(), 3);
+    commandhooks().focusgrid(3);
+    EXPECT_EQ(second->curgrid, 3);
     EXPECT_EQ(commandhooks().uppertab(), other->sstab1(0)->currentIndex());
-    commandhooks().deleteunit();  // the new, empty node
+    Fortb::current()->rununittreetool(QStringLiteral("Tooldel"));  // the new, empty node
     EXPECT_EQ(other->tree2()->topLevelItem(0)->childCount(), 1);
 
     delete other;
     EXPECT_FALSE(Fortb::windowof(second));
-    commandhooks().copyunit();  // no window of the current slot: nothing
+    EXPECT_FALSE(Fortb::current());  // no window of the current slot: nothing to act on
     EXPECT_FALSE(canpasteunit());
     app::resetappstate();
     resetcommandhooks();

@@ -21,7 +21,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -31,6 +31,7 @@
 
 using namespace gj;
 using namespace gj::project;
+using gj::app::Fortb;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
@@ -28,7 +28,7 @@ class WindowTyping : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* f = nullptr;
+    app::Fortb* f = nullptr;
 
     void SetUp() override {
         app::resetappstate();
@@ -56,7 +56,7 @@ protected:
         d.execute(insert, {3, 2, 2, 3, QStringLiteral("子目"), QString(), 0, 3, QString(), 1, QVariant()});
         project::buildunittree(*s);
         main = std::make_unique<QMainWindow>();
-        f = new project::Fortb(*s, project::ProductFlags{});
+        f = new app::Fortb(*s, project::ProductFlags{});
         main->setCentralWidget(f);
         main->resize(1280, 860);
         main->show();

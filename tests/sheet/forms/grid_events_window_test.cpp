@@ -13,7 +13,7 @@
 #include "app/bar_model.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
@@ -31,7 +31,7 @@ class GridEventsWindow : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* f = nullptr;
+    app::Fortb* f = nullptr;
 
     void SetUp() override {
         app::resetappstate();
@@ -54,7 +54,7 @@ protected:
                            QStringLiteral("m3"), QStringLiteral("010101002001")});
         project::buildunittree(*s);
         main = std::make_unique<QMainWindow>();
-        f = new project::Fortb(*s, project::ProductFlags{});
+        f = new app::Fortb(*s, project::ProductFlags{});
         main->setCentralWidget(f);
         main->resize(1280, 860);
         main->show();

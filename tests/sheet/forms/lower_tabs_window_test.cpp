@@ -19,7 +19,7 @@
 #include "app/bar_model.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
@@ -39,7 +39,7 @@ class LowerTabsWindow : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* f = nullptr;
+    app::Fortb* f = nullptr;
     QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
 
     void SetUp() override {
@@ -70,7 +70,7 @@ protected:
                            QStringLiteral("100m2"), QStringLiteral("A5-7"), QStringLiteral("A5-7")});
         project::buildunittree(*s);
         main = std::make_unique<QMainWindow>();
-        f = new project::Fortb(*s, project::ProductFlags{});
+        f = new app::Fortb(*s, project::ProductFlags{});
         main->setCentralWidget(f);
         main->resize(1280, 860);
         main->show();

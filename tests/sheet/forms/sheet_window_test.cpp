@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
@@ -27,7 +27,7 @@ class SheetWindow : public ::testing::Test {
 protected:
     std::unique_ptr<project::ProjectSession> s;
     std::unique_ptr<QMainWindow> main;
-    project::Fortb* f = nullptr;
+    app::Fortb* f = nullptr;
     QProgressBar* bar = nullptr;
 
     void SetUp() override {
@@ -82,7 +82,7 @@ protected:
         main = std::make_unique<QMainWindow>();
         bar = new QProgressBar(main.get());
         main->statusBar()->addWidget(bar);
-        f = new project::Fortb(*s);
+        f = new app::Fortb(*s);
         main->setCentralWidget(f);
         main->resize(1280, 800);
         main->show();

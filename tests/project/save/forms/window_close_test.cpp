@@ -18,8 +18,8 @@
 #include "app/bar_model.h"
 #include "platform/db/database.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
-#include "project/forms/project_window_close.h"
+#include "app/forms/fortb.h"
+#include "app/forms/project_window_close.h"
 #include "project/pricing_template.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -32,6 +32,9 @@
 
 using namespace gj;
 using namespace gj::project;
+using gj::app::Fortb;
+using gj::app::installprojectwindowservices;
+using gj::app::installwindowclose;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/info_pages.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -33,6 +33,7 @@
 
 using namespace gj;
 using namespace gj::project;
+using gj::app::Fortb;
 
 namespace {
 

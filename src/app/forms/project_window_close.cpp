@@ -1,4 +1,4 @@
-#include "project/forms/project_window_close.h"
+#include "app/forms/project_window_close.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,7 +27,7 @@
 #include "platform/files/program_folder.h"
 #include "prices/resource_summary.h"
 #include "project/command_hooks.h"
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 #include "project/info_pages.h"
 #include "project/pricing_template.h"
 #include "project/project_session.h"
@@ -35,7 +35,9 @@
 #include "project/window_slots.h"
 #include "reports/report_tree.h"
 
-namespace gj::project {
+namespace gj::app {
+
+using namespace project;
 
 namespace {
 
@@ -149,19 +151,6 @@ void installprojectwindowservices() {
     savehooks().storeeditingpage = storeeditingpage;
     savehooks().projectfilechanged = [](ProjectSession& s, const QString& file) { app::retargetproject(&s, file); };
 
-    // 保存: the status band says so only after the file was replaced; the
-    // caption follows a project that was given its name.
-    commandhooks().save = [](int mode) {
-        ProjectSession* s = project::windowslots().current();
-        if (!s) return;
-        const SaveResult r = save(*s, mode, Fortb::saveoptions());
-        if (!r.ok) return;
-        app::mainbars().setlabel(QStringLiteral("text"), r.status);
-        if (Fortb* w = windowfor(*s))
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                sub->setWindowTitle(s->projectpath);
-    };
-
     UnitLoadHooks& h = unitloadhooks();
     h.settabsforrow = [](ProjectSession& s) {
         if (Fortb* w = windowfor(s)) w->settabsforrow();
@@ -202,4 +191,4 @@ void installprojectwindowservices() {
     templateproductname() = app::appstate().config.productname;
 }
 
-}  // namespace gj::project
+}  // namespace gj::app

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+#include "project/forms/project_window.h"
 #include "project/project_save.h"
 #include "project/tab_rules.h"
 #include "reports/report_services.h"
@@ -43,10 +44,15 @@ enum class ButtonPanel;
 }
 
 namespace gj::project {
-
 class ProjectSession;
+}
 
-class Fortb : public QWidget {
+namespace gj::app {
+
+using project::ProductFlags;
+using project::ProjectSession;
+
+class Fortb : public project::ProjectWindow {
     Q_OBJECT
 public:
     // The window of a session that has taken its slot; the load step runs
@@ -56,42 +62,42 @@ public:
     explicit Fortb(ProjectSession& session, QWidget* parent = nullptr);
     ~Fortb() override;
 
-    ProjectSession& session() { return m_session; }
+    ProjectSession& session() override { return m_session; }
     // Where and how this program saves: the program folder and the save
     // dialog for an untitled project.
-    static SaveContext saveoptions();
-    reports::ProjectReport& report() { return *m_report; }
+    static project::SaveContext saveoptions();
+    reports::ProjectReport& report() override { return *m_report; }
 
     // ---- controls ----
-    QTreeWidget* tree2() const { return m_tree2; }
+    QTreeWidget* tree2() const override { return m_tree2; }
     QToolButton* command2() const { return m_command2; }
     QToolButton* command3() const { return m_command3; }
-    QTabWidget* sstab1(int index) const { return index == 0 ? m_upper : m_lower; }
-    QToolBar* abar1(int index) const;
-    grid::GridView* mstj(int n) const;
-    QTreeWidget* tree1(int n) const;
-    QSplitter* labre(int n) const;
-    QTimer* timer1() const { return m_timer1; }
+    QTabWidget* sstab1(int index) const override { return index == 0 ? m_upper : m_lower; }
+    QToolBar* abar1(int index) const override;
+    grid::GridView* mstj(int n) const override;
+    QTreeWidget* tree1(int n) const override;
+    QSplitter* labre(int n) const override;
+    QTimer* timer1() const override { return m_timer1; }
 
     // Captions and visibility of the upper tabs from the project's 选项页.
-    void applytabsettings();
+    void applytabsettings() override;
     // Shows the unit tree model of the session (after any unit command).
     void syncunittree();
 
     // Upper tab switch (also on a click of SSTab1(0)).
-    void switchuppertab(int tab);
+    void switchuppertab(int tab) override;
     // The resource categories (Tree1(5)) select their first node and the
     // summary grid shows its resources: where a price file's prices go.
-    void showfirstcategory();
+    void showfirstcategory() override;
     // The lower tabs for the current row of the current sheet.
-    void settabsforrow();
+    void settabsforrow() override;
     // Lays the lower pane out for the unit-price mode (lb 0 from the tab
     // switch, 1 from the project settings).
-    void setdjtab(int lb);
+    void setdjtab(int lb) override;
     // Command2: collapses or restores the lower tabs.
     void togglelowertabs();
     // Command3: hides or shows the unit tree.
-    void toggleunittree();
+    void toggleunittree() override;
 
     // The unit tree's tools (Toolnew, Toolnew1, Toolcopy, Toolpase,
     // Tooldel, Toolname) on this window, the tree shown again afterwards.
@@ -109,16 +115,30 @@ public:
     // Applies tool states to the main window's tools (QActions found by
     // objectName in the top-level window); a state naming a band changes
     // the tool where that band holds it, else wherever it is.
-    void applytools(const ToolStates& states);
+    void applytools(const project::ToolStates& states) override;
 
-    // The family that stands for 宋体: itself when installed, else an
-    // installed CJK font.
-    static QString cjkfamily();
+    // The main window's services for the hosted panels.
+    void setcommandenabled(const QString& tool, bool on) override;
+    void setstatustext(const QString& text) override;
+    void popupband(const QString& band) override;
+    void showopenfile(const QString& caption, const QString& filter, const QString& folder) override;
+    void showbatchfiles() override;
 
     // The window of a session; nullptr when it has none.
     static Fortb* windowof(const ProjectSession* session);
-    // Fills the main window's command slots of the project window (unit
-    // tree tools, tabs, grids) so that they act on the current window.
+    // The window the main window's commands act on: the current slot's;
+    // nullptr when it has none.
+    static Fortb* current();
+
+    // A new node of the unit tree (kind 2 beside the selected one, 4 below
+    // it) named `name`, made from `templatefile` when given; the tree is
+    // shown again. flag as project::addprojectnode takes it.
+    void addprojectnode(int kind, const QString& name, const QString& templatefile, int flag = 0);
+    // 保存 of this window's project (mode as project::save takes it).
+    void saveproject(int mode);
+    // Fills the command slots that engines below the app layer call on the
+    // current project window (its upper tab, a grid's focus) and installs
+    // the window's dialogs.
     static void installcommandhooks();
 
 protected:
@@ -148,7 +168,7 @@ private:
     void loadstep();
     void applyfont();
     void showlowertabs(bool on);
-    void applylowertabs(const LowerTabs& tabs);
+    void applylowertabs(const project::LowerTabs& tabs);
     void onuppertab(int tab);
     void onlowertab(int tab);
     void onunittreeclick(QTreeWidgetItem* item);
@@ -182,4 +202,4 @@ private:
     bool m_syncing = false;
 };
 
-}  // namespace gj::project
+}  // namespace gj::app

@@ -8,19 +8,21 @@
 class QMdiSubWindow;
 
 namespace gj::project {
-
 class ProjectSession;
+}
+
+namespace gj::app {
 
 // How a project window closes: the program's save options, the unit's
 // pending recalculations before a Yes writes the file (loadjs 0, 5), and
 // the working copy's lock let go before the copy is deleted.
-CloseContext closeoptions(bool visible);
+project::CloseContext closeoptions(bool visible);
 
 // The subwindow that holds a project window asks the close question when
 // it is closed (its close button, Ctrl+F4, the window menu): Cancel, or a
 // write that failed, keeps it; otherwise the window goes and then its slot
 // is released.
-void installwindowclose(QMdiSubWindow* sub, ProjectSession& session);
+void installwindowclose(QMdiSubWindow* sub, project::ProjectSession& session);
 
 // Fills the window parts of saving (the 保存 command with the status band,
 // the page being edited) and the window's displays of the unit loader and
@@ -28,4 +30,4 @@ void installwindowclose(QMdiSubWindow* sub, ProjectSession& session);
 // built, so these are the ones in place.
 void installprojectwindowservices();
 
-}  // namespace gj::project
+}  // namespace gj::app

@@ -1,4 +1,4 @@
-#include "project/forms/fortb.h"
+#include "app/forms/fortb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
@@ -36,7 +37,8 @@
 #include "conversions/forms/conversion_page.h"
 #include "app/app_state.h"
 #include "app/bar_model.h"
-#include "app/forms/desktop_look.h"
+#include "app/file_open_dialog.h"
+#include "app/forms/main_window.h"
 #include "app/tool_states.h"
 #include "calc/forms/fee_file_view.h"
 #include "libraries/forms/library_pane.h"
@@ -44,6 +46,7 @@
 
 #include <QEvent>
 #include "platform/files/program_folder.h"
+#include "platform/ui/desktop_pictures.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "project/command_hooks.h"
@@ -64,7 +67,9 @@
 #include "sheet/forms/sheet_events.h"
 #include "sheet/forms/sheet_window.h"
 
-namespace gj::project {
+namespace gj::app {
+
+using namespace project;
 
 namespace {
 
@@ -112,12 +117,6 @@ QIcon unitimageicon(int image) {
     p.end();
     cache.insert(image, QIcon(pm));
     return cache.value(image);
-}
-
-// The open windows by their session.
-QHash<const ProjectSession*, QPointer<Fortb>>& windows() {
-    static QHash<const ProjectSession*, QPointer<Fortb>> w;
-    return w;
 }
 
 // The slot of the window whose tab last decided the main window's tools.
@@ -172,10 +171,9 @@ Fortb::Fortb(ProjectSession& session, QWidget* parent)
     : Fortb(session, app::appstate().config.productflags, parent) {}
 
 Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent)
-    : QWidget(parent), m_session(session), m_flags(flags) {
+    : project::ProjectWindow(session, parent), m_session(session), m_flags(flags) {
     setObjectName(QStringLiteral("Fortb"));
     setProperty("slot", session.slot());
-    windows().insert(&session, this);
     installcommandhooks();
     sheet::installsheetloader(this);
     buildwindow();
@@ -198,7 +196,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     });
 }
 
-Fortb::~Fortb() { windows().remove(&m_session); }
+Fortb::~Fortb() = default;
 
 bool Fortb::event(QEvent* e) {
     switch (e->type()) {
@@ -215,34 +213,14 @@ bool Fortb::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-Fortb* Fortb::windowof(const ProjectSession* session) { return session ? windows().value(session).data() : nullptr; }
+Fortb* Fortb::windowof(const ProjectSession* session) { return qobject_cast<Fortb*>(ProjectWindow::windowof(session)); }
 
 void Fortb::installcommandhooks() {
     sheet::installfrmsetl();
     CommandHooks& h = commandhooks();
-    h.addprojectnode = [](int kind, const QString& name, const QString& file, const QString& node, int flag) {
-        Fortb* w = currentwindow();
-        if (!w) return;
-        bool ok = false;
-        const qint64 id = node.toLongLong(&ok);
-        project::addprojectnode(w->session(), kind, name, file, ok ? std::optional<qint64>(id) : std::nullopt, flag);
-        w->syncunittree();
-    };
-    auto tool = [](const char* name) {
-        return [name] {
-            if (Fortb* w = currentwindow()) w->rununittreetool(QString::fromLatin1(name));
-        };
-    };
-    h.copyunit = tool("Toolcopy");
-    h.pasteunit = tool("Toolpase");
-    h.deleteunit = tool("Tooldel");
-    h.showprojectname = tool("Toolname");
     h.uppertab = [] {
         Fortb* w = currentwindow();
         return w ? w->sstab1(0)->currentIndex() : -1;
-    };
-    h.selectlowertab = [](int tab) {
-        if (Fortb* w = currentwindow()) w->sstab1(1)->setCurrentIndex(tab);
     };
     h.focusgrid = [](int n) {
         Fortb* w = currentwindow();
@@ -250,18 +228,26 @@ void Fortb::installcommandhooks() {
         w->session().curgrid = n;
         w->mstj(n)->setFocus();
     };
-    h.save = [](int mode) {
-        Fortb* w = currentwindow();
-        if (!w) return;
-        const project::SaveResult r = project::save(w->session(), mode, saveoptions());
-        // The status band shows the success only after the file was replaced.
-        if (r.ok)
-            if (auto* main = qobject_cast<QMainWindow*>(w->window())) main->statusBar()->showMessage(r.status);
-    };
     installinfopagehooks();
 }
 
 SaveContext Fortb::saveoptions() { return programsaveoptions(); }
+
+Fortb* Fortb::current() { return currentwindow(); }
+
+void Fortb::addprojectnode(int kind, const QString& name, const QString& templatefile, int flag) {
+    project::addprojectnode(m_session, kind, name, templatefile, std::nullopt, flag);
+    syncunittree();
+}
+
+void Fortb::saveproject(int mode) {
+    const SaveResult r = save(m_session, mode, saveoptions());
+    if (!r.ok) return;
+    // The status band says so only after the file was replaced; the
+    // caption follows a project that was given its name.
+    app::mainbars().setlabel(QStringLiteral("text"), r.status);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(m_session.projectpath);
+}
 
 QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }
 grid::GridView* Fortb::mstj(int n) const { return n >= 0 && n < 20 ? m_mstj[size_t(n)] : nullptr; }
@@ -368,7 +354,7 @@ QWidget* Fortb::buildinfopage() {
         {"butright", "format-justify-right"}, {"butset", "document-edit"}};
     for (auto [name, picture] : pictures)
         if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name)))
-            a->setIcon(app::toolicon(QString::fromLatin1(picture)));
+            a->setIcon(ui::toolicon(QString::fromLatin1(picture)));
     v->addWidget(bar);
 
     // Page tree | data grid or text page.
@@ -812,7 +798,7 @@ void Fortb::loadstep() {
     // The lists start on the program's own font, as the text box shows it.
     if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {
         font->addItems(QFontDatabase::families());
-        font->setCurrentText(cjkfamily());
+        font->setCurrentText(ui::cjkfamily());
     }
     if (auto* size = findChild<QComboBox*>(QStringLiteral("butsize"))) {
         for (int s : {6, 8, 9, 11}) size->addItem(QString::number(s));
@@ -838,21 +824,10 @@ void Fortb::loadstep() {
     applyfont();
 }
 
-QString Fortb::cjkfamily() {
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : {"宋体", "SimSun", "NSimSun"})
-        if (families.contains(QString::fromUtf8(name))) return QString::fromUtf8(name);
-    for (const char* name : {"Noto Sans CJK SC", "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
-                             "WenQuanYi Zen Hei", "AR PL UMing CN", "Droid Sans Fallback"})
-        if (families.contains(QString::fromLatin1(name))) return QString::fromLatin1(name);
-    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    return chinese.isEmpty() ? QApplication::font().family() : chinese.first();
-}
-
 void Fortb::applyfont() {
     auto* label = findChild<QLabel*>(indexed("Label2", 2));
     if (label && label->font().family() == QStringLiteral("宋体") && label->font().pointSize() == 9) return;
-    QFont f(cjkfamily());
+    QFont f(ui::cjkfamily());
     f.setPointSize(9);
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QListWidget*>(w) ||
@@ -1060,6 +1035,29 @@ void Fortb::loadselectedreport() {
     reports::loadview(m_session, *m_report, 1, item->text(0), item->data(0, Qt::UserRole).toString());
 }
 
+// ---- the main window's services for the panels ----
+
+void Fortb::setcommandenabled(const QString& tool, bool on) { app::mainbars().setenabled(tool, on); }
+
+void Fortb::setstatustext(const QString& text) { app::mainbars().setlabel(QStringLiteral("text"), text); }
+
+void Fortb::popupband(const QString& band) {
+    if (auto* main = qobject_cast<MainWindow*>(window()))
+        if (QMenu* menu = main->band(band)) menu->popup(QCursor::pos());
+}
+
+void Fortb::showopenfile(const QString& caption, const QString& filter, const QString& folder) {
+    auto* main = qobject_cast<MainWindow*>(window());
+    if (!main) return;
+    FileOpenDialog& dialog = app::frmfs();
+    dialog.setup(caption, filter, folder);
+    main->showopenfile(m_session, dialog);
+}
+
+void Fortb::showbatchfiles() {
+    if (auto* main = qobject_cast<MainWindow*>(window())) main->showbatchfiles(m_session);
+}
+
 // ---- the main window's tools ----
 
 void Fortb::restoretools(bool force) {
@@ -1127,4 +1125,4 @@ void Fortb::applytools(const ToolStates& states) {
     }
 }
 
-}  // namespace gj::project
+}  // namespace gj::app

@@ -1,0 +1,32 @@
+#include "project/forms/project_window.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace gj::project {
+
+namespace {
+
+// The open windows by their session.
+QHash<const ProjectSession*, QPointer<ProjectWindow>>& windows() {
+    static QHash<const ProjectSession*, QPointer<ProjectWindow>> w;
+    return w;
+}
+
+}  // namespace
+
+ProjectWindow::ProjectWindow(ProjectSession& session, QWidget* parent) : QWidget(parent), m_registered(&session) {
+    windows().insert(&session, this);
+}
+
+ProjectWindow::~ProjectWindow() {
+    // A later window of the same session stays registered.
+    if (windows().value(m_registered).data() == this || windows().value(m_registered).isNull())
+        windows().remove(m_registered);
+}
+
+ProjectWindow* ProjectWindow::windowof(const ProjectSession* session) {
+    return session ? windows().value(session).data() : nullptr;
+}
+
+}  // namespace gj::project
