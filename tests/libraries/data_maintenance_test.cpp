@@ -266,7 +266,9 @@ TEST(DataMaintenance, NewNodesTakeTheNextFreePosition) {
                                 .replace(QStringLiteral("Name"), m.kindinfo().captionfield)),
                   QStringList{c.firstChild + QStringLiteral("|新目录")})
             << c.kind;
-        if (c.kind == 1) EXPECT_EQ(values(m, QStringLiteral("select syID from deSYB where id=") + id), QStringList{id});
+        if (c.kind == 1) {
+            EXPECT_EQ(values(m, QStringLiteral("select syID from deSYB where id=") + id), QStringList{id});
+        }
     }
     // After a deletion the next code is not a repeat; the hundredth child is 100.
     CatalogueMaintenance m(2);

@@ -216,9 +216,10 @@ TEST_F(TargetPrice, TheAmountsShowInYuanWithTheirCents) {
     const QRegularExpression cents(QStringLiteral("^-?\\d+\\.\\d\\d$"));
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 2; ++c)
-            if (!grid->item(r, c)->text().isEmpty())
+            if (!grid->item(r, c)->text().isEmpty()) {
                 EXPECT_TRUE(cents.match(grid->item(r, c)->text()).hasMatch()) << r << "," << c << " "
                                                                                << grid->item(r, c)->text().toStdString();
+            }
     EXPECT_EQ(dialog.latest()->text(), grid->item(1, 2)->text());
     const double total = grid->item(1, 1)->text().toDouble();
     ASSERT_GT(total, 0);

@@ -59,7 +59,9 @@ TEST_F(RuleApply, CoefficientBoxesByClass) {
         EXPECT_NEAR(factor("c05"), c.material, 1e-9);
         EXPECT_NEAR(factor("s01"), c.mix, 1e-9);
         EXPECT_NEAR(factor("m05"), c.machine, 1e-9);
-        if (!c.directxs) EXPECT_EQ(line(id, QStringLiteral("r01"), "xs").toDouble(), 1);
+        if (!c.directxs) {
+            EXPECT_EQ(line(id, QStringLiteral("r01"), "xs").toDouble(), 1);
+        }
         EXPECT_EQ(record(id, 0), c.kind0);
         EXPECT_EQ(cell(id, 2), QStringLiteral("1-7换"));
         EXPECT_EQ(cell(id, 4), QStringLiteral("砌石护面 浆砌") + c.suffix);

@@ -223,7 +223,9 @@ TEST_F(ResourceTab, APickedMarketPriceGoesIntoTheMarketColumnOfEitherLayout) {
         ASSERT_TRUE(sheet::pickmarketprice(*s, sheet::marketpriceitem(c.price, QStringLiteral("信息价"))));
         EXPECT_EQ(g(12).text(row, c.column), c.price);
         EXPECT_TRUE(g(12).isBold(row, c.column));
-        if (c.column != 2) EXPECT_EQ(g(12).text(row, 2), before);  // the freight column keeps its value
+        if (c.column != 2) {
+            EXPECT_EQ(g(12).text(row, 2), before);  // the freight column keeps its value
+        }
         EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'C1'")).toDouble(),
                          c.price.toDouble());
     }
