@@ -142,8 +142,8 @@ TEST_F(WindowClose, SaveCommandReportsInTheStatusBandAndStoresTheEditedPage) {
     f->findChild<QTextEdit*>("RBox1")->setHtml("<p>本工程按新说明编制</p>");
 
     app::windowslots().setcurrent(0);
-    ASSERT_TRUE(commandhooks().save);
-    commandhooks().save(1);
+    ASSERT_EQ(Fortb::current(), f.data());
+    Fortb::current()->saveproject(1);
     EXPECT_EQ(app::mainbars().tool("text")->caption, QStringLiteral("已成功保存[演示]文件"));
     db::Database d;
     d.open(user, db::OpenMode::ReadOnly);
@@ -153,7 +153,7 @@ TEST_F(WindowClose, SaveCommandReportsInTheStatusBandAndStoresTheEditedPage) {
     // Outside the editing mode the page is left as stored.
     edit->setChecked(false);
     f->findChild<QTextEdit*>("RBox1")->setHtml("<p>不该写入</p>");
-    commandhooks().save(1);
+    Fortb::current()->saveproject(1);
     db::Database again;
     again.open(user, db::OpenMode::ReadOnly);
     EXPECT_FALSE(
