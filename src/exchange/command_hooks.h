@@ -4,10 +4,11 @@
 // an empty dialog slot makes its command do nothing, and an empty importer
 // slot leaves the file to the entry points of foreign_import.h.
 //
-// Who fills each slot: nothing yet. The dispatcher (an engine) calls them,
-// and the dialogs and importers that will fill them are forms or not built;
-// until then the importer slots fall back to foreign_import.h and the
-// dialog slots do nothing.
+// Who fills each slot: the dispatcher (an engine) calls them, and the
+// dialogs and importers that fill them are forms. frmdcgdbs: the bid
+// information dialog (forms/frmdcgdbs.h, installed by the main window).
+// The others are not built yet: the importer slots fall back to
+// foreign_import.h and the dialog slots do nothing.
 #include <QString>
 #include <functional>
 

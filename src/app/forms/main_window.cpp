@@ -32,6 +32,7 @@
 #include "app/forms/splash_form.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "exchange/forms/frmdcgdbs.h"
 #include "exchange/forms/frmgcl.h"
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
@@ -107,6 +108,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // Handbooks, symbols and the fee dialogs of the current project window.
     libraries::installhandbookwindows(programFolder);
     libraries::installfeedialogs();
+    // The bid information dialog and the bid-evaluation export.
+    exchange::installbiddialog(programFolder);
     // The material picker and its target for the dialogs and panels that
     // pick into the current project.
     prices::PickerPort& picker = prices::pickerport();
