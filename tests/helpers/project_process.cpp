@@ -15,6 +15,10 @@
 //   hang DATABASE COMMITTED PENDING commit rows to 标记 rows of xtxx, then
 //                                   wait inside a transaction that has
 //                                   written PENDING more rows into the file
+//   bidxml HOME FILE ROUNDS         write the bid-evaluation files of the
+//                                   project database FILE ROUNDS times, the
+//                                   project name (gcxx ysmc) "甲" and "乙"
+//                                   by turns
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -26,6 +30,8 @@
 #include "app/file_commands.h"
 #include "app/open_project.h"
 #include "app/working_copy.h"
+#include "exchange/bidxml/bid_export.h"
+#include "exchange/bidxml/bid_fields.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
@@ -157,6 +163,27 @@ int hang(const QString& path, int committed, int pending) {
     return 0;
 }
 
+int bidxml(const QString& home, const QString& file, int rounds) {
+    // The project database itself: the export reads it as the window's
+    // working copy, and writes only into 导出格式.
+    project::ProjectSession s(0);
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->open(file, db::OpenMode::ReadWrite);
+    s.projectpath = file;
+    for (int i = 1; i <= rounds; ++i) {
+        exchange::storebidfield(*s.projectdb, QStringLiteral("ysmc"), i % 2 ? QStringLiteral("甲") : QStringLiteral("乙"));
+        say(QStringLiteral("phase export %1").arg(i));
+        const exchange::BidExportResult r = exchange::exportbidfiles(s, home);
+        if (!r.ok) {
+            say(QStringLiteral("failed ") + r.error);
+            return 4;
+        }
+        say(QStringLiteral("exported %1").arg(i));
+    }
+    say(QStringLiteral("done"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +207,10 @@ int main(int argc, char** argv) {
         return hold(a[2], a[3]);
     }
     if (a.size() >= 5 && a[1] == QLatin1String("hang")) return hang(a[2], a[3].toInt(), a[4].toInt());
-    std::fputs("usage: project_process session|saveas|race|hold|hang ...\n", stderr);
+    if (a.size() >= 5 && a[1] == QLatin1String("bidxml")) {
+        files::ProgramFolder::setHome(a[2]);
+        return bidxml(a[2], a[3], a[4].toInt());
+    }
+    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml ...\n", stderr);
     return 64;
 }
