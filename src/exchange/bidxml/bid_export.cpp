@@ -32,14 +32,14 @@ QString partname(const QString& path) {
     return info.dir().filePath(QStringLiteral("~$") + info.fileName());
 }
 
-// Writes and syncs the bytes; the reason on failure, else empty.
-QString writefile(const QString& path, const QByteArray& bytes) {
+// Writes and syncs a document; the reason on failure, else empty.
+QString writefile(const QString& path, const XmlElement& document) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    if (!writexml(document, f) || !f.flush()) {
         const QString why = f.errorString();
         f.close();
-        return why;
+        return why.isEmpty() ? QStringLiteral("XML未能写出") : why;
     }
     f.close();
     if (!files::syncfile(path)) return QStringLiteral("写入磁盘失败");
@@ -72,7 +72,7 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
             return failed(r, QStringLiteral("工程名称[") + r.title + QStringLiteral("]不能用作电子评标文件的文件名。"));
 
     // The three documents, made whole before anything is written.
-    std::array<QByteArray, 3> bytes;
+    std::array<XmlElement, 3> documents;
     try {
         db::Database& d = *session.projectdb;
         // One read of the project: a consistent view of it, and the file
@@ -82,16 +82,13 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
         const BidTree tree = readbidtree(d);
         if (!tree.refusal.isEmpty()) return failed(r, tree.refusal);
         const AnalysisSettings settings{session.regionclass, session.totalfmt};
-        bytes[0] = writexml(biddocument(d, resources, tree));
-        bytes[1] = writexml(itemanalysis(d, resources, tree, settings));
-        bytes[2] = writexml(normanalysis(d, resources, tree, settings));
+        documents[0] = biddocument(d, resources, tree);
+        documents[1] = itemanalysis(d, resources, tree, settings);
+        documents[2] = normanalysis(d, resources, tree, settings);
         reading.rollback();  // nothing was written
     } catch (const db::DbError& e) {
         return failed(r, QStringLiteral("读取工程数据失败：") + e.message());
     }
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i].isEmpty())
-            return failed(r, QStringLiteral("文件[") + names[int(i)] + QStringLiteral("]的内容未能生成。"));
 
     if (!QDir().mkpath(r.folder))
         return failed(r, QStringLiteral("不能建立文件夹[") + r.folder + QStringLiteral("]。"));
@@ -99,11 +96,11 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
     auto removeparts = [&parts] {
         for (const QString& p : parts) QFile::remove(p);
     };
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    for (size_t i = 0; i < documents.size(); ++i) {
         const QString target = QDir(r.folder).filePath(names[int(i)]);
         const QString part = partname(target);
         parts << part;
-        if (const QString why = writefile(part, bytes[i]); !why.isEmpty()) {
+        if (const QString why = writefile(part, documents[i]); !why.isEmpty()) {
             removeparts();
             return failed(r, QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why);
         }

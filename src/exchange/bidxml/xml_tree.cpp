@@ -46,22 +46,24 @@ QString xmlchars(const QString& text) {
     return out;
 }
 
+bool writexml(const XmlElement& root, QIODevice& device) {
+    // The declaration as the peer's reader has always seen it, in single
+    // quotes; the writer then starts the root on the next line.
+    static const QByteArray declaration = "<?xml version='1.0' encoding='UTF-8'?>";
+    if (device.write(declaration) != declaration.size()) return false;
+    QXmlStreamWriter w(&device);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    writeelement(w, root);
+    w.writeEndDocument();
+    return !w.hasError();
+}
+
 QByteArray writexml(const XmlElement& root) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    // The declaration as the peer's reader has always seen it: single
-    // quotes, written as a processing instruction before the root.
-    w.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version='1.0' encoding='UTF-8'"));
-    writeelement(w, root);
-    w.writeEndDocument();
-    if (w.hasError()) return {};
-    // The writer starts a formatted document with a line break; the file
-    // opens with the declaration itself.
-    if (bytes.startsWith('\n')) bytes.remove(0, 1);
+    if (!writexml(root, buffer)) return {};
     return bytes;
 }
 

@@ -12,6 +12,7 @@
 // (line feeds, tabs and returns as character references, so they read back
 // as they were); characters XML 1.0 cannot hold are left out.
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -45,7 +46,10 @@ struct XmlElement {
 // tab, line feed and return, lone surrogates, U+FFFE and U+FFFF).
 QString xmlchars(const QString& text);
 
-// The document in the layout above. Empty when the writer failed.
+// Writes the document in the layout above to a device open for writing;
+// false when it could not be written.
+bool writexml(const XmlElement& root, QIODevice& device);
+// The document as bytes; empty when the writer failed.
 QByteArray writexml(const XmlElement& root);
 
 }  // namespace gj::exchange
