@@ -8,6 +8,7 @@
 #include "app/command_hooks.h"
 #include "app/desktop_shell.h"
 #include "app/file_commands.h"
+#include "app/foreign_files.h"
 #include "app/online_service.h"
 #include "app/open_project.h"
 #include "app/sheet_commands.h"
@@ -222,15 +223,11 @@ void CommandDispatcher::buildroutes() {
     route({"miFdcbs"}, [&exch](const ToolClick&) { call(exch.frmdcgdbs); });
     route({"miFex"}, [&exch](const ToolClick&) { call(exch.frmex); });
     route({"Tooldrgc"}, [&exch](const ToolClick&) { call(exch.frmdrxm); });
-    route({"miFgj"}, [this, &exch](const ToolClick&) {
+    route({"miFgj"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
                                         QStringLiteral("造价文件|*.BWEPC|"), QStringLiteral("BWEPC"),
                                         QStringLiteral("BWEPC"));
-        if (file.isEmpty()) return;
-        if (exch.zhwj)
-            exch.zhwj(file);
-        else
-            exchange::zhwj(file);
+        if (!file.isEmpty()) importbwepcfile(file);
     });
     route({"miFhw"}, [this, &exch](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),

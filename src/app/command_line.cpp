@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/foreign_files.h"
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "exchange/foreign_import.h"
@@ -56,7 +57,7 @@ void handovercommandline(const CommandLineFile& file) {
             opengcfile(file.path);
             return;
         case CommandTarget::ImportBwepc:
-            exchange::zhwj(file.path);
+            importbwepcfile(file.path);
             return;
         case CommandTarget::ImportPrj:
             exchange::zhhwwj(file.path);

@@ -19,7 +19,6 @@ struct CommandHooks {
     std::function<void()> frmdcgdbs;  // bid-evaluation XML export, modal
     std::function<void()> frmex;      // spreadsheet and database import, modal
     std::function<void()> frmdrxm;    // 导入工程项目, modal
-    std::function<void(const QString& file)> zhwj;                 // .BWEPC
     std::function<void(const QString& file)> zhhwwj;               // .prj
     std::function<void(const QString& file, int kind)> zhwjkind;   // take-off database 1..3
     std::function<void(const QString& file)> importtakeofftext;    // take-off text file

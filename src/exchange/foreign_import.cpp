@@ -12,8 +12,6 @@ bool notYet(const QString& what, const QString& file) {
 
 }  // namespace
 
-bool zhwj(const QString& file) { return notYet(QStringLiteral("电力造价BWEPC文件"), file); }
-
 bool zhhwwj(const QString& file) { return notYet(QStringLiteral("电力造价Prj文件"), file); }
 
 bool zhwj(const QString& file, int kind) {

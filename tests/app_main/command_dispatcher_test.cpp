@@ -283,10 +283,14 @@ TEST_F(CommandDispatcherTest, ForeignCostFilesAreImportedAfterTheDialog) {
     click("miFhw");
     EXPECT_EQ(calls, (QStringList{
                          "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.BWEPC|",
-                         "zhwj 项目文件/站.BWEPC",
                          "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.prj|",
                          "zhhwwj 项目文件/线.prj",
                      }));
+    // The .BWEPC file went to its import, which refused this one (it is no
+    // database) by name and made nothing.
+    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
+    EXPECT_TRUE(gj::test::prompts().texts().first().contains(QStringLiteral("站.BWEPC")));
+    EXPECT_FALSE(QDir(gj::test::programFolder()).exists(QStringLiteral("我的工程文件/站.vxqd")));
 }
 
 // The kind comes from the chosen file's own extension, whatever its folders

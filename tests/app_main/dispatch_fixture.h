@@ -254,7 +254,6 @@ protected:
         e.frmdcgdbs = rec("Frmdcgdbs");
         e.frmex = rec("Frmex");
         e.frmdrxm = rec("Frmdrxm");
-        e.zhwj = recText("zhwj");
         e.zhhwwj = recText("zhhwwj");
         e.zhwjkind = [this](const QString& f, int kind) { calls << QStringLiteral("zhwj %1 %2").arg(f).arg(kind); };
         e.importtakeofftext = [this](const QString& f) { calls << "importtakeofftext " + f; };

@@ -77,8 +77,10 @@ TEST_F(HandOverTest, AMissingProjectFileIsTold) {
     EXPECT_EQ(gj::test::prompts().texts(), QStringList{gj::app::kProjectMissing});
 }
 
-TEST_F(HandOverTest, ImportsNotYetBuiltNameTheFileAndChangeNothing) {
+TEST_F(HandOverTest, ImportsNotYetBuiltOrUnreadableNameTheFileAndChangeNothing) {
     const QString folder = gj::test::tempDir();
+    // A power cost file that is no database is refused the same way by its
+    // importer (whose own work the exchange tests prove).
     const QStringList files = {"Power.BWEPC", "Old.prj", "take.qfnb", "list.tkq"};
     for (const QString& name : files) {
         QFile f(folder + "/" + name);

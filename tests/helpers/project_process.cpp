@@ -19,6 +19,10 @@
 //                                   project database FILE ROUNDS times, the
 //                                   project name (gcxx ysmc) "甲" and "乙"
 //                                   by turns
+//   import HOME FILE STEP           import the cost file FILE as a new
+//                                   project (replacing one of its name),
+//                                   printing "phase " and each step; at
+//                                   STEP wait to be killed
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -32,6 +36,7 @@
 #include "app/working_copy.h"
 #include "exchange/bidxml/bid_export.h"
 #include "exchange/bidxml/bid_fields.h"
+#include "exchange/foreign/bwepc_import.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
@@ -56,7 +61,8 @@ public:
             say(QStringLiteral("tell: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             return ui::Answer::Ok;
         }
-        if (text.startsWith(QStringLiteral("退出本系统"))) return ui::Answer::Yes;
+        if (text.startsWith(QStringLiteral("退出本系统")) || text.startsWith(QStringLiteral("生成[")))
+            return ui::Answer::Yes;
         say(QStringLiteral("question: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         std::exit(3);
     }
@@ -184,6 +190,30 @@ int bidxml(const QString& home, const QString& file, int rounds) {
     return 0;
 }
 
+// Prints each step of an import and stops for good at one of them.
+class StepPrinter : public exchange::ImportProgress {
+public:
+    explicit StepPrinter(QString stop) : m_stop(std::move(stop)) {}
+    void step(const QString& name) override {
+        say(QStringLiteral("phase ") + name);
+        if (name == m_stop) QThread::sleep(120);
+    }
+
+private:
+    QString m_stop;
+};
+
+int importfile(const QString& home, const QString& file, const QString& stop) {
+    StepPrinter steps(stop);
+    exchange::BwepcRequest req;
+    req.file = file;
+    req.programfolder = home;
+    req.progress = &steps;
+    const exchange::BwepcResult r = exchange::importbwepc(req);
+    say(r.imported ? QStringLiteral("done") : QStringLiteral("not imported"));
+    return r.imported ? 0 : 6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +241,10 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return bidxml(a[2], a[3], a[4].toInt());
     }
-    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml ...\n", stderr);
+    if (a.size() >= 5 && a[1] == QLatin1String("import")) {
+        files::ProgramFolder::setHome(a[2]);
+        return importfile(a[2], a[3], a[4]);
+    }
+    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import ...\n", stderr);
     return 64;
 }

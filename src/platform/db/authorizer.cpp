@@ -25,6 +25,12 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
     sqlite3_set_authorizer(h, &AuthorizerScope::check, this);
 }
 
+AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions,
+                                 const QStringList& updatable)
+    : AuthorizerScope(db, tables + updatable, functions) {
+    for (const QString& t : updatable) m_updatable.insert(t.toLower());
+}
+
 AuthorizerScope::~AuthorizerScope() {
     sqlite3* h = m_db.handle();
     if (!h) return;
@@ -48,6 +54,10 @@ int AuthorizerScope::check(void* self, int action, const char* a1, const char* a
         case SQLITE_READ:
             if (s->m_tables.contains(name(a1))) return SQLITE_OK;
             s->m_refused << QStringLiteral("read %1.%2").arg(name(a1), name(a2));
+            return SQLITE_DENY;
+        case SQLITE_UPDATE:
+            if (s->m_updatable.contains(name(a1)) && !name(a1).startsWith(QLatin1String("sqlite_"))) return SQLITE_OK;
+            s->m_refused << QStringLiteral("update %1.%2").arg(name(a1), name(a2));
             return SQLITE_DENY;
         case SQLITE_FUNCTION:
             if (s->m_functions.contains(name(a2))) return SQLITE_OK;

@@ -9,6 +9,10 @@
 //
 // Recordsets read their rows when they are opened, so a query run inside
 // the scope is checked and read entirely under it.
+//
+// A scope may also let statements change columns of named tables (UPDATE
+// only): statements shipped with the program's interface databases, whose
+// values are bound. Inserting, deleting and every schema change stay refused.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,6 +25,10 @@ class AuthorizerScope {
 public:
     // tables and functions compare without case.
     AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions);
+    // The same, letting UPDATE change the columns of `updatable` (which are
+    // readable too).
+    AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions,
+                    const QStringList& updatable);
     ~AuthorizerScope();
     AuthorizerScope(const AuthorizerScope&) = delete;
     AuthorizerScope& operator=(const AuthorizerScope&) = delete;
@@ -34,6 +42,7 @@ private:
     Database& m_db;
     QSet<QString> m_tables;
     QSet<QString> m_functions;
+    QSet<QString> m_updatable;
     QStringList m_refused;
     AuthorizerScope* m_outer = nullptr;
 };

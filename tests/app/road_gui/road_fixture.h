@@ -37,21 +37,10 @@
 #include "sheet/command_hooks.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
+#include "support/project_db.h"
 #include "support/test_support.h"
 
 namespace gj::test {
-
-// Rows of a table as text, one line per row, every column.
-inline QStringList rowsof(db::Database& d, const QString& sql, const QVariantList& params = {}) {
-    QStringList out;
-    db::Recordset rs = d.query(sql, params);
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int c = 0; c < rs.fieldCount(); ++c) cells << rs.field(c).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 class RoadFixture : public ::testing::Test {
 protected:

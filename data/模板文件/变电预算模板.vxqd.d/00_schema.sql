@@ -1,0 +1,3 @@
+-- 变电预算模板: the power-engineering budget template (变电站工程, 定额预算). Demo data.
+-- The tables come from the program's own creation routine (versions rows included).
+-- gujia:schema project

@@ -1,0 +1,18 @@
+-- 变电预算模板: unit tree, project information and variables. Demo data: plausible, internally consistent, not a
+-- real project.
+-- gujia:include ../演示定额预算.vxqd.d/20_project.sql
+UPDATE gcgl SET mc = '演示变电站工程' WHERE stid = 1;
+UPDATE gcgl SET mc = '演示110kV变电站' WHERE stid = 2;
+UPDATE gcgl SET mc = '变电站建筑安装工程', dek = '电力预算 建筑工程(2001)' WHERE stid = 3;
+UPDATE gcxx SET nr = '演示变电站工程' WHERE bl = 'ysmc';
+UPDATE gcxx SET nr = '电力' WHERE bl = 'zylb';
+UPDATE gcxx SET mc = '规模(MW或kV)', nr = '0' WHERE bl = 'jzmj';
+UPDATE gcxx SET nr = '本模板为演示数据（电力工程预算），仅供学习和试用，金额不作任何依据。' WHERE bl = 'sm';
+-- The price contingency: years from the start of the estimate to completion and the price index.
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 8, 'szn', '建设期(年)', '0');
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 9, 'nsz', '造价指数(%)', '0');
+-- The survey and design fees of the survey and design fee window, read by the other costs as KCF and SJF.
+INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0902', 'kcf', '勘察费', 0);
+INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0903', 'sjf', '设计费', 0);
+INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0902', 'kcf', '勘察费', 0);
+INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0903', 'sjf', '设计费', 0);

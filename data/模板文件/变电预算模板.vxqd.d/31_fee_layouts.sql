@@ -1,0 +1,2 @@
+-- 变电预算模板: layouts of the fee grids of the quota-budget template. Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/31_fee_layouts.sql

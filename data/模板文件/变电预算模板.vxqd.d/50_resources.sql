@@ -1,0 +1,2 @@
+-- 变电预算模板: resource categories of the quota-budget template. Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/50_resources.sql

@@ -1,0 +1,49 @@
+#pragma once
+// Where an import of another program's file writes, and how it ends. Every
+// such import writes in one transaction on its target, so an import that
+// ends early (a refusal, a file without what it needs, a database failure)
+// rolls back and leaves the target exactly as it was.
+//
+// A new project is built in a temporary file beside the file it will
+// become ("~$name.importing"), made from the template, and is put in place
+// of that file only after its transaction committed — through the program's
+// one way of writing a project file (project::copyprojectfile), which
+// replaces the target in one rename. Until then a file of that name stays
+// untouched; an import killed part-way leaves only the temporary file,
+// which the next import of the same name removes first.
+#include <QString>
+#include <memory>
+
+#include "platform/db/database.h"
+
+namespace gj::exchange {
+
+class NewProjectFile {
+public:
+    // Copies `templatefile` into the temporary file beside `target` and
+    // opens it for writing. Throws project::CopyError or db::DbError.
+    NewProjectFile(const QString& templatefile, const QString& target);
+    // A file not put in place is closed and removed.
+    ~NewProjectFile();
+    NewProjectFile(const NewProjectFile&) = delete;
+    NewProjectFile& operator=(const NewProjectFile&) = delete;
+
+    db::Database& db() { return *m_db; }
+    const QString& target() const { return m_target; }
+    const QString& temporary() const { return m_temp; }
+
+    // Closes the database and writes it over the target. Throws
+    // project::CopyError; the temporary file is removed either way.
+    void place();
+
+private:
+    QString m_target;
+    QString m_temp;
+    std::unique_ptr<db::Database> m_db;
+    bool m_placed = false;
+};
+
+// The temporary file a new project is built in.
+QString importingnameof(const QString& target);
+
+}  // namespace gj::exchange

@@ -1,0 +1,192 @@
+// Reading another program's database file: the reader chosen by the file's
+// first bytes, names in any case, NULL told from the empty text, missing
+// tables and fields named, damaged files refused; the SQLite reader on a
+// file made here, the Jet reader (mdbtools) on the public Jet sample files.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include "platform/db/authorizer.h"
+#include "platform/db/database.h"
+#include "platform/db/table_source.h"
+#include "support/test_support.h"
+
+using namespace gj::db;
+
+namespace {
+
+QString made(const QString& name, const QString& script) {
+    const QString path = QDir(gj::test::tempDir()).filePath(name);
+    Database d;
+    d.open(path, OpenMode::Create);
+    d.executeScript(script);
+    d.close();
+    return path;
+}
+
+QString written(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(gj::test::tempDir()).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// A copy of a shared Jet sample (the originals are never touched); empty
+// when the shared test data is not beside the checkout.
+QString jetsample(const QString& name) {
+    if (!QFile::exists(gj::test::sharedFixture(QStringLiteral("jet/") + name))) return {};
+    const QString copy = QDir(gj::test::tempDir()).filePath(name);
+    QFile::copy(gj::test::sharedFixture(QStringLiteral("jet/") + name), copy);
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+template <class F>
+QString failure(F&& f) {
+    try {
+        f();
+    } catch (const SourceError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(TableSource, SqliteFileReadsByNameInAnyCaseWithNullToldFromEmpty) {
+    // The name says .mdb, the bytes say SQLite: the bytes decide.
+    const QString path = made(QStringLiteral("接口.mdb"),
+                              QStringLiteral("CREATE TABLE \"计价模板\" (\"zymc\" TEXT, \"Amount\" REAL, \"N\" INTEGER);"
+                                             "INSERT INTO \"计价模板\" VALUES ('变电', 1.5, 7);"
+                                             "INSERT INTO \"计价模板\" VALUES ('', NULL, NULL);"
+                                             "INSERT INTO \"计价模板\" VALUES (NULL, 2, 3);"));
+    const auto src = TableSource::open(path);
+    EXPECT_EQ(src->kind(), TableSource::Kind::Sqlite);
+    EXPECT_EQ(src->tables(), QStringList{QStringLiteral("计价模板")});
+    EXPECT_EQ(src->columns(QStringLiteral("计价模板")),
+              (QStringList{QStringLiteral("zymc"), QStringLiteral("Amount"), QStringLiteral("N")}));
+    const SourceTable t = src->read(QStringLiteral("计价模板"));
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.row(0).text(QStringLiteral("ZYMC")), QStringLiteral("变电"));
+    EXPECT_EQ(t.row(0).number(QStringLiteral("amount")), 1.5);
+    EXPECT_FALSE(t.row(1).isNull(QStringLiteral("zymc"))) << "an empty text is no NULL";
+    EXPECT_TRUE(t.row(2).isNull(QStringLiteral("zymc")));
+    EXPECT_TRUE(t.row(1).isNull(QStringLiteral("Amount")));
+    EXPECT_EQ(t.row(1).number(QStringLiteral("Amount")), std::nullopt);
+    EXPECT_EQ(t.row(2).text(QStringLiteral("n")), QStringLiteral("3"));
+
+    // Missing table and field are named, never read as empty.
+    EXPECT_TRUE(failure([&] { src->read(QStringLiteral("gcxx")); }).contains(QStringLiteral("gcxx")));
+    EXPECT_TRUE(failure([&] { t.row(0).value(QStringLiteral("dek")); }).contains(QStringLiteral("dek")));
+    EXPECT_FALSE(t.row(0).has(QStringLiteral("dek")));
+
+    // Nothing beside the file, nothing written.
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}
+
+TEST(TableSource, RowsAreFilteredAndOrderedAsJetDoes) {
+    const QString path = made(QStringLiteral("rows.db"),
+                              QStringLiteral("CREATE TABLE t (k TEXT, n REAL, s INTEGER);"
+                                             "INSERT INTO t VALUES ('b', 2, 1);"
+                                             "INSERT INTO t VALUES ('A', 10, 2);"
+                                             "INSERT INTO t VALUES (NULL, 1, 3);"
+                                             "INSERT INTO t VALUES ('a', 2, 4);"
+                                             "INSERT INTO t VALUES ('10', NULL, 5);"));
+    const SourceTable t = TableSource::open(path)->read(QStringLiteral("t"));
+    auto keys = [](const QList<SourceRow>& rows) {
+        QStringList out;
+        for (const SourceRow& r : rows) out << r.text(QStringLiteral("s"));
+        return out;
+    };
+    EXPECT_EQ(keys(t.where(QStringLiteral("k"), QStringLiteral("A"))), (QStringList{"2", "4"})) << "text without case";
+    EXPECT_EQ(keys(t.where(QStringLiteral("n"), 2)), (QStringList{"1", "4"}));
+    EXPECT_EQ(keys(t.where(QStringLiteral("k"), 10)), (QStringList{"5"})) << "a number equals its text";
+    EXPECT_TRUE(t.where(QStringLiteral("k"), QVariant()).isEmpty()) << "NULL equals nothing";
+    QList<SourceRow> rows = t.rows();
+    sortrows(rows, {QStringLiteral("n"), QStringLiteral("k")});
+    EXPECT_EQ(keys(rows), (QStringList{"5", "3", "4", "1", "2"})) << "NULL first, numbers by value, ties by text";
+}
+
+TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {
+    const QString text = written(QStringLiteral("造价.BWEPC"), "这不是数据库文件");
+    EXPECT_TRUE(failure([&] { TableSource::open(text); }).contains(QStringLiteral("造价.BWEPC")));
+    EXPECT_TRUE(failure([&] { TableSource::open(QDir(gj::test::tempDir()).filePath(QStringLiteral("无.mdb"))); })
+                    .contains(QStringLiteral("不存在")));
+    // An SQLite header over garbage.
+    QByteArray broken("SQLite format 3");
+    broken.append('\0');
+    broken.append(QByteArray(4000, 'x'));
+    EXPECT_FALSE(failure([&] { TableSource::open(written(QStringLiteral("坏.db"), broken)); }).isEmpty());
+    // A Jet file cut off after its first page.
+    const QString sample = jetsample(QStringLiteral("nwind.mdb"));
+    if (sample.isEmpty()) GTEST_SKIP() << "the shared Jet samples are not beside the checkout";
+    QFile whole(sample);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = written(QStringLiteral("cut.mdb"), whole.read(2048));
+    EXPECT_FALSE(failure([&] {
+                     const auto src = TableSource::open(cut);
+                     for (const QString& t : src->tables()) src->read(t);
+                 }).isEmpty());
+}
+
+TEST(TableSource, JetSampleFilesAreReadThroughMdbtools) {
+    const QString nwind = jetsample(QStringLiteral("nwind.mdb"));
+    if (nwind.isEmpty()) GTEST_SKIP() << "the shared Jet samples are not beside the checkout";
+    const auto src = TableSource::open(nwind);
+    EXPECT_EQ(src->kind(), TableSource::Kind::Jet);
+    const QStringList tables = src->tables();
+    for (const char* t : {"Customers", "Orders", "Order Details", "Products"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(t))) << t << " in " << tables.join(',').toStdString();
+    EXPECT_TRUE(src->hastable(QStringLiteral("umsätze"))) << "a non-ASCII name, in any case";
+    EXPECT_FALSE(src->hastable(QStringLiteral("MSysObjects"))) << "system tables are no user tables";
+
+    const SourceTable customers = src->read(QStringLiteral("customers"));
+    ASSERT_GT(customers.rowCount(), 50);
+    EXPECT_TRUE(customers.hasColumn(QStringLiteral("CompanyName")));
+    const QList<SourceRow> alfki = customers.where(QStringLiteral("CustomerID"), QStringLiteral("alfki"));
+    ASSERT_EQ(alfki.size(), 1);
+    EXPECT_EQ(alfki.first().text(QStringLiteral("City")), QStringLiteral("Berlin"));
+    EXPECT_TRUE(alfki.first().isNull(QStringLiteral("Region"))) << "a NULL text field";
+    int withregion = 0;
+    for (const SourceRow& r : customers.rows()) withregion += r.isNull(QStringLiteral("Region")) ? 0 : 1;
+    EXPECT_GT(withregion, 0);
+    EXPECT_LT(withregion, customers.rowCount());
+
+    const SourceTable details = src->read(QStringLiteral("Order Details"));
+    ASSERT_GT(details.rowCount(), 0);
+    const SourceRow first = details.row(0);
+    EXPECT_TRUE(first.number(QStringLiteral("Quantity")).has_value());
+    EXPECT_TRUE(first.number(QStringLiteral("UnitPrice")).has_value());
+    const SourceTable orders = src->read(QStringLiteral("Orders"));
+    ASSERT_GT(orders.rowCount(), 0);
+    EXPECT_EQ(orders.row(0).value(QStringLiteral("OrderDate")).typeId(), QMetaType::QDateTime);
+    EXPECT_GE(orders.row(0).value(QStringLiteral("OrderDate")).toDateTime().date().year(), 1990);
+
+    const auto dates = TableSource::open(jetsample(QStringLiteral("DateTestDatabase.mdb")));
+    EXPECT_EQ(dates->kind(), TableSource::Kind::Jet);
+    ASSERT_TRUE(dates->hastable(QStringLiteral("DateTest")));
+    const SourceTable t = dates->read(QStringLiteral("DateTest"));
+    ASSERT_GT(t.rowCount(), 0);
+    bool sawdate = false;
+    for (const QString& c : t.columns())
+        for (const SourceRow& r : t.rows())
+            if (r.value(c).typeId() == QMetaType::QDateTime) sawdate = true;
+    EXPECT_TRUE(sawdate);
+}
+
+TEST(TableSource, AnUpdatingScopeChangesColumnsAndNothingElse) {
+    Database d;
+    d.openMemory();
+    d.execute(QStringLiteral("CREATE TABLE gcxx (bl TEXT, nr TEXT)"));
+    d.execute(QStringLiteral("INSERT INTO gcxx VALUES ('ysmc', 'a')"));
+    {
+        AuthorizerScope scope(d, {QStringLiteral("gcxx")}, {}, {QStringLiteral("gcxx")});
+        EXPECT_EQ(d.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE bl = 'ysmc'"), {QStringLiteral("b")}), 1);
+        EXPECT_THROW(d.execute(QStringLiteral("DELETE FROM gcxx")), DbError);
+        EXPECT_THROW(d.execute(QStringLiteral("INSERT INTO gcxx VALUES ('x', 'y')")), DbError);
+        EXPECT_THROW(d.execute(QStringLiteral("DROP TABLE gcxx")), DbError);
+    }
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT group_concat(bl || '=' || nr) FROM gcxx")).toString(),
+              QStringLiteral("ysmc=b"));
+}
+
+}  // namespace
