@@ -63,11 +63,13 @@ QString layerfromoutline(const QString& bl) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
         if (!ok || n < 0 || n > 999) return {};
-        out += QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        out += threedigits(n);
     }
     return out;
 }
 
 bool islayer(const QString& layer) { return !layer.isEmpty() && layer.size() % 3 == 0; }
+
+QString threedigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 }  // namespace gj::exchange::bwepc

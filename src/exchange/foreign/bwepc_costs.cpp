@@ -65,8 +65,6 @@ bool ispricedifferencevariable(const QString& name) {
     return vars.contains(name.trimmed(), Qt::CaseInsensitive);
 }
 
-QString threedigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
-
 // The outline codes of a fee table's rows: from their outline numbers when
 // every one is a number, else the foreign LayerIDs when every one is well
 // formed, else one level in the order written.

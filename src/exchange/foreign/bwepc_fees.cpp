@@ -147,8 +147,6 @@ int leadingnumber(const QString& layer) {
     return ok ? n : 0;
 }
 
-QString threedigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
-
 // The fee file ids after the first: upwards from S + 1, never 19, nothing
 // from 26 on (26 to 30 are the program's own files, 31 and above no fee
 // file), never an id the unit has.

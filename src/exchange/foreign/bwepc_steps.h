@@ -120,5 +120,7 @@ QString translatefeeformula(const QString& formula, const QString& wage,
 QString layerfromoutline(const QString& bl);
 // A well-formed LayerID: three characters a level, at least one level.
 bool islayer(const QString& layer);
+// One level of a LayerID: 7 gives "007".
+QString threedigits(int n);
 
 }  // namespace gj::exchange::bwepc

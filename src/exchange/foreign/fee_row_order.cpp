@@ -12,7 +12,14 @@ namespace {
 
 constexpr int kMaxRangeWidth = 100;
 
-std::optional<int> refnumber(const QString& name) {
+bool ispricecode(const QString& dh) {
+    const QString c = dh.trimmed().toUpper();
+    return c == QLatin1String("DJ") || c == QLatin1String("HJ");
+}
+
+}  // namespace
+
+std::optional<int> rowreferencenumber(const QString& name) {
     if (name.size() < 2 || name.front().toUpper() != QLatin1Char('F')) return std::nullopt;
     for (qsizetype i = 1; i < name.size(); ++i)
         if (!calc::lex::isDigit(name.at(i))) return std::nullopt;
@@ -20,13 +27,6 @@ std::optional<int> refnumber(const QString& name) {
     const int n = name.mid(1).toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
-
-bool ispricecode(const QString& dh) {
-    const QString c = dh.trimmed().toUpper();
-    return c == QLatin1String("DJ") || c == QLatin1String("HJ");
-}
-
-}  // namespace
 
 QList<int> feereferences(const QString& formula) {
     QList<int> out;
@@ -50,7 +50,7 @@ QList<int> feereferences(const QString& formula) {
         const qsizetype end = calc::lex::scanName(formula, i);
         const QString name = formula.mid(i, end - i);
         i = end;
-        const auto a = refnumber(name);
+        const auto a = rowreferencenumber(name);
         if (!a) continue;
         // A range: F<a> ":" F<b>.
         qsizetype j = i;
@@ -60,7 +60,7 @@ QList<int> feereferences(const QString& formula) {
             while (j < size && calc::lex::isBlank(formula.at(j))) ++j;
             if (j < size && calc::lex::isLetter(formula.at(j))) {
                 const qsizetype e2 = calc::lex::scanName(formula, j);
-                if (const auto b = refnumber(formula.mid(j, e2 - j))) {
+                if (const auto b = rowreferencenumber(formula.mid(j, e2 - j))) {
                     i = e2;
                     if (*a <= *b && *b - *a <= kMaxRangeWidth) {
                         for (int n = *a; n <= *b; ++n) add(n);

@@ -39,6 +39,10 @@ struct FeeOrderResult {
     QList<std::pair<int, int>> missing;      // (row, referenced row that does not exist)
 };
 
+// The number of a row reference: a name that is F (either case) and
+// digits only; none for any other name.
+std::optional<int> rowreferencenumber(const QString& name);
+
 // The rows a formula names: F<n> as whole names and ranges expanded, in
 // the order written, each once. A range wider than 100 rows or reversed
 // names its two ends only.

@@ -2,22 +2,13 @@
 
 #include "calc/expression_lexer.h"
 #include "calc/tjb_fields.h"
+#include "exchange/foreign/fee_row_order.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
 namespace gj::exchange {
 
 namespace {
-
-// A row reference: F (either case) and digits only.
-std::optional<long long> rowreference(const QString& name) {
-    if (name.size() < 2 || name.front().toUpper() != QLatin1Char('F')) return std::nullopt;
-    for (qsizetype i = 1; i < name.size(); ++i)
-        if (!calc::lex::isDigit(name.at(i))) return std::nullopt;
-    bool ok = false;
-    const long long n = name.mid(1).toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-}
 
 class Checker {
 public:
@@ -91,8 +82,8 @@ private:
             const QString name = m_t.mid(m_pos, end - m_pos);
             m_pos = end;
             if (peek() == QLatin1Char(':')) return range(name);
-            if (m_v.rowreferences && rowreference(name)) {
-                if (*rowreference(name) < 1) fail(QStringLiteral("行号“%1”不对").arg(name));
+            if (m_v.rowreferences && rowreferencenumber(name)) {
+                if (*rowreferencenumber(name) < 1) fail(QStringLiteral("行号“%1”不对").arg(name));
                 return;
             }
             if (!m_v.names.contains(name.toLower())) fail(QStringLiteral("不认识的名称“%1”").arg(name));
@@ -103,13 +94,13 @@ private:
     void range(const QString& first) {
         ++m_pos;  // ':'
         blanks();
-        const auto a = rowreference(first);
+        const auto a = rowreferencenumber(first);
         if (!m_v.ranges || !a) return fail(QStringLiteral("不能使用范围“%1:”").arg(first));
         if (m_pos >= m_t.size() || !calc::lex::isLetter(m_t.at(m_pos))) return fail(QStringLiteral("范围不完整"));
         const qsizetype end = calc::lex::scanName(m_t, m_pos);
         const QString second = m_t.mid(m_pos, end - m_pos);
         m_pos = end;
-        const auto b = rowreference(second);
+        const auto b = rowreferencenumber(second);
         if (!b || *a < 1 || *a > *b) return fail(QStringLiteral("范围“%1:%2”不对").arg(first, second));
         if (!m_v.rowreferences &&
             (!m_v.names.contains(first.toLower()) || !m_v.names.contains(second.toLower())))

@@ -65,6 +65,12 @@ TEST_F(BwepcRoad, StartedWithACostFileTheProgramOpensItAsAPricedProject) {
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
         EXPECT_TRUE(main()->grab().save(gallery() + QStringLiteral("/20_bwepc_imported.png")));
+        window()->sstab1(0)->setCurrentIndex(3);
+        settle();
+        EXPECT_TRUE(main()->grab().save(gallery() + QStringLiteral("/20b_bwepc_other_costs.png")));
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        EXPECT_TRUE(main()->grab().save(gallery() + QStringLiteral("/20c_bwepc_fee_summary.png")));
     }
 }
 

@@ -2,20 +2,12 @@
 // name, killed at each step of the import: the project file is the old one,
 // whole, after every kill; the next import finishes, replaces it and leaves
 // no temporary file.
-#include <QCryptographicHash>
-
 #include "bwepc_fixture.h"
 #include "exchange/foreign/import_target.h"
 #include "support/child_process.h"
 
 namespace gj::test {
 namespace {
-
-QByteArray digest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 class BwepcCrash : public BwepcFixture {};
 

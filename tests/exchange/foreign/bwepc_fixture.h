@@ -4,6 +4,7 @@
 // power template 变电预算模板, the interface database 接口配套1.mdb, the
 // settings), and sessions over project files, as the import and the window
 // see them.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,13 @@ inline QString bwepcfile(const QString& fixturename, const QString& name) {
     d.executeScript(QString::fromUtf8(sql.readAll()));
     d.close();
     return path;
+}
+
+// The bytes of a file, to tell it was not touched.
+inline QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 class BwepcFixture : public ::testing::Test {

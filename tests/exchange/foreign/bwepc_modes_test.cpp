@@ -2,8 +2,6 @@
 // into the current unit of a saved project (asked first), repeated imports
 // of commissioning totals and survey fee, an installation file into sheet
 // 10, and the refusals that leave every file as it was.
-#include <QCryptographicHash>
-
 #include "bwepc_fixture.h"
 #include "exchange/foreign/import_target.h"
 #include "platform/grid/grid_data.h"
@@ -12,12 +10,6 @@
 
 namespace gj::test {
 namespace {
-
-QByteArray digest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 class BwepcModes : public BwepcFixture {
 protected:
@@ -113,9 +105,10 @@ TEST_F(BwepcModes, AnInstallationFileFillsSheet10WithFreeFeeFileIds) {
                            "29|0|设备购置费（运杂费率1%及以下）", "30|0|设备购置费（运杂费率1%以上）"}));
     // The wage supplement of the file; a formula naming what no fee engine
     // knows is not stored, and is reported.
-    EXPECT_EQ(rowsof(d, QStringLiteral("SELECT \"row\", gs, dh FROM zjb WHERE glid = 3 AND fy = '10' ORDER BY \"row\"")),
-              (QStringList{"1|(rgf+clf+jxf+glf)*gcl|zzjf", "2|grs*2.4|", "3|F1|lrf", "4||hj", "5|hj/gcl|dj",
-                           "6|(clf+jxf)*gcl|jctz"}));
+    // A rate in 元 is a hundred times its amount; an amount of 0 in 元 no rate.
+    EXPECT_EQ(rowsof(d, QStringLiteral("SELECT \"row\", gs, fl1, dh FROM zjb WHERE glid = 3 AND fy = '10' ORDER BY \"row\"")),
+              (QStringList{"1|(rgf+clf+jxf+glf)*gcl|100|zzjf", "2|grs*2.4|100|", "3|F1|7|lrf", "4||100|hj",
+                           "5|grs|1200|", "6|grs||", "7|hj/gcl||dj", "8|(clf+jxf)*gcl|0|jctz"}));
     EXPECT_TRUE(r.report.skipped().join('\n').contains(QStringLiteral("未知费用")));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE glid = 3 AND fy = '11'")).toInt(), 0);
     // Divisions of the installation tree; an item without resources gets
