@@ -89,7 +89,6 @@ TEST_F(AdjustmentRoad, QuantityFactorAndTargetPriceKeepTheUnitsTotalsRight) {
                                                  {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
     ASSERT_EQ(ids.size(), 4);
     const QList<qint64> items = ids.mid(1);  // the bill and its quota items
-
     struct Figures {
         double gcl = 0, hj = 0;
     };
