@@ -3,6 +3,9 @@
 // is cracked into its fields so that a NULL is told from an empty text
 // (mdbtools' own binding gives both as "") and numbers are read from their
 // stored bytes rather than from locale-dependent text.
+// glib's headers hold C++ templates in C++ mode: included first, outside
+// the C linkage block mdbtools.h opens around them.
+#include <glib.h>
 #include <mdbtools.h>
 
 #include <QDate>
