@@ -22,7 +22,7 @@ TEST_F(WizardFixture, LoadOffersTheShippedChoices) {
     EXPECT_EQ(s.templates, (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算")}));
     EXPECT_EQ(s.templatetext, QStringLiteral("演示清单计价"));
     EXPECT_TRUE(s.okenabled);
-    EXPECT_EQ(s.comdek, QStringList{QStringLiteral("演示建筑装饰定额")});
+    EXPECT_EQ(s.comdek, (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("电力预算 建筑工程(2001)")}));
     EXPECT_EQ(prices::pricewizardlibraries(), s.comdek);
     EXPECT_EQ(s.comdektext, QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(s.comqdk, QStringList{QStringLiteral("演示工程量清单")});
