@@ -128,17 +128,21 @@ QString localcode(const QString& foreign) {
     return map.value(foreign.trimmed().toUpper());
 }
 
-// fl1 from Unit and Amount.
+// fl1 from Unit and Amount. A rate of 100 % is stored as no rate: the
+// row's amount is the same either way, while the no-fee evaluation (fee
+// file 0, which multiplies every rated row by 0) would otherwise wipe the
+// base rows too and price an item the file charges no fees at nothing
+// instead of its direct cost.
 std::optional<double> rateof(const db::SourceRow& r) {
     const QString unit = r.text(QStringLiteral("Unit")).trimmed();
     const std::optional<double> amount = r.number(QStringLiteral("Amount"));
-    if (unit == QStringLiteral("%")) return amount.value_or(0.0);
-    if (unit == QStringLiteral("元")) {
-        if (!amount || *amount == 0) return std::nullopt;
-        return 100.0 * *amount;
-    }
-    if (!amount) return std::nullopt;
-    return 100.0 * *amount;
+    std::optional<double> rate;
+    if (unit == QStringLiteral("%"))
+        rate = amount.value_or(0.0);
+    else if (amount && !(unit == QStringLiteral("元") && *amount == 0))
+        rate = 100.0 * *amount;
+    if (rate && *rate == 100.0) return std::nullopt;
+    return rate;
 }
 
 int leadingnumber(const QString& layer) {

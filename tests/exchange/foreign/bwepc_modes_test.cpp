@@ -105,9 +105,10 @@ TEST_F(BwepcModes, AnInstallationFileFillsSheet10WithFreeFeeFileIds) {
                            "29|0|设备购置费（运杂费率1%及以下）", "30|0|设备购置费（运杂费率1%以上）"}));
     // The wage supplement of the file; a formula naming what no fee engine
     // knows is not stored, and is reported.
-    // A rate in 元 is a hundred times its amount; an amount of 0 in 元 no rate.
+    // A rate in 元 is a hundred times its amount; an amount of 0 in 元 no
+    // rate; a rate of 100 % none either (the whole base).
     EXPECT_EQ(rowsof(d, QStringLiteral("SELECT \"row\", gs, fl1, dh FROM zjb WHERE glid = 3 AND fy = '10' ORDER BY \"row\"")),
-              (QStringList{"1|(rgf+clf+jxf+glf)*gcl|100|zzjf", "2|grs*2.4|100|", "3|F1|7|lrf", "4||100|hj",
+              (QStringList{"1|(rgf+clf+jxf+glf)*gcl||zzjf", "2|grs*2.4||", "3|F1|7|lrf", "4|||hj",
                            "5|grs|1200|", "6|grs||", "7|hj/gcl||dj", "8|(clf+jxf)*gcl|0|jctz"}));
     EXPECT_TRUE(r.report.skipped().join('\n').contains(QStringLiteral("未知费用")));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE glid = 3 AND fy = '11'")).toInt(), 0);

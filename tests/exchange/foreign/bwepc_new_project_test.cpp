@@ -65,15 +65,15 @@ TEST_F(BwepcNewProject, FeeTablesBecomeFeeFilesWithLocalFormulasCodesAndOrder) {
     EXPECT_EQ(rows(QStringLiteral("SELECT \"row\", LayerID, mc, gs, fl1, dh, dh1 FROM zjb WHERE glid = 3 AND fy = '1' "
                                   "ORDER BY \"row\"")),
               (QStringList{
-                  "1|001|直接费|F2+F3|100|zzjf|5",
-                  "2|001001|直接工程费|(rgf+clf+jxf+glf)*gcl|100|zjgcf|1",
+                  "1|001|直接费|F2+F3||zzjf|5",
+                  "2|001001|直接工程费|(rgf+clf+jxf+glf)*gcl||zjgcf|1",
                   "3|001002|措施费|F2|3.5|csf|4",
-                  "4|002|间接费|F5+F6|100|jjf|7",
+                  "4|002|间接费|F5+F6||jjf|7",
                   "5|002001|规费|RGF*gcl|25|gf|2",
                   "6|002002|企业管理费|F1|8|qyglf|6",
                   "7|003|利润|F1+F4|5|lrf|8",
                   "8|004|税金|F1+F4+F7|9|sj|9",
-                  "9|005|合计|F1+F4+F7+F8|100|hj|10",
+                  "9|005|合计|F1+F4+F7+F8||hj|10",
                   "10|006|单价|hj/gcl||dj|11",
                   "11|007|材机系数调整|(clf+jxf)*gcl|0|jctz|3",
               }));
@@ -216,6 +216,13 @@ TEST_F(BwepcNewProject, OpenedAndRecalculatedItIsAPricedProject) {
     //  TS1-1 2 × 8 工日 × 120.00 = 1920 (调试工程取费): 企业管理费 55 % 1056, 利润 5 % 148.80,
     //  税金 9 % 281.232 → 3406.03.
     EXPECT_MONEY_EQ(hj("TS1-1"), 3406.03);
+    //  Items the file charges no fees count at their direct cost:
+    //  FY-1 1 项 × 材料 1200; YT2-2 12.5 t at its classes' sums.
+    EXPECT_MONEY_EQ(hj("FY-1"), 1200.0);
+    const double direct = p.scalar(QStringLiteral("SELECT (rgf + clf + jxf + glf) * gcl FROM tjb WHERE deh = 'YT2-2' AND "
+                                                  "glid = 3")).toDouble();
+    EXPECT_GT(direct, 40000.0);
+    EXPECT_MONEY_EQ(hj("YT2-2"), direct);
     // The divisions and the sheet's top row carry their items' totals.
     const double sheet1 = p.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE glid = 3 AND bg = 1 AND lbid = 1")).toDouble();
     const double top = p.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = 3 AND bg = 1 AND lbid = 0")).toDouble();
