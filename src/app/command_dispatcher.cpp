@@ -38,6 +38,8 @@
 #include "sheet/user_library.h"
 #include "sheet/undo_edit.h"
 #include "tools/command_hooks.h"
+#include "tools/generators/item_generators.h"
+#include "tools/generators/site_transport.h"
 
 namespace gj::app {
 namespace {
@@ -298,9 +300,15 @@ void CommandDispatcher::buildroutes() {
     route({"miEbcde"}, [this](const ToolClick&) {
         if (project::ProjectSession* s = m_windows.current()) sheet::savetouserlib(*s);
     });
-    route({"miEysjs"}, [&tools](const ToolClick&) { call(tools.gensitetransport); });
-    route({"miEgjjs"}, [&tools](const ToolClick&) { call(tools.genrelateditems); });
-    route({"miEzcjs"}, [&tools](const ToolClick&) { call(tools.genfeatureitems); });
+    route({"miEysjs"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) tools::gensitetransport(*s);
+    });
+    route({"miEgjjs"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) tools::genrelateditems(*s);
+    });
+    route({"miEzcjs"}, [this](const ToolClick&) {
+        if (project::ProjectSession* s = m_windows.current()) tools::genfeatureitems(*s);
+    });
     route({"miEdegcl"}, [this, hasWindow](const ToolClick&) {
         if (hasWindow() && m_port) m_port->selectlowertab(7);
     });

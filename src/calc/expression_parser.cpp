@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/expression_lexer.h"
+#include "calc/parse_status.h"
 
 namespace gj::calc {
 namespace {
@@ -12,6 +13,11 @@ namespace {
 struct ParseFailure {
     const char* what;
 };
+
+// What the last parse met (the program is single-threaded; a parse never
+// starts another).
+const ExpressionParser* g_parser = nullptr;
+bool g_failed = false;
 
 constexpr double kPi = 3.14159265358979;  // the literal stored formulas were written against
 constexpr double kDegree = 0.017453292519943278;
@@ -29,6 +35,8 @@ double checked(double v) {
 }
 
 }  // namespace
+
+bool lastparsefailed(const ExpressionParser& parser) { return g_parser == &parser && g_failed; }
 
 ExpressionParser::ExpressionParser() { AddConstant(QStringLiteral("PI"), kPi); }
 
@@ -70,12 +78,18 @@ std::optional<double> ExpressionParser::constant(const QString& name) const {
 double ExpressionParser::ParseExpression(const QString& text) {
     m_text = text;
     m_pos = 0;
+    g_failed = false;
+    g_parser = this;
     // Too long or too deeply nested: an invalid formula, whose value is 0,
     // before a level is gone into.
-    if (!lex::withinLimits(text)) return 0.0;
+    if (!lex::withinLimits(text)) {
+        g_failed = true;
+        return 0.0;
+    }
     skipBlanks();
     const double value = parseNumExp();
     skipBlanks();
+    if (!atEnd() || text.trimmed().isEmpty()) g_failed = true;
     return value;
 }
 
@@ -132,6 +146,7 @@ double ExpressionParser::parseNumExp() {
         }
         return value;
     } catch (const ParseFailure&) {
+        g_failed = true;
         return 0.0;
     }
 }
@@ -186,6 +201,7 @@ double ExpressionParser::parseValue() {
         }
         return v * sign;
     } catch (const ParseFailure&) {
+        g_failed = true;
         return 0.0;
     }
 }
@@ -225,6 +241,7 @@ double ExpressionParser::parseAtom() {
         }
         throw ParseFailure{"Syntax Error"};
     } catch (const ParseFailure&) {
+        g_failed = true;
         return 0.0;
     }
 }
@@ -251,6 +268,7 @@ double ExpressionParser::callBuiltinFunction(const QString& name, double x) {
         if (f == QLatin1String("FIX")) return std::trunc(x);
         throw ParseFailure{"Function does not exist"};
     } catch (const ParseFailure&) {
+        g_failed = true;
         return 0.0;
     }
 }

@@ -45,9 +45,6 @@ TEST_F(CommandDispatcherTest, EveryRouteReachesItsHookWithItsArguments) {
         // With a window the lookup takes the current row's material.
         {"miExj", {"findjg 1 "}},
         {"midxj", {"findjg 1 "}},
-        {"miEysjs", {"gensitetransport"}},
-        {"miEgjjs", {"genrelateditems"}},
-        {"miEzcjs", {"genfeatureitems"}},
         {"miEdegcl", {"lowertab 7"}},
         {"miEhs2", {"Frmwhhs"}},
         {"miEbaths", {"Frmhs"}},

@@ -263,9 +263,6 @@ protected:
         t.frmsjf = rec("Frmsjf");
         t.frmjdgl = rec("Frmjdgl");
         t.frmgq = rec("Frmgq");
-        t.gensitetransport = rec("gensitetransport");
-        t.genrelateditems = rec("genrelateditems");
-        t.genfeatureitems = rec("genfeatureitems");
     }
 
     // Opens a project window in the slot (its path set, so it counts as

@@ -1,6 +1,7 @@
 // The window's arithmetic parser: grammar, failure absorption, functions,
 // constants.
 #include "calc/expression_parser.h"
+#include "calc/parse_status.h"
 
 #include "support/test_support.h"
 
@@ -191,4 +192,25 @@ TEST(ExpressionParser, NestingAndLengthPastTheLimitsAreInvalidFormulas) {
     EXPECT_EQ(p.ParseExpression(ones + QStringLiteral("+1")), 0.0);
     // The parser goes on working after such a text.
     EXPECT_EQ(p.ParseExpression(QStringLiteral("(1+2)*3")), 9.0);
+}
+
+TEST(ExpressionParser, AFailureAnywhereIsReportedAfterTheParse) {
+    ExpressionParser p;
+    p.AddConstant(QStringLiteral("F7"), 50000);
+    struct Failed {
+        const char* text;
+        bool failed;
+    } cases[] = {
+        {"2+3", false},     {" f7*1.1 ", false}, {"SQRT(16)+(2)", false}, {"2+unknown", true}, {"1/0", true},
+        {"(1+2", true},     {"2(3)", true},      {"3*", true},            {"", true},          {"  ", true},
+        {"1..2", true},     {"NOPE(2)", true},   {"2+标准", true},
+    };
+    for (const Failed& c : cases) {
+        p.ParseExpression(QString::fromUtf8(c.text));
+        EXPECT_EQ(gj::calc::lastparsefailed(p), c.failed) << c.text;
+    }
+    // The report belongs to the parser that parsed last.
+    ExpressionParser other;
+    p.ParseExpression(QStringLiteral("1/0"));
+    EXPECT_FALSE(gj::calc::lastparsefailed(other));
 }

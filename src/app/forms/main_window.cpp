@@ -55,6 +55,7 @@
 #include "prices/forms/price_file_windows.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
+#include "tools/forms/frmsjf.h"
 
 namespace gj::app {
 
@@ -110,6 +111,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     libraries::installfeedialogs();
     // The bid information dialog and the bid-evaluation export.
     exchange::installbiddialog(programFolder);
+    // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
+    tools::installfrmsjf(this);
     // The material picker and its target for the dialogs and panels that
     // pick into the current project.
     prices::PickerPort& picker = prices::pickerport();

@@ -17,7 +17,7 @@
 #include "libraries/forms/library_pane.h"
 #include "prices/resource_list.h"
 #include "sheet/after_edit.h"
-#include "tools/command_hooks.h"
+#include "tools/generators/item_generators.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
@@ -269,8 +269,8 @@ void wireinfopages(ProjectWindow& w) {
                 if (pw && item) onlowertreeclick(*pw, n, item);
             });
     if (auto* earthwork = w.findChild<QPushButton*>(QStringLiteral("Command4")))
-        QObject::connect(earthwork, &QPushButton::clicked, &w, [] {
-            if (const auto& gen = tools::commandhooks().genearthwork) gen();
+        QObject::connect(earthwork, &QPushButton::clicked, &w, [pw] {
+            if (pw) tools::genearthwork(pw->session());
         });
 
     if (auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1")))

@@ -41,7 +41,6 @@
 #include "sheet/grid_events.h"
 #include "sheet/sheet_services.h"
 #include "tools/command_hooks.h"
-#include "tools/forms/frmsjf.h"
 
 namespace gj::sheet {
 
@@ -65,8 +64,7 @@ void opendialog(project::ProjectWindow& w, const GridEventResult& r) {
         if (const auto& frmgcbl = libraries::commandhooks().frmgcbl) frmgcbl();
         break;
     case GridDialog::DesignFees:
-        tools::installfrmsjf();
-        tools::commandhooks().frmsjf();
+        if (const auto& frmsjf = tools::commandhooks().frmsjf) frmsjf();
         break;
     case GridDialog::ProvisionalSums:
         conversions::showfrmzlje(s, r.dialogcaption, r.dialogkey, w.window());

@@ -28,7 +28,7 @@ TEST_F(InfoPageEdit, ALossRateSetsTheLossFactorOfThatMaterialAndTransportKind) {
     transported(71, QStringLiteral("砂石"), 2);
     transported(72, QStringLiteral("水泥"), 1);
     showpage(QStringLiteral("工程运距设置"));
-    const int r = transportrow(QStringLiteral("砂石"), QStringLiteral("人力运输"));
+    const int r = transportrow(QStringLiteral("砂石"), QStringLiteral("1"));
     s->pricesdirty = false;
     ASSERT_TRUE(edit(0, r, 2, QStringLiteral("3")));
     struct Case {

@@ -28,7 +28,6 @@
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_services.h"
-#include "tools/command_hooks.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -162,8 +161,8 @@ TEST_F(InfoView, SideTablePagesStoreEditsInTheirRows) {
     // The earthwork page: its button, and edits by stid.
     db.execute("INSERT INTO \"tbl土方计算\" (glid, lb, jclx, tz) VALUES (?, 1, '条基', 'a'), (?, 1, '独基', 'b')",
                {unit, unit + 1000});
-    int generated = 0;
-    tools::commandhooks().genearthwork = [&] { ++generated; };
+    // An earthwork item of an earlier generation: the button's run replaces it.
+    db.execute("INSERT INTO tjb (id, glid, bg, lb, delb, yslb, deh) VALUES (9001, ?, 1, '子目', 3, -1, 'A1-1')", {unit});
     select("土方计算");
     auto* command4 = f->findChild<QPushButton*>("Command4");
     ASSERT_TRUE(command4);
@@ -175,7 +174,7 @@ TEST_F(InfoView, SideTablePagesStoreEditsInTheirRows) {
     EXPECT_EQ(db.scalar("SELECT tz FROM \"tbl土方计算\" WHERE glid=?", {unit}).toString(), "新特征");
     EXPECT_EQ(db.scalar("SELECT tz FROM \"tbl土方计算\" WHERE glid=?", {unit + 1000}).toString(), "b");
     command4->click();
-    EXPECT_EQ(generated, 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tjb WHERE id = 9001").toInt(), 0);
 
     // A gcxx page: the button goes, only the value column is edited.
     select("招标信息");

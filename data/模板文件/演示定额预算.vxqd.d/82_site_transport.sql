@@ -1,0 +1,2 @@
+-- 演示定额预算: the transport rows of the bill-of-quantities template. Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/82_site_transport.sql

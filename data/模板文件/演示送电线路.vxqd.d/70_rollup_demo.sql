@@ -1,0 +1,2 @@
+-- 演示送电线路: the quota-budget demo template with the unit of a small power line. Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/70_rollup_demo.sql

@@ -1,0 +1,3 @@
+-- 演示送电线路: the page 工程运距设置 of the bill-of-quantities template (its rows are replaced by the unit's own).
+-- Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/82_site_transport.sql

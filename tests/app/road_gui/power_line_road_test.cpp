@@ -1,0 +1,196 @@
+// A cost engineer's first power-line project, through the program's own
+// commands: the quick wizard makes it from the power-line demo template,
+// the tools of the 编辑 menu and the earthwork page's button add the
+// generated items, and 勘察及设计费计算 (from the other items' 计算 cell and
+// from the menu) keeps its state in the project and gives the unit its fees.
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
+#include "road_fixture.h"
+#include "tools/designfees/design_fees.h"
+#include "tools/forms/frmsjf.h"
+#include "tools/generators/generated_rows.h"
+
+namespace gj::test {
+namespace {
+
+using tools::DesignFeeSheet;
+
+class PowerLineRoad : public RoadFixture {
+protected:
+    // The quick wizard on the power-line template, without a project list.
+    void startpowerline(const QString& name) {
+        bool wizardseen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            app::Frmxd* w = app::quickwizard();
+            if (!w || !w->isVisible()) return;
+            driver.stop();
+            wizardseen = true;
+            ASSERT_GE(w->combo1(4)->findText(QStringLiteral("演示送电线路")), 0);
+            w->combo1(4)->setCurrentText(QStringLiteral("演示送电线路"));
+            w->engine().state().projectlist = -1;
+            w->text1()->setText(name);
+            w->cmdsd(0)->click();
+            if (w->isVisible()) w->hide();
+        });
+        driver.start();
+        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});
+        controller->setSplashInterval(10);
+        controller->setEndProgram([this] { ++ended; });
+        controller->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
+        settle();
+        ASSERT_TRUE(wizardseen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        main()->showNormal();
+        main()->resize(1600, 1000);
+        settle();
+    }
+
+    db::Database& d() { return *session()->projectdb; }
+    // The items under a heading of a sheet as the user sees them, as
+    // "code|quantity".
+    QStringList itemsunder(int sheet, qint64 heading) {
+        QStringList out;
+        grid::GridData& g = *session()->window.mstj(sheet);
+        const int first = tools::gridrowof(g, heading);
+        if (first < 0) return out;
+        for (int r = first + 1; r <= std::max(first, g.subtreeEnd(first)); ++r) {
+            if (g.text(r, 3) != QStringLiteral("子目")) continue;
+            const qint64 id = g.text(r, g.colCount() - 1).toLongLong();
+            out << g.text(r, 2) + QLatin1Char('|') +
+                       num::plainText(num::roundHalfEven(
+                           d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble(), 6));
+        }
+        return out;
+    }
+    // Runs `open`, which brings up 勘察及设计费计算; `act` works in it while
+    // it is up, then the window is closed (its own question is answered by
+    // the queued answer).
+    bool withfeewindow(const std::function<void()>& open, const std::function<void(tools::Frmsjf*)>& act) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* w = qobject_cast<tools::Frmsjf*>(modal);
+            if (modal && !w) {
+                ADD_FAILURE() << "opened " << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
+            if (seen || !w) return;
+            seen = true;
+            settle();
+            act(w);
+            if (w->isVisible()) w->reject();
+        });
+        driver.start();
+        open();
+        driver.stop();
+        settle();
+        return seen;
+    }
+};
+
+TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
+    startpowerline(QStringLiteral("演示送电线路一期"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    ASSERT_EQ(s.curunit, 3);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|18.9084", "A10-93|567.252", "A10-94|31.514", "A10-93|90",
+                                                  "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
+    click(QStringLiteral("miEgjjs"));
+    EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_TRUE(itemsunder(10, 3002).contains(QStringLiteral("A4-2|0.126")));
+
+    // 生成土方定额 on the earthwork page of the project information.
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    QTreeWidget* pages = window()->tree1(0);
+    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    pages->setCurrentItem(found.first());
+    emit pages->itemClicked(found.first(), 0);
+    settle();
+    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
+    ASSERT_TRUE(earthwork && earthwork->isVisible());
+    earthwork->click();
+    settle();
+    const QStringList generated = itemsunder(10, 3002);
+    for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|18.9084", "A4-2|0.126"})
+        EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
+    EXPECT_EQ(generated.size(), 11);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // 勘察设计费 of the other items: its 计算 cell opens the fee window.
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    QAction* otheritems = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable3"));
+    ASSERT_TRUE(otheritems);
+    otheritems->trigger();
+    settle();
+    grid::GridData& fees = *s.window.mstj(11);
+    const int feerow = fees.findRow(QStringLiteral("勘察设计费"), 1, 2);
+    ASSERT_GE(feerow, 0);
+    ASSERT_EQ(fees.text(feerow, 4), QStringLiteral("计算"));
+    double survey = 0;
+    prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(withfeewindow([&] { fees.userCellButton(feerow, 5); },
+                              [&](tools::Frmsjf* w) {
+                                  EXPECT_EQ(w->windowTitle(), QStringLiteral("勘察及设计费计算"));
+                                  EXPECT_EQ(w->tabs()->count(), 4);
+                                  w->combo1()->setCurrentIndex(2);
+                                  QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));
+                                  w->text1(DesignFeeSheet::Q1)->setText(QStringLiteral("3.2"));
+                                  QMetaObject::invokeMethod(w->text1(DesignFeeSheet::Q1), "editingFinished");
+                                  w->text1(DesignFeeSheet::Q2)->setText(QStringLiteral("3.2"));
+                                  QMetaObject::invokeMethod(w->text1(DesignFeeSheet::Q2), "editingFinished");
+                                  w->tabs()->setCurrentIndex(2);
+                                  w->check1(0)->setChecked(true);
+                                  settle();
+                                  survey = w->sheet().K;
+                                  EXPECT_EQ(w->text1(DesignFeeSheet::SurveyTotal)->text(),
+                                            num::format(survey, QStringLiteral("0.00")));
+                                  if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+                                      w->grab().save(folder + QStringLiteral("/frmsjf_survey.png"));
+                                  w->tabs()->setCurrentIndex(3);
+                                  settle();
+                                  if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+                                      w->grab().save(folder + QStringLiteral("/frmsjf_design.png"));
+                              }));
+    // 3.2 km at grade I of 110kV (1200 a km) for both stages, 15 % preparation.
+    EXPECT_DOUBLE_EQ(survey, 8832);
+    ASSERT_FALSE(prompts().shown().isEmpty());
+    EXPECT_EQ(prompts().shown().last().text, tools::kStoreDesignFees);
+    EXPECT_EQ(project::readxtxx(d(), QStringLiteral("电力类别")), QStringLiteral("3-送电"));
+    EXPECT_EQ(project::readxtbl(d(), 3, QStringLiteral("KCF")), 8832.0);
+    EXPECT_EQ(project::readxtbl(d(), 3, QStringLiteral("SJF")), 0.0);
+    // The other items show the survey fee.
+    EXPECT_EQ(fees.text(feerow, 10), QStringLiteral("8832.00"));
+
+    // From the menu the window opens again as it was left.
+    prompts().answer(ui::Answer::No);
+    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                              [&](tools::Frmsjf* w) {
+                                  EXPECT_EQ(w->combo1()->currentText(), QStringLiteral("3-送电"));
+                                  EXPECT_EQ(w->text1(DesignFeeSheet::Q1)->text(), QStringLiteral("3.2"));
+                                  EXPECT_TRUE(w->check1(0)->isChecked());
+                                  EXPECT_FALSE(w->check1(1)->isChecked());
+                                  EXPECT_EQ(w->valuetext(DesignFeeSheet::P8), QStringLiteral("8832.00"));
+                                  EXPECT_GE(w->width(), w->minimumSizeHint().width());
+                              }));
+}
+
+}  // namespace
+}  // namespace gj::test

@@ -1,0 +1,162 @@
+// 自动统计工地运输定额 on the power-line demo template: the tonnes of each
+// material class carried by each carrier become transport items under the
+// heading that receives generated items, replacing an earlier run; the
+// section mode; the conditions; and a failure that leaves nothing behind.
+#include "generator_fixture.h"
+#include "tools/generators/site_transport.h"
+#include "tools/site_transport_values.h"
+
+namespace gj::test {
+namespace {
+
+using tools::gensitetransport;
+
+class SiteTransport : public GeneratorFixture {};
+
+TEST(SiteTransportRules, RangesAndQuantityNames) {
+    struct Range {
+        const char* text;
+        bool valid;
+        double above;
+        bool hasupper;
+        double upto;
+    } ranges[] = {
+        {"500~1000", true, 500, true, 1000}, {"1000", true, 1000, false, 0}, {" 0 ~ 1000 ", true, 0, true, 1000},
+        {"~1000", false, 0, false, 0},        {"重~1000", false, 0, false, 0}, {"", false, 0, false, 0},
+        {"1e3; drop", false, 0, false, 0},
+    };
+    for (const Range& r : ranges) {
+        const auto w = tools::weightrange(QString::fromUtf8(r.text));
+        ASSERT_EQ(w.has_value(), r.valid) << r.text;
+        if (!w) continue;
+        EXPECT_EQ(w->above, r.above) << r.text;
+        EXPECT_EQ(w->hasupper, r.hasupper) << r.text;
+        EXPECT_EQ(w->upto, r.upto) << r.text;
+    }
+    tools::SiteTransportValues v;
+    v.set(QStringLiteral("汽车重量"), 12.5);
+    EXPECT_EQ(tools::transportvalue(v, QStringLiteral("汽车运输量=汽车重量")), 12.5);
+    EXPECT_EQ(tools::transportvalue(v, QStringLiteral("=汽车重量")), 12.5);
+    EXPECT_EQ(tools::transportvalue(v, QStringLiteral("汽车重量")), 0.0);
+    EXPECT_EQ(tools::transportvalue(v, QStringLiteral("x=汽车重量 ")), 0.0);
+    EXPECT_EQ(tools::transportvalue(v, QStringLiteral("x=卡车重量")), 0.0);
+}
+
+// Steel of 0 … 1000 kg a piece: 48 anchor bolts of 18 kg (0.864 t); pieces
+// above 1000 kg: 4 stub angles of 1250 kg; the fire doors (一般材料): 12.6 m2 of
+// 45 kg, carried with 10 % packing. Section 1 of the distances: 0.6 km by hand
+// and 18 km by truck.
+const QStringList kDemoItems = {"A10-92|0.5184", "A10-93|15.552",  "A10-94|0.864",  "A10-93|90",
+                                "A10-94|5",      "A10-92|0.37422", "A10-93|11.2266"};
+
+TEST_F(SiteTransport, TheDemoProjectGetsItsTransportItemsOnceHoweverOftenItRuns) {
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(s->libraries.genrowsexist);
+    const tools::SiteTransportResult first = gensitetransport(*s);
+    EXPECT_EQ(first.inserted, 7);
+    EXPECT_EQ(first.removed, 0);
+    EXPECT_TRUE(first.recalculated);
+    EXPECT_EQ(shownunder(10, 3002), kDemoItems);
+    EXPECT_EQ(rows("SELECT DISTINCT yslb FROM tjb WHERE glid = 3 AND deh LIKE 'A10-9_'"), QStringList{"3"});
+    // Priced as typed items: the hand transport's labour at its library price.
+    const qint64 hand = d().scalar("SELECT min(id) FROM tjb WHERE deh = 'A10-92'").toLongLong();
+    EXPECT_MONEY_EQ(number(hand, "rgf"), 126.5);
+    EXPECT_GT(number(hand, "hj"), 0);
+    EXPECT_EQ(number(hand, "zjid"), 1);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // An earlier item the grid no longer shows goes too: no doubling.
+    g(10).removeRows(gridrow(10, hand), 1);
+    const tools::SiteTransportResult second = gensitetransport(*s);
+    EXPECT_EQ(second.removed, 7);
+    EXPECT_EQ(second.inserted, 7);
+    EXPECT_EQ(rows("SELECT count(*) FROM tjb WHERE glid = 3 AND yslb = 3 AND lb = '子目'"), QStringList{"7"});
+    EXPECT_EQ(shownunder(10, 3002), kDemoItems);
+    gridsmatchthedatabase();
+}
+
+TEST_F(SiteTransport, WithoutAnActiveRuleNothingChanges) {
+    open([](db::Database& d) {
+        d.execute("UPDATE tjb SET SUBTYPE = NULL");
+        // An item of an earlier run.
+        d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, deh, mc, gcl) "
+                  "VALUES (3100, 3, 10, 3, 2, 3002, '子目', 3, 3, 'A10-92', '人力运输', 5)");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 0);
+    EXPECT_EQ(r.removed, 0);
+    EXPECT_FALSE(r.recalculated);
+    EXPECT_EQ(number(3100, "gcl"), 5);
+}
+
+TEST_F(SiteTransport, SectionHeadingsTakeTheirOwnRowsAndDistancesAndUnusedCarriersDropRules) {
+    open([](db::Database& d) {
+        // No heading receives generated items: the sections of sheet 1 do.
+        d.execute("UPDATE tjb SET yslb = NULL WHERE yslb = 5");
+        d.execute("UPDATE tjb SET yslb = 1 WHERE id = 2002");
+        d.execute("UPDATE tjb SET yslb = 2 WHERE id = 2006");
+        // Section 2 has no truck road.
+        d.execute("UPDATE \"tbl工程运距设置\" SET 汽车 = 0 WHERE lb = 2");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(s->libraries.genrowsexist);
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 6);
+    // Section 1: the foundations' bolts and stub angles, 0.6 km by hand, 18 km by truck.
+    EXPECT_EQ(shownunder(1, 2002),
+              (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90", "A10-94|5"}));
+    // Section 2: the substation's doors (0.567 t, 0.6237 t packed) by hand over
+    // 1.2 km; the rule naming 汽车 is dropped.
+    EXPECT_EQ(shownunder(1, 2006), QStringList{"A10-92|0.74844"});
+    EXPECT_EQ(rows("SELECT yslb, count(*) FROM tjb WHERE deh LIKE 'A10-9_' GROUP BY yslb ORDER BY yslb"),
+              (QStringList{"1|5", "2|1"}));
+    // The last rule worked on (the doors' truck rule): no truck, the load kept.
+    const tools::SiteTransportValues& v = s->sitetransportvalues;
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("重量")), 0.6237, 1e-9);
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("人力重量")), 0.74844, 1e-9);
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("人力质量")), 0.6237, 1e-9);
+    for (const char* zero : {"汽车重量", "汽车运距", "汽车装量", "汽车质量"})
+        EXPECT_EQ(*v.transportValue(QString::fromUtf8(zero)), 0.0) << zero;
+    gridsmatchthedatabase();
+}
+
+TEST_F(SiteTransport, AConditionThatFailsDropsItsRule) {
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    // Trucks only beyond 20 km: section 1's 18 km take none.
+    db::Database lib;
+    // The library opens read-only; the rules are changed in a copy.
+    const QString copy = tempDir() + QStringLiteral("/rules.dde");
+    ASSERT_TRUE(QFile::copy(s->libraries.quotalibpath, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    lib.open(copy, db::OpenMode::ReadWrite);
+    lib.execute("UPDATE auto SET 判断2 = '''汽车运距''>20' WHERE 定额号1 = 'A10-93'");
+    lib.close();
+    s->libraries.quotalibdb->close();
+    s->libraries.quotalibdb->open(copy, db::OpenMode::ReadOnly);
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 4);
+    EXPECT_EQ(shownunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-94|0.864", "A10-94|5", "A10-92|0.37422"}));
+}
+
+TEST_F(SiteTransport, AFailurePartWayLeavesTheProjectAsItWas) {
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(gensitetransport(*s).inserted, 7);
+    const QStringList before = rows("SELECT id, deh, gcl FROM tjb WHERE glid = 3 ORDER BY id");
+    // The third item of the next run cannot be written.
+    d().execute("CREATE TRIGGER refuse BEFORE UPDATE OF yslb ON tjb WHEN NEW.yslb = 3 AND "
+                "(SELECT count(*) FROM tjb WHERE yslb = 3) >= 2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 0);
+    EXPECT_EQ(rows("SELECT id, deh, gcl FROM tjb WHERE glid = 3 ORDER BY id"), before);
+    EXPECT_EQ(shownunder(10, 3002), kDemoItems);
+    gridsmatchthedatabase();
+    ASSERT_FALSE(prompts().texts().isEmpty());
+    EXPECT_TRUE(prompts().texts().last().startsWith(tools::kGenerationFailed)) << prompts().texts().last().toStdString();
+}
+
+}  // namespace
+}  // namespace gj::test
