@@ -409,7 +409,7 @@ TEST_F(DemoData, RegionFile) {
         EXPECT_TRUE(QFileInfo::exists(built(QStringLiteral("项目文件/") + list + QStringLiteral(".dl"))))
             << list.toStdString();
     EXPECT_EQ(column(*sys, QStringLiteral("select file from filegl where dek='演示建筑装饰定额' and jjlb=1")),
-              (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算")}));
+              (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算"), QStringLiteral("演示送电线路")}));
     EXPECT_EQ(column(*sys, QStringLiteral("select distinct gclb from filegl where jjlb=1")),
               QStringList{QStringLiteral("一类|二类|三类")});
     for (const QString& t : column(*sys, QStringLiteral("select file from filegl where jjlb=1")))

@@ -291,7 +291,7 @@ void DesignFeeSheet::loadtypetables() {
             if (!bases.eof()) {
                 designbase.setRowCount(1 + bases.recordCount());
                 for (int r = 1; !bases.eof(); bases.moveNext(), ++r)
-                    designbase.setRowTexts(r, 0, {bases.field(0).toString(), bases.field(1).toString()});
+                    designbase.setRowTexts(r, 0, {numbertext(bases.field(0).toDouble()), numbertext(bases.field(1).toDouble())});
             }
 
             prepclasses.clear();

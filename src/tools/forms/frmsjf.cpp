@@ -229,8 +229,8 @@ QWidget* Frmsjf::designpage() {
     auto* grids = new QHBoxLayout;
     m_grids[3] = new grid::GridView(&m_sheet->designbase, page);
     m_grids[4] = new grid::GridView(&m_sheet->feeitems, page);
-    grids->addWidget(m_grids[3], 2);
-    grids->addWidget(m_grids[4], 5);
+    grids->addWidget(m_grids[3], 3);
+    grids->addWidget(m_grids[4], 7);
     l->addLayout(grids, 1);
     m_ticks[1] = new QCheckBox(QStringLiteral("本工程需计取设计费"), page);
     m_ticks[1]->setObjectName(QStringLiteral("Check1_1"));
@@ -241,7 +241,27 @@ QWidget* Frmsjf::designpage() {
 void Frmsjf::wiregrids() {
     for (int i = 0; i < 5; ++i) m_grids[size_t(i)]->setObjectName(QStringLiteral("Grid1_%1").arg(i));
     DesignFeeSheet& s = *m_sheet;
+    // The user edits the complexity, base price, coefficient and fee item
+    // tables (within the limits their events set); the fee bases are read only.
+    for (grid::GridData* g : {&s.complexity, &s.baseprice, &s.coefficients, &s.feeitems}) g->setEditable(true);
     s.designbase.setEditable(false);
+    // Column widths in twips, as the tables read best.
+    const std::pair<grid::GridData*, QList<int>> widths[] = {
+        {&s.complexity, {0, 0, 2000, 1000, 2600, 900, 0}},
+        {&s.baseprice, {1200, 0, 2400, 1500, 1500}},
+        {&s.coefficients, {600, 2600, 800, 1000, 900, 1300, 1000, 700, 1600}},
+        {&s.designbase, {1500, 1300}},
+        {&s.feeitems, {450, 650, 2200, 2400, 1300}},
+    };
+    for (const auto& [g, list] : widths)
+        for (int c = 0; c < list.size() && c < g->colCount(); ++c)
+            if (list[c] > 0) g->setColWidthTwips(c, list[c]);
+    // Figures to the right.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    s.complexity.setColAlignment(S::kScore, right);
+    for (int c : {int(S::kLowerCol), int(S::kUpperCol)}) s.baseprice.setColAlignment(c, right);
+    for (int c : {0, 1}) s.designbase.setColAlignment(c, right);
+    s.feeitems.setColAlignment(S::kFeeAmount, right);
 
     connect(&s.complexity, &grid::GridData::beforeEdit, this, [this](int row, int col, bool& cancel) {
         DesignFeeSheet& sh = *m_sheet;

@@ -151,15 +151,28 @@ void GeneratorRun::setfields(int sheet, qint64 id, const QList<std::pair<QString
     }
 }
 
-void GeneratorRun::commitonly() {
+void GeneratorRun::commit() {
     m_tx->commit();
     m_done = true;
 }
 
-void GeneratorRun::finish() {
-    commitonly();
+void GeneratorRun::recalculate() {
     m_s.cursheet = m_cursheet;
     calc::loadjs(m_s, 1, m_s.window.uppertab);
+}
+
+RunEnd rungenerator(GeneratorRun& run, const std::function<bool()>& body) {
+    bool changed = false;
+    try {
+        changed = body();
+        run.commit();
+    } catch (const db::DbError& e) {
+        run.fail(e.message());
+        return RunEnd::Failed;
+    }
+    if (!changed) return RunEnd::Unchanged;
+    run.recalculate();
+    return RunEnd::Recalculated;
 }
 
 void GeneratorRun::fail(const QString& cause) {

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,12 +75,11 @@ public:
     // bound), marks its price stale and shows the row's new values.
     void setfields(int sheet, qint64 id, const QList<std::pair<QString, QVariant>>& fields);
 
-    // Ends the run: commits, then recalculates the unit in full and shows
-    // the current upper tab again. Call only when the run produced or
-    // removed something.
-    void finish();
-    // Ends the run without recalculating (nothing changed).
-    void commitonly();
+    // Commits what the run wrote.
+    void commit();
+    // After the commit: recalculates the unit in full and shows the current
+    // upper tab again.
+    void recalculate();
     // Marks the run as failed: the transaction rolls back when it ends and
     // the user is told once.
     void fail(const QString& cause);
@@ -96,6 +96,18 @@ private:
     QString m_cause;
     bool m_done = false;
 };
+
+// How a run ended.
+enum class RunEnd {
+    Recalculated,  // committed; the unit was recalculated
+    Unchanged,     // committed; nothing was removed or added
+    Failed,        // rolled back and told
+};
+// The frame every generator runs in: `body` does the work and says whether
+// it removed or added anything (then the run is committed and the unit
+// recalculated, else only committed); a database failure inside it rolls
+// the whole run back.
+RunEnd rungenerator(GeneratorRun& run, const std::function<bool()>& body);
 
 // The grid row of sheet grid `g` showing tjb row `id` (searched from row 2
 // in the last column); -1 when none does.

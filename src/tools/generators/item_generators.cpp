@@ -41,15 +41,11 @@ std::vector<Heading> headings(db::Database& d, qint64 unit, const QString& where
     return out;
 }
 
-// The end of a run that found nowhere to put items: what it removed stays
-// removed and the unit is recalculated for it.
-void endwithoutitems(GeneratorRun& run, GeneratedItems& out) {
-    if (run.removedany()) {
-        run.finish();
-        out.recalculated = true;
-    } else {
-        run.commitonly();
-    }
+// How a run ended, into its result.
+GeneratedItems& ended(GeneratedItems& out, RunEnd end) {
+    if (end == RunEnd::Failed) out = {};
+    out.recalculated = end == RunEnd::Recalculated;
+    return out;
 }
 
 std::vector<SteelRule> readsteelrules(db::Database& d) {
@@ -84,7 +80,7 @@ GeneratedItems genearthwork(project::ProjectSession& s) {
     db::Database& d = *s.projectdb;
     const qint64 unit = *s.curunit;
     GeneratorRun run(s);
-    try {
+    const RunEnd end = rungenerator(run, [&] {
         // 1. The earthwork items of an earlier run.
         out.removed = run.removeitems(QStringLiteral("lb = '子目' AND yslb = -1"), {});
 
@@ -93,10 +89,8 @@ GeneratedItems genearthwork(project::ProjectSession& s) {
         std::vector<Heading> heads =
             headings(d, unit, QStringLiteral("yslb > 0 AND delb = 0 AND bg = ? AND yslb <> 3"), {sheet});
         if (heads.empty()) heads = headings(d, unit, QStringLiteral("delb = 0 AND lb = '工程' AND bg = ?"), {sheet});
-        if (heads.empty() || !d.hasTable(kEarthwork)) {
-            endwithoutitems(run, out);
-            return out;
-        }
+        // With nowhere to put items, what was removed stays removed.
+        if (heads.empty() || !d.hasTable(kEarthwork)) return run.removedany();
 
         std::optional<int> previous;
         for (const Heading& p : heads) {
@@ -133,13 +127,9 @@ GeneratedItems genearthwork(project::ProjectSession& s) {
                 ++out.inserted;
             }
         }
-        run.finish();
-        out.recalculated = true;
-    } catch (const db::DbError& e) {
-        run.fail(e.message());
-        out = {};
-    }
-    return out;
+        return true;
+    });
+    return ended(out, end);
 }
 
 GeneratedItems genrelateditems(project::ProjectSession& s) {
@@ -154,7 +144,7 @@ GeneratedItems genrelateditems(project::ProjectSession& s) {
     if (!g || g->colCount() < 2) return out;
 
     GeneratorRun run(s);
-    try {
+    const RunEnd end = rungenerator(run, [&] {
         // 1. Fabrication items start from 0; the steel of the items that
         // consume it no longer counts in their price.
         for (const SteelRule& r : rules) {
@@ -209,13 +199,9 @@ GeneratedItems genrelateditems(project::ProjectSession& s) {
                 run.setfields(sheet, id, {{QStringLiteral("gcl"), it.value()}});
             }
         }
-        run.finish();
-        out.recalculated = true;
-    } catch (const db::DbError& e) {
-        run.fail(e.message());
-        out = {};
-    }
-    return out;
+        return true;
+    });
+    return ended(out, end);
 }
 
 GeneratedItems genfeatureitems(project::ProjectSession& s) {
@@ -224,16 +210,13 @@ GeneratedItems genfeatureitems(project::ProjectSession& s) {
     db::Database& d = *s.projectdb;
     const qint64 unit = *s.curunit;
     GeneratorRun run(s);
-    try {
+    const RunEnd end = rungenerator(run, [&] {
         // 1. The derived items of an earlier run.
         out.removed = run.removeitems(QStringLiteral("lb = '子目' AND yslb = 5"), {});
 
         // 2. The headings that receive them.
         const std::vector<Heading> heads = headings(d, unit, QStringLiteral("yslb = 5 AND delb = 0 AND bg = 10"), {});
-        if (heads.empty()) {
-            endwithoutitems(run, out);
-            return out;
-        }
+        if (heads.empty()) return run.removedany();
 
         // 3. The marked rows, read once: the items this run adds are never
         // sources of it.
@@ -280,13 +263,9 @@ GeneratedItems genfeatureitems(project::ProjectSession& s) {
                 ++out.inserted;
             }
         }
-        run.finish();
-        out.recalculated = true;
-    } catch (const db::DbError& e) {
-        run.fail(e.message());
-        out = {};
-    }
-    return out;
+        return true;
+    });
+    return ended(out, end);
 }
 
 }  // namespace gj::tools

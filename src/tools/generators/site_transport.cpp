@@ -167,7 +167,7 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
     if (rules.empty()) return out;
 
     GeneratorRun run(s);
-    try {
+    const RunEnd end = rungenerator(run, [&] {
         // 3. What an earlier run generated.
         out.removed = run.removeitems(QStringLiteral("lb = '子目' AND yslb >= 1 AND yslb < 5"), {});
 
@@ -183,15 +183,7 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
             whole = true;
             heads = parents(d, unit, QStringLiteral("delb = 0 AND lb = '工程'"));
         }
-        if (heads.empty() || !d.hasTable(kDistances)) {
-            if (run.removedany()) {
-                run.finish();
-                out.recalculated = true;
-            } else {
-                run.commitonly();
-            }
-            return out;
-        }
+        if (heads.empty() || !d.hasTable(kDistances)) return run.removedany();
 
         // 5. Per heading and rule.
         SiteTransportValues& values = s.sitetransportvalues;
@@ -247,12 +239,10 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
                 ++out.inserted;
             }
         }
-        run.finish();
-        out.recalculated = true;
-    } catch (const db::DbError& e) {
-        run.fail(e.message());
-        out = {};
-    }
+        return true;
+    });
+    if (end == RunEnd::Failed) out = {};
+    out.recalculated = end == RunEnd::Recalculated;
     return out;
 }
 

@@ -53,7 +53,7 @@ protected:
     }
 
     db::Database& d() { return *session()->projectdb; }
-    // The items under a heading of a sheet as the user sees them, as
+    // The items added under a heading of a sheet as the user sees them, as
     // "code|quantity".
     QStringList itemsunder(int sheet, qint64 heading) {
         QStringList out;
@@ -63,6 +63,7 @@ protected:
         for (int r = first + 1; r <= std::max(first, g.subtreeEnd(first)); ++r) {
             if (g.text(r, 3) != QStringLiteral("子目")) continue;
             const qint64 id = g.text(r, g.colCount() - 1).toLongLong();
+            if (id <= 3002) continue;  // the template's own rows
             out << g.text(r, 2) + QLatin1Char('|') +
                        num::plainText(num::roundHalfEven(
                            d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble(), 6));
@@ -107,7 +108,7 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     settle();
 
     click(QStringLiteral("miEysjs"));
-    EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|18.9084", "A10-93|567.252", "A10-94|31.514", "A10-93|90",
+    EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90",
                                                   "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
     click(QStringLiteral("miEgjjs"));
     EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
@@ -128,7 +129,7 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     earthwork->click();
     settle();
     const QStringList generated = itemsunder(10, 3002);
-    for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|18.9084", "A4-2|0.126"})
+    for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|0.5184", "A4-2|0.126"})
         EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
     EXPECT_EQ(generated.size(), 11);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
@@ -159,15 +160,16 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
                                   w->tabs()->setCurrentIndex(2);
                                   w->check1(0)->setChecked(true);
                                   settle();
+                                  // What a user sees on each page, under GUJIA_GALLERY.
+                                  if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+                                      for (int page = 0; page < w->tabs()->count(); ++page) {
+                                          w->tabs()->setCurrentIndex(page);
+                                          settle();
+                                          w->grab().save(folder + QStringLiteral("/frmsjf_%1.png").arg(page));
+                                      }
                                   survey = w->sheet().K;
                                   EXPECT_EQ(w->text1(DesignFeeSheet::SurveyTotal)->text(),
                                             num::format(survey, QStringLiteral("0.00")));
-                                  if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
-                                      w->grab().save(folder + QStringLiteral("/frmsjf_survey.png"));
-                                  w->tabs()->setCurrentIndex(3);
-                                  settle();
-                                  if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
-                                      w->grab().save(folder + QStringLiteral("/frmsjf_design.png"));
                               }));
     // 3.2 km at grade I of 110kV (1200 a km) for both stages, 15 % preparation.
     EXPECT_DOUBLE_EQ(survey, 8832);
@@ -177,7 +179,7 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     EXPECT_EQ(project::readxtbl(d(), 3, QStringLiteral("KCF")), 8832.0);
     EXPECT_EQ(project::readxtbl(d(), 3, QStringLiteral("SJF")), 0.0);
     // The other items show the survey fee.
-    EXPECT_EQ(fees.text(feerow, 10), QStringLiteral("8832.00"));
+    EXPECT_EQ(num::val(fees.text(feerow, 10)), 8832.0);
 
     // From the menu the window opens again as it was left.
     prompts().answer(ui::Answer::No);

@@ -97,8 +97,9 @@ TEST_F(SiteTransport, SectionHeadingsTakeTheirOwnRowsAndDistancesAndUnusedCarrie
         d.execute("UPDATE tjb SET yslb = NULL WHERE yslb = 5");
         d.execute("UPDATE tjb SET yslb = 1 WHERE id = 2002");
         d.execute("UPDATE tjb SET yslb = 2 WHERE id = 2006");
-        // Section 2 has no truck road.
+        // Section 2 has no truck road; a cableway takes 30 % of its doors.
         d.execute("UPDATE \"tbl工程运距设置\" SET 汽车 = 0 WHERE lb = 2");
+        d.execute("UPDATE \"tbl工程运距设置\" SET 索道 = 2, 索道运量 = 30, 索道安装 = 50 WHERE lb = 2 AND 材料类型 = '一般材料'");
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(s->libraries.genrowsexist);
@@ -119,6 +120,13 @@ TEST_F(SiteTransport, SectionHeadingsTakeTheirOwnRowsAndDistancesAndUnusedCarrie
     EXPECT_NEAR(*v.transportValue(QStringLiteral("人力质量")), 0.6237, 1e-9);
     for (const char* zero : {"汽车重量", "汽车运距", "汽车装量", "汽车质量"})
         EXPECT_EQ(*v.transportValue(QString::fromUtf8(zero)), 0.0) << zero;
+    // The cableway: its share over its distance, its installation figure.
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("索道重量")), 30 * 2 * 0.6237 / 100, 1e-9);
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("索道质量")), 30 * 0.6237 / 100, 1e-9);
+    EXPECT_EQ(*v.transportValue(QStringLiteral("索道运距")), 2.0);
+    EXPECT_NEAR(*v.transportValue(QStringLiteral("索道安装重量")), 50 * 0.6237 / 100, 1e-9);
+    EXPECT_EQ(*v.transportValue(QStringLiteral("索道安装运距")), 50.0);
+    EXPECT_EQ(*v.transportValue(QStringLiteral("基数")), 50.0);
     gridsmatchthedatabase();
 }
 

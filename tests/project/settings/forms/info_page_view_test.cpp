@@ -68,7 +68,6 @@ struct InfoView : ::testing::Test {
     void TearDown() override {
         main.reset();
         windowhooks() = {};
-        tools::resetcommandhooks();
     }
     void select(const QString& name) {
         const auto items = f->tree1(0)->findItems(name, Qt::MatchExactly);
