@@ -5,6 +5,7 @@
 // from the menu) keeps its state in the project and gives the unit its fees.
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "platform/numbers/numbers.h"
