@@ -19,7 +19,8 @@ TEST_F(WizardFixture, LoadOffersTheShippedChoices) {
     EXPECT_EQ(s.option, 5);
     EXPECT_EQ(s.libraries, QStringList{QStringLiteral("演示建筑装饰定额")});
     EXPECT_EQ(s.selectedlibrary(), QStringLiteral("演示建筑装饰定额"));
-    EXPECT_EQ(s.templates, (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算")}));
+    EXPECT_EQ(s.templates, (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算"),
+                                        QStringLiteral("演示送电线路")}));
     EXPECT_EQ(s.templatetext, QStringLiteral("演示清单计价"));
     EXPECT_TRUE(s.okenabled);
     EXPECT_EQ(s.comdek, (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("电力预算 建筑工程(2001)")}));

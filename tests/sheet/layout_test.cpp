@@ -181,6 +181,7 @@ TEST_F(Layout, DropDownsComeFromTheLibraryTheUnitAndTheTransportSettings) {
                                   db::OpenMode::ReadOnly);
     d().execute(QStringLiteral("INSERT INTO zlje (glid, syid, id, mc) VALUES (3, '工程类别', 2, '二类'), (3, '工程类别', 1, '一类'), "
                                "(4, '工程类别', 1, '别的')"));
+    d().execute(QStringLiteral("DELETE FROM tbl工程运距设置"));
     d().execute(QStringLiteral("INSERT INTO tbl工程运距设置 (SortID, lb, 材料类型, 运输类型) VALUES (2, 1, ' 钢材 ', '0'), "
                                "(1, 1, '砂石', '0'), (3, 2, '水泥', '0')"));
     sheet::transporttypes().clear();

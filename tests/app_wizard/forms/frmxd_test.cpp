@@ -49,7 +49,7 @@ TEST_F(FrmxdTest, LoadShowsTheCreateTab) {
     ASSERT_EQ(form->listv1(1)->topLevelItemCount(), 1);
     EXPECT_EQ(form->listv1(1)->currentItem()->text(0), QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(form->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
-    EXPECT_EQ(form->combo1(4)->count(), 2);
+    EXPECT_EQ(form->combo1(4)->count(), 3);
     EXPECT_EQ(form->combo1(3)->currentText(), QStringLiteral("9"));
     EXPECT_EQ(form->combo1(5)->currentText(), QStringLiteral("0"));
     EXPECT_TRUE(form->optsz(5)->isChecked());

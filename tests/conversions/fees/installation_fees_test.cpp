@@ -23,6 +23,8 @@ protected:
         DetailEditFixture::SetUp();
         if (HasFatalFailure()) return;
         openquotas();
+        // A library without the terrain table, until a test makes one.
+        q().execute(QStringLiteral("DROP TABLE IF EXISTS AUTO"));
         // kQuota is a quota of the library's chapter; kQuota100 has none.
         d().execute(QStringLiteral("UPDATE tjb SET debh = 'A1-1' WHERE id = ?"), {kQuota});
         resource(kQuota, QStringLiteral("00010"), QStringLiteral("综合工日"), 1, 40, 1);
