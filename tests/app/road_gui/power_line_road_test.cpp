@@ -22,37 +22,6 @@ using tools::DesignFeeSheet;
 
 class PowerLineRoad : public RoadFixture {
 protected:
-    // The quick wizard on the power-line template, without a project list.
-    void startpowerline(const QString& name) {
-        bool wizardseen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            wizardseen = true;
-            ASSERT_GE(w->combo1(4)->findText(QStringLiteral("演示送电线路")), 0);
-            w->combo1(4)->setCurrentText(QStringLiteral("演示送电线路"));
-            w->engine().state().projectlist = -1;
-            w->text1()->setText(name);
-            w->cmdsd(0)->click();
-            if (w->isVisible()) w->hide();
-        });
-        driver.start();
-        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});
-        controller->setSplashInterval(10);
-        controller->setEndProgram([this] { ++ended; });
-        controller->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-        settle();
-        ASSERT_TRUE(wizardseen);
-        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
-        main()->showNormal();
-        main()->resize(1600, 1000);
-        settle();
-    }
-
     db::Database& d() { return *session()->projectdb; }
     // The items added under a heading of a sheet as the user sees them, as
     // "code|quantity".
@@ -101,7 +70,7 @@ protected:
 };
 
 TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
-    startpowerline(QStringLiteral("演示送电线路一期"));
+    startwithnewproject(QStringLiteral("演示送电线路一期"), QStringLiteral("演示送电线路"));
     if (HasFatalFailure()) return;
     project::ProjectSession& s = *session();
     ASSERT_EQ(s.curunit, 3);
