@@ -1,10 +1,12 @@
 // The bid-evaluation export of a generated unit of about 10,000 rows (bills
 // of 18 quota items with eight resources each) on disk: the three documents
-// made in memory one by one, then the whole export with its files written.
+// made one by one and written to a file as the export writes them, then the
+// whole export with its files synced and put in place.
 // Prints the median times and, as the floor, one read of every row of the
 // unit with its resource rows.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -53,6 +55,14 @@ double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Writes a document to a file of the fixture's folder; its size in bytes.
+qint64 written(Fixture& f, const exchange::XmlElement& document) {
+    QFile file(f.dir.filePath(QStringLiteral("document.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !exchange::writexml(document, file)) return -1;
+    file.close();
+    return file.size();
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -69,13 +79,13 @@ void BM_BidDocuments(benchmark::State& state) {
         const exchange::BidResources res(d);
         const exchange::BidTree tree = exchange::readbidtree(d);
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(exchange::writexml(exchange::biddocument(d, res, tree)).size());
+        benchmark::DoNotOptimize(written(f, exchange::biddocument(d, res, tree)));
         mainRuns.push_back(seconds(t0));
         t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(exchange::writexml(exchange::itemanalysis(d, res, tree, settings)).size());
+        benchmark::DoNotOptimize(written(f, exchange::itemanalysis(d, res, tree, settings)));
         itemRuns.push_back(seconds(t0));
         t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(exchange::writexml(exchange::normanalysis(d, res, tree, settings)).size());
+        benchmark::DoNotOptimize(written(f, exchange::normanalysis(d, res, tree, settings)));
         normRuns.push_back(seconds(t0));
         t0 = std::chrono::steady_clock::now();
         double total = 0;

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
 
 namespace gj::exchange {
 
@@ -491,10 +492,7 @@ private:
 
 }  // namespace
 
-QVariant gcxxvalue(db::Database& db, const QString& key) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = ? ORDER BY stid LIMIT 1"), {key});
-    return v.isValid() ? v : QVariant();
-}
+QString gcxxtext(db::Database& db, const QString& key) { return project::readgcxx(db, key).value_or(QString()); }
 
 bool isbidproject(db::Database& db) {
     try {
@@ -566,7 +564,7 @@ BidTree readbidtree(db::Database& db) {
 
 XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree) {
     XmlElement root(QStringLiteral("ConstructProject"));
-    auto gcxx = [&db](const char* key) { return storedtext(gcxxvalue(db, QLatin1String(key))); };
+    auto gcxx = [&db](const char* key) { return gcxxtext(db, QLatin1String(key)); };
     root.set(QStringLiteral("FileType"), isbidproject(db) ? QStringLiteral("2") : kZero);
     root.set(QStringLiteral("Code"), gcxx("ysbh"));
     root.set(QStringLiteral("Name"), gcxx("ysmc"));

@@ -45,9 +45,9 @@ BidTree readbidtree(db::Database& db);
 // The main document (throws db::DbError when the project cannot be read).
 XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree);
 
-// The root's and TenderInfo's values of gcxx: the first row whose key bl
-// matches without regard to case; a null value when there is none.
-QVariant gcxxvalue(db::Database& db, const QString& key);
+// The root's and TenderInfo's values of gcxx (keys in any case); empty
+// when the key has no row or a null value.
+QString gcxxtext(db::Database& db, const QString& key);
 // Whether the project is priced as a bid (xtxx 计价方式 "2"); a project
 // whose settings cannot be read counts as one.
 bool isbidproject(db::Database& db);

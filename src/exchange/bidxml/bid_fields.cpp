@@ -2,8 +2,8 @@
 
 #include "exchange/bidxml/bid_values.h"
 #include "platform/db/database.h"
-#include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
 
 namespace gj::exchange {
 
@@ -53,12 +53,6 @@ QString bidfieldnotnumber(const BidField& field) {
     return QStringLiteral("[") + bidfieldname(field) + QStringLiteral("]必须填写数字!");
 }
 
-std::optional<QString> storedbidfield(db::Database& db, const QString& tag) {
-    db::Recordset rs = db.query(QStringLiteral("SELECT nr FROM gcxx WHERE bl = ? ORDER BY stid LIMIT 1"), {tag});
-    if (rs.eof()) return std::nullopt;
-    return storedtext(rs.field(0));
-}
-
 std::optional<QString> roottotaltext(db::Database& db) {
     const QVariant zj = db.scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = 1"));
     const auto total = storednumber(zj);
@@ -69,11 +63,7 @@ std::optional<QString> roottotaltext(db::Database& db) {
 }
 
 void storebidfield(db::Database& db, const QString& tag, const QString& text) {
-    const QVariant row = db.scalar(QStringLiteral("SELECT stid FROM gcxx WHERE bl = ? ORDER BY stid LIMIT 1"), {tag});
-    if (row.isValid()) {
-        db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE stid = ?"), {text, row});
-        return;
-    }
+    if (project::writegcxx(db, tag, text, project::RowWrite::ExistingOnly)) return;
     const qint64 id =
         db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM gcxx WHERE syid = '0109'")).toLongLong();
     db.execute(QStringLiteral("INSERT INTO gcxx (syid, id, bl, nr) VALUES ('0109', ?, ?, ?)"), {id, tag, text});

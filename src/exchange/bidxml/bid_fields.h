@@ -28,15 +28,12 @@ const std::vector<BidField>& bidfields();
 // The caption of a field without its "(必填):" or ":", for messages.
 QString bidfieldname(const BidField& field);
 
-// The value stored for a key (its first row, keys compared without case);
-// nullopt when gcxx has no row for it.
-std::optional<QString> storedbidfield(db::Database& db, const QString& tag);
 // The bid total box's text from the project tree's root total (gcgl stid 1)
 // in 万元, as plain decimal text ("0.5", not ".5"); nullopt when the root or
 // its total is missing.
 std::optional<QString> roottotaltext(db::Database& db);
-// Stores a field: the value of the key's first row, or a new row in
-// section "0109" with the next id free there. Throws db::DbError.
+// Stores a field: the value of the key's rows (keys in any case), or a new
+// row in section "0109" with the next id free there. Throws db::DbError.
 void storebidfield(db::Database& db, const QString& tag, const QString& text);
 
 // The dialog's messages.

@@ -66,7 +66,7 @@ public:
 
     XmlElement root(const BidTree& tree, bool items) {
         XmlElement root(QStringLiteral("ConstructProject"));
-        auto gcxx = [this](const char* key) { return storedtext(gcxxvalue(m_db, QLatin1String(key))); };
+        auto gcxx = [this](const char* key) { return gcxxtext(m_db, QLatin1String(key)); };
         root.set(QStringLiteral("FileType"), isbidproject(m_db) ? QStringLiteral("1") : QStringLiteral("0"));
         root.set(QStringLiteral("Code"), gcxx("ysbh"));
         root.set(QStringLiteral("Name"), gcxx("ysmc"));

@@ -16,6 +16,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "project/settings_tables.h"
 #include "project/window_slots.h"
 
 namespace gj::exchange {
@@ -111,13 +112,13 @@ void Frmdcgdbs::load() {
     try {
         db::Database& d = *m_session.projectdb;
         for (int i = 0; i < int(m_text.size()); ++i)
-            if (const auto v = storedbidfield(d, m_text[size_t(i)]->property("Tag").toString()))
+            if (const auto v = project::readgcxx(d, m_text[size_t(i)]->property("Tag").toString()))
                 m_text[size_t(i)]->setText(*v);
         for (QLineEdit* box : m_text)
             if (box->property("Tag").toString().toLower() == QStringLiteral("total"))
                 if (const auto total = roottotaltext(d)) box->setText(*total);
         for (QComboBox* combo : m_combo)
-            if (const auto v = storedbidfield(d, combo->property("Tag").toString())) combo->setCurrentText(*v);
+            if (const auto v = project::readgcxx(d, combo->property("Tag").toString())) combo->setCurrentText(*v);
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("评标信息未能读出：") + e.message(), ui::Style::Exclamation);
     }
