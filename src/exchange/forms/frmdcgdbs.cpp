@@ -17,6 +17,7 @@
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
+#include "project/unit_tree.h"
 #include "project/window_slots.h"
 
 namespace gj::exchange {
@@ -111,6 +112,11 @@ void Frmdcgdbs::load() {
     if (!m_session.projectdb || !m_session.projectdb->isOpen()) return;
     try {
         db::Database& d = *m_session.projectdb;
+        // 汇总计算 writes the units' totals; the project and single-project
+        // rows carry their sums only after a roll-up of the tree. The bid
+        // total shown here and the tree the files carry are those sums, so
+        // they are brought up to date first, as the report tab does.
+        project::rolluptree(d);
         for (int i = 0; i < int(m_text.size()); ++i)
             if (const auto v = project::readgcxx(d, m_text[size_t(i)]->property("Tag").toString()))
                 m_text[size_t(i)]->setText(*v);

@@ -30,10 +30,14 @@
 // scaffold), so the labour price difference is 124.036 × 18 = 2232.648 →
 // 2232.65, rounded once. 规费 on 定额人工 20867.26 + 7136.90 = 28004.16:
 // 20 % 5600.83, 8 % 2240.33.
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QUrl>
 #include <vector>
 
+#include "../../exchange/bidxml/bid_fixture.h"
+#include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "road_fixture.h"
 
@@ -309,6 +313,15 @@ const std::vector<Amount> kLabourLines = {
     {"jzjc", "004", "价差合计", 2232.65},
 };
 
+// Records the folders the program asks the desktop to open.
+class FolderOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 }  // namespace
 
 
@@ -468,3 +481,133 @@ TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
         {8, "单位投资(元/m2)", 69.43, 69.43, 0, 0, 0},
     });
 }
+
+// 导出广东省电子评标文件(XML) on the priced estimate: the dialog shows the
+// template's bid fields and the bid total in 万元, the bidder fills what is
+// missing and presses 生成标书; the three files carry the figures above: the
+// unit's total, the fee summary adding up to it once, each bill's 综合单价
+// and 合价, and the analysis lines of every bill and quota row.
+TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    struct Unhandle {
+        ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    } unhandle;
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    recalculate();
+    buylabourdearer();
+    ASSERT_NEAR(total(), 69856.49, 0.005);
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
+        if (!w) return;
+        seen = true;
+        // The project's name and the bid total in 万元, though 汇总计算
+        // summed only the unit.
+        EXPECT_EQ(w->text1(2)->text(), QStringLiteral("演示综合楼"));
+        EXPECT_EQ(w->text1(6)->text(), QStringLiteral("6.985649"));
+        EXPECT_EQ(w->combo1(0)->currentText(), QStringLiteral("一类"));
+        // The template leaves the bidder, the manager and the surety open.
+        w->command1()->click();
+        EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
+        w->text1(10)->setText(QStringLiteral("张工"));
+        w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
+        w->combo1(1)->setCurrentText(QStringLiteral("支票"));
+        test::prompts().clear();
+        w->command1()->click();
+        w->command2()->click();
+    });
+    click(QStringLiteral("miFdcbs"));
+    ASSERT_TRUE(seen) << "the bid information dialog did not open";
+    const QString folder = test::programFolder() + QStringLiteral("/导出格式");
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    ASSERT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    const exchange::XmlElement root = test::readxml(test::readbytes(folder + QStringLiteral("/演示综合楼.xml")));
+    ASSERT_EQ(root.name, QStringLiteral("ConstructProject"));
+    const exchange::XmlElement& tender = *std::next(root.children.begin());
+    EXPECT_EQ(tender.value(QStringLiteral("Tenderer")), QStringLiteral("演示建设集团有限公司"));
+    EXPECT_EQ(tender.value(QStringLiteral("Total")), QStringLiteral("6.985649"));
+    EXPECT_EQ(tender.value(QStringLiteral("SuretyKind")), QStringLiteral("1"));
+    // Project, single project, unit: the same total at each level.
+    const auto projects = test::childrennamed(root, QStringLiteral("ProjectList"));
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0]->value(QStringLiteral("Total")), QStringLiteral("69856.49"));
+    const auto singles = test::childrennamed(*projects[0], QStringLiteral("ProjectList"));
+    ASSERT_EQ(singles.size(), 1u);
+    const auto units = test::childrennamed(*singles[0], QStringLiteral("ProjectList"));
+    ASSERT_EQ(units.size(), 1u);
+    const exchange::XmlElement& unitlist = *units[0];
+    EXPECT_EQ(unitlist.value(QStringLiteral("Total")), QStringLiteral("69856.49"));
+    EXPECT_EQ(unitlist.value(QStringLiteral("BQItemCost")), QStringLiteral("42695.4"));
+
+    // The fee summary: each line as worked above, the five adding up to the
+    // total once.
+    const auto summary = test::childrennamed(unitlist, QStringLiteral("Summary"));
+    ASSERT_EQ(summary.size(), 1u);
+    QStringList lines;
+    double parts = 0;
+    for (const exchange::XmlElement& item : summary[0]->children) {
+        lines << item.value(QStringLiteral("Name")) + QLatin1Char(' ') + item.value(QStringLiteral("Total"));
+        if (item.value(QStringLiteral("Name")) != QStringLiteral("工程造价"))
+            parts += item.value(QStringLiteral("Total")).toDouble();
+    }
+    EXPECT_EQ(lines, (QStringList{"分部分项工程费 42695.4", "措施项目费 13551.96", "其他项目费 0", "规费 7841.16",
+                                  "税金 5767.97", "工程造价 69856.49"}));
+    EXPECT_MONEY_EQ(parts, 69856.49);
+
+    // The bills with their prices and the quota rows under them.
+    QStringList bills, rows;
+    const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
+        if (e.name == QStringLiteral("BQItem"))
+            bills << e.value(QStringLiteral("Code")) + QLatin1Char(' ') + e.value(QStringLiteral("Rate")) +
+                         QLatin1Char(' ') + e.value(QStringLiteral("Addup"));
+        // (the empty quota row each bill keeps open for typing goes too)
+        if (e.name == QStringLiteral("BQNormItem") && !e.value(QStringLiteral("Code")).isEmpty())
+            rows << e.value(QStringLiteral("Code"));
+        for (const exchange::XmlElement& c : e.children) walk(c);
+    };
+    walk(unitlist);
+    EXPECT_EQ(bills, (QStringList{"010101003001 67.3 10095", "011102003001 136.87 16424.4",
+                                  "011407001001 53.92 16176"}));
+    EXPECT_EQ(rows, (QStringList{"A1-5", "A1-21", "A6-8", "A6-1", "A6-2*2", "A9-4", "A9-5"}));
+
+    // The bill analysis: 综合单价 and 综合合价 as the main file has them, and
+    // the per-unit lines of each bill; the quota-row analysis, one entry a
+    // quota row under a bill, each with the resources it uses.
+    const exchange::XmlElement items =
+        test::readxml(test::readbytes(folder + QStringLiteral("/演示综合楼_BQItemPriceAnalysis.xml")));
+    const auto analysed = test::childrennamed(items, QStringLiteral("ProjectList"));
+    ASSERT_EQ(analysed.size(), 1u);
+    QStringList prices;
+    for (const exchange::XmlElement& bill : analysed[0]->children) {
+        QString dj, hj;
+        for (const exchange::XmlElement& line : bill.children) {
+            if (line.value(QStringLiteral("CostCode")) == QStringLiteral("ZMDJ")) dj = line.value(QStringLiteral("Total"));
+            if (line.value(QStringLiteral("CostCode")) == QStringLiteral("ZMHJ")) hj = line.value(QStringLiteral("Total"));
+        }
+        prices << dj + QLatin1Char(' ') + hj;
+    }
+    EXPECT_EQ(prices, (QStringList{"67.3 10095", "136.87 16424.4", "53.92 16176"}));
+    const exchange::XmlElement normrows =
+        test::readxml(test::readbytes(folder + QStringLiteral("/演示综合楼_BQNormItemPriceAnalysis.xml")));
+    const auto normunits = test::childrennamed(normrows, QStringLiteral("ProjectList"));
+    ASSERT_EQ(normunits.size(), 1u);
+    QStringList analysedrows;
+    for (const exchange::XmlElement& row : normunits[0]->children) {
+        const auto used = test::childrennamed(row, QStringLiteral("BQItemResourceUsage"));
+        if (used.empty()) continue;  // the empty rows
+        analysedrows << row.value(QStringLiteral("BQNormItemID"));
+        // Each resource at its market price: 普工 at 110.
+        for (const exchange::XmlElement* u : used)
+            EXPECT_MONEY_EQ(u->value(QStringLiteral("Addup")).toDouble(),
+                            u->value(QStringLiteral("Rate")).toDouble() * u->value(QStringLiteral("Usage")).toDouble());
+    }
+    EXPECT_EQ(analysedrows.size(), 7);
+}
+
+#include "demo_estimate_road_test.moc"

@@ -100,8 +100,10 @@ TEST_F(BidDialog, ShowsTheFieldsInTheirPlacesAndTheProjectsValues) {
         const char* shown;
     };
     for (const Root& r : {Root{7358.6 * 10000, "7358.6"}, Root{5000, "0.5"}, Root{123456.789, "12.3456789"}}) {
+        // The unit priced, the project row not summed yet.
         d().execute(QStringLiteral("DELETE FROM gcgl"));
-        node(1, QStringLiteral("001"), QStringLiteral("工程"), r.zj);
+        node(1, QStringLiteral("001"), QStringLiteral("工程"), 0);
+        node(2, QStringLiteral("001001"), QStringLiteral("单位"), r.zj, QStringLiteral("工程量清单计价"));
         exchange::Frmdcgdbs v(*s, programFolder());
         v.load();
         EXPECT_EQ(v.text1(6)->text(), QString::fromLatin1(r.shown));
