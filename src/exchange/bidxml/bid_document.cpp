@@ -146,7 +146,8 @@ private:
     void billtable(XmlElement& table) {
         db::Recordset rs = m_db.query(QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
                                           QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 AND lb NOT IN "
-                                                         "('工程', '内容') ORDER BY syid, id"),
+                                                         "('工程', '内容') AND (lb IN ('单项', '分部', '清单') OR ") +
+                                          QLatin1String(kFilledRow) + QStringLiteral(") ORDER BY syid, id"),
                                       {m_unit});
         XmlElement* container = &table;
         XmlElement* toptitle = nullptr;
@@ -315,8 +316,8 @@ private:
             {m_unit, base});
         if (!head.isValid() || head.isNull()) return;
         db::Recordset rs = m_db.query(QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
-                                          QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND dwxs = ? "
-                                                         "ORDER BY syid, id"),
+                                          QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND dwxs = ? AND ") +
+                                          QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"),
                                       {m_unit, head});
         if (rs.eof()) return;
         XmlElement& norm = item.append(QStringLiteral("MeasureNorm"));

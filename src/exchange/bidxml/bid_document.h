@@ -45,6 +45,10 @@ BidTree readbidtree(db::Database& db);
 // The main document (throws db::DbError when the project cannot be read).
 XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree);
 
+// A row the sheet opened under an item and the user left empty (no code,
+// no name) is no item: the files leave it out. A condition on tjb rows.
+inline constexpr const char* kFilledRow = "(coalesce(deh, '') <> '' OR coalesce(mc, '') <> '')";
+
 // The root's and TenderInfo's values of gcxx (keys in any case); empty
 // when the key has no row or a null value.
 QString gcxxtext(db::Database& db, const QString& key);

@@ -208,8 +208,8 @@ private:
         QHash<QString, std::vector<Item>> rowsof;
         for (Item& row : readitems(m_db,
                                    QStringLiteral("SELECT ") + itemfields() +
-                                       QStringLiteral(" FROM tjb WHERE glid = ? AND lb NOT IN ('内容', '清单') "
-                                                      "ORDER BY syid, id"),
+                                       QStringLiteral(" FROM tjb WHERE glid = ? AND lb NOT IN ('内容', '清单') AND ") +
+                                       QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"),
                                    {m_unit}))
             if (!row.id1.isNull() && !row.bg.isNull())
                 rowsof[storedtext(row.bg) + QLatin1Char('|') + storedtext(row.id1)].push_back(std::move(row));

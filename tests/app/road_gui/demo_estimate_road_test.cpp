@@ -560,15 +560,14 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
                                   "税金 5767.97", "工程造价 69856.49"}));
     EXPECT_MONEY_EQ(parts, 69856.49);
 
-    // The bills with their prices and the quota rows under them.
+    // The bills with their prices and the quota rows under them (not the
+    // empty row each bill keeps open for typing).
     QStringList bills, rows;
     const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
         if (e.name == QStringLiteral("BQItem"))
             bills << e.value(QStringLiteral("Code")) + QLatin1Char(' ') + e.value(QStringLiteral("Rate")) +
                          QLatin1Char(' ') + e.value(QStringLiteral("Addup"));
-        // (the empty quota row each bill keeps open for typing goes too)
-        if (e.name == QStringLiteral("BQNormItem") && !e.value(QStringLiteral("Code")).isEmpty())
-            rows << e.value(QStringLiteral("Code"));
+        if (e.name == QStringLiteral("BQNormItem")) rows << e.value(QStringLiteral("Code"));
         for (const exchange::XmlElement& c : e.children) walk(c);
     };
     walk(unitlist);
@@ -597,17 +596,14 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
         test::readxml(test::readbytes(folder + QStringLiteral("/演示综合楼_BQNormItemPriceAnalysis.xml")));
     const auto normunits = test::childrennamed(normrows, QStringLiteral("ProjectList"));
     ASSERT_EQ(normunits.size(), 1u);
-    QStringList analysedrows;
+    ASSERT_EQ(normunits[0]->children.size(), 7u);
     for (const exchange::XmlElement& row : normunits[0]->children) {
         const auto used = test::childrennamed(row, QStringLiteral("BQItemResourceUsage"));
-        if (used.empty()) continue;  // the empty rows
-        analysedrows << row.value(QStringLiteral("BQNormItemID"));
-        // Each resource at its market price: 普工 at 110.
+        EXPECT_FALSE(used.empty()) << row.value(QStringLiteral("BQNormItemID")).toStdString();
         for (const exchange::XmlElement* u : used)
             EXPECT_MONEY_EQ(u->value(QStringLiteral("Addup")).toDouble(),
                             u->value(QStringLiteral("Rate")).toDouble() * u->value(QStringLiteral("Usage")).toDouble());
     }
-    EXPECT_EQ(analysedrows.size(), 7);
 }
 
 #include "demo_estimate_road_test.moc"

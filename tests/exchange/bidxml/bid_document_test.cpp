@@ -217,9 +217,11 @@ TEST_F(BidDocument, BillTableNestsTitlesAndKeepsRowsWithTheirBill) {
         const char* lb;
     } rows[] = {{100, "工程"}, {101, "清单"}, {102, "子目"}, {103, "分部"}, {104, "注解"}, {105, "清单"},
                 {106, "子目"}, {107, "内容"}, {108, "主材"}, {109, "单项"}, {110, "子目"}, {111, "分部"},
-                {112, "清单"}, {113, "子目"}, {114, "分部"}, {115, "清单"}};
+                {112, "清单"}, {113, "子目"}, {114, "分部"}, {115, "清单"}, {116, "子目"}};
     int order = 1;
     for (const auto& r : rows) row(r.id, 1, order++, QString::fromUtf8(r.lb));
+    // The last bill's quota row opened and left empty.
+    d().execute(QStringLiteral("UPDATE tjb SET deh = '', mc = NULL WHERE id = 116"));
     // A bill of no quantity has no statutory fee per unit.
     d().execute(QStringLiteral("UPDATE tjb SET gcl = 0, gf = 5 WHERE id = 112"));
     d().execute(QStringLiteral("UPDATE tjb SET gcl = 4, gf = 10 WHERE id = 105"));
@@ -283,6 +285,11 @@ TEST_F(BidDocument, BillTableNestsTitlesAndKeepsRowsWithTheirBill) {
     EXPECT_EQ(inner.children.front().value(QStringLiteral("LawfeeRate")), QStringLiteral("0"));
     EXPECT_EQ(childnames(inner.children.front().children.front()), QStringLiteral("BQNormItem"));
     EXPECT_EQ(single.children.back().value(QStringLiteral("BQTitleID")), QStringLiteral("114"));
+    // Its bill without the empty row.
+    const XmlElement& lastbill = single.children.back().children.front();
+    EXPECT_EQ(lastbill.value(QStringLiteral("BQItemID")), QStringLiteral("115"));
+    ASSERT_EQ(childnames(lastbill), QStringLiteral("BQNorm"));
+    EXPECT_EQ(childnames(lastbill.children.front()), QString());
 
     // The second unit's division is a title of the first level again.
     const XmlElement& unit4 = root.children.back().children.front().children.back();

@@ -93,6 +93,9 @@ TEST_F(PriceAnalysis, ResourcesSummedPerBillAndListedPerRow) {
     row(13, 1, 3, QStringLiteral("内容"), {}, 1, 3, 10, 1);
     row(14, 1, 5, QStringLiteral("主材"), QStringLiteral("M"), 1, 3, 11, 1);
     d().execute(QStringLiteral("UPDATE tjb SET fy = '5' WHERE id = 12"));
+    // The row the sheet keeps open under the bill, left empty: no item.
+    row(15, 1, 6, QStringLiteral("子目"), {}, 1, 3, 10, 1);
+    d().execute(QStringLiteral("UPDATE tjb SET deh = NULL, mc = '' WHERE id = 15"));
     uses(11, QStringLiteral("A"), 1.5, 2);
     uses(11, QStringLiteral("缺"), 1);
     uses(11, QStringLiteral("B"), 0.1);
