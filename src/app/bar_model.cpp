@@ -193,7 +193,7 @@ struct Groups {
 };
 const Groups kGroups[] = {
     {"popFile", {"miFdc", "miFxmgl", "miFyy", "file1", "miFExit"}},
-    {"popEdit", {"miECut", "miEbq", "miEfb", "miEtzzj", "miEzjs", "miEsortqd", "miEcgjs", "miEde"}},
+    {"popEdit", {"miEopen", "miECut", "miEbq", "miEfb", "miEtzzj", "miEzjs", "miEsortqd", "miEcgjs", "miEde"}},
     {"popWindows", {"miWck"}},
     {"popfzgl", {"mifjsq", "mifxp"}},
     {"popHelp", {"miHjc", "miHabout"}},
@@ -256,7 +256,8 @@ QList<Band> makeLayout() {
                tool("file5", T("5"), {}, H),
                tool("miFExit", T("退出系统(&E)"))});
     b << band("popEdit", BandKind::Popup, T("编辑"),
-              {tool("miEopen", T("打开(&O)"), T("打开"), H),
+              {tool("miEundo", T("撤消"), T("撤消单元格修改"), D),
+               tool("miEopen", T("打开(&O)"), T("打开"), H),
                tool("miEbc", T("保存为(&B)"), T("保存为"), H),
                tool("miECut", T("剪切(&T)"), T("剪切"), D),
                tool("miECopy", T("复制(&C)"), T("复制"), D),
@@ -286,6 +287,7 @@ QList<Band> makeLayout() {
                tool("miEtzgcl", T("统一调整工程量"), {}, H),
                tool("miEgq", T("统一设置子目所属工期"), {}, H),
                sub("miEde", T("子目处理"), "popde", H),
+               tool("miEjdgl", T("工程进度管理"), {}, H),
                tool("miEycl", T("列显示/隐藏"), {}, H)});
     b << band("popWindows", BandKind::Popup, T("窗口"),
               {tool("miWss", T("窗口（上下）排列")), tool("miWzy", T("窗口（左右）排列")),

@@ -406,7 +406,7 @@ void CommandDispatcher::buildroutes() {
     route({"miffh"}, [&libs](const ToolClick&) { call(libs.frmfh); });
     route({"mifwj"}, [&libs](const ToolClick&) { call(libs.frmwj); });
     route({"mifsjf"}, [&tools](const ToolClick&) { call(tools.frmsjf); });
-    route({"miFjdgl"}, [&tools](const ToolClick&) { call(tools.frmjdgl); });
+    route({"miFjdgl", "miEjdgl"}, [&tools](const ToolClick&) { call(tools.frmjdgl); });
     route({"mifxp"}, [this](const ToolClick&) {
         const ToolInstance* t = m_bars.tool(QStringLiteral("mifxp"));
         const bool ticked = !(t && t->checked);

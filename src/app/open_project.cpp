@@ -13,6 +13,7 @@
 #include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
+#include "app/tool_states.h"
 #include "app/working_copy.h"
 #include "platform/db/database.h"
 #include "platform/files/durable_files.h"
@@ -60,20 +61,6 @@ void prune(project::WindowSlots& windows) {
         for (int n = 0; n < project::WindowSlots::kSlotCount && !alive; ++n)
             alive = windows.session(n) == it->first;
         it = alive ? std::next(it) : claims.erase(it);
-    }
-}
-
-void applytools(BarModel& bars, const project::ToolStates& tools) {
-    for (const project::ToolState& t : tools) {
-        auto set = [&](ToolProperty p, const QVariant& v) {
-            if (t.band.isEmpty())
-                bars.set(t.tool, p, v);
-            else
-                bars.setinband(t.band, t.tool, p, v);
-        };
-        if (t.visible) set(ToolProperty::Visible, *t.visible);
-        if (t.enabled) set(ToolProperty::Enabled, *t.enabled);
-        if (t.caption) set(ToolProperty::Caption, *t.caption);
     }
 }
 
@@ -292,7 +279,7 @@ bool openwindow(const OpenGcContext& ctx, const QString& canonical, const QStrin
     }
     session.projectpath = canonical;
     heldclaims()[&session] = std::move(c);
-    if (ctx.bars) applytools(*ctx.bars, opened.tools);
+    if (ctx.bars) applytoolstates(*ctx.bars, opened.tools);
     if (openprojecthooks().showwindow) openprojecthooks().showwindow(session, opened);
     return true;
 }

@@ -36,7 +36,7 @@ const QHash<QString, HideRule>& hideRules() {
         {QStringLiteral("fjg"), {{hide("barTable", "miExj"), hide("", "midxj")}, -1}},
         {QStringLiteral("fw"), {{hide("barTable", "miEfw")}, -1}},
         {QStringLiteral("wz"), {{hide("popHelp", "miHwz"), hide("popHelp", "miHjc")}, -1}},
-        {QStringLiteral("jd"), {{hide("popFile", "miFjdgl")}, -1}},
+        {QStringLiteral("jd"), {{hide("popFile", "miFjdgl"), hide("popEdit", "miEjdgl")}, -1}},
         {QStringLiteral("dr1"), {{hide("popsj", "miFgj")}, -1}},
         {QStringLiteral("dr2"), {{hide("popsj", "miFhw")}, -1}},
         {QStringLiteral("dr3"), {{hide("popsj", "miFsl")}, -1}},

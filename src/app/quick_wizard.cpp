@@ -123,11 +123,10 @@ bool QuickWizard::load(const ProductConfig& config, const QString& regioncode, c
     s.preparer = remembered.preparer;
     s.xp = remembered.xp;
 
-    // Step 6: the start folder.
-    if (s.startfolder.isEmpty() || !QDir::isAbsolutePath(s.startfolder)) {
-        s.startfolder = withseparator(QDir(m_home).filePath(kMyProjectsFolder));
-        if (!s.folders.contains(s.startfolder)) s.folders << s.startfolder;
-    }
+    // Step 6: the start folder is the user's own 我的工程文件; the folders
+    // he browsed before stay in the history to choose from.
+    s.startfolder = withseparator(QDir(m_home).filePath(kMyProjectsFolder));
+    if (!s.folders.contains(s.startfolder)) s.folders << s.startfolder;
 
     // Step 7: the price-file wizard's list and the status combo start empty.
     s.comdek.clear();

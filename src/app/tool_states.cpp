@@ -87,4 +87,18 @@ void closecd(BarModel& bars, int i, bool on, const QString& regioncode, int sbff
     run(closecdalways());
 }
 
+void applytoolstates(BarModel& bars, const project::ToolStates& tools) {
+    for (const project::ToolState& t : tools) {
+        auto set = [&](ToolProperty p, const QVariant& v) {
+            if (t.band.isEmpty())
+                bars.set(t.tool, p, v);
+            else
+                bars.setinband(t.band, t.tool, p, v);
+        };
+        if (t.visible) set(ToolProperty::Visible, *t.visible);
+        if (t.enabled) set(ToolProperty::Enabled, *t.enabled);
+        if (t.caption) set(ToolProperty::Caption, *t.caption);
+    }
+}
+
 }  // namespace gj::app

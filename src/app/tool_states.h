@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "app/bar_model.h"
+#include "project/tab_rules.h"
 
 namespace gj::app {
 
@@ -32,5 +33,10 @@ const QList<CloseCdRow>& closecdalways();
 // i = 1 applies the full set, any other value the common part only.
 // regioncode and sbfflag (productflags(10)) come from the start-up state.
 void closecd(BarModel& bars, int i, bool on, const QString& regioncode, int sbfflag);
+
+// The states a project window asks for its tools, kept in the bar model: a
+// state for a band sets the tool there, one without band in every band. So
+// closecd later finds the tools as the window left them.
+void applytoolstates(BarModel& bars, const project::ToolStates& tools);
 
 }  // namespace gj::app

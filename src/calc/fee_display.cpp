@@ -52,10 +52,31 @@ void captionrows(grid::GridData& g, const QList<LayoutColumn>& layout, const QSt
     for (int k = 0; k + 1 < g.colCount(); ++k)
         captions << (k < layout.size() ? layout.at(k).mc : defaults.value(k));
     feegridcaptions(g, captions);
+    // Number formats and tick boxes as the layout says; a column it does
+    // not describe keeps none (the grid shows another table each time).
+    for (int c = 1; c < g.colCount(); ++c) {
+        const QString xs = c - 1 < layout.size() ? layout.at(c - 1).xs : QString();
+        const bool tick = xs.compare(QLatin1String("check"), Qt::CaseInsensitive) == 0;
+        g.setCheckBoxCol(c, tick);
+        g.setColFormat(c, tick ? QString() : xs);
+    }
     for (int k = 0; k < layout.size() && k + 1 < g.colCount(); ++k) {
         if (layout.at(k).width > 0) g.setColWidthTwips(k + 1, layout.at(k).width);
         if (!layout.at(k).xs.isEmpty()) g.setColAlignment(k + 1, Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+// The total flag of the fee tables (field hj) is a tick box whatever the
+// layout says: the grid reads -1 and 0 as ticked and cleared.
+void flagcolumn(grid::GridData& g) {
+    const int names = g.fixedRows() - 1;
+    if (names < 0) return;
+    for (int c = 1; c < g.colCount(); ++c)
+        if (g.text(names, c).compare(QLatin1String("hj"), Qt::CaseInsensitive) == 0) {
+            g.setColFormat(c, QString());
+            g.setCheckBoxCol(c, true);
+            g.setColAlignment(c, Qt::AlignCenter);
+        }
 }
 
 // Fills the grid with column offset 1 and puts the user back on the cell
@@ -162,6 +183,7 @@ void xscsb(ProjectSession& s, const QString& requested) {
                   .arg(d.quotedTable(table)),
               {*s.curunit}, row, col))
         return;
+    flagcolumn(*g);
     // 4. Formula, rate and machine cells are input cells.
     paintcolumns(*g, {5, 7, 13});
     // 6. Rows by kind (measure items) or by level.
@@ -202,6 +224,7 @@ void xsjfb(ProjectSession& s, int file) {
                              "WHERE syid = ? AND glid = ? ORDER BY LayerID, stid"),
               {file, *s.curunit}, row, col))
         return;
+    flagcolumn(*g);
     // 3. Formula and rate cells.
     paintcolumns(*g, {3, 5});
     // 5. Rows with a rate, but the last.

@@ -170,7 +170,10 @@ QString xszjb(ProjectSession& s, const QString& fy) {
             const int first = g->fixedRows(), last = g->rowCount() - 1;
             if (last >= first) g->setBackColor(grid::CellRange{first, 5, last, 8}, feeratecolour());
             g->setColHidden(13, true);
-            // 5. The current item's fee columns in the amount column.
+            // 5. The current item's fee columns in the amount column, as
+            // money in the project's total format.
+            g->setColFormat(9, s.totalfmt);
+            g->setColAlignment(9, Qt::AlignRight | Qt::AlignVCenter);
             showitemfees(s, *g);
         }
     }

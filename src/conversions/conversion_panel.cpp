@@ -309,7 +309,11 @@ void cancelconversions(project::ProjectSession& s) {
     if (r.outcome == sheet::CodeEntryOutcome::NotFound) ui::tell(kNoQuotaToCancel, ui::Style::Exclamation);
 }
 
-void showconversions(project::ProjectSession& s) {
+namespace {
+
+// The condition of the grid's current row: its tick (toggled when asked),
+// the coefficient boxes after it and the rule's contents in the list.
+void applycondition(project::ProjectSession& s, bool toggle) {
     sheet::ConversionPanelView& v = s.lowertabs.conversion;
     for (int box = 2; box <= 4; ++box) {
         const QString t = v.texhs[size_t(box)].trimmed();
@@ -324,7 +328,7 @@ void showconversions(project::ProjectSession& s) {
         sheet::showlowertabview(s);
         return;
     }
-    const bool toggled = c->currentCol() == 2;
+    const bool toggled = toggle;
     if (toggled)
         c->setCheck(grid::CellRange::cell(row, 0), c->check(row, 0) == grid::CheckState::Ticked
                                                        ? grid::CheckState::Cleared
@@ -368,6 +372,15 @@ void showconversions(project::ProjectSession& s) {
     if (!v.contents.isEmpty()) v.frames[4] = true;
     sheet::showlowertabview(s);
 }
+
+}  // namespace
+
+void showconversions(project::ProjectSession& s) {
+    const grid::GridData* c = s.window.mstj(kConditionGrid);
+    applycondition(s, c && c->currentCol() == 2);
+}
+
+void toggleconversioncondition(project::ProjectSession& s) { applycondition(s, true); }
 
 bool restoreauditeditems(project::ProjectSession& s) {
     grid::GridData* audit = s.window.mstj(kAuditGrid);

@@ -42,6 +42,10 @@ void cancelconversions(project::ProjectSession& session);
 // coefficient boxes by the rule's djxs, rgxs, clxs and jxxs, and the
 // rule's contents fill the list.
 void showconversions(project::ProjectSession& session);
+// The tick of the condition on the grid's current row toggled by the user
+// (a click on the box, Space, a double-click), with what showconversions
+// does for a toggled condition.
+void toggleconversioncondition(project::ProjectSession& session);
 
 // cmdqd(8): asks, then refills every ticked item of the audit grid from its
 // code and prices it; audit rows of restored or missing items go; every

@@ -66,11 +66,11 @@ QString cell(const QVariant& v) {
 // The candidate rows of a price-list query: code, name, unit, quota price.
 std::vector<QStringList> rows(db::Database& lib, const QString& where, const QVariantList& params) {
     std::vector<QStringList> out;
-    for (db::Recordset r = lib.query(QStringLiteral("SELECT cjid, mc, dw, dedj FROM cjb WHERE ") + where +
+    for (db::Recordset r = lib.query(QStringLiteral("SELECT cjid, mc, dw, dedj, xhgg FROM cjb WHERE ") + where +
                                          QStringLiteral(" ORDER BY rowid"),
                                      params);
          !r.eof(); r.moveNext())
-        out.push_back({cell(r.field(0)), cell(r.field(1)), cell(r.field(2)), cell(r.field(3))});
+        out.push_back({cell(r.field(0)), cell(r.field(1)), cell(r.field(2)), cell(r.field(3)), cell(r.field(4))});
     return out;
 }
 

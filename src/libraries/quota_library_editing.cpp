@@ -280,11 +280,10 @@ void QuotaLibraryWindow::recalcquota() {
     }
     grid::GridData& q = *m_quota;
     const int row = q.currentRow();
-    const QString f = QStringLiteral("0.00");
-    q.setText(row, 4, num::format(sums[0] + sums[1] + sums[2], f));
-    q.setText(row, 5, num::format(sums[0], f));
-    q.setText(row, 6, num::format(sums[1], f));
-    q.setText(row, 7, num::format(sums[2], f));
+    q.setText(row, 4, librarymoney(sums[0] + sums[1] + sums[2]));
+    q.setText(row, 5, librarymoney(sums[0]));
+    q.setText(row, 6, librarymoney(sums[1]));
+    q.setText(row, 7, librarymoney(sums[2]));
     if (q.rowCount() > 1) q.setBackColor({1, 4, q.rowCount() - 1, 4}, librarycolour(kCellReadOnly));
 }
 

@@ -32,25 +32,27 @@ const QStringList kCompHeaders{QString(), QStringLiteral("材机编号"), QStrin
                                QStringLiteral("型号规格"), QStringLiteral("单位"), QStringLiteral("定额单价"),
                                QStringLiteral("市场单价"), QStringLiteral("消耗量"), QStringLiteral("材机类别")};
 
-// "#,###.##": thousands grouped, at most two decimals, nothing for 0.
+QString fixed2(double v) { return librarymoney(v); }
+
+// A library price as money; nothing for none or 0.
 QString moneytext(const QVariant& v) {
     if (v.isNull()) return {};
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok) return v.toString();
-    const double r = num::roundHalfAway(d, 2);
-    if (r == 0) return {};
-    QString t = num::formatDecimals(std::abs(r), 2);
-    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    const qsizetype dot = t.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? t : t.left(dot);
-    const QString frac = dot < 0 ? QString() : t.mid(dot);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
-    return (r < 0 ? QStringLiteral("-") : QString()) + whole + frac;
+    return num::roundHalfAway(d, 2) == 0 ? QString() : fixed2(d);
 }
 
-QString fixed2(double v) { return num::format(v, QStringLiteral("0.00")); }
+// A resource class by its name; a class the program does not know keeps
+// its number.
+QString classname(const QString& cls) {
+    static const QStringList names{QString(),              QStringLiteral("人工"), QStringLiteral("材料"),
+                                   QStringLiteral("机械"), QStringLiteral("配合比"), QStringLiteral("主材"),
+                                   QStringLiteral("设备"), QStringLiteral("其他费"), QStringLiteral("管理费")};
+    bool ok = false;
+    const int n = cls.trimmed().toInt(&ok);
+    return ok && n >= 1 && n < names.size() ? names.at(n) : cls;
+}
 
 void setheaders(grid::GridData& g, const QStringList& headers) {
     g.setColCount(int(headers.size()));
@@ -62,6 +64,16 @@ void setheaders(grid::GridData& g, const QStringList& headers) {
 }
 
 }  // namespace
+
+QString librarymoney(double v) {
+    const double r = num::roundHalfAway(v, 2);
+    const QString t = num::formatDecimals(std::abs(r), 2);
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? t : t.left(dot);
+    const QString frac = dot < 0 ? QString() : t.mid(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
+    return (r < 0 ? QStringLiteral("-") : QString()) + whole + frac;
+}
 
 QuotaLibraryWindow::QuotaLibraryWindow(QString programFolder, LibraryLevels levels)
     : m_home(std::move(programFolder)), m_levels(std::move(levels)),
@@ -347,7 +359,7 @@ void QuotaLibraryWindow::showquota(const QString& code) {
                 const std::optional<double> sl = compositionamount(m_lib, rs.field(QStringLiteral("sl")));
                 g.setText(row, 7, sl ? num::plainText(*sl) : QString());
                 const QString cls = rs.text(QStringLiteral("cjlb"));
-                g.setText(row, 8, cls);
+                g.setText(row, 8, classname(cls));
                 const double amount = sl.value_or(0) * rs.number(QStringLiteral("dedj"));
                 const int k = cls == QStringLiteral("1") ? 0
                               : (cls == QStringLiteral("2") || cls == QStringLiteral("4")) ? 1

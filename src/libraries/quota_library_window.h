@@ -34,6 +34,9 @@ QColor librarycolour(int value);
 // The library windows' rule for editing a cell: 编辑 pressed in, and the
 // cell coloured editable, or of no colour of its own in a managing mode.
 bool colourruleeditable(const grid::GridData& g, int row, int col, bool editpressed, bool managing);
+// Money in the window's grids: thousands grouped, always two decimals, so
+// that a column reads alike from top to bottom ("5,142.00", "62.60").
+QString librarymoney(double value);
 
 inline const QString kDekCaption = QStringLiteral("定额库");
 inline const QString kDekManageCaption = QStringLiteral("定额库-定额管理");

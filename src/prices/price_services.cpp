@@ -68,6 +68,10 @@ void resourcesummary(project::ProjectSession& session, qint64 id, int mode) {
     grid::GridData* g = session.window.mstj(4);
     if (!g || !session.projectdb || !session.projectdb->isOpen()) return;
     compositionlayout(*g);
+    // Prices as money in the project's price format; coefficient and
+    // consumption keep the figures they hold.
+    for (int c : {4, 5}) g->setColFormat(c, session.pricefmt);
+    for (int c : {4, 5, 6, 7}) g->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     db::Database& d = *session.projectdb;
     g->setRowCount(g->fixedRows());
     if (mode == 1) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+#include <unordered_map>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -100,7 +102,48 @@ void writeproject(ProjectSession& s, const QString& target, bool closing) {
     recordorigin(s, target, std::nullopt);
 }
 
+QString stamptext(const QString& path) {
+    const auto st = stampof(path);
+    if (!st) return {};
+    return QStringLiteral("%1|%2|%3|%4").arg(st->size).arg(st->mtimens).arg(st->device).arg(st->inode);
+}
+
+qint64 changesof(const db::Database& d) { return d.handle() ? sqlite3_total_changes64(d.handle()) : -1; }
+
+// The project as a window's last save left it: the database connection
+// that wrote it, how many rows that connection had changed by then, and the
+// file written with its stamp. Nothing changed since while all still hold.
+struct SavedState {
+    const void* connection = nullptr;
+    qint64 changes = -1;
+    QString path;
+    QString stamp;
+};
+
+std::unordered_map<const ProjectSession*, SavedState>& savedstates() {
+    static std::unordered_map<const ProjectSession*, SavedState> states;
+    return states;
+}
+
+void marksaved(const ProjectSession& s, const QString& target) {
+    savedstates()[&s] = {s.projectdb->handle(), changesof(*s.projectdb), target, stamptext(target)};
+}
+
 }  // namespace
+
+void forgetsavedstate(const ProjectSession& session) { savedstates().erase(&session); }
+
+bool unchangedsincesave(const ProjectSession& s) {
+    const auto found = savedstates().find(&s);
+    if (found == savedstates().end()) return false;
+    const SavedState& saved = found->second;
+    if (!s.projectdb || !s.projectdb->isOpen() || saved.connection != s.projectdb->handle()) return false;
+    if (isuntitled(s.projectpath) || saved.path != s.projectpath) return false;
+    // The file must still be the one written: one replaced or removed since
+    // holds nothing of this window's.
+    const QString stamp = stamptext(saved.path);
+    return !stamp.isEmpty() && stamp == saved.stamp && changesof(*s.projectdb) == saved.changes;
+}
 
 SaveContext programsaveoptions() {
     SaveContext c;
@@ -161,6 +204,7 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
         ui::tell(r.error, ui::Style::Exclamation);
         return r;
     }
+    marksaved(session, target);
     r.ok = true;
     r.status = QStringLiteral("已成功保存[%1]文件").arg(QFileInfo(target).completeBaseName());
     return r;
@@ -173,6 +217,17 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
         session.closedatabases();
         return CloseOutcome::Closed;
     }
+    const auto finish = [&] {
+        const QString copy = session.workcopypath;
+        session.closedatabases();
+        if (ctx.releaseworkingcopy) ctx.releaseworkingcopy(session);
+        removedatabasefile(copy);
+        removecopyorigin(copy);
+        return CloseOutcome::Closed;
+    };
+    // Right after a save the user's file holds the project as it is: there
+    // is nothing to ask and nothing to back up.
+    if (unchangedsincesave(session)) return finish();
     const QString title = projecttitle(session);
     const ui::Answer answer =
         ui::ask(QStringLiteral("退出本系统，请保存[%1]工程文件！").arg(title), ui::Style::YesNoCancel);
@@ -196,12 +251,7 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
             return CloseOutcome::StayOpen;
         }
     }
-    const QString copy = session.workcopypath;
-    session.closedatabases();
-    if (ctx.releaseworkingcopy) ctx.releaseworkingcopy(session);
-    removedatabasefile(copy);
-    removecopyorigin(copy);
-    return CloseOutcome::Closed;
+    return finish();
 }
 
 }  // namespace gj::project

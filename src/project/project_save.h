@@ -83,8 +83,16 @@ enum class CloseOutcome {
     StayOpen,   // the write failed: window, working copy and slot stay
 };
 
+// Nothing changed since the window's last save: the same database
+// connection has written no row since, and the file it wrote is still there
+// unchanged. False for a project never saved in this window or untitled.
+bool unchangedsincesave(const ProjectSession& session);
+// The window's session is going: what its last save left is forgotten.
+void forgetsavedstate(const ProjectSession& session);
+
 // The close question "退出本系统，请保存[title]工程文件！" (Yes/No/Cancel) and
-// what follows each answer.
+// what follows each answer; no question when nothing changed since the last
+// save (the working copy goes, the file stays as saved).
 CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx = {});
 
 }  // namespace gj::project

@@ -1,6 +1,7 @@
 #include "project/project_session.h"
 
 #include "platform/numbers/numbers.h"
+#include "project/project_save.h"
 #include "project/unit_tree.h"
 #include "prices/panel_commands.h"
 #include "sheet/row_clipboard.h"
@@ -20,6 +21,8 @@ ProjectSession::~ProjectSession() {
     sheet::forgetundoentries(*this);
     // Nor its copied quantity lines.
     prices::forgetformulacopy(*this);
+    // Nor is what its last save left of interest.
+    forgetsavedstate(*this);
     closedatabases();
 }
 

@@ -361,7 +361,7 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
     // Head: a changed cell goes on the grid's undo ring; side grids store
     // the cell in their table (the detail grids and the sheets store their
     // own).
-    if (changed) undoedit(session, gridindex, 0);
+    if (changed) undoedit(session, gridindex, 0, row, col);
     if (!issheet(gridindex) && gridindex != 4 && gridindex != 15 && changed) {
         const AuxCellResult stored = saveauxcell(session, *grid, gridindex, QString(), QString(), row, col, celltext);
         if (stored.outcome == AuxStore::Refused || stored.outcome == AuxStore::Failed) {

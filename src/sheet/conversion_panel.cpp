@@ -63,13 +63,11 @@ struct Panel {
         if (id.isEmpty()) return;
         v.frames[3] = true;
         if (!conditions) return;
-        // The new rule takes the empty row kept at the end; a new empty row follows.
-        const int row = conditions->rowCount() - 1;
+        // One row a rule; no empty row with a box after the last one.
+        const int row = conditions->appendRow();
         conditions->setText(row, 1, id);
         conditions->setText(row, 2, text);
         conditions->setCheck(grid::CellRange::cell(row, 0), grid::CheckState::Cleared);
-        const int empty = conditions->appendRow();
-        conditions->setCheck(grid::CellRange::cell(empty, 0), grid::CheckState::Cleared);
     }
 
     void mix(const QString& hsnr) {
@@ -80,12 +78,13 @@ struct Panel {
         current = current.section(QLatin1Char(' '), 0, 0).trimmed();
         v.before = resourceline(quotas, current);
         if (!mixes) return;
-        if (mixes->colCount() != 4) mixgridlayout(*mixes);
+        if (mixes->colCount() != 5) mixgridlayout(*mixes);
         if (mixes->findRow(current, 1, 0) < 0) {
             mixes->setRowCount(1);
             quietly([&] {
                 for (const QStringList& line : conversions::mixcandidates(quotas, hsnr, s.optionflags[kAllMixesOption] != 0))
-                    mixes->setRowTexts(mixes->appendRow(), 0, line);
+                    mixes->setRowTexts(mixes->appendRow(), 0, {line.value(0), line.value(1), line.value(4),
+                                                               line.value(2), line.value(3)});
             });
         }
         mixes->setEditable(false);
@@ -176,15 +175,18 @@ void conditionsgridlayout(grid::GridData& g) {
 }
 
 void mixgridlayout(grid::GridData& g) {
-    g.setColCount(4);
+    g.setColCount(5);
     g.setRowCount(1);
     g.setFixedRows(1);
     g.setFixedCols(0);
-    g.setRowTexts(
-        0, 0,
-        {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("单价")});
-    const int widths[] = {900, 1500, 600, 900};
-    for (int c = 0; c < 4; ++c) g.setColWidthTwips(c, widths[c]);
+    // The specification beside the name tells the grades of a mix apart.
+    g.setRowTexts(0, 0,
+                  {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                   QStringLiteral("单价")});
+    const int widths[] = {900, 1500, 1200, 600, 900};
+    for (int c = 0; c < 5; ++c) g.setColWidthTwips(c, widths[c]);
+    g.setColFormat(4, QStringLiteral("0.00"));
+    g.setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     g.setEditable(false);
 }
 
@@ -211,9 +213,7 @@ void loadconversionpanel(project::ProjectSession& s, const QString& key) {
     grid::GridData* mixes = s.window.mstj(14);
     if (conditions) {
         if (conditions->colCount() != 3 || conditions->fixedRows() != 1) conditionsgridlayout(*conditions);
-        conditions->setRowCount(2);  // one empty row after the rules
-        conditions->clearCells({1, 0, 1, 2});
-        conditions->setCheck(grid::CellRange::cell(1, 0), grid::CheckState::Cleared);
+        conditions->setRowCount(1);  // the header; the rules follow
     }
     if (common::programstate().region.regioncode != QLatin1String("5")) {
         Panel p{s, *quotas, v, conditions, mixes};

@@ -119,8 +119,9 @@ void beforeedit(project::ProjectSession& session, int gridindex, int row, int co
 GridEventResult keydown(project::ProjectSession& session, int gridindex, int key, bool ctrl,
                         const QString& clipboardtext);
 
-// A mouse button released over a grid (Qt's button numbers: 2 right).
-GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button);
+// A mouse button released over a grid (Qt's button numbers: 2 right), on
+// the cell at row, col (-1 when outside the cells).
+GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button, int row = -1, int col = -1);
 
 // Double-click on a grid.
 GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int row, int col);

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "calc/fee_tables.h"
+#include "conversions/conversion_panel.h"
 #include "calc/rollup.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -34,6 +35,30 @@ const QString kClearRate = QStringLiteral("你要取消当前费率设置吗？"
 
 bool validcell(const grid::GridData& g, int row, int col) {
     return row >= 0 && col >= 0 && row < g.rowCount() && col < g.colCount();
+}
+
+// What the status band adds up of a selection: the money and quantity
+// columns, those shown with a number format. Codes, names, flags and
+// other texts are never summed, even where they read as numbers.
+double amountsum(const grid::GridData& g, const grid::CellRange& selection) {
+    const grid::CellRange r = selection.normalized();
+    double total = 0;
+    for (int col = std::max(r.col1, 0); col <= r.col2 && col < g.colCount(); ++col) {
+        const QString format = g.colFormat(col);
+        if (g.isCheckBoxCol(col) || !format.contains(QLatin1Char('0'))) continue;
+        total += g.sum(grid::CellRange{r.row1, col, r.row2, col});
+    }
+    return total;
+}
+
+// The conditions of the conversion panel: the tick box of a row toggles on
+// a click, on Space and on a double-click. A double-click toggles once: the
+// click it begins with does, the release that ends it not again.
+constexpr int kConditionGrid = 7;
+const char* const kDoubleClicked = "gj_conditiondoubleclick";
+
+bool conditionrow(const grid::GridData& g, int row) {
+    return row >= g.fixedRows() && row < g.rowCount() && !g.text(row, 1).trimmed().isEmpty();
 }
 
 // Ctrl+V: on sheets 1 and 10 the value goes in as if typed into a cell the
@@ -132,6 +157,12 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
             out.handled = true;
         }
         break;
+    case Qt::Key_Space:
+        if (gridindex == kConditionGrid && conditionrow(*g, row)) {
+            conversions::toggleconversioncondition(session);
+            out.handled = true;
+        }
+        break;
     case Qt::Key_Escape:
         if (gridindex == 2) {
             out.focuslibrarytree = true;
@@ -150,10 +181,18 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
     return out;
 }
 
-GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button) {
+GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button, int row, int col) {
     GridEventResult out;
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g) return out;
+    if (gridindex == kConditionGrid && button == Qt::LeftButton && col == 0 && conditionrow(*g, row)) {
+        if (g->property(kDoubleClicked).toBool()) {
+            g->setProperty(kDoubleClicked, false);
+        } else {
+            if (g->currentRow() != row || g->currentCol() != col) g->setCurrentCell(row, col);
+            conversions::toggleconversioncondition(session);
+        }
+    }
     static const QList<int> menugrids = {1, 10, 11, 13, 18, 19};
     if (button == Qt::RightButton &&
         (menugrids.contains(gridindex) || (gridindex == 0 && session.auxtable == QStringLiteral("tbl土方计算")))) {
@@ -161,7 +200,7 @@ GridEventResult mouseup(project::ProjectSession& session, int gridindex, int but
         return out;
     }
     const grid::CellRange sel = g->selection();
-    const double sum = sel.isValid() ? g->sum(sel) : 0;
+    const double sum = sel.isValid() ? amountsum(*g, sel) : 0;
     out.status = QStringLiteral("共%1行,%2行,%3列,合计:%4")
                      .arg(g->rowCount() - 1)
                      .arg(g->currentRow())
@@ -175,6 +214,11 @@ GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g) return out;
     CursorBatch batch(session);
+    if (gridindex == kConditionGrid) {
+        // The click before it toggled the box; the release after it must not.
+        if (col == 0 && conditionrow(*g, row)) g->setProperty(kDoubleClicked, true);
+        return out;
+    }
     if (gridindex != 15 || !session.gridevents.materialuses) {
         out.refreshtabs = insertfromlibrary(session, gridindex).refreshtabs;
         return out;

@@ -280,8 +280,10 @@ void mixcaptions(project::ProjectSession& s) {
     }
     const int r = mixes->currentRow();
     if (r < 0 || r >= mixes->rowCount()) return;
+    // Code, name, unit and price (the specification column is for reading).
     QStringList parts;
-    for (int c = 0; c <= 3 && c < mixes->colCount(); ++c) parts << mixes->text(r, c);
+    for (int c : {0, 1, 3, 4})
+        if (c < mixes->colCount()) parts << mixes->text(r, c);
     const QString caption = parts.join(QLatin1Char('\\'));
     if (caption != v.before) v.after = caption;
     showlowertabview(s);

@@ -59,10 +59,15 @@ QString tableof(const project::ProjectSession& s, int grid) {
     return grid == 11 ? auxtableofgrid(s, 11) : QString();
 }
 
-void record(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
+void record(project::ProjectSession& s, int grid, int row, int col, QList<UndoEntry>& ring) {
     const grid::GridData* g = s.window.mstj(grid);
     if (!g) return;
-    const int row = g->currentRow(), col = g->currentCol();
+    // The edited cell, which is not always the current one: an editor
+    // closed by a click elsewhere commits after the cursor has moved.
+    if (row < 0 || col < 0) {
+        row = g->currentRow();
+        col = g->currentCol();
+    }
     if (row < g->fixedRows() || row >= g->rowCount() || col < 0 || col >= g->colCount()) return;
     const QString key = g->text(row, g->colCount() - 1).trimmed();
     if (key.isEmpty()) return;  // a row without key cannot be found again
@@ -146,14 +151,14 @@ QString undoquestion(const QString& current, const QString& old) {
     return QStringLiteral("是否把[") + current + QStringLiteral("]还原为[") + old + QStringLiteral("]?");
 }
 
-bool undoedit(project::ProjectSession& session, int grid, int action) {
+bool undoedit(project::ProjectSession& session, int grid, int action, int row, int col) {
     const int k = ringof(grid);
     if (k < 0) return false;
     Rings& r = rings();
     QList<UndoEntry>& ring = r.rings[size_t(k)];
     switch (action) {
         case 0:
-            if (!r.restoring) record(session, grid, ring);
+            if (!r.restoring) record(session, grid, row, col, ring);
             return false;
         case 1:
             ring.removeIf([&](const UndoEntry& e) { return e.window == &session; });

@@ -18,8 +18,9 @@ class ProjectSession;
 namespace gj::sheet {
 
 // undoedit(grid, action):
-//  0 records the edit of the grid's current cell (its text before the edit
-//    is session.editoldtext); nothing while an undo is restoring a cell.
+//  0 records the edit of the cell at row, col (the grid's current cell when
+//    they are -1); its text before the edit is session.editoldtext. Nothing
+//    is recorded while an undo is restoring a cell.
 //  1 forgets this window's entries of the grid's ring.
 //  2 undoes the newest entry of the grid's ring: the entry is taken off the
 //    ring whatever follows. An entry of another window or grid changes
@@ -33,7 +34,7 @@ namespace gj::sheet {
 //  3 answers whether the grid's ring has an entry (the undo tool's state).
 // Returns true for action 3 with an entry, and for action 2 when a cell
 // was restored; false otherwise.
-bool undoedit(project::ProjectSession& session, int grid, int action);
+bool undoedit(project::ProjectSession& session, int grid, int action, int row = -1, int col = -1);
 
 // Drops every entry of the window from every ring (its session is going).
 void forgetundoentries(const project::ProjectSession& session);

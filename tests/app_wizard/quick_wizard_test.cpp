@@ -55,8 +55,10 @@ TEST_F(WizardFixture, LoadTakesCaptionsFlagsAndRemembered) {
     EXPECT_FALSE(s.taxvisible);
     EXPECT_FALSE(s.transportvisible);
     EXPECT_TRUE(s.voltagevisible);
-    EXPECT_EQ(s.startfolder, QStringLiteral("/p/甲/"));
-    EXPECT_EQ(s.folders, (QStringList{QStringLiteral("/p/甲/"), QStringLiteral("/p/乙/")}));
+    // The tab starts in 我的工程文件; the folders browsed before are offered.
+    const QString mine = QDir(home()).filePath(QStringLiteral("我的工程文件")) + QLatin1Char('/');
+    EXPECT_EQ(s.startfolder, mine);
+    EXPECT_EQ(s.folders, (QStringList{QStringLiteral("/p/甲/"), QStringLiteral("/p/乙/"), mine}));
     EXPECT_EQ(s.xp, 3);
 }
 

@@ -141,8 +141,8 @@ TEST(QuotaLibraryEditing, RecalcSumsByClassAndLeavesTheFees) {
     EXPECT_DOUBLE_EQ(w.value("select dejxf from deb where deh='1-1'").toDouble(), 200);
     EXPECT_DOUBLE_EQ(w.value("select ylglf from deb where deh='1-1'").toDouble(), 1);
     const int r = w->quotagrid().currentRow();
-    EXPECT_EQ(w->quotagrid().text(r, 4), QStringLiteral("1518.61"));
-    EXPECT_EQ(w->quotagrid().text(r, 6), QStringLiteral("1268.61"));
+    EXPECT_EQ(w->quotagrid().text(r, 4), QStringLiteral("1,518.61"));
+    EXPECT_EQ(w->quotagrid().text(r, 6), QStringLiteral("1,268.61"));
     // Only main materials: the three costs become 0.
     w.item("1-10");
     w->recalcquota();

@@ -51,7 +51,8 @@ TEST(QuotaLibraryWindow, ClassComboAndFeeColumnFollowXtbRowTwo) {
             const char* cls;
             const char* fee;
             const char* price;
-        } cases[] = {{"一类", "1", "61"}, {"二类", "2", "62"}, {"三类", "3", "63"}, {"四类", "4", "64"}, {"五类", "1", "61"}};
+        } cases[] = {{"一类", "1.00", "61.00"}, {"二类", "2.00", "62.00"}, {"三类", "3.00", "63.00"},
+                     {"四类", "4.00", "64.00"}, {"五类", "1.00", "61.00"}};
         for (const auto& c : cases) {
             w->setgclb(QString::fromUtf8(c.cls));
             w.chapter(2);
@@ -74,7 +75,9 @@ TEST(QuotaLibraryWindow, ShowingAnItemGivesNotesAndCompositionInAddedOrder) {
     // GONE is missing from cjb and is not shown.
     EXPECT_EQ(w.column(1, 1), (QStringList{"R1", "C1", "J1"}));
     EXPECT_EQ(w.column(1, 7), (QStringList{"0.5", "3", "0.25"}));
-    EXPECT_EQ(w.column(1, 5), (QStringList{"100", "400", "800"}));
+    EXPECT_EQ(w.column(1, 5), (QStringList{"100.00", "400.00", "800.00"}));
+    // Classes by name.
+    EXPECT_EQ(w.column(1, 8), (QStringList{"人工", "材料", "机械"}));
     // An item whose note has no footnote, after one with a footnote.
     w.item(QStringLiteral("1-5"));
     EXPECT_EQ(w->note(2), QString());
@@ -174,9 +177,9 @@ TEST(QuotaLibraryWindow, AccessWordsOpenTheirLevelAndWrongOnesEndSilently) {
     EXPECT_TRUE(w->celleditable(1, 1, 7));
     EXPECT_FALSE(w->celleditable(1, 1, 2));
     EXPECT_EQ(w.column(1, 2).mid(3), (QStringList{"人工费", "材料费", "机械费", "合计"}));
-    EXPECT_EQ(w.column(1, 5).mid(3), (QStringList{"50.00", "1200.00", "200.00", "1450.00"}));
+    EXPECT_EQ(w.column(1, 5).mid(3), (QStringList{"50.00", "1,200.00", "200.00", "1,450.00"}));
     EXPECT_EQ(w.column(1, 6).mid(3), (QStringList{"10.00", "20.00", "30.00", "61.00"}));
-    EXPECT_EQ(w.column(1, 7).mid(3), (QStringList{"-40.00", "-1180.00", "-170.00", "-1389.00"}));
+    EXPECT_EQ(w.column(1, 7).mid(3), (QStringList{"-40.00", "-1,180.00", "-170.00", "-1,389.00"}));
     EXPECT_FALSE(w->celleditable(1, 5, 7));
     // Another chapter does not end a level opened with a word.
     w.chapter(4);

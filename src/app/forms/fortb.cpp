@@ -949,6 +949,9 @@ void Fortb::switchuppertab(int tab) {
         return;
     }
     const UpperTabSwitch r = project::switchuppertab(m_session, m_flags, tab);
+    // The summary the switch brought up to date shows at once, in the
+    // category selected (a new project's first visit included).
+    if (tab == 4) showresourcecategory(*this);
     showlowertabs(r.lowertabs);
     if (r.unitpricepane) setdjtab(0);
     applytools(r.tools);
@@ -1075,7 +1078,15 @@ void Fortb::restoretools(bool force) {
 void Fortb::applytools(const ToolStates& states) {
     QWidget* top = window();
     if (top == this) return;  // no main window around this one
-    for (const ToolState& s : states) {
+    // The main window's tools through its bar model, so that what the model
+    // holds is what shows (closecd then switches off what this turned on);
+    // the window's own bars directly.
+    app::BarModel& bars = app::mainbars();
+    ToolStates own;
+    ToolStates main;
+    for (const ToolState& s : states) (bars.has(s.tool) ? main : own) << s;
+    app::applytoolstates(bars, main);
+    for (const ToolState& s : own) {
         QList<QObject*> targets;
         const QList<QAction*> actions = top->findChildren<QAction*>(s.tool);
         if (!s.band.isEmpty()) {

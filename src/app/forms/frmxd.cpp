@@ -133,7 +133,7 @@ void Frmxd::buildcreatetab(QWidget* page) {
     m_libraries->setRootIsDecorated(false);
     m_lists = new QTreeWidget(page);
     m_lists->setObjectName(QStringLiteral("ListV13"));
-    m_lists->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("名称1"), QStringLiteral("备注")});
+    m_lists->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("备注")});
     m_lists->setToolTip(QStringLiteral("选择相关项目目录"));
     m_lists->setRootIsDecorated(false);
     grid->addWidget(m_libraries, 1, 0, 1, 2);
@@ -246,12 +246,17 @@ void Frmxd::showstate() {
         if (i == s.library) m_libraries->setCurrentItem(item);
     }
     m_lists->clear();
+    // The second column names a second project list; "1" stands for none,
+    // and a column of nothing but that is not shown.
+    bool secondlists = false;
     for (int i = 0; i < s.projectlists.size(); ++i) {
         const ProjectListItem& p = s.projectlists[i];
         auto* item = new QTreeWidgetItem(m_lists, {p.name, p.name1});
         if (p.mark06) item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         if (i == s.projectlist) m_lists->setCurrentItem(item);
+        secondlists = secondlists || (!p.name1.isEmpty() && p.name1 != QLatin1String("1"));
     }
+    m_lists->setColumnHidden(1, !secondlists);
     ui::fitcolumns(m_libraries, 360);
     ui::fitcolumns(m_lists, 360);
     fillcombo(m_combo[4], s.templates, s.templatetext);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QToolBar>
@@ -132,7 +133,31 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     if (m_load.helpmenu)
         m_helpMenu = buildMenu(QStringLiteral("popdehelp"), QStringLiteral("帮助文件"), m_load.helptools);
     applyToolChanges(m_load.toolchanges);
+    // 窗口 → 窗口: the open project windows, the active one ticked; a pick
+    // brings that window forward.
+    if (QAction* list = m_bars->action(QStringLiteral("miWck"))) {
+        auto* menu = new QMenu(list->text(), this);
+        menu->setObjectName(QStringLiteral("popWindowList"));
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillwindowlist(menu); });
+        list->setMenu(menu);
+    }
     resize(1200, 800);
+}
+
+void MainWindow::fillwindowlist(QMenu* menu) {
+    menu->clear();
+    int n = 0;
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->isHidden() || !sub->property("slot").isValid()) continue;
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_area->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(sub)] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            m_area->setActiveSubWindow(target);
+        });
+    }
 }
 
 MainWindow::~MainWindow() = default;

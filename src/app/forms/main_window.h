@@ -133,6 +133,7 @@ protected:
 private:
     QMenu* buildMenu(const QString& name, const QString& title, const QList<MenuTool>& tools);
     QMdiSubWindow* subWindow(int slot) const;
+    void fillwindowlist(QMenu* menu);
     void tile(Qt::Orientation stacking);
 
     AppState& m_state;

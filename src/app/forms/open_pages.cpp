@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,12 +55,19 @@ ExistingFilesPage::ExistingFilesPage(const QString& programfolder, QWidget* pare
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    // The folder tree shows the user's own folders: his home when the
+    // program's folder lies in it, else the program's folder; other users'
+    // folders and the system's are not browsed.
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString program = QDir::cleanPath(QFileInfo(programfolder).absoluteFilePath());
+    const QString root = program == home || program.startsWith(home + QLatin1Char('/')) ? home : program;
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setRootPath(QDir::rootPath());
+    m_model->setRootPath(root);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("Dir1"));
     m_tree->setModel(m_model);
+    m_tree->setRootIndex(m_model->index(root));
     m_tree->setHeaderHidden(true);
     for (int c = 1; c < m_model->columnCount(); ++c) m_tree->hideColumn(c);
 

@@ -53,9 +53,7 @@ public:
         ProjectSession* s = project::windowslots().session(m_slot);
         if (!sub || !s) return false;
         project::windowslots().setcurrent(m_slot);
-        QWidget* window = sub->widget();
-        const bool visible = window ? window->isVisible() : sub->isVisible();
-        if (closeproject(*s, closeoptions(visible)) != CloseOutcome::Closed) {
+        if (closeproject(*s, closeoptions(asksonclose(sub))) != CloseOutcome::Closed) {
             e->ignore();
             return true;
         }
@@ -129,6 +127,12 @@ void showsettings(ProjectSession& s) {
 }
 
 }  // namespace
+
+bool asksonclose(const QMdiSubWindow* sub) {
+    // A minimised window, or one behind another, is still the user's: only
+    // a window the program hid itself closes without the question.
+    return sub && !sub->isHidden();
+}
 
 CloseContext closeoptions(bool visible) {
     CloseContext c;

@@ -18,6 +18,11 @@ namespace gj::app {
 // the working copy's lock let go before the copy is deleted.
 project::CloseContext closeoptions(bool visible);
 
+// Whether closing the subwindow asks the save question: every window the
+// user can reach does, minimised ones included; one the program hid itself
+// closes as answered No.
+bool asksonclose(const QMdiSubWindow* sub);
+
 // The subwindow that holds a project window asks the close question when
 // it is closed (its close button, Ctrl+F4, the window menu): Cancel, or a
 // write that failed, keeps it; otherwise the window goes and then its slot

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/numbers/numbers.h"
 #include "project/project_session.h"
 #include "sheet/row_engine_services.h"
 
@@ -56,10 +57,10 @@ Forhs::Forhs(QWidget* parent) : QDialog(parent) {
     m_remembered->setMinimumContentsLength(16);
     searchrow->addWidget(m_remembered, 1);
     mix->addLayout(searchrow);
-    m_list = new QTableWidget(0, 4, m_mixframe);
+    m_list = new QTableWidget(0, 5, m_mixframe);
     m_list->setObjectName(QStringLiteral("mshs"));
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("定额价")});
+    m_list->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"),
+                                       QStringLiteral("单位"), QStringLiteral("定额价")});
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,9 +147,17 @@ bool Forhs::eventFilter(QObject* watched, QEvent* event) {
 void Forhs::showcandidates() {
     const ForhsState& st = *m_state;
     m_list->setRowCount(int(st.candidates.size()));
+    // Code, name, its specification beside it (grades of one name), unit,
+    // and the price as money.
+    const int fields[] = {0, 1, 4, 2, 3};
     for (int r = 0; r < int(st.candidates.size()); ++r)
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(st.candidates[size_t(r)].value(c));
+        for (int c = 0; c < 5; ++c) {
+            const QStringList& line = st.candidates[size_t(r)];
+            QString text = line.value(fields[c]);
+            if (c == 4)
+                if (const auto price = num::numberOf(text)) text = num::format(*price, QStringLiteral("0.00"));
+            auto* item = new QTableWidgetItem(text);
+            if (c == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (r == st.highlighted) item->setBackground(kItemMix);
             m_list->setItem(r, c, item);
         }

@@ -118,7 +118,7 @@ void Frmdek::buildbar() {
 
     m_hbbar = new QToolBar(this);
     m_hbbar->setObjectName(QStringLiteral("hb"));
-    m_hbbar->addWidget(new QLabel(QStringLiteral("定额编号1"), m_hbbar));
+    m_hbbar->addWidget(new QLabel(QStringLiteral("定额编号"), m_hbbar));
     m_hb1 = new QLineEdit(m_hbbar);
     m_hb1->setObjectName(QStringLiteral("hb1"));
     m_hb1->setMinimumWidth(240);

@@ -160,8 +160,8 @@ void wiregrid(project::ProjectWindow& w, int n) {
         handled = r.handled;
         applygridresult(*pw, n, r);
     });
-    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n](int, int, Qt::MouseButton button) {
-        if (pw) applygridresult(*pw, n, mouseup(*s, n, int(button)));
+    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n](int row, int col, Qt::MouseButton button) {
+        if (pw) applygridresult(*pw, n, mouseup(*s, n, int(button), row, col));
     });
     QObject::connect(g, &grid::GridData::doubleClicked, &w, [pw, s, n](int row, int col) {
         if (pw) applygridresult(*pw, n, doubleclick(*s, n, row, col));

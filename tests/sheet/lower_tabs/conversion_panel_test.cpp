@@ -36,11 +36,10 @@ TEST_F(ConversionPanel, ConditionAndStepRules) {
     quota(QStringLiteral("A5-7"));
     ASSERT_TRUE(panel().found);
     EXPECT_EQ(panel().frames, (std::array<bool, 5>{true, false, true, true, false}));
-    // The conditions grid: the rule in row 1, one empty row after it.
-    EXPECT_EQ(g(7).rowCount(), 3);
+    // The conditions grid: the rule in row 1, no empty row with a box after it.
+    EXPECT_EQ(g(7).rowCount(), 2);
     EXPECT_EQ(cell(7, 1, 2), QStringLiteral("立面涂刷"));
     EXPECT_FALSE(cell(7, 1, 1).isEmpty());
-    EXPECT_TRUE(cell(7, 2, 2).isEmpty());
     // The step rule: base 2, step 0.5, merged with A5-8.
     EXPECT_EQ(panel().texhs[7], QStringLiteral("涂膜厚度(mm)=2"));
     EXPECT_EQ(panel().texhs[8], QStringLiteral("2"));
@@ -56,6 +55,9 @@ TEST_F(ConversionPanel, MixAlternativesOrEveryLibraryMix) {
     EXPECT_TRUE(panel().frames[1]);
     EXPECT_TRUE(panel().before.startsWith(QStringLiteral("401002\\现浇混凝土\\m3\\")));
     EXPECT_EQ(column(14, 0), (QStringList{"401002", "401001", "401003", "401004", "401005", "401006"}));
+    // Mixes of one name told apart by their grade beside the name.
+    EXPECT_EQ(column(14, 1).mid(2, 2), (QStringList{"现浇混凝土", "现浇混凝土"}));
+    EXPECT_EQ(column(14, 2).mid(2, 2), (QStringList{"C25 碎石20", "C30 碎石20"}));
     EXPECT_EQ(panel().mixrow, 1);
     EXPECT_EQ(g(14).backColor(1, 3), QColor(255, 255, 200));
     EXPECT_FALSE(g(14).isEditable());
