@@ -28,6 +28,7 @@
 #include "platform/numbers/numbers.h"
 #include "road_fixture.h"
 #include "sheet/row_engine_services.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::test {
 namespace {
@@ -151,29 +152,30 @@ TEST_F(FirstHourRoad, UndoAfterADeletionNeverTouchesAnotherRow) {
     }
     ASSERT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {third}).toString(),
               QStringLiteral("A1-17"));
-    const QStringList before = rowsof(*session()->projectdb,
-                                      QStringLiteral("SELECT id, deh, gcl, hj FROM tjb WHERE id IN (?, ?, ?) ORDER BY id"),
-                                      {bill, first, second});
+    const QString rows = QStringLiteral("SELECT id, deh, gcl, hj FROM tjb WHERE id IN (?, ?, ?) ORDER BY id");
 
-    // 删除 on the third item, then 撤消.
+    // 删除 on the third item.
     select(rowof(third), 2);
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
     click(QStringLiteral("miEDelete"));
     ASSERT_LT(rowof(third), 0) << prompts().texts().join('\n').toStdString();
+    const QStringList before = rowsof(*session()->projectdb, rows, {bill, first, second});
+
+    // 撤消: the newest edit was on the deleted row; it is told and dropped,
+    // no other row is offered in its place.
     prompts().clear();
-    prompts().answer(ui::Answer::Yes);
     click(QStringLiteral("miEundo"));
-    // Nothing names the code of another item; the bill's quantity is the
-    // newest edit still there to undo.
-    for (const QString& text : prompts().texts()) {
-        EXPECT_FALSE(text.contains(QStringLiteral("A1-1]"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("A1-21]"))) << text.toStdString();
-    }
-    EXPECT_EQ(rowsof(*session()->projectdb,
-                     QStringLiteral("SELECT id, deh, gcl, hj FROM tjb WHERE id IN (?, ?, ?) ORDER BY id"),
-                     {bill, first, second}),
-              before);
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kUndoRowGone});
+    EXPECT_EQ(rowsof(*session()->projectdb, rows, {bill, first, second}), before);
+    // 撤消 again: the edit before it, the bill's own quantity; declined.
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    click(QStringLiteral("miEundo"));
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("是否把[120"))) << prompts().texts()[0].toStdString();
+    EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("]还原为[1"))) << prompts().texts()[0].toStdString();
+    EXPECT_EQ(rowsof(*session()->projectdb, rows, {bill, first, second}), before);
     EXPECT_EQ(sheet1().text(rowof(first), 2), QStringLiteral("A1-1"));
     EXPECT_EQ(sheet1().text(rowof(second), 2), QStringLiteral("A1-21"));
 }
@@ -229,6 +231,7 @@ TEST_F(FirstHourRoad, NoSaveQuestionRightAfterASave) {
     const QDateTime saved = QFileInfo(file).lastModified();
     prompts().clear();
     const QString copy = session()->workcopypath;
+    const double quantity = number(ids[2], "gcl");
     subwindow()->close();
     settle();
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
@@ -238,7 +241,8 @@ TEST_F(FirstHourRoad, NoSaveQuestionRightAfterASave) {
     // The file holds the quantity as saved.
     db::Database d;
     d.open(file, db::OpenMode::ReadOnly);
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {ids[2]}).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {ids[2]}).toDouble(), quantity);
+    EXPECT_NE(quantity, 0.03) << "the change after the first save was not saved";
 }
 
 // When the last project window has closed, the project tools are off:
@@ -343,7 +347,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
     }
     // 子目取费及费用设置 of the first item: its fee amounts as money.
     select(rowof(ids[2]), 2);
-    window()->sstab1(1)->setCurrentIndex(4);
+    window()->sstab1(1)->setCurrentIndex(6);
     settle();
     {
         grid::GridData& fees = grid(6);
@@ -355,7 +359,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         shoot(main(), QStringLiteral("42_item_fees"));
     }
     // 子目工料机: prices as money.
-    window()->sstab1(1)->setCurrentIndex(2);
+    window()->sstab1(1)->setCurrentIndex(3);
     settle();
     {
         grid::GridData& lines = grid(4);
@@ -462,7 +466,7 @@ TEST_F(FirstHourRoad, ConversionConditionsToggleByClickSpaceAndDoubleClick) {
     const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
     ASSERT_EQ(ids.size(), 3);
     select(rowof(ids[2]), 2);
-    window()->sstab1(1)->setCurrentIndex(3);
+    window()->sstab1(1)->setCurrentIndex(4);
     settle();
     grid::GridData& conditions = grid(7);
     ASSERT_EQ(conditions.rowCount(), 2) << "one rule, and no empty row after it";
@@ -483,7 +487,11 @@ TEST_F(FirstHourRoad, ConversionConditionsToggleByClickSpaceAndDoubleClick) {
     settle();
     EXPECT_FALSE(ticked()) << "Space";
     EXPECT_EQ(labour(), QStringLiteral("1"));
+    // A double-click as the window system delivers it: press and release,
+    // then the double-click and its release.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, box());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, box());
     settle();
     EXPECT_TRUE(ticked()) << "a double-click";
     // A click on the condition's text, as before.
