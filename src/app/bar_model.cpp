@@ -57,6 +57,7 @@ const ToolLook kLooks[] = {
     {"miFdcbs", "text-xml", nullptr},
     {"miFxmgl", "project-development", nullptr},
     {"miFjdgl", "view-calendar-timeline", nullptr},
+    {"miEjdgl", "view-calendar-timeline", nullptr},
     {"miFrar", "tools-check-spelling", nullptr},
     {"miFyy", "insert-link", nullptr},
     {"miFmb", "document-new-from-template", nullptr},

@@ -103,6 +103,7 @@ TEST_F(ProductConfigTest, FlagsAndToolDecisions) {
           {"popsj", "miFhw", Kind::Hide, {}},
           {"popsj", "miFsl", Kind::Hide, {}},
           {"popFile", "miFjdgl", Kind::Hide, {}},
+          {"popEdit", "miEjdgl", Kind::Hide, {}},
           {"popfzgl", "mifsjf", Kind::Hide, {}},
           {"popfzgl", "Toolvs", Kind::Hide, {}}}},
         {"name=Demo",

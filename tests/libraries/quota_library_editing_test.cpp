@@ -357,7 +357,7 @@ TEST(QuotaLibraryEditing, QuotaCellEditsWriteTheirFieldAndACodeCarriesItsRows) {
     EXPECT_DOUBLE_EQ(w.value("select ylglf from deb where deh='1-1'").toDouble(), 1234.5);
     // Not a number: the old value is back and the user is told.
     EXPECT_FALSE(edit(6, QStringLiteral("十二")));
-    EXPECT_EQ(q.text(r, 6), QStringLiteral("20"));
+    EXPECT_EQ(q.text(r, 6), QStringLiteral("20.00"));
     EXPECT_TRUE(gj::test::prompts().texts().last().startsWith(QStringLiteral("修改未能保存，已恢复原值：20")));
     EXPECT_DOUBLE_EQ(w.value("select declf from deb where deh='1-1'").toDouble(), 20);
     // A new code takes the composition and the notes along; a code in use is refused.

@@ -1078,13 +1078,15 @@ void Fortb::restoretools(bool force) {
 void Fortb::applytools(const ToolStates& states) {
     QWidget* top = window();
     if (top == this) return;  // no main window around this one
-    // The main window's tools through its bar model, so that what the model
-    // holds is what shows (closecd then switches off what this turned on);
-    // the window's own bars directly.
+    // In the program's main window its tools go through its bar model, so
+    // that what the model holds is what shows (closecd then switches off
+    // what this turned on); other tools, and every tool of another host
+    // window, directly.
     app::BarModel& bars = app::mainbars();
+    const bool modelled = qobject_cast<app::MainWindow*>(top) != nullptr;
     ToolStates own;
     ToolStates main;
-    for (const ToolState& s : states) (bars.has(s.tool) ? main : own) << s;
+    for (const ToolState& s : states) (modelled && bars.has(s.tool) ? main : own) << s;
     app::applytoolstates(bars, main);
     for (const ToolState& s : own) {
         QList<QObject*> targets;

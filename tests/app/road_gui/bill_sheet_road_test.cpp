@@ -208,13 +208,12 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
 
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 
-    // 保存, then the window's close asks its save question.
+    // 保存, then the window closes: nothing changed since, so it asks nothing.
     const QString user = s.projectpath;
     click(QStringLiteral("miFSave"));
     const QStringList before = unitrows(unit);
     ASSERT_TRUE(QFileInfo::exists(user));
     test::prompts().clear();
-    test::prompts().answer(ui::Answer::Yes);
     ASSERT_TRUE(main()->mdiArea()->activeSubWindow());
     EXPECT_TRUE(main()->mdiArea()->activeSubWindow()->close());
     settle();
@@ -236,7 +235,7 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     EXPECT_GE(after.size(), 4 + c1.codes.size() + c2.codes.size());
     // The load linked the quotas to their bill's quantity.
     for (const qint64 id : {q1, q2}) EXPECT_DOUBLE_EQ(number(id, "xs"), 50);
-    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("退出本系统，请保存[道路工程]工程文件！")});
+    EXPECT_EQ(test::prompts().texts(), QStringList());
 }
 
 // The material picker under the caption 增加材料, with the project window

@@ -48,6 +48,17 @@ protected:
         EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
     }
     QMdiSubWindow* subwindow() { return main()->mdiArea()->activeSubWindow(); }
+    // A lower page of the item, by its caption.
+    void lowerpage(const QString& caption) {
+        QTabWidget* tabs = window()->sstab1(1);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no page " << caption.toStdString();
+    }
     // Every copy of a main-window tool (menu entry, toolbar button) in the
     // state asked.
     void expecttool(const QString& tool, bool visible, bool enabled) {
@@ -347,8 +358,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
     }
     // 子目取费及费用设置 of the first item: its fee amounts as money.
     select(rowof(ids[2]), 2);
-    window()->sstab1(1)->setCurrentIndex(6);
-    settle();
+    lowerpage(QStringLiteral("子目取费及费用设置"));
     {
         grid::GridData& fees = grid(6);
         ASSERT_GT(fees.rowCount(), fees.fixedRows());
@@ -359,8 +369,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         shoot(main(), QStringLiteral("42_item_fees"));
     }
     // 子目工料机: prices as money.
-    window()->sstab1(1)->setCurrentIndex(3);
-    settle();
+    lowerpage(QStringLiteral("子目工料机"));
     {
         grid::GridData& lines = grid(4);
         ASSERT_GT(lines.rowCount(), lines.fixedRows());
@@ -466,8 +475,7 @@ TEST_F(FirstHourRoad, ConversionConditionsToggleByClickSpaceAndDoubleClick) {
     const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
     ASSERT_EQ(ids.size(), 3);
     select(rowof(ids[2]), 2);
-    window()->sstab1(1)->setCurrentIndex(4);
-    settle();
+    lowerpage(QStringLiteral("子目换算"));
     grid::GridData& conditions = grid(7);
     ASSERT_EQ(conditions.rowCount(), 2) << "one rule, and no empty row after it";
     ASSERT_FALSE(conditions.text(1, 1).isEmpty());

@@ -192,8 +192,10 @@ TEST_F(LibraryItems, GuideQuotaGoesUnderItsContentWithItsBillFirst) {
 }
 
 TEST_F(LibraryItems, TheMixListSetsTheCaptionAfterConversion) {
-    grid::GridData& mixes = side(14, 3, 4);
-    for (int c = 0; c < 4; ++c) mixes.setText(1, c, QStringLiteral("M%1").arg(c));
+    // Code, name, specification, unit, price: the caption leaves out the
+    // specification.
+    grid::GridData& mixes = side(14, 3, 5);
+    for (int c = 0; c < 5; ++c) mixes.setText(1, c, QStringLiteral("M%1").arg(c));
     mixes.setCurrentCell(1, 0);
     auto& v = s->lowertabs.conversion;
     v.before = QStringLiteral("C20");
@@ -202,7 +204,7 @@ TEST_F(LibraryItems, TheMixListSetsTheCaptionAfterConversion) {
     sheet::insertfromlibrary(*s, 14);
     EXPECT_EQ(v.beforetag, QStringLiteral("C20"));
     EXPECT_EQ(v.before, QStringLiteral("C25"));
-    EXPECT_EQ(v.after, QStringLiteral("M0\\M1\\M2\\M3"));
+    EXPECT_EQ(v.after, QStringLiteral("M0\\M1\\M3\\M4"));
 }
 
 // Unit-price mode on the second sheet: the ticked bills of sheet 1 go in as

@@ -91,7 +91,8 @@ TEST_F(ConversionPanel, RecordedConversionsFillTheirControls) {
     EXPECT_TRUE(panel().mergerelated);
     EXPECT_FALSE(panel().decreasebelow);
     EXPECT_EQ(g(7).check(1, 0), grid::CheckState::Ticked);
-    EXPECT_EQ(g(7).check(2, 0), grid::CheckState::Cleared);
+    // The record's tick for a second condition finds no rule: no row is made for it.
+    EXPECT_EQ(g(7).rowCount(), 2);
     EXPECT_TRUE(panel().frames[4]);
     EXPECT_EQ(panel().contents, (QStringList{"甲材料", "乙材料"}));
     EXPECT_EQ(panel().chosen, (QList<bool>{true, false}));
