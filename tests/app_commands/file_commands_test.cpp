@@ -118,6 +118,20 @@ TEST_F(FileCommands, SaveAsGoesOnWithTheNewFileOnANewWorkingCopy) {
               (QStringList{"b.vxqd", QFileInfo(project::locknameof(target)).fileName()}));
 }
 
+TEST_F(FileCommands, SaveAsUnderAPlainNameAddsTheProjectExtensionAndKeepsTheName) {
+    // The user types a name without an extension in the save dialog.
+    const QString typed = test::tempDir() + QStringLiteral("/定额预算乙");
+    chooser->answers << typed;
+    EXPECT_EQ(app::cgcwj(*s, {}, context()), app::SaveAsOutcome::Renamed);
+    const QString written = typed + QStringLiteral(".vxqd");
+    EXPECT_TRUE(QFileInfo::exists(written));
+    EXPECT_FALSE(QFileInfo::exists(typed));
+    EXPECT_EQ(s->projectpath, app::canonicalprojectpath(written));
+    EXPECT_EQ(d().scalar("SELECT mc FROM gcgl WHERE stid = 1").toString(), QStringLiteral("定额预算乙"));
+    EXPECT_EQ(d().scalar("SELECT nr FROM gcxx WHERE bl = 'ysmc'").toString(), QStringLiteral("定额预算乙"));
+    EXPECT_EQ(s->window.unittree.node(s->window.unittree.first()).text, QStringLiteral("定额预算乙"));
+}
+
 TEST_F(FileCommands, SaveAsOntoTheOpenFileOnlySavesIt) {
     const QString copy = s->workcopypath;
     EXPECT_EQ(app::cgcwj(*s, user, context()), app::SaveAsOutcome::Saved);

@@ -86,9 +86,13 @@ QString dialogExtension(const QString& path) {
 QString filedialog(const QString& defaultName, int mode, const QString& initialFolder, const QString& title,
                    const QString& filter, const QString& ext1, const QString& ext2) {
     const bool open = mode == 1;
-    const QString path = fileChooser()->choose(open ? FileChooser::Mode::Open : FileChooser::Mode::Save,
+    QString path = fileChooser()->choose(open ? FileChooser::Mode::Open : FileChooser::Mode::Save,
                                                defaultName, initialFolder, title, filter);
     if (path.isEmpty()) return {};
+
+    // A name typed without an extension is saved with the dialog's own.
+    if (!open && !fileNameOf(path).contains(QLatin1Char('.')) && !ext1.isEmpty() && ext1 != QLatin1String("*"))
+        path += QLatin1Char('.') + ext1;
 
     if (open) {
         if (!fileexists(path)) {
