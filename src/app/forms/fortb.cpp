@@ -894,8 +894,10 @@ void Fortb::showunittreemenu(const QPoint& pos) {
         m_session.window.unittree.select(item->data(0, Qt::UserRole).toInt());
         syncunittree();
     }
-    // The main window's pop-up 工程管理 when it has one.
+    // The main window's pop-up 工程管理 when it has one; 粘贴工程 there is on
+    // while a copied project waits.
     if (QMenu* menu = window()->findChild<QMenu*>(QStringLiteral("popgcgl")); menu && window() != this) {
+        setcommandenabled(QStringLiteral("Toolpase"), canpasteunit());
         menu->popup(m_tree2->viewport()->mapToGlobal(pos));
         return;
     }
