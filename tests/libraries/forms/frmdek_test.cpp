@@ -3,14 +3,17 @@
 // conversion tab typed into, the picker handing a material over, and closing
 // as hiding.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -18,6 +21,7 @@
 #include "libraries/forms/frmdek.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/messages.h"
 #include "prices/forms/frmjg.h"
 #include "support/test_support.h"
 
@@ -113,7 +117,21 @@ TEST(Frmdek, SupplementaryChapterManagesAndClosingHides) {
     // The quota library window is the picker's target (1).
     picker.target = [] { return 1; };
     picker.picker().receivers.quotalibrary = [&](int lb, const PickedMaterial& m) { w.bcjg(lb, m); };
-    w.engine().inputbox = [](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("1.5")); };
+    // The amount is asked in the window's own input box, titled with the
+    // program's name.
+    QString asked, title;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answer.stop();
+        asked = box->labelText();
+        title = box->windowTitle();
+        box->setTextValue(QStringLiteral("1.5"));
+        box->accept();
+    });
+    answer.start();
     const QString heading = picker.tree()->topLevelItem(0)->text(0);
     picker.preparechapter(heading, QString());
     ASSERT_GT(picker.picker().list().rowCount(), 1);
@@ -123,6 +141,8 @@ TEST(Frmdek, SupplementaryChapterManagesAndClosingHides) {
     EXPECT_EQ(w.engine().compgrid().text(1, 1), code);
     EXPECT_DOUBLE_EQ(
         w.engine().database()->scalar(QStringLiteral("select sl from decjb where deh='BC-001'")).toDouble(), 1.5);
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("请录入[") + code)) << asked.toStdString();
+    EXPECT_EQ(title, gj::ui::defaultTitle());
 
     const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
     if (!gallery.isEmpty()) w.grab().save(gallery + QStringLiteral("/定额库维护-补充定额.png"));
