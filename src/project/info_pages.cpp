@@ -11,6 +11,7 @@
 
 #include "platform/db/authorizer.h"
 #include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
@@ -202,6 +203,14 @@ QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint6
     QList<QPair<QString, QString>> values;
     QStringList seen;
     try {
+        // 工程造价 is the units' total as the last recalculation left it,
+        // never a figure typed into the project's information.
+        if (const QVariant total = db.scalar(QStringLiteral(
+                "SELECT sum(zj) FROM gcgl WHERE trim(coalesce(dek, '')) <> ''"));
+            !total.isNull()) {
+            seen.append(QStringLiteral("zzj"));
+            values.append({QStringLiteral("zzj"), QString::number(num::roundHalfAway(total.toDouble(), 2), 'f', 2)});
+        }
         db::Recordset rs = db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE bl IS NOT NULL ORDER BY syid, id"));
         for (; !rs.eof(); rs.moveNext()) {
             const QString key = rs.text(QStringLiteral("bl"));

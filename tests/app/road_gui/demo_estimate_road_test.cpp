@@ -32,6 +32,7 @@
 // 20 % 5600.83, 8 % 2240.33.
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "../../exchange/bidxml/bid_fixture.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
+#include "project/info_pages.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -411,6 +413,13 @@ TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
         {7, "各项费用比例(%)", 100, 100, 0, 0, 0},
         {8, "单位投资(元/m2)", 69.86, 69.86, 0, 0, 0},
     });
+    // The description page names the total as it now stands.
+    db::Database& d = *session()->projectdb;
+    const std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
+    ASSERT_TRUE(page);
+    QTextDocument shown;
+    shown.setHtml(project::loaddescpage(d, *page, session()->curunit, files::ProgramFolder::home(), true));
+    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("三、工程造价：69856.49 元"))) << shown.toPlainText().toStdString();
 }
 
 // 定额预算: items at direct cost at quota prices (单价 = 人工 + 材料 + 机械
