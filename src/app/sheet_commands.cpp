@@ -21,6 +21,7 @@
 #include "prices/panel_commands.h"
 #include "prices/price_services.h"
 #include "prices/resource_summary.h"
+#include "project/command_hooks.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "sheet/cell_edit.h"
@@ -139,6 +140,8 @@ void deletecommand(project::ProjectSession& s, const SheetCommandContext& ctx) {
 void insertcommand(project::ProjectSession& s) {
     if (onsheettab(s) && presspanel(s, true)) return;
     sheet::runsheetcommand(s, QStringLiteral("miEinsert"));
+    // The keys go to the new row's cell at once, wherever the focus was.
+    if (onsheettab(s) && project::commandhooks().focusgrid) project::commandhooks().focusgrid(s.cursheet);
 }
 
 void addmaterial(project::ProjectSession& s, bool main, const SheetCommandContext& ctx) {
