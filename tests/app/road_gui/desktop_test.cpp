@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/bar_model.h"
 #include "app/app_state.h"
@@ -192,6 +194,79 @@ TEST_F(Desktop, ToolsComeBackWhenTheProjectWindowIsActiveAgain) {
     QCoreApplication::sendEvent(window(), &activate);
     settle();
     EXPECT_EQ(states(), sheettab);
+}
+
+// The unit tree's right-click menu is the main window's 工程管理: 复制工程
+// there leaves 粘贴工程 enabled the next time it opens, and pasting adds the
+// copied project beside the selected one.
+TEST_F(Desktop, TheUnitTreesMenuPastesTheCopiedProject) {
+    QTreeWidget* tree = window()->tree2();
+    const auto count = [&] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
+        return n;
+    };
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_TRUE(top);
+    QTreeWidgetItem* unit = top->childCount() ? top->child(0) : top;
+    const QString name = unit->text(0);
+    const int before = count();
+    QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+    ASSERT_TRUE(menu);
+    const auto rightclick = [&] {
+        // The tree is drawn anew after each command: the node is found again.
+        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_TRUE(at);
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        EXPECT_TRUE(menu->isVisible());
+    };
+
+    rightclick();
+    EXPECT_FALSE(action("Toolpase")->isEnabled());  // nothing copied yet
+    menu->hide();
+    action("Toolcopy")->trigger();
+    settle();
+
+    rightclick();
+    ASSERT_TRUE(action("Toolpase")->isEnabled());
+    menu->hide();
+    action("Toolpase")->trigger();
+    settle();
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_EQ(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).size(), 2);
+
+    // Pasted once, the copy waits for the next 复制工程.
+    rightclick();
+    EXPECT_FALSE(action("Toolpase")->isEnabled());
+    menu->hide();
+}
+
+// 插入 from the toolbar while the keyboard is on the tab bar: the new row's
+// code cell takes the keys, so a code typed at once lands in it.
+TEST_F(Desktop, InsertPutsTheKeyboardInTheNewRowsCodeCell) {
+    click(QStringLiteral("miEgc"));
+    ASSERT_GE(sheet1().rowCount(), 3);
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    window()->sstab1(0)->tabBar()->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), window()->sstab1(0)->tabBar());
+    click(QStringLiteral("miEinsert"));
+    EXPECT_EQ(QApplication::focusWidget(), window()->mstj(1));
+    EXPECT_EQ(sheet1().currentCol(), 2);
+    const qint64 added = rowid(sheet1().currentRow());
+    // Each key to whatever holds the keyboard, as typing does: the first
+    // one opens the cell's editor.
+    for (const QChar c : QStringLiteral("A1-1")) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        settle();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {added}).toString(),
+              QStringLiteral("A1-1"));
 }
 
 // 价格库维护 opens the price library window on the library of the status
