@@ -498,6 +498,8 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         grid->setText(row, 2, code);
         applycelledit(session, *grid, gridindex, id, 2, code);
         calc::pricerow(session, *grid, row, 1);
+        // Its parents and the unit follow the combined price at once.
+        calc::rollupsheet(session, 4);
         if (k == 3) session.lastentryrow = row;
         return entered.outcome;
     }

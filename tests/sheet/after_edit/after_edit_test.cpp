@@ -535,6 +535,21 @@ TEST_F(AfterEdit, AResourceCodeFillsTheCompositionLine) {
     EXPECT_EQ(lines.currentCol(), 0);
 }
 
+// A combination typed into a priced item: its bill follows the combined
+// price at once, as for any other code.
+TEST_F(AfterEdit, AQuotaCombinationRollsItsBillUpAtOnce) {
+    openlibraries();
+    typecode(kQuota100, QStringLiteral("A1-1"));
+    const double single = number(kQuota100, QStringLiteral("hj"));
+    typecode(kQuota100, QStringLiteral("A1-1+A1-2*2"));
+    const double combined = number(kQuota100, QStringLiteral("hj"));
+    ASSERT_GT(combined, single + 0.01);
+    const double items = number(kQuota, QStringLiteral("hj")) + combined;
+    const double billdj = num::roundHalfAway(items / 20, 2);
+    EXPECT_NEAR(number(kBill, QStringLiteral("dj")), billdj, 0.005);
+    EXPECT_NEAR(number(kBill, QStringLiteral("hj")), num::roundHalfAway(billdj * 20, 2), 0.005);
+}
+
 // A combination: the head entered, the whole expression combined into the
 // item's resources; the cell and the row keep the whole text.
 TEST_F(AfterEdit, AQuotaCombinationEntersItsHeadAndCombinesTheWholeExpression) {
