@@ -178,11 +178,6 @@ void keyintogrid(grid::GridData& g, int row, qint64 key) {
 
 // ---- kind 1: sub-item fee program ----
 
-// The program on display: curfeefile, the current sheet's own for 0.
-QString programid(const ProjectSession& s) {
-    return QString::number(s.curfeefile == 0 ? s.cursheet : s.curfeefile);
-}
-
 // Step 4.1: formulas of the older layout in today's form.
 QString olderformula(QString gs) {
     auto has = [&](const char* t) { return gs.contains(QLatin1String(t)); };
@@ -266,7 +261,7 @@ void addolderrows(ProjectSession& s, RowWriter& w, grid::GridData& g, int stored
     for (const auto& r : rows) {
         ++n;
         w.set(QStringLiteral("glid"), *s.curunit);
-        w.set(QStringLiteral("fy"), programid(s));
+        w.set(QStringLiteral("fy"), shownprogram(s));
         w.set(QStringLiteral("row"), n);
         w.set(QStringLiteral("mc"), QString::fromUtf8(r.mc));
         w.set(QStringLiteral("gs"), QString::fromLatin1(r.gs));
@@ -281,7 +276,7 @@ void addolderrows(ProjectSession& s, RowWriter& w, grid::GridData& g, int stored
 // Steps 1-6 inside the transaction; the layout found.
 ProgramLayout storeprogram(ProjectSession& s, grid::GridData& g) {
     db::Database& d = *s.projectdb;
-    const QString fy = programid(s);
+    const QString fy = shownprogram(s);
     d.execute(QStringLiteral("DELETE FROM zjb WHERE fy = ? AND glid = ?"), {fy, *s.curunit});
     const ProgramLayout layout = programlayout(g);
     RowWriter w(d, QStringLiteral("zjb"));

@@ -1,5 +1,8 @@
 #include "calc/fee_table_rows.h"
 
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -184,6 +187,51 @@ ShiftedFormula shift(const QString& formula, RefShift mode, int pos) {
     return out;
 }
 
+}  // namespace
+
+QString followreferences(const QString& formula, const QHash<qint64, qint64>& moved) {
+    const std::vector<Reference> refs = references(formula);
+    const auto now = [&](qint64 n) { return moved.value(n, n); };
+    // A formula naming no moved row stays as it was written.
+    bool touched = false;
+    for (size_t k = 0; k < refs.size() && !touched; ++k) {
+        const int e = rangeend(formula, refs, k);
+        const qint64 last = e >= 0 ? refs[size_t(e)].number : refs[k].number;
+        for (auto it = moved.cbegin(); it != moved.cend() && !touched; ++it)
+            touched = it.key() >= refs[k].number && it.key() <= last;
+    }
+    if (!touched) return formula;
+    QString out;
+    qsizetype at = 0;
+    for (size_t k = 0; k < refs.size(); ++k) {
+        out += formula.mid(at, refs[k].start - at);
+        at = refs[k].end;
+        const int e = rangeend(formula, refs, k);
+        // A range the evaluator would refuse (backwards, or longer than any
+        // table) is left to refuse.
+        if (e < 0 || refs[size_t(e)].number < refs[k].number ||
+            refs[size_t(e)].number - refs[k].number >= 10000) {
+            out += QStringLiteral("F") + QString::number(now(refs[k].number));
+            continue;
+        }
+        QList<qint64> rows;
+        for (qint64 n = refs[k].number; n <= refs[size_t(e)].number; ++n) rows << now(n);
+        std::sort(rows.begin(), rows.end());
+        if (rows.back() - rows.front() == rows.size() - 1) {
+            out += QStringLiteral("F%1:F%2").arg(rows.front()).arg(rows.back());
+        } else {
+            QStringList terms;
+            for (qint64 n : rows) terms << QStringLiteral("F") + QString::number(n);
+            out += terms.join(QLatin1Char('+'));
+        }
+        at = refs[size_t(e)].end;
+        k = size_t(e);
+    }
+    return out + formula.mid(at);
+}
+
+namespace {
+
 struct ShiftedRow {
     int row = 0;
     bool zeroed = false;
@@ -273,12 +321,6 @@ void writeorder(ProjectSession& s, grid::GridData& g, const FeeTableSpec& shape)
 
 // ---- insertion and deletion ----
 
-// The sub-item fee program the fee-program grid shows: curfeefile, the
-// current sheet's own program for 0.
-QString shownprogram(const ProjectSession& s) {
-    return QString::number(s.curfeefile == 0 ? s.cursheet : s.curfeefile);
-}
-
 // A new table row with the defaults of its table; its key.
 qint64 addtablerow(ProjectSession& s, const FeeTableSpec& shape) {
     db::Database& d = *s.projectdb;
@@ -357,6 +399,55 @@ void undo(ProjectSession& s, grid::GridData& g, const grid::GridData::Content& b
     ui::tell(QStringLiteral("%1未能完成，数据未作修改：%2").arg(what, e.message()), ui::Style::Exclamation);
 }
 
+// The row number of each table row the grid shows, by its key.
+QHash<qint64, qint64> rownumbers(ProjectSession& s, const grid::GridData& g, const FeeTableSpec& shape) {
+    QHash<qint64, qint64> out;
+    db::Database& d = *s.projectdb;
+    if (shape.numberfield.isEmpty() || !d.hasColumn(shape.table, shape.numberfield)) return out;
+    const RowKey key = rowkey(s, shape.table);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(d.quotedColumn(shape.table, shape.numberfield), d.quotedTable(shape.table), key.where);
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (const auto k = keyof(g, r)) {
+            const QVariant n = d.scalar(sql, key.params(*k));
+            if (n.isValid() && !n.isNull()) out.insert(*k, n.toLongLong());
+        }
+    return out;
+}
+
+// After the order was stored: the formulas' references follow the rows to
+// their new numbers, in the table and in the grid, so that a moved row is
+// still the row a formula names.
+void followrows(ProjectSession& s, grid::GridData& g, const FeeTableSpec& shape,
+                const QHash<qint64, qint64>& before) {
+    db::Database& d = *s.projectdb;
+    if (before.isEmpty() || !d.hasColumn(shape.table, QStringLiteral("gs"))) return;
+    const QHash<qint64, qint64> after = rownumbers(s, g, shape);
+    QHash<qint64, qint64> moved;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.contains(it.key()) && after.value(it.key()) != it.value())
+            moved.insert(it.value(), after.value(it.key()));
+    if (moved.isEmpty()) return;
+    const int col = formulacolumn(g, shape.formulacol);
+    if (col < 0 || col >= g.colCount()) return;
+    const RowKey key = rowkey(s, shape.table);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET gs = ? WHERE %2").arg(d.quotedTable(shape.table), key.where);
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+        const QString formula = g.text(r, col);
+        if (formula.trimmed().isEmpty()) continue;
+        const QString followed = followreferences(formula, moved);
+        if (followed == formula) continue;
+        if (const auto k = keyof(g, r)) {
+            QVariantList params = {followed};
+            params << key.params(*k);
+            d.execute(update, params);
+        }
+        g.setText(r, col, followed);
+    }
+}
+
 }  // namespace
 
 std::optional<FeeTableSpec> feetablespec(const ProjectSession& s, int grid, const QString& table) {
@@ -404,10 +495,14 @@ bool storetableorder(ProjectSession& s, int grid, const QString& table) {
 }
 
 bool savetableorder(ProjectSession& s, int grid, const QString& table) {
-    if (!feetablespec(s, grid, table) || !s.window.mstj(grid) || !ready(s)) return false;
+    const auto shape = feetablespec(s, grid, table);
+    grid::GridData* g = s.window.mstj(grid);
+    if (!shape || !g || !ready(s)) return false;
     try {
         db::Transaction t(*s.projectdb);
+        const QHash<qint64, qint64> before = rownumbers(s, *g, *shape);
         storetableorder(s, grid, table);
+        followrows(s, *g, *shape, before);
         t.commit();
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("保存行顺序未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
@@ -520,6 +615,10 @@ FeeRowsDeleted deletefeerows(ProjectSession& s, int grid, const QString& table) 
     else if (g->rowCount() > g->fixedRows())
         g->setCurrentCell(g->fixedRows(), std::max(g->currentCol(), 1));
     return result;
+}
+
+QString shownprogram(const ProjectSession& s) {
+    return QString::number(s.curfeefile == 0 ? s.cursheet : s.curfeefile);
 }
 
 }  // namespace gj::calc

@@ -11,7 +11,7 @@
 // procedures keep number, tree and references right as rows come and go:
 // insertfeerow and deletefeerows change the grid and the table together,
 // shiftfeerefs moves the references, savetableorder writes the grid's order
-// and outline back.
+// and outline back, the references following the rows.
 //
 // Promises:
 // - every change of the database is one transaction (a savepoint inside a
@@ -25,6 +25,7 @@
 //   either case: F12 is no reference to row 1, gcf1 and fy12zjf hold none;
 //   the insides of labels "[…]" and lookups "{…}" are not read.
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -72,8 +73,10 @@ QList<int> shiftfeerefs(project::ProjectSession& s, int grid, RefShift mode, con
 // number) and its LayerID from its outline level: levels 1 to 6 take the
 // next three-digit piece of their level (numbers above 999 in full) after
 // their parent's; deeper rows take the code of the row stored before them.
-// A grid without outline counts every row as level 1. Returns false when
-// it failed (rolled back and told).
+// A grid without outline counts every row as level 1. The references of the
+// formulas follow the rows to their new numbers (a range whose rows no
+// longer stand in one run becomes the sum of its rows), so a move of rows
+// changes no amount. Returns false when it failed (rolled back and told).
 bool savetableorder(project::ProjectSession& s, int grid, const QString& table = {});
 // The same order written inside the caller's transaction: throws
 // db::DbError and tells nothing. False when the grid shows no such table.
@@ -99,5 +102,15 @@ struct FeeRowsDeleted {
 // the rest; recalculates (not zjb); the row above the first deleted one
 // becomes current. A current row inside the fixed rows deletes nothing.
 FeeRowsDeleted deletefeerows(project::ProjectSession& s, int grid, const QString& table = {});
+
+// The formula with its row references renumbered after rows moved
+// (`moved`: old number to new; numbers not in it stay). A range whose rows
+// no longer stand in one run is written as the sum of its rows, which is
+// what a range stands for; the text around the references stays as it is.
+QString followreferences(const QString& formula, const QHash<qint64, qint64>& moved);
+
+// The sub-item fee program the fee-program grid shows: curfeefile, the
+// current sheet's own program (its number) for 0.
+QString shownprogram(const project::ProjectSession& s);
 
 }  // namespace gj::calc

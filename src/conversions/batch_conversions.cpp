@@ -109,13 +109,27 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
             const bool another = r.code.compare(r.oldcode, Qt::CaseInsensitive) != 0;
             db::Recordset listed =
                 d.query(QStringLiteral("SELECT mc, dw, dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"), {r.code});
+            // A code some mix or machine is made of keeps its price-list
+            // row: the composite is priced from it.
+            const bool component =
+                another &&
+                d.scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE cjid = ? AND phid <> cjid LIMIT 1"),
+                         {r.oldcode})
+                    .isValid();
             if (another && !listed.eof()) {
                 // The listed row of the replacement stays and gives its values.
                 r.name = listed.text(QStringLiteral("mc"));
                 r.unit = listed.text(QStringLiteral("dw"));
                 r.quotaprice = listed.number(QStringLiteral("dedj"));
                 r.marketprice = listed.number(QStringLiteral("scdj"));
-                d.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = ?"), {r.oldcode});
+                if (!component) d.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = ?"), {r.oldcode});
+            } else if (component) {
+                // The replacement gets a row of its own, made from the old one.
+                d.execute(QStringLiteral(
+                              "INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, zd, zcf, "
+                              "cd, yq, cj, note, sdc, sdcxs) SELECT ?, ?, xhgg, ?, ?, ?, cjlb, sc, xs, zc, "
+                              "zd, zcf, cd, yq, cj, note, sdc, sdcxs FROM cjb WHERE cjid = ? LIMIT 1"),
+                          {r.code, r.name, r.unit, r.quotaprice, r.marketprice, r.oldcode});
             } else {
                 d.execute(QStringLiteral("UPDATE cjb SET cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ? WHERE cjid = ?"),
                           {r.code, r.name, r.unit, r.quotaprice, r.marketprice, r.oldcode});

@@ -50,7 +50,9 @@ void completereplacement(BatchResource& row);
 //    unit and prices wherever the project uses it. When the replacement
 //    code is already in the price list, its row stays and gives name and
 //    prices, and the old code's row goes; else the old row takes the new
-//    code and the replacement's values. The code is then listed
+//    code and the replacement's values. An old code that a mix or machine
+//    is made of (cjphb) keeps its row, so the composite keeps its price;
+//    the replacement then gets a row of its own. The code is then listed
 //    (addtopricelist).
 // Every row of sheet s and every item touched elsewhere is marked for
 // repricing, the sheet rolled up (mode 1) and the summary marked stale

@@ -23,6 +23,7 @@
 #include "sheet/lower_tab_view.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::conversions {
 
@@ -272,10 +273,29 @@ bool applyconversionpanel(project::ProjectSession& s) {
                 return false;
             }
     Apply a{s, *item, v, *s.projectdb, {}};
+    // The panel as it stood: what is not applied whole is taken back, and
+    // the sheet shows the rows as the project holds them again.
+    const sheet::ConversionPanelView shown = v;
+    const int sheetno = s.cursheet;
+    const auto undo = [&] {
+        v = shown;
+        s.cursheet = sheetno;
+        sheet::loadsheet(s, item->g, sheetno, 0);
+        const int back =
+            item->g.findRow(QString::number(item->id), item->g.fixedRows(), item->g.colCount() - 1);
+        if (back >= 0) item->g.setCurrentCell(back, kCodeCol);
+        s.currowid = item->id;
+        sheet::showlowertabview(s);
+    };
     try {
+        db::Transaction t(*s.projectdb);
         if (v.frames[3]) a.conditions();
         if (v.frames[2]) a.step();
-        if (a.item.row < 0) return false;
+        if (a.item.row < 0) {
+            t.rollback();
+            undo();
+            return false;
+        }
         if (v.frames[1]) a.mix();
         if (v.frames[0]) a.coefficients();
         if (v.frames[4] && !v.contents.isEmpty()) a.contents();
@@ -284,8 +304,10 @@ bool applyconversionpanel(project::ProjectSession& s) {
         a.item.g.setCurrentCell(a.item.row, kCodeCol);
         calc::pricerow(s, a.item.g, a.item.row, 1);
         calc::rollupsheet(s, 4);
+        t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        undo();
+        ui::tell(kConversionFailed + e.message(), ui::Style::Exclamation);
         return false;
     }
     sheet::showlowertabview(s);

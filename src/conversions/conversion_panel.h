@@ -19,6 +19,7 @@ namespace gj::conversions {
 
 inline const QString kAskCancelConversions = QStringLiteral("是否取消当前子目的全部换算项目？");
 inline const QString kNoQuotaToCancel = QStringLiteral("要取消的定额不存在！请选择正确的定额");
+inline const QString kConversionFailed = QStringLiteral("换算未能完成，本子目未作修改：");
 inline const QString kAskRestoreAudited = QStringLiteral("是否把有问题的子目,还原为定额状态?");
 
 // A code without the coefficient suffix an earlier apply gave it: the text
@@ -30,7 +31,10 @@ QString withoutcoefficientsuffix(const QString& code);
 // current sheet: frames 3, 2, 1, 0 (the visible ones), then the contents;
 // the records 0 to 4; the item priced (mode 1) and the sheet rolled up
 // (mode 4). A coefficient box that is no number is refused with a message
-// naming it, and nothing is changed. False when nothing was applied.
+// naming it, and nothing is changed. One transaction: a database failure
+// part-way takes every change back (the item, its resources, rows the
+// steps added, the records), shows the sheet and the panel as they were and
+// tells kConversionFailed with the reason. False when nothing was applied.
 bool applyconversionpanel(project::ProjectSession& session);
 
 // cmdqd(1): asks, then refills the item from its library code with the

@@ -29,6 +29,25 @@ std::optional<double> suggestedprice(db::Database& d, qint64 itemid, const QStri
     return std::nullopt;
 }
 
+// The price list takes the material as the item's record now has it: the
+// code's one price, which the summary shows for every item using the code
+// and the next item entered with it starts from. (The code was chosen so
+// that no other item holds it at another name or price.)
+void intopricelist(db::Database& d, const QString& code, const QVariant& stid) {
+    if (d.scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? LIMIT 1"), {code}).isValid()) {
+        d.execute(
+            QStringLiteral("UPDATE cjb SET (mc, xhgg, dw, scdj, dedj) = (SELECT h.mc, h.xhgg, h.dw, h.scdj, "
+                           "CASE WHEN coalesce(cjb.dedj, 0) = 0 THEN h.dedj ELSE cjb.dedj END FROM hlb h "
+                           "WHERE h.stid = ?) WHERE cjid = ?"),
+            {stid, code});
+        return;
+    }
+    d.execute(QStringLiteral(
+                  "INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs) SELECT cjid, mc, xhgg, dw, "
+                  "dedj, scdj, cjlb, -1, 1 FROM hlb WHERE stid = ?"),
+              {stid});
+}
+
 // A typed number: empty counts 0 where `emptyzero`, anything else must be
 // a number.
 std::optional<double> typednumber(const QString& text, bool emptyzero) {
@@ -104,6 +123,7 @@ std::optional<QString> savemainmaterials(project::ProjectSession& s, qint64 item
             d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, scdj = ?, shl = ?, note = ?, "
                                      "dedj = CASE WHEN coalesce(dedj, 0) = 0 THEN ? ELSE dedj END WHERE stid = ?"),
                       {code, m.name, m.size, m.unit, w.price, w.consumption, m.note, w.price, stid});
+            intopricelist(d, code, stid);
         }
         d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id = ?"), {itemid});
         t.commit();

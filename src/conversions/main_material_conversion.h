@@ -42,7 +42,9 @@ std::vector<MainMaterialRow> loadhs(project::ProjectSession& session, qint64 ite
 // resourcecode gives for that name and price; the item's first resource
 // row of the shown code is rewritten, or a class-5 row added (sheet
 // cursheet, quota price the price), with name, size, unit, market price
-// (quota price too when it was 0), consumption and note. The item is
+// (quota price too when it was 0), consumption and note; the project's
+// price list takes the code with that name and price (listed when new), so
+// that the summary and the next item entered with it agree. The item is
 // priced. A price or consumption that is not a number writes nothing and
 // gives the message to show (the row is named); so does a database failure
 // (rolled back). nullopt when it was written.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "calc/load_services.h"
 #include "platform/common/shared_procedures.h"
@@ -30,6 +31,18 @@ const char* const kRowResources[9] = {
     "lb = 1 AND cjlb = 6",          // equipment
     "lb = 10",                      // every resource of sheet 10
 };
+
+// The resources whose market price the resource summary makes from their
+// composition: machine shifts unless option 13 enters them by hand, mixes
+// unless option 20 does. A price written into their records would not last.
+QString fromcomponents(const project::ProjectSession& s) {
+    QStringList classes;
+    if (s.optionflags[13] == 0) classes << QStringLiteral("3");
+    if (s.optionflags[20] == 0) classes << QStringLiteral("4");
+    if (classes.isEmpty()) return QStringLiteral("0");
+    return QStringLiteral("(cjlb IN (%1) AND cjid IN (SELECT phid FROM cjphb WHERE cjid <> phid))")
+        .arg(classes.join(QLatin1Char(',')));
+}
 
 std::optional<double> numberin(const QString& text) {
     double v = 0;
@@ -161,8 +174,20 @@ bool targetpercentedited(TargetGrid& grid, int r, const QString& oldtext) {
 void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
     if (!session.projectdb || !session.curunit) return;
     db::Database& d = *session.projectdb;
-    const QString field = options.bycoefficient ? QStringLiteral("xs") : QStringLiteral("scdj");
-    const int decimals = options.bycoefficient ? 5 : 2;
+    // What each factor multiplies: the coefficients, or the market prices
+    // save for the composites priced from their components, whose factor
+    // goes into their coefficient so that their amount moves all the same.
+    struct Scaled {
+        QString field;
+        int decimals;
+        QString which;
+    };
+    const QString composites = fromcomponents(session);
+    const std::vector<Scaled> scaled =
+        options.bycoefficient
+            ? std::vector<Scaled>{{QStringLiteral("xs"), 5, QStringLiteral("1")}}
+            : std::vector<Scaled>{{QStringLiteral("scdj"), 2, QStringLiteral("NOT ") + composites},
+                                  {QStringLiteral("xs"), 5, composites}};
     {
         db::Transaction t(d);
         markparticipants(d, *session.curunit);
@@ -173,12 +198,17 @@ void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const 
             const double m = (*pct + 100) / 100;
             QString where = QStringLiteral("gcl = 1 AND ") + QString::fromLatin1(kRowResources[r]);
             if (options.keepownersupplied) where += QStringLiteral(" AND (note IS NULL OR note <> '甲供材料')");
-            std::vector<std::pair<qint64, double>> values;
-            for (db::Recordset rec = d.query(QStringLiteral("SELECT stid, %1 FROM hlb WHERE %2").arg(field, where));
-                 !rec.eof(); rec.moveNext())
-                values.emplace_back(rec.field(0).toLongLong(), num::roundHalfAway(rec.number(field) * m, decimals));
-            for (const auto& [stid, value] : values)
-                d.execute(QStringLiteral("UPDATE hlb SET %1 = ? WHERE stid = ?").arg(field), {value, stid});
+            for (const Scaled& sc : scaled) {
+                std::vector<std::pair<qint64, double>> values;
+                for (db::Recordset rec = d.query(QStringLiteral("SELECT stid, %1 FROM hlb WHERE %2 AND %3")
+                                                     .arg(sc.field, where, sc.which));
+                     !rec.eof(); rec.moveNext())
+                    values.emplace_back(rec.field(0).toLongLong(),
+                                        num::roundHalfAway(rec.number(sc.field) * m, sc.decimals));
+                for (const auto& [stid, value] : values)
+                    d.execute(QStringLiteral("UPDATE hlb SET %1 = ? WHERE stid = ?").arg(sc.field),
+                              {value, stid});
+            }
         }
         t.commit();
     }
@@ -191,7 +221,11 @@ void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, cons
     {
         db::Transaction t(d);
         markparticipants(d, *session.curunit);
-        if (options.restoreprices) d.execute(QStringLiteral("UPDATE hlb SET scdj = dedj WHERE gcl = 1"));
+        if (options.restoreprices) {
+            d.execute(QStringLiteral("UPDATE hlb SET scdj = dedj WHERE gcl = 1"));
+            // The composites took the price factor in their coefficient.
+            d.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE gcl = 1 AND ") + fromcomponents(session));
+        }
         if (options.restorecoefficients) d.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE gcl = 1"));
         t.commit();
     }

@@ -59,10 +59,15 @@ struct TargetOptions {
 // "开始调价": marks the resources taking part and every row of the project
 // unpriced, scales the resources of rows 3–8 with a numeric percentage,
 // empties columns 3 and 4, recalculates the unit in full and shows the new
-// amounts in column 2. The writes are one transaction (db::DbError).
+// amounts in column 2. By market prices, a machine shift or mix whose price
+// the summary makes from its composition (options 13 and 20 off) takes the
+// factor in its coefficient: a price of its own would not survive the
+// recalculation, and the component's target is met either way. The writes
+// are one transaction (db::DbError).
 void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options);
 // "还原调价": the same marks, then with the options the prices back to the
-// quota prices and the coefficients back to 1, then as "开始调价" step 5.
+// quota prices (and the coefficients of those composites back to 1) and the
+// coefficients back to 1, then as "开始调价" step 5.
 void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options);
 
 // The backup of "备份工程": 我的工程文件/<project title>(备份).vxqd in the

@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "calc/fee_grid_files.h"
+#include "calc/fee_table_rows.h"
 #include "calc/fee_tables.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -113,7 +114,7 @@ bool applyrate(project::ProjectSession& s, const QString& rate) {
         s.feetablesdirty = true;
         if (db::Database* d = projectdb(s); d && s.curunit)
             d->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
-                       {s.curfeefile, *s.curunit});
+                       {calc::shownprogram(s), *s.curunit});
     } else {
         recalculate(s);
     }

@@ -99,6 +99,20 @@ void markitem(Put& p, const QString& mark, int cls, const QString& name) {
 
 }  // namespace
 
+QString compositionrefusal(project::ProjectSession& s, qint64 id, bool adding) {
+    const QString none = adding ? kNoResourcesHere : kNoResourcesToDelete;
+    if (!s.projectdb || !s.projectdb->isOpen()) return none;
+    QString kind;
+    try {
+        kind = s.projectdb->scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString();
+    } catch (const db::DbError& e) {
+        return none + e.message();
+    }
+    if (kind == kQuotaKind || kind == kEstimateKind) return {};
+    if (!kResourceKinds.contains(kind)) return none;
+    return adding ? kOnlyReplaceOnResourceRow : QString();
+}
+
 QString duplicateresource(const QString& code) {
     return QStringLiteral("当前子目工料机中已含有[") + code + QStringLiteral("]材料");
 }

@@ -18,7 +18,16 @@ inline constexpr int kPutReplace = 2;  // the resource row current in the compos
 QString duplicateresource(const QString& code);
 inline const QString kOnlyReplaceOnResourceRow = QStringLiteral("当前工料机中只能替换材料不能添加材料");
 inline const QString kNoResourcesHere = QStringLiteral("当前行不是子目或工料机行，不能增加或替换材料！");
+inline const QString kNoResourcesToDelete = QStringLiteral("当前行不是子目或工料机行，不能删除材料！");
 inline const QString kPutResourceFailed = QStringLiteral("未能增加或替换材料，本子目未作修改：");
+
+// The refusal of a composition-panel command on sheet row `id`: only a
+// quota item (子目), an estimate item (估价) or a sheet row that stands for
+// one resource holds resources of its own; a bill, a heading or a note is
+// refused (kNoResourcesHere when `adding`, else kNoResourcesToDelete), and
+// with `adding` a resource row too (kOnlyReplaceOnResourceRow). Empty when
+// the command may go on.
+QString compositionrefusal(project::ProjectSession& session, qint64 id, bool adding);
 
 // putresource(mode, code, name, size, unit, quotaprice, marketprice, cls)
 // on the current row of the current sheet (mstj(cursheet), its id in the

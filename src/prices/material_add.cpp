@@ -7,6 +7,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "platform/db/recordset.h"
+#include "prices/item_resources.h"
 #include "prices/price_list.h"
 #include "prices/user_materials.h"
 #include "sheet/bill_codes.h"
@@ -193,6 +194,11 @@ bool addmaterialrow(project::ProjectSession& s, const MaterialEntry& entry) {
             return false;
         }
     } else if (id <= 0) {
+        return false;
+    } else if (const QString refused = compositionrefusal(s, id, true); !refused.isEmpty()) {
+        // Only an item takes a resource into its composition: a bill or a
+        // heading would turn into an estimate item.
+        ui::tell(refused, ui::Style::Information);
         return false;
     }
     try {

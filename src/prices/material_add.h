@@ -82,7 +82,8 @@ QString materialentryproblem(const MaterialEntry& entry);
 //    the cursor stood on, the market price, the fee file f, gcf 甲供材 for
 //    an owner-supplied material and the rate r as sbfl for equipment, with
 //    one composition record of consumption 1.
-//  - Tag "1": the current row of the sheet is the item; without a library
+//  - Tag "1": the current row of the sheet is the item, refused unless it
+//    is a quota or estimate item (compositionrefusal); without a library
 //    quota (deid 0) it becomes an estimate item (估价, check3), else its
 //    code gets "扩" after its base code; the record's consumption is the
 //    quantity box; the composition grid's tag becomes the code.

@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
+#include "prices/item_resources.h"
 #include "prices/market_prices.h"
 #include "prices/price_services.h"
 #include "project/project_session.h"
@@ -76,20 +77,38 @@ QString deleteresourcequestion(const QString& code) {
     return QStringLiteral("是否删除[") + code + QStringLiteral("]的材料");
 }
 
+QString resourcegone(const QString& code) {
+    return QStringLiteral("本子目已没有[") + code + QStringLiteral("]的材料，未作删除！");
+}
+
 bool deleteresource(project::ProjectSession& s) {
     grid::GridData* c = s.window.mstj(4);
     if (!c || !open(s) || resourcecount(*c) < 2) return false;
     const int r = currentresource(*c);
     if (r < 0) return false;
+    const SheetRow item = sheetrow(s);
+    // A bill's panel sums its items' resources: none of them is the bill's
+    // to delete.
+    if (const QString refused = compositionrefusal(s, item.id, false); !refused.isEmpty()) {
+        ui::tell(refused, ui::Style::Information);
+        return false;
+    }
     const QString code = c->text(r, 0);
     if (ui::ask(deleteresourcequestion(code), ui::Style::Question) != ui::Answer::Yes) return false;
     bool numeric = false;
     const qint64 key = c->text(r, c->colCount() - 1).toLongLong(&numeric);
-    const SheetRow item = sheetrow(s);
     db::Database& d = *s.projectdb;
     try {
         db::Transaction t(d);
-        d.execute(QStringLiteral("DELETE FROM hlb WHERE stid = ?"), {numeric ? key : 0});
+        // Only the item's own record: a key that names none deletes nothing
+        // and is told, the panel shown as the item now is.
+        if (!numeric ||
+            d.execute(QStringLiteral("DELETE FROM hlb WHERE stid = ? AND id = ?"), {key, item.id}) == 0) {
+            t.rollback();
+            ui::tell(resourcegone(code), ui::Style::Exclamation);
+            resourcesummary(s, item.id, 2);
+            return false;
+        }
         if (item.grid && item.row >= item.grid->fixedRows() && item.id > 0 &&
             item.grid->text(item.row, kKindCol) == kQuotaKind) {
             QString base = item.grid->text(item.row, kCodeCol);
@@ -181,7 +200,7 @@ void markfeefilechanged(project::ProjectSession& s) {
     if (!open(s) || !s.curunit) return;
     try {
         s.projectdb->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
-                             {s.curfeefile, *s.curunit});
+                             {calc::shownprogram(s), *s.curunit});
     } catch (const db::DbError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);
     }

@@ -24,13 +24,20 @@ namespace gj::prices {
 // "是否删除[" code "]的材料"
 QString deleteresourcequestion(const QString& code);
 
+// "本子目已没有[" code "]的材料，未作删除！"
+QString resourcegone(const QString& code);
+
 // 删除(&D) (button 3): the composition grid's current resource, after the
 // question, when the grid shows at least two resources (an item keeps its
-// last one). Its hlb record (the key in the last column) goes and the grid
-// row with it; a 子目 row's code becomes its base code and "改"; the row is
-// priced again and the sheet rolled up (mode 4); the resource summary is
-// marked stale and the mix panel refreshed. One transaction: a failure is
-// told and changes nothing. Returns whether a resource was deleted.
+// last one). A sheet row holding no resources of its own (a bill, whose
+// panel sums its items') is refused first (compositionrefusal). The item's
+// hlb record (the key in the last column) goes and the grid row with it; a
+// key naming no record of the item deletes nothing and is told
+// (resourcegone), the panel shown again. A 子目 row's code becomes its base
+// code and "改"; the row is priced again and the sheet rolled up (mode 4);
+// the resource summary is marked stale and the mix panel refreshed. One
+// transaction: a failure is told and changes nothing. Returns whether a
+// resource was deleted.
 bool deleteresource(project::ProjectSession& session);
 
 // The code prefix the picker pre-selects for 增加/替换 (buttons 1, 2): the
@@ -59,8 +66,8 @@ QuotaPriceSwitch switchquotaprices(project::ProjectSession& session);
 
 // ---- fee-program panel (mstj 6) ----
 
-// The current fee file (curfeefile) of the current unit marked "修改", and
-// feetablesdirty.
+// The fee program the panel shows (calc::shownprogram: curfeefile, the
+// sheet's own for 0) of the current unit marked "修改", and feetablesdirty.
 void markfeefilechanged(project::ProjectSession& session);
 // 插入下级 (kind 1, button 16) and 插入同级 (kind 0, button 30): a row into the
 // fee program, the fee file marked when one was added. Returns the grid row.

@@ -91,7 +91,7 @@ void resourcesummary(project::ProjectSession& session, qint64 id, int mode) {
                                "and t.id1 = ? and t.bg = ? and h.cjid not in ('rgtz', 'cltz', 'jxtz') "
                                "group by h.cjid order by h.cjid"),
                 0, {*session.curunit, bill, session.cursheet});
-        g->setProperty("editbuttons", false);
+        session.lowertabs.compositionbuttons = false;
     } else {
         // The row's own resources: main materials and equipment only with
         // 显示主材; the adjustment resources only with option 18.
@@ -106,7 +106,7 @@ void resourcesummary(project::ProjectSession& session, qint64 id, int mode) {
                            QStringLiteral("select cjid,mc,xhgg,dw,dedj,scdj,xs,shl,note,cjlb,stid from hlb where id=?") +
                                filter + QStringLiteral(" order by ") + order,
                            0, {id});
-        g->setProperty("editbuttons", true);
+        session.lowertabs.compositionbuttons = true;
     }
     g->setRowHidden(g->fixedRows() - 1, true);
     shaderesources(*g);

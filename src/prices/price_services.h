@@ -23,18 +23,18 @@ namespace gj::prices {
 // tabs. Mode 1 (a bill): the resources of the quota rows of the bill (delb
 // 3 and more, the bill's id1, on the current sheet) summed by code, each
 // times the item's quantity, one row per code, without the adjustment
-// resources rgtz, cltz, jxtz; the panel's editing buttons off (grid
-// property "editbuttons"). Any other mode: the row's own resources (hlb):
-// only main materials and equipment while 显示主材 is ticked, else all with
-// option 18, else without the adjustment resources; ordered by quota, class
-// and code for a "V3.0" library, else by class and code; editing buttons
-// on. Columns: 0 code, name, size and type, unit, quota price, market
-// price, coefficient, consumption, note, class, key; the field-name row
-// hidden. A market price other than the quota price is bold; rows without
-// a quota price and rows without consumption are shaded; a quota inside a
-// combined item (class 0) heads the rows after it as an outline; the row of
-// the code in the grid's "tag" property becomes current. Then
-// showcomposition.
+// resources rgtz, cltz, jxtz; the panel's editing buttons off
+// (LowerTabView::compositionbuttons). Any other mode: the row's own
+// resources (hlb): only main materials and equipment while 显示主材 is
+// ticked, else all with option 18, else without the adjustment resources;
+// ordered by quota, class and code for a "V3.0" library, else by class and
+// code; editing buttons on. Columns: 0 code, name, size and type, unit,
+// quota price, market price, coefficient, consumption, note, class, key;
+// the field-name row hidden. A market price other than the quota price is
+// bold; rows without a quota price and rows without consumption are
+// shaded; a quota inside a combined item (class 0) heads the rows after it
+// as an outline; the row of the code in the grid's "tag" property becomes
+// current. Then showcomposition.
 void resourcesummary(project::ProjectSession& session, qint64 id, int mode);
 
 // showcomposition: with 显示组成 ticked (gridevents.showcomposition) and

@@ -1,6 +1,7 @@
 #include "sheet/fee_edits.h"
 
 #include "calc/fee_files.h"
+#include "calc/fee_table_rows.h"
 #include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -49,7 +50,7 @@ struct FeeEdit {
         if (col == 3 || col == 5 || col == 10 || col == 11) {
             s.feetablesdirty = true;
             db().execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
-                         {s.curfeefile, s.curunit ? QVariant(*s.curunit) : QVariant()});
+                         {calc::shownprogram(s), s.curunit ? QVariant(*s.curunit) : QVariant()});
         }
     }
 

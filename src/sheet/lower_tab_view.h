@@ -71,6 +71,10 @@ struct LowerTabView {
     // note box Text1(0).
     int noteoption = -1;
     QString note;
+    // Tab 3: the composition panel's editing buttons (补充, 增加, 插入,
+    // 替换, 删除, the frame Frame1(3)) enabled; off while the panel shows a
+    // bill's summed resources.
+    bool compositionbuttons = true;
     // Tab 4.
     ConversionPanelView conversion;
     // Tab 6: the fee page's 按市场价 (Check1(1)): item-fee bases at market

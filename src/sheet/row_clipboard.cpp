@@ -118,6 +118,25 @@ std::optional<Placement> place(const grid::GridData& g, int r, const RowFacts& s
     return p;
 }
 
+// Whether the rows of a cut would go under one of the cut rows: the parent
+// the top rows take, or any row above it, is among them. Only a cut from
+// this very project can be in its own way.
+bool intocut(db::Database& db, const CopyBuffer& buf, const project::ProjectSession& s, const Placement& at,
+             const RowFacts& src, const RowFacts& dst) {
+    if (buf.kind != QStringLiteral("0") || buf.sourcewindow != &s) return false;
+    const QSet<qint64> cut(buf.ids.begin(), buf.ids.end());
+    std::optional<qint64> parent = at.topparent;
+    if (occursin(kResourceKinds, src.lb) && occursin(kResourceOrItemKinds, dst.lb)) parent = dst.dwxs;
+    // Up the tree by the parents' ids; a loop in damaged rows ends the walk.
+    QSet<qint64> seen;
+    while (parent && *parent != 0 && !seen.contains(*parent)) {
+        if (cut.contains(*parent)) return true;
+        seen.insert(*parent);
+        parent = asid(db.scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {*parent}));
+    }
+    return false;
+}
+
 // One paste, as its steps share it.
 struct Paste {
     Paste(project::ProjectSession& session, grid::GridData& grid, int sheetno, db::Database& source, db::Database& target)
@@ -344,6 +363,17 @@ RowsPasted pasterows(project::ProjectSession& s) {
     }
     const std::optional<Placement> at = place(*g, r, *first, *dst);
     if (!at) {
+        result.ok = false;
+        return result;
+    }
+    try {
+        if (intocut(db, buf, s, *at, *first, *dst)) {
+            ui::tell(kNoPasteIntoCut, ui::Style::Information);
+            result.ok = false;
+            return result;
+        }
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("粘贴未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
         result.ok = false;
         return result;
     }

@@ -33,6 +33,9 @@ inline const QString kNoPasteInNote = QStringLiteral("对不起!不能注解中�
 inline const QString kNoPasteHere = QStringLiteral("对不起!不能在当前目录中粘贴子目");
 inline const QString kPasteSameKind = QStringLiteral("请选择相同的类别,才可以导入数据!");
 inline const QString kPasteRightKind = QStringLiteral("请选择正确的类别,才可以导入数据!");
+// A cut pasted under one of its own rows would be deleted with them.
+inline const QString kNoPasteIntoCut =
+    QStringLiteral("不能粘贴到正在剪切的行中，请选择剪切范围以外的位置再粘贴!");
 
 // More copied rows than this are not priced and rolled up one by one: the
 // sheet is rolled up once at the end.
@@ -80,6 +83,9 @@ struct RowsPasted {
 // pasterows: the buffer's rows into the current grid (curgrid, or cursheet
 // when curgrid is no item sheet) of `session` at its cursor row. Nothing
 // happens with an empty buffer or one from another grid than 1, 10 or 19.
+// A cut whose rows would go under one of the cut rows (or below one of
+// them) is refused with kNoPasteIntoCut before anything changes: the cut
+// would delete its own copies.
 RowsPasted pasterows(project::ProjectSession& session);
 
 }  // namespace gj::sheet

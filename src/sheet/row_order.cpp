@@ -109,14 +109,30 @@ void afteritemmove(project::ProjectSession& s, grid::GridData& g, int gi, int at
     if (direction == 3 || direction == 4) s.sheetchanged = -1;
 }
 
-void afterfeemove(project::ProjectSession& s, int gi) {
+// The sub-item fee program a row of the fee-program grid belongs to: the
+// program of its zjb row, else the one the grid is said to show.
+QString programofrow(project::ProjectSession& s, const grid::GridData& g, int row) {
+    bool ok = false;
+    const qint64 key = g.text(row, g.colCount() - 1).trimmed().toLongLong(&ok);
+    if (ok) {
+        const QVariant fy = s.projectdb->scalar(QStringLiteral("SELECT fy FROM zjb WHERE stid = ?"), {key});
+        if (fy.isValid() && !fy.toString().trimmed().isEmpty()) return fy.toString().trimmed();
+    }
+    return calc::shownprogram(s);
+}
+
+// After the order of a fee or summary grid was stored: the program moved
+// in is marked changed, a table is evaluated again for the current unit
+// (the project summary over every unit), so every total stays what it was.
+void afterfeemove(project::ProjectSession& s, grid::GridData& g, int gi, int at) {
     if (!calc::savetableorder(s, gi)) return;
     switch (gi) {
         case 6:
             s.feetablesdirty = true;
             if (s.curunit && s.projectdb)
-                s.projectdb->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
-                                     {s.curfeefile, *s.curunit});
+                s.projectdb->execute(
+                    QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
+                    {programofrow(s, g, at), *s.curunit});
             break;
         case 13:
             calc::jfjs(s, QStringLiteral("hzb"), QString::number(s.feesummaryfile), 1);
@@ -125,7 +141,7 @@ void afterfeemove(project::ProjectSession& s, int gi) {
             calc::jfjs(s, QStringLiteral("xmb"), QStringLiteral("-1"), 0);
             break;
         case 11:
-            calc::jfjs(s, QString::number(s.feetablekind), QStringLiteral("-1"), 1);
+            calc::jfjs(s, QString::number(s.feetablekind), QString(), 1);
             break;
         default:
             break;
@@ -182,7 +198,7 @@ void moverows(project::ProjectSession& session, int direction) {
         savesheetorder(session, 0);
     } else {
         g->setCurrentCell(at, col);
-        afterfeemove(session, gi);
+        afterfeemove(session, *g, gi, at);
     }
 }
 

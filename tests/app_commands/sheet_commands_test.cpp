@@ -47,6 +47,49 @@ TEST_F(SheetCommands, CutAndCopyTakeTheRangeWithTheDescendantsOfItsLastRowInEith
     }
 }
 
+// 分部 土石方工程 cut with all below it, its second bill moved under a 分项
+// first: pasting on that 分项 (inside the cut) would put the copies under
+// a row the cut then deletes. Refused, nothing changes; pasted on the next
+// 分部 instead, the rows move whole and the unit keeps its total.
+TEST_F(SheetCommands, ACutIsNotPastedIntoItsOwnRowsAndElsewhereMovesWhole) {
+    constexpr qint64 kPart = 30;
+    row(kPart, 1, 2, kDivA, 6, QStringLiteral("分项"), QStringLiteral("分项 3"));
+    d().execute("UPDATE tjb SET dwxs = ?, lbid = 3, syid = 7 WHERE id = ?", {kPart, kBill2});
+    d().execute("UPDATE tjb SET lbid = 4, syid = 8 WHERE id = ?", {kQ3});
+    d().execute("UPDATE tjb SET syid = 9 WHERE id = ?", {kDivC});
+    sheet::settjb(*s, 0);
+    calc::rollupsheet(*s, 1);
+    const double total = hj(kTop);
+    ASSERT_GT(total, 0);
+    ASSERT_NEAR(hj(kPart), hj(kQ3), 0.005);
+    const QList<qint64> before = shown();
+
+    cursor(kDivA);
+    run("miECut");
+    ASSERT_EQ(buffered(), (QList<qint64>{kDivA, kBill1, kQ1, kQ2, kPart, kBill2, kQ3}));
+    cursor(kPart);
+    run("miEPaste");
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kNoPasteIntoCut});
+    EXPECT_EQ(shown(), before);
+    EXPECT_NEAR(hj(kTop), total, 0.005);
+    EXPECT_EQ(buffered().size(), 7) << "the cut is kept for a paste elsewhere";
+    // The repair of 汇总计算 finds nothing to remove.
+    test::prompts().clear();
+    run("miEzjs");
+    for (qint64 id : before) EXPECT_TRUE(exists(id)) << id;
+    EXPECT_NEAR(hj(kTop), total, 0.005);
+
+    // Beside the other 分部: the seven rows go there with new ids.
+    cursor(kDivC);
+    run("miEPaste");
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    for (qint64 id : {kDivA, kBill1, kQ1, kQ2, kPart, kBill2, kQ3}) EXPECT_FALSE(exists(id)) << id;
+    EXPECT_EQ(shown().size(), before.size());
+    EXPECT_EQ(shown().value(1), kDivC);
+    EXPECT_NEAR(hj(kTop), total, 0.005);
+    EXPECT_EQ(d().scalar("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1").toInt(), before.size());
+}
+
 TEST_F(SheetCommands, OutsideTheSheetsTheCellTextGoesToTheClipboardAndNothingIsCut) {
     grid::GridData& fees = g(13);
     fees.setRowCount(4);

@@ -36,6 +36,7 @@
 #include "prices/forms/library_search_box.h"
 #include "prices/forms/price_bar.h"
 #include "prices/forms/price_file_windows.h"
+#include "prices/item_resources.h"
 #include "prices/market_prices.h"
 #include "prices/panel_commands.h"
 #include "prices/price_file.h"
@@ -44,6 +45,7 @@
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/lower_tabs.h"
+#include "sheet/refresh_row.h"
 
 namespace gj::prices {
 
@@ -146,6 +148,14 @@ void quotaprices(project::ProjectWindow& w) {
 // 插入(&A): the add dialog from the composition panel.
 void insertmaterial(project::ProjectWindow& w) {
     project::ProjectSession& s = w.session();
+    // Refused before the dialog: a bill or a heading takes no resource.
+    if (const grid::GridData* rows = s.window.mstj(s.cursheet)) {
+        const std::optional<qint64> id = sheet::gridrowid(*rows, rows->currentRow());
+        if (const QString refused = compositionrefusal(s, id.value_or(0), true); !refused.isEmpty()) {
+            ui::tell(refused, ui::Style::Information);
+            return;
+        }
+    }
     Frmbczc dialog(s, compositionentry(s), w.window());
     dialog.exec();
     refreshlowertab(s);

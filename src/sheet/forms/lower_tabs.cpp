@@ -275,6 +275,8 @@ void showlowertabs(project::ProjectWindow& w) {
     setback(work, v.workback);
     setback(features, v.featureback);
     if (auto* save = w.findChild<QAbstractButton*>(indexed("cmdqd", 9))) save->setEnabled(v.savebillenabled);
+    if (auto* buttons = w.findChild<QFrame*>(indexed("Frame1", panelofftab(3))))
+        buttons->setEnabled(v.compositionbuttons);
     settext(w.findChild<QTextEdit*>(indexed("Text1", 0)), v.note);
     if (v.noteoption >= 0)
         if (auto* option = w.findChild<QRadioButton*>(indexed("Option1", v.noteoption)))

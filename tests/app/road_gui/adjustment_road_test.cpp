@@ -24,6 +24,7 @@
 #include "conversions/forms/frmtzzj.h"
 #include "conversions/forms/frmzlje.h"
 #include "conversions/provisional_sums.h"
+#include "conversions/target_price.h"
 #include "conversions/unit_price_split.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
@@ -203,6 +204,58 @@ TEST_F(AdjustmentRoad, QuantityFactorAndTargetPriceKeepTheUnitsTotalsRight) {
         EXPECT_GT(targets[size_t(r)], 0);
         EXPECT_NEAR(reached[size_t(r)], targets[size_t(r)], std::max(0.05, targets[size_t(r)] * 0.001));
     }
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+// 工程造价调整 by market prices, 8 % down on the total, with the machine
+// shifts priced from their composition (option 13 off, as the template
+// has it): labour, material and machines each reach their target to the
+// cent after the recalculation; 还原调价 with the market prices back to the
+// quota prices gives the machines their opening amount again.
+TEST_F(AdjustmentRoad, TargetByMarketPricesReachesMachinesPricedFromTheirComposition) {
+    startwithnewproject(QStringLiteral("机械调价"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(
+        QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4);
+    project::ProjectSession& s = *session();
+    ASSERT_EQ(s.optionflags[13], 0);
+    ASSERT_GT(s.projectdb
+                  ->scalar("SELECT count(*) FROM hlb WHERE cjlb = 3 AND cjid IN (SELECT phid FROM cjphb "
+                           "WHERE cjid <> phid)")
+                  .toInt(),
+              0)
+        << "no machine with a composition";
+    std::array<double, 9> opening{}, targets{}, reached{};
+    bool shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        ASSERT_TRUE(d->byprice()->isChecked());
+        for (int r = 3; r <= 5; ++r) opening[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
+        d->percent()->click();
+        d->type(1, 4, QStringLiteral("-8"));
+        for (int r = 3; r <= 5; ++r) targets[size_t(r)] = d->grid()->item(r, 3)->text().toDouble();
+        d->startbutton()->click();
+        settle();
+        for (int r = 3; r <= 5; ++r) reached[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
+    });
+    ASSERT_TRUE(shown);
+    for (int r = 3; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_GT(opening[size_t(r)], 0);
+        EXPECT_NEAR(targets[size_t(r)], opening[size_t(r)] * 0.92, 1e-6);
+        EXPECT_NEAR(reached[size_t(r)], targets[size_t(r)], 0.01 + 1e-9) << "opening " << opening[size_t(r)];
+        // The unit's own variables, not only the dialog's column.
+        EXPECT_NEAR(conversions::targetamounts(s)[size_t(r)].toDouble(), targets[size_t(r)], 0.01 + 1e-9);
+    }
+
+    shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        ASSERT_TRUE(d->check(2)->isEnabled());
+        d->check(2)->setChecked(true);
+        d->findChild<QPushButton*>(QStringLiteral("Command1(2)"))->click();
+        settle();
+        EXPECT_MONEY_EQ(d->grid()->item(5, 2)->text().toDouble(), opening[5]);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE gcl = 1 AND xs <> 1").toInt(), 0);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
 }
 

@@ -4,6 +4,7 @@
 // are typed into sheet 1 (插入清单, 插入, codes and quantities in the grid's
 // cell editor), the project is saved and closed, and opened again from the
 // recent list with every row and resource of the unit as it was.
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -18,6 +19,8 @@
 #include "exchange/forms/frmgcl.h"
 #include "app/forms/library_windows.h"
 #include "prices/command_hooks.h"
+#include "prices/item_resources.h"
+#include "prices/panel_commands.h"
 #include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmjg.h"
 #include "platform/numbers/numbers.h"
@@ -530,6 +533,86 @@ TEST_F(BillSheetRoad, NewUserAddsDeletesKeepsAndInsertsAMaterial) {
     // Added with an amount of 1 per unit: the item costs more.
     EXPECT_GT(number(item, "hj"), before);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// On a bill the composition panel sums the resources of the bill's items:
+// 补充, 增加, 插入, 替换 and 删除 are off there and on again on an item.
+// Reached all the same, 插入 and 删除 refuse the bill before any dialog or
+// question and leave the unit as it was. On the item, a 删除 whose record
+// went meanwhile deletes nothing and says so instead of reporting success.
+TEST_F(BillSheetRoad, CompositionButtonsAreOffOnABillAndItsCommandsRefuseIt) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    project::ProjectSession& s = *session();
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 bill = ids[1], item = ids[2];
+    window()->sstab1(1)->setCurrentIndex(3);  // 子目工料机
+    settle();
+    const auto enabled = [&] {
+        QList<bool> on;
+        for (int i : {0, 1, 28, 2, 3}) {
+            auto* b = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(%1)").arg(i));
+            on << (b && b->isEnabled());
+        }
+        return on;
+    };
+    select(rowof(item), 2);
+    EXPECT_EQ(enabled(), QList<bool>(5, true));
+    select(rowof(bill), 2);
+    EXPECT_EQ(enabled(), QList<bool>(5, false));
+    grid::GridData& composition = *s.window.mstj(4);
+    ASSERT_GT(composition.rowCount(), composition.fixedRows() + 1)
+        << "the bill's panel lists its items' resources";
+
+    // Any dialog coming up is closed and named.
+    QStringList dialogs;
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << d->objectName();
+            d->reject();
+        }
+    });
+    guard.start();
+    const QStringList before = unitrows(*s.curunit);
+    composition.setCurrentCell(composition.fixedRows(), 0);
+    test::prompts().clear();
+    prices::commandhooks().command1(28);
+    settle();
+    prices::commandhooks().command1(3);
+    settle();
+    EXPECT_EQ(test::prompts().texts(), (QStringList{prices::kNoResourcesHere, prices::kNoResourcesToDelete}));
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(' ').toStdString();
+    EXPECT_EQ(unitrows(*s.curunit), before);
+    EXPECT_EQ(s.projectdb->scalar("SELECT lb FROM tjb WHERE id = ?", {bill}).toString(),
+              QStringLiteral("清单"));
+
+    // The item: its first resource's record goes behind the panel's back.
+    select(rowof(item), 2);
+    EXPECT_EQ(enabled(), QList<bool>(5, true));
+    ASSERT_GT(composition.rowCount(), composition.fixedRows() + 1);
+    composition.setCurrentCell(composition.fixedRows(), 0);
+    const QString code = composition.text(composition.fixedRows(), 0);
+    s.projectdb->execute(
+        "DELETE FROM hlb WHERE stid = ?",
+        {composition.text(composition.fixedRows(), composition.colCount() - 1).toLongLong()});
+    const double hj = number(item, "hj");
+    const QStringList after = unitrows(*s.curunit);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    prices::commandhooks().command1(3);
+    settle();
+    guard.stop();
+    EXPECT_EQ(test::prompts().texts(),
+              (QStringList{prices::deleteresourcequestion(code), prices::resourcegone(code)}));
+    EXPECT_EQ(unitrows(*s.curunit), after);
+    EXPECT_DOUBLE_EQ(number(item, "hj"), hj);
+    EXPECT_LT(composition.findRow(code, composition.fixedRows(), 0), 0)
+        << "the panel shows the item as it is";
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(' ').toStdString();
 }
 
 }  // namespace

@@ -375,19 +375,41 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
     EXPECT_TRUE(door(third).isEmpty()) << door(third).join(' ').toStdString();
     EXPECT_NEAR(number(third, "zcf"), 0, 0.005);
     EXPECT_NEAR(number(third, "dj"), number(first, "dj") - 100 * 690 - 50 * 560, 0.01);
-    const auto [fourth, offered4] =
-        typedoor(third, [](conversions::Frmzchs* f, int row) {
-            f->grid().setText(row, 4, QStringLiteral("999"));
-            f->button(1)->click();
-        });
-    EXPECT_EQ(door(fourth).size(), 1);
-    EXPECT_FALSE(door(fourth).value(0).endsWith(QStringLiteral("|999")));
+    // What the dialog may write, as it stood when the dialog came up.
+    const auto written = [&] {
+        return test::rowsof(d, QStringLiteral("SELECT * FROM hlb ORDER BY stid")) +
+               test::rowsof(d, QStringLiteral("SELECT * FROM cjb ORDER BY cjid"));
+    };
+    QStringList atopen;
+    const auto [fourth, offered4] = typedoor(third, [&](conversions::Frmzchs* f, int row) {
+        atopen = written();
+        f->grid().setText(row, 4, QStringLiteral("999"));
+        f->button(1)->click();
+    });
+    EXPECT_EQ(written(), atopen);
+    // The door came in at the price the project already gives the code.
+    EXPECT_EQ(door(fourth), QStringList{QStringLiteral("510001|100|690")});
 
     prices::rcj(*session(), 1);
     EXPECT_EQ(test::rowsof(d, QStringLiteral("SELECT cjid, scdj FROM cjb WHERE cjid IN ('510001', '510001-1') ORDER BY cjid")),
               (QStringList{QStringLiteral("510001|690"), QStringLiteral("510001-1|760")}));
     EXPECT_EQ(test::rowsof(d, QStringLiteral("SELECT cjid, scdj FROM rcj WHERE cjid IN ('510001', '510001-1') ORDER BY cjid")),
               (QStringList{QStringLiteral("510001|690"), QStringLiteral("510001-1|760")}));
+    // Each door in the summary costs what the items carry.
+    for (const char* code : {"510001", "510001-1"}) {
+        const double items =
+            d.scalar(QStringLiteral(
+                         "SELECT sum(t.gcl * h.shl * h.xs * h.scdj) FROM hlb h JOIN tjb t ON t.id = h.id "
+                         "WHERE h.cjid = ? AND t.glid = ? AND t.bg = 1"),
+                     {QLatin1String(code), *session()->curunit})
+                .toDouble();
+        EXPECT_GT(items, 0) << code;
+        EXPECT_NEAR(d.scalar(QStringLiteral("SELECT sum(shl * scdj) FROM rcj WHERE cjid = ? AND lb = 1"),
+                             {QLatin1String(code)})
+                        .toDouble(),
+                    items, 0.005)
+            << code;
+    }
     EXPECT_EQ(duplicatecodes(), 0);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }

@@ -15,6 +15,8 @@
 #include "conversions/forms/frmjl.h"
 #include "conversions/forms/frmzchs.h"
 #include "gallery.h"
+#include "prices/resource_summary.h"
+#include "support/project_db.h"
 
 namespace gj::test {
 namespace {
@@ -107,6 +109,44 @@ TEST_F(BatchDialogs, BatchReplacementGridUndoesEditsOfTheResourceAndTakesThePick
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(resources(kQuota).contains(QStringLiteral("510002|钢门|樘|1200|1250")));
     conversions::resetcommandhooks();
+}
+
+// A mortar T401 made of 1 t of cement T021 (150) and 1 m3 of sand T022
+// (60) costs 210. One item uses the mortar, the other the cement and the
+// sand themselves. 批量换算 puts the listed cement T023 in the cement's
+// place and a sand T025 not listed yet in the sand's: that item takes
+// them, and the mortar, still made of T021 and T022, keeps 210 after the
+// summary is made again (not 60 for a cement gone from the price list).
+TEST_F(BatchDialogs, ReplacingMixComponentsLeavesTheMixItsPrice) {
+    for (const auto& [code, name, unit, price] : {std::tuple{"T021", "水泥", "t", 150.0},
+                                                  {"T022", "中砂", "m3", 60.0},
+                                                  {"T023", "水泥 普通", "t", 160.0}})
+        list(QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(unit), price, price);
+    list(QStringLiteral("T401"), QStringLiteral("砂浆"), QStringLiteral("m3"), 210, 210, 4);
+    d().execute(
+        QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('T401', 'T021', 1), ('T401', 'T022', 1)"));
+    put(kQuota, QStringLiteral("T401"), QStringLiteral("砂浆"), 4, QStringLiteral("m3"), 210, 210, 1);
+    put(kQuota100, QStringLiteral("T021"), QStringLiteral("水泥"), 2, QStringLiteral("t"), 150, 150, 1);
+    put(kQuota100, QStringLiteral("T022"), QStringLiteral("中砂"), 2, QStringLiteral("m3"), 60, 60, 1);
+    conversions::Frmhs dialog(*s);
+    dialog.load();
+    grid::GridData& grid = dialog.grid();
+    for (const auto& [from, to] : {std::pair{"T021", "T023"}, {"T022", "T025"}}) {
+        const int row = grid.findRow(QLatin1String(from), 2, 1);
+        ASSERT_GE(row, 2) << from << " is not listed";
+        EXPECT_TRUE(grid.editCell(row, 6, QLatin1String(to)));
+    }
+    dialog.button(0)->click();
+    EXPECT_EQ(resources(kQuota100), (QStringList{QStringLiteral("T023|水泥 普通|t|160|160"),
+                                                 QStringLiteral("T025|中砂|m3|60|60")}));
+    prices::rcj(*s, 1);
+    EXPECT_EQ(test::rowsof(d(), QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'T401' UNION ALL "
+                                               "SELECT scdj FROM hlb WHERE cjid = 'T401'")),
+              (QStringList{QStringLiteral("210"), QStringLiteral("210")}));
+    EXPECT_EQ(listed(QStringLiteral("T021")), QStringList{QStringLiteral("水泥|t|150|150")});
+    EXPECT_EQ(listed(QStringLiteral("T022")), QStringList{QStringLiteral("中砂|m3|60|60")});
+    EXPECT_EQ(listed(QStringLiteral("T025")), QStringList{QStringLiteral("中砂|m3|60|60")});
+    EXPECT_EQ(prompts().texts(), QStringList{});
 }
 
 TEST_F(BatchDialogs, AggregateDialogStaysOpenAfterNoOrAMessageAndRemembersTheLastChoice) {

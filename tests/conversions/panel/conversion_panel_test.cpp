@@ -114,6 +114,52 @@ TEST_F(ConversionPanel, AMixReplacementAddsTheNewMixWhenTheItemLacksTheOldOne) {
     EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土 换木模板->板方材"));
 }
 
+// 确定换算 with coefficients and a mix replacement, the database failing
+// when the conversion records are written (after the resources changed):
+// the item, its resources, the price list, the records, the sheet and the
+// panel are as before, and the user is told. Once the fault is gone the
+// same press applies everything.
+TEST_F(ConversionPanel, ADatabaseFailurePartWayLeavesTheItemAsItWasAndIsTold) {
+    boxes("1", "1.1", "1", "1.05");
+    v().frames[1] = true;
+    v().before = QStringLiteral("P0001\\砂浆\\m3\\100");
+    v().after = QStringLiteral("030101\\板方材\\m3\\1800");
+    const auto state = [&] {
+        return rowsof(d(),
+                      QStringLiteral(
+                          "SELECT cjid, mc, xs, shl, dedj, scdj, note FROM hlb WHERE id = ? ORDER BY stid"),
+                      {kQuota}) +
+               rowsof(d(), QStringLiteral("SELECT deh, mc, dj, hj FROM tjb WHERE id = ?"), {kQuota}) +
+               rowsof(d(), QStringLiteral("SELECT lb, nr FROM hsb WHERE id = ? ORDER BY lb"), {kQuota}) +
+               rowsof(d(), QStringLiteral("SELECT cjid FROM cjb ORDER BY cjid")) +
+               rowsof(d(), QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {kBill});
+    };
+    const QStringList before = state();
+    const QString shown = code();
+    for (const char* event : {"INSERT", "UPDATE"})
+        d().execute(QStringLiteral(
+                        "CREATE TRIGGER full_%1 BEFORE %1 ON hsb BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                        .arg(QLatin1String(event)));
+    conversions::cmdqd(*s, 0);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts().value(0).startsWith(conversions::kConversionFailed))
+        << prompts().texts().value(0).toStdString();
+    EXPECT_TRUE(prompts().texts().value(0).contains(QStringLiteral("disk full")));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(code(), shown);
+    EXPECT_EQ(v().before, QStringLiteral("P0001\\砂浆\\m3\\100"));
+    EXPECT_EQ(s->currowid, kQuota);
+
+    d().execute(QStringLiteral("DROP TRIGGER full_INSERT"));
+    d().execute(QStringLiteral("DROP TRIGGER full_UPDATE"));
+    prompts().clear();
+    conversions::cmdqd(*s, 0);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(xs("000101"), 1.1);
+    EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 1), v().after);
+    EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '030101'", {kQuota}).toInt(), 1);
+}
+
 TEST_F(ConversionPanel, ABoxThatIsNoNumberIsRefusedByNameAndNothingChanges) {
     boxes("1", "1.1", "abc", "1");
     EXPECT_FALSE(conversions::applyconversionpanel(*s));

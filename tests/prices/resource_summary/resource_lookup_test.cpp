@@ -286,14 +286,14 @@ TEST_F(ResourceTab, ResourcePanelOfABillAndOfAnItem) {
     // One row per code, summed over the bill's items; no adjustment row.
     EXPECT_EQ(column(4, 0), (QStringList{"C1", "C1-1", "glf", "P1", "R1", "Z1"}));
     EXPECT_DOUBLE_EQ(g(4).text(2, 7).toDouble(), 10 * 0.5 + 2 * 1);
-    EXPECT_FALSE(g(4).property("editbuttons").toBool());
+    EXPECT_FALSE(s->lowertabs.compositionbuttons);  // 补充 … 删除 off for a bill
 
     prices::resourcesummary(*s, 21, 2);
     EXPECT_EQ(column(4, 0), (QStringList{"C1", "Z1"}));
     EXPECT_TRUE(g(4).isBold(2, 5));                                  // market price differs
     EXPECT_EQ(g(4).backColor(2, 0), QColor(0xF0, 0xF8, 0xFF));       // no quota price
     EXPECT_EQ(g(4).backColor(2, 5), QColor(0xFF, 0xFF, 0xC8));       // the market-price column
-    EXPECT_TRUE(g(4).property("editbuttons").toBool());
+    EXPECT_TRUE(s->lowertabs.compositionbuttons);
     s->gridevents.showmainmaterial = true;
     prices::resourcesummary(*s, 21, 2);
     EXPECT_EQ(column(4, 0), (QStringList{"Z1"}));

@@ -152,19 +152,22 @@ TEST_F(FeeGridEdit, AnUnchangedCellDoesNothingButASummaryTickAlwaysCounts) {
     EXPECT_TRUE(s->recalcflags[4]);
 }
 
+// With no fee file chosen (curfeefile 0) the grid shows sheet 1's own
+// program, file 1: that one is marked.
 TEST_F(FeeGridEdit, AFormulaRateOrTargetOfTheFeeProgramMarksItsFile) {
-    s->curfeefile = 1;
-    calc::xszjb(*s, QStringLiteral("1"));
     grid::GridData& program = g(6);
-    ASSERT_GT(program.rowCount(), program.fixedRows());
-    ASSERT_EQ(program.text(program.fixedRows() - 1, 3), QStringLiteral("gs"));
     at(kQuota, 4);
     struct Case {
-        int col;
+        int shown, col;
         bool marked;
-    } cases[] = {{4, false}, {3, true}, {10, true}, {5, true}};
+    } cases[] = {{1, 4, false}, {1, 3, true}, {1, 10, true}, {1, 5, true}, {0, 3, true}, {0, 10, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.col);
+        SCOPED_TRACE(QStringLiteral("file %1 column %2").arg(c.shown).arg(c.col).toStdString());
+        s->curfeefile = c.shown;
+        s->cursheet = 1;
+        calc::xszjb(*s, QString::number(c.shown));
+        ASSERT_GT(program.rowCount(), program.fixedRows());
+        ASSERT_EQ(program.text(program.fixedRows() - 1, 3), QStringLiteral("gs"));
         d().execute(QStringLiteral("UPDATE fylist SET note = '' WHERE glid = 3"));
         s->feetablesdirty = false;
         if (c.col == 5) prompts().answer(ui::Answer::No);  // not a fee file of its own
@@ -174,6 +177,9 @@ TEST_F(FeeGridEdit, AFormulaRateOrTargetOfTheFeeProgramMarksItsFile) {
         EXPECT_EQ(s->feetablesdirty, c.marked);
         EXPECT_EQ(d().scalar(QStringLiteral("SELECT note FROM fylist WHERE id = 1 AND glid = 3")).toString(),
                   c.marked ? QStringLiteral("修改") : QString());
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM fylist WHERE glid = 3 AND note = '修改'"))
+                      .toInt(),
+                  c.marked ? 1 : 0);
     }
     EXPECT_EQ(prompts().pendingAnswers(), 0);
 }

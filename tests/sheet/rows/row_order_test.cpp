@@ -1,8 +1,15 @@
 // Moving rows with their subtree, merging repeated quota rows and the
 // chapter sort of sheet 1.
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
+#include "calc/fee_table_rows.h"
+#include "calc/load_services.h"
 #include "platform/common/region_database.h"
+#include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
 #include "rows_fixture.h"
 #include "sheet/row_order.h"
+#include "support/project_db.h"
 
 using namespace gj;
 
@@ -127,6 +134,118 @@ TEST_F(RowOrder, AFeeProgramRowMovesInItsTableAndMarksItsFile) {
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT note FROM fylist WHERE id = 1 AND glid = 3")).toString(),
               QStringLiteral("修改"));
     EXPECT_TRUE(s->feetablesdirty);
+}
+
+// The measure table, the fee summary and the project summary of a unit
+// recalculated in full: each row in turn moved one place up and back down
+// in its grid (the menu tools 向上移动 and 向下移动). The rows the summaries'
+// formulas name (税金 over F1…F5, 工程总投资 = F5) move too, and the
+// formulas follow them: every amount, the tables' totals in the unit's
+// variables and the unit's total stay what they were.
+TEST_F(RowOrder, MovingRowsOfAFeeOrSummaryTableKeepsEveryTotal) {
+    calc::loadjs(*s, 1, 0);
+    db::Database& db = d();
+    const auto variable = [&](const char* name) {
+        return project::readxtbl(db, 3, QLatin1String(name)).value_or(0);
+    };
+    const auto amounts = [&](const QString& sql) {
+        QStringList out;
+        for (db::Recordset r = db.query(sql); !r.eof(); r.moveNext())
+            out << r.text(QStringLiteral("mc")) + QLatin1Char('=') +
+                       num::plainText(num::roundHalfAway(r.number(QStringLiteral("je")), 2));
+        out.sort();
+        return out;
+    };
+    const double qsf = variable("qsf"), zzj = variable("zzj");
+    ASSERT_GT(qsf, 0);
+    ASSERT_GT(zzj, qsf);
+    const auto unitqsf = [&] { return db.scalar(QStringLiteral("SELECT qsf FROM gcgl WHERE stid = 3")).toDouble(); };
+    EXPECT_NEAR(unitqsf(), qsf, 0.005);
+    const struct {
+        int grid;
+        const char* table;
+        const char* rows;  // the table's rows of the unit, with their amounts
+    } cases[] = {
+        {11, "csxmb", "SELECT mc, je FROM csxmb WHERE syid = 3"},
+        {13, "hzb", "SELECT mc, je FROM hzb WHERE syid = 0 AND glid = 3"},
+        {18, "xmb", "SELECT mc, je FROM xmb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        s->curgrid = c.grid;
+        if (c.grid == 11) {
+            s->feetablekind = 1;
+            calc::xscsb(*s, QStringLiteral("csxmb"));
+        } else if (c.grid == 13) {
+            s->feesummaryfile = 0;
+            calc::xsjfb(*s, 0);
+        } else {
+            calc::xsxmb(*s);
+        }
+        grid::GridData& grid = g(c.grid);
+        ASSERT_GT(grid.rowCount(), grid.fixedRows() + 2);
+        const int key = grid.colCount() - 1;
+        const auto order = [&] {
+            QStringList keys;
+            for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) keys << grid.text(r, key);
+            return keys;
+        };
+        const QStringList before = amounts(QString::fromLatin1(c.rows)), rows = order();
+        for (int r = grid.fixedRows() + 1; r < grid.rowCount(); ++r) {
+            const QString moved = grid.text(r, key);
+            for (int direction : {1, 2}) {
+                SCOPED_TRACE(QStringLiteral("row %1 direction %2").arg(r).arg(direction).toStdString());
+                grid.setCurrentCell(grid.findRow(moved, grid.fixedRows(), key), 2);
+                sheet::moverows(*s, direction);
+                EXPECT_EQ(amounts(QString::fromLatin1(c.rows)), before);
+                EXPECT_NEAR(variable("qsf"), qsf, 0.005);
+                EXPECT_NEAR(variable("zzj"), zzj, 0.005);
+                EXPECT_NEAR(unitqsf(), qsf, 0.005);
+            }
+            EXPECT_EQ(order(), rows) << "row " << r << " is back in its place";
+        }
+    }
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+TEST(FormulaReferences, ReferencesFollowTheirRowsAndABrokenRangeBecomesItsSum) {
+    // Rows 5 and 6 changed places (a move of 6 up), then row 2 went below
+    // row 4 (its block moved down past rows 3 and 4).
+    const QHash<qint64, qint64> swap = {{5, 6}, {6, 5}}, down = {{2, 4}, {3, 2}, {4, 3}};
+    const struct {
+        const QHash<qint64, qint64>* moved;
+        const char* formula;
+        const char* followed;
+    } cases[] = {
+        {&swap, "F1+F2+F3+F4+F5", "F1+F2+F3+F4+F6"},
+        {&swap, "F1:F6", "F1:F6"},
+        {&swap, "F5*0.09", "F6*0.09"},
+        {&swap, "F1:F5+[规费]F6", "F1+F2+F3+F4+F6+[规费]F5"},
+        {&down, "F2:F3-F12", "F2+F4-F12"},
+        {&down, "F1:F4", "F1:F4"},
+        {&down, "zjf+jzjf", "zjf+jzjf"},
+        {&down, "gcf2*f2", "gcf2*F4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(calc::followreferences(QString::fromUtf8(c.formula), *c.moved), QString::fromUtf8(c.followed))
+            << c.formula;
+}
+
+// With no fee file chosen (curfeefile 0) the grid shows the sheet's own
+// program: a row moved there marks that program changed, so its items are
+// priced again, and no other file.
+TEST_F(RowOrder, AMovedProgramRowMarksTheProgramTheGridShows) {
+    s->curfeefile = 0;
+    s->cursheet = 1;
+    calc::xszjb(*s, QStringLiteral("0"));
+    grid::GridData& grid = g(6);
+    ASSERT_GT(grid.rowCount(), grid.fixedRows() + 1);
+    d().execute(QStringLiteral("UPDATE fylist SET note = '' WHERE glid = 3"));
+    s->curgrid = 6;
+    grid.setCurrentCell(grid.fixedRows() + 1, 1);
+    sheet::moverows(*s, 1);
+    EXPECT_EQ(test::rowsof(d(), QStringLiteral("SELECT id FROM fylist WHERE glid = 3 AND note = '修改'")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(RowOrder, AGridWithoutOutlineIsLeftAlone) {
