@@ -266,7 +266,14 @@ void removesources(Paste& p, const CopyBuffer& buf) {
             sg->removeRows(r, 1);
             if (p.n <= kRowByRowLimit && r - 1 >= kTopRow) {
                 sg->setCurrentCell(r - 1, kCodeCol);
-                calc::pricerow(*ss, *sg, r - 1, 5);
+                // A heading or bill above keeps the total of the rows still
+                // under it: priced as an item it would come to nothing, and
+                // the roll-up below totals only its ancestors.
+                const auto above = gridrowid(*sg, r - 1);
+                if (above && sdb.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE dwxs = ? LIMIT 1"), {*above}).isValid())
+                    calc::totalparent(*ss, *above, false);
+                else
+                    calc::pricerow(*ss, *sg, r - 1, 5);
                 calc::rollupsheet(*ss, 4);
             }
         }

@@ -138,10 +138,11 @@ TEST_F(RowOrder, AFeeProgramRowMovesInItsTableAndMarksItsFile) {
 
 // The measure table, the fee summary and the project summary of a unit
 // recalculated in full: each row in turn moved one place up and back down
-// in its grid (the menu tools 向上移动 and 向下移动). The rows the summaries'
-// formulas name (税金 over F1…F5, 工程总投资 = F5) move too, and the
-// formulas follow them: every amount, the tables' totals in the unit's
-// variables and the unit's total stay what they were.
+// in its grid (the menu tools 向上移动 and 向下移动), above the table's total
+// row, which sums the rows above it. The rows the summaries' formulas name
+// (税金 over F1…F4) move too, and the formulas follow them: every amount,
+// the tables' totals in the unit's variables and the unit's total stay
+// what they were.
 TEST_F(RowOrder, MovingRowsOfAFeeOrSummaryTableKeepsEveryTotal) {
     calc::loadjs(*s, 1, 0);
     db::Database& db = d();
@@ -164,11 +165,12 @@ TEST_F(RowOrder, MovingRowsOfAFeeOrSummaryTableKeepsEveryTotal) {
     const struct {
         int grid;
         const char* table;
-        const char* rows;  // the table's rows of the unit, with their amounts
+        const char* rows;   // the table's rows of the unit, with their amounts
+        const char* total;  // whether the row of a key is a total row (合计)
     } cases[] = {
-        {11, "csxmb", "SELECT mc, je FROM csxmb WHERE syid = 3"},
-        {13, "hzb", "SELECT mc, je FROM hzb WHERE syid = 0 AND glid = 3"},
-        {18, "xmb", "SELECT mc, je FROM xmb"},
+        {11, "csxmb", "SELECT mc, je FROM csxmb WHERE syid = 3", "SELECT hj FROM csxmb WHERE rowid = ?"},
+        {13, "hzb", "SELECT mc, je FROM hzb WHERE syid = 0 AND glid = 3", "SELECT hj FROM hzb WHERE stid = ?"},
+        {18, "xmb", "SELECT mc, je FROM xmb", "SELECT hj FROM xmb WHERE stid = ?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -191,7 +193,14 @@ TEST_F(RowOrder, MovingRowsOfAFeeOrSummaryTableKeepsEveryTotal) {
             return keys;
         };
         const QStringList before = amounts(QString::fromLatin1(c.rows)), rows = order();
-        for (int r = grid.fixedRows() + 1; r < grid.rowCount(); ++r) {
+        // The rows above the first total row: a total row sums the rows
+        // above it, so it stays below them.
+        int firsttotal = grid.fixedRows();
+        while (firsttotal < grid.rowCount() &&
+               db.scalar(QString::fromLatin1(c.total), {grid.text(firsttotal, key).toLongLong()}).toInt() == 0)
+            ++firsttotal;
+        ASSERT_GT(firsttotal, grid.fixedRows() + 1) << "no two rows to change places";
+        for (int r = grid.fixedRows() + 1; r < firsttotal; ++r) {
             const QString moved = grid.text(r, key);
             for (int direction : {1, 2}) {
                 SCOPED_TRACE(QStringLiteral("row %1 direction %2").arg(r).arg(direction).toStdString());
