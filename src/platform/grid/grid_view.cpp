@@ -1,9 +1,12 @@
 #include "platform/grid/grid_view.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/grid/grid_item_model.h"
 #include "platform/grid/grid_view_delegate.h"
@@ -67,8 +70,13 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
         applyColumns();
         applySpans();
     });
-    connect(grid, &GridData::cellsChanged, this, [this](int r1, int, int r2, int) {
-        if (std::min(r1, r2) < m_grid->fixedRows()) applySpans();
+    connect(grid, &GridData::cellsChanged, this, [this](int r1, int c1, int r2, int c2) {
+        if (std::min(r1, r2) >= m_grid->fixedRows()) return;
+        applySpans();
+        // A header text changed: its column may need more room.
+        for (int c = std::max(0, std::min(c1, c2)); c <= std::max(c1, c2) && c < m_grid->colCount(); ++c)
+            applyColumn(c);
+        updateOverlays();
     });
     connect(grid, &GridData::columnLayoutChanged, this, [this](int col) {
         applyColumn(col);
@@ -197,12 +205,36 @@ void GridView::applyColumns() {
     updateOverlays();
 }
 
+int GridView::headerTextWidth(int col) const {
+    // The cells of the column's header rows that stand alone (a caption
+    // merged over several columns has their room together).
+    const QList<CellRange> merged = m_grid->mergedRanges();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    int width = 0;
+    for (int r = 0; r < m_grid->fixedRows(); ++r) {
+        const QString text = m_grid->text(r, col);
+        if (text.isEmpty() || m_grid->isRowHidden(r)) continue;
+        bool shared = false;
+        for (const CellRange& m : merged)
+            if (m.col1 != m.col2 && m.row1 <= r && r <= m.row2 && m.col1 <= col && col <= m.col2) shared = true;
+        if (shared) continue;
+        const QVariant f = m_model->index(r, col).data(Qt::FontRole);
+        const QFontMetrics metrics(f.isValid() ? f.value<QFont>() : font());
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + margin);
+    }
+    return width;
+}
+
 void GridView::applyColumn(int col) {
     if (!m_grid || col < 0 || col >= m_grid->colCount()) return;
     const int twips = m_grid->colWidthTwips(col);
+    // A column is never narrower than its header's text: a caption is read
+    // whole, not cut off.
+    const int header = m_grid->isColHidden(col) ? 0 : headerTextWidth(col);
     for (QTableView* v : allViews()) {
         const int px = twips >= 0 ? twipsToPixels(twips) : v->horizontalHeader()->defaultSectionSize();
-        v->horizontalHeader()->resizeSection(col, px);
+        v->horizontalHeader()->resizeSection(col, std::max(px, header));
         v->setColumnHidden(col, m_grid->isColHidden(col));
     }
 }

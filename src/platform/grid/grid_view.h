@@ -58,6 +58,8 @@ private:
     void applyAll();
     void applyColumns();
     void applyColumn(int col);
+    // Pixels the column's own header texts need to be read whole.
+    int headerTextWidth(int col) const;
     void applyRows();
     void applyRow(int row);
     void applySpans();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,35 +101,34 @@ protected:
     QString closequestion(const QString& title) {
         return QStringLiteral("退出本系统，请保存[%1]工程文件！").arg(title);
     }
+    // The header texts of the window's grids on show that do not fit their
+    // column (a caption over several columns counts their room together).
+    QStringList clippedheaders() {
+        QStringList out;
+        for (grid::GridView* view : window()->findChildren<grid::GridView*>()) {
+            if (!view->isVisible() || !view->grid()) continue;
+            const grid::GridData& g = *view->grid();
+            const QList<grid::CellRange> merged = g.mergedRanges();
+            const QFontMetrics metrics(view->font());
+            for (int r = 0; r < g.fixedRows(); ++r) {
+                if (g.isRowHidden(r)) continue;
+                for (int c = 0; c < g.colCount(); ++c) {
+                    const QString text = g.text(r, c);
+                    if (text.isEmpty() || g.isColHidden(c)) continue;
+                    bool shared = false;
+                    for (const grid::CellRange& m : merged)
+                        shared = shared || (m.col1 != m.col2 && m.row1 <= r && r <= m.row2 && m.col1 <= c && c <= m.col2);
+                    if (!shared && view->columnWidth(c) < metrics.horizontalAdvance(text) + 4)
+                        out << view->objectName() + QLatin1Char(':') + text;
+                }
+            }
+        }
+        return out;
+    }
     int questions(const QString& text) { return int(prompts().texts().count(text)); }
     grid::GridData& grid(int n) { return *session()->window.mstj(n); }
     // The text a cell shows, in its column's format.
     QString shown(int n, int row, int col) { return grid(n).displayText(row, col); }
-    // Runs open, which brings up a modal window; look gets it while it is
-    // up, then it is closed.
-    void whilemodal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
-        bool seen = false;
-        QTimer t;
-        t.setInterval(20);
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible()) return;
-            if (!seen) {
-                seen = true;
-                settle();
-                look(m);
-            }
-            if (auto* d = qobject_cast<QDialog*>(m))
-                d->reject();
-            else
-                m->hide();
-        });
-        t.start();
-        open();
-        (void)QTest::qWaitFor([&] { return seen; }, 3000);
-        t.stop();
-        EXPECT_TRUE(seen) << "no modal window came up";
-    }
 };
 
 // Money as the cost engineer reads it: two decimals in every money column.
@@ -366,6 +366,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
             if (!fees.text(r, 9).isEmpty()) {
                 EXPECT_MONEY_TEXT(shown(6, r, 9));
             }
+        EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("42_item_fees"));
     }
     // 子目工料机: prices as money.
@@ -375,6 +376,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         ASSERT_GT(lines.rowCount(), lines.fixedRows());
         for (int r = lines.fixedRows(); r < lines.rowCount(); ++r)
             for (int c : {4, 5}) EXPECT_MONEY_TEXT(shown(4, r, c));
+        EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("43_item_resources"));
     }
     // 措施项目: amounts as money, the total flag a tick box.
@@ -389,8 +391,14 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
             EXPECT_NE(measures.effectiveCheck(r, 16), grid::CheckState::None) << r;
             EXPECT_TRUE(shown(11, r, 16).isEmpty()) << shown(11, r, 16).toStdString();
         }
+        EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("44_measures"));
     }
+    // 其他项目: its tables' headers read whole, the total flag a tick box.
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    EXPECT_EQ(clippedheaders(), QStringList());
+    shoot(main(), QStringLiteral("44a_other_items"));
     // 费用汇总: each line once in money, the total the sum of the lines shown.
     window()->sstab1(0)->setCurrentIndex(5);
     settle();
@@ -411,6 +419,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         }
         ASSERT_GE(total, 0) << "no total row";
         EXPECT_EQ(total, lines) << "the lines shown add up to another total";
+        EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("45_fee_summary"));
     }
     // 项目汇总: the unit's total the same as the fee summary's.
@@ -426,6 +435,7 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
             amounts << qRound64(num::val(QString(amount).remove(QLatin1Char(','))) * 100);
         }
         EXPECT_TRUE(amounts.contains(total)) << total;
+        EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("46_project_summary"));
     }
 }

@@ -119,32 +119,6 @@ protected:
         }
         EXPECT_EQ(clippedtexts(w), QStringList());
     }
-    // Runs open, which shows a modal window; while it is up, look gets it,
-    // then it is closed (and so is any further one open brings up).
-    void whilemodal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
-        bool seen = false;
-        QTimer t;
-        t.setInterval(20);
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible()) return;
-            if (!seen) {
-                seen = true;
-                settle();
-                look(m);
-            }
-            if (auto* d = qobject_cast<QDialog*>(m))
-                d->reject();
-            else
-                m->hide();
-        });
-        t.start();
-        open();
-        // A window shown without a loop of its own is looked at here.
-        (void)QTest::qWaitFor([&] { return seen; }, 3000);
-        t.stop();
-        EXPECT_TRUE(seen) << "no modal window came up";
-    }
 };
 
 TEST_F(Gallery, MainScreensShowWholeAndInChinese) {

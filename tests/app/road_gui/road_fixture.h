@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "app/app_state.h"
@@ -84,6 +86,32 @@ protected:
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+    // Runs open, which shows a modal window; while it is up, look gets it,
+    // then it is closed (and so is any further one open brings up).
+    void whilemodal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+        bool seen = false;
+        QTimer t;
+        t.setInterval(20);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible()) return;
+            if (!seen) {
+                seen = true;
+                settle();
+                look(m);
+            }
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+            else
+                m->hide();
+        });
+        t.start();
+        open();
+        // A window shown without a loop of its own is looked at here.
+        (void)QTest::qWaitFor([&] { return seen; }, 3000);
+        t.stop();
+        EXPECT_TRUE(seen) << "no modal window came up";
     }
 
     // The program starts; the quick wizard shows modal from the start
