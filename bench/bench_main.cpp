@@ -1,6 +1,6 @@
 // Benchmark entry: runs the benchmarks, then prints every result as
 // "metric NAME VALUE UNIT" lines, the form the project's figures are read in.
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -30,7 +30,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A GUI application without a screen: the report benchmarks lay text out.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MetricReporter reporter;

@@ -530,10 +530,12 @@ void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
         ui::tell(kPreviewNoReport, ui::Style::Information);
         return;
     }
-    reports::ProjectReport report;
-    report.name = name;
-    reports::loadview(s, report, 3, name);
-    if (ctx.port) ctx.port->showpreview(s, report);
+    // The window's report object, which the report tab's viewer shows too.
+    reports::ProjectReport own;
+    reports::ProjectReport* report = ctx.port ? ctx.port->windowreport(s) : nullptr;
+    if (!report) report = &own;
+    reports::loadview(s, *report, 3, name);
+    if (ctx.port) ctx.port->showpreview(s, *report);
 }
 
 // ---------------------------------------------------------------------------

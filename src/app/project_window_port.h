@@ -76,6 +76,12 @@ public:
     virtual void projectrenamed(project::ProjectSession& session) { (void)session; }
     // The import dialog Frmgcl, modal (it holds its file already).
     virtual void showimport(project::ProjectSession& session) { (void)session; }
+    // The window's report object (Fortb.Report), which both viewers show;
+    // nullptr without a window.
+    virtual reports::ProjectReport* windowreport(project::ProjectSession& session) {
+        (void)session;
+        return nullptr;
+    }
     // The preview window Frmview, modal, with the report loaded for it.
     virtual void showpreview(project::ProjectSession& session, const reports::ProjectReport& report) {
         (void)session;

@@ -151,28 +151,6 @@ QStringList feetoolnames() {
             QStringLiteral("butcsf"), QStringLiteral("butjzjc"),  QStringLiteral("butazjc")};
 }
 
-const std::array<int, 9>& printbartabs() {
-    static const std::array<int, 9> tabs = {0, 1, 2, 8, 4, 3, 5, 7, 6};
-    return tabs;
-}
-
-QList<BarTool> printbartools(const TabStrip& uppertabs) {
-    QList<BarTool> tools;
-    for (size_t k = 0; k < printbartabs().size(); ++k) {
-        const int tab = printbartabs()[k];
-        BarTool t;
-        t.name = QStringLiteral("but%1").arg(k + 1);
-        if (tab < uppertabs.captions.size()) {
-            t.caption = uppertabs.captions[tab];
-            t.visible = tab >= uppertabs.visible.size() || uppertabs.visible[tab];
-        } else {
-            t.visible = false;
-        }
-        tools.append(t);
-    }
-    return tools;
-}
-
 // ---- the dialog's state ----
 
 SettingsForm loadsettingsform(ProjectSession& session, const common::RowColours& colours) {

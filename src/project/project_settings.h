@@ -56,17 +56,6 @@ QString option38caption(bool ticked);
 QStringList feetoolcaptions();
 QStringList feetoolnames();
 
-// The print bar's tools but1 … but9 stand for these upper tabs, in order.
-const std::array<int, 9>& printbartabs();
-struct BarTool {
-    QString name;
-    QString caption;
-    bool visible = true;
-    bool operator==(const BarTool&) const = default;
-};
-// but1 … but9 from the upper tabs' captions and visibility; a tab the
-// strip does not have leaves its tool hidden with an empty caption.
-QList<BarTool> printbartools(const TabStrip& uppertabs);
 
 // ---- the dialog's state ----
 

@@ -4,6 +4,7 @@ namespace gj::project {
 
 ProjectWindowState::ProjectWindowState() {
     for (auto& g : m_grids) g = std::make_unique<grid::GridData>(1, 2, 1, 1);
+    m_msbb = std::make_unique<grid::GridData>(1, 1, 1, 1);
 }
 
 ProjectWindowState::~ProjectWindowState() = default;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "platform/grid/grid_data.h"
 #include "project/unit_tree_model.h"
@@ -25,6 +26,11 @@ public:
 
     // mstj(n); nullptr for a number outside 0 … 19.
     grid::GridData* mstj(int n) const;
+    // msbb: the hidden row buffer the report data engine runs a report's
+    // query into (row 0 the column names from column 1, rows 1 … the
+    // records) and the report sheets and builders reshape before the
+    // visible rows become the report's records.
+    grid::GridData& msbb() const { return *m_msbb; }
 
     UnitTree unittree;  // Tree2
 
@@ -42,6 +48,14 @@ public:
     bool replacemode = false;
     // Tree1(6).Tag: empty until the report tree has been used.
     QString reporttreetag;
+    // Tree1(6)'s selected node (its key, caption, and whether it shows the
+    // folder image); none while nothing is selected.
+    struct ReportNode {
+        QString key;
+        QString text;
+        bool folder = false;
+    };
+    std::optional<ReportNode> reportselected;
     // The category node of Tree1(5) the resource summary (grid 12) shows:
     // its text and its "\"-separated path, as last given to rejg.
     QString summarynodetext;
@@ -49,6 +63,7 @@ public:
 
 private:
     std::array<std::unique_ptr<grid::GridData>, kGridCount> m_grids;
+    std::unique_ptr<grid::GridData> m_msbb;
 };
 
 }  // namespace gj::project

@@ -1,11 +1,15 @@
 #include "reports/report_services.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
+#include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "reports/command_hooks.h"
+#include "reports/report_events.h"
 
 namespace gj::reports {
 
@@ -13,6 +17,9 @@ ReportState& reportstate() {
     static ReportState s;
     return s;
 }
+
+ProjectReport::ProjectReport() = default;
+ProjectReport::~ProjectReport() = default;
 
 void preparereportrows(project::ProjectSession& session) {
     if (!session.projectdb || !session.curunit) return;
@@ -33,38 +40,165 @@ void preparereportrows(project::ProjectSession& session) {
     t.commit();
 }
 
-ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
-                  const QString& /*key*/) {
-    if (mode != 3) reportstate().reportitemid = 0;
-    if (name.isEmpty() || !session.projectdb || !session.projectdb->hasTable(QStringLiteral("bb")))
-        return ViewLoad::Nothing;
-    db::Recordset rs = session.projectdb->query(
-        QStringLiteral("SELECT mc, path, bb FROM bb WHERE mc = ? AND jjlb IN (?, 5, 6) ORDER BY jjlb"),
-        {name, session.pricingmode});
-    // A folder of the report tree has no report of its own.
-    if (rs.eof()) return ViewLoad::Nothing;
+int keyclass(const QString& key) {
+    const qsizetype dash = key.indexOf(QLatin1Char('-'));
+    return dash < 0 ? 0 : int(num::val(key.mid(dash + 1)));
+}
 
-    ProjectReport loaded;
-    loaded.name = name;
-    const QString text = rs.text(QStringLiteral("bb"));
-    if (text.size() > 10) {
-        loaded.templatetext = text;
+namespace {
+
+struct CatalogueRow {
+    QString path;
+    QString bb;
+};
+
+QList<CatalogueRow> cataloguerows(db::Database& db, const QString& name, int cls) {
+    QList<CatalogueRow> rows;
+    db::Recordset rs = db.query(QStringLiteral("SELECT path, bb FROM bb WHERE mc = ? AND jjlb = ? ORDER BY rowid"),
+                                {name, cls});
+    for (; !rs.eof(); rs.moveNext()) rows.append({rs.text(QStringLiteral("path")), rs.text(QStringLiteral("bb"))});
+    return rows;
+}
+
+// The template file of a stored path: the path itself when it is an
+// existing file; else the same name looked for in the program folder's
+// 报表文件 (a path from another machine is taken from "报表文件" on, a
+// plain name directly in that folder). Nothing outside the program
+// folder's 报表文件 is taken from a relative path.
+std::optional<QString> templatefile(const QString& stored) {
+    const QString path = stored.trimmed();
+    if (path.isEmpty()) return std::nullopt;
+    if (QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) return path;
+    const QString home = files::ProgramFolder::home();
+    if (home.isEmpty()) return std::nullopt;
+    QString slashed = path;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QStringLiteral("报表文件");
+    std::optional<QString> file;
+    if (const qsizetype at = slashed.indexOf(folder); at >= 0) {
+        const QString rest = slashed.mid(at);
+        if (rest.size() > folder.size() && rest.at(folder.size()) == QLatin1Char('/'))
+            file = files::ProgramFolder::inside(home, rest);
     } else {
-        const auto file = files::ProgramFolder::fileIn(files::ProgramFolder::home() + QStringLiteral("/报表文件"),
-                                                       rs.text(QStringLiteral("path")));
-        if (!file || !QFileInfo(*file).isFile()) {
-            ui::tell(kNoReportFile, ui::Style::Information);
+        file = files::ProgramFolder::fileIn(QDir(home).filePath(folder), slashed);
+    }
+    if (!file || !QFileInfo(*file).isFile()) return std::nullopt;
+    return file;
+}
+
+void notify(ProjectReport& report) {
+    if (report.shown) report.shown(report);
+}
+
+}  // namespace
+
+ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
+                  const QString& key) {
+    QString k = key;
+    return loadview(session, report, mode, name, k);
+}
+
+ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
+                  QString& key) {
+    const auto& selected = session.window.reportselected;
+    if (!selected || selected->folder) return ViewLoad::Nothing;
+    if (key.isEmpty()) key = selected->key;
+    const int cls = keyclass(key);
+
+    QList<CatalogueRow> rows;
+    if (session.projectdb && session.projectdb->isOpen()) {
+        try {
+            if (session.projectdb->hasTable(QStringLiteral("bb"))) {
+                rows = cataloguerows(*session.projectdb, name, cls);
+                if (rows.isEmpty()) rows = cataloguerows(*session.projectdb, name, 5);
+            }
+        } catch (const db::DbError&) {
+            rows.clear();
+        }
+    }
+
+    // The viewers stop; the report takes the load's tags.
+    report.viewertag = QStringLiteral("1");
+    report.templatepath.clear();
+    report.clearpages();
+    report.setproperty(QStringLiteral("slotcount"), QString());
+    report.error.clear();
+    report.savable = true;
+    report.viewer = mode == 3 ? 3 : 1;
+    if (mode != 3) reportstate().reportitemid = 0;
+    report.name = name;
+
+    if (rows.isEmpty()) {
+        report.unload();
+        notify(report);
+        return ViewLoad::Nothing;
+    }
+
+    TemplateError error;
+    bool loaded = false;
+    QString file;
+    if (rows[0].bb.size() > 10) {
+        loaded = report.loadfromtext(rows[0].bb.toUtf8(), name, &error);
+    } else {
+        QString path = rows[0].path;
+        if (path.trimmed().isEmpty() && rows.size() > 1) path = rows[1].path;
+        if (const auto found = templatefile(path)) {
+            file = *found;
+            loaded = report.loadfromfile(file, &error);
+        }
+        if (file.isEmpty()) {
+            report.unload();
+            if (mode == 1) {
+                ui::tell(kNoReportFile, ui::Style::Information);
+                report.savable = false;
+            }
+            report.error = kNoReportFile;
+            notify(report);
+            if (mode == 1)
+                if (const auto& frmnew = commandhooks().frmnew) frmnew(session, QStringLiteral("报表属性"));
             return ViewLoad::NoTemplate;
         }
-        loaded.templatepath = *file;
     }
-    loaded.loaded = true;
-    report = loaded;
+    if (!loaded) {
+        report.unload();
+        report.error = error.message;
+        if (mode != 0) ui::tell(error.message, ui::Style::Exclamation);
+        notify(report);
+        return ViewLoad::Refused;
+    }
+
+    report.templatepath = file;
+    if (!report.handlers) report.handlers = std::make_unique<ProjectReportEvents>();
+    if (auto* plain = dynamic_cast<ProjectReportEvents*>(report.handlers.get())) plain->session = &session;
+    report.setevents(report.handlers.get());
+    report.run();
+    reportstate().pagecounter += report.pagecount();
+    notify(report);
     return ViewLoad::Loaded;
 }
 
-bool timer1tick(project::ProjectSession& /*session*/, ProjectReport& /*report*/) {
-    // Nothing is deferred until the report engine is in place.
+ViewLoad loadselected(project::ProjectSession& session, ProjectReport& report, int mode) {
+    const auto& selected = session.window.reportselected;
+    if (!selected) return ViewLoad::Nothing;
+    QString key;
+    return loadview(session, report, mode, selected->text, key);
+}
+
+bool timer1tick(project::ProjectSession& session, QList<ReportNodeMark>& nodes) {
+    if (session.projectdb && session.projectdb->isOpen()) {
+        try {
+            if (session.projectdb->hasTable(QStringLiteral("bb")))
+                for (ReportNodeMark& node : nodes) {
+                    const QVariant found = session.projectdb->scalar(
+                        QStringLiteral("SELECT count(*) FROM bb WHERE jjlb = ? AND note = '已输出' AND mc = ?"),
+                        {keyclass(node.key), node.caption});
+                    if (found.toLongLong() > 0) node.checked = true;
+                }
+        } catch (const db::DbError&) {
+            // A damaged catalogue ticks nothing more.
+        }
+    }
+    session.window.reporttreetag = QStringLiteral("1");
     return false;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // Folder reports/: the report tree, the report work rows and the window's
-// report counters and viewer. Calls libraries/ and project/; the report
-// dialogs are reached through command_hooks.h.
-//
-// What the project window needs of the report part before that part is
-// complete: the window's report object, the shared report counters, the
-// report work rows, loading a report into the window's viewer and the
-// window's report timer.
+// report object, counters and viewer load. Calls libraries/ and project/;
+// the report dialogs are reached through command_hooks.h. The report
+// engine itself (definitions, runs, pages, PDF and xlsx) is reports/engine.
+#include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
+
+#include "reports/engine/report.h"
 
 namespace gj::project {
 class ProjectSession;
@@ -18,8 +19,8 @@ namespace gj::reports {
 inline const QString kNoReportFile = QStringLiteral("没有发现报表文件,请选择[报表属性]设置报表");
 
 // The shared report state: the first page number of the next report, the
-// bill item per-item reports filter on, and whether a report's settings
-// have been applied.
+// bill item per-item reports filter on, and whether the per-bill resource
+// quantities are current.
 struct ReportState {
     int pagecounter = 1;
     qint64 reportitemid = 0;
@@ -27,13 +28,32 @@ struct ReportState {
 };
 ReportState& reportstate();
 
-// The project window's report object (Fortb.Report): the report loaded
-// into its viewer.
-struct ProjectReport {
-    QString name;          // bb.mc of the report loaded
-    QString templatetext;  // bb.bb when the database keeps the template
-    QString templatepath;  // else the template file under 报表文件
-    bool loaded = false;
+// The project window's report object (Fortb.Report): the engine's report
+// with what the window keeps beside it. Both viewers (the report tab's and
+// the preview window's) show its pages.
+class ProjectReport : public Report {
+public:
+    ProjectReport();
+    ~ProjectReport() override;
+
+    QString name;  // bb.mc of the report last loaded
+    // ABar1(3).Tag: the template file of the last load from a file; empty
+    // after a load from a stored definition.
+    QString templatepath;
+    // GRPrintViewer1.Tag: the bill a bill-paged report shows; "1" after a load.
+    QString viewertag = QStringLiteral("1");
+    // butsave (另存报表文件) is enabled.
+    bool savable = true;
+    // The viewer the last load went to: 1 the report tab's, 3 the preview's.
+    int viewer = 1;
+    // Why the last load failed, for callers that list failures (a batch).
+    QString error;
+    // The window's handlers of the report events; loadview installs the
+    // default ones (ProjectReportEvents) when none are set.
+    std::unique_ptr<ReportEvents> handlers;
+    // Raised after every load (pages made or the viewer stopped): the window
+    // shows the pages in the viewer of `viewer` and the tool states.
+    std::function<void(ProjectReport&)> shown;
 };
 
 // Empties the report work table fbmc and refills it from the current unit's
@@ -41,16 +61,53 @@ struct ProjectReport {
 // mode only rows with lbid > 1, and with their id1.
 void preparereportrows(project::ProjectSession& session);
 
-enum class ViewLoad { Nothing, Loaded, NoTemplate };
-// Loads the report `name` (its bb row by title and the window's pricing
-// mode) for mode 1 (the window's viewer) or 3 (the preview window). Every
-// mode but 3 resets reportitemid. A name without a report loads nothing; a
-// report without its template says kNoReportFile.
+// What a load did: nothing (folder node, no selection, no such report),
+// pages made, no template (a missing template file), or a template refused
+// (damaged, foreign, newer or oversized: said by name).
+enum class ViewLoad { Nothing, Loaded, NoTemplate, Refused };
+
+// loadview(mode, name, key): loads the report titled `name` of the report
+// tree's class into a viewer and runs it.
+//  - mode 3: the preview window's viewer (reportitemid kept); 1: the report
+//    tab's, with a message and the "报表属性" dialog when the template is
+//    missing; 0: the report tab's, silently (batch print and export). Every
+//    mode but 3 sets reportitemid to 0.
+//  - Nothing is loaded while the report tree's selected node is a folder or
+//    none is selected (session.window.reportselected).
+//  - key: a node key "k" + position + "-" + class; empty: the selected
+//    node's key, written back. The row is looked up by title and class, else
+//    by title in class 5; its stored definition (bb.bb, longer than 10
+//    characters) goes before its template file (bb.path, else the path of
+//    the next such row); a stored path that does not exist is looked for
+//    again in the program folder's 报表文件 (from "报表文件" on, or a plain
+//    name), and only .vxbb files are read.
+//  - Every load sets the viewer's tag to "1", empties the bar's tag (the
+//    template path after a load from a file) and the slot count text, stops
+//    the window's viewer; a load that makes pages adds their count to
+//    pagecounter. savable (butsave) is false only after the mode-1 message.
+ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
+                  QString& key);
 ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
                   const QString& key = {});
 
-// A tick of the window's 100 ms timer Timer1; returns whether it keeps
-// running (the report side does its deferred work here).
-bool timer1tick(project::ProjectSession& session, ProjectReport& report);
+// loadview of the report tree's selected node (its caption, its key): what
+// a click, the report tab's opening, a change of unit and the settings
+// dialog load. Nothing without a selection.
+ViewLoad loadselected(project::ProjectSession& session, ProjectReport& report, int mode);
+
+// The class of a report-tree key: the text after its first "-"; 0 without.
+int keyclass(const QString& key);
+
+// A node of the report tree as the tick of Timer1 sees it.
+struct ReportNodeMark {
+    QString key;
+    QString caption;
+    bool checked = false;
+};
+// The tick of the window's 100 ms timer Timer1: ticks every node whose
+// report (class from its key, title from its caption) is marked "已输出";
+// never unticks. Then the tree's tag becomes "1" (the tick is done for the
+// life of the window). Returns false: the timer stops.
+bool timer1tick(project::ProjectSession& session, QList<ReportNodeMark>& nodes);
 
 }  // namespace gj::reports

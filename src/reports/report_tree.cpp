@@ -1,11 +1,14 @@
 #include "reports/report_tree.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <array>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/files/durable_files.h"
+#include "platform/ui/messages.h"
 #include "project/project_session.h"
 
 namespace gj::reports {
@@ -57,6 +60,8 @@ void loadbb(project::ProjectSession& session, libraries::LibraryTree& tree, QSta
             const QString key = QStringLiteral("k%1-%2").arg(i).arg(rs.text(QStringLiteral("jjlb")));
             QStandardItem* node = tree.addNode(parent, key, mc, image, image);
             if (!node) continue;
+            node->setCheckable(true);
+            node->setCheckState(Qt::Unchecked);
             if (level <= 3) last[size_t(level - 1)] = node;
             lastnode = node;
         }
@@ -78,25 +83,46 @@ project::ToolStates syncprintbar(project::ProjectSession& session) {
         project::ToolState t;
         t.tool = QStringLiteral("%1but").arg(n);
         t.band = QStringLiteral("print");
+        t.caption = tabs.captions[n];
         t.visible = n < tabs.visible.size() && tabs.visible[n];
         out << t;
     }
     return out;
 }
 
+namespace {
+
+// Whether a file begins as an SQLite database does.
+bool sqliteheader(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString schemename(const QString& file) { return QStringLiteral("报表方案[") + QFileInfo(file).fileName() + QLatin1Char(']'); }
+
+}  // namespace
+
 bool importreportscheme(db::Database& project, const QString& schemefile) {
-    if (!QFileInfo(schemefile).isFile() || !project.hasTable(QStringLiteral("bb"))) return false;
+    if (!QFileInfo(schemefile).isFile() || !sqliteheader(schemefile) || !project.hasTable(QStringLiteral("bb")))
+        return false;
+    db::Database scheme;
+    QStringList names;
+    db::Recordset rows;
     try {
-        db::Database scheme;
         scheme.open(schemefile, db::OpenMode::ReadOnly);
         if (!scheme.hasTable(QStringLiteral("bb"))) return false;
-        db::Recordset rows = scheme.query(QStringLiteral("SELECT * FROM bb"));
+        rows = scheme.query(QStringLiteral("SELECT * FROM bb"));
         if (rows.eof()) return false;
         // Only the columns both tables have; names checked against the schema.
-        QStringList names;
         for (const db::ColumnInfo& c : project.columns(QStringLiteral("bb")))
             if (rows.hasField(c.name)) names << c.name;
         if (names.isEmpty()) return false;
+    } catch (const db::DbError&) {
+        // Not a scheme, or it could not be read: the project keeps its reports.
+        return false;
+    }
+    try {
         QStringList quoted, marks;
         for (const QString& n : names) {
             quoted << project.quotedColumn(QStringLiteral("bb"), n);
@@ -113,9 +139,56 @@ bool importreportscheme(db::Database& project, const QString& schemefile) {
         }
         t.commit();
         return true;
-    } catch (const db::DbError&) {
-        // Not a scheme, or it could not be read: the project keeps its reports.
+    } catch (const db::DbError& e) {
+        ui::tell(schemename(schemefile) + QStringLiteral("未能读入，工程的报表目录未作修改：") + e.message(),
+                 ui::Style::Exclamation);
         return false;
+    }
+}
+
+bool savereportscheme(db::Database& project, const QString& schemefile, QString* error) {
+    const QString part = schemefile + QStringLiteral(".part");
+    const auto fail = [&](const QString& why) {
+        QFile::remove(part);
+        if (error) *error = schemename(schemefile) + QStringLiteral("未能保存：") + why;
+        return false;
+    };
+    if (!project.isOpen() || !project.hasTable(QStringLiteral("bb")))
+        return fail(QStringLiteral("工程没有报表目录。"));
+    QFile::remove(part);
+    try {
+        const QList<db::ColumnInfo> columns = project.columns(QStringLiteral("bb"));
+        QList<db::ColumnDef> defs;
+        QStringList names, quoted, marks;
+        for (const db::ColumnInfo& c : columns) {
+            // The scheme's own rowid stands for the catalogue's order.
+            if (c.kind == db::ColumnKind::AutoNumber) continue;
+            defs.append(db::ColumnDef{c.name, c.kind, c.size});
+            names << c.name;
+            quoted << db::quoteIdentifier(c.name);
+            marks << QStringLiteral("?");
+        }
+        {
+            db::Database scheme;
+            scheme.open(part, db::OpenMode::Create);
+            scheme.createTable(QStringLiteral("bb"), defs);
+            const QString insert = QStringLiteral("INSERT INTO bb (%1) VALUES (%2)")
+                                       .arg(quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            db::Transaction t(scheme);
+            db::Recordset rows = project.query(QStringLiteral("SELECT * FROM bb ORDER BY rowid"));
+            for (; !rows.eof(); rows.moveNext()) {
+                QVariantList values;
+                for (const QString& n : names) values << rows.field(n);
+                scheme.execute(insert, values);
+            }
+            t.commit();
+            scheme.close();
+        }
+        const QString why = files::replacefile(part, schemefile);
+        if (!why.isEmpty()) return fail(why);
+        return true;
+    } catch (const db::DbError& e) {
+        return fail(e.message());
     }
 }
 

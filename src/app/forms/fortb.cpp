@@ -61,6 +61,8 @@
 #include "prices/forms/price_bar.h"
 #include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
+#include "reports/forms/report_viewer.h"
+#include "reports/report_tree.h"
 #include "sheet/forms/frmsetl.h"
 #include "sheet/forms/grid_events.h"
 #include "sheet/forms/lower_tabs.h"
@@ -515,10 +517,14 @@ QWidget* Fortb::buildreportpage() {
     pic1->setFrameShape(QFrame::StyledPanel);
     auto* pl = new QVBoxLayout(pic1);
     pl->setContentsMargins(px(30), px(30), px(30), px(30));
-    auto* viewer = new QWidget(pic1);
-    viewer->setObjectName(QStringLiteral("GRPrintViewer1"));
-    viewer->setAutoFillBackground(true);
-    pl->addWidget(viewer);
+    // The viewer's own tools but print, PDF and close: the report bar prints
+    // and exports the report tab's reports.
+    const QList<int> viewertools{5, 1, 14, 15, 16, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10};
+    m_viewer = new reports::ReportViewer(pic1);
+    m_viewer->setObjectName(QStringLiteral("GRPrintViewer1"));
+    m_viewer->setProperty("tag", QStringLiteral("1"));
+    m_viewer->settools(viewertools);
+    pl->addWidget(m_viewer);
     split->addWidget(m_tree1[6]);
     split->addWidget(pic1);
     split->setStretchFactor(1, 1);
@@ -768,9 +774,7 @@ void Fortb::buildwindow() {
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(100);
-    connect(m_timer1, &QTimer::timeout, this, [this] {
-        if (!reports::timer1tick(m_session, *m_report)) m_timer1->stop();
-    });
+    connect(m_timer1, &QTimer::timeout, this, &Fortb::timer1tick);
 
     connect(m_upper, &QTabWidget::currentChanged, this, &Fortb::onuppertab);
     connect(m_lower, &QTabWidget::currentChanged, this, &Fortb::onlowertab);
@@ -783,8 +787,19 @@ void Fortb::buildwindow() {
         m_session.window.unittree.select(item->data(0, Qt::UserRole).toInt());
     });
     connect(m_tree2, &QTreeWidget::customContextMenuRequested, this, &Fortb::showunittreemenu);
+    connect(m_tree1[6], &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+        // The selection the report loader reads.
+        if (!item) {
+            m_session.window.reportselected.reset();
+            return;
+        }
+        m_session.window.reportselected = project::ProjectWindowState::ReportNode{
+            item->data(0, Qt::UserRole).toString(), item->text(0),
+            item->data(0, Qt::UserRole + 1).toInt() == reports::kReportFolderImage};
+    });
     connect(m_tree1[6], &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
         m_session.window.reporttreetag = QStringLiteral("1");
+        reports::reportstate().pagecounter = 1;
         loadselectedreport();
     });
 }
@@ -794,6 +809,7 @@ void Fortb::buildwindow() {
 // tools, the hidden lower tab 8 and the window's font.
 void Fortb::loadstep() {
     m_report = std::make_unique<reports::ProjectReport>();
+    m_report->shown = [this](reports::ProjectReport& r) { showreport(r); };
 
     // The lists start on the program's own font, as the text box shows it.
     if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {
@@ -1034,10 +1050,38 @@ void Fortb::toggleunittree() {
 
 // ---- reports ----
 
-void Fortb::loadselectedreport() {
-    QTreeWidgetItem* item = m_tree1[6]->currentItem();
-    if (!item) return;
-    reports::loadview(m_session, *m_report, 1, item->text(0), item->data(0, Qt::UserRole).toString());
+void Fortb::loadselectedreport() { reports::loadselected(m_session, *m_report, 1); }
+
+void Fortb::showreport(reports::ProjectReport& report) {
+    // Every load stops the report tab's viewer; a load for it shows its pages.
+    if (report.viewer == 1)
+        m_viewer->setpages(report.pages(), report.name);
+    else
+        m_viewer->stop();
+    m_viewer->setProperty("tag", report.viewertag);
+    if (QToolBar* bar = m_abar1[3]) {
+        bar->setProperty("tag", report.templatepath);
+        if (auto* save = bar->findChild<QAction*>(QStringLiteral("butsave"))) save->setEnabled(report.savable);
+    }
+}
+
+void Fortb::timer1tick() {
+    m_timer1->stop();
+    QList<reports::ReportNodeMark> nodes;
+    QList<QTreeWidgetItem*> items;
+    QTreeWidget* tree = m_tree1[6];
+    QList<QTreeWidgetItem*> pending;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i) pending << tree->topLevelItem(i);
+    // Every node, in the tree's order.
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem* item = pending.takeLast();
+        items << item;
+        nodes.append({item->data(0, Qt::UserRole).toString(), item->text(0), item->checkState(0) == Qt::Checked});
+        for (int i = item->childCount() - 1; i >= 0; --i) pending << item->child(i);
+    }
+    reports::timer1tick(m_session, nodes);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (nodes[i].checked) items[i]->setCheckState(0, Qt::Checked);
 }
 
 // ---- the main window's services for the panels ----

@@ -42,6 +42,9 @@ class GridView;
 namespace gj::prices {
 enum class ButtonPanel;
 }
+namespace gj::reports {
+class ReportViewer;
+}
 
 namespace gj::project {
 class ProjectSession;
@@ -78,6 +81,7 @@ public:
     QTreeWidget* tree1(int n) const override;
     QSplitter* labre(int n) const override;
     QTimer* timer1() const override { return m_timer1; }
+    reports::ReportViewer* grprintviewer1() const { return m_viewer; }
 
     // Captions and visibility of the upper tabs from the project's 选项页.
     void applytabsettings() override;
@@ -175,6 +179,11 @@ private:
     void onunittreeedited(QTreeWidgetItem* item);
     void showunittreemenu(const QPoint& pos);
     void loadselectedreport();
+    // The report object's notification after a load: the viewer and the
+    // report bar follow it.
+    void showreport(reports::ProjectReport& report);
+    // Timer1's tick: the reports already output are ticked, once.
+    void timer1tick();
     int sheettwips() const;
 
     ProjectSession& m_session;
@@ -196,6 +205,7 @@ private:
     QTextEdit* m_rbox1 = nullptr;
     QPlainTextEdit* m_text5 = nullptr;  // the note of a quota chapter
     QTimer* m_timer1 = nullptr;
+    reports::ReportViewer* m_viewer = nullptr;  // GRPrintViewer1
     QMenu* m_localmenu = nullptr;
     QList<int> m_lowersizes;  // the remembered split while the lower tabs are hidden
     int m_treerevision = -1;

@@ -455,6 +455,11 @@ void MainWindow::showimport(project::ProjectSession&) {
     dialog->exec();
 }
 
+reports::ProjectReport* MainWindow::windowreport(project::ProjectSession& session) {
+    app::Fortb* w = fortbof(session);
+    return w ? &w->report() : nullptr;
+}
+
 void MainWindow::showpreview(project::ProjectSession&, const reports::ProjectReport& report) {
     reports::Frmview view(report, this);
     view.exec();

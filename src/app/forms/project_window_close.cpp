@@ -102,7 +102,7 @@ void showsettings(ProjectSession& s) {
     Fortb* w = windowfor(s);
     if (!w) return;
     w->applytabsettings();
-    w->applytools(reports::syncprintbar(s));
+    project::applyprintbar(*w, reports::syncprintbar(s));
     if (QTabWidget* lower = w->sstab1(1)) {
         const TabStrip& tabs = s.detailtabvisible;
         for (int i = 0; i < lower->count() && i < tabs.captions.size(); ++i)
@@ -178,9 +178,7 @@ void installprojectwindowservices() {
         prices::rcj(s, lb, shown);
     };
     h.loadview = [](ProjectSession& s) {
-        Fortb* w = windowfor(s);
-        QTreeWidgetItem* item = w && w->tree1(6) ? w->tree1(6)->currentItem() : nullptr;
-        if (item) reports::loadview(s, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
+        if (Fortb* w = windowfor(s)) reports::loadselected(s, w->report(), 1);
     };
     h.showsettings = showsettings;
     calc::installfeefileviews([](ProjectSession& s) -> QWidget* { return windowfor(s); });

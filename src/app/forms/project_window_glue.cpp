@@ -101,7 +101,10 @@ void installprojectwindowglue(MainWindow& main) {
         auto* window = new app::Fortb(session);
         app::installprojectwindowservices();
         project::ControlStates controls = result.controls;
-        for (const project::ToolState& t : result.printbar) controls[t.tool].visible = t.visible;
+        for (const project::ToolState& t : result.printbar) {
+            controls[t.tool].visible = t.visible;
+            controls[t.tool].caption = t.caption;
+        }
         if (!result.subitemfeefiles.isEmpty())
             controls[QStringLiteral("ImageCombo1(0)")].items = result.subitemfeefiles;
         if (!result.butbl.isEmpty()) controls[QStringLiteral("butbl")].items = result.butbl;

@@ -45,6 +45,7 @@ void additems(QTreeWidgetItem* parent, QTreeWidget& tree, const QStandardItem* f
         item->setText(0, child->text());
         item->setData(0, Qt::UserRole, child->data(KeyRole));
         item->setData(0, Qt::UserRole + 1, child->data(ImageRole));
+        if (child->isCheckable()) item->setCheckState(0, child->checkState());
         if (child == selected) tree.setCurrentItem(item);
         additems(item, tree, child, selected);
     }

@@ -19,6 +19,7 @@
 
 #include "platform/common/program_state.h"
 #include "reports/report_services.h"
+#include "reports/report_tree.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/desktop_pictures.h"
 #include "project/forms/project_window.h"
@@ -285,16 +286,7 @@ SettingsServices settingsservices(ProjectWindow& window) {
         if (!w) return;
         w->applytabsettings();
         // The print band's tool of each tab follows it.
-        if (QToolBar* bar = w->abar1(2)) {
-            const QList<BarTool> tools = printbartools(session.tabvisible);
-            for (int k = 0; k < tools.size(); ++k) {
-                const int tab = printbartabs()[size_t(k)];
-                if (auto* a = bar->findChild<QAction*>(QStringLiteral("%1but").arg(tab))) {
-                    a->setText(tools[k].caption);
-                    a->setVisible(tools[k].visible);
-                }
-            }
-        }
+        applyprintbar(*w, reports::syncprintbar(session));
     };
     s.applylowertabs = [w](ProjectSession& session) {
         if (!w) return;
@@ -324,8 +316,7 @@ SettingsServices settingsservices(ProjectWindow& window) {
     };
     s.regeneratereport = [w](ProjectSession& session) {
         if (!w || w->sstab1(0)->currentIndex() != 6) return;
-        if (QTreeWidgetItem* item = w->tree1(6) ? w->tree1(6)->currentItem() : nullptr)
-            reports::loadview(session, w->report(), 1, item->text(0), item->data(0, Qt::UserRole).toString());
+        reports::loadselected(session, w->report(), 1);
     };
     s.unittreevisible = [](ProjectSession& session) { return session.window.unittreeshown; };
     s.toggleunittree = [w](ProjectSession&) {

@@ -1,7 +1,9 @@
 #include "project/forms/project_window.h"
 
+#include <QAction>
 #include <QHash>
 #include <QPointer>
+#include <QToolBar>
 
 namespace gj::project {
 
@@ -27,6 +29,17 @@ ProjectWindow::~ProjectWindow() {
 
 ProjectWindow* ProjectWindow::windowof(const ProjectSession* session) {
     return session ? windows().value(session).data() : nullptr;
+}
+
+void applyprintbar(ProjectWindow& window, const ToolStates& states) {
+    QToolBar* bar = window.abar1(2);
+    if (!bar) return;
+    for (const ToolState& t : states)
+        if (auto* a = bar->findChild<QAction*>(t.tool)) {
+            if (t.caption) a->setText(*t.caption);
+            if (t.visible) a->setVisible(*t.visible);
+        }
+    bar->updateGeometry();
 }
 
 }  // namespace gj::project

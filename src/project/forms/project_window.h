@@ -83,4 +83,9 @@ private:
     const ProjectSession* m_registered = nullptr;
 };
 
+// The print band's states (reports::syncprintbar) on the window's top bar
+// ABar1(2): each tool by name takes its caption and visibility; the bar then
+// lays itself out again.
+void applyprintbar(ProjectWindow& window, const ToolStates& states);
+
 }  // namespace gj::project

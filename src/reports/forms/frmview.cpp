@@ -1,12 +1,9 @@
 #include "reports/forms/frmview.h"
 
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
 
 namespace gj::reports {
@@ -16,30 +13,22 @@ Frmview::Frmview(const ProjectReport& report, QWidget* parent) : QDialog(parent)
     setWindowTitle(report.name);
     setProperty("tag", report.name);
     auto* v = new QVBoxLayout(this);
-    auto* head = new QLabel(this);
-    head->setObjectName(QStringLiteral("Label1"));
-    QString text = QStringLiteral("报表：") + report.name;
-    if (!report.loaded)
-        text += QLatin1Char('\n') + kNoReportFile;
-    else if (!report.templatepath.isEmpty())
-        text += QStringLiteral("\n模板：") + QDir::toNativeSeparators(report.templatepath);
-    head->setText(text);
-    v->addWidget(head);
-    auto* body = new QPlainTextEdit(this);
-    body->setObjectName(QStringLiteral("viewer"));
-    body->setReadOnly(true);
-    body->setPlainText(report.templatetext);
-    if (report.templatetext.isEmpty()) {
-        body->hide();
-        v->addStretch(1);
+    v->setContentsMargins(2, 2, 2, 2);
+    m_viewer = new ReportViewer(this);
+    m_viewer->setObjectName(QStringLiteral("GRPrintViewer1"));
+    if (report.viewer == 3 && report.pagecount() > 0) {
+        m_viewer->setpages(report.pages(), report.name);
     } else {
-        v->addWidget(body, 1);
+        auto* why = new QLabel(this);
+        why->setObjectName(QStringLiteral("Label1"));
+        why->setText(QStringLiteral("报表：") + report.name + QLatin1Char('\n') +
+                     (report.error.isEmpty() ? QStringLiteral("报表没有内容。") : report.error));
+        v->addWidget(why);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    v->addWidget(buttons);
-    resize(600, 420);
+    v->addWidget(m_viewer, 1);
+    connect(m_viewer, &ReportViewer::closed, this, &QDialog::reject);
+    resize(900, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 }  // namespace gj::reports

@@ -56,10 +56,10 @@ TEST_F(ReportTree, PrintBandFollowsTheUpperTabs) {
     readtabstring(QStringLiteral("甲\\乙\\|True\\False\\"), s->tabvisible);
     const ToolStates t = reports::syncprintbar(*s);
     ASSERT_EQ(t.size(), 2);
-    EXPECT_EQ(t[0],
-              (ToolState{QStringLiteral("0but"), QStringLiteral("print"), true, std::nullopt, std::nullopt}));
+    EXPECT_EQ(t[0], (ToolState{QStringLiteral("0but"), QStringLiteral("print"), true, std::nullopt,
+                               QStringLiteral("甲")}));
     EXPECT_EQ(t[1], (ToolState{QStringLiteral("1but"), QStringLiteral("print"), false, std::nullopt,
-                               std::nullopt}));
+                               QStringLiteral("乙")}));
 }
 
 TEST_F(ReportTree, ASchemeReplacesTheReportsOnlyWhenItHasRows) {

@@ -92,21 +92,6 @@ TEST(OptionRules, AnalysisOptionsExcludeEachOther) {
     EXPECT_EQ(f.optioncaption(38), QStringLiteral("清单合价=子目合价"));
 }
 
-TEST(OptionRules, PrintBarFollowsTheTabsInItsOrder) {
-    TabStrip tabs;
-    for (int i = 0; i < 9; ++i) tabs.captions << QStringLiteral("T%1").arg(i);
-    tabs.visible = QList<bool>(9, true);
-    tabs.visible[8] = false;
-    const auto tools = printbartools(tabs);
-    ASSERT_EQ(tools.size(), 9);
-    const int order[] = {0, 1, 2, 8, 4, 3, 5, 7, 6};
-    for (int k = 0; k < 9; ++k) {
-        EXPECT_EQ(tools[k].name, QStringLiteral("but%1").arg(k + 1));
-        EXPECT_EQ(tools[k].caption, QStringLiteral("T%1").arg(order[k]));
-        EXPECT_EQ(tools[k].visible, order[k] != 8);
-    }
-}
-
 TEST(OptionRules, EffectsAreTheUnionOfTheChangedOptions) {
     struct Case {
         QList<int> turnedon;

@@ -277,38 +277,4 @@ TEST_F(Services, PreparereportrowsCopiesTheUnitsPricedRows) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM fbmc WHERE id1 = 42")), 2);
 }
 
-TEST_F(Services, LoadviewNeedsTheReportsTemplate) {
-    s->pricingmode = 2;
-    d().execute(QStringLiteral("INSERT INTO bb (mc, jjlb, syid, path, bb) VALUES ('封面', 5, 1, '封面.vxbb', NULL)"));
-    d().execute(QStringLiteral("INSERT INTO bb (mc, jjlb, syid, path, bb) VALUES ('汇总表', 2, 2, '../汇总表.vxbb', '')"));
-    d().execute(QStringLiteral("INSERT INTO bb (mc, jjlb, syid, path, bb) VALUES ('内嵌', 2, 3, '', '{\"bands\": []}')"));
-    d().execute(QStringLiteral("INSERT INTO bb (mc, jjlb, syid, path, bb) VALUES ('别的方式', 1, 4, '封面.vxbb', '')"));
-    reports::ProjectReport report;
-    reports::reportstate().reportitemid = 5;
-
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("封面")), reports::ViewLoad::NoTemplate);
-    EXPECT_EQ(gj::test::prompts().texts(), QStringList{reports::kNoReportFile});
-    EXPECT_EQ(reports::reportstate().reportitemid, 0);
-    EXPECT_FALSE(report.loaded);
-
-    QDir(gj::test::programFolder()).mkpath(QStringLiteral("报表文件"));
-    QFile f(gj::test::programFolder() + QStringLiteral("/报表文件/封面.vxbb"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("封面")), reports::ViewLoad::Loaded);
-    EXPECT_TRUE(report.loaded);
-    EXPECT_EQ(report.templatepath, f.fileName());
-    // A path leaving the report folder is no template.
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("汇总表")), reports::ViewLoad::NoTemplate);
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("内嵌")), reports::ViewLoad::Loaded);
-    // Another pricing mode's report and a folder node load nothing.
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("别的方式")), reports::ViewLoad::Nothing);
-    EXPECT_EQ(reports::loadview(*s, report, 1, QStringLiteral("报表目录")), reports::ViewLoad::Nothing);
-    // The preview keeps the item the caller set.
-    reports::reportstate().reportitemid = 8;
-    reports::loadview(*s, report, 3, QStringLiteral("内嵌"));
-    EXPECT_EQ(reports::reportstate().reportitemid, 8);
-    reports::reportstate() = {};
-}
-
 }  // namespace

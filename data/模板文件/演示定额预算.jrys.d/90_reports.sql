@@ -1,0 +1,2 @@
+-- 演示定额预算.jrys: the report catalogue of the bill-of-quantities demo template (its budget reports are class 4). Demo data.
+-- gujia:include ../演示清单计价.vxqd.d/90_reports.sql

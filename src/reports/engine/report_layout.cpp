@@ -1,0 +1,584 @@
+#include "reports/engine/report_layout.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+#include <memory>
+
+#include "platform/numbers/numbers.h"
+#include "platform/ui/desktop_pictures.h"
+#include "reports/engine/report.h"
+
+namespace gj::reports {
+
+// ---- fonts and text ----
+
+QString reportfamily() {
+    static const QString family = ui::cjkfamily();
+    return family;
+}
+
+QFont reportfont(const FontSpec& spec) {
+    QFont f(reportfamily());
+    // Points to 0.01 mm: the engine draws in that unit on every device.
+    f.setPixelSize(qMax(1, qRound(spec.size * 2540.0 / 72.0)));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+namespace {
+
+// The fonts of a run and their metrics, made once per spec.
+struct Measured {
+    QFont font;
+    QFontMetricsF metrics;
+};
+const Measured& measured(const FontSpec& spec) {
+    static QHash<QString, std::shared_ptr<Measured>> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.size).arg(spec.bold).arg(spec.italic).arg(spec.underline);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QFont f = reportfont(spec);
+        it = cache.insert(key, std::make_shared<Measured>(Measured{f, QFontMetricsF(f)}));
+    }
+    return **it;
+}
+
+}  // namespace
+
+double lineheight(const FontSpec& font) { return measured(font).metrics.lineSpacing() / 100.0; }
+
+QStringList wraptext(const QString& text, const FontSpec& spec, double width) {
+    QStringList out;
+    const Measured& m = measured(spec);
+    const QFont& font = m.font;
+    const double w = qMax(1.0, width * 100.0);
+    // Most cells fit on their one line.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.metrics.horizontalAdvance(text) <= w)
+        return {text};
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& para : normal.split(QLatin1Char('\n'))) {
+        if (para.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        QTextLayout layout(para, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w);
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' '))) piece.chop(1);
+            out << piece;
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+QString formatvalue(const QVariant& value, const QString& format) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return format.isEmpty() ? num::plainText(value.toDouble()) : num::format(value.toDouble(), format);
+    default: break;
+    }
+    const QString s = value.toString();
+    double d = 0;
+    if (!format.isEmpty() && num::isNumeric(s, &d)) return num::format(d, format);
+    return s;
+}
+
+namespace {
+
+constexpr double kCellPad = 1.0;     // mm, left and right in a cell
+constexpr double kCellVPad = 0.6;    // mm, above and below the lines of a cell
+constexpr double kControlPad = 0.5;  // mm, inside a box
+constexpr double kInnerPen = 0.1;    // mm, the grid's inner lines
+const QChar kPagesMark(0xE000);      // stands for the page count until it is known
+
+double cm(double v) { return v * 10.0; }
+
+double numberof(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return num::val(v.toString());
+    return v.toDouble();
+}
+
+// One step of the report, in the order it is laid out.
+struct Step {
+    enum Kind { GroupHeader, Detail, GroupFooter, Blank, Footer };
+    Kind kind;
+    int index = 0;   // group level (from 0) or report footer (from 0)
+    int record = -1;  // the detail record; a group header's first record
+    int first = -1;   // a group footer's records
+    int last = -1;
+};
+
+// Where values of {{…}} come from in a band.
+struct Fields {
+    int record = -1;  // the record whose fields show; -1: parameters only
+    int first = -1;   // the records summed by {{sum(…)}}
+    int last = -1;
+};
+
+struct VisibleColumn {
+    const ColumnDef* def;
+    double x;
+    double width;
+};
+
+class Layout {
+public:
+    // cursor(record, page) makes a record current and a page the one started.
+    Layout(Report& r, std::function<void(int, int)> cursor)
+        : m_r(r), m_def(r.definition()), m_cursor(std::move(cursor)) {}
+
+    Pages run() {
+        buildsteps();
+        size_t i = 0;
+        do {
+            startpage(i);
+            i = fillpage(i);
+            finishpage();
+        } while (i < m_steps.size() && m_pages.size() < 100000);
+        const QString count = QString::number(m_pages.size());
+        for (Page& p : m_pages)
+            for (PageItem& item : p.items) item.text.replace(kPagesMark, count);
+        return m_pages;
+    }
+
+private:
+    void buildsteps() {
+        const QList<GroupDef>& groups = m_def.groups;
+        QList<int> fieldat;
+        for (const GroupDef& g : groups) fieldat << m_r.fieldindex(g.field);
+        QList<int> start(groups.size(), 0);
+        const int n = m_r.recordcount();
+        for (int i = 0; i < n; ++i) {
+            int changed = int(groups.size());
+            if (i == 0) {
+                changed = 0;
+            } else {
+                for (int g = 0; g < groups.size(); ++g)
+                    if (m_r.value(i, fieldat[g]) != m_r.value(i - 1, fieldat[g])) {
+                        changed = g;
+                        break;
+                    }
+                for (int g = int(groups.size()) - 1; g >= changed; --g)
+                    m_steps.push_back({Step::GroupFooter, g, -1, start[g], i - 1});
+            }
+            for (int g = changed; g < groups.size(); ++g) {
+                start[g] = i;
+                m_steps.push_back({Step::GroupHeader, g, i, i, -1});
+            }
+            m_steps.push_back({Step::Detail, 0, i, i, i});
+        }
+        if (n > 0)
+            for (int g = int(groups.size()) - 1; g >= 0; --g) m_steps.push_back({Step::GroupFooter, g, -1, start[g], n - 1});
+        m_steps.push_back({Step::Blank});
+        for (int k = 0; k < m_def.reportfooters.size(); ++k) m_steps.push_back({Step::Footer, k});
+    }
+
+    // ---- a page ----
+
+    void startpage(size_t next) {
+        // The page's first record is current while its start is raised.
+        int current = m_r.recordcount() - 1;
+        for (size_t k = next; k < m_steps.size(); ++k)
+            if (m_steps[k].kind == Step::Detail || m_steps[k].kind == Step::GroupHeader) {
+                current = m_steps[k].record;
+                break;
+            }
+        m_cursor(current, int(m_pages.size()) + 1);
+        if (ReportEvents* e = m_r.events()) e->pagestart(m_r);
+
+        m_page = Page{};
+        m_page.number = int(m_pages.size()) + 1;
+        m_page.size = pagesize(m_def.page);
+        m_left = m_def.page.left;
+        m_right = m_page.size.width() - m_def.page.right;
+        m_y = m_def.page.top;
+        m_limit = m_page.size.height() - m_def.page.bottom - bandheight(m_def.pagefooter);
+        m_content = false;
+        m_gridopen = false;
+        m_pagefirst = -1;
+        m_pagelast = -1;
+        layoutcolumns();
+
+        placeband(m_def.pageheader, QStringLiteral("pageheader"), m_left, m_right - m_left, {});
+        if (m_page.number == 1) placeband(m_def.reportheader, QStringLiteral("reportheader"), m_left, m_right - m_left, {});
+    }
+
+    size_t fillpage(size_t i) {
+        for (; i < m_steps.size(); ++i) {
+            const Step& s = m_steps[i];
+            switch (s.kind) {
+            case Step::GroupHeader: {
+                const GroupDef& g = m_def.groups[s.index];
+                if (g.newpage && s.record > 0 && m_content) return i;
+                if (!placegrid(bandheight(g.header))) return i;
+                placegridband(g.header, QStringLiteral("group%1header").arg(s.index + 1), {s.record, s.record, s.record});
+                break;
+            }
+            case Step::Detail: {
+                const QList<QStringList> cells = detailcells(s.record);
+                const double h = rowheight(cells);
+                if (!placegrid(h)) return i;
+                placerow(cells, h, QStringLiteral("detail"), s.record);
+                if (m_pagefirst < 0) m_pagefirst = s.record;
+                m_pagelast = s.record;
+                break;
+            }
+            case Step::GroupFooter: {
+                const GroupDef& g = m_def.groups[s.index];
+                if (!placegrid(bandheight(g.footer))) return i;
+                placegridband(g.footer, QStringLiteral("group%1footer").arg(s.index + 1), {s.last, s.first, s.last});
+                break;
+            }
+            case Step::Blank: placeblank(); break;
+            case Step::Footer: {
+                const Band& b = m_def.reportfooters[s.index];
+                const double h = bandheight(b);
+                if (m_y + h > m_limit + 1e-6 && m_content) return i;
+                closegrid();
+                placeband(b, QStringLiteral("reportfooter%1").arg(s.index + 1), m_left, m_right - m_left,
+                          {-1, 0, m_r.recordcount() - 1});
+                if (h > 0) m_content = true;
+                break;
+            }
+            }
+        }
+        return i;
+    }
+
+    void finishpage() {
+        closegrid();
+        const double h = bandheight(m_def.pagefooter);
+        m_y = m_page.size.height() - m_def.page.bottom - h;
+        placeband(m_def.pagefooter, QStringLiteral("pagefooter"), m_left, m_right - m_left, {-1, m_pagefirst, m_pagelast});
+        m_pages.append(m_page);
+    }
+
+    // ---- bands and boxes ----
+
+    static double bandheight(const Band& b) { return b.visible ? cm(b.height) : 0; }
+
+    void placeband(const Band& band, const QString& name, double x0, double width, const Fields& fields) {
+        if (!band.visible || band.height <= 0) return;
+        const double top = m_y;
+        for (const Control& c : band.controls) placecontrol(c, name, x0, width, top, fields);
+        m_y += cm(band.height);
+    }
+
+    void placecontrol(const Control& c, const QString& band, double x0, double width, double top, const Fields& f) {
+        if (!c.visible || c.box.width <= 0 || c.box.height <= 0) return;
+        const double w = cm(c.box.width);
+        double x = x0 + cm(c.box.left);
+        if (c.dock == Dock::Left)
+            x = x0;
+        else if (c.dock == Dock::Right)
+            x = x0 + width - w;
+        else if (c.dock == Dock::Center)
+            x = x0 + (width - w) / 2;
+        PageItem item;
+        item.band = band;
+        item.name = c.name;
+        item.rect = QRectF(x, top + cm(c.box.top), w, cm(c.box.height));
+        item.font = c.font;
+        item.align = c.align;
+        item.valign = c.valign;
+        switch (c.kind) {
+        case ControlKind::Text:
+            item.kind = PageItem::Kind::Text;
+            item.text = wraptext(expand(c.text, f), c.font, item.rect.width() - 2 * kControlPad).join(QLatin1Char('\n'));
+            if (!item.text.isEmpty()) m_page.items << item;
+            break;
+        case ControlKind::Picture:
+            item.kind = PageItem::Kind::Picture;
+            if (item.picture.loadFromData(c.png, "PNG")) m_page.items << item;
+            break;
+        case ControlKind::RichText:
+            item.kind = PageItem::Kind::RichText;
+            item.text = c.text;
+            m_page.items << item;
+            break;
+        }
+        if (c.border) {
+            PageItem frame;
+            frame.kind = PageItem::Kind::Frame;
+            frame.band = band;
+            frame.name = c.name;
+            frame.rect = item.rect;
+            frame.pen = kInnerPen;
+            m_page.items << frame;
+        }
+    }
+
+    // The text of a box with its fields filled.
+    QString expand(const QString& text, const Fields& f) const {
+        static const QRegularExpression field(QStringLiteral("\\{\\{([^{}]*)\\}\\}"));
+        if (!text.contains(QLatin1String("{{"))) return text;
+        QString out;
+        qsizetype at = 0;
+        for (auto it = field.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += text.mid(at, m.capturedStart() - at);
+            at = m.capturedEnd();
+            QString key = m.captured(1).trimmed();
+            QString format;
+            if (const qsizetype colon = key.indexOf(QLatin1Char(':')); colon >= 0) {
+                format = key.mid(colon + 1).trimmed();
+                key = key.left(colon).trimmed();
+            }
+            out += fieldtext(key, format, f);
+        }
+        out += text.mid(at);
+        return out;
+    }
+
+    QString fieldtext(const QString& key, const QString& format, const Fields& f) const {
+        if (key == QLatin1String("page")) return QString::number(m_page.number);
+        if (key == QLatin1String("pages")) return QString(kPagesMark);
+        if (key.startsWith(QLatin1String("sum(")) && key.endsWith(QLatin1Char(')'))) {
+            const int field = m_r.fieldindex(key.mid(4, key.size() - 5).trimmed());
+            if (field < 0 || f.first < 0) return {};
+            double sum = 0;
+            for (int r = f.first; r <= f.last; ++r) sum += numberof(m_r.value(r, field));
+            return formatvalue(sum, format);
+        }
+        if (f.record >= 0) {
+            const int field = m_r.fieldindex(key);
+            if (field >= 0) return formatvalue(m_r.value(f.record, field), format);
+        }
+        if (!m_r.hasparameter(key)) return {};
+        if (m_r.parameterisnumber(key)) return formatvalue(m_r.parameternumber(key), format);
+        return formatvalue(m_r.parametertext(key), format);
+    }
+
+    // ---- the grid ----
+
+    void layoutcolumns() {
+        m_columns.clear();
+        double x = m_left;
+        for (const ColumnDef& c : m_def.detail.columns) {
+            if (!c.visible || c.width <= 0) continue;
+            m_columns.push_back({&c, x, cm(c.width)});
+            x += cm(c.width);
+        }
+        m_gridright = x;
+    }
+
+    int titlerows() const {
+        int rows = 1;
+        for (const TitleCell& t : m_def.detail.titlecells)
+            if (t.visible) rows = qMax(rows, t.row + 2);
+        return qMin(rows, 3);
+    }
+
+    double titleheight() const { return m_columns.empty() ? 0 : titlerows() * cm(m_def.detail.titleheight); }
+
+    // Opens the grid on this page (its titles) when it is not, so that a
+    // grid row of height h follows. False when the row belongs on the next
+    // page.
+    bool placegrid(double h) {
+        const double need = m_gridopen ? h : titleheight() + h;
+        if (m_y + need > m_limit + 1e-6 && m_content) return false;
+        if (!m_gridopen) placetitles();
+        m_content = true;
+        return true;
+    }
+
+    void placetitles() {
+        m_gridopen = true;
+        m_gridtop = m_y;
+        m_runtop = -1;
+        if (m_columns.empty()) return;
+        const int rows = titlerows();
+        const double rh = cm(m_def.detail.titleheight);
+        // The lowest merged cell over each column.
+        std::vector<int> above(m_columns.size(), -1);
+        for (const TitleCell& t : m_def.detail.titlecells) {
+            if (!t.visible || t.row >= rows - 1) continue;
+            const auto [from, to] = span(t.first, t.last);
+            if (from < 0) continue;
+            for (int k = from; k <= to; ++k) above[size_t(k)] = qMax(above[size_t(k)], t.row);
+            titlecell(t.name, t.text, m_columns[size_t(from)].x, m_y + t.row * rh,
+                      m_columns[size_t(to)].x + m_columns[size_t(to)].width - m_columns[size_t(from)].x, rh);
+        }
+        for (size_t k = 0; k < m_columns.size(); ++k) {
+            const int top = above[k] + 1;
+            titlecell(m_columns[k].def->name, m_columns[k].def->title, m_columns[k].x, m_y + top * rh,
+                      m_columns[k].width, (rows - top) * rh);
+        }
+        m_y += rows * rh;
+    }
+
+    // The visible columns a merged cell spans, by position; -1 when none.
+    std::pair<int, int> span(const QString& first, const QString& last) const {
+        int from = -1, to = -1;
+        bool inside = false;
+        int visible = 0;
+        for (const ColumnDef& c : m_def.detail.columns) {
+            if (c.name == first) inside = true;
+            const bool shown = c.visible && c.width > 0;
+            if (inside && shown) {
+                if (from < 0) from = visible;
+                to = visible;
+            }
+            if (shown) ++visible;
+            if (c.name == last) break;
+        }
+        return {from, to};
+    }
+
+    void titlecell(const QString& name, const QString& text, double x, double y, double w, double h) {
+        PageItem frame;
+        frame.kind = PageItem::Kind::Frame;
+        frame.band = QStringLiteral("columnheader");
+        frame.name = name;
+        frame.rect = QRectF(x, y, w, h);
+        frame.pen = kInnerPen;
+        m_page.items << frame;
+        if (text.isEmpty()) return;
+        PageItem item;
+        item.band = frame.band;
+        item.name = name;
+        item.rect = frame.rect.adjusted(kCellPad, 0, -kCellPad, 0);
+        item.font = m_def.detail.titlefont;
+        item.align = HAlign::Center;
+        item.text = wraptext(text, item.font, item.rect.width()).join(QLatin1Char('\n'));
+        m_page.items << item;
+    }
+
+    QList<QStringList> detailcells(int record) const {
+        QList<QStringList> cells;
+        for (const VisibleColumn& c : m_columns) {
+            const QString text = c.def->field.isEmpty()
+                                     ? QString()
+                                     : formatvalue(m_r.value(record, m_r.fieldindex(c.def->field)), c.def->format);
+            cells << (text.isEmpty() ? QStringList() : wraptext(text, m_def.detail.font, c.width - 2 * kCellPad));
+        }
+        return cells;
+    }
+
+    double rowheight(const QList<QStringList>& cells) const {
+        double h = cm(m_def.detail.rowheight);
+        const double line = lineheight(m_def.detail.font);
+        for (const QStringList& c : cells) h = qMax(h, c.size() * line + 2 * kCellVPad);
+        return h;
+    }
+
+    void placerow(const QList<QStringList>& cells, double h, const QString& band, int record = -1) {
+        if (m_runtop < 0) m_runtop = m_y;
+        for (size_t k = 0; k < m_columns.size() && k < size_t(cells.size()); ++k) {
+            if (cells[qsizetype(k)].isEmpty()) continue;
+            PageItem item;
+            item.band = band;
+            item.name = m_columns[k].def->name;
+            item.rect = QRectF(m_columns[k].x + kCellPad, m_y, m_columns[k].width - 2 * kCellPad, h);
+            item.font = m_def.detail.font;
+            item.align = m_columns[k].def->align;
+            item.text = cells[qsizetype(k)].join(QLatin1Char('\n'));
+            item.record = record;
+            m_page.items << item;
+        }
+        m_y += h;
+        line(band, m_left, m_y, m_gridright, m_y, kInnerPen);
+    }
+
+    void placegridband(const Band& band, const QString& name, const Fields& fields) {
+        closerun();
+        placeband(band, name, m_left, m_gridright - m_left, fields);
+        if (band.visible && band.height > 0) line(name, m_left, m_y, m_gridright, m_y, kInnerPen);
+    }
+
+    void placeblank() {
+        if (!m_def.detail.fillblank || m_columns.empty()) return;
+        if (!m_gridopen) {
+            // A report without records still shows its grid to fill.
+            if (m_r.recordcount() > 0 || !placegrid(0)) return;
+        }
+        const double rh = cm(m_def.detail.rowheight);
+        double footers = 0;
+        for (const Band& b : m_def.reportfooters) footers += bandheight(b);
+        const double room = m_limit - m_y;
+        const double reserve = footers <= room - rh ? footers : 0;
+        const int count = int(std::floor((room - reserve) / rh + 1e-6));
+        for (int k = 0; k < count; ++k) placerow({}, rh, QStringLiteral("blank"));
+    }
+
+    void closerun() {
+        if (m_runtop < 0) return;
+        for (size_t k = 1; k < m_columns.size(); ++k)
+            line(QStringLiteral("detail"), m_columns[k].x, m_runtop, m_columns[k].x, m_y, kInnerPen);
+        m_runtop = -1;
+    }
+
+    void closegrid() {
+        if (!m_gridopen) return;
+        closerun();
+        m_gridopen = false;
+        if (m_columns.empty() || m_y <= m_gridtop) return;
+        PageItem frame;
+        frame.kind = PageItem::Kind::Frame;
+        frame.band = QStringLiteral("grid");
+        frame.rect = QRectF(m_left, m_gridtop, m_gridright - m_left, m_y - m_gridtop);
+        frame.pen = m_def.detail.lineweight >= 2 ? 0.5 : 0.2;
+        m_page.items << frame;
+    }
+
+    void line(const QString& band, double x1, double y1, double x2, double y2, double pen) {
+        PageItem item;
+        item.kind = PageItem::Kind::Line;
+        item.band = band;
+        item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        item.pen = pen;
+        m_page.items << item;
+    }
+
+    Report& m_r;
+    const ReportTemplate& m_def;
+    std::function<void(int, int)> m_cursor;
+    std::vector<Step> m_steps;
+    Pages m_pages;
+    Page m_page;
+    std::vector<VisibleColumn> m_columns;
+    double m_left = 0, m_right = 0, m_gridright = 0;
+    double m_y = 0, m_limit = 0, m_gridtop = 0, m_runtop = -1;
+    bool m_content = false;
+    bool m_gridopen = false;
+    int m_pagefirst = -1, m_pagelast = -1;
+};
+
+}  // namespace
+
+Pages ReportLayout::run() {
+    return Layout(m_report, [this](int record, int page) {
+               m_report.m_current = record;
+               m_report.m_pagenumber = page;
+           })
+        .run();
+}
+
+}  // namespace gj::reports

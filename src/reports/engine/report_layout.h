@@ -1,0 +1,38 @@
+#pragma once
+// Lays the pages of a report out (Report::run's step 4) and the text and
+// font rules every output shares. Internal to the engine.
+#include <QFont>
+#include <QStringList>
+
+#include "reports/engine/report_pages.h"
+
+namespace gj::reports {
+
+class Report;
+
+// The family the engine draws with: the program's CJK family (so Chinese
+// never shows as boxes, on screen or in PDF).
+QString reportfamily();
+// A font of the spec in the engine's drawing unit, 0.01 mm.
+QFont reportfont(const FontSpec& spec);
+// The lines a text takes in a width (mm) with a font: line breaks kept,
+// long lines wrapped where the language allows, else anywhere.
+QStringList wraptext(const QString& text, const FontSpec& font, double width);
+// Line height of a font, mm.
+double lineheight(const FontSpec& font);
+
+// A value as a cell or field shows it: numbers through a pattern such as
+// "0.00" (halves away from zero) or plainly, dates as yyyy-MM-dd, yes/no as
+// 是/否, texts as they are.
+QString formatvalue(const QVariant& value, const QString& format);
+
+class ReportLayout {
+public:
+    explicit ReportLayout(Report& report) : m_report(report) {}
+    Pages run();
+
+private:
+    Report& m_report;
+};
+
+}  // namespace gj::reports

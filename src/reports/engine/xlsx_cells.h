@@ -1,0 +1,33 @@
+#pragma once
+// Reading an .xlsx workbook back (QuaZip and QXmlStreamReader): its sheets
+// by name, every cell's value (shared and inline strings, numbers) and the
+// merged ranges. Enough to check what a report export wrote, and for an
+// import to read cells.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace gj::reports {
+
+struct XlsxCell {
+    QString ref;     // "B3"
+    bool number = false;
+    QString value;   // a number as the file writes it
+};
+
+struct XlsxSheetContent {
+    QString name;
+    QList<XlsxCell> cells;  // in the file's order (row by row)
+    QStringList merges;     // "A1:C1"
+};
+
+// The workbook's sheets in order; nullopt (and a message naming the file)
+// when it is no workbook.
+std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* error = nullptr);
+
+// One line per sheet ("sheet NAME"), per merged range ("merge A1:C1") and
+// per cell ("B3 n 12.5" or "B3 s text", line breaks written \n).
+QString dumpxlsx(const QList<XlsxSheetContent>& sheets);
+
+}  // namespace gj::reports

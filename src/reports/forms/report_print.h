@@ -1,0 +1,23 @@
+#pragma once
+// Printing a report's pages on a printer (QPrinter): the report's printer
+// (its name; the default printer when empty), copies and collation, with or
+// without the print dialog.
+#include <QString>
+
+#include "reports/engine/report_pages.h"
+
+class QWidget;
+
+namespace gj::reports {
+
+class Report;
+
+// Prints pages; with `dialog` the print dialog comes first (Cancel prints
+// nothing). Returns whether the pages went to the printer; a printer that
+// cannot be painted on is told.
+bool printwithdialog(const Pages& pages, const QString& title, int copies, bool collate, const QString& printer,
+                     QWidget* parent, bool dialog = true);
+// The same for a report that has run, with its printer settings.
+bool printreport(const Report& report, QWidget* parent, bool dialog);
+
+}  // namespace gj::reports

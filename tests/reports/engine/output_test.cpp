@@ -1,0 +1,154 @@
+// What the engine writes: PDF with the CJK font embedded, workbooks with a
+// sheet per report read back through the zip reader.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "report_fixture.h"
+#include "reports/engine/report.h"
+#include "reports/engine/report_xlsx.h"
+#include "reports/engine/xlsx_cells.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::reports;
+
+namespace {
+
+// A poppler tool's output on a file (scripts/setup installs poppler-utils).
+QString poppler(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+Report& ran(Report& r, int bills = 3) {
+    ReportTemplate t = test::billlist();
+    t.detail.titlecells << TitleCell{QStringLiteral("项目"), QStringLiteral("清单项目"), 0, QStringLiteral("编码"),
+                                     QStringLiteral("名称"), true};
+    t.reportfooters << Band{0.7, true, {test::textbox(QStringLiteral("合计"), QStringLiteral("合计{{sum(合价):0.00}}"), {0, 0, 7, 0.7})}};
+    r.load(t);
+    r.append();
+    r.setvalue(0, QStringLiteral("010101001001"));
+    r.setvalue(1, QStringLiteral("挖一般土方"));
+    r.setvalue(2, 1234.5);
+    r.post();
+    test::addbills(r, bills - 1, 2);
+    r.run();
+    return r;
+}
+
+const XlsxCell* cellat(const XlsxSheetContent& s, const QString& ref) {
+    for (const XlsxCell& c : s.cells)
+        if (c.ref == ref) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ReportOutput, PdfEmbedsTheChineseFontAndHoldsTheText) {
+    Report r;
+    ran(r);
+    const QString path = test::tempDir() + QStringLiteral("/清单.pdf");
+    QString error;
+    ASSERT_TRUE(writepdf(r.pages(), path, r.title(), &error)) << error.toStdString();
+    const QString fonts = poppler(QStringLiteral("pdffonts"), {path});
+    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << fonts.toStdString();
+    // Every font is embedded (the "emb" column).
+    for (const QString& line : lines.mid(2)) EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (const char* expected : {"演示工程清单", "清单项目", "挖一般土方", "010101001001", "1234.50", "合计1284.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST(ReportOutput, APdfThatCannotBeWrittenIsToldAndLeavesNoFile) {
+    Report r;
+    ran(r);
+    const QString path = test::tempDir() + QStringLiteral("/没有的目录/清单.pdf");
+    QString error;
+    EXPECT_FALSE(writepdf(r.pages(), path, r.title(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("清单.pdf"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(ReportOutput, WorkbookHasASheetPerReportWithMergedTitlesNumbersAndTexts) {
+    Report first, second;
+    ran(first);
+    ran(second, 2);
+    const QString path = test::tempDir() + QStringLiteral("/报表.xlsx");
+    QString error;
+    ASSERT_TRUE(writexlsx({{QStringLiteral("清单[1]"), &first}, {QStringLiteral("清单:1"), &second}}, path, {}, &error))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".part")));
+    const auto book = readxlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->size(), 2);
+    // Legal and different names.
+    EXPECT_EQ((*book)[0].name, QStringLiteral("清单_1_"));
+    EXPECT_EQ((*book)[1].name, QStringLiteral("清单_1"));
+    const XlsxSheetContent& s = (*book)[0];
+    // Row 1 the title, rows 2–3 the titles (清单项目 over 编码 and 名称, 合价
+    // down both rows), then the records.
+    EXPECT_TRUE(s.merges.contains(QStringLiteral("A2:B2"))) << s.merges.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(s.merges.contains(QStringLiteral("C2:C3")));
+    ASSERT_NE(cellat(s, QStringLiteral("A2")), nullptr);
+    EXPECT_EQ(cellat(s, QStringLiteral("A2"))->value, QStringLiteral("清单项目"));
+    EXPECT_EQ(cellat(s, QStringLiteral("A1"))->value, QStringLiteral("演示工程清单"));
+    // A code keeps its leading zero as text; an amount is a number.
+    ASSERT_NE(cellat(s, QStringLiteral("A4")), nullptr);
+    EXPECT_FALSE(cellat(s, QStringLiteral("A4"))->number);
+    EXPECT_EQ(cellat(s, QStringLiteral("A4"))->value, QStringLiteral("010101001001"));
+    ASSERT_NE(cellat(s, QStringLiteral("C4")), nullptr);
+    EXPECT_TRUE(cellat(s, QStringLiteral("C4"))->number);
+    EXPECT_EQ(cellat(s, QStringLiteral("C4"))->value, QStringLiteral("1234.5"));
+    EXPECT_EQ(cellat(s, QStringLiteral("A7"))->value, QStringLiteral("合计1284.50"));
+}
+
+TEST(ReportOutput, DetailOnlyWorkbooksLeaveOutTheBands) {
+    Report r;
+    ran(r);
+    const QString path = test::tempDir() + QStringLiteral("/明细.xlsx");
+    XlsxOptions options;
+    options.detailonly = true;
+    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, options, nullptr));
+    const auto book = readxlsx(path);
+    ASSERT_TRUE(book);
+    const QString dump = dumpxlsx(*book);
+    EXPECT_FALSE(dump.contains(QStringLiteral("演示工程清单")));
+    EXPECT_FALSE(dump.contains(QStringLiteral("合计")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("A1 s 清单项目")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("A3 s 010101001001")));
+}
+
+TEST(ReportOutput, SheetNamesAreMadeLegalAndUnique) {
+    QStringList used;
+    struct Case {
+        QString wanted, name;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("分部分项:工程/量[清单]?*"), QStringLiteral("分部分项_工程_量_清单___")},
+        {QStringLiteral("'引号'"), QStringLiteral("引号")},
+        {QString(40, QChar(0x8868)), QString(31, QChar(0x8868))},
+        {QString(40, QChar(0x8868)), QString(28, QChar(0x8868)) + QStringLiteral("(2)")},
+        {QString(), QStringLiteral("报表")},
+        {QStringLiteral("history"), QStringLiteral("报表(2)")},
+        {QStringLiteral("报表"), QStringLiteral("报表(3)")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sheetname(c.wanted, used), c.name) << c.wanted.toStdString();
+}
+
+TEST(ReportOutput, AFileThatIsNoWorkbookIsNotRead) {
+    const QString path = test::tempDir() + QStringLiteral("/坏.xlsx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a zip");
+    f.close();
+    QString error;
+    EXPECT_FALSE(readxlsx(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("坏.xlsx")));
+}

@@ -1,0 +1,177 @@
+// The report tab of the project window on a copy of the demo bill template:
+// the report tree with its check boxes, the viewer GRPrintViewer1 inside
+// Pic1, a click loading a report, the one-time tick of Timer1, and the
+// preview window with the viewer. With GUJIA_GALLERY=DIR the tab and the
+// preview are also saved as pictures.
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QPrintPreviewWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/forms/fortb.h"
+#include "libraries/forms/library_pane.h"
+#include "platform/db/database.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "project/unit_load.h"
+#include "project/unit_tree.h"
+#include "project/window_hooks.h"
+#include "reports/forms/frmview.h"
+#include "reports/forms/report_viewer.h"
+#include "reports/report_services.h"
+#include "reports/report_tree.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using gj::app::Fortb;
+
+namespace {
+
+class ReportTab : public ::testing::Test {
+protected:
+    std::unique_ptr<project::ProjectSession> s;
+    std::unique_ptr<QMainWindow> main;
+    Fortb* f = nullptr;
+
+    void SetUp() override {
+        const QString copy = test::tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        // The templates as a program folder ships them.
+        QDir().mkpath(test::programFolder() + QStringLiteral("/报表文件"));
+        for (const QString& name : QDir(test::dataBuild() + QStringLiteral("/报表文件")).entryList(QDir::Files))
+            QFile::copy(test::dataBuild() + QStringLiteral("/报表文件/") + name,
+                        test::programFolder() + QStringLiteral("/报表文件/") + name);
+        s = std::make_unique<project::ProjectSession>(0);
+        s->workcopypath = copy;
+        s->projectdb = std::make_unique<db::Database>();
+        s->projectdb->open(copy, db::OpenMode::ReadWrite);
+        s->loadsettings();
+        s->pricingmode = project::readxtxx(*s->projectdb, QStringLiteral("计价方式")).value_or(QString()).toInt();
+        project::buildunittree(*s);
+        reports::reportstate() = {};
+    }
+    void TearDown() override {
+        main.reset();
+        project::windowhooks() = {};
+        project::unitloadhooks() = {};
+        reports::reportstate() = {};
+    }
+    void open() {
+        main = std::make_unique<QMainWindow>();
+        f = new Fortb(*s, project::ProductFlags{});
+        main->setCentralWidget(f);
+        main->resize(1280, 860);
+        main->show();
+        // The report tree as opening the project builds it.
+        libraries::LibraryTree model;
+        QStandardItem* selected = nullptr;
+        reports::loadbb(*s, model, &selected);
+        libraries::filltree(*f->tree1(6), model, selected);
+        QApplication::processEvents();
+    }
+    QTreeWidgetItem* node(const QString& text) {
+        const auto found = f->tree1(6)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void click(QTreeWidgetItem* item) {
+        QTreeWidget* tree = f->tree1(6);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+    void picture(QWidget* w, const QString& name) {
+        const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportTab, ClickingAReportShowsItsPagesAndAFolderKeepsThem) {
+    open();
+    f->sstab1(0)->setCurrentIndex(6);
+    QApplication::processEvents();
+    auto* viewer = f->findChild<reports::ReportViewer*>(QStringLiteral("GRPrintViewer1"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->parentWidget()->objectName(), QStringLiteral("Pic1"));
+    // Every node has its check box.
+    for (const char* name : {"投标报表", "分部分项工程量清单计价表", "项目总费用表"}) {
+        QTreeWidgetItem* item = node(QString::fromUtf8(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked) << name;
+    }
+    reports::reportstate().pagecounter = 9;
+    click(node(QStringLiteral("单位工程费用汇总表")));
+    EXPECT_EQ(s->window.reporttreetag, QStringLiteral("1"));
+    ASSERT_GE(viewer->pages().size(), 1);
+    EXPECT_EQ(f->report().name, QStringLiteral("单位工程费用汇总表"));
+    // The click numbered the report from page 1.
+    EXPECT_EQ(reports::reportstate().pagecounter, 1 + f->report().pagecount());
+    EXPECT_EQ(f->abar1(3)->property("tag").toString(),
+              test::programFolder() + QStringLiteral("/报表文件/单位工程费用汇总表.vxbb"));
+    EXPECT_EQ(viewer->property("tag").toString(), QStringLiteral("1"));
+    EXPECT_TRUE(viewer->preview()->isVisible());
+    picture(main.get(), QStringLiteral("16_report_tab"));
+    const int pages = int(viewer->pages().size());
+    click(node(QStringLiteral("投标报表")));
+    EXPECT_EQ(int(viewer->pages().size()), pages);
+    EXPECT_EQ(f->report().name, QStringLiteral("单位工程费用汇总表"));
+}
+
+TEST_F(ReportTab, ATemplateThatIsMissingIsToldAndStopsTheViewer) {
+    QFile::remove(test::programFolder() + QStringLiteral("/报表文件/工料机汇总表.vxbb"));
+    open();
+    f->sstab1(0)->setCurrentIndex(6);
+    click(node(QStringLiteral("单位工程费用汇总表")));
+    auto* viewer = f->findChild<reports::ReportViewer*>(QStringLiteral("GRPrintViewer1"));
+    ASSERT_FALSE(viewer->pages().isEmpty());
+    click(node(QStringLiteral("工料机汇总表")));
+    EXPECT_EQ(test::prompts().texts(), QStringList{reports::kNoReportFile});
+    EXPECT_TRUE(viewer->pages().isEmpty());
+}
+
+TEST_F(ReportTab, TheTimerTicksTheReportsOutputInTheLastBatchOnce) {
+    s->projectdb->execute(QStringLiteral("UPDATE bb SET note = '已输出' WHERE mc = '措施项目清单计价表' AND jjlb = 2"));
+    open();
+    ASSERT_TRUE(s->window.reporttreetag.isEmpty());
+    f->sstab1(0)->setCurrentIndex(6);
+    QApplication::processEvents();
+    QTimer* timer = f->timer1();
+    ASSERT_TRUE(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    EXPECT_EQ(node(QStringLiteral("措施项目清单计价表"))->checkState(0), Qt::Checked);
+    EXPECT_EQ(node(QStringLiteral("分部分项工程量清单计价表"))->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(s->window.reporttreetag, QStringLiteral("1"));
+    // Once per window: another visit to the tab starts no timer.
+    f->sstab1(0)->setCurrentIndex(1);
+    f->sstab1(0)->setCurrentIndex(6);
+    QApplication::processEvents();
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(ReportTab, ThePreviewWindowShowsTheReportInItsViewerAndClosesWithIt) {
+    open();
+    f->tree1(6)->setCurrentItem(node(QStringLiteral("分部分项工程量清单计价表")));
+    ASSERT_EQ(reports::loadview(*s, f->report(), 3, QStringLiteral("分部分项工程量清单计价表")), reports::ViewLoad::Loaded);
+    // The preview's load stops the report tab's viewer.
+    EXPECT_TRUE(f->grprintviewer1()->pages().isEmpty());
+    reports::Frmview view(f->report(), main.get());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("分部分项工程量清单计价表"));
+    EXPECT_EQ(view.viewer()->objectName(), QStringLiteral("GRPrintViewer1"));
+    EXPECT_EQ(view.viewer()->pages().size(), f->report().pagecount());
+    view.show();
+    QApplication::processEvents();
+    picture(&view, QStringLiteral("17_preview"));
+    QAction* close = view.viewer()->toolbar()->findChild<QAction*>(QStringLiteral("viewclose"));
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.result(), QDialog::Rejected);
+}

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Generates the demo report catalogue: the report templates of 报表文件 and
+the bb rows of the demo project templates.
+
+    python3 tools/demo_data/gen_reports.py [DATA_DIR] [GUJIA_REPORT]
+
+Writes data/报表文件/*.vxbb (the report engine's JSON templates) and
+data/模板文件/演示清单计价.vxqd.d/90_reports.sql (the catalogue rows; the quota
+budget templates include it). With the built command gujia_report (given,
+or found in build/bin) the templates are then rewritten in the engine's
+canonical text, which is the committed form. Demo data: the catalogue rows
+say so in their remark, the templates in their page footer.
+
+Queries are written for the project database in general, as the report's
+record event expects them: a select list, "from" and one table, a condition
+and an order; the event adds the current unit's filter.
+"""
+import json
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from common import q  # noqa: E402
+
+FOOTER_NOTE = "演示报表"
+
+
+def font(size=9, bold=False):
+    return {"size": size, "bold": bold, "italic": False, "underline": False}
+
+
+def box(name, left, top, width, height, text, size=9, bold=False, align="left", dock="none"):
+    return {"name": name, "kind": "text", "box": [left, top, width, height], "font": font(size, bold),
+            "align": align, "valign": "center", "dock": dock, "border": False, "visible": True,
+            "text": text, "png": ""}
+
+
+def band(height, controls):
+    return {"height": height, "visible": True, "controls": controls}
+
+
+def column(name, width, kind="text", fmt="", align=None, title=None):
+    if align is None:
+        align = "right" if kind in ("float", "integer") else "left"
+    return {"name": name, "field": name, "title": title or name, "width": width, "format": fmt,
+            "align": align, "visible": True}, {"name": name, "kind": kind}
+
+
+def template(title, query, cols, landscape=False, titlecells=(), totals=()):
+    """A list report: title and project name above, the grid, a totals line
+    and the three footer boxes below, page numbers at the foot."""
+    width = sum(c[0]["width"] for c in cols)
+    header = band(1.9, [
+        box("标题", 0, 0.1, width, 1.0, title, 16, True, "center", "center"),
+        box("工程名称", 0, 1.2, 12, 0.6, "工程名称：{{项目名称}}"),
+    ])
+    footer_controls = []
+    if totals:
+        footer_controls.append(box("合计", 0, 0, 4, 0.7, "合    计", 9, True))
+        x = 0.0
+        for c, _ in cols:
+            if c["name"] in totals:
+                footer_controls.append(box(c["name"] + "合计", x, 0, c["width"], 0.7,
+                                           "{{sum(" + c["name"] + "):0.00}}", 9, False, "right"))
+            x += c["width"]
+    top = 0.8 if totals else 0.0
+    footer_controls += [
+        box("表尾左", 0, top, width / 3, 0.6, ""),
+        box("表尾中", width / 3, top, width / 3, 0.6, "", align="center"),
+        box("表尾右", 2 * width / 3, top, width / 3, 0.6, "", align="right"),
+    ]
+    return {
+        "format": "gujia-report", "version": 1, "title": title,
+        "page": {"size": "A4", "orientation": "landscape" if landscape else "portrait",
+                 "margins": {"left": 20, "top": 15, "right": 15, "bottom": 15}},
+        "query": query,
+        "fields": [f for _, f in cols],
+        "parameters": [{"name": "项目名称", "type": "text", "default": ""}],
+        "properties": {},
+        "reportheader": header,
+        "pageheader": band(0, []),
+        "pagefooter": band(0.8, [
+            box("页码", 0, 0.1, 6, 0.6, "第{{page}}页 共{{pages}}页", align="center", dock="center"),
+            box("说明", 0, 0.1, 3, 0.6, FOOTER_NOTE, 8, align="right", dock="right"),
+        ]),
+        "groups": [],
+        "detail": {"columns": [c for c, _ in cols], "titlecells": list(titlecells), "titleheight": 0.7,
+                   "rowheight": 0.6, "font": font(9), "titlefont": font(9, True), "lineweight": 1,
+                   "fillblank": False},
+        "reportfooters": [band(1.5 if totals else 0.8, footer_controls)],
+    }
+
+
+def cell(name, text, first, last, row=0):
+    return {"name": name, "text": text, "row": row, "first": first, "last": last, "visible": True}
+
+
+def billsheet(title, sheet):
+    cols = [column("序号", 0.9, "integer", align="center"), column("项目编码", 2.3), column("项目名称", 2.8),
+            column("项目特征", 3.4), column("计量单位", 1.0, align="center"),
+            column("工程量", 1.7, "float", "0.000"), column("综合单价", 1.7, "float", "0.00"),
+            column("合价", 1.9, "float", "0.00"), column("暂估价", 1.8, "float", "0.00")]
+    query = ("select id1 as 序号,deh as 项目编码,mc as 项目名称,xmtz as 项目特征,dw as 计量单位,gcl as 工程量,"
+             "dj as 综合单价,hj as 合价,zgj as 暂估价 from tjb where bg=%d and lb='清单' order by syid" % sheet)
+    return template(title, query, cols, titlecells=[cell("金额", "金额(元)", "综合单价", "暂估价")],
+                    totals=("合价", "暂估价"))
+
+
+TEMPLATES = {
+    "分部分项工程量清单计价表": billsheet("分部分项工程量清单与计价表", 1),
+    "措施项目清单计价表": billsheet("措施项目清单与计价表", 10),
+    "单位工程费用汇总表": template(
+        "单位工程费用汇总表",
+        "select row as 序号,mc as 项目名称,gs as 计算基础,fl as 费率,je as 金额 from hzb where syid=0 order by LayerID",
+        [column("序号", 1.5, "integer", align="center"), column("项目名称", 5.5), column("计算基础", 5.0),
+         column("费率", 2.0, "float", "0.00", title="费率(%)"), column("金额", 3.5, "float", "0.00", title="金额(元)")],
+        totals=()),
+    "工料机汇总表": template(
+        "工料机汇总表",
+        "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,shl as 数量,dedj as 定额价,scdj as 市场价,"
+        "scdj*shl as 市场合价 from rcj where sc<>0 order by cjlb,cjid",
+        [column("编码", 2.0), column("名称", 4.0), column("规格型号", 3.0), column("单位", 1.2, align="center"),
+         column("数量", 2.0, "float", "0.000"), column("定额价", 1.7, "float", "0.00"),
+         column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],
+        titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
+    "建筑工程预算书": template(
+        "建筑工程预算书",
+        "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
+        "clf as 材料费,jxf as 机械费 from tjb where bg=1 and lb='子目' order by syid",
+        [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
+         column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
+         column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
+         column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")],
+        landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", "机械费")], totals=("合价",)),
+    "项目总费用表": template(
+        "项目总费用表",
+        "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,je as 合计 from xmb order by LayerID",
+        [column("项目名称", 6.0), column("建筑工程费", 2.8, "float", "0.00"), column("安装工程费", 2.8, "float", "0.00"),
+         column("设备购置费", 2.8, "float", "0.00"), column("合计", 3.1, "float", "0.00")],
+        titlecells=[cell("金额", "金额(元)", "建筑工程费", "合计")], totals=()),
+}
+
+# The catalogue: (class, code, kind, title, template, context code of the
+# preview command). Kind 2 is a folder.
+CATALOGUE = [
+    (2, "01", 2, "投标报表", None, None),
+    (2, "0101", 1, "分部分项工程量清单计价表", "分部分项工程量清单计价表", "1"),
+    (2, "0102", 1, "措施项目清单计价表", "措施项目清单计价表", "10"),
+    (2, "0103", 1, "单位工程费用汇总表", "单位工程费用汇总表", "13"),
+    (2, "0104", 1, "工料机汇总表", "工料机汇总表", "12"),
+    (4, "01", 2, "预算报表", None, None),
+    (4, "0101", 1, "建筑工程预算书", "建筑工程预算书", "1"),
+    (4, "0102", 1, "工料机汇总表", "工料机汇总表", "12"),
+    (4, "0103", 1, "单位工程费用汇总表", "单位工程费用汇总表", "13"),
+    (5, "01", 2, "特殊报表", None, None),
+    (5, "0101", 1, "项目总费用表", "项目总费用表", "18"),
+]
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
+    tool = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "..", "build", "bin", "gujia_report")
+    folder = os.path.join(root, "报表文件")
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    for name, t in TEMPLATES.items():
+        path = os.path.join(folder, name + ".vxbb")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(t, f, ensure_ascii=False, indent=4, sort_keys=True)
+            f.write("\n")
+        written.append(path)
+    if os.path.exists(tool):
+        subprocess.run([tool, "canonical"] + written, check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    else:
+        print("gujia_report not built: run it with 'canonical' on the templates before committing", file=sys.stderr)
+
+    lines = ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
+             "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表).",
+             "-- Written by tools/demo_data/gen_reports.py."]
+    for cls, code, kind, title, file, bti in CATALOGUE:
+        path = "报表文件\\" + file + ".vxbb" if file else None
+        lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
+                     % (q(title), cls, q(code), q(str(kind)), q(path), q(FOOTER_NOTE), q(bti)))
+    script = os.path.join(root, "模板文件", "演示清单计价.vxqd.d", "90_reports.sql")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

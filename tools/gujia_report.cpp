@@ -1,0 +1,155 @@
+// The report engine from the command line, headless (offscreen, C locale;
+// the engine lays pages out in millimetres, whatever the screen's DPI).
+//
+//   gujia_report render TEMPLATE PROJECT OUTDIR [NAME]
+//       runs the template (.vxbb) over the project file (read only, its
+//       query as stored) and writes OUTDIR/NAME.txt (the pages' text dump),
+//       NAME.pdf, NAME.xlsx and NAME.cells.txt (the workbook read back).
+//       NAME defaults to the template's file name.
+//   gujia_report golden CASES PROJECT OUTDIR [--update]
+//       renders every case of CASES/cases.txt ("name path" lines, the path
+//       of the template relative to CASES) into OUTDIR; with --update the
+//       dumps become the references CASES/name.txt and CASES/name.cells.txt.
+//   gujia_report canonical FILE...
+//       rewrites templates in the engine's canonical text.
+// Exit status 0; 1 when a template or project cannot be read (said on
+// standard error); 2 for a wrong command line.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTextStream>
+#include <cstdio>
+
+#include "platform/db/database.h"
+#include "project/project_session.h"
+#include "reports/engine/report.h"
+#include "reports/engine/report_xlsx.h"
+#include "reports/engine/xlsx_cells.h"
+#include "reports/report_events.h"
+
+namespace {
+
+using namespace gj;
+
+void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+bool writetext(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write(text.toUtf8());
+    return true;
+}
+
+bool render(const QString& templatefile, const QString& projectfile, const QString& outdir, QString name) {
+    if (name.isEmpty()) name = QFileInfo(templatefile).completeBaseName();
+    project::ProjectSession session(0);
+    session.projectdb = std::make_unique<db::Database>();
+    try {
+        session.projectdb->open(projectfile, db::OpenMode::ReadOnly);
+    } catch (const db::DbError& e) {
+        say(QStringLiteral("工程文件[%1]无法打开：%2").arg(projectfile, e.message()));
+        return false;
+    }
+    reports::Report report;
+    reports::TemplateError error;
+    if (!report.loadfromfile(templatefile, &error)) {
+        say(error.message);
+        return false;
+    }
+    reports::ProjectReportEvents events;
+    events.session = &session;
+    report.setevents(&events);
+    report.run();
+
+    QDir().mkpath(outdir);
+    const QString base = QDir(outdir).filePath(name);
+    QString why;
+    bool ok = writetext(base + QStringLiteral(".txt"), reports::dumppages(report.pages()));
+    if (!reports::writepdf(report.pages(), base + QStringLiteral(".pdf"), report.title(), &why)) {
+        say(why);
+        ok = false;
+    }
+    if (!reports::writexlsx({{report.title(), &report}}, base + QStringLiteral(".xlsx"), {}, &why)) {
+        say(why);
+        ok = false;
+    }
+    const auto cells = reports::readxlsx(base + QStringLiteral(".xlsx"), &why);
+    if (!cells) {
+        say(why);
+        ok = false;
+    } else {
+        ok = writetext(base + QStringLiteral(".cells.txt"), reports::dumpxlsx(*cells)) && ok;
+    }
+    return ok;
+}
+
+bool replace(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+int golden(const QString& cases, const QString& projectfile, const QString& outdir, bool update) {
+    QFile list(QDir(cases).filePath(QStringLiteral("cases.txt")));
+    if (!list.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("没有找到 ") + list.fileName());
+        return 1;
+    }
+    int failed = 0;
+    for (const QString& raw : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QString name = line.section(QLatin1Char(' '), 0, 0);
+        const QString path = QDir(cases).filePath(line.section(QLatin1Char(' '), 1).trimmed());
+        if (!render(path, projectfile, outdir, name)) {
+            ++failed;
+            continue;
+        }
+        if (update)
+            for (const char* ext : {".txt", ".cells.txt"})
+                if (!replace(QDir(outdir).filePath(name + QLatin1String(ext)),
+                             QDir(cases).filePath(name + QLatin1String(ext)))) {
+                    say(QStringLiteral("参考文件未能写入：") + name + QLatin1String(ext));
+                    ++failed;
+                }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+int canonical(const QStringList& files) {
+    int failed = 0;
+    for (const QString& file : files) {
+        reports::Report report;
+        reports::TemplateError error;
+        QString why;
+        if (!report.loadfromfile(file, &error)) {
+            say(error.message);
+            ++failed;
+        } else if (!report.savetofile(file, &why)) {
+            say(why);
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    if (command == QLatin1String("render") && args.size() >= 4)
+        return render(args[1], args[2], args[3], args.value(4)) ? 0 : 1;
+    if (command == QLatin1String("golden") && args.size() >= 4)
+        return golden(args[1], args[2], args[3], args.contains(QStringLiteral("--update")));
+    if (command == QLatin1String("canonical") && args.size() >= 2) return canonical(args.mid(1));
+    say(QStringLiteral("usage: gujia_report render TEMPLATE PROJECT OUTDIR [NAME]\n"
+                       "       gujia_report golden CASES PROJECT OUTDIR [--update]\n"
+                       "       gujia_report canonical FILE..."));
+    return 2;
+}
