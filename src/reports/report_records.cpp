@@ -41,6 +41,28 @@ QVariant fieldvalue(const QString& cell, int code) {
 
 }  // namespace
 
+std::optional<BoundQuery> bindparameters(const QString& query, const Report& report) {
+    BoundQuery out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const QChar c = query.at(i);
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || c != QLatin1Char('[')) {
+            out.sql += c;
+            continue;
+        }
+        const qsizetype close = query.indexOf(QLatin1Char(']'), i + 1);
+        if (close < 0) return std::nullopt;
+        const QString name = query.mid(i + 1, close - i - 1).trimmed();
+        if (!report.hasparameter(name)) return std::nullopt;
+        out.sql += QLatin1Char('?');
+        out.params << (report.parameterisnumber(name) ? QVariant(report.parameternumber(name))
+                                                      : QVariant(report.parametertext(name)));
+        i = close;
+    }
+    return out;
+}
+
 std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& report, QString& query, int& flag) {
     (void)flag;
     grid::GridData& buffer = session.window.msbb();
@@ -51,7 +73,9 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
     buffer.clearCells({0, 0, 0, 0});
     if (!session.projectdb || !session.projectdb->isOpen()) return std::nullopt;
 
-    const auto data = project::runpagequery(*session.projectdb, query);
+    const auto bound = bindparameters(query, report);
+    if (!bound) return std::nullopt;
+    const auto data = project::runpagequery(*session.projectdb, bound->sql, bound->params);
     if (!data) return std::nullopt;
     buffer.setColCount(int(data->columns.size()) + 1);
     for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);

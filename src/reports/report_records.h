@@ -8,7 +8,10 @@
 //  2. the query runs read-only on the project database (one select over
 //     the project's tables, nothing else; see project::runpagequery): its
 //     column names go into row 0 from column 1, its records into rows 1 …;
-//     a query that cannot run leaves the header row only;
+//     a query that cannot run leaves the header row only. A report
+//     parameter written "[name]" in the query (outside quoted text) stands
+//     for its value only: it is bound, never written into the SQL, and a
+//     name that is no parameter of the report runs nothing;
 //  3. (the report sheets and titled builders reshape the buffer here);
 //  4. every visible buffer row 1 … becomes one record: each report field
 //     that has a query column of the same name (compared without case)
@@ -20,6 +23,7 @@
 // this fetch. Returns the number of records handed over, or nullopt when
 // the query could not run.
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 namespace gj::project {
@@ -29,6 +33,16 @@ class ProjectSession;
 namespace gj::reports {
 
 class Report;
+
+// The query with each "[name]" outside quoted text turned into a bound
+// parameter holding the report parameter's value (a number parameter as a
+// number); nullopt when a name is no parameter of the report or a "[" is
+// not closed.
+struct BoundQuery {
+    QString sql;
+    QVariantList params;
+};
+std::optional<BoundQuery> bindparameters(const QString& query, const Report& report);
 
 std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& report, QString& query, int& flag);
 

@@ -212,3 +212,38 @@ TEST_F(Catalogue, TheStoredQueryRunsIntoTheRowBufferAndItsColumnsGoToFieldsByNam
     }
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 2);
 }
+
+TEST_F(Catalogue, AParameterInTheQueryStandsForItsValueOnly) {
+    s.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lb, deh, mc, hj) VALUES "
+                                        "(1, 3, 1, 1, '清单', '010101001001', '挖土方', 100), "
+                                        "(2, 3, 1, 2, '清单', '010101001002', '[编码]', 50)"));
+    ReportTemplate t;
+    t.fields = {{QStringLiteral("名称"), FieldKind::Text}};
+    t.parameters = {{QStringLiteral("编码"), false, QStringLiteral("010101001001")},
+                    {QStringLiteral("下限"), true, 60.0}};
+    Report report;
+    report.load(t);
+    struct Case {
+        const char* query;
+        const char* value;  // the parameter 编码; nullptr: as declared
+        std::optional<int> records;
+    };
+    const Case cases[] = {
+        {"select mc as 名称 from tjb where deh = [编码]", nullptr, 1},
+        // Brackets inside a quoted text are text.
+        {"select mc as 名称 from tjb where mc = '[编码]'", nullptr, 1},
+        {"select mc as 名称 from tjb where hj > [下限]", nullptr, 1},
+        // A value never becomes SQL.
+        {"select mc as 名称 from tjb where deh = [编码]", "x' or 1=1 --", 0},
+        {"select mc as 名称 from tjb where deh = [没有]", nullptr, std::nullopt},
+        {"select mc as 名称 from tjb where deh = [编码", nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.value) report.setparameter(QStringLiteral("编码"), QString::fromUtf8(c.value));
+        QString query = QString::fromUtf8(c.query);
+        int flag = 0;
+        report.clearrecords();
+        EXPECT_EQ(fetchreportrecords(s, report, query, flag), c.records) << c.query;
+        report.setparameter(QStringLiteral("编码"), QStringLiteral("010101001001"));
+    }
+}

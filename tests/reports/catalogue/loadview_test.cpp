@@ -130,7 +130,9 @@ TEST_F(LoadView, TemplatePathsFallBackToTheNextRowAndToThisMachinesReportFolder)
         row(QStringLiteral("清单"), 2, c.first);
         if (c.second.isValid()) row(QStringLiteral("清单"), 2, c.second);
         EXPECT_EQ(loadview(s, report, 0, QStringLiteral("清单")), c.result) << c.label;
-        if (c.result == ViewLoad::Loaded) EXPECT_EQ(report.templatepath, file) << c.label;
+        if (c.result == ViewLoad::Loaded) {
+            EXPECT_EQ(report.templatepath, file) << c.label;
+        }
     }
 }
 

@@ -264,7 +264,7 @@ TEST(ReportRun, LongTextsWrapAndTheirRowsGrow) {
         if (i.band == QLatin1String("detail") && i.kind == PageItem::Kind::Text) cells << &i;
     ASSERT_EQ(cells.size(), 2);
     EXPECT_GE(cells[0]->text.count(QLatin1Char('\n')), 1);
-    EXPECT_EQ(cells[0]->text.remove(QLatin1Char('\n')), QStringLiteral("挖一般土方，三类土，挖土深度二米以内，弃土运距五公里以内"));
+    EXPECT_EQ(QString(cells[0]->text).remove(QLatin1Char('\n')), QStringLiteral("挖一般土方，三类土，挖土深度二米以内，弃土运距五公里以内"));
     EXPECT_GT(cells[0]->rect.height(), 6.0);
     EXPECT_EQ(cells[1]->text, QStringLiteral("第一行\n第二行"));
     EXPECT_GT(cells[1]->rect.height(), 6.0);

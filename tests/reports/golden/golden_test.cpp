@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "reports/engine/xlsx_cells.h"
 #include "support/test_support.h"
@@ -16,12 +17,12 @@ namespace {
 
 const QString kCases = QStringLiteral(GUJIA_SOURCE_DIR "/tests/fixtures/reports/golden");
 
-struct Run {
+struct Ran {
     int code = -1;
     QString output;
 };
 
-Run run(const QString& program, const QStringList& args) {
+Ran run(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -61,10 +62,10 @@ QString firstdifference(const QString& got, const QString& want) {
 TEST(GoldenReports, RenderedPagesWorkbooksAndPdfsMatchTheReferences) {
     const QString work = test::tempDir();
     const QString project = work + QStringLiteral("/project.vxqd");
-    const Run made = run(QStringLiteral(GUJIA_BINARY_DIR "/bin/gujia_mkdb"), {project, kCases + QStringLiteral("/project.sql")});
+    const Ran made = run(QStringLiteral(GUJIA_BINARY_DIR "/bin/gujia_mkdb"), {project, kCases + QStringLiteral("/project.sql")});
     ASSERT_EQ(made.code, 0) << made.output.toStdString();
     const QString out = work + QStringLiteral("/out");
-    const Run rendered =
+    const Ran rendered =
         run(QStringLiteral(GUJIA_BINARY_DIR "/bin/gujia_report"), {QStringLiteral("golden"), kCases, project, out});
     ASSERT_EQ(rendered.code, 0) << rendered.output.toStdString();
 
@@ -85,12 +86,12 @@ TEST(GoldenReports, RenderedPagesWorkbooksAndPdfsMatchTheReferences) {
         EXPECT_TRUE(cells == wantcells) << firstdifference(cells, wantcells).toStdString();
 
         const QString pdf = out + QLatin1Char('/') + name + QStringLiteral(".pdf");
-        const Run fonts = run(QStringLiteral("pdffonts"), {pdf});
+        const Ran fonts = run(QStringLiteral("pdffonts"), {pdf});
         ASSERT_EQ(fonts.code, 0) << fonts.output.toStdString();
         const QStringList fontlines = fonts.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
         ASSERT_FALSE(fontlines.isEmpty());
         for (const QString& line : fontlines) EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
-        const Run text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const Ran text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         ASSERT_EQ(text.code, 0);
         // Every text of the first page's dump is in the PDF (blanks aside).
         QString plain = text.output;
