@@ -99,8 +99,8 @@ def cell(name, text, first, last, row=0):
 
 
 def billsheet(title, sheet):
-    cols = [column("序号", 0.9, "integer", align="center"), column("项目编码", 2.3), column("项目名称", 2.8),
-            column("项目特征", 3.4), column("计量单位", 1.0, align="center"),
+    cols = [column("序号", 0.8, "integer", align="center"), column("项目编码", 2.7), column("项目名称", 2.6),
+            column("项目特征", 3.3), column("计量单位", 1.0, align="center"),
             column("工程量", 1.7, "float", "0.000"), column("综合单价", 1.7, "float", "0.00"),
             column("合价", 1.9, "float", "0.00"), column("暂估价", 1.8, "float", "0.00")]
     query = ("select id1 as 序号,deh as 项目编码,mc as 项目名称,xmtz as 项目特征,dw as 计量单位,gcl as 工程量,"

@@ -514,11 +514,11 @@ private:
     }
 
     void placeblank() {
-        if (!m_def.detail.fillblank || m_columns.empty()) return;
-        if (!m_gridopen) {
-            // A report without records still shows its grid to fill.
-            if (m_r.recordcount() > 0 || !placegrid(0)) return;
-        }
+        if (m_columns.empty()) return;
+        // A report without records still shows its grid: the titles, and the
+        // blank rows when it fills its last page.
+        if (!m_gridopen && (m_r.recordcount() > 0 || !placegrid(0))) return;
+        if (!m_def.detail.fillblank) return;
         const double rh = cm(m_def.detail.rowheight);
         double footers = 0;
         for (const Band& b : m_def.reportfooters) footers += bandheight(b);

@@ -329,6 +329,12 @@ QJsonObject writebody(const ReportTemplate& t) {
 
 QString quoted(const QString& name) { return QStringLiteral("报表模板[") + name + QLatin1Char(']'); }
 
+QString oversized(const QString& name, qint64 bytes) {
+    return quoted(name) + QStringLiteral("过大（%1 KB），超过报表模板的上限 %2 KB，未能读入。")
+                              .arg(bytes / 1024)
+                              .arg(kMaxTemplateBytes / 1024);
+}
+
 bool refuse(TemplateError* error, TemplateFault fault, const QString& message) {
     if (error) *error = {fault, message};
     return false;
@@ -351,10 +357,7 @@ int typecode(FieldKind kind) {
 std::optional<ReportTemplate> readtemplate(const QByteArray& bytes, const QString& name, TemplateError* error) {
     if (error) *error = {};
     if (bytes.size() > kMaxTemplateBytes) {
-        refuse(error, TemplateFault::Oversized,
-               quoted(name) + QStringLiteral("过大（%1 KB），超过报表模板的上限 %2 KB，未能读入。")
-                                  .arg(bytes.size() / 1024)
-                                  .arg(kMaxTemplateBytes / 1024));
+        refuse(error, TemplateFault::Oversized, oversized(name, bytes.size()));
         return std::nullopt;
     }
     const QByteArray trimmed = bytes.trimmed();
@@ -409,10 +412,7 @@ std::optional<ReportTemplate> readtemplatefile(const QString& path, TemplateErro
         return std::nullopt;
     }
     if (info.size() > kMaxTemplateBytes) {
-        refuse(error, TemplateFault::Oversized,
-               quoted(name) + QStringLiteral("过大（%1 KB），超过报表模板的上限 %2 KB，未能读入。")
-                                  .arg(info.size() / 1024)
-                                  .arg(kMaxTemplateBytes / 1024));
+        refuse(error, TemplateFault::Oversized, oversized(name, info.size()));
         return std::nullopt;
     }
     QFile f(path);

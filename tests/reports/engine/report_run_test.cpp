@@ -195,7 +195,7 @@ TEST(ReportRun, GroupHeaderHeightSetAtPageStartTakesRoomOnThatPage) {
     EXPECT_EQ(first->record, -1);  // the title cell
     QList<double> detail;
     for (const PageItem& i : r.pages()[0].items)
-        if (i.band == QLatin1String("detail") && i.kind == PageItem::Kind::Text && i.name == QLatin1String("编码"))
+        if (i.band == QLatin1String("detail") && i.kind == PageItem::Kind::Text && i.name == QStringLiteral("编码"))
             detail << tenths(i.rect.top());
     EXPECT_EQ(detail, (QList<double>{(15 + 10 + 8 + 29) * 10, (15 + 10 + 8 + 29 + 6 + 29) * 10}));
 }
@@ -293,11 +293,17 @@ TEST(ReportRun, BlankRowsFillTheLastPageAndLeaveRoomForTheFooters) {
     ASSERT_NE(footer, nullptr);
     EXPECT_LE(lastrow, footer->rect.top() + 1e-6);
     EXPECT_LE(footer->rect.bottom(), 282 + 1e-6);
-    // Without records the grid is still drawn to fill the page.
+    // Without records the grid is still drawn to fill the page; without
+    // filling, its titles still stand.
     Report empty;
     empty.load(t);
     empty.run();
     EXPECT_EQ(texts(empty.pages()[0], QStringLiteral("columnheader")).size(), 3);
+    EXPECT_GT(empty.pages()[0].items.size(), qsizetype(40));
+    empty.setfillblank(false);
+    empty.run();
+    EXPECT_EQ(texts(empty.pages()[0], QStringLiteral("columnheader")).size(), 3);
+    for (const PageItem& i : empty.pages()[0].items) EXPECT_NE(i.band, QStringLiteral("blank"));
 }
 
 TEST(ReportRun, TheGridBorderFollowsTheLineWeight) {
