@@ -534,7 +534,13 @@ void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
     reports::ProjectReport own;
     reports::ProjectReport* report = ctx.port ? ctx.port->windowreport(s) : nullptr;
     if (!report) report = &own;
-    reports::loadview(s, *report, 3, name);
+    // The preview window is captioned with the title it was asked for; its
+    // viewer shows only what this load made (a folder or no node selected in
+    // the report tree loads nothing).
+    if (reports::loadview(s, *report, 3, name) != reports::ViewLoad::Loaded) {
+        report->name = name;
+        report->clearpages();
+    }
     if (ctx.port) ctx.port->showpreview(s, *report);
 }
 

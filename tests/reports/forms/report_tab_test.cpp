@@ -141,8 +141,8 @@ TEST_F(ReportTab, TheTimerTicksTheReportsOutputInTheLastBatchOnce) {
     s->projectdb->execute(QStringLiteral("UPDATE bb SET note = '已输出' WHERE mc = '措施项目清单计价表' AND jjlb = 2"));
     open();
     ASSERT_TRUE(s->window.reporttreetag.isEmpty());
+    // The switch starts the timer at once; its tick waits for the event loop.
     f->sstab1(0)->setCurrentIndex(6);
-    QApplication::processEvents();
     QTimer* timer = f->timer1();
     ASSERT_TRUE(timer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
