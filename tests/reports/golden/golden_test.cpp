@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "reports/engine/xlsx_cells.h"
+#include "support/golden.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -48,15 +49,6 @@ QStringList cases() {
     return names;
 }
 
-// The first line where two texts differ, for the failure message.
-QString firstdifference(const QString& got, const QString& want) {
-    const QStringList a = got.split(QLatin1Char('\n')), b = want.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
-        if (a.value(i) != b.value(i))
-            return QStringLiteral("line %1:\n  got  %2\n  want %3").arg(i + 1).arg(a.value(i), b.value(i));
-    return {};
-}
-
 }  // namespace
 
 TEST(GoldenReports, RenderedPagesWorkbooksAndPdfsMatchTheReferences) {
@@ -74,16 +66,14 @@ TEST(GoldenReports, RenderedPagesWorkbooksAndPdfsMatchTheReferences) {
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString dump = readtext(out + QLatin1Char('/') + name + QStringLiteral(".txt"));
-        const QString want = readtext(kCases + QLatin1Char('/') + name + QStringLiteral(".txt"));
-        ASSERT_FALSE(want.isEmpty()) << "no reference: run the update_golden target";
-        EXPECT_TRUE(dump == want) << firstdifference(dump, want).toStdString();
+        ASSERT_FALSE(dump.isEmpty());
+        EXPECT_TRUE(test::matchesgolden(dump.toUtf8(), QStringLiteral("reports/golden/") + name + QStringLiteral(".txt")));
 
         QString error;
         const auto book = reports::readxlsx(out + QLatin1Char('/') + name + QStringLiteral(".xlsx"), &error);
         ASSERT_TRUE(book) << error.toStdString();
         const QString cells = reports::dumpxlsx(*book);
-        const QString wantcells = readtext(kCases + QLatin1Char('/') + name + QStringLiteral(".cells.txt"));
-        EXPECT_TRUE(cells == wantcells) << firstdifference(cells, wantcells).toStdString();
+        EXPECT_TRUE(test::matchesgolden(cells.toUtf8(), QStringLiteral("reports/golden/") + name + QStringLiteral(".cells.txt")));
 
         const QString pdf = out + QLatin1Char('/') + name + QStringLiteral(".pdf");
         const Ran fonts = run(QStringLiteral("pdffonts"), {pdf});
