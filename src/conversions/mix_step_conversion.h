@@ -108,7 +108,7 @@ std::optional<MixReplacement> replacemixresource(project::ProjectSession& sessio
                                                  const QString& oldcode, const QString& newcode, MixTarget target);
 
 // The mixes a rule offers, from the quota library's price list as code,
-// name, unit, quota price and specification (the grade that tells mixes
+// name, unit, quota price and grade (规格) (the grade that tells mixes
 // of one name apart): with `allmixes` (the option
 // "配合比换算显示所有材料") or a rule of 10 characters or less or without
 // "|", every mix of the list in its order; else the codes of the rule split
@@ -126,7 +126,7 @@ struct ForhsState {
     bool mixframe = false;
     bool stepframe = false;
 
-    // Mix part: the candidates (code, name, unit, quota price, specification), the row of
+    // Mix part: the candidates (code, name, unit, quota price, grade), the row of
     // the item's mix (-1 none), the old mix codes ("c1" or "c1|c2"), the two
     // option captions and which is selected, option 2 shown.
     std::vector<QStringList> candidates;

@@ -179,7 +179,7 @@ void mixgridlayout(grid::GridData& g) {
     g.setRowCount(1);
     g.setFixedRows(1);
     g.setFixedCols(0);
-    // The specification beside the name tells the grades of a mix apart.
+    // The grade (规格) beside the name tells the grades of a mix apart.
     g.setRowTexts(0, 0,
                   {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
                    QStringLiteral("单价")});

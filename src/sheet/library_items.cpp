@@ -280,7 +280,7 @@ void mixcaptions(project::ProjectSession& s) {
     }
     const int r = mixes->currentRow();
     if (r < 0 || r >= mixes->rowCount()) return;
-    // Code, name, unit and price (the specification column is for reading).
+    // Code, name, unit and price (the grade column is for reading).
     QStringList parts;
     for (int c : {0, 1, 3, 4})
         if (c < mixes->colCount()) parts << mixes->text(r, c);

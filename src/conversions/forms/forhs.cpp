@@ -147,7 +147,7 @@ bool Forhs::eventFilter(QObject* watched, QEvent* event) {
 void Forhs::showcandidates() {
     const ForhsState& st = *m_state;
     m_list->setRowCount(int(st.candidates.size()));
-    // Code, name, its specification beside it (grades of one name), unit,
+    // Code, name, its grade (规格) beside it (grades of one name), unit,
     // and the price as money.
     const int fields[] = {0, 1, 4, 2, 3};
     for (int r = 0; r < int(st.candidates.size()); ++r)

@@ -23,13 +23,13 @@ QString reportfamily() {
     return family;
 }
 
-QFont reportfont(const FontSpec& spec) {
+QFont reportfont(const FontStyle& style) {
     QFont f(reportfamily());
     // Points to 0.01 mm: the engine draws in that unit on every device.
-    f.setPixelSize(qMax(1, qRound(spec.size * 2540.0 / 72.0)));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPixelSize(qMax(1, qRound(style.size * 2540.0 / 72.0)));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
@@ -37,17 +37,17 @@ QFont reportfont(const FontSpec& spec) {
 
 namespace {
 
-// The fonts of a run and their metrics, made once per spec.
+// The fonts of a run and their metrics, made once per style.
 struct Measured {
     QFont font;
     QFontMetricsF metrics;
 };
-const Measured& measured(const FontSpec& spec) {
+const Measured& measured(const FontStyle& style) {
     static QHash<QString, std::shared_ptr<Measured>> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.size).arg(spec.bold).arg(spec.italic).arg(spec.underline);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.size).arg(style.bold).arg(style.italic).arg(style.underline);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        const QFont f = reportfont(spec);
+        const QFont f = reportfont(style);
         it = cache.insert(key, std::make_shared<Measured>(Measured{f, QFontMetricsF(f)}));
     }
     return **it;
@@ -55,11 +55,11 @@ const Measured& measured(const FontSpec& spec) {
 
 }  // namespace
 
-double lineheight(const FontSpec& font) { return measured(font).metrics.lineSpacing() / 100.0; }
+double lineheight(const FontStyle& font) { return measured(font).metrics.lineSpacing() / 100.0; }
 
-QStringList wraptext(const QString& text, const FontSpec& spec, double width) {
+QStringList wraptext(const QString& text, const FontStyle& style, double width) {
     QStringList out;
-    const Measured& m = measured(spec);
+    const Measured& m = measured(style);
     const QFont& font = m.font;
     const double w = qMax(1.0, width * 100.0);
     // Most cells fit on their one line.

@@ -13,13 +13,13 @@ class Report;
 // The family the engine draws with: the program's CJK family (so Chinese
 // never shows as boxes, on screen or in PDF).
 QString reportfamily();
-// A font of the spec in the engine's drawing unit, 0.01 mm.
-QFont reportfont(const FontSpec& spec);
+// A report font style as a QFont in the engine's drawing unit, 0.01 mm.
+QFont reportfont(const FontStyle& style);
 // The lines a text takes in a width (mm) with a font: line breaks kept,
 // long lines wrapped where the language allows, else anywhere.
-QStringList wraptext(const QString& text, const FontSpec& font, double width);
+QStringList wraptext(const QString& text, const FontStyle& font, double width);
 // Line height of a font, mm.
-double lineheight(const FontSpec& font);
+double lineheight(const FontStyle& font);
 
 // A value as a cell or field shows it: numbers through a pattern such as
 // "0.00" (halves away from zero) or plainly, dates as yyyy-MM-dd, yes/no as

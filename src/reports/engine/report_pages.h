@@ -26,7 +26,7 @@ struct PageItem {
     QString name;  // the control or column that made it
     QRectF rect;   // mm; a line runs from the top left to the bottom right
     QString text;  // laid out: its lines joined by "\n"; rich text: Qt rich text
-    FontSpec font;
+    FontStyle font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
     double pen = 0.1;  // line and frame width, mm

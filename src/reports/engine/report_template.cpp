@@ -86,8 +86,8 @@ constexpr std::array<std::pair<const char*, Dock>, 4> kDocks{
 constexpr std::array<std::pair<const char*, ControlKind>, 3> kControlKinds{
     {{"text", ControlKind::Text}, {"picture", ControlKind::Picture}, {"richtext", ControlKind::RichText}}};
 
-FontSpec readfont(const QJsonObject& o, const FontSpec& fallback) {
-    FontSpec f = fallback;
+FontStyle readfont(const QJsonObject& o, const FontStyle& fallback) {
+    FontStyle f = fallback;
     f.size = number(o, QStringLiteral("size"), f.size);
     if (f.size < 1 || f.size > 200) throw Shape{QStringLiteral("size")};
     f.bold = flag(o, QStringLiteral("bold"), f.bold);
@@ -96,7 +96,7 @@ FontSpec readfont(const QJsonObject& o, const FontSpec& fallback) {
     return f;
 }
 
-QJsonObject writefont(const FontSpec& f) {
+QJsonObject writefont(const FontStyle& f) {
     return {{QStringLiteral("size"), f.size},
             {QStringLiteral("bold"), f.bold},
             {QStringLiteral("italic"), f.italic},

@@ -67,12 +67,12 @@ enum class VAlign { Top, Center, Bottom };
 enum class Dock { None, Left, Center, Right };
 enum class ControlKind { Text, Picture, RichText };
 
-struct FontSpec {
+struct FontStyle {
     double size = 9;  // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // A box in cm from the top left of its band.
@@ -88,7 +88,7 @@ struct Control {
     QString name;
     ControlKind kind = ControlKind::Text;
     Box box;
-    FontSpec font;
+    FontStyle font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
     Dock dock = Dock::None;
@@ -143,8 +143,8 @@ struct DetailGrid {
     QList<TitleCell> titlecells;
     double titleheight = 0.8;  // cm, a title row
     double rowheight = 0.6;    // cm, the least height of a row
-    FontSpec font;
-    FontSpec titlefont{9, true, false, false};
+    FontStyle font;
+    FontStyle titlefont{9, true, false, false};
     int lineweight = 1;        // 1 or 2: the grid's border is drawn bold with 2
     bool fillblank = false;    // blank rows fill the last page
     bool operator==(const DetailGrid&) const = default;

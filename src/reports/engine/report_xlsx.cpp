@@ -92,7 +92,7 @@ struct Cell {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     QVariant value;   // double or text
     QString numfmt;   // for numbers
-    FontSpec font;
+    FontStyle font;
     HAlign align = HAlign::Left;
     bool border = false;
 };

@@ -561,7 +561,7 @@ TEST_F(FirstHourRoad, TheQuotaLibraryWindowShowsClassesByNameAndMoneyAlike) {
     dek->close();
 }
 
-// The mixes a quota may take tell their grades apart: the specification
+// The mixes a quota may take tell their grades apart: the grade (规格)
 // stands beside the name.
 TEST_F(FirstHourRoad, MixListsShowTheGradeBesideTheName) {
     startwithnewproject(QStringLiteral("配合比"));

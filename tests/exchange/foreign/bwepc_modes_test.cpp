@@ -167,7 +167,7 @@ TEST_F(BwepcModes, RefusalsLeaveEveryFileAsItWas) {
 
     // Without the specialty nothing is made, and the user is told.
     prompts().clear();
-    EXPECT_FALSE(run(bwepcfile(QStringLiteral("no_specialty"), QStringLiteral("无专业"))).imported);
+    EXPECT_FALSE(run(bwepcfile(QStringLiteral("no_trade"), QStringLiteral("无专业"))).imported);
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("专业类型")));
     EXPECT_FALSE(QFile::exists(myprojects() + QStringLiteral("/无专业.vxqd")));

@@ -192,8 +192,8 @@ TEST_F(LibraryItems, GuideQuotaGoesUnderItsContentWithItsBillFirst) {
 }
 
 TEST_F(LibraryItems, TheMixListSetsTheCaptionAfterConversion) {
-    // Code, name, specification, unit, price: the caption leaves out the
-    // specification.
+    // Code, name, grade, unit, price: the caption leaves out the
+    // grade.
     grid::GridData& mixes = side(14, 3, 5);
     for (int c = 0; c < 5; ++c) mixes.setText(1, c, QStringLiteral("M%1").arg(c));
     mixes.setCurrentCell(1, 0);
