@@ -19,6 +19,7 @@
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
+#include "app/file_commands.h"
 #include "app/file_open_dialog.h"
 #include "app/forms/frmbat.h"
 #include "app/forms/frmdown.h"
@@ -33,6 +34,7 @@
 #include "app/forms/splash_form.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "exchange/forms/frmdcbs.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "exchange/forms/frmgcl.h"
 #include "platform/grid/grid_view.h"
@@ -54,6 +56,7 @@
 #include "prices/forms/frmbcjg.h"
 #include "prices/forms/frmjgk.h"
 #include "prices/forms/price_file_windows.h"
+#include "project/project_save.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 #include "tools/forms/frmsjf.h"
@@ -112,6 +115,16 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     libraries::installfeedialogs();
     // The bid information dialog and the bid-evaluation export.
     exchange::installbiddialog(programFolder);
+    // 生成招标文件: saved as the project first, then as the tender file.
+    exchange::TenderServices tender;
+    tender.programfolder = programFolder;
+    tender.save = [self = QPointer<MainWindow>(this)](project::ProjectSession& s) {
+        return self && project::save(s, 1, self->m_dispatcher->filecontext().save).ok;
+    };
+    tender.saveas = [self = QPointer<MainWindow>(this)](project::ProjectSession& s, const QString& file) {
+        return self && cgcwj(s, file, self->m_dispatcher->filecontext()) == SaveAsOutcome::Renamed;
+    };
+    exchange::installtenderdialog(tender);
     // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
     tools::installfrmsjf(this);
     // The material picker and its target for the dialogs and panels that
