@@ -1,14 +1,17 @@
 #include "exchange/template_script.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <optional>
 
+#include "calc/fee_display.h"
+#include "calc/fee_files.h"
 #include "calc/fee_program.h"
+#include "platform/db/authorizer.h"
 #include "platform/db/database.h"
+#include "platform/ui/messages.h"
+#include "sheet/sheet_layout.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 
@@ -18,17 +21,17 @@ namespace {
 
 constexpr int kMaxStatements = 300;
 
-// A script may change rows of the project, nothing else: no other database
-// attached, no pragma that changes how the connection works.
-int scriptauthorizer(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
-        return SQLITE_DENY;
-    default:
-        return SQLITE_OK;
-    }
+// What a script line may call besides reading and updating the tables.
+const QStringList& scriptfunctions() {
+    static const QStringList f = {
+        QStringLiteral("iif"),   QStringLiteral("nz"),    QStringLiteral("val"),      QStringLiteral("round"),
+        QStringLiteral("abs"),   QStringLiteral("format"), QStringLiteral("len"),     QStringLiteral("left"),
+        QStringLiteral("right"), QStringLiteral("mid"),   QStringLiteral("instr"),    QStringLiteral("cstr"),
+        QStringLiteral("cdbl"),  QStringLiteral("isnull"), QStringLiteral("coalesce"), QStringLiteral("ifnull"),
+        QStringLiteral("trim"),  QStringLiteral("replace"), QStringLiteral("like"),   QStringLiteral("lower"),
+        QStringLiteral("upper"), QStringLiteral("substr"), QStringLiteral("length"),  QStringLiteral("max"),
+        QStringLiteral("min"),   QStringLiteral("sum"),   QStringLiteral("count")};
+    return f;
 }
 
 QString readtext(const QByteArray& bytes) {
@@ -74,7 +77,7 @@ BtiResult runbti(const QString& dbpath, const QString& path, const BtiContext& c
     } catch (const std::exception&) {
         return result;
     }
-    sqlite3_set_authorizer(db.handle(), scriptauthorizer, nullptr);
+    const QStringList tables = db.tables();
 
     static const QStringList kTables = {QStringLiteral("tjb"), QStringLiteral("jfb"), QStringLiteral("xmb"),
                                         QStringLiteral("zjb")};
@@ -89,6 +92,7 @@ BtiResult runbti(const QString& dbpath, const QString& path, const BtiContext& c
     }
     for (int i = 0; i < count; ++i) {
         QString line = lines.at(i);
+        const int lineno = i + 2;  // the title is line 1
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         for (const QString& t : kTables)
             if (line.contains(t) && !result.touched.contains(t)) result.touched << t;
@@ -105,22 +109,54 @@ BtiResult runbti(const QString& dbpath, const QString& path, const BtiContext& c
         try {
             // One statement per line: a second one after ";" is refused by
             // execute, so a line cannot smuggle more in.
+            db::AuthorizerScope scope(db, tables, scriptfunctions(), tables);
             db.execute(line);
             ++result.run;
-        } catch (const std::exception&) {
+        } catch (const db::DbError& e) {
             ++result.failed;
+            result.failures << QStringLiteral("第%1行: %2: %3").arg(lineno).arg(line.trimmed(), e.message());
         }
     }
     try {
         tx->commit();
-    } catch (const std::exception&) {
+    } catch (const db::DbError& e) {
         result.failed += result.run;
         result.run = 0;
+        result.failures << e.message();
     }
     tx.reset();
     db.close();
     return result;
 }
+
+namespace {
+
+// Mode 1: the window shows again what the script changed.
+void refreshtouched(project::ProjectSession& s, const QStringList& touched) {
+    db::Database* db = s.projectdb.get();
+    if (!db || !db->isOpen()) return;
+    try {
+        if (touched.contains(QStringLiteral("tjb"))) {
+            const int sheet = s.cursheet;
+            sheet::settjb(s, 1);
+            sheet::settjb(s, 10);
+            s.cursheet = sheet;
+        }
+        if (touched.contains(QStringLiteral("jfb"))) calc::xsjfb(s, s.feesummaryfile);
+        if (touched.contains(QStringLiteral("xmb"))) calc::xsxmb(s);
+        if (touched.contains(QStringLiteral("zjb"))) {
+            s.feetablesdirty = true;
+            // Every fee file of the unit is repriced at the next recalculation.
+            if (s.curunit)
+                db->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE glid = ?"), {*s.curunit});
+            calc::xszjb(s, QString::number(s.curfeefile));
+        }
+    } catch (const db::DbError& e) {
+        ui::tell(QStringLiteral("模板文件执行后未能刷新显示：") + e.message(), ui::Style::Exclamation);
+    }
+}
+
+}  // namespace
 
 BtiResult applybti(project::ProjectSession& session, int mode, const QString& path) {
     BtiResult result;
@@ -133,7 +169,13 @@ BtiResult applybti(project::ProjectSession& session, int mode, const QString& pa
             calc::composefeeformulas(session);
         } catch (const std::exception&) {
         }
+    } else {
+        refreshtouched(session, result.touched);
     }
+    if (!result.failures.isEmpty())
+        ui::tell(QStringLiteral("模板文件[%1]中以下语句未能执行,已跳过:\n").arg(QFileInfo(path).fileName()) +
+                     result.failures.join(QLatin1Char('\n')),
+                 ui::Style::Exclamation);
     return result;
 }
 
