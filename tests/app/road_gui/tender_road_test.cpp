@@ -111,11 +111,19 @@ TEST_F(TenderRoad, TheTenderFileHoldsWhatTheBoxesKept) {
         EXPECT_TRUE(d.scalar(QStringLiteral("SELECT coalesce(max(nr), '') FROM xtxx WHERE mc = '密码'")).toString().isEmpty());
     }
 
-    // The bidder opens a copy of the file sent: the password is asked, and
-    // the project holds the items with their quantities.
+    // A tender file of the tender file, with the defaults: the quota items
+    // go, in the working copy only; no new file.
+    maketender([](exchange::Frmdcbs*) {});
+    EXPECT_EQ(QFileInfo(session()->projectpath).fileName(), QStringLiteral("教学楼(投标文件).vxqd"));
+    EXPECT_TRUE(quotas(*session()->projectdb).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(tender).dir().filePath(QStringLiteral("教学楼(投标文件)(投标文件).vxqd"))));
+
+    // The bidder opens a copy of the file sent (written by the save that
+    // came first): the password is asked, and the project holds the items
+    // with their quantities.
     const QString sent = tempDir() + QStringLiteral("/教学楼(投标文件).vxqd");
     ASSERT_TRUE(QFile::copy(session()->projectpath, sent));
-    const int window = session()->slot();
+    prompts().clear();
     project::setpasswordprompter(std::make_unique<TypedPasswords>(QStringList{"wrong", "bid2024"}));
     const app::OpenGcResult opened = app::opengcfile(sent);
     ASSERT_TRUE(opened.ok()) << prompts().texts().join('\n').toStdString();
@@ -124,15 +132,6 @@ TEST_F(TenderRoad, TheTenderFileHoldsWhatTheBoxesKept) {
     ASSERT_TRUE(bidder);
     EXPECT_EQ(quotas(*bidder->projectdb), typed);
     EXPECT_EQ(bidder->pricingmode, 2);
-    app::windowslots().setcurrent(window);
-    prompts().clear();
-
-    // A tender file of the tender file, with the defaults: the quota items
-    // go, in the working copy only; no new file.
-    maketender([](exchange::Frmdcbs*) {});
-    EXPECT_EQ(QFileInfo(session()->projectpath).fileName(), QStringLiteral("教学楼(投标文件).vxqd"));
-    EXPECT_TRUE(quotas(*session()->projectdb).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(tender).dir().filePath(QStringLiteral("教学楼(投标文件)(投标文件).vxqd"))));
 }
 
 }  // namespace
