@@ -257,6 +257,7 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
 
     nametitle(s, common::filetitle(canonical));
     if (ctx.port) ctx.port->projectrenamed(s);
+    recordsavedproject(canonical);
     return SaveAsOutcome::Renamed;
 }
 
@@ -379,7 +380,17 @@ QString budgetfile(project::ProjectSession& s, const FileCommandContext& ctx) {
         s.quotalibname = u.dek;
         const QString templatefile = budgettemplate(ctx.programfolder, u.dek);
         if (templatefile.isEmpty()) continue;
-        if (project::openmbfile(s, templatefile, mode, u.lb) == project::TemplateOutcome::Applied) mode = 3;
+        const project::TemplateOutcome applied = project::openmbfile(s, templatefile, mode, u.lb);
+        if (applied != project::TemplateOutcome::Applied) {
+            // The template refused this unit (and said why, unless the copy
+            // itself failed): a budget file with a unit left unconverted is
+            // no budget file, so none is made.
+            scope.restore();
+            if (applied == project::TemplateOutcome::Failed) return failed({});
+            project::removedatabasefile(building);
+            return {};
+        }
+        mode = 3;
     }
     const grid::GridData* sheet1 = s.window.mstj(1);
     try {

@@ -348,6 +348,9 @@ OpenGcResult opengcfile(const OpenGcContext& ctx, const QString& path) {
             return result;
     }
     if (!openwindow(ctx, canonical, copy, c, result)) return result;
+    // What the status band said of another project (its save) is not news
+    // about this one.
+    if (ctx.bars) ctx.bars->setlabel(QStringLiteral("text"), QString());
     recordrecent(ctx, canonical);
     result.outcome = OpenGcOutcome::Opened;
     return result;
@@ -384,6 +387,14 @@ void takeworkingcopy(const project::ProjectSession* session, WorkingCopyLock loc
     c.copy = std::move(lock);
     c.made = true;
     retargetproject(session, path);
+}
+
+void recordsavedproject(const QString& path) {
+    markrecentreload();
+    OpenGcContext ctx;
+    ctx.systemdb = systemdb();
+    ctx.bars = &mainbars();
+    recordrecent(ctx, canonicalprojectpath(path));
 }
 
 void retargetproject(const project::ProjectSession* session, const QString& path) {

@@ -117,6 +117,10 @@ void releaseallworkingcopies();
 // is let go and the lock beside the user's file follows `path`.
 void takeworkingcopy(const project::ProjectSession* session, WorkingCopyLock lock, const QString& path);
 
+// A project saved under a new name (save as, an untitled project named)
+// enters the recent list as an opening of it would.
+void recordsavedproject(const QString& path);
+
 // The window's project is now the file `path` (a save under a new name):
 // the lock beside the user's file follows it.
 void retargetproject(const project::ProjectSession* session, const QString& path);

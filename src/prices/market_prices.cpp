@@ -378,6 +378,16 @@ void rememberchoice(project::ProjectSession& s, int index, const QString& text) 
     }
 }
 
+}  // namespace
+
+PriceFileImport loadchosenpricefile(project::ProjectSession& s, const QString& filename, PriceChooser& chooser) {
+    const PriceFileImport r = drscjg(s, filename, chooser);
+    if (r.opened && s.projectdb) rememberchoice(s, 1, QFileInfo(filename).completeBaseName());
+    return r;
+}
+
+namespace {
+
 // A fee file of a combo: the kind of its extension, found by name.
 std::optional<QString> feefileofname(const project::ProjectSession& s, const QString& extension, const QString& name) {
     const calc::FeeGridFileKind* kind = calc::feegridfilekind(extension);

@@ -101,6 +101,11 @@ struct PriceFileImport {
 // opened or is no price file is told and changes nothing.
 PriceFileImport drscjg(project::ProjectSession& session, const QString& filename, PriceChooser& chooser);
 
+// The price-file button (...): drscjg of the chosen file; when it opened,
+// its title becomes the window's price-file choice (xtxx "下拉名称1"), the
+// name the price-file box shows and the next opening restores.
+PriceFileImport loadchosenpricefile(project::ProjectSession& session, const QString& filename, PriceChooser& chooser);
+
 // importprojectprices(filename): the market prices of another project file,
 // opened read-only, for the resources the summary grid lists: a market
 // price that differs from its quota price there and from the row's market

@@ -14,6 +14,7 @@
 #include "calc/rollup.h"
 #include "exchange/template_script.h"
 #include "project/password.h"
+#include "project/project_open.h"
 #include "project/project_session.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_layout.h"
@@ -403,9 +404,22 @@ std::optional<QString> ratetemplate(const QString& programfolder, const QString&
 
 namespace {
 
-void applyratetemplate(ProjectSession& session, const SettingsRowServices& services) {
-    if (const auto path = ratetemplate(services.programfolder, session.regionclass))
-        exchange::applybti(session, 1, *path);
+// The class's rate script sets the rates of the fee programs of every unit
+// (its statements name no unit). Items priced at the old rates would keep
+// their old fees until someone happened to tick 汇总计算时全部重算, so when
+// the script changed a fee program every item of the project is marked and
+// every unit recalculated at once. True when that happened.
+bool applyratetemplate(ProjectSession& session, const SettingsRowServices& services) {
+    const auto path = ratetemplate(services.programfolder, session.regionclass);
+    if (!path) return false;
+    const exchange::BtiResult ran = exchange::applybti(session, 1, *path);
+    if (ran.run == 0 || !ran.touched.contains(QStringLiteral("zjb"))) return false;
+    db::Database* db = session.projectdb.get();
+    if (!db || !db->isOpen()) return false;
+    tryexecute(*db, QStringLiteral("UPDATE tjb SET zjid=0"));
+    session.feetablesdirty = true;
+    recalcproject(session);
+    return true;
 }
 
 // The class's rates in the fee rows that list one for it.
@@ -418,7 +432,7 @@ void changerates(ProjectSession& session, const QString& cls) {
     }
 }
 
-void commonstep(ProjectSession& session, const QString& xtxxkey, const QString& gcxxkey, const QString& value,
+bool commonstep(ProjectSession& session, const QString& xtxxkey, const QString& gcxxkey, const QString& value,
                 const SettingsRowServices& services) {
     if (db::Database* db = session.projectdb.get(); db && db->isOpen()) {
         try {
@@ -427,7 +441,7 @@ void commonstep(ProjectSession& session, const QString& xtxxkey, const QString& 
         } catch (const db::DbError&) {
         }
     }
-    applyratetemplate(session, services);
+    return applyratetemplate(session, services);
 }
 
 // Each quota item shown in the grids of sheets 1 and 10 takes the class's
@@ -475,12 +489,13 @@ bool changemanagementclass(ProjectSession& session, const QString& cls, const Se
         QStringLiteral("是否统一设置") + services.classlabel + QLatin1Char('[') + cls + QStringLiteral("]?");
     if (ui::ask(question, ui::Style::Question) != ui::Answer::Yes) return false;
     session.regionclass = cls;
+    // The overheads are written and the class's rates set before anything
+    // is priced, so no item is priced at the old class's rates.
     const QString column = overheadcolumn(cls);
-    if (!column.isEmpty()) {
-        writeoverheads(session, column);
-        rollupitemsheets(session);
-    }
-    commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
+    if (!column.isEmpty()) writeoverheads(session, column);
+    const bool recalculated =
+        commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
+    if (!column.isEmpty() && !recalculated) rollupitemsheets(session);
     return true;
 }
 

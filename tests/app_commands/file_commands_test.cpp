@@ -8,6 +8,8 @@
 #include "app/file_commands.h"
 #include "app/file_open_dialog.h"
 #include "app/open_project.h"
+#include "app/recent_list.h"
+#include "app/bar_model.h"
 #include "app/working_copy.h"
 #include "app_commands/commands_fixture.h"
 #include "calc/fee_tables.h"
@@ -17,6 +19,7 @@
 #include "platform/files/file_list.h"
 #include "platform/grid/grid_file.h"
 #include "project/file_companions.h"
+#include "project/pricing_template.h"
 #include "project/window_slots.h"
 #include "support/held_project.h"
 
@@ -132,6 +135,29 @@ TEST_F(FileCommands, SaveAsUnderAPlainNameAddsTheProjectExtensionAndKeepsTheName
     EXPECT_EQ(s->window.unittree.node(s->window.unittree.first()).text, QStringLiteral("定额预算乙"));
 }
 
+// A project saved under a new name is in the recent list at once (the main
+// menu's file tools and the quick wizard's 最新 tab), as an opening of it
+// would put it.
+TEST_F(FileCommands, SaveAsPutsTheNewFileInTheRecentList) {
+    const QString region = test::tempDir() + QStringLiteral("/gdsd.sys");
+    ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/gdsd.sys"), region));
+    QFile(region).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto db = std::make_unique<db::Database>();
+    db->open(region, db::OpenMode::ReadWrite);
+    common::setsystemdb(std::move(db));
+    const QString typed = test::tempDir() + QStringLiteral("/定额预算丙.vxqd");
+    chooser->answers << typed;
+    ASSERT_EQ(app::cgcwj(*s, {}, context()), app::SaveAsOutcome::Renamed);
+    const app::RecentFill fill = app::fillrecentlist(*common::systemdb());
+    ASSERT_FALSE(fill.items.isEmpty());
+    EXPECT_EQ(fill.items.first().path, app::canonicalprojectpath(typed));
+    EXPECT_EQ(fill.items.first().title, QStringLiteral("定额预算丙"));
+    const app::ToolInstance* tool = app::mainbars().tool(QStringLiteral("file1"));
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->path, app::canonicalprojectpath(typed));
+    EXPECT_TRUE(app::takerecentreload());
+}
+
 TEST_F(FileCommands, SaveAsOntoTheOpenFileOnlySavesIt) {
     const QString copy = s->workcopypath;
     EXPECT_EQ(app::cgcwj(*s, user, context()), app::SaveAsOutcome::Saved);
@@ -240,6 +266,38 @@ TEST_F(BudgetFile, AnOlderBudgetFileIsReplacedOnlyByACompleteOne) {
     test::prompts().answer(ui::Answer::No);
     EXPECT_EQ(app::budgetfile(*s, context()), target);
     EXPECT_EQ(value(target, "SELECT nr FROM xtxx WHERE mc = '计价方式'").toString(), QStringLiteral("4"));
+}
+
+// A quota-budget unit finds the template's unit of its class; a unit of a
+// class the template has no unit for is told once, and no budget file is
+// made or reported made.
+TEST_F(BudgetFile, EachUnitFindsTheTemplateUnitOfItsClassOrNoFileIsMade) {
+    const QString templ = test::programFolder() + QStringLiteral("/模板文件/演示定额预算.jrys");
+    struct Case {
+        const char* lb;
+        bool made;
+    };
+    for (const Case c : {Case{"定额预算", true}, Case{"概算", false}}) {
+        SCOPED_TRACE(c.lb);
+        QFile::remove(target);
+        test::prompts().clear();
+        d().execute("UPDATE gcgl SET lb = ? WHERE stid = 3", {QString::fromUtf8(c.lb)});
+        test::prompts().answer(ui::Answer::Yes);
+        if (c.made) test::prompts().answer(ui::Answer::No);
+        const QString written = app::budgetfile(*s, context());
+        if (c.made) {
+            EXPECT_EQ(written, target);
+            EXPECT_EQ(test::prompts().texts(), (QStringList{app::kBudgetQuestion,
+                                                            app::budgetdonequestion(QDir::toNativeSeparators(target))}));
+            EXPECT_EQ(value(target, "SELECT group_concat(gs, '|') FROM (SELECT gs FROM zjb WHERE glid = 3 ORDER BY rowid)"),
+                      value(templ, "SELECT group_concat(gs, '|') FROM (SELECT gs FROM zjb WHERE glid = 4 ORDER BY rowid)"));
+        } else {
+            EXPECT_TRUE(written.isEmpty());
+            EXPECT_EQ(test::prompts().texts(), (QStringList{app::kBudgetQuestion, project::kTemplateWrongLibrary}));
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        EXPECT_EQ(s->projectdb->path(), s->workcopypath);
+    }
 }
 
 TEST_F(BudgetFile, NoAsksNothingMore) {

@@ -153,7 +153,10 @@ void installwindowclose(QMdiSubWindow* sub, ProjectSession& session) {
 
 void installprojectwindowservices() {
     savehooks().storeeditingpage = storeeditingpage;
-    savehooks().projectfilechanged = [](ProjectSession& s, const QString& file) { app::retargetproject(&s, file); };
+    savehooks().projectfilechanged = [](ProjectSession& s, const QString& file) {
+        app::retargetproject(&s, file);
+        app::recordsavedproject(file);
+    };
 
     UnitLoadHooks& h = unitloadhooks();
     h.settabsforrow = [](ProjectSession& s) {

@@ -322,7 +322,9 @@ void command1click(project::ProjectWindow& w, int index) {
         const QString file = openfile("价格文件", "加载价格文件", "价格文件|*.vxjg|", "vxjg");
         if (file.isEmpty()) return;
         FrmscdjChooser chooser(&w, w.mstj(12));
-        drscjg(s, file, chooser);
+        if (loadchosenpricefile(s, file, chooser).opened)
+            if (auto* box = w.findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)")))
+                box->setCurrentText(QFileInfo(file).completeBaseName());
         return;
     }
     case 8: {

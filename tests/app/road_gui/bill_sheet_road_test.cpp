@@ -216,6 +216,7 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     click(QStringLiteral("miFSave"));
     const QStringList before = unitrows(unit);
     ASSERT_TRUE(QFileInfo::exists(user));
+    EXPECT_EQ(app::mainbars().tool(QStringLiteral("text"))->caption, QStringLiteral("已成功保存[道路工程]文件"));
     test::prompts().clear();
     ASSERT_TRUE(main()->mdiArea()->activeSubWindow());
     EXPECT_TRUE(main()->mdiArea()->activeSubWindow()->close());
@@ -231,6 +232,8 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     EXPECT_TRUE(recent->caption.contains(QStringLiteral("道路工程"))) << recent->caption.toStdString();
     click(QStringLiteral("file1"));
     ASSERT_TRUE(session());
+    // The band's word on the earlier save is not news about this opening.
+    EXPECT_EQ(app::mainbars().tool(QStringLiteral("text"))->caption, QString());
     EXPECT_EQ(session()->curunit, unit);
     const QStringList after = unitrows(unit);
     EXPECT_EQ(after, before);

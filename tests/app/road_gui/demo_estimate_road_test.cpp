@@ -30,6 +30,7 @@
 // scaffold), so the labour price difference is 124.036 × 18 = 2232.648 →
 // 2232.65, rounded once. 规费 on 定额人工 20867.26 + 7136.90 = 28004.16:
 // 20 % 5600.83, 8 % 2240.33.
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -489,6 +490,53 @@ TEST_F(DemoEstimateRoad, QuotaBudgetEstimateToTheCent) {
         {7, "各项费用比例(%)", 100, 100, 0, 0, 0},
         {8, "单位投资(元/m2)", 69.43, 69.43, 0, 0, 0},
     });
+}
+
+// 管理类别 一类 → 二类 on the priced quota budget, answered 是: the class's
+// rates (企业管理费 15 → 13 %, 利润 10 → 9 %) reach every item at once, so
+// 汇总计算 gives what pricing every row again gives, and a row typed
+// afterwards is priced like the rows that were there.
+TEST_F(DemoEstimateRoad, ManagementClassChangeReachesEveryItem) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    recalculate();
+    auto amount = [&](const char* layer) {
+        return number(QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND LayerID = '%2'")
+                          .arg(unit)
+                          .arg(QLatin1String(layer)));
+    };
+    const double overheadwas = amount("003"), profitwas = amount("004");
+    ASSERT_NEAR(overheadwas, 4465.08, 0.005);
+
+    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("Combo1(0)"));
+    ASSERT_TRUE(combo);
+    const int second = combo->findText(QStringLiteral("二类"));
+    ASSERT_GE(second, 0);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    combo->setCurrentIndex(second);
+    emit combo->activated(second);
+    settle();
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
+    EXPECT_EQ(number(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'glf' AND glid = %1 LIMIT 1").arg(unit)), 13);
+
+    recalculate();
+    const double overhead = amount("003"), profit = amount("004");
+    // Each item's fee at the new rate, rounded per item: within a cent per
+    // item of the old fee scaled.
+    EXPECT_NEAR(overhead, overheadwas * 13 / 15, 0.1);
+    EXPECT_NEAR(profit, profitwas * 9 / 10, 0.1);
+    const double totalnow = total();
+
+    // Pricing every row again changes nothing.
+    session()->optionflags[31] = -1;
+    recalculate();
+    session()->optionflags[31] = 0;
+    EXPECT_MONEY_EQ(amount("003"), overhead);
+    EXPECT_MONEY_EQ(amount("004"), profit);
+    EXPECT_MONEY_EQ(total(), totalnow);
 }
 
 // 导出广东省电子评标文件(XML) on the priced estimate: the dialog shows the

@@ -3,6 +3,7 @@
 // the pick list Frmscdj beside the summary grid; the fee combos ask first.
 // With GUJIA_GALLERY set, the resource tab with the pick list open is saved
 // as a picture to look at.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include "app/app_state.h"
 #include "calc/fee_files.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
@@ -145,6 +147,44 @@ TEST_F(PriceBar, APriceFileChosenInTheComboGoesToTheFirstCategoryWithItsAlternat
     const int cement = g.findRow(QStringLiteral("040101"), g.fixedRows(), 1);
     ASSERT_GE(cement, 0);
     EXPECT_EQ(g.text(cement, 7), QStringLiteral("330"));
+}
+
+// Answers every file dialog with one path.
+class OneFile : public common::FileChooser {
+public:
+    explicit OneFile(QString path) : m_path(std::move(path)) {}
+    QString choose(Mode, const QString&, const QString&, const QString&, const QString&) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// A price file loaded with the button beside the box, from any folder: the
+// box names it, and the project remembers it as its price file.
+TEST_F(PriceBar, APriceFileLoadedWithTheButtonIsNamedInTheBox) {
+    const QString file = test::tempDir() + QStringLiteral("/外地信息价.vxjg");
+    db::Database f;
+    f.open(file, db::OpenMode::Create);
+    f.executeScript(QStringLiteral(
+        "CREATE TABLE jgk (cjid Text(20), scdj Double);"
+        "CREATE TABLE jgsy (cjid Text(20), cjid1 Text(20), scdj Double, note Text(60));"
+        "CREATE TABLE xt (mc Text(50), yj Text(50), Version Text(10), zy Text(40));"
+        "INSERT INTO xt VALUES ('外地信息价', '演示数据', 'V2.0', '演示建筑装饰定额');"
+        "INSERT INTO jgk VALUES ('040101', 345);"));
+    f.close();
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    struct Reset {
+        ~Reset() { common::setFileChooser(nullptr); }
+    } reset;
+    auto* button = window->findChild<QAbstractButton*>(QStringLiteral("Command1(7)"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_DOUBLE_EQ(price(QStringLiteral("040101")), 345);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("外地信息价"));
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称1'")).toString(),
+              QStringLiteral("外地信息价"));
 }
 
 TEST(PriceChoice, ThePickListStandsAtTheRightOfTheWindowWithItsBottomBelowTheGrid) {

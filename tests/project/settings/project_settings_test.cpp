@@ -386,6 +386,7 @@ struct SettingsRow : SettingsFixture {
         addrow(3, 1, "清单", "A1-1");
         // A quota item the sheets do not show (another unit's row, not priced).
         d().execute("INSERT INTO tjb (id, glid, bg, lb, debh, zjid) VALUES (4, 8, 1, '子目', 'A1-1', 0)");
+        d().execute("INSERT INTO gcgl (stid, syid, mc, lb) VALUES (7, '001', '甲', '定额预算'), (8, '002', '乙', '定额预算')");
         for (qint64 id : {1, 2, 3, 4}) d().execute("INSERT INTO hlb (id, cjid, shl) VALUES (?, 'glf', 1)", {id});
         // The sheet grids: kind in column 3, the tjb id in the last column;
         // rows 0 and 1 are headings, and a 子目 row without an id is passed over.
@@ -430,10 +431,12 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=2").toDouble(), 200.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=3").toDouble(), 1.0);  // not a 子目
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=4").toDouble(), 1.0);  // not shown in the sheets
-    // Items 1 and 2, marked for repricing, are priced again by the roll-up
-    // of sheets 1 and 10; another unit's row is left as it was.
-    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0").toString(), "4");
+    // The class's rate script changed the fee programs of every unit, so
+    // every item of every unit is priced again at once, the other unit's
+    // too; the window stays on its unit.
+    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0 AND lb='子目'").toString(), "");
     EXPECT_EQ(session.cursheet, 1);
+    EXPECT_EQ(session.curunit, 7);
     EXPECT_EQ(xtxx("地区类别"), "二类");
     EXPECT_EQ(readgcxx(d(), "dqlb"), QStringLiteral("二类"));
     EXPECT_EQ(overheadrate(), "7.5");  // the class's rate script ran

@@ -101,10 +101,18 @@ TEST_F(InfoView, TextAndDataPagesShowWhereTheyBelong) {
     EXPECT_EQ(s->auxtable, "gcxx");
     EXPECT_FALSE(main->findChild<QAction*>("miEinsert")->isEnabled());
 
-    // An edited value is stored.
+    // An edited value is stored; the page is shown again as it was, its
+    // numbers and headings kept.
+    QStringList shown;
+    for (int r = 0; r < g->rowCount(); ++r) shown << g->text(r, 0) + "|" + g->text(r, 2);
     g->setText(2, 3, "新建设单位");
     emit g->afterEdit(2, 3, QString());
     EXPECT_EQ(readgcxx(*s->projectdb, "zbr"), QStringLiteral("新建设单位"));
+    QStringList after;
+    for (int r = 0; r < g->rowCount(); ++r) after << g->text(r, 0) + "|" + g->text(r, 2);
+    EXPECT_EQ(after, shown);
+    EXPECT_EQ(g->text(0, 0), "序号");
+    EXPECT_FALSE(g->text(2, 0).isEmpty());
 
     select("暂列金额");
     EXPECT_EQ(s->auxtable, "zlje");
