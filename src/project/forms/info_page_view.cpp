@@ -75,9 +75,14 @@ void showinfogrid(ProjectWindow& w, grid::GridData& g, const QString& section) {
     w.mstj(0)->setProperty("pagekey", QStringLiteral("stid"));
     g.setEditable(true);
     if (g.rowCount() > 2) g.setBackColor({2, 3, g.rowCount() - 1, 3}, kValueColour);
-    g.setColWidthTwips(1, 1500);
-    g.setColWidthTwips(2, 3500);
-    g.setColWidthTwips(3, qMax(1500, w.mstj(0)->width() * 15 - 6000));
+    // The value column takes what the view has left, so the page fits it
+    // and an edit never scrolls the numbers out of sight.
+    constexpr int kNumberTwips = 1000, kKeyTwips = 1500, kNameTwips = 3500;
+    g.setColWidthTwips(0, kNumberTwips);
+    g.setColWidthTwips(1, kKeyTwips);
+    g.setColWidthTwips(2, kNameTwips);
+    const int room = w.mstj(0)->viewport()->width() * 15 - kNumberTwips - kKeyTwips - kNameTwips - 30;
+    g.setColWidthTwips(3, qMax(1500, room));
     g.setColHidden(4, true);
     g.setRowHidden(1, true);
     w.applytools({{QStringLiteral("miEinsert"), {}, {}, false, {}}, {QStringLiteral("miEDelete"), {}, {}, false, {}}});

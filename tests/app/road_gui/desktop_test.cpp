@@ -5,6 +5,7 @@
 // back when a project window is active again; 关于 closes as a dialog does.
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -267,6 +268,51 @@ TEST_F(Desktop, InsertPutsTheKeyboardInTheNewRowsCodeCell) {
     settle();
     EXPECT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {added}).toString(),
               QStringLiteral("A1-1"));
+}
+
+// 招标信息 on the 工程信息 tab: a value typed into its grid is stored, and
+// the page keeps its numbers (序号), names and headings.
+TEST_F(Desktop, AnEditOnTheTenderInformationPageKeepsItsNumbers) {
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    QTreeWidget* tree = window()->tree1(0);
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* page = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == QStringLiteral("招标信息")) page = *it;
+    ASSERT_TRUE(page);
+    tree->setCurrentItem(page);
+    emit tree->itemClicked(page, 0);
+    settle();
+    grid::GridView* view = window()->mstj(0);
+    grid::GridData& g = *view->grid();
+    ASSERT_GT(g.rowCount(), 3);
+    auto shown = [&] {
+        QStringList rows;
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (!g.isRowHidden(r)) rows << g.text(r, 0) + QLatin1Char('|') + g.text(r, 2);
+        return rows;
+    };
+    const QStringList before = shown();
+    EXPECT_EQ(g.text(0, 0), QStringLiteral("序号"));
+    EXPECT_FALSE(g.text(2, 0).isEmpty());
+    view->setCurrentIndex(view->cellIndex(2, 3));
+    settle();
+    view->edit(view->cellIndex(2, 3));
+    settle();
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("演示招标单位"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.text(2, 3), QStringLiteral("演示招标单位"));
+    if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+        main()->grab().save(folder + QStringLiteral("/52_tender_information_edited.png"));
+    EXPECT_EQ(shown(), before);
+    // The numbers are still in sight: the page fits the view, so the edit
+    // did not scroll it sideways.
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    EXPECT_LE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width());
 }
 
 // 价格库维护 opens the price library window on the library of the status
