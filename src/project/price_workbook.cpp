@@ -34,21 +34,46 @@ QString celltext(const FreeXL_CellValue& v) {
 
 constexpr int kMaxColumns = 10;
 
+// Opens the workbook and counts its sheets; a message when it cannot.
+bool openbook(const QString& path, Workbook& book, unsigned int& sheets, QString* error) {
+    const auto fail = [error](const QString& message) {
+        if (error) *error = message;
+        return false;
+    };
+    if (!QFile::exists(path)) return fail(QStringLiteral("文件不存在: %1").arg(path));
+    const QByteArray native = QFile::encodeName(path);
+    if (freexl_open(native.constData(), &book.handle) != FREEXL_OK || !book.handle)
+        return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
+    if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return fail(QStringLiteral("Excel文件没有工作表: %1").arg(path));
+    return true;
+}
+
 }  // namespace
 
-std::optional<WorkbookSheet> readworkbook(const QString& path, QString* error) {
+std::optional<QStringList> workbooksheetnames(const QString& path, QString* error) {
+    Workbook book;
+    unsigned int sheets = 0;
+    if (!openbook(path, book, sheets, error)) return std::nullopt;
+    QStringList names;
+    for (unsigned short k = 0; k < sheets; ++k) {
+        const char* name = nullptr;
+        names << (freexl_get_worksheet_name(book.handle, k, &name) == FREEXL_OK && name ? QString::fromUtf8(name)
+                                                                                         : QString());
+    }
+    return names;
+}
+
+std::optional<WorkbookSheet> readworkbook(const QString& path, QString* error, int index) {
     auto fail = [error](const QString& message) -> std::optional<WorkbookSheet> {
         if (error) *error = message;
         return std::nullopt;
     };
-    if (!QFile::exists(path)) return fail(QStringLiteral("文件不存在: %1").arg(path));
     Workbook book;
-    const QByteArray native = QFile::encodeName(path);
-    if (freexl_open(native.constData(), &book.handle) != FREEXL_OK || !book.handle)
-        return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
     unsigned int sheets = 0;
-    if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
-        freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK)
+    if (!openbook(path, book, sheets, error)) return std::nullopt;
+    if (index < 0 || unsigned(index) >= sheets ||
+        freexl_select_active_worksheet(book.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
         return fail(QStringLiteral("Excel文件没有工作表: %1").arg(path));
     unsigned int rows = 0;
     unsigned short cols = 0;

@@ -21,9 +21,14 @@ struct WorkbookSheet {
     int colcount = 0;
 };
 
-// Reads the first worksheet of an .xls file; nullopt (with a message in
-// *error) when the file is missing, damaged or not a BIFF workbook.
-std::optional<WorkbookSheet> readworkbook(const QString& path, QString* error = nullptr);
+// Reads worksheet `index` (0 the first) of an .xls file; nullopt (with a
+// message in *error) when the file is missing, damaged, not a BIFF
+// workbook or has no such sheet.
+std::optional<WorkbookSheet> readworkbook(const QString& path, QString* error = nullptr, int index = 0);
+
+// The names of the worksheets of an .xls file, in the workbook's order;
+// nullopt (with a message) as readworkbook.
+std::optional<QStringList> workbooksheetnames(const QString& path, QString* error = nullptr);
 
 // Loads a sheet into the grid as the grid's own workbook loading does: one
 // fixed heading row and one fixed column, cell (r, c) of the sheet at grid

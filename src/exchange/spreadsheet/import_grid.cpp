@@ -1,0 +1,247 @@
+#include "exchange/spreadsheet/import_grid.h"
+
+#include <QColor>
+
+#include "platform/common/program_state.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+
+namespace gj::exchange {
+namespace {
+
+const QColor kSettingsColour(255, 255, 0);
+constexpr int kFirstData = 2;
+
+QString columnletters(int index) {
+    QString out;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + (n - 1) % 26));
+    return out;
+}
+
+void reset(grid::GridData& g, int rows, int cols) {
+    g.setRowCount(0);
+    g.setColCount(qMax(cols, 1) + 1);
+    g.setRowCount(rows + 1);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.clearCells({0, 0, g.rowCount() - 1, g.colCount() - 1});
+    g.setColComboList(0, QString());
+    g.setOutlineBar(false);
+}
+
+void settingsrow(grid::GridData& g, int col0width) {
+    g.insertRows(1, 1);
+    g.setText(1, 0, kSettingsRow);
+    g.setColWidthTwips(0, col0width);
+    if (g.colCount() > 1) g.setBackColor({1, 1, 1, g.colCount() - 1}, kSettingsColour);
+}
+
+// The trimmed cell of a kind's column; empty when no column has the kind.
+QString cellof(const grid::GridData& g, int row, int col) { return col > 0 ? g.text(row, col).trimmed() : QString(); }
+
+bool hasopen(const QString& s) { return s.contains(QLatin1Char('(')) || s.contains(QChar(u'（')); }
+bool hasclose(const QString& s) { return s.contains(QLatin1Char(')')) || s.contains(QChar(u'）')); }
+
+}  // namespace
+
+void loadworksheetgrid(grid::GridData& g, const ImportTable& sheet) {
+    grid::GridData::Rebuild rebuild(g);
+    reset(g, int(sheet.rows.size()), sheet.colcount);
+    for (int c = 1; c < g.colCount(); ++c) g.setText(0, c, columnletters(c - 1));
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        g.setRowTexts(r + 1, 1, sheet.rows[r]);
+        g.setRowHeightTwips(r + 1, 280);
+    }
+}
+
+void loadtablegrid(grid::GridData& g, const ImportTable& table) {
+    grid::GridData::Rebuild rebuild(g);
+    reset(g, int(table.rows.size()), table.colcount);
+    g.setRowTexts(0, 1, table.fields);
+    for (int r = 0; r < table.rows.size(); ++r) g.setRowTexts(r + 1, 1, table.rows[r]);
+}
+
+void restoresettingsrow(grid::GridData& g) {
+    if (g.rowCount() > 1 && g.text(1, 0) == kSettingsRow) return;
+    if (g.rowCount() < 1) g.setRowCount(1);
+    settingsrow(g, 500);
+}
+
+void guesscolumns(grid::GridData& g) {
+    if (g.rowCount() < 1) return;
+    if (g.rowCount() > 1 && g.text(1, 0) == kSettingsRow) g.removeRows(1, 1);
+    settingsrow(g, 1200);
+    if (g.colCount() > 1) g.autoSizeColumns(1, g.colCount() - 1);
+    struct Test {
+        QStringList words;
+        QString kind;
+        bool taken = false;
+    };
+    Test tests[] = {
+        {{QStringLiteral("编号"), QStringLiteral("编码"), QStringLiteral("号"), QStringLiteral("依据")}, QStringLiteral("编码")},
+        {{QStringLiteral("称")}, QStringLiteral("名称")},
+        {{QStringLiteral("位")}, QStringLiteral("单位")},
+        {{QStringLiteral("量")}, QStringLiteral("数量")},
+    };
+    const int last = qMin(g.rowCount() - 1, 10);
+    for (int c = 1; c < g.colCount(); ++c) {
+        bool found = false;
+        for (int r = 1; r <= last && !found; ++r) {
+            const QString cell = g.text(r, c);
+            for (Test& t : tests) {
+                if (t.taken) continue;
+                bool holds = false;
+                for (const QString& w : t.words) holds = holds || cell.contains(w);
+                if (!holds) continue;
+                t.taken = true;
+                g.setText(1, c, t.kind);
+                found = true;
+                break;
+            }
+        }
+    }
+}
+
+int kindcolumn(const grid::GridData& g, const QString& kind) {
+    if (g.rowCount() < 2 || kind.isEmpty()) return -1;
+    for (int c = g.colCount() - 1; c >= 1; --c)
+        if (g.text(1, c) == kind) return c;
+    return -1;
+}
+
+bool isversion1(const grid::GridData& g) {
+    return g.rowCount() > 2 && g.colCount() > 1 && g.text(2, 1) == QLatin1String("V1.0");
+}
+
+int seriallevel(const QString& s, int previous) {
+    int h = previous;
+    bool held = false;
+    if (!hasopen(s) && QStringLiteral("一二三四五六七八九十十一十二十三十四十五").contains(s)) {
+        h = 1;
+        held = true;
+    }
+    if (hasopen(s) && hasclose(s)) {
+        h = 2;
+        held = true;
+    }
+    if (num::isNumeric(s)) {
+        h = 3;
+        held = true;
+    }
+    const int parts = int(s.split(QLatin1Char('.')).size());
+    if (parts >= 2 && parts <= 4) {
+        h = parts + 2;
+        held = true;
+    }
+    return held ? h : previous;
+}
+
+Arranged arrangerows(grid::GridData& g, bool codedbills) {
+    g.setColComboList(0, kRowKinds);
+    if (isversion1(g)) {
+        if (g.colCount() < int(kVersion1Kinds.size()) + 1) g.setColCount(int(kVersion1Kinds.size()) + 1);
+        for (int k = 0; k < kVersion1Kinds.size(); ++k) g.setText(1, k + 1, kVersion1Kinds[k]);
+        return Arranged::Version1;
+    }
+    if (g.rowCount() < 2) return Arranged::Rows;
+    const int cs = kindcolumn(g, QStringLiteral("序号"));
+    int cc = kindcolumn(g, QStringLiteral("编码"));
+    if (cc < 0) cc = 1;
+    const int cm = kindcolumn(g, QStringLiteral("名称"));
+    const int cu = kindcolumn(g, QStringLiteral("单位"));
+    const int cq = kindcolumn(g, QStringLiteral("数量"));
+    const int cp = kindcolumn(g, QStringLiteral("单价"));
+    const auto& names = common::programstate().levelnames;
+
+    grid::GridData::Rebuild rebuild(g);
+    g.setOutlineBar(true);
+    g.setOutlineCol(0);
+    g.setNode(1, true, 0);
+    int l = 0, n = 0, h = 0;
+    for (int r = kFirstData; r < g.rowCount(); ++r) {
+        const QString s = cellof(g, r, cs), c = cellof(g, r, cc), m = cellof(g, r, cm), u = cellof(g, r, cu),
+                      q = cellof(g, r, cq), p = cellof(g, r, cp);
+        QString kind;
+        if (c.size() >= 12 || m.contains(QStringLiteral("搭拆费")) || (!c.isEmpty() && !m.isEmpty() && !q.isEmpty())) {
+            l = n;
+            if (c.isEmpty() || c.contains(QStringLiteral("估"))) {
+                kind = c.contains(QStringLiteral("估")) ? QStringLiteral("估价") : QStringLiteral("费用");
+            } else if (c.size() >= 12) {
+                kind = QStringLiteral("清单");
+                l = 2;
+                n = 3;
+            } else {
+                kind = codedbills ? QStringLiteral("清单") : QStringLiteral("子目");
+            }
+        } else if (m.contains(QStringLiteral("主材")) || m.contains(QStringLiteral("设备运杂费")) ||
+                   (s.isEmpty() && c.isEmpty() && !m.isEmpty() && !q.isEmpty() && !p.isEmpty() &&
+                    !m.contains(QStringLiteral("费")) && !m.contains(QStringLiteral("计")) &&
+                    !u.contains(QStringLiteral("元")) && !u.contains(QLatin1Char('%')))) {
+            kind = QStringLiteral("主材");
+            l = n;
+        } else if (!s.isEmpty() && c.isEmpty() && !m.isEmpty()) {
+            h = seriallevel(s, h);
+            l = h;
+            n = h + 1;
+            kind = names[size_t(qBound(0, h, 9))];
+        }
+        g.setText(r, 0, kind);
+        g.setNode(r, true, l);
+    }
+    return Arranged::Rows;
+}
+
+void insertimportrow(grid::GridData& g) {
+    const int row = qMax(g.currentRow(), kFirstData);
+    if (row > g.rowCount()) return;
+    const int level = row < g.rowCount() ? qMax(g.outlineLevel(row), 0) : 0;
+    g.insertRows(row, 1);
+    g.setNode(row, true, level);
+    g.setCurrentCell(row, qMax(g.currentCol(), 0));
+}
+
+int deleteimportrows(grid::GridData& g) {
+    if (g.rowCount() < 2) return 0;
+    const int first = qMax(g.currentRow(), kFirstData);
+    const int last = qMin(g.selectionEndRow(), g.rowCount() - 1);
+    int removed = 0;
+    for (int r = last; r >= first; --r) {
+        g.removeRows(r, 1);
+        ++removed;
+    }
+    if (removed > 0)
+        g.setCurrentCell(qMin(first, g.rowCount() - 1), qMax(g.currentCol(), 0));
+    return removed;
+}
+
+void shiftimportlevel(grid::GridData& g, int delta) {
+    const int row = g.currentRow();
+    if (row < kFirstData || row >= g.rowCount()) return;
+    if (!g.isNode(row)) {
+        g.setNode(row, true, qMax(0, delta));
+        return;
+    }
+    g.setOutlineLevel(row, qMax(0, g.outlineLevel(row) + delta));
+}
+
+bool moveimportnode(grid::GridData& g, bool up) {
+    const int row = g.nodeOf(g.currentRow());
+    if (row < kFirstData) return false;
+    const int end = g.subtreeEnd(row);
+    const int count = end - row + 1;
+    if (up) {
+        const int prev = g.previousSibling(row);
+        if (prev < kFirstData) return false;
+        g.moveRows(row, count, prev);
+        g.setCurrentCell(prev, qMax(g.currentCol(), 0));
+        return true;
+    }
+    const int next = g.nextSibling(row);
+    if (next < 0) return false;
+    const int nextend = g.subtreeEnd(next);
+    g.moveRows(row, count, nextend + 1);
+    g.setCurrentCell(nextend + 1 - count, qMax(g.currentCol(), 0));
+    return true;
+}
+
+}  // namespace gj::exchange

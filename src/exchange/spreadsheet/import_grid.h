@@ -1,0 +1,84 @@
+#pragma once
+// The import grid of the spreadsheet import, as data: a loaded table, the
+// 设置 row that says what each column holds, the guess of those kinds, the
+// arrangement of the data rows into row kinds (column 0) and outline
+// levels, and the row tools that correct them by hand.
+//
+// Layout every step relies on:
+//  - row 0 is a fixed heading row (a table's field names, a worksheet's
+//    column letters);
+//  - row 1 is the 设置 row: "设置" in column 0, the kind of source column c
+//    in cell (1, c), its cells yellow;
+//  - rows 2 … are the data rows in source order; a worksheet's cell A1 is
+//    in grid cell (1, 1) before the 设置 row is inserted, (2, 1) after;
+//  - column 0 is fixed while columns are assigned and holds each row's
+//    kind once the rows are arranged; columns 1 … are the source's.
+#include <QString>
+#include <QStringList>
+
+#include "exchange/spreadsheet/import_sources.h"
+
+namespace gj::grid {
+class GridData;
+}
+
+namespace gj::exchange {
+
+inline const QString kSettingsRow = QStringLiteral("设置");
+// The kinds offered in the 设置 row.
+inline const QString kColumnKinds = QStringLiteral("无|序号|编码|名称|单位|数量|单价|合价|项目特征|工作内容|备注");
+// The row kinds offered in column 0 after arranging (the last one empty).
+inline const QString kRowKinds = QStringLiteral("工程|单项|分部|分项|子项|清单|内容|子目|费用|估价|主材|设备|");
+// The fixed columns of a worksheet whose cell A1 reads "V1.0".
+inline const QStringList kVersion1Kinds = {QStringLiteral("编码"),   QStringLiteral("名称"),   QStringLiteral("单位"),
+                                           QStringLiteral("单价"),   QStringLiteral("数量"),   QStringLiteral("主材单价"),
+                                           QStringLiteral("损耗率"), QStringLiteral("单重"),   QStringLiteral("运输类型")};
+
+// A worksheet into the grid: cell A1 at (1, 1), column letters in row 0,
+// row heights 280 twips, column 0 fixed.
+void loadworksheetgrid(grid::GridData& g, const ImportTable& sheet);
+// A table into the grid: its field names in row 0, record k at row k + 1,
+// column 0 fixed.
+void loadtablegrid(grid::GridData& g, const ImportTable& table);
+
+// Inserts the 设置 row when cell (1, 0) does not read "设置" (Enter in the
+// source box): column 0 500 twips wide, the row's cells yellow.
+void restoresettingsrow(grid::GridData& g);
+
+// Recreates the 设置 row empty and guesses the columns of 编码, 名称, 单位
+// and 数量 from the words of rows 1 to 10 (each kind to the first column
+// that shows one of its words, left to right, top to bottom). The caller
+// arranges next.
+void guesscolumns(grid::GridData& g);
+
+// The rightmost column whose 设置 cell holds `kind`; -1 when none does.
+int kindcolumn(const grid::GridData& g, const QString& kind);
+
+// Whether the grid holds a worksheet of the V1.0 layout (cell (2, 1)).
+bool isversion1(const grid::GridData& g);
+
+enum class Arranged { Rows, Version1 };
+// Column 0 gets the row-kind list; a V1.0 worksheet gets the V1.0 kinds in
+// its 设置 row and Version1 comes back (the caller imports it at once);
+// otherwise every data row gets its kind and outline level anew from its
+// cells. `codedbills`: rows with a short code become 清单 instead of 子目.
+Arranged arrangerows(grid::GridData& g, bool codedbills);
+
+// The level a heading's serial number gives (1 to 6), or `previous` when
+// none of the tests holds.
+int seriallevel(const QString& serial, int previous);
+
+// Row tools on the outline nodes made by arranging.
+// 插入: an empty node at the current row's place, at that row's level.
+void insertimportrow(grid::GridData& g);
+// 删除: the data rows from the selection's end up to the current row, bottom
+// first (nothing when the selection ends above it); the heading and the
+// 设置 row stay. Returns how many rows went.
+int deleteimportrows(grid::GridData& g);
+// 上一级 / 下一级: the current row's node one level out (not below 0) / in.
+void shiftimportlevel(grid::GridData& g, int delta);
+// 上移 / 下移: the current row's node with the rows under it before its
+// previous sibling / after its next sibling; false when it has none.
+bool moveimportnode(grid::GridData& g, bool up);
+
+}  // namespace gj::exchange

@@ -1,0 +1,380 @@
+#include "exchange/spreadsheet/import_sources.h"
+
+#include <shapefil.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "platform/common/item_file.h"
+#include "platform/db/authorizer.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/table_source.h"
+#include "project/price_workbook.h"
+
+namespace gj::exchange {
+namespace {
+
+// Pads every row to the widest one (or the field count).
+void squareup(ImportTable& t) {
+    int width = int(t.fields.size());
+    for (const QStringList& r : t.rows) width = qMax(width, int(r.size()));
+    for (QStringList& r : t.rows)
+        while (r.size() < width) r << QString();
+    t.colcount = width;
+}
+
+bool plainname(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+// A worksheet workbook: its sheets are the tables; cells from A1 on are rows.
+class WorkbookSource : public ImportSource {
+public:
+    WorkbookSource(const QString& path, QStringList sheets)
+        : ImportSource(SourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
+    QStringList tables() const override { return m_sheets; }
+    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+        int index = -1;
+        for (int k = 0; k < m_sheets.size() && index < 0; ++k)
+            if (m_sheets[k].compare(table, Qt::CaseInsensitive) == 0) index = k;
+        if (index < 0) {
+            if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
+            return std::nullopt;
+        }
+        const auto sheet = project::readworkbook(path(), error, index);
+        if (!sheet) return std::nullopt;
+        ImportTable t;
+        t.name = m_sheets[index];
+        t.rows = sheet->rows;
+        squareup(t);
+        return t;
+    }
+
+private:
+    QStringList m_sheets;
+};
+
+// One file per table in a folder: a text file or a dBASE table. Other files
+// of the same ending in the folder are further tables, named by their title.
+class FolderSource : public ImportSource {
+public:
+    FolderSource(SourceKind kind, const QString& path) : ImportSource(kind, path) {}
+    QStringList tables() const override { return {QFileInfo(path()).completeBaseName()}; }
+    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+        const QString file = fileof(table);
+        if (file.isEmpty()) {
+            if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(table);
+            return std::nullopt;
+        }
+        auto t = kind() == SourceKind::Text ? readtext(file, error) : readdbf(file, error);
+        if (t) t->name = QFileInfo(file).completeBaseName();
+        return t;
+    }
+
+private:
+    // The file of the folder whose title is the name (any case), with this
+    // source's ending; "items#csv" names items.csv as the text driver does.
+    QString fileof(QString name) const {
+        const QFileInfo self(path());
+        const QString ending = self.suffix();
+        name.replace(QLatin1Char('#'), QLatin1Char('.'));
+        if (name.endsWith(QLatin1Char('.') + ending, Qt::CaseInsensitive)) name.chop(ending.size() + 1);
+        if (!plainname(name)) return {};
+        if (name.compare(self.completeBaseName(), Qt::CaseInsensitive) == 0) return self.filePath();
+        const QDir folder = self.dir();
+        for (const QString& f : folder.entryList({QStringLiteral("*.") + ending}, QDir::Files))
+            if (QFileInfo(f).completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(f);
+        return {};
+    }
+
+    static std::optional<ImportTable> readtext(const QString& file, QString* error) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error) *error = QStringLiteral("不能读取文件: %1").arg(file);
+            return std::nullopt;
+        }
+        QList<QStringList> rows = parsecsv(common::decodetextfile(f.readAll()));
+        ImportTable t;
+        // The first line holds the field names.
+        if (!rows.isEmpty()) t.fields = rows.takeFirst();
+        t.rows = rows;
+        squareup(t);
+        return t;
+    }
+
+    static std::optional<ImportTable> readdbf(const QString& file, QString* error) {
+        DBFHandle h = DBFOpen(QFile::encodeName(file).constData(), "rb");
+        if (!h) {
+            if (error) *error = QStringLiteral("不能读取dBASE文件: %1").arg(file);
+            return std::nullopt;
+        }
+        ImportTable t;
+        const int fields = DBFGetFieldCount(h);
+        for (int k = 0; k < fields; ++k) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+            DBFGetFieldInfo(h, k, name, nullptr, nullptr);
+            t.fields << common::decodetextfile(QByteArray(name));
+        }
+        const int records = DBFGetRecordCount(h);
+        for (int r = 0; r < records; ++r) {
+            if (DBFIsRecordDeleted(h, r)) continue;
+            QStringList row;
+            for (int k = 0; k < fields; ++k) {
+                const char* v = DBFIsAttributeNULL(h, r, k) ? nullptr : DBFReadStringAttribute(h, r, k);
+                row << (v ? common::decodetextfile(QByteArray(v)).trimmed() : QString());
+            }
+            t.rows << row;
+        }
+        DBFClose(h);
+        squareup(t);
+        return t;
+    }
+};
+
+// The user tables of a database read through TableSource.
+class DatabaseSource : public ImportSource {
+public:
+    explicit DatabaseSource(std::unique_ptr<db::TableSource> source)
+        : ImportSource(SourceKind::Access, source->path()), m_source(std::move(source)) {}
+    QStringList tables() const override {
+        QStringList out;
+        for (const QString& t : m_source->tables())
+            if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) &&
+                !t.startsWith(QLatin1String("USys"), Qt::CaseInsensitive))
+                out << t;
+        return out;
+    }
+    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+        if (!tables().contains(table, Qt::CaseInsensitive)) {
+            if (error) *error = QStringLiteral("数据库中没有数据表[%1]。").arg(table);
+            return std::nullopt;
+        }
+        try {
+            const db::SourceTable st = m_source->read(table);
+            ImportTable t;
+            t.name = st.name();
+            t.fields = st.columns();
+            for (int r = 0; r < st.rowCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < t.fields.size(); ++c) row << db::sourcetext(st.cell(r, c));
+                t.rows << row;
+            }
+            squareup(t);
+            return t;
+        } catch (const db::SourceError& e) {
+            if (error) *error = e.message();
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::unique_ptr<db::TableSource> m_source;
+};
+
+QString quoteid(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Field names a table of SQLite accepts: empty names become F1, F2 …
+// (their position), a repeated name gets its position appended.
+QStringList columnnames(const QStringList& fields, int count) {
+    QStringList out;
+    QSet<QString> seen;
+    for (int k = 0; k < count; ++k) {
+        QString n = k < fields.size() ? fields[k].trimmed() : QString();
+        if (n.isEmpty() || seen.contains(n.toLower())) n = QStringLiteral("F%1").arg(k + 1);
+        seen.insert(n.toLower());
+        out << n;
+    }
+    return out;
+}
+
+// The SQL functions a typed query may call: reading and reckoning only.
+const QStringList kQueryFunctions = {
+    QStringLiteral("abs"),    QStringLiteral("avg"),    QStringLiteral("coalesce"), QStringLiteral("count"),
+    QStringLiteral("ifnull"), QStringLiteral("instr"),  QStringLiteral("length"),   QStringLiteral("lower"),
+    QStringLiteral("ltrim"),  QStringLiteral("max"),    QStringLiteral("min"),      QStringLiteral("nullif"),
+    QStringLiteral("replace"), QStringLiteral("round"), QStringLiteral("rtrim"),    QStringLiteral("substr"),
+    QStringLiteral("sum"),    QStringLiteral("total"),  QStringLiteral("trim"),     QStringLiteral("upper"),
+    QStringLiteral("like"),   QStringLiteral("cast"),   QStringLiteral("iif"),      QStringLiteral("group_concat"),
+};
+
+}  // namespace
+
+SourceKind sourcekindof(const QString& path) {
+    const QString end = path.right(4).toLower();
+    if (end == QLatin1String(".xls")) return SourceKind::Workbook;
+    if (end == QLatin1String(".csv") || end == QLatin1String(".txt")) return SourceKind::Text;
+    if (end == QLatin1String(".dbf")) return SourceKind::Dbase;
+    if (end == QLatin1String(".mdb")) return SourceKind::Access;
+    return SourceKind::None;
+}
+
+QList<QStringList> parsecsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool any = false;  // the row has begun
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    field += ch;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += ch;
+            }
+            continue;
+        }
+        if (ch == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (ch == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+            any = true;
+        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            if (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+            if (any || !field.isEmpty()) {
+                row << field;
+                rows << row;
+            }
+            row.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += ch;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        row << field;
+        rows << row;
+    }
+    return rows;
+}
+
+ImportSource::~ImportSource() = default;
+
+std::unique_ptr<ImportSource> ImportSource::open(const QString& path, QString* error) {
+    const SourceKind kind = sourcekindof(path);
+    const auto fail = [error](const QString& message) -> std::unique_ptr<ImportSource> {
+        if (error) *error = message;
+        return nullptr;
+    };
+    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("文件不存在: %1").arg(path));
+    switch (kind) {
+    case SourceKind::Workbook: {
+        auto sheets = project::workbooksheetnames(path, error);
+        if (!sheets) return nullptr;
+        return std::make_unique<WorkbookSource>(path, *sheets);
+    }
+    case SourceKind::Text:
+    case SourceKind::Dbase: return std::make_unique<FolderSource>(kind, path);
+    case SourceKind::Access:
+        try {
+            return fromdatabase(db::TableSource::open(path));
+        } catch (const db::SourceError& e) {
+            return fail(e.message());
+        }
+    case SourceKind::None: break;
+    }
+    return fail(QStringLiteral("不能导入这种文件: %1").arg(path));
+}
+
+std::unique_ptr<ImportSource> ImportSource::fromdatabase(std::unique_ptr<db::TableSource> source) {
+    return std::make_unique<DatabaseSource>(std::move(source));
+}
+
+QString ImportSource::preselected() const {
+    const QStringList names = tables();
+    for (const QString& t : names)
+        if (kind() == SourceKind::Access && t.compare(QLatin1String("DEB"), Qt::CaseInsensitive) == 0) return t;
+    return names.value(0);
+}
+
+std::optional<ImportTable> ImportSource::run(const QString& text, QString* error) const {
+    const QString typed = text.trimmed();
+    for (const QString& t : tables())
+        if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error);
+    if (!typed.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+        // A further file of the folder, for a text or dBASE source.
+        if (kind() == SourceKind::Text || kind() == SourceKind::Dbase) return read(typed, error);
+        if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(typed);
+        return std::nullopt;
+    }
+    try {
+        db::Database scratch;
+        scratch.openMemory();
+        QStringList names;
+        for (const QString& name : tables()) {
+            auto t = read(name, error);
+            if (!t) return std::nullopt;
+            // A worksheet's first row names its columns.
+            if (kind() == SourceKind::Workbook && !t->rows.isEmpty()) t->fields = t->rows.takeFirst();
+            const QStringList cols = columnnames(t->fields, t->colcount);
+            QStringList defs, marks;
+            for (const QString& c : cols) {
+                defs << quoteid(c);
+                marks << QStringLiteral("?");
+            }
+            if (cols.isEmpty()) continue;
+            scratch.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteid(name), defs.join(QLatin1Char(','))));
+            const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteid(name), marks.join(QLatin1Char(',')));
+            for (const QStringList& r : t->rows) {
+                QVariantList values;
+                for (const QString& v : r) values << v;
+                scratch.execute(insert, values);
+            }
+            names << name;
+        }
+        db::AuthorizerScope readonly(scratch, names, kQueryFunctions);
+        db::Recordset rs = scratch.query(typed);
+        ImportTable out;
+        out.name = typed;
+        out.fields = rs.fieldNames();
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int c = 0; c < rs.fieldCount(); ++c) row << db::sourcetext(rs.field(c));
+            out.rows << row;
+        }
+        squareup(out);
+        return out;
+    } catch (const db::DbError& e) {
+        if (error) *error = QStringLiteral("查询不能执行: %1").arg(e.message());
+        return std::nullopt;
+    }
+}
+
+OpenedDatabase opendb(const QString& path, const std::function<QString()>& askpassword) {
+    OpenedDatabase out;
+    QString key;
+    for (;;) {
+        try {
+            out.source = ImportSource::fromdatabase(db::TableSource::open(path, key));
+            out.connect = key.isEmpty() ? QString() : QStringLiteral(";pwd=") + key;
+            return out;
+        } catch (const db::SourceError& e) {
+            out.error = e.message();
+        }
+        key = askpassword ? askpassword() : QString();
+        if (key.isEmpty()) {
+            out.connect = QStringLiteral("Access 2000;");
+            return out;
+        }
+    }
+}
+
+}  // namespace gj::exchange

@@ -1,0 +1,99 @@
+#pragma once
+// The outside tables the spreadsheet import reads: a worksheet of an Excel
+// workbook (.xls), a comma-separated or plain text file (.csv, .txt), a
+// dBASE table (.dbf) or a table of an Access database (.mdb). The file's
+// ending, lower-cased, picks the reader; every reader opens its file
+// read-only and never writes beside it.
+//
+// A source lists its tables (the sheets of a workbook, the file itself for
+// a text or dBASE file, the user tables of a database) and reads one whole.
+// A typed text that names no table may be one SELECT statement: it runs on
+// an in-memory copy of the source's tables under an authorizer that lets it
+// read those tables and nothing else, never on a project database.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace gj::db {
+class TableSource;
+}
+
+namespace gj::exchange {
+
+enum class SourceKind { None, Workbook, Text, Dbase, Access };
+
+// The reader the path's last four characters call for, compared
+// lower-cased: ".xls" a workbook (".xlsx" is none), ".csv" and ".txt"
+// text, ".dbf" dBASE, ".mdb" Access; None for any other ending.
+SourceKind sourcekindof(const QString& path);
+
+// One table as read: the field names (a worksheet has none: its cells from
+// A1 on are all rows) and the rows, every row as wide as `fields` or the
+// widest row.
+struct ImportTable {
+    QString name;
+    QStringList fields;
+    QList<QStringList> rows;
+    int colcount = 0;
+};
+
+// Comma-separated text as rows of fields: double quotes enclose a field
+// that holds commas, line breaks or doubled quotes; CR LF and LF end a row.
+QList<QStringList> parsecsv(const QString& text);
+
+class ImportSource {
+public:
+    virtual ~ImportSource();
+    ImportSource(const ImportSource&) = delete;
+    ImportSource& operator=(const ImportSource&) = delete;
+
+    // Opens the file with the reader its ending calls for; nullptr with a
+    // message when the ending names no reader or the file cannot be read.
+    // An Access database is opened through `opendb` below instead.
+    static std::unique_ptr<ImportSource> open(const QString& path, QString* error = nullptr);
+    // An Access database (or our SQLite stand-in) already opened.
+    static std::unique_ptr<ImportSource> fromdatabase(std::unique_ptr<db::TableSource> source);
+
+    SourceKind kind() const { return m_kind; }
+    const QString& path() const { return m_path; }
+
+    // The tables to offer, in the source's order; a database lists none
+    // whose name begins with "MSys" or "USys" (any case).
+    virtual QStringList tables() const = 0;
+    // The table chosen at first: "DEB" when a database has a table of that
+    // name, else the first table listed.
+    QString preselected() const;
+    // A table by name (any case); nullopt with a message when the source has
+    // no such table or it cannot be read.
+    virtual std::optional<ImportTable> read(const QString& table, QString* error = nullptr) const = 0;
+    // The text typed into the source box: a table's name, else one SELECT
+    // statement over the source's tables (read-only, on a copy in memory).
+    std::optional<ImportTable> run(const QString& text, QString* error = nullptr) const;
+
+protected:
+    ImportSource(SourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}
+
+private:
+    SourceKind m_kind;
+    QString m_path;
+};
+
+// The connect string an Access database opened with, as the import dialog
+// keeps it: empty when it opened without a password, ";pwd=" and the
+// answer that opened it, "Access 2000;" when the user gave up (then
+// `source` stays empty). `askpassword` is asked "请输入数据库密码！" after
+// every failed open and gives the answer ("" for cancel); answers are used
+// as typed and kept nowhere.
+struct OpenedDatabase {
+    QString connect;
+    std::unique_ptr<ImportSource> source;
+    QString error;  // why the last try failed
+};
+inline const QString kAskDatabasePassword = QStringLiteral("请输入数据库密码！");
+OpenedDatabase opendb(const QString& path, const std::function<QString()>& askpassword);
+
+}  // namespace gj::exchange

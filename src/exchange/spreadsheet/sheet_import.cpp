@@ -1,0 +1,569 @@
+#include "exchange/spreadsheet/sheet_import.h"
+
+#include <QHash>
+#include <array>
+#include <optional>
+
+#include "calc/load_services.h"
+#include "calc/rollup.h"
+#include "exchange/spreadsheet/import_grid.h"
+#include "libraries/quota_combination.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "prices/price_list.h"
+#include "project/project_session.h"
+#include "sheet/bill_codes.h"
+#include "sheet/code_entry.h"
+#include "sheet/refresh_row.h"
+#include "sheet/row_delete.h"
+#include "sheet/row_insert.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
+
+namespace gj::exchange {
+namespace {
+
+constexpr int kTopRow = 2;
+constexpr int kCodeCol = 2;
+constexpr int kKindCol = 3;
+constexpr int kNameCol = 4;
+constexpr int kUnitCol = 5;
+constexpr int kLevels = 11;
+
+QString plain(double v) { return num::plainText(v); }
+
+double number(const QString& text) {
+    double v = 0;
+    return num::isNumeric(text, &v) ? v : 0;
+}
+
+// The fields of one tjb row, each value checked against its column before
+// it is written: a number field takes only numbers, a text field no more
+// characters than it holds. What does not fit is left out and listed.
+class RowWriter {
+public:
+    RowWriter(db::Database& d, QStringList& leftout) : m_db(d), m_leftout(leftout) {
+        for (const db::ColumnInfo& c : d.columns(QStringLiteral("tjb"))) m_columns.insert(c.name.toLower(), c);
+    }
+
+    void begin(int sourcerow, qint64 id) {
+        m_row = sourcerow;
+        m_id = id;
+        m_names.clear();
+        m_values.clear();
+    }
+
+    // Whether the value will be written.
+    bool set(const QString& field, const QVariant& value) {
+        const auto it = m_columns.constFind(field.toLower());
+        if (it == m_columns.cend()) return false;
+        QVariant v = value;
+        bool fits = true;
+        switch (it->kind) {
+        case db::ColumnKind::Text:
+            fits = it->size <= 0 || v.toString().size() <= it->size;
+            break;
+        case db::ColumnKind::Memo:
+        case db::ColumnKind::Binary:
+        case db::ColumnKind::DateTime: break;
+        default:
+            if (v.typeId() == QMetaType::QString) {
+                double n = 0;
+                fits = num::isNumeric(v.toString(), &n);
+                v = n;
+            }
+        }
+        if (!fits) {
+            m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(field, value.toString());
+            return false;
+        }
+        m_names << m_db.quotedColumn(QStringLiteral("tjb"), it->name) + QStringLiteral(" = ?");
+        m_values << v;
+        return true;
+    }
+
+    void save() {
+        if (m_names.isEmpty()) return;
+        QVariantList values = m_values;
+        values << m_id;
+        m_db.execute(QStringLiteral("UPDATE tjb SET ") + m_names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+                     values);
+        m_names.clear();
+        m_values.clear();
+    }
+
+private:
+    db::Database& m_db;
+    QStringList& m_leftout;
+    QHash<QString, db::ColumnInfo> m_columns;
+    int m_row = 0;
+    qint64 m_id = 0;
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+// The row engine's state an import changes, put back however it ends.
+class EngineState {
+public:
+    EngineState(project::ProjectSession& s, bool batch, bool mainmaterials)
+        : m_s(s), m_libversion(s.libraries.libversionflag), m_dialogs(s.rowengine.dialogs),
+          m_followups(s.rowengine.followupsuppressed), m_cursheet(s.cursheet) {
+        s.libraries.libversionflag = false;
+        s.rowengine.importmainmatflag = mainmaterials;
+        if (batch) {
+            s.rowengine.dialogs = {};
+            s.rowengine.followupsuppressed = true;
+        }
+    }
+    ~EngineState() {
+        m_s.libraries.libversionflag = m_libversion;
+        m_s.rowengine.importmainmatflag = false;
+        m_s.rowengine.dialogs = m_dialogs;
+        m_s.rowengine.followupsuppressed = m_followups;
+        m_s.cursheet = m_cursheet;
+    }
+    EngineState(const EngineState&) = delete;
+    EngineState& operator=(const EngineState&) = delete;
+
+private:
+    project::ProjectSession& m_s;
+    bool m_libversion;
+    sheet::RowEngineDialogs m_dialogs;
+    bool m_followups;
+    int m_cursheet;
+};
+
+// The sheet being imported into: rows made through the row engine,
+// anchors kept as row ids (grid rows move as rows are inserted).
+class Target {
+public:
+    Target(project::ProjectSession& s, grid::GridData& g, int sheet) : s(s), g(g), sheet(sheet), d(*s.projectdb) {}
+
+    int rowof(qint64 id) const {
+        if (id <= 0 || g.colCount() < 1) return -1;
+        return g.findRow(QString::number(id), kTopRow, g.colCount() - 1);
+    }
+    qint64 idof(int row) const { return sheet::gridrowid(g, row).value_or(0); }
+    // The row becomes the sheet's current row and currowid its id.
+    void makecurrent(qint64 id) {
+        const int row = rowof(id);
+        if (row < 0) return;
+        g.setCurrentCell(row, qMax(g.currentCol(), kCodeCol));
+        s.currowid = id;
+    }
+    // A new row of the kind code; its id, 0 when the row engine refused.
+    qint64 insert(int kindcode) {
+        s.cursheet = sheet;
+        if (sheet::insertrow(s, kindcode, sheet) <= 0) return 0;
+        ++written;
+        return s.currowid;
+    }
+    bool quotaknown(const QString& code) const {
+        return s.libraries.quotalibdb && !code.isEmpty() &&
+               s.libraries.quotalibdb->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"), {code}).isValid();
+    }
+    // fillrowfromcode kind 3 for the row `id`; a failure of the row engine
+    // (told by it) ends the import.
+    void fillquota(qint64 id, QString code) {
+        makecurrent(id);
+        s.cursheet = sheet;
+        const sheet::CodeEntryResult r = sheet::fillrowfromcode(s, 3, sheet, code, false);
+        if (r.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(r.message);
+    }
+    void refresh(qint64 id) {
+        int row = -1;
+        s.cursheet = sheet;
+        sheet::refreshrow(s, g, row, id);
+    }
+    void addresource(qint64 id, const QString& code, const QString& name, const QString& unit, int cjlb, double price,
+                     bool sc) {
+        d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, cjlb, dedj, scdj, shl, xs, sc) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?)"),
+                  {id, sheet, code, name, unit, cjlb, price, price, sc ? -1 : 0});
+    }
+    // After a failure: the sheet as the database holds it.
+    void reload() {
+        try {
+            sheet::loadsheet(s, g, sheet, 0);
+        } catch (const db::DbError&) {
+        }
+    }
+
+    project::ProjectSession& s;
+    grid::GridData& g;
+    int sheet;
+    db::Database& d;
+    int written = 0;
+};
+
+bool istoprow(const Target& t, qint64 unit) {
+    const qint64 id = t.idof(kTopRow);
+    if (id <= 0) return false;
+    const QVariant lbid = t.d.scalar(QStringLiteral("SELECT lbid FROM tjb WHERE id = ? AND glid = ?"), {id, unit});
+    return lbid.isValid() && !lbid.isNull() && lbid.toInt() == 0;
+}
+
+// The columns of the kinds the import reads (-1: none).
+struct Columns {
+    explicit Columns(const grid::GridData& g) {
+        const auto col = [&g](const char* kind) { return kindcolumn(g, QString::fromUtf8(kind)); };
+        serial = col("序号");
+        code = col("编码");
+        name = col("名称");
+        unit = col("单位");
+        quantity = col("数量");
+        price = col("单价");
+        total = col("合价");
+        remark = col("备注");
+        features = col("项目特征");
+        content = col("工作内容");
+        weight = col("单重");
+        transport = col("运输类型");
+        matprice = col("主材单价");
+    }
+    int serial, code, name, unit, quantity, price, total, remark, features, content, weight, transport, matprice;
+};
+
+QString cell(const grid::GridData& g, int row, int col) { return col > 0 ? g.text(row, col).trimmed() : QString(); }
+
+// The ratio text of a main material's formula: 5 decimals, ties to even,
+// never starting with a bare point.
+QString ratiotext(double ratio) {
+    QString t = plain(num::roundHalfEven(ratio, 5));
+    if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
+    if (t.startsWith(QLatin1String("-."))) t.insert(1, QLatin1Char('0'));
+    return t;
+}
+
+void tellleftout(QString message, const QStringList& leftout) {
+    if (!leftout.isEmpty()) message += QLatin1Char('\n') + kValuesLeftOut + QLatin1Char('\n') + leftout.join(QLatin1Char('\n'));
+    ui::tell(message, ui::Style::Information);
+}
+
+}  // namespace
+
+ImportResult importrows(project::ProjectSession& s, grid::GridData& g, const ImportOptions& o) {
+    ImportResult res;
+    const Columns col(g);
+    if (col.code < 0 && col.name < 0) {
+        ui::tell(kNeedColumns, ui::Style::Exclamation);
+        return res;
+    }
+    const int sheetno = s.cursheet;
+    grid::GridData* sg = s.window.mstj(sheetno);
+    if (!sg || !s.projectdb || !s.curunit) return res;
+    Target t(s, *sg, sheetno);
+
+    // The sheet is checked before the import grid loses any row.
+    if (!o.selectedonly && !istoprow(t, *s.curunit)) {
+        res.end = ImportEnd::NoTopRow;
+        ui::tell(kNoTopRow, ui::Style::Exclamation);
+        return res;
+    }
+    bool mainmaterials = false;
+    for (int r = 1; r < g.rowCount() && !mainmaterials; ++r) mainmaterials = g.text(r, 0) == QStringLiteral("主材");
+    EngineState state(s, true, mainmaterials);
+
+    int first = 2, last = g.rowCount() - 1;
+    if (o.selectedonly) {
+        first = qMax(g.currentRow(), 2);
+        last = qMin(g.selectionEndRow(), g.rowCount() - 1);
+    } else {
+        for (int r = g.rowCount() - 1; r >= 2; --r)
+            if (g.text(r, 0).trimmed().isEmpty() && cell(g, r, col.serial).isEmpty()) g.removeRows(r, 1);
+        last = g.rowCount() - 1;
+    }
+
+    RowWriter w(t.d, res.leftout);
+    qint64 lastquota = 0;
+    try {
+        db::Transaction tx(t.d);
+        if (!o.selectedonly) {
+            t.makecurrent(t.idof(kTopRow));
+            sheet::deleterows(s, 2, sheetno);
+        }
+        const int startrow = qMax(sg->currentRow(), kTopRow);
+        const qint64 startid = t.idof(startrow);
+        const QString startkind = sg->text(startrow, kKindCol);
+        const bool itemstart = startkind.isEmpty() || QStringLiteral("子目主材设备费用估价").contains(startkind);
+        std::array<qint64, kLevels> levelrow{};
+        levelrow[0] = startid;
+        qint64 billanchor = 0, itemanchor = 0;
+        std::optional<double> base;
+        s.optionflags[36] = -1;
+
+        for (int r = first; r <= last; ++r) {
+            QString c = cell(g, r, col.code);
+            const QString c0 = c, sn = cell(g, r, col.serial), m = cell(g, r, col.name), p = cell(g, r, col.price),
+                          tt = cell(g, r, col.total), rem = cell(g, r, col.remark), wt = cell(g, r, col.weight),
+                          ty = cell(g, r, col.transport);
+            QString q = cell(g, r, col.quantity), u = cell(g, r, col.unit), formula;
+            const QString k = g.text(r, 0).trimmed();
+            const int v = qBound(0, g.outlineLevel(r), kLevels - 1);
+            qint64 id = 0;
+            if (k == QStringLiteral("子目")) {
+                c = sheet::basequotacode(c);
+                t.makecurrent(itemanchor ? itemanchor : billanchor);
+                id = t.insert(sheet::kKindQuota);
+                if (id) {
+                    int cut = c.indexOf(QLatin1Char('*'));
+                    if (cut < 0) cut = c.indexOf(QLatin1Char('+'));
+                    const QString lookup = cut < 0 ? c : c.left(cut);
+                    if (t.quotaknown(lookup)) {
+                        t.fillquota(id, lookup);
+                        if (o.dividebyunit) {
+                            u = sg->text(t.rowof(id), kUnitCol);
+                            QString digits = u;
+                            const double f = common::unitfactor(digits);
+                            double qv = 0;
+                            if (!q.isEmpty() && num::isNumeric(q, &qv) && f != 0) {
+                                formula = q + QLatin1Char('/') + plain(f);
+                                q = plain(qv / f);
+                            }
+                        }
+                        if (c.contains(QLatin1Char('*')) || c.contains(QLatin1Char('+'))) {
+                            t.makecurrent(id);
+                            const libraries::CombinationResult made = libraries::combinequota(s, lookup, c);
+                            if (made.outcome == libraries::CombinationOutcome::Failed) throw db::DbError(made.message);
+                        }
+                    }
+                    if (itemstart) itemanchor = id;
+                }
+            } else if (k == QStringLiteral("估价") || k == QStringLiteral("费用") || k == QStringLiteral("主材") ||
+                       k == QStringLiteral("设备")) {
+                const bool material = k == QStringLiteral("主材") || k == QStringLiteral("设备");
+                if (billanchor) t.makecurrent(billanchor);
+                id = t.insert(material ? sheet::kKindMaterial : sheet::kKindQuota);
+                if (id && itemstart) billanchor = id;
+            } else if (k == QStringLiteral("清单")) {
+                if (v >= 1) t.makecurrent(levelrow[size_t(v - 1)] ? levelrow[size_t(v - 1)] : startid);
+                id = t.insert(sheet::kKindBill);
+                if (id) billanchor = id;
+            } else if (k == QStringLiteral("内容")) {
+                if (billanchor) t.makecurrent(billanchor);
+                id = t.insert(sheet::kKindHeading);
+                if (id) itemanchor = id;
+            } else {
+                const qint64 parent = levelrow[size_t(v == 0 ? 0 : v - 1)];
+                if (parent && t.rowof(parent) >= kTopRow) {
+                    t.makecurrent(parent);
+                    id = t.insert(sheet::kKindHeading);
+                }
+                if (id) {
+                    billanchor = id;
+                    levelrow[size_t(v)] = id;
+                    for (int up = v + 1; up <= v + 2 && up < kLevels; ++up)
+                        if (!levelrow[size_t(up)]) levelrow[size_t(up)] = id;
+                }
+                if (q.isEmpty() || number(q) <= 0) q = QStringLiteral("1");
+            }
+            if (!id) continue;
+
+            w.begin(r, id);
+            w.set(QStringLiteral("zjid"), 0);
+            if (!k.isEmpty()) w.set(QStringLiteral("lb"), k);
+            if (!c0.isEmpty()) {
+                w.set(QStringLiteral("deh"), c0);
+                if (k == QStringLiteral("清单") && c0.size() >= 9) w.set(QStringLiteral("debh"), c0.left(9));
+            }
+            const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
+            const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name);
+            if (!q.isEmpty()) w.set(QStringLiteral("gcl"), q);
+            if (!formula.isEmpty()) w.set(QStringLiteral("jsgs"), formula);
+            if (!u.isEmpty()) w.set(QStringLiteral("dw"), u);
+            if (k == QStringLiteral("清单")) {
+                if (const QString f = cell(g, r, col.features); !f.isEmpty()) w.set(QStringLiteral("xmtz"), f);
+                if (const QString f = cell(g, r, col.content); !f.isEmpty()) w.set(QStringLiteral("nr"), f);
+            }
+            if (k == QStringLiteral("主材")) {
+                if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt);
+                if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty);
+            }
+            w.save();
+
+            const QString lb = t.d.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString();
+            if (lb == QStringLiteral("子目")) {
+                QString unitcopy = u;
+                const double b = common::unitfactor(unitcopy) * number(q);
+                base = b != 0 ? std::optional<double>(b) : std::nullopt;
+                lastquota = id;
+            }
+            if (k == QStringLiteral("主材") || k == QStringLiteral("设备")) {
+                double price = number(col.matprice > 0 ? cell(g, r, col.matprice) : p);
+                double gcl = t.d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble();
+                if (price == 0) {
+                    if (!tt.isEmpty()) price = number(tt);
+                    if (gcl == 0) {
+                        gcl = 1;
+                        w.set(QStringLiteral("gcl"), 1.0);
+                    }
+                }
+                if (base) {
+                    w.set(QStringLiteral("jsgs"), plain(*base) + QLatin1Char('*') + ratiotext(gcl / *base));
+                    w.set(QStringLiteral("tz"), QString::number(lastquota));
+                }
+                w.set(QStringLiteral("zc"), price);
+                QString code;
+                if (k == QStringLiteral("主材"))
+                    code = c0.size() > 2 ? c0 : prices::resourcecode(s, QStringLiteral("zcb001"), m, price, 0);
+                else
+                    code = prices::resourcecode(s, QStringLiteral("sbf001"), m, price, 0);
+                t.addresource(id, code, m, u, k == QStringLiteral("主材") ? 5 : 6, price, true);
+                w.set(QStringLiteral("deh"), code);
+            } else if (k == QStringLiteral("估价")) {
+                const double price = number(p == QStringLiteral("0") ? tt : p);
+                t.addresource(id, c0, m, u, 2, price, false);
+            } else if (k == QStringLiteral("费用") && !tt.isEmpty()) {
+                w.set(QStringLiteral("dj"), tt);
+                w.set(QStringLiteral("gcl"), 1.0);
+                w.set(QStringLiteral("rgf"), tt);
+                // The fee program's unit price adds these to rgf: left empty,
+                // they would void the price the row was given.
+                for (const char* f : {"clf", "jxf", "zcf"})
+                    if (t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id}).isNull())
+                        w.set(QString::fromLatin1(f), 0.0);
+            }
+            if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem);
+            w.save();
+            t.refresh(id);
+            if (named) {
+                const int row = t.rowof(id);
+                if (row >= 0) sg->setText(row, kNameCol, name);
+            }
+        }
+
+        s.cursheet = sheetno;
+        calc::rollupsheet(s, 1);
+        if (lastquota && !sheet::savesheetorder(s, sheetno == 1 ? 1 : sheetno == 10 ? 2 : 0))
+            throw db::DbError(QStringLiteral("行的次序未能保存。"));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        t.reload();
+        res.end = ImportEnd::Failed;
+        res.written = 0;
+        ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+        return res;
+    }
+    res.written = t.written;
+    res.end = ImportEnd::Imported;
+    if (lastquota) sheet::settjb(s, sheetno);
+    tellleftout(res.written > 0 ? kImported : kNothingImported, res.leftout);
+    return res;
+}
+
+AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridData& g) {
+    AutoImportResult res;
+    if (ui::ask(kAutoImportQuestion, ui::Style::QuestionInformation) != ui::Answer::Yes) return res;
+    const int sheetno = s.cursheet;
+    grid::GridData* sg = s.window.mstj(sheetno);
+    if (!sg || !s.projectdb || !s.curunit || sg->rowCount() <= kTopRow) {
+        res.end = AutoImportEnd::Failed;
+        ui::tell(kNoTopRow, ui::Style::Exclamation);
+        return res;
+    }
+    Target t(s, *sg, sheetno);
+    EngineState state(s, false, false);
+    RowWriter w(t.d, res.leftout);
+    try {
+        db::Transaction tx(t.d);
+        for (int r = sg->rowCount() - 1; r > kTopRow; --r)
+            if (const qint64 id = t.idof(r)) sheet::deleterow(t.d, QStringLiteral("0"), id, sg->text(r, kKindCol));
+        sg->setRowCount(kTopRow + 1);
+        qint64 anchor = t.idof(kTopRow);
+        int d = 0, h = 0;
+        const auto at = [&g](int r, int c) { return g.text(r, c); };
+        for (int r = 4; r < g.rowCount(); ++r) {
+            const QString c = at(r, 1), m = at(r, 2), u = at(r, 3), p = at(r, 4), q = at(r, 5), mp = at(r, 6),
+                          lr = at(r, 7), wt = at(r, 8), ty = at(r, 9);
+            t.makecurrent(anchor);
+            QString kind;
+            qint64 id = 0;
+            if (!c.isEmpty()) {
+                if (t.quotaknown(c)) {
+                    kind = QStringLiteral("子目");
+                    d = sheet::kKindQuota;
+                } else if (QStringLiteral("一二三四五六七八九十").contains(c)) {
+                    kind = QStringLiteral("单项");
+                    d = sheet::kKindSibling;
+                    h = 1;
+                } else if (QStringLiteral("123456789101112").contains(c)) {
+                    kind = QStringLiteral("分部");
+                    d = sheet::kKindSibling;
+                    h = 2;
+                } else {
+                    kind = QStringLiteral("估价");
+                }
+                id = t.insert(d);
+                if (id && kind == QStringLiteral("子目")) t.fillquota(id, c);
+            } else if (!m.isEmpty() && mp.isEmpty()) {
+                if (num::isNumeric(p)) {
+                    kind = QStringLiteral("估价");
+                } else {
+                    kind = QStringLiteral("单项");
+                    d = sheet::kKindSibling;
+                    h = 1;
+                }
+                id = t.insert(d);
+            }
+            if ((kind == QStringLiteral("单项") || kind == QStringLiteral("分部")) && id) anchor = id;
+            const int level = h == 1 || h == 2 ? h + 1 : 1;
+            t.makecurrent(anchor);
+            if (id) {
+                w.begin(r, id);
+                w.set(QStringLiteral("lb"), kind);
+                w.set(QStringLiteral("lbid"), kind == QStringLiteral("单项") || kind == QStringLiteral("分部") ? h : level);
+                if (!c.isEmpty()) w.set(QStringLiteral("deh"), c);
+                if (kind != QStringLiteral("子目")) {
+                    if (!m.isEmpty()) w.set(QStringLiteral("mc"), m);
+                    if (!u.isEmpty()) w.set(QStringLiteral("dw"), u);
+                }
+                if (num::isNumeric(q)) w.set(QStringLiteral("gcl"), q);
+                if (num::isNumeric(p)) w.set(QStringLiteral("dj"), p);
+                if (kind == QStringLiteral("估价")) w.set(QStringLiteral("fy"), 0);
+                w.set(QStringLiteral("zjid"), 0);
+                w.save();
+                t.refresh(id);
+            }
+            if (num::isNumeric(mp)) {
+                const qint64 mid = t.insert(sheet::kKindMaterial);
+                if (mid) {
+                    const double price = number(mp);
+                    const QString code = prices::resourcecode(s, QStringLiteral("zcb001"), m, price, mid);
+                    w.begin(r, mid);
+                    w.set(QStringLiteral("deh"), code);
+                    w.set(QStringLiteral("lb"), QStringLiteral("主材"));
+                    w.set(QStringLiteral("lbid"), level);
+                    if (!m.isEmpty()) w.set(QStringLiteral("mc"), m);
+                    if (!u.isEmpty()) w.set(QStringLiteral("dw"), u);
+                    w.set(QStringLiteral("gcl"), number(q));
+                    w.set(QStringLiteral("dj"), price);
+                    w.set(QStringLiteral("zl"), number(wt));
+                    w.set(QStringLiteral("sh"), 1 + number(lr) / 100);
+                    if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty);
+                    w.set(QStringLiteral("zjid"), 0);
+                    w.save();
+                    t.addresource(mid, code, m, u, 5, price, true);
+                    t.refresh(mid);
+                }
+            }
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        t.reload();
+        res.end = AutoImportEnd::Failed;
+        ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+        return res;
+    }
+    res.written = t.written;
+    res.end = AutoImportEnd::Imported;
+    s.cursheet = sheetno;
+    calc::loadjs(s, 1, s.window.uppertab);
+    if (!res.leftout.isEmpty()) tellleftout(kImported, res.leftout);
+    return res;
+}
+
+}  // namespace gj::exchange

@@ -1,0 +1,77 @@
+#pragma once
+// Writing the arranged rows of the import grid (import_grid.h) into the
+// current item sheet of a project session: headings, bills, work contents,
+// quota items, fee and estimate rows, main materials and equipment. Every
+// row is made by the sheet's own row engine (insertrow, fillrowfromcode),
+// so it is filled from the libraries and priced as if typed, and then
+// completed from the grid's cells.
+//
+// Promises:
+//  - the whole import is one transaction (the row engine's own steps run
+//    inside it): a database failure takes everything back, lays the sheet
+//    out again as it was and is told;
+//  - cell values are bound, and checked against the field they go to: a
+//    text that is no number for a number field, or longer than a text
+//    field, is left out and its row listed in the result, and the import
+//    goes on;
+//  - the main-material flag of the row engine and the library's version
+//    flag are put back on every path out;
+//  - the grid is checked before it is changed: a sheet without its top row
+//    refuses the import with the grid as it was.
+#include <QString>
+#include <QStringList>
+
+namespace gj::grid {
+class GridData;
+}
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::exchange {
+
+inline const QString kNeedColumns = QStringLiteral("请先指定相关数据列！");
+inline const QString kNoTopRow = QStringLiteral("没有找到合计行,不能导入数据！");
+inline const QString kImported = QStringLiteral("你已成功导入数据！");
+inline const QString kNothingImported = QStringLiteral("没有导入任何数据行：所选范围内没有可导入的行。");
+inline const QString kImportFailed = QStringLiteral("导入数据未能完成，本表已恢复原样。");
+inline const QString kAutoImportQuestion = QStringLiteral("是否自动导入EXCEL文件!");
+// Heads the list of values left out.
+inline const QString kValuesLeftOut = QStringLiteral("以下数据与字段不符，未导入：");
+
+struct ImportOptions {
+    bool dividebyunit = false;  // 子目工程量除单位量
+    bool selectedonly = false;  // 只导入选中行
+};
+
+enum class ImportEnd {
+    NoColumns,  // neither a 编码 nor a 名称 column: nothing changed
+    NoTopRow,   // the sheet's row 2 is not the unit's top row: nothing changed
+    Imported,   // written (possibly no row: then `written` is 0 and it was said)
+    Failed,     // a database failure: rolled back and told
+};
+
+struct ImportResult {
+    ImportEnd end = ImportEnd::NoColumns;
+    int written = 0;       // sheet rows the import made
+    QStringList leftout;   // "第n行 field: value" for each value left out
+};
+
+// The import of the OK button: the grid's rows (all, or the current row to
+// the selection's end) into sheet session.cursheet of session.curunit.
+// Tells its outcome through ui::tell.
+ImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const ImportOptions& options);
+
+enum class AutoImportEnd { Declined, Imported, Failed };
+struct AutoImportResult {
+    AutoImportEnd end = AutoImportEnd::Declined;
+    int written = 0;
+    QStringList leftout;
+};
+
+// A worksheet of the V1.0 layout (data from grid row 4, columns fixed):
+// asks first, then replaces the current sheet's rows under its top row and
+// brings the unit up to date (loadjs).
+AutoImportResult autoimportsheet(project::ProjectSession& session, const grid::GridData& grid);
+
+}  // namespace gj::exchange

@@ -1,0 +1,436 @@
+// Loading outside tables into the import grid, the guess of the column
+// kinds and the arrangement of the rows into kinds and levels.
+#include <shapefil.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "exchange/spreadsheet/import_grid.h"
+#include "exchange/spreadsheet/import_sources.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "support/test_support.h"
+
+namespace gj::exchange {
+namespace {
+
+QString workbook() { return test::fixture(QStringLiteral("spreadsheet/导入清单.xls")); }
+
+QString writefile(const QString& name, const QByteArray& bytes) {
+    const QString path = test::tempDir() + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// An SQLite file standing in for an Access database, with the tables named.
+QString database(const QString& name, const QStringList& tables) {
+    const QString path = test::tempDir() + QLatin1Char('/') + name;
+    db::Database d;
+    d.open(path, db::OpenMode::Create);
+    for (const QString& t : tables) {
+        d.execute(QStringLiteral("CREATE TABLE \"%1\" (编码 TEXT, 名称 TEXT, 数量 REAL)").arg(t));
+        d.execute(QStringLiteral("INSERT INTO \"%1\" VALUES ('A1-1', ?, 2.5)").arg(t), {t + QStringLiteral("项")});
+    }
+    d.close();
+    return path;
+}
+
+// A grid whose data rows hold the given cells from column 1 on, under a
+// 设置 row holding `kinds`.
+void fill(grid::GridData& g, const QStringList& kinds, const QList<QStringList>& rows) {
+    ImportTable t;
+    t.rows = rows;
+    t.colcount = int(kinds.size());
+    for (QStringList& r : t.rows)
+        while (r.size() < t.colcount) r << QString();
+    loadworksheetgrid(g, t);
+    guesscolumns(g);
+    for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
+}
+
+// "kind/level" of every data row.
+QStringList arranged(const grid::GridData& g) {
+    QStringList out;
+    for (int r = 2; r < g.rowCount(); ++r) out << g.text(r, 0) + QLatin1Char('/') + QString::number(g.outlineLevel(r));
+    return out;
+}
+
+TEST(ImportSources, EndingPicksTheReader) {
+    const struct {
+        const char* path;
+        SourceKind kind;
+    } cases[] = {
+        {"C:/d/清单.xls", SourceKind::Workbook}, {"/d/BOOK.XLS", SourceKind::Workbook},
+        {"/d/book.xlsx", SourceKind::None},      {"/d/items.csv", SourceKind::Text},
+        {"/d/items.TXT", SourceKind::Text},      {"/d/t.dbf", SourceKind::Dbase},
+        {"/d/a.MDB", SourceKind::Access},        {"/d/a.doc", SourceKind::None},
+        {"/d/xls", SourceKind::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sourcekindof(QString::fromUtf8(c.path)), c.kind) << c.path;
+}
+
+TEST(ImportSources, WorkbookListsItsSheetsAndLoadsCellA1AtRowOne) {
+    QString error;
+    auto source = ImportSource::open(workbook(), &error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->tables(), (QStringList{QStringLiteral("清单"), QStringLiteral("V1.0格式")}));
+    EXPECT_EQ(source->preselected(), QStringLiteral("清单"));
+    const auto sheet = source->read(QStringLiteral("清单"), &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    grid::GridData g;
+    loadworksheetgrid(g, *sheet);
+    EXPECT_EQ(g.text(1, 1), QStringLiteral("某工程分部分项清单"));
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("A"));
+    EXPECT_EQ(g.fixedCols(), 1);
+    guesscolumns(g);
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("某工程分部分项清单"));
+    EXPECT_EQ(g.text(5, 2), QStringLiteral("010101001001"));
+    EXPECT_EQ(g.text(5, 5), QStringLiteral("250"));
+    // The second sheet by name; a missing sheet is told.
+    const auto second = source->read(QStringLiteral("v1.0格式"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->rows.value(0).value(0), QStringLiteral("V1.0"));
+    EXPECT_FALSE(source->read(QStringLiteral("没有"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ImportSources, DamagedWorkbookIsRefusedWithAMessage) {
+    QString error;
+    EXPECT_FALSE(ImportSource::open(writefile(QStringLiteral("坏.xls"), "not a workbook"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ImportSource::open(test::tempDir() + QStringLiteral("/缺.xls"), &error));
+}
+
+TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {
+    // GBK bytes, as a Chinese spreadsheet program saves CSV; a quoted field
+    // keeps its comma.
+    const QString path = writefile(QStringLiteral("items.csv"),
+                                   "\xb1\xe0\xc2\xeb,\xc3\xfb\xb3\xc6\r\nA1-1,\"\xc6\xbd\xd5\xfb,\xb3\xa1\xb5\xd8\"\r\n");
+    auto source = ImportSource::open(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->tables(), QStringList{QStringLiteral("items")});
+    const auto t = source->read(QStringLiteral("ITEMS"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->fields, (QStringList{QStringLiteral("编码"), QStringLiteral("名称")}));
+    ASSERT_EQ(t->rows.size(), 1);
+    EXPECT_EQ(t->rows[0], (QStringList{QStringLiteral("A1-1"), QStringLiteral("平整,场地")}));
+    grid::GridData g;
+    loadtablegrid(g, *t);
+    EXPECT_EQ(g.text(0, 2), QStringLiteral("名称"));
+    EXPECT_EQ(g.text(1, 1), QStringLiteral("A1-1"));
+    // Another file of the folder is another table; a path is none.
+    QFile more(QFileInfo(path).absolutePath() + QStringLiteral("/more.csv"));
+    ASSERT_TRUE(more.open(QIODevice::WriteOnly));
+    more.write("a,b\n1,2\n");
+    more.close();
+    EXPECT_TRUE(source->run(QStringLiteral("more")));
+    EXPECT_TRUE(source->run(QStringLiteral("more#csv")));
+    EXPECT_FALSE(source->run(QStringLiteral("../items")));
+}
+
+TEST(ImportSources, CsvQuotesAndLineEnds) {
+    const struct {
+        const char* text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"\"x,\"\"y\"\"\",2\r\n", {{"x,\"y\"", "2"}}},
+        {"\"two\nlines\",3\n\n", {{"two\nlines", "3"}}},
+        {"a,,\n", {{"a", "", ""}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parsecsv(QString::fromUtf8(c.text)), c.rows) << c.text;
+}
+
+TEST(ImportSources, DbaseTableWrittenByShapelib) {
+    const QString path = test::tempDir() + QStringLiteral("/定额.dbf");
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "UTF-8");
+    ASSERT_TRUE(h);
+    DBFAddField(h, "CODE", FTString, 20, 0);
+    DBFAddField(h, "NAME", FTString, 40, 0);
+    DBFAddField(h, "QTY", FTDouble, 12, 3);
+    const struct {
+        const char* code;
+        const char* name;
+        double qty;
+    } rows[] = {{"A1-1", "人工平整场地", 2.5}, {"A1-2", "挖土方", 10}, {"A1-3", "删去的", 1}};
+    for (int r = 0; r < 3; ++r) {
+        DBFWriteStringAttribute(h, r, 0, rows[r].code);
+        DBFWriteStringAttribute(h, r, 1, rows[r].name);
+        DBFWriteDoubleAttribute(h, r, 2, rows[r].qty);
+    }
+    DBFMarkRecordDeleted(h, 2, 1);
+    DBFClose(h);
+
+    auto source = ImportSource::open(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->kind(), SourceKind::Dbase);
+    EXPECT_EQ(source->preselected(), QStringLiteral("定额"));
+    const auto t = source->read(QStringLiteral("定额"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->fields, (QStringList{QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("QTY")}));
+    ASSERT_EQ(t->rows.size(), 2);  // the deleted record is not read
+    EXPECT_EQ(t->rows[0].value(1), QStringLiteral("人工平整场地"));
+    EXPECT_DOUBLE_EQ(t->rows[1].value(2).toDouble(), 10.0);
+}
+
+TEST(ImportSources, DatabaseListsUserTablesAndPreselectsDeb) {
+    const struct {
+        QStringList tables;
+        QStringList listed;
+        const char* chosen;
+    } cases[] = {
+        {{"A", "DEB", "Z"}, {"A", "DEB", "Z"}, "DEB"},
+        {{"MSysObjects", "B", "C", "USysRibbons"}, {"B", "C"}, "B"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const auto opened = opendb(database(QStringLiteral("源%1.mdb").arg(++k), c.tables), [] {
+            ADD_FAILURE() << "asked for a password";
+            return QString();
+        });
+        ASSERT_TRUE(opened.source);
+        EXPECT_TRUE(opened.connect.isEmpty());
+        EXPECT_EQ(opened.source->tables(), c.listed);
+        EXPECT_EQ(opened.source->preselected(), QString::fromUtf8(c.chosen));
+        const auto t = opened.source->read(QString::fromUtf8(c.chosen));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->rows.value(0), (QStringList{QStringLiteral("A1-1"), QString::fromUtf8(c.chosen) + QStringLiteral("项"),
+                                                 QStringLiteral("2.5")}));
+    }
+}
+
+TEST(ImportSources, PasswordIsAskedUntilTheUserGivesUp) {
+    const QString path = writefile(QStringLiteral("锁.mdb"), QByteArray(4096, 'x'));
+    QStringList answers{QStringLiteral("secret"), QStringLiteral("again"), QString()};
+    int asked = 0;
+    const auto opened = opendb(path, [&] { return answers.value(asked++); });
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(opened.source);
+    EXPECT_EQ(opened.connect, QStringLiteral("Access 2000;"));
+    EXPECT_FALSE(opened.connect.contains(QStringLiteral("secret")));
+}
+
+TEST(ImportSources, TypedQueryReadsACopyAndNothingElse) {
+    const QString path = database(QStringLiteral("查询.mdb"), {QStringLiteral("DEB"), QStringLiteral("ZCB")});
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    auto opened = opendb(path, {});
+    ASSERT_TRUE(opened.source);
+    QString error;
+    const auto t = opened.source->run(QStringLiteral("SELECT 名称, 数量 * 2 AS 两倍 FROM DEB UNION ALL SELECT 名称, 数量 FROM ZCB"),
+                                      &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->fields, (QStringList{QStringLiteral("名称"), QStringLiteral("两倍")}));
+    EXPECT_EQ(t->rows, (QList<QStringList>{{QStringLiteral("DEB项"), QStringLiteral("5")},
+                                           {QStringLiteral("ZCB项"), QStringLiteral("2.5")}}));
+    // Anything but one reading statement over the source's tables fails.
+    for (const char* bad : {"SELECT * FROM DEB; DROP TABLE DEB", "SELECT name FROM sqlite_master",
+                            "SELECT load_extension('x')", "DELETE FROM DEB", "SELECT * FROM nosuch"}) {
+        error.clear();
+        EXPECT_FALSE(opened.source->run(QString::fromUtf8(bad), &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(ImportGrid, GuessTakesEachKindOnceInTheOrderMet) {
+    grid::GridData g;
+    ImportTable t;
+    t.rows = {{"序号", "项目编码", "项目名称", "计量单位", "工程量"}, {"1", "010101001001", "平整场地", "m2", "250"}};
+    t.colcount = 5;
+    loadworksheetgrid(g, t);
+    guesscolumns(g);
+    QStringList kinds;
+    for (int c = 1; c < g.colCount(); ++c) kinds << g.text(1, c);
+    EXPECT_EQ(kinds, (QStringList{"编码", "", "名称", "单位", "数量"}));
+    EXPECT_EQ(g.backColor(1, 3), QColor(255, 255, 0));
+    // A second guess recreates the row: still one 设置 row, same kinds.
+    guesscolumns(g);
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+    EXPECT_NE(g.text(2, 0), kSettingsRow);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("序号"));
+    EXPECT_EQ(kindcolumn(g, QStringLiteral("数量")), 5);
+}
+
+TEST(ImportGrid, EnterOnlyRestoresAMissingSettingsRow) {
+    grid::GridData g;
+    ImportTable t;
+    t.fields = {"a"};
+    t.rows = {{"1"}, {"2"}};
+    t.colcount = 1;
+    loadtablegrid(g, t);
+    restoresettingsrow(g);
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+    EXPECT_EQ(g.colWidthTwips(0), 500);
+    restoresettingsrow(g);
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("1"));
+}
+
+TEST(ImportGrid, SerialNumberLevels) {
+    const struct {
+        const char* serial;
+        int level;
+    } cases[] = {{"一", 1}, {"十二", 1}, {"(二)", 2}, {"（二）", 2}, {"(1)", 2}, {"3", 3},
+                 {"3.1", 4}, {"3.1.2", 5}, {"3.1.2.1", 6}, {"A", 7}};
+    for (const auto& c : cases) EXPECT_EQ(seriallevel(QString::fromUtf8(c.serial), 7), c.level) << c.serial;
+}
+
+TEST(ImportGrid, ArrangingGivesKindsAndLevels) {
+    const QStringList kinds{"序号", "编码", "名称", "单位", "数量", "单价"};
+    const struct {
+        const char* name;
+        bool codedbills;
+        QList<QStringList> rows;
+        QStringList expected;
+    } cases[] = {
+        {"bill then quota",
+         false,
+         {{"", "010101001001", "平整场地", "m2", ""}, {"", "A1-1", "人工平整", "100m2", "250"}},
+         {"清单/2", "子目/3"}},
+        {"coded rows as bills",
+         true,
+         {{"", "010101001001", "平整场地", "m2", ""}, {"", "A1-1", "人工平整", "100m2", "250"}},
+         {"清单/2", "清单/3"}},
+        {"estimate and fee rows",
+         false,
+         {{"", "估1", "暂估项", "项", "1"}, {"", "", "脚手架搭拆费", "", ""}},
+         {"估价/0", "费用/0"}},
+        {"bracketed heading and its items",
+         false,
+         {{"(一)", "", "土方", "", ""}, {"", "A1-1", "挖土", "m3", "10"}},
+         {"分部/2", "子目/3"}},
+        {"first heading without a known serial",
+         false,
+         {{"A", "", "总工程", "", ""}, {"", "", "说明", "", ""}},
+         {"工程/0", "/0"}},
+        {"main material by its numbers, not with unit 元",
+         false,
+         {{"", "", "钢筋", "t", "2", "3000"}, {"", "", "钢筋", "元", "2", "3000"}},
+         {"主材/0", "/0"}},
+        {"main material after a quota takes its level",
+         false,
+         {{"1", "", "分项", "", ""}, {"", "A1-1", "挖土", "m3", "10"}, {"", "", "主材 水泥", "t", "1", "400"}},
+         {"分项/3", "子目/4", "主材/4"}},
+    };
+    for (const auto& c : cases) {
+        grid::GridData g;
+        fill(g, kinds, c.rows);
+        EXPECT_EQ(arrangerows(g, c.codedbills), Arranged::Rows) << c.name;
+        EXPECT_EQ(arranged(g), c.expected) << c.name;
+        EXPECT_EQ(g.colComboList(0), kRowKinds);
+    }
+}
+
+TEST(ImportGrid, WithoutACodeColumnColumnOneIsTheCodeAndTheRightmostKindCounts) {
+    grid::GridData g;
+    fill(g, {"", "名称", "数量", "名称"}, {{"A1-1", "旧名", "5", ""}, {"A1-2", "", "5", "新名"}});
+    arrangerows(g, false);
+    // Row 2's rightmost 名称 cell is empty, so it is no item.
+    EXPECT_EQ(arranged(g), (QStringList{"/0", "子目/0"}));
+}
+
+TEST(ImportGrid, ArrangingAgainDiscardsManualKindsAndKeepsColumnKinds) {
+    grid::GridData g;
+    fill(g, {"序号", "编码", "名称", "单位", "数量"}, {{"", "A1-1", "挖土", "m3", "10"}});
+    arrangerows(g, false);
+    g.setText(2, 0, QStringLiteral("内容"));
+    g.setOutlineLevel(2, 4);
+    arrangerows(g, false);
+    EXPECT_EQ(arranged(g), QStringList{"子目/0"});
+    EXPECT_EQ(g.text(1, 2), QStringLiteral("编码"));
+}
+
+TEST(ImportGrid, Version1SheetGetsItsFixedKindsAndNoClassification) {
+    auto source = ImportSource::open(workbook());
+    ASSERT_TRUE(source);
+    const auto sheet = source->read(QStringLiteral("V1.0格式"));
+    ASSERT_TRUE(sheet);
+    grid::GridData g;
+    loadworksheetgrid(g, *sheet);
+    guesscolumns(g);
+    EXPECT_EQ(arrangerows(g, false), Arranged::Version1);
+    QStringList kinds;
+    for (int c = 1; c <= 9; ++c) kinds << g.text(1, c);
+    EXPECT_EQ(kinds, kVersion1Kinds);
+    EXPECT_TRUE(g.text(4, 0).isEmpty());
+    EXPECT_FALSE(g.isNode(4));
+}
+
+class ImportRowTools : public ::testing::Test {
+protected:
+    grid::GridData g;
+    // Rows 2 … 8 named r2 … r8, at the given levels.
+    void make(const QList<int>& levels) {
+        QList<QStringList> rows;
+        for (int k = 0; k < levels.size(); ++k) rows << QStringList{QStringLiteral("r%1").arg(k + 2)};
+        fill(g, {"名称"}, rows);
+        for (int k = 0; k < levels.size(); ++k) g.setNode(k + 2, true, levels[k]);
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 2; r < g.rowCount(); ++r) out << g.text(r, 1);
+        return out;
+    }
+};
+
+TEST_F(ImportRowTools, DeleteRemovesFromSelectionEndUpToTheCurrentRow) {
+    make({1, 1, 1, 1, 1, 1, 1});
+    g.setCurrentCell(5, 1);
+    g.setSelectionEnd(7, 1);
+    EXPECT_EQ(deleteimportrows(g), 3);
+    EXPECT_EQ(names(), (QStringList{"r2", "r3", "r4", "r8"}));
+    // A selection ending above the current row removes nothing.
+    g.setCurrentCell(4, 1);
+    g.setSelectionEnd(3, 1);
+    EXPECT_EQ(deleteimportrows(g), 0);
+    EXPECT_EQ(names().size(), 4);
+    // The 设置 row stays.
+    g.setCurrentCell(1, 1);
+    g.setSelectionEnd(2, 1);
+    EXPECT_EQ(deleteimportrows(g), 1);
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+}
+
+TEST_F(ImportRowTools, InsertTakesTheLevelOfTheCurrentRow) {
+    make({1, 2, 2});
+    g.setCurrentCell(3, 1);
+    insertimportrow(g);
+    EXPECT_EQ(names(), (QStringList{"r2", "", "r3", "r4"}));
+    EXPECT_TRUE(g.isNode(3));
+    EXPECT_EQ(g.outlineLevel(3), 2);
+    EXPECT_EQ(g.currentRow(), 3);
+}
+
+TEST_F(ImportRowTools, MovesCarryTheSubtreeAndLevelsShift) {
+    make({1, 2, 1, 2, 2});
+    g.setCurrentCell(4, 1);  // r4 with r5, r6 under it
+    EXPECT_TRUE(moveimportnode(g, true));
+    EXPECT_EQ(names(), (QStringList{"r4", "r5", "r6", "r2", "r3"}));
+    EXPECT_EQ(g.currentRow(), 2);
+    // The first node does not move above the 设置 row.
+    EXPECT_FALSE(moveimportnode(g, true));
+    EXPECT_TRUE(moveimportnode(g, false));
+    EXPECT_EQ(names(), (QStringList{"r2", "r3", "r4", "r5", "r6"}));
+    EXPECT_EQ(g.currentRow(), 4);
+    EXPECT_FALSE(moveimportnode(g, false));
+    shiftimportlevel(g, -1);
+    EXPECT_EQ(g.outlineLevel(4), 0);
+    shiftimportlevel(g, -1);
+    EXPECT_EQ(g.outlineLevel(4), 0);
+    shiftimportlevel(g, +1);
+    EXPECT_EQ(g.outlineLevel(4), 1);
+}
+
+}  // namespace
+}  // namespace gj::exchange

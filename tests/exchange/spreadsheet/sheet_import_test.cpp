@@ -1,0 +1,303 @@
+// Writing the arranged rows of the import grid into an item sheet through
+// the row engine, and the automatic import of a V1.0 worksheet.
+#include <QFile>
+
+#include "app/app_state.h"
+#include "calc/load_services.h"
+#include "exchange/spreadsheet/import_grid.h"
+#include "exchange/spreadsheet/import_sources.h"
+#include "exchange/spreadsheet/sheet_import.h"
+#include "libraries/quota_library.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_loader.h"
+#include "support/project_db.h"
+#include "support/test_support.h"
+
+namespace gj::exchange {
+namespace {
+
+const QStringList kColumns{"序号", "编码", "名称", "单位", "数量", "单价", "合价", "备注"};
+
+// One import row: its kind and level, and the cells of kColumns.
+struct Row {
+    QString kind;
+    int level = 0;
+    QStringList cells;
+};
+
+class SheetImport : public ::testing::Test {
+protected:
+    std::unique_ptr<project::ProjectSession> s;
+    grid::GridData g;
+
+    void SetUp() override { app::resetappstate(); }
+    void TearDown() override {
+        sheet::loadprogress() = {};
+        s.reset();
+    }
+
+    // The power-line template (unit 3, sheet 1 under its top row 2001) with
+    // the demo quota library, as a window opens it.
+    void open(const QString& templ = QStringLiteral("演示送电线路")) {
+        s = std::make_unique<project::ProjectSession>(0);
+        test::templatecopy(*s, templ);
+        s->projectpath = s->projectdb->path();
+        s->curunit = 3;
+        s->loadsettings();
+        s->pricingmode =
+            project::readxtxx(*s->projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
+        s->quotalibname = QStringLiteral("演示建筑装饰定额");
+        libraries::OpenDekContext ctx;
+        ctx.project = s->projectdb.get();
+        ctx.curunit = 3;
+        ctx.pricingmode = s->pricingmode;
+        ASSERT_TRUE(libraries::opendek(s->libraries, test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"),
+                                       ctx, QStringLiteral("演示建筑装饰定额")));
+        sheet::loadunitsheets(*s);
+        s->cursheet = 1;
+        calc::loadjs(*s, 1, 1);
+        ASSERT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    }
+
+    // The import grid with the 设置 row naming kColumns and the rows given.
+    void grid(const QList<Row>& rows, const QStringList& kinds = kColumns) {
+        ImportTable t;
+        for (const Row& r : rows) t.rows << r.cells;
+        t.colcount = int(kinds.size());
+        loadworksheetgrid(g, t);
+        guesscolumns(g);
+        for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
+        arrangerows(g, false);
+        for (int k = 0; k < rows.size(); ++k) {
+            g.setText(k + 2, 0, rows[k].kind);
+            g.setNode(k + 2, true, rows[k].level);
+        }
+    }
+
+    db::Database& d() { return *s->projectdb; }
+    grid::GridData& sheet() { return *s->window.mstj(1); }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) { return test::rowsof(d(), sql, params); }
+    // The rows the import added to sheet 1, in grid order, as the fields named.
+    QStringList added(const QString& fields) {
+        QStringList out;
+        for (int r = 2; r < sheet().rowCount(); ++r) {
+            const qint64 id = sheet().text(r, sheet().colCount() - 1).toLongLong();
+            if (id <= 3002) continue;
+            out << rows(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(fields), {id}).value(0);
+        }
+        return out;
+    }
+    // Every row of sheet 1 of the unit is shown once, and nothing else.
+    void gridmatchesdatabase() {
+        QStringList shown;
+        for (int r = 2; r < sheet().rowCount(); ++r) shown << sheet().text(r, sheet().colCount() - 1);
+        shown.sort();
+        QStringList stored = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1"));
+        stored.sort();
+        EXPECT_EQ(shown, stored);
+    }
+    qint64 idof(const QString& mc) {
+        return d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND mc = ?"), {mc}).toLongLong();
+    }
+};
+
+TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
+    open();
+    s->libraries.libversionflag = true;
+    grid({
+        {"单项", 1, {"一", "", "土石方工程"}},
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "", "", "250"}},
+        {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+        {"主材", 3, {"", "", "垫块", "个", "0", "", "500"}},
+        {"费用", 3, {"", "", "脚手架搭拆费", "项", "", "", "1200"}},
+        {"估价", 3, {"", "估1", "暂估材料", "项", "1", "0", "800", "甲供"}},
+    });
+    ImportOptions o;
+    o.dividebyunit = true;
+    const ImportResult r = importrows(*s, g, o);
+    ASSERT_EQ(r.end, ImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(r.written, 7);
+    EXPECT_TRUE(r.leftout.isEmpty()) << r.leftout.join('\n').toStdString();
+    EXPECT_EQ(test::prompts().texts().last(), kImported);
+
+    const qint64 quota = idof(QStringLiteral("人工挖一般土方 一、二类土"));
+    ASSERT_GT(quota, 0);
+    // The importing replaced the sheet under its top row.
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND id BETWEEN 2002 AND 2999")),
+              QStringList{});
+    EXPECT_EQ(added(QStringLiteral("lb, deh, debh, mc, gcl, jsgs, dw")),
+              (QStringList{
+                  "单项|||一 土石方工程|1||",
+                  "清单|010101001001|010101001|平整场地|250||m2",
+                  "子目|A1-1|A1-1|人工挖一般土方 一、二类土|2.5|250/100|100m3",
+                  "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '钢筋'").toString() + "||钢筋|2|250*0.008|t",
+                  "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '垫块'").toString() + "||垫块|1|250*0.004|个",
+                  "费用|||脚手架搭拆费|1||项",
+                  "估价|估1||暂估材料|1||项",
+              }));
+    // Materials belong to the quota and carry their price and resource row.
+    EXPECT_EQ(rows(QStringLiteral("SELECT tz, zc FROM tjb WHERE mc IN ('钢筋', '垫块') ORDER BY mc DESC")),
+              (QStringList{QString::number(quota) + "|3000", QString::number(quota) + "|500"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT h.cjlb, h.scdj, h.shl, h.sc FROM hlb h JOIN tjb t ON t.id = h.id "
+                                  "WHERE t.mc IN ('钢筋', '暂估材料') ORDER BY t.mc DESC")),
+              (QStringList{"5|3000|1|-1", "2|800|1|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT dj, rgf, hj FROM tjb WHERE mc = '脚手架搭拆费'")), QStringList{"1200|1200|1200"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT note FROM tjb WHERE mc = '暂估材料'")), QStringList{"甲供"});
+    // The quota was filled from the library and priced.
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT COUNT(*) FROM hlb WHERE id = ?"), {quota}).toInt(), 0);
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {quota}).toDouble(), 0);
+    // The roll-up reached the top row.
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = 2001")).toDouble(), 0);
+    gridmatchesdatabase();
+    // State the import changes only for its length, and the option it leaves on.
+    EXPECT_TRUE(s->libraries.libversionflag);
+    EXPECT_FALSE(s->rowengine.importmainmatflag);
+    EXPECT_NE(s->optionflags[36], 0);
+}
+
+TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
+    open();
+    grid({
+        {"子目", 0, {"", "A1-1", "", "", "1"}},
+        {"子目", 0, {"", "A1-1*2", "", "", "1"}},
+    });
+    const ImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, ImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const QStringList ids = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' ORDER BY id"));
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {ids[1]}), QStringList{"A1-1*2"});
+    // Each resource of the combined item is twice the plain one's.
+    const QStringList plain = rows(QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = ? ORDER BY cjid"), {ids[0]});
+    const QStringList twice = rows(QStringLiteral("SELECT cjid, shl / 2 FROM hlb WHERE id = ? ORDER BY cjid"), {ids[1]});
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(twice, plain);
+}
+
+TEST_F(SheetImport, RefusalsChangeNothing) {
+    open();
+    const QStringList before = rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id"));
+    // Neither a code nor a name column.
+    grid({{"子目", 0, {"", "", "", "m3", "5"}}}, {"序号", "无", "无", "单位", "数量"});
+    EXPECT_EQ(importrows(*s, g, {}).end, ImportEnd::NoColumns);
+    EXPECT_EQ(test::prompts().texts().last(), kNeedColumns);
+    // A sheet whose row 2 is no top row: the import grid keeps its rows
+    // without kind, checked before anything changes.
+    grid({{"子目", 0, {"", "A1-1", "", "", "5"}}, {"", 0, {"", "", "说明"}}});
+    sheet().setText(2, sheet().colCount() - 1, QStringLiteral("2003"));
+    EXPECT_EQ(importrows(*s, g, {}).end, ImportEnd::NoTopRow);
+    EXPECT_EQ(test::prompts().texts().last(), kNoTopRow);
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id")), before);
+    EXPECT_FALSE(s->rowengine.importmainmatflag);
+}
+
+TEST_F(SheetImport, SelectedRowsKeepTheSheetAndAnEmptySelectionIsSaid) {
+    open();
+    const QStringList before = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY id"));
+    grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"子目", 0, {"", "A1-2", "", "", "2"}}, {"子目", 0, {"", "A1-3", "", "", "3"}}});
+    // The sheet's cursor on the quota of 基础工程.
+    sheet().setCurrentCell(sheet().findRow(QStringLiteral("2003"), 2, sheet().colCount() - 1), 2);
+    g.setCurrentCell(3, 1);
+    g.setSelectionEnd(4, 1);
+    ImportOptions o;
+    o.selectedonly = true;
+    ImportResult r = importrows(*s, g, o);
+    ASSERT_EQ(r.end, ImportEnd::Imported);
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(added(QStringLiteral("deh, gcl")), (QStringList{"A1-2|2", "A1-3|3"}));
+    for (const QString& id : before) EXPECT_EQ(d().scalar("SELECT COUNT(*) FROM tjb WHERE id = ?", {id}).toInt(), 1);
+    gridmatchesdatabase();
+    // A selection ending above the current row writes nothing and says so.
+    g.setCurrentCell(4, 1);
+    g.setSelectionEnd(2, 1);
+    r = importrows(*s, g, o);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(test::prompts().texts().last(), kNothingImported);
+}
+
+TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
+    open();
+    grid({
+        {"子目", 0, {"", "A1-1", "", "", "很多"}},
+        {"分部", 1, {"", "", QString(300, QChar(u'长'))}},
+        {"估价", 0, {"", "估2", "暂估", "项", "1"}},
+    });
+    const ImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, ImportEnd::Imported);
+    ASSERT_EQ(r.leftout.size(), 2) << r.leftout.join('\n').toStdString();
+    EXPECT_TRUE(r.leftout[0].startsWith(QStringLiteral("第2行 gcl")));
+    EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第3行 mc")));
+    EXPECT_TRUE(test::prompts().texts().last().contains(kValuesLeftOut));
+    // The rows were still written, and the rows after them.
+    EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"子目", "分部", "估价"}));
+}
+
+TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
+    open();
+    grid({
+        {"分部", 2, {"1", "", "没有上级"}},
+        {"单项", 1, {"一", "", "单项"}},
+        {"分项", 3, {"1", "", "分项"}},
+    });
+    const ImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, ImportEnd::Imported);
+    EXPECT_EQ(added(QStringLiteral("lb, mc")), (QStringList{"单项|一 单项", "分项|1 分项"}));
+}
+
+TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
+    open();
+    const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
+    const int shown = sheet().rowCount();
+    d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
+    const ImportResult r = importrows(*s, g, {});
+    EXPECT_EQ(r.end, ImportEnd::Failed);
+    EXPECT_TRUE(test::prompts().texts().last().startsWith(kImportFailed));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
+    EXPECT_EQ(sheet().rowCount(), shown);
+    gridmatchesdatabase();
+    EXPECT_FALSE(s->rowengine.importmainmatflag);
+}
+
+TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
+    open();
+    auto source = ImportSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
+    ASSERT_TRUE(source);
+    const auto t = source->read(QStringLiteral("V1.0格式"));
+    ASSERT_TRUE(t);
+    loadworksheetgrid(g, *t);
+    guesscolumns(g);
+    ASSERT_EQ(arrangerows(g, false), Arranged::Version1);
+
+    // No: the sheet stays.
+    const QStringList before = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY id"));
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(autoimportsheet(*s, g).end, AutoImportEnd::Declined);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY id")), before);
+
+    test::prompts().answer(ui::Answer::Yes);
+    const AutoImportResult r = autoimportsheet(*s, g);
+    ASSERT_EQ(r.end, AutoImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(added(QStringLiteral("lb, lbid, deh, mc, gcl")),
+              (QStringList{
+                  "单项|1|一|建筑工程|1",
+                  "分部|2|3|土方分部|1",
+                  "子目|3|A1-1|人工挖一般土方 一、二类土|2.5",
+                  "主材|4|" + d().scalar("SELECT deh FROM tjb WHERE mc = '水泥'").toString() + "|水泥|1.5",
+                  "估价|3||暂列金额|1",
+              }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT zc, dj, sh, zl, SUBTYPE FROM tjb WHERE mc = '水泥'")), QStringList{"400|408|1.02|1000|汽车"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT h.cjlb, h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.mc = '水泥'")),
+              QStringList{"5|400"});
+    gridmatchesdatabase();
+}
+
+}  // namespace
+}  // namespace gj::exchange
