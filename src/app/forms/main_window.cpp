@@ -36,6 +36,7 @@
 #include "calc/forms/frmjsq.h"
 #include "exchange/forms/frmdcbs.h"
 #include "exchange/forms/frmdcgdbs.h"
+#include "exchange/forms/frmex.h"
 #include "exchange/forms/frmgcl.h"
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
@@ -125,6 +126,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         return self && cgcwj(s, file, self->m_dispatcher->filecontext()) == SaveAsOutcome::Renamed;
     };
     exchange::installtenderdialog(tender);
+    // The spreadsheet and database import (导入Excel、dbf、mdb数据).
+    exchange::installspreadsheetimport();
     // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
     tools::installfrmsjf(this);
     // The material picker and its target for the dialogs and panels that

@@ -21,6 +21,7 @@
 #include "app/working_copy.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
+#include "exchange/forms/frmex.h"
 #include "platform/ui/messages.h"
 #include "prices/forms/frmnewjg.h"
 #include "project/window_slots.h"
@@ -66,6 +67,8 @@ StartupController::StartupController(const QString& programFolder, const QString
     // The project tools: the common part on with the first window, the full
     // set off when the last one closes.
     n.projecttools = [this](bool on) {
+        // The spreadsheet import form goes with the last project window.
+        if (!on) exchange::Frmex::unload();
         closecd(mainbars(), on ? 0 : 1, on, m_state.region.regioncode, m_state.config.flag(ProductFlag::sbf));
     };
     windowslots().setnotifications(std::move(n));

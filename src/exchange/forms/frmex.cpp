@@ -1,0 +1,325 @@
+#include "exchange/forms/frmex.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "exchange/command_hooks.h"
+#include "exchange/spreadsheet/import_grid.h"
+#include "exchange/spreadsheet/sheet_import.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ui/messages.h"
+#include "project/forms/project_window.h"
+#include "project/price_workbook.h"
+#include "project/project_session.h"
+#include "project/window_slots.h"
+
+namespace gj::exchange {
+namespace {
+
+QPointer<Frmex> g_form;
+
+const QString kFilter = QStringLiteral("数据文件|*.xls;*.csv;*.dbf;*.mdb;*.txt");
+
+// Enter in the source box's editor is the box's own event, not the dialog's
+// default button.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(Frmex* form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_form->sourceentered();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Frmex* m_form;
+};
+
+}  // namespace
+
+Frmex::Frmex(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(kFrmexCaption);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+
+    const struct {
+        int index;
+        const char* caption;
+        const char* tip;
+    } tools[] = {
+        {3, "打开", "打开数据文件"}, {0, "排列", "格式导入数据"}, {4, "上一级", "上一级"}, {5, "下一级", "下一级"},
+        {7, "上移", "上移"},         {6, "下移", "下移"},         {8, "删除", "删除"},     {9, "插入", "插入"},
+        {1, "确定", "确定"},         {2, "取消", "取消"},
+    };
+    auto* toolrow = new QHBoxLayout;
+    for (const auto& t : tools) {
+        auto* b = new QPushButton(QString::fromUtf8(t.caption), this);
+        b->setToolTip(QString::fromUtf8(t.tip));
+        b->setAutoDefault(false);
+        m_cmdex[size_t(t.index)] = b;
+        toolrow->addWidget(b);
+    }
+    toolrow->addStretch();
+
+    auto* sourcerow = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("数据源"), this);
+    label->setFont(font);
+    m_combo = new QComboBox(this);
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setFont(font);
+    m_combo->setEditText(QStringLiteral("sheet1"));
+    m_combo->setMinimumWidth(180);
+    m_combo->lineEdit()->installEventFilter(new EnterFilter(this));
+    sourcerow->addWidget(label);
+    sourcerow->addWidget(m_combo);
+    const char* checks[] = {"子目工程量除单位量", "只导入选中行", "编码子目为清单"};
+    for (int k = 0; k < 3; ++k) {
+        m_check[size_t(k)] = new QCheckBox(QString::fromUtf8(checks[k]), this);
+        m_check[size_t(k)]->setFont(font);
+        sourcerow->addWidget(m_check[size_t(k)]);
+    }
+    m_check[2]->setToolTip(QStringLiteral("有编码的项识别为清单"));
+    sourcerow->addStretch();
+
+    m_banner = new QLabel(QStringLiteral("把外部文件中根据格式导入到文件中,以提高我们的工作效率"), this);
+    m_banner->setFont(font);
+
+    m_grid.setRowCount(2);
+    m_grid.setColCount(2);
+    m_grid.setFixedRows(1);
+    m_grid.setFixedCols(1);
+    m_grid.setEditable(true);
+    m_grid.setToolTip({});
+    m_view = new grid::GridView(&m_grid, this);
+    m_view->setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolrow);
+    layout->addLayout(sourcerow);
+    layout->addWidget(m_banner);
+    layout->addWidget(m_view, 1);
+    resize(900, 600);
+
+    settoolsenabled(false);
+    connect(cmdex(3), &QPushButton::clicked, this, &Frmex::open);
+    connect(cmdex(0), &QPushButton::clicked, this, &Frmex::arrange);
+    connect(cmdex(1), &QPushButton::clicked, this, &Frmex::ok);
+    connect(cmdex(2), &QPushButton::clicked, this, &Frmex::cancel);
+    connect(cmdex(4), &QPushButton::clicked, this, [this] { shiftimportlevel(m_grid, -1); });
+    connect(cmdex(5), &QPushButton::clicked, this, [this] { shiftimportlevel(m_grid, +1); });
+    connect(cmdex(7), &QPushButton::clicked, this, [this] { moveimportnode(m_grid, true); });
+    connect(cmdex(6), &QPushButton::clicked, this, [this] { moveimportnode(m_grid, false); });
+    connect(cmdex(8), &QPushButton::clicked, this, [this] { deleteimportrows(m_grid); });
+    connect(cmdex(9), &QPushButton::clicked, this, [this] { insertimportrow(m_grid); });
+    connect(m_combo, QOverload<int>::of(&QComboBox::activated), this, &Frmex::sourceclicked);
+    // The 设置 row offers the column kinds; other rows edit as free text
+    // (column 0 keeps its row-kind list after arranging).
+    connect(&m_grid, &grid::GridData::currentCellChanged, this, [this](int row, int, int, int) {
+        m_grid.setComboList(row == 1 ? kColumnKinds : QString());
+    });
+    connect(&m_grid, &grid::GridData::beforeEdit, this, [this](int row, int col, bool& cancel) {
+        if (row == 1 && col == 0) cancel = true;  // the 设置 caption stays
+    });
+}
+
+Frmex::~Frmex() = default;
+
+void Frmex::settoolsenabled(bool on) {
+    for (int k : {1, 4, 5, 6, 7, 8, 9}) cmdex(k)->setEnabled(on);
+}
+
+void Frmex::fixfirstcolumn() {
+    m_grid.setFixedCols(1);
+    settoolsenabled(false);
+}
+
+void Frmex::open() {
+    common::FileChooser* chooser = common::fileChooser();
+    if (!chooser) return;
+    const QString path = chooser->choose(common::FileChooser::Mode::Open, {}, {}, QStringLiteral("导入外部数据"), kFilter);
+    if (path.isEmpty()) return;
+    openfile(path);
+}
+
+void Frmex::openfile(const QString& path) {
+    const SourceKind kind = sourcekindof(path);
+    if (kind == SourceKind::None) return;
+    if (kind == SourceKind::Workbook) {
+        openworkbook(path);
+        return;
+    }
+    QString error;
+    if (kind == SourceKind::Access) {
+        m_combo->clear();
+        m_source.reset();
+        m_lastpath = path;
+        OpenedDatabase opened = opendb(path, [] { return ui::inputbox(kAskDatabasePassword, QString()); });
+        m_connect = opened.connect;
+        if (!opened.source) return;  // given up: no table listed, nothing loaded
+        m_source = std::move(opened.source);
+        m_combo->addItems(m_source->tables());
+        m_combo->setEditText(m_source->preselected());
+    } else {
+        m_source = ImportSource::open(path, &error);
+        if (!m_source) {
+            ui::tell(error, ui::Style::Exclamation);
+            return;
+        }
+        m_combo->clear();
+        m_combo->addItems(m_source->tables());
+        m_combo->setEditText(common::filetitle(path));
+    }
+    fixfirstcolumn();
+    const QString table = m_combo->currentText().isEmpty() ? QStringLiteral("result") : m_combo->currentText();
+    const auto t = m_source->read(table, &error);
+    if (!t) {
+        ui::tell(error, ui::Style::Exclamation);
+        return;
+    }
+    loadtablegrid(m_grid, *t);
+    guess();
+}
+
+void Frmex::openworkbook(const QString& path) {
+    m_combo->clear();
+    fixfirstcolumn();
+    m_source = ImportSource::open(path);
+    if (m_source) m_combo->addItems(m_source->tables());
+    m_lastpath = path;
+    const auto sheet = project::readworkbook(path, nullptr, 0);
+    if (!sheet) {
+        ui::tell(kWorkbookFailed, ui::Style::Information);
+        return;
+    }
+    ImportTable t;
+    t.rows = sheet->rows;
+    t.colcount = sheet->colcount;
+    loadworksheetgrid(m_grid, t);
+    guess();
+}
+
+void Frmex::loadtable(const QString& table) {
+    QString error;
+    const auto t = m_source ? m_source->read(table, &error) : std::nullopt;
+    if (!t) {
+        if (!error.isEmpty()) ui::tell(error, ui::Style::Exclamation);
+        return;
+    }
+    if (m_source->kind() == SourceKind::Workbook)
+        loadworksheetgrid(m_grid, *t);
+    else
+        loadtablegrid(m_grid, *t);
+}
+
+void Frmex::sourceclicked(int index) {
+    fixfirstcolumn();
+    const QString text = m_combo->itemText(index);
+    m_combo->setEditText(text);
+    if (!text.isEmpty()) {
+        if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
+            m_source->kind() == SourceKind::Workbook) {
+            if (const auto sheet = project::readworkbook(m_lastpath, nullptr, index)) {
+                ImportTable t;
+                t.rows = sheet->rows;
+                t.colcount = sheet->colcount;
+                loadworksheetgrid(m_grid, t);
+            } else {
+                ui::tell(kWorkbookFailed, ui::Style::Information);
+            }
+        } else {
+            loadtable(text);
+        }
+    }
+    guess();
+}
+
+void Frmex::sourceentered() {
+    const QString text = m_combo->currentText().trimmed();
+    if (!text.isEmpty() && m_source) {
+        QString error;
+        if (const auto t = m_source->run(text, &error)) {
+            if (m_source->kind() == SourceKind::Workbook && t->fields.isEmpty())
+                loadworksheetgrid(m_grid, *t);
+            else
+                loadtablegrid(m_grid, *t);
+        } else {
+            ui::tell(error, ui::Style::Exclamation);
+        }
+    }
+    restoresettingsrow(m_grid);
+}
+
+void Frmex::guess() {
+    guesscolumns(m_grid);
+    arrange();
+}
+
+void Frmex::arrange() {
+    if (arrangerows(m_grid, m_check[2]->isChecked()) == Arranged::Version1) {
+        project::ProjectSession* s = project::windowslots().current();
+        if (!s) return;
+        const AutoImportResult r = autoimportsheet(*s, m_grid);
+        if (r.end == AutoImportEnd::Imported) {
+            hide();
+            unload();
+        }
+        return;
+    }
+    m_grid.setFixedCols(0);
+    settoolsenabled(true);
+}
+
+void Frmex::ok() {
+    project::ProjectSession* s = project::windowslots().current();
+    if (!s) return;
+    ImportOptions o;
+    o.dividebyunit = m_check[0]->isChecked();
+    o.selectedonly = m_check[1]->isChecked();
+    importrows(*s, m_grid, o);
+}
+
+void Frmex::cancel() {
+    project::ProjectSession* s = project::windowslots().current();
+    if (s) s->rowengine.importmainmatflag = false;
+    hide();
+    if (s)
+        if (project::ProjectWindow* w = project::ProjectWindow::windowof(s)) w->setFocus();
+}
+
+Frmex* Frmex::instance(QWidget* parent) {
+    if (!g_form) g_form = new Frmex(parent);
+    return g_form;
+}
+
+Frmex* Frmex::loaded() { return g_form; }
+
+void Frmex::unload() {
+    if (g_form) g_form->deleteLater();
+    g_form = nullptr;
+}
+
+void installspreadsheetimport() {
+    commandhooks().frmex = [] {
+        if (!project::windowslots().current()) return;
+        Frmex* form = Frmex::instance(QApplication::activeWindow());
+        form->exec();
+    };
+}
+
+}  // namespace gj::exchange

@@ -1,0 +1,93 @@
+#pragma once
+// The import form Frmex "导入Excel、dbf、mdb数据->清单或分项": opens a
+// workbook, text file, dBASE table or Access database, shows the chosen
+// sheet or table in the import grid, lets the user say what each column
+// holds (the 设置 row), arranges the rows into kinds and levels, corrects
+// them with the row tools and imports them into the current item sheet of
+// the current project window (exchange/spreadsheet/).
+//
+// The form is made when first shown and stays: Cancel hides it and the
+// next show finds the grid as it was left. The automatic import of a V1.0
+// worksheet unloads it, and so does the closing of the last project window.
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "exchange/spreadsheet/import_sources.h"
+#include "platform/grid/grid_data.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace gj::grid {
+class GridView;
+}
+
+namespace gj::exchange {
+
+inline const QString kFrmexCaption = QStringLiteral("导入Excel、dbf、mdb数据->清单或分项");
+inline const QString kWorkbookFailed = QStringLiteral(
+    "导入Excel失败!请将导入的数据复制并到粘贴新的文件或检查一下EXCEL是否打开,如打开请关闭它！");
+
+class Frmex : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frmex(QWidget* parent = nullptr);
+    ~Frmex() override;
+
+    // cmdex(0) 排列, (1) OK, (2) Cancel, (3) 打开, (4) 上一级, (5) 下一级,
+    // (6) 下移, (7) 上移, (8) 删除, (9) 插入.
+    QPushButton* cmdex(int index) const { return m_cmdex.at(size_t(index)); }
+    QComboBox* combo1() const { return m_combo; }
+    QCheckBox* check1(int index) const { return m_check.at(size_t(index)); }
+    grid::GridData& msex() { return m_grid; }
+    grid::GridView* msexview() const { return m_view; }
+    QLabel* banner() const { return m_banner; }
+
+    // 打开: the file dialog "导入外部数据", then openfile.
+    void open();
+    // Loads the file by its lower-cased ending; other endings load nothing.
+    void openfile(const QString& path);
+    // A click on the source box's entry `index`.
+    void sourceclicked(int index);
+    // Enter in the source box: its text as a table or query.
+    void sourceentered();
+    // 排列.
+    void arrange();
+    // OK: the import into the current project window.
+    void ok();
+    // Cancel (and Esc): hides the form.
+    void cancel();
+    void reject() override { cancel(); }
+
+    // The program's one form, made on first use; unload deletes it.
+    static Frmex* instance(QWidget* parent);
+    static Frmex* loaded();
+    static void unload();
+
+private:
+    void openworkbook(const QString& path);
+    void loadtable(const QString& table);
+    void guess();
+    void settoolsenabled(bool on);
+    void fixfirstcolumn();
+    void showgrid();
+
+    grid::GridData m_grid;
+    grid::GridView* m_view = nullptr;
+    std::array<QPushButton*, 10> m_cmdex{};
+    std::array<QCheckBox*, 3> m_check{};
+    QComboBox* m_combo = nullptr;
+    QLabel* m_banner = nullptr;
+    std::unique_ptr<ImportSource> m_source;
+    QString m_lastpath;  // the file last opened as a workbook or Access database
+    QString m_connect;   // the Access connect string of the last open
+};
+
+// Fills the main window's 导入Excel/dbf/mdb command: the form, modal, owned
+// by the active window.
+void installspreadsheetimport();
+
+}  // namespace gj::exchange
