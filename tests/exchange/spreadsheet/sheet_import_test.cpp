@@ -3,20 +3,15 @@
 #include <QFile>
 
 #include "app/app_state.h"
-#include "calc/load_services.h"
+#include "exchange/spreadsheet/import_fixture.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
 #include "exchange/spreadsheet/sheet_import.h"
-#include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
-#include "project/settings_tables.h"
-#include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
-#include "support/project_db.h"
-#include "support/test_support.h"
 
 namespace gj::exchange {
 namespace {
@@ -41,27 +36,9 @@ protected:
         s.reset();
     }
 
-    // The power-line template (unit 3, sheet 1 under its top row 2001) with
-    // the demo quota library, as a window opens it.
-    void open(const QString& templ = QStringLiteral("演示送电线路")) {
+    void open() {
         s = std::make_unique<project::ProjectSession>(0);
-        test::templatecopy(*s, templ);
-        s->projectpath = s->projectdb->path();
-        s->curunit = 3;
-        s->loadsettings();
-        s->pricingmode =
-            project::readxtxx(*s->projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
-        s->quotalibname = QStringLiteral("演示建筑装饰定额");
-        libraries::OpenDekContext ctx;
-        ctx.project = s->projectdb.get();
-        ctx.curunit = 3;
-        ctx.pricingmode = s->pricingmode;
-        ASSERT_TRUE(libraries::opendek(s->libraries, test::dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"),
-                                       ctx, QStringLiteral("演示建筑装饰定额")));
-        sheet::loadunitsheets(*s);
-        s->cursheet = 1;
-        calc::loadjs(*s, 1, 1);
-        ASSERT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+        test::openpowerline(*s);
     }
 
     // The import grid with the 设置 row naming kColumns and the rows given.
@@ -87,7 +64,7 @@ protected:
         QStringList out;
         for (int r = 2; r < sheet().rowCount(); ++r) {
             const qint64 id = sheet().text(r, sheet().colCount() - 1).toLongLong();
-            if (id <= 3002) continue;
+            if (id <= test::kLastTemplateRow) continue;
             out << rows(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(fields), {id}).value(0);
         }
         return out;

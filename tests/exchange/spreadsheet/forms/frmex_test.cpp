@@ -1,0 +1,244 @@
+// The import form: opening sources, the 设置 row's list, the row tools,
+// Cancel, and a cost engineer's first import through its buttons.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "exchange/command_hooks.h"
+#include "exchange/forms/frmex.h"
+#include "exchange/spreadsheet/import_fixture.h"
+#include "exchange/spreadsheet/import_grid.h"
+#include "exchange/spreadsheet/sheet_import.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "project/window_slots.h"
+#include "sheet/sheet_loader.h"
+#include "support/one_file.h"
+
+namespace gj::exchange {
+namespace {
+
+QString workbook() { return test::fixture(QStringLiteral("spreadsheet/导入清单.xls")); }
+
+// Password answers from a queue; counts the questions.
+class QueuedAnswers : public ui::InputAsker {
+public:
+    QueuedAnswers(QStringList answers, QStringList* asked) : m_answers(std::move(answers)), m_asked(asked) {}
+    QString input(const QString& prompt, const QString&, const QString&) override {
+        *m_asked << prompt;
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    }
+
+private:
+    QStringList m_answers;
+    QStringList* m_asked;
+};
+
+class FrmexForm : public ::testing::Test {
+protected:
+    test::OneFile* chooser = nullptr;
+    std::unique_ptr<common::FileChooser> previous;
+    bool replaced = false;
+
+    void SetUp() override { app::resetappstate(); }
+    void TearDown() override {
+        if (replaced) common::setFileChooser(std::move(previous));
+        Frmex::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (project::windowslots().count() > 0) project::windowslots().releaseslot(*firstslot());
+        sheet::loadprogress() = {};
+        ui::setInputAsker(nullptr);
+    }
+    static std::optional<int> firstslot() {
+        for (int k = 0; k < project::WindowSlots::kSlotCount; ++k)
+            if (project::windowslots().taken(k)) return k;
+        return std::nullopt;
+    }
+    void choose(const QString& path) {
+        auto next = std::make_unique<test::OneFile>(path);
+        chooser = next.get();
+        auto before = common::setFileChooser(std::move(next));
+        if (!replaced) previous = std::move(before);
+        replaced = true;
+    }
+    // A project window's session over the power-line template.
+    project::ProjectSession& window() {
+        auto r = project::windowslots().takeslot(test::programFolder() + QStringLiteral("/~$送电线路.vxqd"));
+        EXPECT_TRUE(r.ok());
+        test::openpowerline(*r.session);
+        return *r.session;
+    }
+    static QStringList kinds(grid::GridData& g) {
+        QStringList out;
+        for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
+        return out;
+    }
+};
+
+TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
+    Frmex f;
+    EXPECT_EQ(f.windowTitle(), kFrmexCaption);
+    EXPECT_EQ(f.combo1()->currentText(), QStringLiteral("sheet1"));
+    for (int k : {1, 4, 5, 6, 7, 8, 9}) EXPECT_FALSE(f.cmdex(k)->isEnabled()) << k;
+    choose(workbook());
+    f.cmdex(3)->click();
+    EXPECT_EQ(chooser->titles, QStringList{QStringLiteral("导入外部数据")});
+    EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("数据文件|*.xls;*.csv;*.dbf;*.mdb;*.txt")});
+    ASSERT_EQ(f.combo1()->count(), 2);
+    EXPECT_EQ(f.combo1()->itemText(1), QStringLiteral("V1.0格式"));
+    grid::GridData& g = f.msex();
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("某工程分部分项清单"));
+    EXPECT_EQ(kinds(g), (QStringList{"编码", "", "名称", "单位", "数量", ""}));
+    // Arranged: the tools are on and column 0 edits the row kinds.
+    for (int k : {1, 4, 5, 6, 7, 8, 9}) EXPECT_TRUE(f.cmdex(k)->isEnabled()) << k;
+    EXPECT_EQ(g.fixedCols(), 0);
+    // Row 1 offers the column kinds, row 2 edits as free text; column 0
+    // offers the row kinds.
+    g.setCurrentCell(1, 2);
+    EXPECT_GE(g.comboListAt(1, 2).indexOf(QStringLiteral("工作内容")), 0);
+    g.setCurrentCell(2, 2);
+    EXPECT_TRUE(g.comboListAt(2, 2).isEmpty());
+    EXPECT_GE(g.comboListAt(2, 0).indexOf(QStringLiteral("设备")), 0);
+    // Another ending loads nothing.
+    g.setText(3, 3, QStringLiteral("留着"));
+    choose(test::tempDir() + QStringLiteral("/新.xlsx"));
+    f.cmdex(3)->click();
+    EXPECT_EQ(g.text(3, 3), QStringLiteral("留着"));
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+}
+
+TEST_F(FrmexForm, DamagedWorkbookIsToldAndLoadsNothing) {
+    const QString path = test::tempDir() + QStringLiteral("/坏.XLS");
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    Frmex f;
+    f.msex().setText(1, 1, QStringLiteral("原样"));
+    f.openfile(path);
+    EXPECT_EQ(test::prompts().texts(), QStringList{kWorkbookFailed});
+    EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
+}
+
+TEST_F(FrmexForm, PasswordQuestionRepeatsUntilGivenUp) {
+    const QString path = test::tempDir() + QStringLiteral("/锁.mdb");
+    QFile locked(path);
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.write(QByteArray(4096, '\x01'));
+    locked.close();
+    QStringList asked;
+    ui::setInputAsker(std::make_unique<QueuedAnswers>(QStringList{QStringLiteral("猜")}, &asked));
+    Frmex f;
+    f.msex().setText(1, 1, QStringLiteral("原样"));
+    f.openfile(path);
+    EXPECT_EQ(asked, (QStringList{kAskDatabasePassword, kAskDatabasePassword}));
+    EXPECT_EQ(f.combo1()->count(), 0);
+    EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
+}
+
+TEST_F(FrmexForm, SourceBoxLoadsTablesAndEnterRunsAQueryKeepingTheSettingsRow) {
+    const QString path = test::tempDir() + QStringLiteral("/源.mdb");
+    {
+        db::Database d;
+        d.open(path, db::OpenMode::Create);
+        for (const char* t : {"A", "DEB"}) {
+            d.execute(QStringLiteral("CREATE TABLE %1 (编码 TEXT, 名称 TEXT, 数量 REAL)").arg(QLatin1String(t)));
+            d.execute(QStringLiteral("INSERT INTO %1 VALUES ('A1-1', ?, 3)").arg(QLatin1String(t)), {QLatin1String(t)});
+        }
+    }
+    Frmex f;
+    f.openfile(path);
+    EXPECT_EQ(f.combo1()->currentText(), QStringLiteral("DEB"));
+    grid::GridData& g = f.msex();
+    EXPECT_EQ(g.text(0, 2), QStringLiteral("名称"));
+    EXPECT_EQ(g.text(2, 2), QStringLiteral("DEB"));
+    // The field names (row 0) are not read by the guess.
+    EXPECT_EQ(kinds(g), (QStringList{"", "", ""}));
+    f.sourceclicked(0);
+    EXPECT_EQ(g.text(2, 2), QStringLiteral("A"));
+    f.combo1()->setEditText(QStringLiteral("SELECT 名称, 数量 * 2 AS 两倍 FROM DEB"));
+    f.sourceentered();
+    EXPECT_EQ(g.text(1, 0), kSettingsRow);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("DEB"));
+    EXPECT_EQ(g.text(2, 2), QStringLiteral("6"));
+    EXPECT_EQ(kinds(g), (QStringList{"", ""}));  // no guess after Enter
+}
+
+TEST_F(FrmexForm, CancelHidesTheFormWhichKeepsItsGridAndGoesWithTheLastWindow) {
+    project::ProjectSession& s = window();
+    installspreadsheetimport();
+    ASSERT_TRUE(commandhooks().frmex);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<Frmex*>(QApplication::activeModalWidget());
+        if (!f) return;
+        shown = true;
+        f->msex().setText(1, 1, QStringLiteral("留下"));
+        s.rowengine.importmainmatflag = true;
+        f->cmdex(2)->click();
+    });
+    commandhooks().frmex();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(s.rowengine.importmainmatflag);
+    ASSERT_TRUE(Frmex::loaded());
+    EXPECT_FALSE(Frmex::loaded()->isVisible());
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<Frmex*>(QApplication::activeModalWidget());
+        if (!f) return;
+        EXPECT_EQ(f->msex().text(1, 1), QStringLiteral("留下"));
+        f->reject();
+    });
+    commandhooks().frmex();
+    Frmex::unload();
+    EXPECT_FALSE(Frmex::loaded());
+}
+
+TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
+    project::ProjectSession& s = window();
+    Frmex f;
+    choose(workbook());
+    f.cmdex(3)->click();
+    grid::GridData& g = f.msex();
+    // The guess took the serial column for the codes: the user says what
+    // the first two columns and the price column hold, from the 设置 row's
+    // list, and arranges.
+    for (const auto& [col, kind] : {std::pair{1, "序号"}, std::pair{2, "编码"}, std::pair{6, "单价"}}) {
+        g.setCurrentCell(1, col);
+        ASSERT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(QString::fromUtf8(kind)))) << kind;
+    }
+    f.cmdex(0)->click();
+    // The title and caption rows would become rows of the sheet: the user
+    // deletes them.
+    ASSERT_EQ(g.text(3, 1), QStringLiteral("序号"));
+    g.setCurrentCell(2, 1);
+    g.setSelectionEnd(3, 1);
+    f.cmdex(8)->click();
+    QStringList arranged;
+    for (int r = 2; r < g.rowCount(); ++r) arranged << g.text(r, 0);
+    EXPECT_EQ(arranged, (QStringList{"单项", "清单", "子目", "主材"}));
+    f.check1(0)->setChecked(true);
+    f.cmdex(1)->click();
+    EXPECT_EQ(test::prompts().texts().last(), kImported);
+
+    db::Database& d = *s.projectdb;
+    QStringList rows;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT lb, mc, gcl, hj > 0 FROM tjb WHERE glid = 3 AND bg = 1 AND id > ? "
+                                                   "ORDER BY syid"),
+                                    {test::kLastTemplateRow});
+         !rs.eof(); rs.moveNext())
+        rows << rs.field(0).toString() + QLatin1Char('|') + rs.field(1).toString() + QLatin1Char('|') +
+                    rs.field(2).toString() + QLatin1Char('|') + rs.field(3).toString();
+    EXPECT_EQ(rows, (QStringList{"单项|一 土石方工程|1|1", "清单|平整场地|250|1",
+                                 "子目|人工平整场地|2.5|1", "主材|钢筋|2|1"}));
+    // The sheet shows what was written, priced.
+    grid::GridData& sheet = *s.window.mstj(1);
+    EXPECT_GE(sheet.findRow(QStringLiteral("平整场地"), 2, 4), 2);
+}
+
+}  // namespace
+}  // namespace gj::exchange
