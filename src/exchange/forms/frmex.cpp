@@ -158,25 +158,25 @@ void Frmex::open() {
 }
 
 void Frmex::openfile(const QString& path) {
-    const SourceKind kind = sourcekindof(path);
-    if (kind == SourceKind::None) return;
-    if (kind == SourceKind::Workbook) {
+    const DataSourceKind kind = sourcekindof(path);
+    if (kind == DataSourceKind::None) return;
+    if (kind == DataSourceKind::Workbook) {
         openworkbook(path);
         return;
     }
     QString error;
-    if (kind == SourceKind::Access) {
+    if (kind == DataSourceKind::Access) {
         m_combo->clear();
         m_source.reset();
         m_lastpath = path;
-        OpenedDatabase opened = opendb(path, [] { return ui::inputbox(kAskDatabasePassword, QString()); });
+        OpenedDataSource opened = opendb(path, [] { return ui::inputbox(kAskDatabasePassword, QString()); });
         m_connect = opened.connect;
         if (!opened.source) return;  // given up: no table listed, nothing loaded
         m_source = std::move(opened.source);
         m_combo->addItems(m_source->tables());
         m_combo->setEditText(m_source->preselected());
     } else {
-        m_source = ImportSource::open(path, &error);
+        m_source = DataSource::open(path, &error);
         if (!m_source) {
             ui::tell(error, ui::Style::Exclamation);
             return;
@@ -199,7 +199,7 @@ void Frmex::openfile(const QString& path) {
 void Frmex::openworkbook(const QString& path) {
     m_combo->clear();
     fixfirstcolumn();
-    m_source = ImportSource::open(path);
+    m_source = DataSource::open(path);
     if (m_source) m_combo->addItems(m_source->tables());
     m_lastpath = path;
     const auto sheet = project::readworkbook(path, nullptr, 0);
@@ -207,11 +207,14 @@ void Frmex::openworkbook(const QString& path) {
         ui::tell(kWorkbookFailed, ui::Style::Information);
         return;
     }
-    ImportTable t;
+    DataTable t;
     t.rows = sheet->rows;
     t.colcount = sheet->colcount;
     loadworksheetgrid(m_grid, t);
     guess();
+    // A workbook's long texts leave no column wider than 4000 twips.
+    for (int c = 1; c < m_grid.colCount(); ++c)
+        if (m_grid.colWidthTwips(c) > 4000) m_grid.setColWidthTwips(c, 4000);
 }
 
 void Frmex::loadtable(const QString& table) {
@@ -221,7 +224,7 @@ void Frmex::loadtable(const QString& table) {
         if (!error.isEmpty()) ui::tell(error, ui::Style::Exclamation);
         return;
     }
-    if (m_source->kind() == SourceKind::Workbook)
+    if (m_source->kind() == DataSourceKind::Workbook)
         loadworksheetgrid(m_grid, *t);
     else
         loadtablegrid(m_grid, *t);
@@ -233,9 +236,9 @@ void Frmex::sourceclicked(int index) {
     m_combo->setEditText(text);
     if (!text.isEmpty()) {
         if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
-            m_source->kind() == SourceKind::Workbook) {
+            m_source->kind() == DataSourceKind::Workbook) {
             if (const auto sheet = project::readworkbook(m_lastpath, nullptr, index)) {
-                ImportTable t;
+                DataTable t;
                 t.rows = sheet->rows;
                 t.colcount = sheet->colcount;
                 loadworksheetgrid(m_grid, t);
@@ -254,7 +257,7 @@ void Frmex::sourceentered() {
     if (!text.isEmpty() && m_source) {
         QString error;
         if (const auto t = m_source->run(text, &error)) {
-            if (m_source->kind() == SourceKind::Workbook && t->fields.isEmpty())
+            if (m_source->kind() == DataSourceKind::Workbook && t->fields.isEmpty())
                 loadworksheetgrid(m_grid, *t);
             else
                 loadtablegrid(m_grid, *t);
@@ -288,7 +291,7 @@ void Frmex::arrange() {
 void Frmex::ok() {
     project::ProjectSession* s = project::windowslots().current();
     if (!s) return;
-    ImportOptions o;
+    SheetImportOptions o;
     o.dividebyunit = m_check[0]->isChecked();
     o.selectedonly = m_check[1]->isChecked();
     importrows(*s, m_grid, o);

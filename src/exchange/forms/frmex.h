@@ -81,7 +81,7 @@ private:
     std::array<QCheckBox*, 3> m_check{};
     QComboBox* m_combo = nullptr;
     QLabel* m_banner = nullptr;
-    std::unique_ptr<ImportSource> m_source;
+    std::unique_ptr<DataSource> m_source;
     QString m_lastpath;  // the file last opened as a workbook or Access database
     QString m_connect;   // the Access connect string of the last open
 };

@@ -44,7 +44,7 @@ bool hasclose(const QString& s) { return s.contains(QLatin1Char(')')) || s.conta
 
 }  // namespace
 
-void loadworksheetgrid(grid::GridData& g, const ImportTable& sheet) {
+void loadworksheetgrid(grid::GridData& g, const DataTable& sheet) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(sheet.rows.size()), sheet.colcount);
     for (int c = 1; c < g.colCount(); ++c) g.setText(0, c, columnletters(c - 1));
@@ -54,7 +54,7 @@ void loadworksheetgrid(grid::GridData& g, const ImportTable& sheet) {
     }
 }
 
-void loadtablegrid(grid::GridData& g, const ImportTable& table) {
+void loadtablegrid(grid::GridData& g, const DataTable& table) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(table.rows.size()), table.colcount);
     g.setRowTexts(0, 1, table.fields);

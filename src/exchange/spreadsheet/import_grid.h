@@ -36,10 +36,10 @@ inline const QStringList kVersion1Kinds = {QStringLiteral("编码"),   QStringLi
 
 // A worksheet into the grid: cell A1 at (1, 1), column letters in row 0,
 // row heights 280 twips, column 0 fixed.
-void loadworksheetgrid(grid::GridData& g, const ImportTable& sheet);
+void loadworksheetgrid(grid::GridData& g, const DataTable& sheet);
 // A table into the grid: its field names in row 0, record k at row k + 1,
 // column 0 fixed.
-void loadtablegrid(grid::GridData& g, const ImportTable& table);
+void loadtablegrid(grid::GridData& g, const DataTable& table);
 
 // Inserts the 设置 row when cell (1, 0) does not read "设置" (Enter in the
 // source box): column 0 500 twips wide, the row's cells yellow.

@@ -18,7 +18,7 @@ namespace gj::exchange {
 namespace {
 
 // Pads every row to the widest one (or the field count).
-void squareup(ImportTable& t) {
+void squareup(DataTable& t) {
     int width = int(t.fields.size());
     for (const QStringList& r : t.rows) width = qMax(width, int(r.size()));
     for (QStringList& r : t.rows)
@@ -32,12 +32,12 @@ bool plainname(const QString& name) {
 }
 
 // A worksheet workbook: its sheets are the tables; cells from A1 on are rows.
-class WorkbookSource : public ImportSource {
+class WorkbookSource : public DataSource {
 public:
     WorkbookSource(const QString& path, QStringList sheets)
-        : ImportSource(SourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
+        : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
     QStringList tables() const override { return m_sheets; }
-    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error) const override {
         int index = -1;
         for (int k = 0; k < m_sheets.size() && index < 0; ++k)
             if (m_sheets[k].compare(table, Qt::CaseInsensitive) == 0) index = k;
@@ -47,7 +47,7 @@ public:
         }
         const auto sheet = project::readworkbook(path(), error, index);
         if (!sheet) return std::nullopt;
-        ImportTable t;
+        DataTable t;
         t.name = m_sheets[index];
         t.rows = sheet->rows;
         squareup(t);
@@ -60,17 +60,17 @@ private:
 
 // One file per table in a folder: a text file or a dBASE table. Other files
 // of the same ending in the folder are further tables, named by their title.
-class FolderSource : public ImportSource {
+class FolderSource : public DataSource {
 public:
-    FolderSource(SourceKind kind, const QString& path) : ImportSource(kind, path) {}
+    FolderSource(DataSourceKind kind, const QString& path) : DataSource(kind, path) {}
     QStringList tables() const override { return {QFileInfo(path()).completeBaseName()}; }
-    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error) const override {
         const QString file = fileof(table);
         if (file.isEmpty()) {
             if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(table);
             return std::nullopt;
         }
-        auto t = kind() == SourceKind::Text ? readtext(file, error) : readdbf(file, error);
+        auto t = kind() == DataSourceKind::Text ? readtext(file, error) : readdbf(file, error);
         if (t) t->name = QFileInfo(file).completeBaseName();
         return t;
     }
@@ -91,14 +91,14 @@ private:
         return {};
     }
 
-    static std::optional<ImportTable> readtext(const QString& file, QString* error) {
+    static std::optional<DataTable> readtext(const QString& file, QString* error) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error) *error = QStringLiteral("不能读取文件: %1").arg(file);
             return std::nullopt;
         }
         QList<QStringList> rows = parsecsv(common::decodetextfile(f.readAll()));
-        ImportTable t;
+        DataTable t;
         // The first line holds the field names.
         if (!rows.isEmpty()) t.fields = rows.takeFirst();
         t.rows = rows;
@@ -106,13 +106,13 @@ private:
         return t;
     }
 
-    static std::optional<ImportTable> readdbf(const QString& file, QString* error) {
+    static std::optional<DataTable> readdbf(const QString& file, QString* error) {
         DBFHandle h = DBFOpen(QFile::encodeName(file).constData(), "rb");
         if (!h) {
             if (error) *error = QStringLiteral("不能读取dBASE文件: %1").arg(file);
             return std::nullopt;
         }
-        ImportTable t;
+        DataTable t;
         const int fields = DBFGetFieldCount(h);
         for (int k = 0; k < fields; ++k) {
             char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -136,10 +136,10 @@ private:
 };
 
 // The user tables of a database read through TableSource.
-class DatabaseSource : public ImportSource {
+class DatabaseSource : public DataSource {
 public:
     explicit DatabaseSource(std::unique_ptr<db::TableSource> source)
-        : ImportSource(SourceKind::Access, source->path()), m_source(std::move(source)) {}
+        : DataSource(DataSourceKind::Access, source->path()), m_source(std::move(source)) {}
     QStringList tables() const override {
         QStringList out;
         for (const QString& t : m_source->tables())
@@ -148,14 +148,14 @@ public:
                 out << t;
         return out;
     }
-    std::optional<ImportTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error) const override {
         if (!tables().contains(table, Qt::CaseInsensitive)) {
             if (error) *error = QStringLiteral("数据库中没有数据表[%1]。").arg(table);
             return std::nullopt;
         }
         try {
             const db::SourceTable st = m_source->read(table);
-            ImportTable t;
+            DataTable t;
             t.name = st.name();
             t.fields = st.columns();
             for (int r = 0; r < st.rowCount(); ++r) {
@@ -207,13 +207,13 @@ const QStringList kQueryFunctions = {
 
 }  // namespace
 
-SourceKind sourcekindof(const QString& path) {
+DataSourceKind sourcekindof(const QString& path) {
     const QString end = path.right(4).toLower();
-    if (end == QLatin1String(".xls")) return SourceKind::Workbook;
-    if (end == QLatin1String(".csv") || end == QLatin1String(".txt")) return SourceKind::Text;
-    if (end == QLatin1String(".dbf")) return SourceKind::Dbase;
-    if (end == QLatin1String(".mdb")) return SourceKind::Access;
-    return SourceKind::None;
+    if (end == QLatin1String(".xls")) return DataSourceKind::Workbook;
+    if (end == QLatin1String(".csv") || end == QLatin1String(".txt")) return DataSourceKind::Text;
+    if (end == QLatin1String(".dbf")) return DataSourceKind::Dbase;
+    if (end == QLatin1String(".mdb")) return DataSourceKind::Access;
+    return DataSourceKind::None;
 }
 
 QList<QStringList> parsecsv(const QString& text) {
@@ -266,52 +266,52 @@ QList<QStringList> parsecsv(const QString& text) {
     return rows;
 }
 
-ImportSource::~ImportSource() = default;
+DataSource::~DataSource() = default;
 
-std::unique_ptr<ImportSource> ImportSource::open(const QString& path, QString* error) {
-    const SourceKind kind = sourcekindof(path);
-    const auto fail = [error](const QString& message) -> std::unique_ptr<ImportSource> {
+std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error) {
+    const DataSourceKind kind = sourcekindof(path);
+    const auto fail = [error](const QString& message) -> std::unique_ptr<DataSource> {
         if (error) *error = message;
         return nullptr;
     };
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("文件不存在: %1").arg(path));
     switch (kind) {
-    case SourceKind::Workbook: {
+    case DataSourceKind::Workbook: {
         auto sheets = project::workbooksheetnames(path, error);
         if (!sheets) return nullptr;
         return std::make_unique<WorkbookSource>(path, *sheets);
     }
-    case SourceKind::Text:
-    case SourceKind::Dbase: return std::make_unique<FolderSource>(kind, path);
-    case SourceKind::Access:
+    case DataSourceKind::Text:
+    case DataSourceKind::Dbase: return std::make_unique<FolderSource>(kind, path);
+    case DataSourceKind::Access:
         try {
             return fromdatabase(db::TableSource::open(path));
         } catch (const db::SourceError& e) {
             return fail(e.message());
         }
-    case SourceKind::None: break;
+    case DataSourceKind::None: break;
     }
     return fail(QStringLiteral("不能导入这种文件: %1").arg(path));
 }
 
-std::unique_ptr<ImportSource> ImportSource::fromdatabase(std::unique_ptr<db::TableSource> source) {
+std::unique_ptr<DataSource> DataSource::fromdatabase(std::unique_ptr<db::TableSource> source) {
     return std::make_unique<DatabaseSource>(std::move(source));
 }
 
-QString ImportSource::preselected() const {
+QString DataSource::preselected() const {
     const QStringList names = tables();
     for (const QString& t : names)
-        if (kind() == SourceKind::Access && t.compare(QLatin1String("DEB"), Qt::CaseInsensitive) == 0) return t;
+        if (kind() == DataSourceKind::Access && t.compare(QLatin1String("DEB"), Qt::CaseInsensitive) == 0) return t;
     return names.value(0);
 }
 
-std::optional<ImportTable> ImportSource::run(const QString& text, QString* error) const {
+std::optional<DataTable> DataSource::run(const QString& text, QString* error) const {
     const QString typed = text.trimmed();
     for (const QString& t : tables())
         if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error);
     if (!typed.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
         // A further file of the folder, for a text or dBASE source.
-        if (kind() == SourceKind::Text || kind() == SourceKind::Dbase) return read(typed, error);
+        if (kind() == DataSourceKind::Text || kind() == DataSourceKind::Dbase) return read(typed, error);
         if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(typed);
         return std::nullopt;
     }
@@ -323,7 +323,7 @@ std::optional<ImportTable> ImportSource::run(const QString& text, QString* error
             auto t = read(name, error);
             if (!t) return std::nullopt;
             // A worksheet's first row names its columns.
-            if (kind() == SourceKind::Workbook && !t->rows.isEmpty()) t->fields = t->rows.takeFirst();
+            if (kind() == DataSourceKind::Workbook && !t->rows.isEmpty()) t->fields = t->rows.takeFirst();
             const QStringList cols = columnnames(t->fields, t->colcount);
             QStringList defs, marks;
             for (const QString& c : cols) {
@@ -342,7 +342,7 @@ std::optional<ImportTable> ImportSource::run(const QString& text, QString* error
         }
         db::AuthorizerScope readonly(scratch, names, kQueryFunctions);
         db::Recordset rs = scratch.query(typed);
-        ImportTable out;
+        DataTable out;
         out.name = typed;
         out.fields = rs.fieldNames();
         for (; !rs.eof(); rs.moveNext()) {
@@ -358,12 +358,12 @@ std::optional<ImportTable> ImportSource::run(const QString& text, QString* error
     }
 }
 
-OpenedDatabase opendb(const QString& path, const std::function<QString()>& askpassword) {
-    OpenedDatabase out;
+OpenedDataSource opendb(const QString& path, const std::function<QString()>& askpassword) {
+    OpenedDataSource out;
     QString key;
     for (;;) {
         try {
-            out.source = ImportSource::fromdatabase(db::TableSource::open(path, key));
+            out.source = DataSource::fromdatabase(db::TableSource::open(path, key));
             out.connect = key.isEmpty() ? QString() : QStringLiteral(";pwd=") + key;
             return out;
         } catch (const db::SourceError& e) {

@@ -24,17 +24,17 @@ class TableSource;
 
 namespace gj::exchange {
 
-enum class SourceKind { None, Workbook, Text, Dbase, Access };
+enum class DataSourceKind { None, Workbook, Text, Dbase, Access };
 
 // The reader the path's last four characters call for, compared
 // lower-cased: ".xls" a workbook (".xlsx" is none), ".csv" and ".txt"
 // text, ".dbf" dBASE, ".mdb" Access; None for any other ending.
-SourceKind sourcekindof(const QString& path);
+DataSourceKind sourcekindof(const QString& path);
 
 // One table as read: the field names (a worksheet has none: its cells from
 // A1 on are all rows) and the rows, every row as wide as `fields` or the
 // widest row.
-struct ImportTable {
+struct DataTable {
     QString name;
     QStringList fields;
     QList<QStringList> rows;
@@ -45,20 +45,20 @@ struct ImportTable {
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.
 QList<QStringList> parsecsv(const QString& text);
 
-class ImportSource {
+class DataSource {
 public:
-    virtual ~ImportSource();
-    ImportSource(const ImportSource&) = delete;
-    ImportSource& operator=(const ImportSource&) = delete;
+    virtual ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
 
     // Opens the file with the reader its ending calls for; nullptr with a
     // message when the ending names no reader or the file cannot be read.
     // An Access database is opened through `opendb` below instead.
-    static std::unique_ptr<ImportSource> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<DataSource> open(const QString& path, QString* error = nullptr);
     // An Access database (or our SQLite stand-in) already opened.
-    static std::unique_ptr<ImportSource> fromdatabase(std::unique_ptr<db::TableSource> source);
+    static std::unique_ptr<DataSource> fromdatabase(std::unique_ptr<db::TableSource> source);
 
-    SourceKind kind() const { return m_kind; }
+    DataSourceKind kind() const { return m_kind; }
     const QString& path() const { return m_path; }
 
     // The tables to offer, in the source's order; a database lists none
@@ -69,16 +69,16 @@ public:
     QString preselected() const;
     // A table by name (any case); nullopt with a message when the source has
     // no such table or it cannot be read.
-    virtual std::optional<ImportTable> read(const QString& table, QString* error = nullptr) const = 0;
+    virtual std::optional<DataTable> read(const QString& table, QString* error = nullptr) const = 0;
     // The text typed into the source box: a table's name, else one SELECT
     // statement over the source's tables (read-only, on a copy in memory).
-    std::optional<ImportTable> run(const QString& text, QString* error = nullptr) const;
+    std::optional<DataTable> run(const QString& text, QString* error = nullptr) const;
 
 protected:
-    ImportSource(SourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}
+    DataSource(DataSourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}
 
 private:
-    SourceKind m_kind;
+    DataSourceKind m_kind;
     QString m_path;
 };
 
@@ -88,12 +88,12 @@ private:
 // `source` stays empty). `askpassword` is asked "请输入数据库密码！" after
 // every failed open and gives the answer ("" for cancel); answers are used
 // as typed and kept nowhere.
-struct OpenedDatabase {
+struct OpenedDataSource {
     QString connect;
-    std::unique_ptr<ImportSource> source;
+    std::unique_ptr<DataSource> source;
     QString error;  // why the last try failed
 };
 inline const QString kAskDatabasePassword = QStringLiteral("请输入数据库密码！");
-OpenedDatabase opendb(const QString& path, const std::function<QString()>& askpassword);
+OpenedDataSource opendb(const QString& path, const std::function<QString()>& askpassword);
 
 }  // namespace gj::exchange

@@ -246,8 +246,8 @@ void tellleftout(QString message, const QStringList& leftout) {
 
 }  // namespace
 
-ImportResult importrows(project::ProjectSession& s, grid::GridData& g, const ImportOptions& o) {
-    ImportResult res;
+SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, const SheetImportOptions& o) {
+    SheetImportResult res;
     const Columns col(g);
     if (col.code < 0 && col.name < 0) {
         ui::tell(kNeedColumns, ui::Style::Exclamation);
@@ -260,7 +260,7 @@ ImportResult importrows(project::ProjectSession& s, grid::GridData& g, const Imp
 
     // The sheet is checked before the import grid loses any row.
     if (!o.selectedonly && !istoprow(t, *s.curunit)) {
-        res.end = ImportEnd::NoTopRow;
+        res.end = SheetImportEnd::NoTopRow;
         ui::tell(kNoTopRow, ui::Style::Exclamation);
         return res;
     }
@@ -443,13 +443,13 @@ ImportResult importrows(project::ProjectSession& s, grid::GridData& g, const Imp
         tx.commit();
     } catch (const db::DbError& e) {
         t.reload();
-        res.end = ImportEnd::Failed;
+        res.end = SheetImportEnd::Failed;
         res.written = 0;
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
         return res;
     }
     res.written = t.written;
-    res.end = ImportEnd::Imported;
+    res.end = SheetImportEnd::Imported;
     if (lastquota) sheet::settjb(s, sheetno);
     tellleftout(res.written > 0 ? kImported : kNothingImported, res.leftout);
     return res;

@@ -39,20 +39,20 @@ inline const QString kAutoImportQuestion = QStringLiteral("是否自动导入EXC
 // Heads the list of values left out.
 inline const QString kValuesLeftOut = QStringLiteral("以下数据与字段不符，未导入：");
 
-struct ImportOptions {
+struct SheetImportOptions {
     bool dividebyunit = false;  // 子目工程量除单位量
     bool selectedonly = false;  // 只导入选中行
 };
 
-enum class ImportEnd {
+enum class SheetImportEnd {
     NoColumns,  // neither a 编码 nor a 名称 column: nothing changed
     NoTopRow,   // the sheet's row 2 is not the unit's top row: nothing changed
     Imported,   // written (possibly no row: then `written` is 0 and it was said)
     Failed,     // a database failure: rolled back and told
 };
 
-struct ImportResult {
-    ImportEnd end = ImportEnd::NoColumns;
+struct SheetImportResult {
+    SheetImportEnd end = SheetImportEnd::NoColumns;
     int written = 0;       // sheet rows the import made
     QStringList leftout;   // "第n行 field: value" for each value left out
 };
@@ -60,7 +60,7 @@ struct ImportResult {
 // The import of the OK button: the grid's rows (all, or the current row to
 // the selection's end) into sheet session.cursheet of session.curunit.
 // Tells its outcome through ui::tell.
-ImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const ImportOptions& options);
+SheetImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const SheetImportOptions& options);
 
 enum class AutoImportEnd { Declined, Imported, Failed };
 struct AutoImportResult {

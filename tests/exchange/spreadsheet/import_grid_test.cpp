@@ -41,7 +41,7 @@ QString database(const QString& name, const QStringList& tables) {
 // A grid whose data rows hold the given cells from column 1 on, under a
 // 设置 row holding `kinds`.
 void fill(grid::GridData& g, const QStringList& kinds, const QList<QStringList>& rows) {
-    ImportTable t;
+    DataTable t;
     t.rows = rows;
     t.colcount = int(kinds.size());
     for (QStringList& r : t.rows)
@@ -61,20 +61,20 @@ QStringList arranged(const grid::GridData& g) {
 TEST(ImportSources, EndingPicksTheReader) {
     const struct {
         const char* path;
-        SourceKind kind;
+        DataSourceKind kind;
     } cases[] = {
-        {"C:/d/清单.xls", SourceKind::Workbook}, {"/d/BOOK.XLS", SourceKind::Workbook},
-        {"/d/book.xlsx", SourceKind::None},      {"/d/items.csv", SourceKind::Text},
-        {"/d/items.TXT", SourceKind::Text},      {"/d/t.dbf", SourceKind::Dbase},
-        {"/d/a.MDB", SourceKind::Access},        {"/d/a.doc", SourceKind::None},
-        {"/d/xls", SourceKind::None},
+        {"C:/d/清单.xls", DataSourceKind::Workbook}, {"/d/BOOK.XLS", DataSourceKind::Workbook},
+        {"/d/book.xlsx", DataSourceKind::None},      {"/d/items.csv", DataSourceKind::Text},
+        {"/d/items.TXT", DataSourceKind::Text},      {"/d/t.dbf", DataSourceKind::Dbase},
+        {"/d/a.MDB", DataSourceKind::Access},        {"/d/a.doc", DataSourceKind::None},
+        {"/d/xls", DataSourceKind::None},
     };
     for (const auto& c : cases) EXPECT_EQ(sourcekindof(QString::fromUtf8(c.path)), c.kind) << c.path;
 }
 
 TEST(ImportSources, WorkbookListsItsSheetsAndLoadsCellA1AtRowOne) {
     QString error;
-    auto source = ImportSource::open(workbook(), &error);
+    auto source = DataSource::open(workbook(), &error);
     ASSERT_TRUE(source) << error.toStdString();
     EXPECT_EQ(source->tables(), (QStringList{QStringLiteral("清单"), QStringLiteral("V1.0格式")}));
     EXPECT_EQ(source->preselected(), QStringLiteral("清单"));
@@ -100,9 +100,9 @@ TEST(ImportSources, WorkbookListsItsSheetsAndLoadsCellA1AtRowOne) {
 
 TEST(ImportSources, DamagedWorkbookIsRefusedWithAMessage) {
     QString error;
-    EXPECT_FALSE(ImportSource::open(writefile(QStringLiteral("坏.xls"), "not a workbook"), &error));
+    EXPECT_FALSE(DataSource::open(writefile(QStringLiteral("坏.xls"), "not a workbook"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(ImportSource::open(test::tempDir() + QStringLiteral("/缺.xls"), &error));
+    EXPECT_FALSE(DataSource::open(test::tempDir() + QStringLiteral("/缺.xls"), &error));
 }
 
 TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {
@@ -110,7 +110,7 @@ TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {
     // keeps its comma.
     const QString path = writefile(QStringLiteral("items.csv"),
                                    "\xb1\xe0\xc2\xeb,\xc3\xfb\xb3\xc6\r\nA1-1,\"\xc6\xbd\xd5\xfb,\xb3\xa1\xb5\xd8\"\r\n");
-    auto source = ImportSource::open(path);
+    auto source = DataSource::open(path);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->tables(), QStringList{QStringLiteral("items")});
     const auto t = source->read(QStringLiteral("ITEMS"));
@@ -165,9 +165,9 @@ TEST(ImportSources, DbaseTableWrittenByShapelib) {
     DBFMarkRecordDeleted(h, 2, 1);
     DBFClose(h);
 
-    auto source = ImportSource::open(path);
+    auto source = DataSource::open(path);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->kind(), SourceKind::Dbase);
+    EXPECT_EQ(source->kind(), DataSourceKind::Dbase);
     EXPECT_EQ(source->preselected(), QStringLiteral("定额"));
     const auto t = source->read(QStringLiteral("定额"));
     ASSERT_TRUE(t);
@@ -244,7 +244,7 @@ TEST(ImportSources, TypedQueryReadsACopyAndNothingElse) {
 
 TEST(ImportGrid, GuessTakesEachKindOnceInTheOrderMet) {
     grid::GridData g;
-    ImportTable t;
+    DataTable t;
     t.rows = {{"序号", "项目编码", "项目名称", "计量单位", "工程量"}, {"1", "010101001001", "平整场地", "m2", "250"}};
     t.colcount = 5;
     loadworksheetgrid(g, t);
@@ -263,7 +263,7 @@ TEST(ImportGrid, GuessTakesEachKindOnceInTheOrderMet) {
 
 TEST(ImportGrid, EnterOnlyRestoresAMissingSettingsRow) {
     grid::GridData g;
-    ImportTable t;
+    DataTable t;
     t.fields = {"a"};
     t.rows = {{"1"}, {"2"}};
     t.colcount = 1;
@@ -352,7 +352,7 @@ TEST(ImportGrid, ArrangingAgainDiscardsManualKindsAndKeepsColumnKinds) {
 }
 
 TEST(ImportGrid, Version1SheetGetsItsFixedKindsAndNoClassification) {
-    auto source = ImportSource::open(workbook());
+    auto source = DataSource::open(workbook());
     ASSERT_TRUE(source);
     const auto sheet = source->read(QStringLiteral("V1.0格式"));
     ASSERT_TRUE(sheet);

@@ -43,7 +43,7 @@ protected:
 
     // The import grid with the 设置 row naming kColumns and the rows given.
     void grid(const QList<Row>& rows, const QStringList& kinds = kColumns) {
-        ImportTable t;
+        DataTable t;
         for (const Row& r : rows) t.rows << r.cells;
         t.colcount = int(kinds.size());
         loadworksheetgrid(g, t);
@@ -95,10 +95,10 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
         {"费用", 3, {"", "", "脚手架搭拆费", "项", "", "", "1200"}},
         {"估价", 3, {"", "估1", "暂估材料", "项", "1", "0", "800", "甲供"}},
     });
-    ImportOptions o;
+    SheetImportOptions o;
     o.dividebyunit = true;
-    const ImportResult r = importrows(*s, g, o);
-    ASSERT_EQ(r.end, ImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const SheetImportResult r = importrows(*s, g, o);
+    ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     EXPECT_EQ(r.written, 7);
     EXPECT_TRUE(r.leftout.isEmpty()) << r.leftout.join('\n').toStdString();
     EXPECT_EQ(test::prompts().texts().last(), kImported);
@@ -144,8 +144,8 @@ TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
         {"子目", 0, {"", "A1-1", "", "", "1"}},
         {"子目", 0, {"", "A1-1*2", "", "", "1"}},
     });
-    const ImportResult r = importrows(*s, g, {});
-    ASSERT_EQ(r.end, ImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const SheetImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     const QStringList ids = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' ORDER BY id"));
     ASSERT_EQ(ids.size(), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {ids[1]}), QStringList{"A1-1*2"});
@@ -161,13 +161,13 @@ TEST_F(SheetImport, RefusalsChangeNothing) {
     const QStringList before = rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id"));
     // Neither a code nor a name column.
     grid({{"子目", 0, {"", "", "", "m3", "5"}}}, {"序号", "无", "无", "单位", "数量"});
-    EXPECT_EQ(importrows(*s, g, {}).end, ImportEnd::NoColumns);
+    EXPECT_EQ(importrows(*s, g, {}).end, SheetImportEnd::NoColumns);
     EXPECT_EQ(test::prompts().texts().last(), kNeedColumns);
     // A sheet whose row 2 is no top row: the import grid keeps its rows
     // without kind, checked before anything changes.
     grid({{"子目", 0, {"", "A1-1", "", "", "5"}}, {"", 0, {"", "", "说明"}}});
     sheet().setText(2, sheet().colCount() - 1, QStringLiteral("2003"));
-    EXPECT_EQ(importrows(*s, g, {}).end, ImportEnd::NoTopRow);
+    EXPECT_EQ(importrows(*s, g, {}).end, SheetImportEnd::NoTopRow);
     EXPECT_EQ(test::prompts().texts().last(), kNoTopRow);
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id")), before);
@@ -182,10 +182,10 @@ TEST_F(SheetImport, SelectedRowsKeepTheSheetAndAnEmptySelectionIsSaid) {
     sheet().setCurrentCell(sheet().findRow(QStringLiteral("2003"), 2, sheet().colCount() - 1), 2);
     g.setCurrentCell(3, 1);
     g.setSelectionEnd(4, 1);
-    ImportOptions o;
+    SheetImportOptions o;
     o.selectedonly = true;
-    ImportResult r = importrows(*s, g, o);
-    ASSERT_EQ(r.end, ImportEnd::Imported);
+    SheetImportResult r = importrows(*s, g, o);
+    ASSERT_EQ(r.end, SheetImportEnd::Imported);
     EXPECT_EQ(r.written, 2);
     EXPECT_EQ(added(QStringLiteral("deh, gcl")), (QStringList{"A1-2|2", "A1-3|3"}));
     for (const QString& id : before) EXPECT_EQ(d().scalar("SELECT COUNT(*) FROM tjb WHERE id = ?", {id}).toInt(), 1);
@@ -205,8 +205,8 @@ TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
         {"分部", 1, {"", "", QString(300, QChar(u'长'))}},
         {"估价", 0, {"", "估2", "暂估", "项", "1"}},
     });
-    const ImportResult r = importrows(*s, g, {});
-    ASSERT_EQ(r.end, ImportEnd::Imported);
+    const SheetImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, SheetImportEnd::Imported);
     ASSERT_EQ(r.leftout.size(), 2) << r.leftout.join('\n').toStdString();
     EXPECT_TRUE(r.leftout[0].startsWith(QStringLiteral("第2行 gcl")));
     EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第3行 mc")));
@@ -222,8 +222,8 @@ TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
         {"单项", 1, {"一", "", "单项"}},
         {"分项", 3, {"1", "", "分项"}},
     });
-    const ImportResult r = importrows(*s, g, {});
-    ASSERT_EQ(r.end, ImportEnd::Imported);
+    const SheetImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, SheetImportEnd::Imported);
     EXPECT_EQ(added(QStringLiteral("lb, mc")), (QStringList{"单项|一 单项", "分项|1 分项"}));
 }
 
@@ -234,8 +234,8 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
-    const ImportResult r = importrows(*s, g, {});
-    EXPECT_EQ(r.end, ImportEnd::Failed);
+    const SheetImportResult r = importrows(*s, g, {});
+    EXPECT_EQ(r.end, SheetImportEnd::Failed);
     EXPECT_TRUE(test::prompts().texts().last().startsWith(kImportFailed));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
     EXPECT_EQ(sheet().rowCount(), shown);
@@ -245,7 +245,7 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
 
 TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
     open();
-    auto source = ImportSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
+    auto source = DataSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
     ASSERT_TRUE(source);
     const auto t = source->read(QStringLiteral("V1.0格式"));
     ASSERT_TRUE(t);
