@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTextDocument>
 #include <dlfcn.h>
 #include <map>
@@ -321,20 +322,47 @@ QString sheetname(const QString& wanted, QStringList& used) {
     return out;
 }
 
-bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
+// A new workbook written beside `path` (path ".part"); nullptr with a
+// message naming the file when it cannot be made.
+static lxw_workbook* newworkbook(const QString& path, QString* error) {
     const QString name = QFileInfo(path).fileName();
     const Lxw& x = lxw();
     if (!x.workbook_new) {
         if (error) *error = QStringLiteral("Excel文件[%1]无法写入：未能载入 libxlsxwriter（%2）。").arg(name, x.error);
-        return false;
+        return nullptr;
     }
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     lxw_workbook* wb = x.workbook_new(QFile::encodeName(part).constData());
-    if (!wb) {
-        if (error) *error = QStringLiteral("Excel文件[%1]无法写入。").arg(name);
+    if (!wb && error) *error = QStringLiteral("Excel文件[%1]无法写入。").arg(name);
+    return wb;
+}
+
+// Closes the workbook and renames it over `path`; false with a message, and
+// nothing left behind, when either fails.
+static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error) {
+    const QString name = QFileInfo(path).fileName();
+    const QString part = path + QStringLiteral(".part");
+    const Lxw& x = lxw();
+    const lxw_error result = x.workbook_close(wb);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(part);
+        if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, QString::fromUtf8(x.lxw_strerror(result)));
         return false;
     }
+    const QString why = files::replacefile(part, path);
+    if (!why.isEmpty()) {
+        QFile::remove(part);
+        if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, why);
+        return false;
+    }
+    return true;
+}
+
+bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
+    lxw_workbook* wb = newworkbook(path, error);
+    if (!wb) return false;
+    const Lxw& x = lxw();
     Formats formats(wb);
     QStringList used;
     for (const XlsxSheet& s : sheets) {
@@ -360,19 +388,48 @@ bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOp
         }
     }
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
-    const lxw_error result = x.workbook_close(wb);
-    if (result != LXW_NO_ERROR) {
-        QFile::remove(part);
-        if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, QString::fromUtf8(x.lxw_strerror(result)));
-        return false;
+    return closeworkbook(wb, path, error);
+}
+
+bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error) {
+    lxw_workbook* wb = newworkbook(path, error);
+    if (!wb) return false;
+    const Lxw& x = lxw();
+    lxw_format* bold = x.workbook_add_format(wb);
+    x.format_set_bold(bold);
+    QStringList used;
+    for (const XlsxSheetContent& s : sheets) {
+        lxw_worksheet* ws = x.workbook_add_worksheet(wb, utf8(sheetname(s.name, used)).constData());
+        if (!ws) continue;
+        for (const XlsxColumns& w : s.widths)
+            if (w.first >= 0 && w.last >= w.first && w.width > 0)
+                x.worksheet_set_column(ws, lxw_col_t(w.first), lxw_col_t(w.last), w.width, nullptr);
+        QHash<QString, const XlsxCell*> byref;
+        for (const XlsxCell& c : s.cells) byref.insert(c.ref.toUpper(), &c);
+        QSet<QString> mergedtext;
+        for (const QString& m : s.merges) {
+            const QStringList ends = m.split(QLatin1Char(':'));
+            const auto a = xlsxcellpos(ends.value(0)), b = xlsxcellpos(ends.value(1));
+            if (!a || !b) continue;
+            const XlsxCell* first = byref.value(ends.value(0).toUpper());
+            const bool text = first && !first->number;
+            x.worksheet_merge_range(ws, lxw_row_t(a->first), lxw_col_t(a->second), lxw_row_t(b->first),
+                                    lxw_col_t(b->second), text ? utf8(first->value).constData() : "",
+                                    first && first->bold ? bold : nullptr);
+            if (text) mergedtext.insert(ends.value(0).toUpper());
+        }
+        for (const XlsxCell& c : s.cells) {
+            const auto at = xlsxcellpos(c.ref);
+            if (!at || mergedtext.contains(c.ref.toUpper())) continue;
+            lxw_format* f = c.bold ? bold : nullptr;
+            if (c.number)
+                x.worksheet_write_number(ws, lxw_row_t(at->first), lxw_col_t(at->second), c.value.toDouble(), f);
+            else
+                x.worksheet_write_string(ws, lxw_row_t(at->first), lxw_col_t(at->second), utf8(c.value).constData(), f);
+        }
     }
-    const QString why = files::replacefile(part, path);
-    if (!why.isEmpty()) {
-        QFile::remove(part);
-        if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, why);
-        return false;
-    }
-    return true;
+    if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
+    return closeworkbook(wb, path, error);
 }
 
 }  // namespace gj::reports

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "reports/engine/xlsx_cells.h"
+
 namespace gj::reports {
 
 class Report;
@@ -31,5 +33,11 @@ QString sheetname(const QString& wanted, QStringList& used);
 // Writes the workbook beside `path` and renames it over; false with a
 // message naming the file when it cannot be written (nothing left behind).
 bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error);
+
+// Writes sheets as read back by readxlsx (values, bold, column widths,
+// merged ranges), one after another, each under a legal name not used
+// before in the workbook; beside `path` first and renamed over it. False
+// with a message naming the file when it cannot be written.
+bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error);
 
 }  // namespace gj::reports

@@ -39,7 +39,40 @@ QStringList sharedstrings(const QByteArray& xml) {
     return out;
 }
 
-XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings) {
+// The width a column shows (characters of the default font's digits) from
+// the width the file stores, which adds the cell's 5 pixels of padding at 7
+// pixels a digit: what a writer is given to write the column again as wide.
+double shownwidth(double stored) {
+    const int pixels = int(stored * 7 + 0.5);
+    if (pixels <= 12) return pixels / 12.0;
+    return (pixels - 5) / 7.0;
+}
+
+// Whether each cell style (the "s" index of a cell) has a bold font.
+QList<bool> boldstyles(const QByteArray& xml) {
+    QList<bool> fonts, styles;
+    QXmlStreamReader r(xml);
+    QString section;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const auto name = r.name();
+            if (name == QLatin1String("fonts") || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+                section = name.toString();
+            else if (section == QLatin1String("fonts") && name == QLatin1String("font"))
+                fonts << false;
+            else if (section == QLatin1String("fonts") && name == QLatin1String("b") && !fonts.isEmpty())
+                fonts.last() = r.attributes().value(QLatin1String("val")) != QLatin1String("0");
+            else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf"))
+                styles << fonts.value(r.attributes().value(QLatin1String("fontId")).toInt());
+        } else if (r.isEndElement() && r.name().toString() == section) {
+            section.clear();
+        }
+    }
+    return styles;
+}
+
+XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, const QList<bool>& bold) {
     XlsxSheetContent s;
     QXmlStreamReader r(xml);
     XlsxCell cell;
@@ -53,6 +86,7 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings) {
                 cell = {};
                 cell.ref = r.attributes().value(QLatin1String("r")).toString();
                 type = r.attributes().value(QLatin1String("t")).toString();
+                cell.bold = bold.value(r.attributes().value(QLatin1String("s")).toInt());
             } else if (incell && r.name() == QLatin1String("v")) {
                 const QString v = r.readElementText();
                 if (type == QLatin1String("s")) {
@@ -65,6 +99,10 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings) {
                 }
             } else if (incell && r.name() == QLatin1String("t")) {
                 cell.value += r.readElementText();  // an inline string
+            } else if (r.name() == QLatin1String("col")) {
+                const auto a = r.attributes();
+                s.widths << XlsxColumns{a.value(QLatin1String("min")).toInt() - 1, a.value(QLatin1String("max")).toInt() - 1,
+                                        shownwidth(a.value(QLatin1String("width")).toDouble())};
             } else if (r.name() == QLatin1String("mergeCell")) {
                 s.merges << r.attributes().value(QLatin1String("ref")).toString();
             }
@@ -112,6 +150,7 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
         }
     }
     const QStringList strings = sharedstrings(part(zip, QStringLiteral("xl/sharedStrings.xml")));
+    const QList<bool> bold = boldstyles(part(zip, QStringLiteral("xl/styles.xml")));
     QList<XlsxSheetContent> out;
     for (const auto& [name, id] : sheets) {
         QString target = targets.value(id);
@@ -119,11 +158,23 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
             target = target.mid(1);
         else
             target = QStringLiteral("xl/") + target;
-        XlsxSheetContent s = sheetcells(part(zip, target), strings);
+        XlsxSheetContent s = sheetcells(part(zip, target), strings, bold);
         s.name = name;
         out << s;
     }
     return out;
+}
+
+std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref) {
+    int col = 0, k = 0;
+    while (k < ref.size() && ref[k].isLetter() && ref[k].unicode() < 128) {
+        col = col * 26 + (ref[k].toUpper().unicode() - 'A' + 1);
+        ++k;
+    }
+    bool ok = false;
+    const int row = ref.mid(k).toInt(&ok);
+    if (k == 0 || k > 3 || !ok || row < 1) return std::nullopt;
+    return std::pair{row - 1, col - 1};
 }
 
 QString dumpxlsx(const QList<XlsxSheetContent>& sheets) {
