@@ -285,6 +285,8 @@ void Frmex::arrange() {
         return;
     }
     m_grid.setFixedCols(0);
+    // The kinds stand indented by their levels: column 0 fits the deepest.
+    m_grid.autoSizeColumns(0, 0);
     settoolsenabled(true);
 }
 

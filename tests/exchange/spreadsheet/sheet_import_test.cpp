@@ -138,6 +138,33 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     EXPECT_NE(s->optionflags[36], 0);
 }
 
+TEST_F(SheetImport, BillFeaturesWorkContentAndEquipment) {
+    open();
+    QStringList kinds = kColumns;
+    kinds << "项目特征" << "工作内容";
+    grid(
+        {
+            {"清单", 1, {"", "010101001001", "平整场地", "m2", "10", "", "", "", "土壤类别:一类", "场地找平"}},
+            {"内容", 2, {"", "", "场地找平"}},
+            {"子目", 3, {"", "A1-1", "", "", "1"}},
+            {"设备", 3, {"", "", "水泵", "台", "1", "1500"}},
+        },
+        kinds);
+    const SheetImportResult r = importrows(*s, g, {});
+    ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(r.written, 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmtz, nr FROM tjb WHERE lb = '清单' AND glid = 3")),
+              QStringList{"土壤类别:一类|场地找平"});
+    EXPECT_EQ(added(QStringLiteral("lb, mc")),
+              (QStringList{"清单|平整场地", "内容|场地找平", "子目|人工挖一般土方 一、二类土", "设备|水泵"}));
+    // Equipment gets a resource of its own class under a generated code.
+    const QString code = d().scalar(QStringLiteral("SELECT deh FROM tjb WHERE mc = '水泵'")).toString();
+    EXPECT_TRUE(code.startsWith(QStringLiteral("sbf001"))) << code.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT h.cjid, h.cjlb, h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.mc = '水泵'")),
+              QStringList{code + "|6|1500"});
+    gridmatchesdatabase();
+}
+
 TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
     open();
     grid({
