@@ -2,9 +2,10 @@
 // the engine lays pages out in millimetres, whatever the screen's DPI).
 //
 //   gujia_report render TEMPLATE PROJECT OUTDIR [NAME]
-//       runs the template (.vxbb) over the project file (read only, its
-//       query as stored) and writes OUTDIR/NAME.txt (the pages' text dump),
-//       NAME.pdf, NAME.xlsx and NAME.cells.txt (the workbook read back).
+//       runs the template (.vxbb) over the project file (read only) for its
+//       first unit, with the report events of a project window, and writes
+//       OUTDIR/NAME.txt (the pages' text dump), NAME.pdf, NAME.xlsx and
+//       NAME.cells.txt (the workbook read back).
 //       NAME defaults to the template's file name.
 //   gujia_report golden CASES PROJECT OUTDIR [--update]
 //       renders every case of CASES/cases.txt ("name path" lines, the path
@@ -52,6 +53,13 @@ bool render(const QString& templatefile, const QString& projectfile, const QStri
     } catch (const db::DbError& e) {
         say(QStringLiteral("工程文件[%1]无法打开：%2").arg(projectfile, e.message()));
         return false;
+    }
+    // The report shows the project's first unit (the first that has rows).
+    try {
+        const QVariant unit = session.projectdb->scalar(
+            QStringLiteral("SELECT glid FROM tjb WHERE glid > 0 GROUP BY glid ORDER BY min(rowid) LIMIT 1"));
+        if (unit.isValid() && !unit.isNull()) session.curunit = unit.toLongLong();
+    } catch (const db::DbError&) {
     }
     reports::Report report;
     reports::TemplateError error;

@@ -83,7 +83,7 @@ public:
         return nullptr;
     }
     // The preview window Frmview, modal, with the report loaded for it.
-    virtual void showpreview(project::ProjectSession& session, const reports::ProjectReport& report) {
+    virtual void showpreview(project::ProjectSession& session, reports::ProjectReport& report) {
         (void)session;
         (void)report;
     }

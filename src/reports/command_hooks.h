@@ -20,6 +20,7 @@ namespace gj::reports {
 struct CommandHooks {
     std::function<void()> frmsetl;  // column visibility of the sheets, modal
     std::function<void(project::ProjectSession&, const QString& caption)> frmnew;
+    std::function<QString(project::ProjectSession&)> frmbcde;
 };
 
 CommandHooks& commandhooks();

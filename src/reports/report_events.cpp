@@ -1,15 +1,448 @@
 #include "reports/report_events.h"
 
+#include <QMap>
+#include <QRegularExpression>
+#include <optional>
+
+#include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "reports/command_hooks.h"
+#include "reports/query_rewrite.h"
+#include "reports/report_params.h"
 #include "reports/report_records.h"
+#include "reports/report_services.h"
+#include "sheet/refresh_row.h"
 
 namespace gj::reports {
+namespace {
+
+const QString kAnalysis = QStringLiteral("工程量清单综合单价分析表");
+
+ProjectReport* projectreport(Report& report) { return dynamic_cast<ProjectReport*>(&report); }
+
+int billtag(Report& report) {
+    const ProjectReport* pr = projectreport(report);
+    const int tag = pr ? int(num::val(pr->viewertag)) : 1;
+    return tag < 1 ? 1 : tag;
+}
+
+ProjectReport::Toggles toggles(Report& report) {
+    const ProjectReport* pr = projectreport(report);
+    return pr ? pr->toggles : ProjectReport::Toggles{};
+}
+
+template <typename F>
+void step(F&& run) {
+    try {
+        run();
+    } catch (const db::DbError&) {
+        // A failing statement is skipped; the report shows what the others gave.
+    }
+}
+
+// The bill's or supplementary item's own parameters (initialise 8–12).
+void billparameters(project::ProjectSession& s, Report& report, int tag) {
+    ReportState& st = reportstate();
+    db::Database& db = *s.projectdb;
+    const qint64 unit = s.curunit.value_or(0);
+    const QString columns = QStringLiteral(
+        "SELECT deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf+clf+jxf, nr, note, xmtz FROM tjb ");
+    QString sql;
+    QVariantList params;
+    if (report.title().contains(QStringLiteral("补充子目"))) {
+        if (const auto& choose = commandhooks().frmbcde) st.supplementcode = choose(s);
+        if (st.supplementcode.isEmpty()) return;
+        st.supplementmode = -1;
+        sql = columns + QStringLiteral("WHERE lbid = 3 AND deh = ? AND glid = ?");
+        params = {st.supplementcode, unit};
+    } else {
+        st.supplementmode = 0;
+        sql = columns + QStringLiteral("WHERE lbid = 2 AND id1 = ? AND glid = ?");
+        params = {tag, unit};
+    }
+    db::Recordset row = db.query(sql, params);
+    if (row.eof()) return;
+    report.setparameter(QStringLiteral("清单工作内容"), row.text(QStringLiteral("nr")));
+    report.setparameter(QStringLiteral("清单项目特征"), row.text(QStringLiteral("xmtz")));
+    report.setparameter(QStringLiteral("页数"), tag);
+    if (const ProjectReport* pr = projectreport(report)) report.setparameter(QStringLiteral("总页数"), pr->billpagecount);
+    db::Recordset codes = db.query(
+        QStringLiteral("SELECT deh FROM tjb WHERE id1 = ? AND delb >= 3 AND glid = ? ORDER BY syid, id"), {tag, unit});
+    if (codes.eof()) return;
+    QStringList list;
+    for (; !codes.eof(); codes.moveNext())
+        if (const QString deh = codes.text(QStringLiteral("deh")); !deh.isEmpty()) list << deh;
+    report.setparameter(QStringLiteral("清单定额号"), list.join(QLatin1Char(',')));
+}
+
+// The analysis sheet shows a bill's items in a fixed number of slots: a
+// bill with more items than slots gets one record (page) per slot block,
+// numbered in the field "分页" when the template has it.
+void splitanalysisrecords(project::ProjectSession& s, Report& report) {
+    const int bill = report.fieldindex(QStringLiteral("分类"));
+    const int part = report.fieldindex(QStringLiteral("分页"));
+    if (bill < 0 || part < 0 || !s.projectdb) return;
+    const QString slottext = report.property(QStringLiteral("slotcount"));
+    const int n = slottext.isEmpty() ? 20 : int(num::val(slottext));
+    if (n <= 0) return;
+    QList<QVariantList> records;
+    for (int r = 0; r < report.recordcount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < report.fieldcount(); ++f) row << report.value(r, f);
+        records << row;
+    }
+    report.clearrecords();
+    for (const QVariantList& row : records) {
+        int items = 0;
+        step([&] {
+            items = s.projectdb
+                        ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id1 = ? AND glid = ? AND hj <> 0 AND "
+                                                "lb IN ('子目', '估价')"),
+                                 {qint64(num::val(row[bill].toString())), s.curunit.value_or(0)})
+                        .toInt();
+        });
+        const int blocks = items <= n ? 1 : (items + n - 1) / n;
+        for (int k = 1; k <= blocks; ++k) {
+            report.append();
+            for (int f = 0; f < row.size(); ++f) report.setvalue(f, f == part ? QVariant(double(k)) : row[f]);
+            report.post();
+        }
+    }
+}
+
+}  // namespace
+
+const QStringList& analysisslotboxes() {
+    static const QStringList names{
+        QStringLiteral("编号"),     QStringLiteral("名称"),     QStringLiteral("单位"),       QStringLiteral("数量"),
+        QStringLiteral("人工费"),   QStringLiteral("材料费"),   QStringLiteral("机械费"),     QStringLiteral("管理费"),
+        QStringLiteral("管理利润费"), QStringLiteral("利润费"), QStringLiteral("主材费"),     QStringLiteral("单价"),
+        QStringLiteral("人工合计"), QStringLiteral("材料合计"), QStringLiteral("机械合计"),   QStringLiteral("管理合计"),
+        QStringLiteral("管理利润合计"), QStringLiteral("主材合计"), QStringLiteral("利润合计"), QStringLiteral("合价")};
+    return names;
+}
+
+void markitemrows(project::ProjectSession& session, qint64 itemid) {
+    grid::GridData* g = session.window.mstj(session.cursheet);
+    if (!g || !session.projectdb) return;
+    const int r0 = g->currentRow();
+    const int end = g->subtreeEnd(r0);
+    const int r1 = end < r0 ? r0 : end;
+    step([&] {
+        db::Transaction t(*session.projectdb);
+        for (int r = r1; r >= r0; --r)
+            if (const auto id = sheet::gridrowid(*g, r))
+                session.projectdb->execute(QStringLiteral("UPDATE tjb SET qdid = ? WHERE id = ?"), {itemid, *id});
+        t.commit();
+    });
+}
+
+void ProjectReportEvents::initialize(Report& report) {
+    if (ProjectReport* pr = projectreport(report)) pr->status.clear();
+    if (!session) return;
+    project::ProjectSession& s = *session;
+    const auto& ps = s.pagesettings;
+    const ProjectReport::Toggles bar = toggles(report);
+
+    // Page set-up of the project.
+    if (ps[10] == QLatin1String("1") && !ps[11].isEmpty()) report.setlandscape(ps[11] == QLatin1String("0"));
+    report.setlineweight(bar.boldgrid ? 2 : 1);
+    if (bar.blankrows) report.setfillblank(true);
+    Band& header = report.pageheader();
+    header.visible = !ps[0].isEmpty() || !ps[1].isEmpty() || !ps[2].isEmpty();
+    header.height = 0.8;
+    if (Band* footer = report.reportfooter(1))
+        footer->visible = !ps[3].isEmpty() || !ps[4].isEmpty() || !ps[5].isEmpty();
+    report.removepageheadercontrols();
+    const HAlign aligns[] = {HAlign::Left, HAlign::Center, HAlign::Right};
+    const Dock docks[] = {Dock::Left, Dock::Center, Dock::Right};
+    for (int i = 0; i < 3; ++i) {
+        if (ps[size_t(i)].isEmpty()) continue;
+        Control box;
+        box.name = QStringLiteral("bb") + QString::number(i + 1);
+        box.text = ps[size_t(i)];
+        box.box = Box{0, 0, 10, 0.8};
+        box.font.size = 9;
+        box.align = aligns[i];
+        box.valign = VAlign::Center;
+        box.dock = docks[i];
+        report.addpageheadercontrol(box);
+    }
+
+    const int tag = billtag(report);
+    if (tag == 1) loadreportparams(s, report);
+    report.setcontroltext(QStringLiteral("表尾左"), ps[3]);
+    report.setcontroltext(QStringLiteral("表尾中"), ps[4]);
+    report.setcontroltext(QStringLiteral("表尾右"), ps[5]);
+
+    if (!s.projectdb || !s.projectdb->isOpen()) return;
+    step([&] { billparameters(s, report, tag); });
+}
 
 void ProjectReportEvents::fetchrecord(Report& report) {
     if (!session) return;
-    QString query = report.query();
-    if (query.trimmed().isEmpty()) return;
-    int flag = 0;
-    fetchreportrecords(*session, report, query, flag);
+    project::ProjectSession& s = *session;
+    ReportState& st = reportstate();
+    ProjectReport* pr = projectreport(report);
+    const QString title = report.title();
+    const qint64 unit = s.curunit.value_or(0);
+    const bool open = s.projectdb && s.projectdb->isOpen();
+    QString q = report.query();
+    if (q.trimmed().isEmpty()) return;
+    int plain = 0;
+    int& billpagecount = pr ? pr->billpagecount : plain;
+
+    // 1. Paging by bill.
+    if (billpaged(q)) {
+        if (st.supplementmode != 0) {
+            billpagecount = st.supplementitems.isEmpty() ? 1 : int(st.supplementitems.size());
+            int position = 0;
+            for (int i = 0; i < st.supplementitems.size(); ++i)
+                if (st.supplementitems[i].section(QLatin1Char('\\'), 0, 0) == st.supplementcode) {
+                    position = i + 1;
+                    break;
+                }
+            report.setparameter(QStringLiteral("页数"), position);
+        } else {
+            int count = 0;
+            if (open)
+                step([&] {
+                    count = s.projectdb
+                                ->scalar(QStringLiteral("SELECT count(id1) FROM tjb WHERE lbid = ? AND glid = ?"),
+                                         {s.pricingmode == 4 ? 3 : 2, unit})
+                                .toInt();
+                });
+            billpagecount = count == 0 ? 1 : count;
+            const int tag = billtag(report);
+            report.setparameter(QStringLiteral("页数"), tag);
+            q = pagebill(q, tag);
+        }
+        report.setparameter(QStringLiteral("总页数"), billpagecount);
+    } else {
+        billpagecount = 0;
+    }
+    // 2.
+    st.fetchprepared = 0;
+    // 3. Quantity-formula lines without a quantity are left out (the
+    // project's lines are never deleted for a report).
+    static const QRegularExpression formulalines(QStringLiteral("(^|[^\\w])gcl\\."));
+    if (formulalines.match(q).hasMatch()) q = addcondition(q, QStringLiteral("gcl.gcl<>0"));
+
+    // 4.–5. The resource-quantity work tables.
+    const bool supplementary = title.contains(QStringLiteral("补充子目"));
+    if (supplementary && st.supplementcode.isEmpty()) return;
+    if (q.contains(QStringLiteral("rcjsl.shl")) && q.contains(QStringLiteral("cjb"))) {
+        if (open)
+            step([&] {
+                db::Transaction t(*s.projectdb);
+                s.projectdb->execute(QStringLiteral("DELETE FROM rcjsl"));
+                if (title.contains(QStringLiteral("项目汇总工料机")))
+                    s.projectdb->execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) SELECT cjid, sum(shl) FROM rcj1 "
+                                                        "GROUP BY cjid"));
+                else
+                    s.projectdb->execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) SELECT cjid, sum(shl) FROM rcj "
+                                                        "WHERE sc <> 0 GROUP BY cjid"));
+                t.commit();
+            });
+    } else if (q.contains(QStringLiteral("rcjsl"))) {
+        if (st.supplementmode == -1) {
+            if (st.supplementcode.isEmpty()) return;
+            if (open)
+                step([&] {
+                    const QVariant id = s.projectdb->scalar(
+                        QStringLiteral("SELECT id FROM tjb WHERE deh = ? AND glid = ? ORDER BY id"),
+                        {st.supplementcode, unit});
+                    if (!id.isValid() || id.isNull()) return;
+                    db::Transaction t(*s.projectdb);
+                    s.projectdb->execute(QStringLiteral("DELETE FROM rcjsl"));
+                    s.projectdb->execute(QStringLiteral("INSERT INTO rcjsl (id1, cjid, shl) SELECT tjb.id1, hlb.cjid, "
+                                                        "sum(hlb.shl * hlb.xs * tjb.gcl) FROM hlb INNER JOIN tjb ON "
+                                                        "hlb.id = tjb.id WHERE tjb.id = ? AND tjb.glid = ? "
+                                                        "GROUP BY tjb.id1, hlb.cjid"),
+                                         {id, unit});
+                    t.commit();
+                });
+        } else {
+            loadbbset(s);
+        }
+        st.fetchprepared = 1;
+        billpagecount = 0;
+    }
+
+    // 6. Price differences.
+    if (title.contains(QStringLiteral("价差")) && s.optionflags[22] != 0 && q.contains(QStringLiteral("rcjsl.")) &&
+        !q.contains(QStringLiteral("from rcj")))
+        q = pricedifferencequery(s.optionflags[8] != 0);
+    // 7. Composite prices.
+    if (pr && pr->toggles.compositeprices && q.contains(QStringLiteral("from tjb"))) {
+        q = compositeprices(q);
+        report.setparameter(QStringLiteral("yslb"), QStringLiteral("报价"));
+    }
+    // 8. One item's rows.
+    if (st.reportitemid != 0 && q.contains(QStringLiteral("tjb")) && q.contains(QStringLiteral("索引"))) {
+        if (open) markitemrows(s, st.reportitemid);
+        q = restricttoitem(q, st.reportitemid);
+    }
+    // 9. Content rows shown as the quota rows.
+    if (s.optionflags[14] != 0 && title.contains(QStringLiteral("综合单价分析表")) &&
+        q.contains(QStringLiteral("lb='内容'")))
+        q = contentasquotarows(q);
+    // 10. Parameters and the unit filter.
+    const RewrittenQuery rewritten = fjgcsy(q, report, unit, title);
+    if (!rewritten.unknown.isEmpty()) {
+        if (pr)
+            pr->status = QStringLiteral("报表“%1”的查询用到参数[%2]，报表没有这个参数，没有取数。")
+                             .arg(title, rewritten.unknown);
+        return;
+    }
+    if (rewritten.query.trimmed().isEmpty()) return;
+    // 11.
+    QString query = rewritten.query;
+    fetchreportrecords(s, report, query, st.fetchprepared);
+    if (title.contains(kAnalysis)) splitanalysisrecords(s, report);
+}
+
+void ProjectReportEvents::pagestart(Report& report) {
+    ReportState& st = reportstate();
+    const ProjectReport::Toggles bar = toggles(report);
+    if (!bar.pagenumbers)
+        report.setparameter(QStringLiteral("编页"), QString());
+    else if (st.excelexporting == 0)
+        report.setparameter(QStringLiteral("编页"), QStringLiteral("第%1页").arg(st.pagecounter + report.pagenumber() - 1));
+
+    const QString title = report.title();
+    if (!title.contains(kAnalysis) || !session || !session->projectdb) return;
+    project::ProjectSession& s = *session;
+    db::Database& db = *s.projectdb;
+
+    // The page's bill, and which block of its items this page shows.
+    const QVariant billvalue = report.currentvalue(QStringLiteral("分类"));
+    const qint64 bill = billvalue.isValid() ? qint64(num::val(billvalue.toString())) : 0;
+    const QVariant partvalue = report.currentvalue(QStringLiteral("分页"));
+    const int part = partvalue.isValid() && num::val(partvalue.toString()) >= 1 ? int(num::val(partvalue.toString())) : 1;
+
+    struct Item {
+        QString deh, mc, dw;
+        double gcl = 0, xs = 0, rgf = 0, clf = 0, jxf = 0, glf = 0, glflr = 0, lr = 0, zcf = 0, dj = 0;
+        qint64 id = 0;
+    };
+    QList<Item> items;
+    const QString material =
+        title.contains(QStringLiteral("主材材料")) ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
+    step([&] {
+        for (db::Recordset rs = db.query(
+                 QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, glf+lr AS 管理费1, lr, zcf, dj, hj, "
+                                "id, xs FROM tjb WHERE id1 = ? AND hj <> 0 AND glid = ? AND lb IN ('子目', '估价') "
+                                "ORDER BY syid, id")
+                     .arg(material),
+                 {bill, s.curunit.value_or(0)});
+             !rs.eof(); rs.moveNext()) {
+            Item it;
+            it.deh = rs.text(QStringLiteral("deh"));
+            it.mc = rs.text(QStringLiteral("mc"));
+            it.dw = rs.text(QStringLiteral("dw"));
+            it.gcl = rs.number(QStringLiteral("gcl"));
+            it.xs = rs.number(QStringLiteral("xs"));
+            it.rgf = rs.number(QStringLiteral("scrgf"));
+            it.clf = rs.number(QStringLiteral("cl"));
+            it.jxf = rs.number(QStringLiteral("scjxf"));
+            it.glf = rs.number(QStringLiteral("glf"));
+            it.glflr = rs.number(QStringLiteral("管理费1"));
+            it.lr = rs.number(QStringLiteral("lr"));
+            it.zcf = rs.number(QStringLiteral("zcf"));
+            it.dj = rs.number(QStringLiteral("dj"));
+            it.id = qint64(rs.number(QStringLiteral("id")));
+            items << it;
+        }
+    });
+
+    const QString slottext = report.property(QStringLiteral("slotcount"));
+    const int n = slottext.isEmpty() ? 20 : qMax(0, int(num::val(slottext)));
+    const QStringList& boxes = analysisslotboxes();
+    // The sums of the page: a sum nothing was added to stays empty.
+    struct Pair {
+        double Item::*value;
+        const char* unit;
+        const char* total;
+        QStringList sums;
+    };
+    const QList<Pair> pairs{
+        {&Item::rgf, "人工费", "人工合计", {QStringLiteral("人工总计")}},
+        {&Item::clf, "材料费", "材料合计", {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
+        {&Item::jxf, "机械费", "机械合计", {QStringLiteral("机械总计")}},
+        {&Item::glf, "管理费", "管理合计", {QStringLiteral("管理总计")}},
+        {&Item::glflr, "管理利润费", "管理利润合计", {QStringLiteral("管理利润总计")}},
+        {&Item::lr, "利润费", "利润合计", {QStringLiteral("利润总计")}},
+        {&Item::zcf, "主材费", "主材合计", {QStringLiteral("主材总计")}},
+        {&Item::dj, "单价", "合价", {QStringLiteral("合价")}},
+    };
+    QMap<QString, std::optional<double>> sums;
+    for (const Pair& p : pairs)
+        for (const QString& name : p.sums) sums.insert(name, std::nullopt);
+    const auto writesums = [&] {
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            report.setcontroltext(it.key(), it.value() ? num::formatDecimals(*it.value(), 2) : QString());
+    };
+
+    // The block of this page.
+    const int first = (part - 1) * n;
+    const int shown = qMax(0, qMin<int>(n, int(items.size()) - first));
+    if (shown == 0) {
+        if (slottext.isEmpty()) {
+            report.setgroupheaderheight(2, 2.9);
+            for (int i = 1; i <= n; ++i)
+                for (const QString& box : boxes) report.setcontrolvisible(box + QString::number(i), false);
+        }
+        writesums();
+        return;
+    }
+    step([&] {
+        const QVariant price = db.scalar(
+            QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjlb = 1 AND dw = '工日' ORDER BY rowid"),
+            {items[first].id});
+        if (price.isValid() && !price.isNull())
+            report.setcontroltext(QStringLiteral("人工费单价"), num::plainText(price.toDouble()) + QStringLiteral("元/工日"));
+    });
+    if (slottext.isEmpty()) report.setgroupheaderheight(2, 3 + shown * 0.79 - 0.1);
+
+    const bool perquota = title.contains(QStringLiteral("定额"));
+    for (int i = 1; i <= n; ++i) {
+        const QString suffix = QString::number(i);
+        const bool hasrow = i <= shown;
+        for (const QString& box : boxes) {
+            if (slottext.isEmpty()) {
+                report.setcontrolvisible(box + suffix, hasrow);
+            } else {
+                report.setcontrolvisible(box + suffix, true);
+                report.setcontroltext(box + suffix, QString());
+            }
+        }
+        if (!hasrow) continue;
+        const Item& it = items[first + i - 1];
+        report.setcontroltext(QStringLiteral("编号") + suffix, it.deh);
+        report.setcontroltext(QStringLiteral("名称") + suffix, it.mc);
+        report.setcontroltext(QStringLiteral("单位") + suffix, it.dw);
+        // Per unit of the bill: a quota row's xs holds its bill's quantity.
+        const double q = perquota ? it.gcl : (it.xs != 0 ? it.gcl / it.xs : 0);
+        report.setcontroltext(QStringLiteral("数量") + suffix, num::plainText(num::roundHalfAway(q, 4)));
+        for (const Pair& p : pairs) {
+            const double v = it.*(p.value);
+            const QString unitbox = QString::fromUtf8(p.unit) + suffix;
+            const QString totalbox = QString::fromUtf8(p.total) + suffix;
+            if (v == 0) {
+                report.setcontroltext(unitbox, QString());
+                report.setcontroltext(totalbox, QString());
+                continue;
+            }
+            const double total = num::roundHalfAway(q * v, 2);
+            report.setcontroltext(unitbox, num::formatDecimals(v, 2));
+            report.setcontroltext(totalbox, num::formatDecimals(total, 2));
+            for (const QString& name : p.sums) sums[name] = sums.value(name).value_or(0) + total;
+        }
+    }
+    writesums();
 }
 
 }  // namespace gj::reports

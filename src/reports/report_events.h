@@ -3,15 +3,22 @@
 // them on the window's report (ProjectReport::handlers) and points them at
 // the window's session before every run.
 //
-//  - initialize: before the records are fetched (parameters, page setup,
-//    header and footer boxes);
-//  - fetchrecord: once per run; hands the report's query to the report data
-//    engine (fetchreportrecords), which appends the records;
-//  - pagestart: before each page is laid out, with the page's number and
-//    its first record current.
-//
-// These are the plain handlers: the fetch passes the stored query as it
-// is; initialise and page start change nothing.
+//  - initialize: before the records are fetched: the project's page set-up
+//    (uniform orientation, bold grid, blank rows, header boxes bb1–bb3,
+//    footer texts), the report parameters (loadreportparams, for the first
+//    bill only) and the bill's or supplementary item's own parameters
+//    (页数, 总页数, 清单工作内容, 清单项目特征, 清单定额号);
+//  - fetchrecord: once per run: the stored query adapted (bill paging, the
+//    resource-quantity work tables, price differences, composite prices,
+//    one item's rows, content rows, parameters and the unit filter:
+//    query_rewrite.h) and handed to the report data engine
+//    (fetchreportrecords); nothing is fetched for an empty query, an
+//    unknown parameter (ProjectReport::status names it) or a
+//    supplementary-item report without a chosen item;
+//  - pagestart: before each page: the page number text "编页" and, on the
+//    unit-price analysis sheet, the item slots of the page's bill.
+// The handlers show no dialog but the supplementary-item choice, which
+// command_hooks().frmbcde opens.
 #include "reports/engine/report.h"
 
 namespace gj::project {
@@ -23,7 +30,16 @@ namespace gj::reports {
 class ProjectReportEvents : public ReportEvents {
 public:
     project::ProjectSession* session = nullptr;
+    void initialize(Report& report) override;
     void fetchrecord(Report& report) override;
+    void pagestart(Report& report) override;
 };
+
+// The 20 box names of an analysis slot (slot i: name + i).
+const QStringList& analysisslotboxes();
+
+// Marks the item row and its subtree in the current sheet with qdid = the
+// per-item report's item (the rows a restricted query then shows).
+void markitemrows(project::ProjectSession& session, qint64 itemid);
 
 }  // namespace gj::reports

@@ -47,13 +47,26 @@ std::optional<BoundQuery> bindparameters(const QString& query, const Report& rep
     for (qsizetype i = 0; i < query.size(); ++i) {
         const QChar c = query.at(i);
         if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (quoted || c != QLatin1Char('[')) {
+        if (c != QLatin1Char('[')) {
             out.sql += c;
             continue;
         }
         const qsizetype close = query.indexOf(QLatin1Char(']'), i + 1);
+        const QString name = close < 0 ? QString() : query.mid(i + 1, close - i - 1).trimmed();
+        if (quoted) {
+            // Inside a literal a parameter joins the literal as a bound
+            // value ('a[x]b' reads 'a' || ? || 'b'); any other "[…]" is
+            // literal text (a pattern class).
+            if (close < 0 || !report.hasparameter(name)) {
+                out.sql += c;
+                continue;
+            }
+            out.sql += QStringLiteral("' || ? || '");
+            out.params << QVariant(report.parametertext(name));
+            i = close;
+            continue;
+        }
         if (close < 0) return std::nullopt;
-        const QString name = query.mid(i + 1, close - i - 1).trimmed();
         if (!report.hasparameter(name)) return std::nullopt;
         out.sql += QLatin1Char('?');
         out.params << (report.parameterisnumber(name) ? QVariant(report.parameternumber(name))

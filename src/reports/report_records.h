@@ -9,9 +9,10 @@
 //     the project's tables, nothing else; see project::runpagequery): its
 //     column names go into row 0 from column 1, its records into rows 1 …;
 //     a query that cannot run leaves the header row only. A report
-//     parameter written "[name]" in the query (outside quoted text) stands
-//     for its value only: it is bound, never written into the SQL, and a
-//     name that is no parameter of the report runs nothing;
+//     parameter written "[name]" in the query stands for its value only: it
+//     is bound, never written into the SQL (inside a quoted literal the
+//     literal is joined with the bound value), and a name outside quotes
+//     that is no parameter of the report runs nothing;
 //  3. (the report sheets and titled builders reshape the buffer here);
 //  4. every visible buffer row 1 … becomes one record: each report field
 //     that has a query column of the same name (compared without case)
@@ -34,10 +35,11 @@ namespace gj::reports {
 
 class Report;
 
-// The query with each "[name]" outside quoted text turned into a bound
-// parameter holding the report parameter's value (a number parameter as a
-// number); nullopt when a name is no parameter of the report or a "[" is
-// not closed.
+// The query with each "[name]" turned into a bound parameter holding the
+// report parameter's value (a number parameter as a number; inside a quoted
+// literal "' || ? || '" with the value as text, while a "[…]" there that
+// names no parameter stays literal text); nullopt when a name outside quotes
+// is no parameter of the report or a "[" there is not closed.
 struct BoundQuery {
     QString sql;
     QVariantList params;

@@ -40,6 +40,59 @@ void preparereportrows(project::ProjectSession& session) {
     t.commit();
 }
 
+void loadbbset(project::ProjectSession& session) {
+    ReportState& state = reportstate();
+    if (state.reportsetready == -1) return;
+    if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return;
+    db::Database& db = *session.projectdb;
+    const qint64 unit = *session.curunit;
+    try {
+        db::Transaction t(db);
+        db.execute(QStringLiteral("DELETE FROM rcjsl1"));
+        db.execute(QStringLiteral("INSERT INTO rcjsl1 (id1, cjid, shl) SELECT tjb.id1, hlb.cjid, "
+                                  "sum(hlb.shl * hlb.xs * tjb.gcl) FROM hlb INNER JOIN tjb ON hlb.id = tjb.id "
+                                  "WHERE tjb.glid = ? GROUP BY tjb.id1, hlb.cjid"),
+                   {unit});
+        if (session.optionflags[10] == 0)
+            db.execute(QStringLiteral("DELETE FROM rcjsl1 WHERE cjid IN ('glf', 'lr', 'ly')"));
+        // Main materials and labour in 工时 are their own mix of one.
+        QStringList missing;
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT cjid FROM cjb WHERE zc <> 0 OR (cjlb = 1 AND dw = ?)"),
+                                         {QStringLiteral("工时")});
+             !rs.eof(); rs.moveNext()) {
+            const QString code = rs.text(QStringLiteral("cjid"));
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = ? OR cjid = ?"), {code, code})
+                    .toLongLong() == 0)
+                missing << code;
+        }
+        for (const QString& code : missing)
+            db.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, ?, 1)"), {code, code});
+        if (session.unitpricemode != 0) {
+            // A measure bill priced like a sheet-1 bill takes that bill's resources.
+            QList<std::pair<QString, qint64>> measures;
+            for (db::Recordset rs = db.query(QStringLiteral("SELECT debh, id1 FROM tjb WHERE glid = ? AND bg = 10 "
+                                                            "AND lb = ? AND debh IS NOT NULL"),
+                                             {unit, QStringLiteral("清单")});
+                 !rs.eof(); rs.moveNext())
+                measures.append({rs.text(QStringLiteral("debh")), qint64(rs.number(QStringLiteral("id1")))});
+            for (const auto& [debh, id1] : measures) {
+                const QVariant bill = db.scalar(QStringLiteral("SELECT id1 FROM tjb WHERE deh = ? AND bg = 1 AND lb = ? "
+                                                               "AND glid = ? ORDER BY id"),
+                                                {debh, QStringLiteral("清单"), unit});
+                if (!bill.isValid() || bill.isNull()) continue;
+                db.execute(QStringLiteral("INSERT INTO rcjsl1 (id1, cjid, shl) SELECT ?, hlb.cjid, "
+                                          "sum(hlb.shl * hlb.xs * tjb.gcl) FROM hlb INNER JOIN tjb ON hlb.id = tjb.id "
+                                          "WHERE tjb.glid = ? AND tjb.id1 = ? AND tjb.bg = 1 GROUP BY hlb.cjid"),
+                           {id1, unit, bill});
+            }
+        }
+        t.commit();
+        state.reportsetready = -1;
+    } catch (const db::DbError&) {
+        state.reportsetready = 0;
+    }
+}
+
 int keyclass(const QString& key) {
     const qsizetype dash = key.indexOf(QLatin1Char('-'));
     return dash < 0 ? 0 : int(num::val(key.mid(dash + 1)));

@@ -4,6 +4,7 @@
 // the report dialogs are reached through command_hooks.h. The report
 // engine itself (definitions, runs, pages, PDF and xlsx) is reports/engine.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,12 +20,22 @@ namespace gj::reports {
 inline const QString kNoReportFile = QStringLiteral("没有发现报表文件,请选择[报表属性]设置报表");
 
 // The shared report state: the first page number of the next report, the
-// bill item per-item reports filter on, and whether the per-bill resource
-// quantities are current.
+// bill item per-item reports filter on, whether the per-bill resource
+// quantities are current (-1), whether a supplementary-item report runs
+// with an item chosen (-1), whether reports are being exported to
+// spreadsheets (-1), and whether the current fetch filled the resource
+// quantities its query reads (1).
 struct ReportState {
     int pagecounter = 1;
     qint64 reportitemid = 0;
     int reportsetready = 0;
+    int supplementmode = 0;
+    int excelexporting = 0;
+    int fetchprepared = 0;
+    // The supplementary-item choice (Frmbcde): its list, each item
+    // code + "\" + name, and the chosen code (its tag; empty: none).
+    QStringList supplementitems;
+    QString supplementcode;
 };
 ReportState& reportstate();
 
@@ -51,10 +62,35 @@ public:
     // The window's handlers of the report events; loadview installs the
     // default ones (ProjectReportEvents) when none are set.
     std::unique_ptr<ReportEvents> handlers;
+    // The report bar's toggles the report events read: composite unit prices
+    // (butdj), bold grid (butline), blank rows filling the last page
+    // (butblank), page numbers (butbh).
+    struct Toggles {
+        bool compositeprices = false;
+        bool boldgrid = true;
+        bool blankrows = true;
+        bool pagenumbers = false;
+    } toggles;
+    // The bills of the unit while the report is paged by bill, else 0 (the
+    // report bar's print offers the bills then); each window's own.
+    int billpagecount = 0;
+    // What the last run could not do, for the status band (a report
+    // parameter its query names that the report does not have).
+    QString status;
     // Raised after every load (pages made or the viewer stopped): the window
     // shows the pages in the viewer of `viewer` and the tool states.
     std::function<void(ProjectReport&)> shown;
 };
+
+// loadbbset: the per-bill resource quantities of the current unit in
+// rcjsl1 (bill id1, resource, quantity), once until reportsetready is
+// cleared; without option 10 the management-fee, profit and ly pseudo
+// resources are left out; main materials and labour in 工时 without a
+// cjphb row get one (phid = cjid = code, sl 1), kept in the project; in
+// unit-price mode each measure bill (sheet 10) that names a sheet-1 bill
+// in debh takes that bill's resources. One transaction; a database failure
+// leaves rcjsl1 as it was and reportsetready cleared.
+void loadbbset(project::ProjectSession& session);
 
 // Empties the report work table fbmc and refills it from the current unit's
 // tjb rows with delb 0 and hj + sbf not 0, by bg and syid; in unit-price

@@ -35,7 +35,7 @@ public:
     }
     void projectrenamed(project::ProjectSession&) override { *m_log << QStringLiteral("renamed"); }
     void showimport(project::ProjectSession&) override { *m_log << QStringLiteral("Frmgcl"); }
-    void showpreview(project::ProjectSession&, const reports::ProjectReport& r) override {
+    void showpreview(project::ProjectSession&, reports::ProjectReport& r) override {
         *m_log << QStringLiteral("Frmview ") + r.name;
     }
     void showopenfile(project::ProjectSession&, app::FileOpenDialog&) override { *m_log << QStringLiteral("Frmfs"); }

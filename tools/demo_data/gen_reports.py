@@ -57,20 +57,23 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=()):
         box("标题", 0, 0.1, width, 1.0, title, 16, True, "center", "center"),
         box("工程名称", 0, 1.2, 12, 0.6, "工程名称：{{项目名称}}"),
     ])
-    footer_controls = []
+    # The totals close the grid: the footer of one group over every record
+    # (a group without a field). The first report footer holds only the
+    # project's footer texts, shown when the project has any.
+    groups = []
     if totals:
-        footer_controls.append(box("合计", 0, 0, 4, 0.7, "合    计", 9, True))
+        total_controls = [box("合计", 0, 0, 4, 0.7, "合    计", 9, True)]
         x = 0.0
         for c, _ in cols:
             if c["name"] in totals:
-                footer_controls.append(box(c["name"] + "合计", x, 0, c["width"], 0.7,
-                                           "{{sum(" + c["name"] + "):0.00}}", 9, False, "right"))
+                total_controls.append(box(c["name"] + "合计", x, 0, c["width"], 0.7,
+                                          "{{sum(" + c["name"] + "):0.00}}", 9, False, "right"))
             x += c["width"]
-    top = 0.8 if totals else 0.0
-    footer_controls += [
-        box("表尾左", 0, top, width / 3, 0.6, ""),
-        box("表尾中", width / 3, top, width / 3, 0.6, "", align="center"),
-        box("表尾右", 2 * width / 3, top, width / 3, 0.6, "", align="right"),
+        groups.append({"field": "", "newpage": False, "header": band(0, []), "footer": band(0.7, total_controls)})
+    footer_controls = [
+        box("表尾左", 0, 0.1, width / 3, 0.6, ""),
+        box("表尾中", width / 3, 0.1, width / 3, 0.6, "", align="center"),
+        box("表尾右", 2 * width / 3, 0.1, width / 3, 0.6, "", align="right"),
     ]
     return {
         "format": "gujia-report", "version": 1, "title": title,
@@ -78,19 +81,20 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=()):
                  "margins": {"left": 20, "top": 15, "right": 15, "bottom": 15}},
         "query": query,
         "fields": [f for _, f in cols],
-        "parameters": [{"name": "项目名称", "type": "text", "default": ""}],
+        "parameters": [{"name": "项目名称", "type": "text", "default": ""}, {"name": "编页", "type": "text", "default": ""}],
         "properties": {},
         "reportheader": header,
         "pageheader": band(0, []),
         "pagefooter": band(0.8, [
+            box("编页", 0, 0.1, 3, 0.6, "{{编页}}", dock="left"),
             box("页码", 0, 0.1, 6, 0.6, "第{{page}}页 共{{pages}}页", align="center", dock="center"),
             box("说明", 0, 0.1, 3, 0.6, FOOTER_NOTE, 8, align="right", dock="right"),
         ]),
-        "groups": [],
+        "groups": groups,
         "detail": {"columns": [c for c, _ in cols], "titlecells": list(titlecells), "titleheight": 0.7,
                    "rowheight": 0.6, "font": font(9), "titlefont": font(9, True), "lineweight": 1,
                    "fillblank": False},
-        "reportfooters": [band(1.5 if totals else 0.8, footer_controls)],
+        "reportfooters": [band(0.8, footer_controls)],
     }
 
 
@@ -107,6 +111,112 @@ def billsheet(title, sheet):
              "dj as 综合单价,hj as 合价,zgj as 暂估价 from tjb where bg=%d and lb='清单' order by syid" % sheet)
     return template(title, query, cols, titlecells=[cell("金额", "金额(元)", "综合单价", "暂估价")],
                     totals=("合价", "暂估价"))
+
+
+# The unit-price analysis of each bill (工程量清单综合单价分析表): one bill a
+# page (the query reads bill 1; the viewer's bill replaces it), the bill's
+# line above, its quota items in 20 slots (each slot 20 boxes named by
+# column and slot number, filled by the page-start event), the sums below.
+SLOT_UNIT = ["人工费", "材料费", "机械费", "管理费", "管理利润费", "利润费", "主材费", "单价"]
+SLOT_TOTAL = ["人工合计", "材料合计", "机械合计", "管理合计", "管理利润合计", "利润合计", "主材合计", "合价"]
+SLOT_SUM = ["人工总计", "材料总计", "机械总计", "管理总计", "管理利润总计", "利润总计", "主材总计", "合价"]
+SLOT_TITLES = ["人工费", "材料费", "机械费", "管理费", "管理费和利润", "利润", "主材费", "合计"]
+SLOT_ROW = 0.79
+
+
+def cellbox(name, left, top, width, height, text, size=7, bold=False, align="center"):
+    b = box(name, left, top, width, height, text, size, bold, align)
+    b["border"] = True
+    return b
+
+
+def analysis():
+    lead = [("编号", 1.6, "定额编号"), ("名称", 2.6, "定额名称"), ("单位", 0.8, "单位"), ("数量", 1.2, "数量")]
+    money = 0.8
+    width = sum(w for _, w, _ in lead) + 16 * money
+    # The block: two title rows, then the slots.
+    slots = [cellbox("明细", 0, 0, width, 0.6, "清单综合单价组成明细", 8, True)]
+    x = 0.0
+    for name, w, title in lead:
+        slots.append(cellbox(name + "标题", x, 0.6, w, 0.8, title, 7, True))
+        x += w
+    slots.append(cellbox("单价标题", x, 0.6, 8 * money, 0.4, "单价", 7, True))
+    slots.append(cellbox("合价标题", x + 8 * money, 0.6, 8 * money, 0.4, "合价", 7, True))
+    for k, title in enumerate(SLOT_TITLES):
+        slots.append(cellbox("单价" + str(k), x + k * money, 1.0, money, 0.4, title, 6, True))
+        slots.append(cellbox("合价" + str(k), x + (8 + k) * money, 1.0, money, 0.4, title, 6, True))
+    for i in range(1, 21):
+        top = 1.4 + (i - 1) * SLOT_ROW
+        x = 0.0
+        for name, w, _ in lead:
+            slots.append(cellbox(name + str(i), x, top, w, SLOT_ROW, "", 7, False,
+                                 "left" if name == "名称" else ("right" if name == "数量" else "center")))
+            x += w
+        for k, name in enumerate(SLOT_UNIT):
+            slots.append(cellbox(name + str(i), x + k * money, top, money, SLOT_ROW, "", 7, False, "right"))
+        for k, name in enumerate(SLOT_TOTAL):
+            slots.append(cellbox(name + str(i), x + (8 + k) * money, top, money, SLOT_ROW, "", 7, False, "right"))
+    lead_width = sum(w for _, w, _ in lead)
+    sums = [cellbox("小计", 0, 0, lead_width, 0.6, "小    计", 7, True),
+            cellbox("人工单价标题", 0, 0.6, lead_width - 1.7, 0.6, "人工单价", 7, True),
+            cellbox("人工费单价", lead_width - 1.7, 0.6, 1.7, 0.6, "", 7)]
+    for k in range(8):
+        sums.append(cellbox("空" + str(k), lead_width + k * money, 0, money, 0.6, "", 7))
+    for k, name in enumerate(SLOT_SUM):
+        sums.append(cellbox(name, lead_width + (8 + k) * money, 0, money, 0.6, "", 7, False, "right"))
+    sums.append(cellbox("材料费标题", lead_width, 0.6, 8 * money, 0.6, "其中材料费", 7, True))
+    sums.append(cellbox("材料费总计", lead_width + 8 * money, 0.6, 8 * money, 0.6, "", 7, False, "right"))
+    bill = [cellbox("清单标题", 0, 0, 1.6, 0.7, "项目编码", 7, True),
+            cellbox("清单编码", 1.6, 0, 2.6, 0.7, "{{项目编码}}", 7),
+            cellbox("名称标题", 4.2, 0, 1.6, 0.7, "项目名称", 7, True),
+            cellbox("清单名称", 5.8, 0, 6.4, 0.7, "{{清单名称}}", 7, False, "left"),
+            cellbox("单位标题", 12.2, 0, 1.6, 0.7, "计量单位", 7, True),
+            cellbox("清单单位", 13.8, 0, 1.0, 0.7, "{{计量单位}}", 7),
+            cellbox("工程量标题", 14.8, 0, 1.4, 0.7, "工程量", 7, True),
+            cellbox("清单工程量", 16.2, 0, width - 16.2, 0.7, "{{工程量:0.000}}", 7, False, "right")]
+    fields = [{"name": "分类", "kind": "integer"}, {"name": "分页", "kind": "integer"},
+              {"name": "项目编码", "kind": "text"}, {"name": "清单名称", "kind": "text"},
+              {"name": "计量单位", "kind": "text"}, {"name": "工程量", "kind": "float"},
+              {"name": "综合单价", "kind": "float"}]
+    title = "工程量清单综合单价分析表"
+    return {
+        "format": "gujia-report", "version": 1, "title": title,
+        "page": {"size": "A4", "orientation": "portrait",
+                 "margins": {"left": 10, "top": 12, "right": 10, "bottom": 12}},
+        "query": "select id1 as 分类,deh as 项目编码,mc as 清单名称,dw as 计量单位,gcl as 工程量,dj as 综合单价 "
+                 "from tjb where id1=1 and lbid=2 order by syid",
+        "fields": fields,
+        "parameters": [{"name": "项目名称", "type": "text", "default": ""},
+                       {"name": "编页", "type": "text", "default": ""},
+                       {"name": "人工费单价", "type": "text", "default": ""}],
+        "properties": {"slotcount": ""},
+        "reportheader": band(1.9, [
+            box("标题", 0, 0.1, width, 1.0, title, 16, True, "center", "center"),
+            box("工程名称", 0, 1.2, 12, 0.6, "工程名称：{{项目名称}}"),
+        ]),
+        "pageheader": band(0, []),
+        "pagefooter": band(0.8, [
+            box("编页", 0, 0.1, 3, 0.6, "{{编页}}", dock="left"),
+            box("页码", 0, 0.1, 6, 0.6, "第{{page}}页 共{{pages}}页", align="center", dock="center"),
+            box("说明", 0, 0.1, 3, 0.6, FOOTER_NOTE, 8, align="right", dock="right"),
+        ]),
+        "groups": [
+            {"field": "分类", "newpage": True, "header": band(0.7, bill), "footer": band(0, [])},
+            {"field": "分页", "newpage": True, "header": band(round(3 + 20 * SLOT_ROW - 0.1, 2), slots),
+             "footer": band(1.2, sums)},
+        ],
+        # The grid shows nothing of its own: the bill's line and the slots
+        # are the group bands.
+        "detail": {"columns": [{"name": "综合单价", "field": "综合单价", "title": "综合单价", "width": 2,
+                                "format": "0.00", "align": "right", "visible": False}],
+                   "titlecells": [], "titleheight": 0.7, "rowheight": 0.05, "font": font(7),
+                   "titlefont": font(7, True), "lineweight": 1, "fillblank": False},
+        "reportfooters": [band(0.8, [
+            box("表尾左", 0, 0.1, width / 3, 0.6, ""),
+            box("表尾中", width / 3, 0.1, width / 3, 0.6, "", align="center"),
+            box("表尾右", 2 * width / 3, 0.1, width / 3, 0.6, "", align="right"),
+        ])],
+    }
 
 
 TEMPLATES = {
@@ -135,6 +245,7 @@ TEMPLATES = {
          column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
          column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")],
         landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", "机械费")], totals=("合价",)),
+    "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",
         "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,je as 合计 from xmb order by LayerID",
@@ -151,6 +262,7 @@ CATALOGUE = [
     (2, "0102", 1, "措施项目清单计价表", "措施项目清单计价表", "10"),
     (2, "0103", 1, "单位工程费用汇总表", "单位工程费用汇总表", "13"),
     (2, "0104", 1, "工料机汇总表", "工料机汇总表", "12"),
+    (2, "0105", 1, "工程量清单综合单价分析表", "工程量清单综合单价分析表", None),
     (4, "01", 2, "预算报表", None, None),
     (4, "0101", 1, "建筑工程预算书", "建筑工程预算书", "1"),
     (4, "0102", 1, "工料机汇总表", "工料机汇总表", "12"),

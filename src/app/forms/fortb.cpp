@@ -61,6 +61,7 @@
 #include "prices/forms/price_bar.h"
 #include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
+#include "reports/forms/report_dialogs.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_tree.h"
 #include "sheet/forms/frmsetl.h"
@@ -219,6 +220,7 @@ Fortb* Fortb::windowof(const ProjectSession* session) { return qobject_cast<Fort
 
 void Fortb::installcommandhooks() {
     sheet::installfrmsetl();
+    reports::installreportdialogs();
     CommandHooks& h = commandhooks();
     h.uppertab = [] {
         Fortb* w = currentwindow();
@@ -506,7 +508,10 @@ QWidget* Fortb::buildreportpage() {
         {"butdj", "单价分析"},     {"butline", "表格加粗"}, {"butym", "页码"},      {"butbh", "编号"},
         {"butxs", "显示"},         {"butblank", "不满页自动追加空行"}};
     for (auto [name, caption] : tools) {
-        const bool pressed = QLatin1String(name) == QLatin1String("butline") || QLatin1String(name) == QLatin1String("butblank");
+        // The toggles the report events read.
+        const bool pressed = QLatin1String(name) == QLatin1String("butline") ||
+                             QLatin1String(name) == QLatin1String("butblank") ||
+                             QLatin1String(name) == QLatin1String("butdj") || QLatin1String(name) == QLatin1String("butbh");
         toolbutton(bar, name, QString::fromUtf8(caption), pressed);
     }
     v->addWidget(bar);
@@ -810,6 +815,23 @@ void Fortb::buildwindow() {
 void Fortb::loadstep() {
     m_report = std::make_unique<reports::ProjectReport>();
     m_report->shown = [this](reports::ProjectReport& r) { showreport(r); };
+    // The report bar's toggles, as the report events read them.
+    const std::pair<const char*, bool reports::ProjectReport::Toggles::*> toggles[] = {
+        {"butdj", &reports::ProjectReport::Toggles::compositeprices},
+        {"butline", &reports::ProjectReport::Toggles::boldgrid},
+        {"butblank", &reports::ProjectReport::Toggles::blankrows},
+        {"butbh", &reports::ProjectReport::Toggles::pagenumbers}};
+    for (const auto& [name, flag] : toggles)
+        if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) {
+            m_report->toggles.*flag = a->isChecked();
+            connect(a, &QAction::toggled, this, [this, flag](bool on) { m_report->toggles.*flag = on; });
+        }
+    // 页码: the project's page header and footer settings.
+    if (QAction* a = findChild<QAction*>(QStringLiteral("butym")))
+        connect(a, &QAction::triggered, this, [this] {
+            reports::Frmsetym dialog(m_session, [this] { loadselectedreport(); }, this);
+            dialog.exec();
+        });
 
     // The lists start on the program's own font, as the text box shows it.
     if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {
@@ -1059,6 +1081,7 @@ void Fortb::showreport(reports::ProjectReport& report) {
     else
         m_viewer->stop();
     m_viewer->setProperty("tag", report.viewertag);
+    if (!report.status.isEmpty()) app::mainbars().setlabel(QStringLiteral("text"), report.status);
     if (QToolBar* bar = m_abar1[3]) {
         bar->setProperty("tag", report.templatepath);
         if (auto* save = bar->findChild<QAction*>(QStringLiteral("butsave"))) save->setEnabled(report.savable);

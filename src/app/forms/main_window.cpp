@@ -476,8 +476,8 @@ reports::ProjectReport* MainWindow::windowreport(project::ProjectSession& sessio
     return w ? &w->report() : nullptr;
 }
 
-void MainWindow::showpreview(project::ProjectSession&, const reports::ProjectReport& report) {
-    reports::Frmview view(report, this);
+void MainWindow::showpreview(project::ProjectSession& session, reports::ProjectReport& report) {
+    reports::Frmview view(report, &session, this);
     view.exec();
 }
 

@@ -96,7 +96,7 @@ public:
     void projectrenamed(project::ProjectSession& session) override;
     void showimport(project::ProjectSession& session) override;
     reports::ProjectReport* windowreport(project::ProjectSession& session) override;
-    void showpreview(project::ProjectSession& session, const reports::ProjectReport& report) override;
+    void showpreview(project::ProjectSession& session, reports::ProjectReport& report) override;
     void showopenfile(project::ProjectSession& session, FileOpenDialog& dialog) override;
     void showbatchfiles(project::ProjectSession& session) override;
 

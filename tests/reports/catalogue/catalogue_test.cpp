@@ -230,8 +230,13 @@ TEST_F(Catalogue, AParameterInTheQueryStandsForItsValueOnly) {
     };
     const Case cases[] = {
         {"select mc as 名称 from tjb where deh = [编码]", nullptr, 1},
-        // Brackets inside a quoted text are text.
-        {"select mc as 名称 from tjb where mc = '[编码]'", nullptr, 1},
+        // Inside a quoted text a parameter joins the text as a bound value;
+        // brackets naming no parameter stay text.
+        {"select mc as 名称 from tjb where deh = '[编码]'", nullptr, 1},
+        {"select mc as 名称 from tjb where deh like '[编码]%'", nullptr, 1},
+        {"select mc as 名称 from tjb where mc = '[编码]'", nullptr, 0},
+        {"select mc as 名称 from tjb where deh like '01010100100[!2]'", nullptr, 1},
+        {"select mc as 名称 from tjb where deh = '[编码]'", "x' or 1=1 --", 0},
         {"select mc as 名称 from tjb where hj > [下限]", nullptr, 1},
         // A value never becomes SQL.
         {"select mc as 名称 from tjb where deh = [编码]", "x' or 1=1 --", 0},

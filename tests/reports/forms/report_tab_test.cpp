@@ -5,6 +5,7 @@
 // preview are also saved as pictures.
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPrintPreviewWidget>
 #include <QTest>
@@ -162,13 +163,24 @@ TEST_F(ReportTab, ThePreviewWindowShowsTheReportInItsViewerAndClosesWithIt) {
     ASSERT_EQ(reports::loadview(*s, f->report(), 3, QStringLiteral("分部分项工程量清单计价表")), reports::ViewLoad::Loaded);
     // The preview's load stops the report tab's viewer.
     EXPECT_TRUE(f->grprintviewer1()->pages().isEmpty());
-    reports::Frmview view(f->report(), main.get());
+    reports::Frmview view(f->report(), &*s, main.get());
     EXPECT_EQ(view.windowTitle(), QStringLiteral("分部分项工程量清单计价表"));
     EXPECT_EQ(view.viewer()->objectName(), QStringLiteral("GRPrintViewer1"));
     EXPECT_EQ(view.viewer()->pages().size(), f->report().pagecount());
     view.show();
     QApplication::processEvents();
     picture(&view, QStringLiteral("17_preview"));
+    // The start-page box numbers the preview's pages from the number typed;
+    // an empty box is 1.
+    const int pages = f->report().pagecount();
+    view.startpagebox()->setText(QStringLiteral("5"));
+    view.renumber();
+    EXPECT_EQ(reports::reportstate().pagecounter, 5 + pages);
+    EXPECT_EQ(view.viewer()->pages().size(), pages);
+    view.startpagebox()->clear();
+    view.renumber();
+    EXPECT_EQ(view.startpagebox()->text(), QStringLiteral("1"));
+    EXPECT_EQ(reports::reportstate().pagecounter, 1 + pages);
     QAction* close = view.viewer()->toolbar()->findChild<QAction*>(QStringLiteral("viewclose"));
     ASSERT_NE(close, nullptr);
     close->trigger();

@@ -1,0 +1,74 @@
+#include "reports/bill_printing.h"
+
+#include <QStringList>
+
+#include "platform/numbers/numbers.h"
+#include "reports/report_services.h"
+
+namespace gj::reports {
+namespace {
+
+// A whole bill number of a text; nullopt when it is none.
+std::optional<int> wholenumber(const QString& text) {
+    const auto v = num::numberOf(text);
+    if (!v || *v != double(qint64(*v)) || *v > 1e6 || *v < -1e6) return std::nullopt;
+    return int(*v);
+}
+
+}  // namespace
+
+BillChoice billstoprint(BillRange range, const QString& text, int current, int n) {
+    BillChoice out;
+    switch (range) {
+    case BillRange::All:
+        for (int k = 1; k <= n; ++k) out.bills << k;
+        return out;
+    case BillRange::Current:
+        out.bills << current;
+        return out;
+    case BillRange::Range:
+        break;
+    }
+    if (text.trimmed().isEmpty()) {
+        out.message = QStringLiteral("请指定输出页范围！");
+        return out;
+    }
+    if (const qsizetype dash = text.indexOf(QLatin1Char('-')); dash >= 0) {
+        const auto start = wholenumber(text.left(dash));
+        const auto end = wholenumber(text.mid(dash + 1));
+        if (!start || *start < 1 || *start > n) {
+            out.message = QStringLiteral("起始页输入有误！");
+            return out;
+        }
+        if (!end) {
+            out.message = QStringLiteral("结束页输入有误！");
+            return out;
+        }
+        if (*start > *end) {
+            out.message = QStringLiteral("结束页要大于起始页！");
+            return out;
+        }
+        for (int k = *start; k <= qMin(*end, n); ++k) out.bills << k;
+        return out;
+    }
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const auto k = wholenumber(item);
+        if (k && *k >= 1 && *k <= n) out.bills << *k;
+    }
+    return out;
+}
+
+QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std::function<bool(ProjectReport&)>& print) {
+    QList<int> printed;
+    const QString shown = report.viewertag;
+    for (int k : bills) {
+        report.viewertag = QString::number(k);
+        report.run();
+        if (print(report)) printed << k;
+    }
+    report.viewertag = shown;
+    if (!bills.isEmpty()) report.run();
+    return printed;
+}
+
+}  // namespace gj::reports

@@ -1,0 +1,33 @@
+#pragma once
+// Printing a report paged by bill (the print dialog Frmdy): which bills a
+// choice names, and printing them one job each.
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace gj::reports {
+
+class ProjectReport;
+
+// The dialog's page range: all bills, the bill shown, or a range or list.
+enum class BillRange { All, Current, Range };
+
+// The bills a choice prints, in print order, or the message that keeps the
+// dialog open ("请指定输出页范围！", "起始页输入有误！", "结束页输入有误！",
+// "结束页要大于起始页！"). A range "s-e" is compared as numbers and its end
+// cut to the bill count n; a list "1,3,5" takes its whole numbers 1 … n in
+// the order given and passes over the rest.
+struct BillChoice {
+    QList<int> bills;
+    QString message;
+};
+BillChoice billstoprint(BillRange range, const QString& text, int current, int n);
+
+// Prints each bill as its own job: the viewer's tag takes the bill, the
+// report runs again and `print` prints it (copies and collation are the
+// report's). Afterwards the report runs again for the bill it showed.
+// Returns the bills printed.
+QList<int> printbills(ProjectReport& report, const QList<int>& bills,
+                      const std::function<bool(ProjectReport&)>& print);
+
+}  // namespace gj::reports
