@@ -3,9 +3,9 @@
 //
 //   gujia_report render TEMPLATE PROJECT OUTDIR [NAME]
 //       runs the template (.vxbb) over the project file (read only) for its
-//       first unit, with the report events of a project window, and writes
-//       OUTDIR/NAME.txt (the pages' text dump), NAME.pdf, NAME.xlsx and
-//       NAME.cells.txt (the workbook read back).
+//       first unit and its settings, with the report events of a project
+//       window, and writes OUTDIR/NAME.txt (the pages' text dump),
+//       NAME.pdf, NAME.xlsx and NAME.cells.txt (the workbook read back).
 //       NAME defaults to the template's file name.
 //   gujia_report golden CASES PROJECT OUTDIR [--update]
 //       renders every case of CASES/cases.txt ("name path" lines, the path
@@ -54,12 +54,15 @@ bool render(const QString& templatefile, const QString& projectfile, const QStri
         say(QStringLiteral("工程文件[%1]无法打开：%2").arg(projectfile, e.message()));
         return false;
     }
+    // The project's own settings (page header and footer texts among them).
+    session.loadsettings();
     // The report shows the project's first unit (the first that has rows).
     try {
         const QVariant unit = session.projectdb->scalar(
             QStringLiteral("SELECT glid FROM tjb WHERE glid > 0 GROUP BY glid ORDER BY min(rowid) LIMIT 1"));
         if (unit.isValid() && !unit.isNull()) session.curunit = unit.toLongLong();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        say(e.message());
     }
     reports::Report report;
     reports::TemplateError error;

@@ -65,10 +65,11 @@ public:
     // The report bar's toggles the report events read: composite unit prices
     // (butdj), bold grid (butline), blank rows filling the last page
     // (butblank), page numbers (butbh).
+    // The window sets them from its bar; all up without one.
     struct Toggles {
         bool compositeprices = false;
-        bool boldgrid = true;
-        bool blankrows = true;
+        bool boldgrid = false;
+        bool blankrows = false;
         bool pagenumbers = false;
     } toggles;
     // The bills of the unit while the report is paged by bill, else 0 (the

@@ -143,8 +143,8 @@ def analysis():
     slots.append(cellbox("单价标题", x, 0.6, 8 * money, 0.4, "单价", 7, True))
     slots.append(cellbox("合价标题", x + 8 * money, 0.6, 8 * money, 0.4, "合价", 7, True))
     for k, title in enumerate(SLOT_TITLES):
-        slots.append(cellbox("单价" + str(k), x + k * money, 1.0, money, 0.4, title, 6, True))
-        slots.append(cellbox("合价" + str(k), x + (8 + k) * money, 1.0, money, 0.4, title, 6, True))
+        slots.append(cellbox("单价列" + str(k), x + k * money, 1.0, money, 0.4, title, 6, True))
+        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.0, money, 0.4, title, 6, True))
     for i in range(1, 21):
         top = 1.4 + (i - 1) * SLOT_ROW
         x = 0.0
@@ -157,11 +157,11 @@ def analysis():
         for k, name in enumerate(SLOT_TOTAL):
             slots.append(cellbox(name + str(i), x + (8 + k) * money, top, money, SLOT_ROW, "", 7, False, "right"))
     lead_width = sum(w for _, w, _ in lead)
-    sums = [cellbox("小计", 0, 0, lead_width, 0.6, "小    计", 7, True),
+    sums = [cellbox("小计", 0, 0, lead_width, 0.6, "小计", 7, True),
             cellbox("人工单价标题", 0, 0.6, lead_width - 1.7, 0.6, "人工单价", 7, True),
             cellbox("人工费单价", lead_width - 1.7, 0.6, 1.7, 0.6, "", 7)]
     for k in range(8):
-        sums.append(cellbox("空" + str(k), lead_width + k * money, 0, money, 0.6, "", 7))
+        sums.append(cellbox("空白" + str(k), lead_width + k * money, 0, money, 0.6, "", 7))
     for k, name in enumerate(SLOT_SUM):
         sums.append(cellbox(name, lead_width + (8 + k) * money, 0, money, 0.6, "", 7, False, "right"))
     sums.append(cellbox("材料费标题", lead_width, 0.6, 8 * money, 0.6, "其中材料费", 7, True))

@@ -51,6 +51,8 @@ Frmsetym::Frmsetym(project::ProjectSession& session, std::function<void()> reloa
     setObjectName(QStringLiteral("Frmsetym"));
     setWindowTitle(QStringLiteral("设置页眉页脚"));
     auto& e = m_session.pagesettings;
+    // The options show only what was set before the opening's defaults.
+    const PageSettings before = e;
     pagesettingdefaults(e);
 
     auto* v = new QVBoxLayout(this);
@@ -74,10 +76,10 @@ Frmsetym::Frmsetym(project::ProjectSession& session, std::function<void()> reloa
     v->addLayout(texts);
 
     // The option groups: each click writes its entry.
-    const auto options = [this](const char* frame, const char* name, const QStringList& captions, int entry) {
+    const auto options = [this, &before](const char* frame, const char* name, const QStringList& captions, int entry) {
         auto* box = new QGroupBox(QString::fromUtf8(frame), this);
         auto* l = new QHBoxLayout(box);
-        const QString& value = m_session.pagesettings[size_t(entry)];
+        const QString& value = before[size_t(entry)];
         for (int i = 0; i < captions.size(); ++i) {
             auto* o = new QRadioButton(captions[i], box);
             o->setObjectName(indexed(name, i));
@@ -326,6 +328,15 @@ QString choosesupplement(project::ProjectSession& session) {
     for (int i = 0; i < dialog->list()->count(); ++i) items << dialog->list()->item(i)->text();
     reportstate().supplementitems = items;
     return dialog->tag();
+}
+
+bool printfromreportbar(ProjectReport& report, QWidget* parent) {
+    if (report.billpagecount != 0 && reportstate().supplementmode == 0) {
+        Frmdy dialog(report, report.billpagecount, parent);
+        dialog.exec();
+        return !dialog.printed().isEmpty();
+    }
+    return printreport(report, parent, true);
 }
 
 void installreportdialogs() { commandhooks().frmbcde = [](project::ProjectSession& s) { return choosesupplement(s); }; }

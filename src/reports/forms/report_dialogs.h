@@ -82,6 +82,11 @@ private:
 // its list in reportstate().supplementitems and returns its tag.
 QString choosesupplement(project::ProjectSession& session);
 
+// The report bar's print: a report paged by bill (billpagecount not 0)
+// outside a supplementary-item run goes through Frmdy; any other prints
+// with the printer dialog. Returns whether anything was printed.
+bool printfromreportbar(ProjectReport& report, QWidget* parent);
+
 // Fills the report hooks these dialogs serve.
 void installreportdialogs();
 

@@ -149,7 +149,7 @@ TEST(DemoCatalogue, EachDemoTemplateShowsTheReportsOfItsPricingMode) {
     const Case cases[] = {
         {"演示清单计价",
          {"投标报表 [k0-2]", "  分部分项工程量清单计价表 [k1-2]", "  措施项目清单计价表 [k2-2]", "  单位工程费用汇总表 [k3-2]",
-          "  工料机汇总表 [k4-2]", "特殊报表 [k5-5]", "  项目总费用表 [k6-5]"}},
+          "  工料机汇总表 [k4-2]", "  工程量清单综合单价分析表 [k5-2]", "特殊报表 [k6-5]", "  项目总费用表 [k7-5]"}},
         {"演示定额预算",
          {"预算报表 [k0-4]", "  建筑工程预算书 [k1-4]", "  工料机汇总表 [k2-4]", "  单位工程费用汇总表 [k3-4]",
           "特殊报表 [k4-5]", "  项目总费用表 [k5-5]"}},
@@ -181,6 +181,8 @@ TEST_F(Catalogue, TheStoredQueryRunsIntoTheRowBufferAndItsColumnsGoToFieldsByNam
     t.query = QStringLiteral("select deh as 编码, mc as 名称, gcl as 工程量, hj as 是否, xmtz as 特征 from tjb order by syid");
     ProjectReport report;
     report.load(t);
+    // The current unit's rows.
+    s.curunit = 3;
     ProjectReportEvents events;
     events.session = &s;
     report.setevents(&events);

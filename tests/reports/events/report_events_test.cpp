@@ -292,6 +292,7 @@ TEST_F(ReportEventsTest, ThePageSetupOfTheProjectComesBeforeTheRecords) {
     s.pagesettings[10] = QStringLiteral("1");
     s.pagesettings[11] = QStringLiteral("0");
     report.toggles.boldgrid = true;
+    report.toggles.blankrows = true;
     run();
     EXPECT_TRUE(report.landscape());
     EXPECT_EQ(report.lineweight(), 2);
