@@ -134,19 +134,20 @@ def analysis():
     lead = [("编号", 1.6, "定额编号"), ("名称", 2.6, "定额名称"), ("单位", 0.8, "单位"), ("数量", 1.2, "数量")]
     money = 0.8
     width = sum(w for _, w, _ in lead) + 16 * money
-    # The block: two title rows, then the slots.
-    slots = [cellbox("明细", 0, 0, width, 0.6, "清单综合单价组成明细", 8, True)]
+    # The block: its title and the column titles (2.9 cm), then the slots
+    # of 0.79 cm, so the block is 3 + rows x 0.79 - 0.1 high.
+    slots = [cellbox("明细", 0, 0, width, 0.9, "清单综合单价组成明细", 8, True)]
     x = 0.0
     for name, w, title in lead:
-        slots.append(cellbox(name + "标题", x, 0.6, w, 0.8, title, 7, True))
+        slots.append(cellbox(name + "标题", x, 0.9, w, 2.0, title, 7, True))
         x += w
-    slots.append(cellbox("单价标题", x, 0.6, 8 * money, 0.4, "单价", 7, True))
-    slots.append(cellbox("合价标题", x + 8 * money, 0.6, 8 * money, 0.4, "合价", 7, True))
+    slots.append(cellbox("单价标题", x, 0.9, 8 * money, 0.7, "单价", 7, True))
+    slots.append(cellbox("合价标题", x + 8 * money, 0.9, 8 * money, 0.7, "合价", 7, True))
     for k, title in enumerate(SLOT_TITLES):
-        slots.append(cellbox("单价列" + str(k), x + k * money, 1.0, money, 0.4, title, 6, True))
-        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.0, money, 0.4, title, 6, True))
+        slots.append(cellbox("单价列" + str(k), x + k * money, 1.6, money, 1.3, title, 6, True))
+        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.6, money, 1.3, title, 6, True))
     for i in range(1, 21):
-        top = 1.4 + (i - 1) * SLOT_ROW
+        top = round(2.9 + (i - 1) * SLOT_ROW, 2)
         x = 0.0
         for name, w, _ in lead:
             slots.append(cellbox(name + str(i), x, top, w, SLOT_ROW, "", 7, False,

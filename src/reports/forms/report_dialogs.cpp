@@ -41,6 +41,19 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
     return b;
 }
 
+// The OK and Cancel buttons at the foot of a dialog (OK the default).
+std::pair<QPushButton*, QPushButton*> okcancel(QWidget* dialog, QVBoxLayout* v, const QString& ok, const QString& cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* okbutton = button(ok, QStringLiteral("确定"), dialog);
+    auto* cancelbutton = button(cancel, QStringLiteral("取消"), dialog);
+    okbutton->setDefault(true);
+    buttons->addWidget(okbutton);
+    buttons->addWidget(cancelbutton);
+    v->addLayout(buttons);
+    return {okbutton, cancelbutton};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -140,16 +153,9 @@ Frmsetym::Frmsetym(project::ProjectSession& session, std::function<void()> reloa
     uniform->addStretch(1);
     v->addLayout(uniform);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* okbutton = button(indexed("cmdex", 1), QStringLiteral("确定"), this);
-    auto* cancel = button(indexed("cmdex", 2), QStringLiteral("取消"), this);
-    okbutton->setDefault(true);
+    const auto [okbutton, cancel] = okcancel(this, v, indexed("cmdex", 1), indexed("cmdex", 2));
     connect(okbutton, &QPushButton::clicked, this, &Frmsetym::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
 }
 
 void Frmsetym::linklogo() {
@@ -229,16 +235,9 @@ Frmdy::Frmdy(ProjectReport& report, int bills, QWidget* parent) : QDialog(parent
     cl->addWidget(collate);
     v->addWidget(copies);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* okbutton = button(indexed("cmdqd", 0), QStringLiteral("确定"), this);
-    auto* cancel = button(indexed("cmdqd", 1), QStringLiteral("取消"), this);
-    okbutton->setDefault(true);
+    const auto [okbutton, cancel] = okcancel(this, v, indexed("cmdqd", 0), indexed("cmdqd", 1));
     connect(okbutton, &QPushButton::clicked, this, &Frmdy::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
 }
 
 void Frmdy::ok() {
@@ -276,17 +275,10 @@ Frmbcde::Frmbcde(QWidget* parent) : QDialog(parent) {
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     v->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* okbutton = button(indexed("cmdqd", 0), QStringLiteral("确定"), this);
-    auto* cancelbutton = button(indexed("cmdqd", 1), QStringLiteral("取消"), this);
-    okbutton->setDefault(true);
+    const auto [okbutton, cancelbutton] = okcancel(this, v, indexed("cmdqd", 0), indexed("cmdqd", 1));
     connect(okbutton, &QPushButton::clicked, this, &Frmbcde::ok);
     connect(cancelbutton, &QPushButton::clicked, this, &Frmbcde::cancel);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &Frmbcde::ok);
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancelbutton);
-    v->addLayout(buttons);
     resize(420, 360);
 }
 

@@ -344,36 +344,41 @@ TEST_F(ReportEventsTest, ReportParametersComeFromTheProjectAndTheUnit) {
     report.load(t);
     loadreportparams(s, report);
     const auto text = [&](const char* name) { return report.parametertext(QString::fromUtf8(name)); };
-    EXPECT_EQ(text("jzzj"), QStringLiteral("123.5"));
-    EXPECT_FALSE(report.hasparameter(QStringLiteral("azzj")));
-    EXPECT_EQ(text("项目名称"), QStringLiteral("演示工程"));
-    // The parent's name stands for the project; three nodes or fewer keep the unit's name off.
-    EXPECT_EQ(text("YSMC"), QStringLiteral("办公楼"));
-    EXPECT_EQ(text("单项名称"), QStringLiteral("办公楼"));
-    EXPECT_EQ(text("索引编号"), QStringLiteral("001001"));
-    EXPECT_EQ(text("单项造价"), QStringLiteral("800"));
-    EXPECT_EQ(text("BDMC"), QStringLiteral("TJ"));
-    EXPECT_EQ(text("BZR"), QStringLiteral("张三"));
-    EXPECT_FALSE(report.hasparameter(QStringLiteral("SHR")));
-    EXPECT_EQ(text("项目总造价"), QStringLiteral("900"));
-    EXPECT_EQ(text("zzj"), QStringLiteral("1000.46"));
-    // xzzj 0 takes zzj; the capital words spell it.
-    EXPECT_EQ(text("xzzj"), QStringLiteral("1000.46"));
-    EXPECT_EQ(text("zzjdx"), common::amountinwords(1000.46));
-    EXPECT_EQ(text("xzzjdx"), common::amountinwords(1000.46));
-    EXPECT_EQ(text("主材设备合计"), QStringLiteral("60"));
-    EXPECT_EQ(text("直接费"), QStringLiteral("860"));
-    // rgf is missing: the sum needing it is empty.
-    EXPECT_TRUE(report.hasparameter(QStringLiteral("定额直接费")));
-    EXPECT_TRUE(text("定额直接费").isEmpty());
-    EXPECT_EQ(text("建筑面积"), QStringLiteral("1200"));
-    EXPECT_EQ(text("编制依据"), QStringLiteral("GB 50500-2013"));
-    // jclf + jjxf 0: the divisor is 1.
-    EXPECT_EQ(text("安装材料价差"), QStringLiteral("0"));
-    EXPECT_EQ(text("安装机械价差"), QStringLiteral("90"));
-    EXPECT_EQ(text("DX1"), QStringLiteral("300"));
-    EXPECT_EQ(text("DX1zcf"), QStringLiteral("20"));
-    EXPECT_EQ(text("自带"), QStringLiteral("默认"));
+    const std::pair<const char*, QString> expected[] = {
+        {"jzzj", QStringLiteral("123.5")},
+        {"项目名称", QStringLiteral("演示工程")},
+        // The parent's name stands for the project; three nodes or fewer
+        // keep the unit's name off.
+        {"YSMC", QStringLiteral("办公楼")},
+        {"单项名称", QStringLiteral("办公楼")},
+        {"索引编号", QStringLiteral("001001")},
+        {"单项造价", QStringLiteral("800")},
+        {"BDMC", QStringLiteral("TJ")},
+        {"BZR", QStringLiteral("张三")},
+        {"项目总造价", QStringLiteral("900")},
+        // Unit variables at two decimals; xzzj 0 takes zzj, spelt in words.
+        {"zzj", QStringLiteral("1000.46")},
+        {"xzzj", QStringLiteral("1000.46")},
+        {"zzjdx", common::amountinwords(1000.46)},
+        {"xzzjdx", common::amountinwords(1000.46)},
+        {"主材设备合计", QStringLiteral("60")},
+        {"直接费", QStringLiteral("860")},
+        // rgf is missing: the sum needing it is empty.
+        {"定额直接费", QString()},
+        {"建筑面积", QStringLiteral("1200")},
+        {"编制依据", QStringLiteral("GB 50500-2013")},
+        // jclf + jjxf 0: the divisor is 1.
+        {"安装材料价差", QStringLiteral("0")},
+        {"安装机械价差", QStringLiteral("90")},
+        {"DX1", QStringLiteral("300")},
+        {"DX1zcf", QStringLiteral("20")},
+        {"自带", QStringLiteral("默认")},
+    };
+    for (const auto& [name, value] : expected) {
+        EXPECT_TRUE(report.hasparameter(QString::fromUtf8(name))) << name;
+        EXPECT_EQ(text(name), value) << name;
+    }
+    for (const char* missing : {"azzj", "SHR"}) EXPECT_FALSE(report.hasparameter(QString::fromUtf8(missing))) << missing;
     EXPECT_FALSE(report.hasparameter(QStringLiteral("人工费单价")));
 
     // A positive adjusted total replaces zzj everywhere.
