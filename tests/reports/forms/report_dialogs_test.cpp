@@ -2,6 +2,7 @@
 // bills of a bill-paged report (Frmdy) and the supplementary-item choice
 // (Frmbcde), driven through their controls.
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -40,6 +41,14 @@ struct ReportDialogs : ::testing::Test {
     }
     QStringList settingrows() {
         return test::rowsof(*s.projectdb, QStringLiteral("SELECT mc, nr FROM xtxx WHERE mc LIKE '设置%' ORDER BY rowid"));
+    }
+    // A picture of a dialog for the gallery (GUJIA_GALLERY).
+    static void picture(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        w.show();
+        w.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     template <typename T>
     static T* child(QWidget& w, const QString& name) {
@@ -84,6 +93,7 @@ TEST_F(ReportDialogs, PageSettingsOpenWithDefaultsAndOkStoresOnlyWhatHasAValueOr
         EXPECT_EQ(s.pagesettings[11], QStringLiteral("1"));
         EXPECT_EQ(s.pagesettings[10], QStringLiteral("1"));
         EXPECT_EQ(s.pagesettings[9], QStringLiteral("0"));
+        picture(dialog, QStringLiteral("r2_page_settings"));
         child<QPushButton>(dialog, QStringLiteral("cmdex(1)"))->click();
     }
     {
@@ -194,6 +204,7 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     child<QRadioButton>(dialog, QStringLiteral("Option1(2)"))->click();
     EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text1(1)"))->text(), QStringLiteral("1-3"));
     child<QLineEdit>(dialog, QStringLiteral("Text1(1)"))->setText(QStringLiteral("2-9"));
+    picture(dialog, QStringLiteral("r2_print_bills"));
     // Copies that are no number: told, "1" again, nothing printed.
     child<QLineEdit>(dialog, QStringLiteral("Text1(0)"))->setText(QStringLiteral("两"));
     child<QPushButton>(dialog, QStringLiteral("cmdqd(0)"))->click();
