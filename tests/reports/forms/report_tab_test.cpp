@@ -54,6 +54,8 @@ protected:
         s->loadsettings();
         s->pricingmode = project::readxtxx(*s->projectdb, QStringLiteral("计价方式")).value_or(QString()).toInt();
         project::buildunittree(*s);
+        // The reports show the template's first unit, as after opening it.
+        s->curunit = s->projectdb->scalar(QStringLiteral("SELECT glid FROM tjb WHERE glid > 0 ORDER BY id LIMIT 1")).toLongLong();
         reports::reportstate() = {};
     }
     void TearDown() override {
@@ -167,6 +169,14 @@ TEST_F(ReportTab, ThePreviewWindowShowsTheReportInItsViewerAndClosesWithIt) {
     EXPECT_EQ(view.windowTitle(), QStringLiteral("分部分项工程量清单计价表"));
     EXPECT_EQ(view.viewer()->objectName(), QStringLiteral("GRPrintViewer1"));
     EXPECT_EQ(view.viewer()->pages().size(), f->report().pagecount());
+    // The project's footer texts (the template's unit has no bills yet).
+    const QStringList texts = [&] {
+        QStringList out;
+        for (const reports::Page& p : f->report().pages())
+            for (const reports::PageItem& item : p.items) out << item.text;
+        return out;
+    }();
+    EXPECT_TRUE(texts.contains(QStringLiteral("编制：")));
     view.show();
     QApplication::processEvents();
     picture(&view, QStringLiteral("17_preview"));
