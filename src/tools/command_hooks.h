@@ -7,8 +7,8 @@
 // (tools/generators/) and are called directly.
 //
 // Who fills each slot: frmsjf tools/forms/frmsjf (installfrmsjf, when the
-// main window is made); frmvs, frmjdgl, frmgq nothing yet (their windows are
-// not built).
+// main window is made); frmjdgl and frmgq tools/forms/frmjdgl
+// (installprogress, likewise); frmvs nothing yet (its window is not built).
 #include <QString>
 #include <functional>
 

@@ -19,6 +19,7 @@
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
+#include "app/open_project.h"
 #include "app/file_commands.h"
 #include "app/file_open_dialog.h"
 #include "app/forms/frmbat.h"
@@ -60,6 +61,7 @@
 #include "project/project_save.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
+#include "tools/forms/frmjdgl.h"
 #include "tools/forms/frmsjf.h"
 
 namespace gj::app {
@@ -130,6 +132,14 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     exchange::installspreadsheetimport();
     // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
     tools::installfrmsjf(this);
+    // 项目进度管理 and 设置子目所属工期: a period's project opens in a window,
+    // the exported chart in the desktop's viewer.
+    tools::ProgressPorts progress;
+    progress.openproject = [](const QString& path) { return opengcfile(path).ok(); };
+    progress.opendocument = [self = QPointer<MainWindow>(this)](const QString& path) {
+        return self && self->m_shell->opendocument(path);
+    };
+    tools::installprogress(this, std::move(progress));
     // The material picker and its target for the dialogs and panels that
     // pick into the current project.
     prices::PickerPort& picker = prices::pickerport();

@@ -1,0 +1,114 @@
+#include "tools/progress/period_cost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/common/shared_procedures.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_copy.h"
+#include "project/project_open.h"
+#include "project/project_session.h"
+#include "project/window_slots.h"
+#include "tools/progress/progress_file.h"
+#include "tools/progress/progress_quantities.h"
+
+namespace gj::tools {
+
+QString periodprojectfor(const QString& programfolder, const QString& period) {
+    const QString name = period.trimmed() + QStringLiteral(".vxqd");
+    if (!common::plainfilename(name) || name.startsWith(QLatin1Char('.'))) return {};
+    return QDir(programfolder).filePath(QStringLiteral("我的工程文件/") + name);
+}
+
+namespace {
+
+// The copy's rows take the period's quantities (none counts as 0) and are
+// all marked for repricing.
+void writequantities(db::Database& progress, const QString& column, db::Database& copy) {
+    db::Transaction tx(copy);
+    db::Recordset rs = progress.query(QStringLiteral("SELECT id, ifnull(%1, 0) AS q FROM tjb").arg(column));
+    for (; !rs.eof(); rs.moveNext())
+        copy.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"),
+                     {rs.number(QStringLiteral("q")), rs.field(QStringLiteral("id"))});
+    copy.execute(QStringLiteral("UPDATE tjb SET zjid = 0"));
+    tx.commit();
+}
+
+}  // namespace
+
+PeriodProject buildperiodproject(db::Database& progress, const QString& projectpath, const QString& period,
+                                 const QString& target, const QString& programfolder, const QString& regioncode) {
+    PeriodProject r;
+    if (!common::fileexists(projectpath)) {
+        r.message = kProgressProjectMissing;
+        return r;
+    }
+    const std::optional<QString> column = periodcolumn(progress, period);
+    if (!column) {
+        r.message = QStringLiteral("进度文件中没有工期[%1]的工程量。").arg(period);
+        return r;
+    }
+    // The copy is made and recalculated beside the target, which it replaces
+    // only when it is complete.
+    QTemporaryDir work(QFileInfo(target).absolutePath() + QStringLiteral("/~$jd-XXXXXX"));
+    if (!work.isValid()) {
+        r.message = QStringLiteral("不能建立临时文件夹：") + QFileInfo(target).absolutePath();
+        return r;
+    }
+    const QString temp = work.filePath(QStringLiteral("period.vxqd"));
+    try {
+        project::copyprojectfile(projectpath, temp);
+        {
+            db::Database copy;
+            copy.open(temp, db::OpenMode::ReadWrite);
+            writequantities(progress, *column, copy);
+        }
+        project::ProjectSession session(project::WindowSlots::kSlotCount);
+        project::OpenContext ctx;
+        ctx.programfolder = programfolder;
+        ctx.regioncode = regioncode;
+        ctx.userfile = projectpath;
+        const project::OpenResult opened = project::openfile(session, temp, ctx);
+        if (!opened.ok() || !session.projectdb) {
+            r.message = opened.message.isEmpty() ? project::kBadProjectFormat : opened.message;
+            return r;
+        }
+        project::recalcproject(session);
+        r.total = projecttotals(*session.projectdb).total;
+        session.closedatabases();
+        if (target != temp) project::copyprojectfile(temp, target);
+    } catch (const project::CopyError& e) {
+        r.message = e.textwith(QStringLiteral("不能写入工程文件："));
+        return r;
+    } catch (const db::DbError& e) {
+        r.message = e.message();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+PeriodProject periodcost(db::Database& progress, const QString& projectpath, const QString& period,
+                         const QString& programfolder, const QString& regioncode) {
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        PeriodProject r;
+        r.message = QStringLiteral("不能建立临时文件夹。");
+        return r;
+    }
+    PeriodProject r = buildperiodproject(progress, projectpath, period, work.filePath(QStringLiteral("cost.vxqd")),
+                                         programfolder, regioncode);
+    if (!r.ok) return r;
+    const QString total = num::format(r.total, QStringLiteral("0.00"));
+    setperiodfield(progress, period, QStringLiteral("gq"), total);
+    const QString jd = periodfield(progress, period, QStringLiteral("jd")).value_or(QString());
+    const QString fk = periodfield(progress, period, QStringLiteral("fk")).value_or(QString());
+    if (const auto bf = completiontext(total, jd)) setperiodfield(progress, period, QStringLiteral("bf"), *bf);
+    if (const auto sk = receivabletext(total, fk)) setperiodfield(progress, period, QStringLiteral("sk"), *sk);
+    return r;
+}
+
+}  // namespace gj::tools

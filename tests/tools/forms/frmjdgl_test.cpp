@@ -1,0 +1,270 @@
+// The progress window and the item-period dialog as a user works them, on a
+// small priced project made with the program's own code entry: a new
+// progress file gets its periods through 工期划分, quantities are typed into
+// the grid, a period's cost is worked out, a period renamed, the chart drawn
+// and exported; items are given a period and restored.
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QXYSeries>
+
+#include "../progress/priced_project.h"
+#include "platform/files/program_folder.h"
+#include "support/one_file.h"
+#include "tools/forms/frmgq.h"
+#include "tools/forms/frmjdgl.h"
+#include "tools/progress/item_periods.h"
+#include "tools/progress/progress_file.h"
+
+namespace gj::test {
+namespace {
+
+// Runs `drive` on the dialog of type D once it shows modally, while `start`
+// opens it; whether it showed.
+template <class D>
+bool whenshown(const std::function<void()>& start, const std::function<void(D*)>& drive) {
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || seen) return;
+        seen = true;
+        driver.stop();
+        drive(d);
+        if (d->isVisible()) d->reject();
+    });
+    driver.start();
+    start();
+    return seen;
+}
+
+class FrmjdglRoad : public PricedProject {
+protected:
+    QString home;
+    QStringList opened;
+    std::unique_ptr<tools::Frmjdgl> w;
+
+    void SetUp() override {
+        PricedProject::SetUp();
+        if (HasFatalFailure()) return;
+        home = programFolder();
+        files::ProgramFolder::install(dataBuild());
+        QDir(home).mkpath(QStringLiteral("我的工程文件"));
+        tools::ProgressPorts ports;
+        ports.opendocument = [this](const QString& p) {
+            opened << p;
+            return true;
+        };
+        ports.openproject = [this](const QString& p) {
+            opened << p;
+            return true;
+        };
+        w = std::make_unique<tools::Frmjdgl>(home, ports);
+        w->show();
+    }
+    void TearDown() override {
+        w.reset();
+        common::setFileChooser(nullptr);
+        PricedProject::TearDown();
+    }
+    QTreeWidgetItem* node(int i) { return w->tree()->topLevelItem(0)->child(i); }
+    int gridrowof(qint64 id) { return w->grid().findRow(QString::number(id), 1, 3); }
+};
+
+TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
+    const double total = tools::projecttotals(d()).total;
+    ASSERT_GT(total, 0);
+    const QString project = saved(home + QStringLiteral("/我的工程文件"));
+    common::setFileChooser(std::make_unique<OneFile>(project));
+
+    // At first only 新建, 打开 and "..." can be used.
+    for (const char* c : {"工期划分", "工期计算", "工期修改", "工期调整", "导出图表"})
+        EXPECT_FALSE(w->button(QString::fromUtf8(c))->isEnabled()) << c;
+    EXPECT_TRUE(w->button(QStringLiteral("新建进度管理(&N)"))->isEnabled());
+
+    // 新建 presses 工期划分 itself; its checks keep the dialog open.
+    const bool shown = whenshown<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+                                                  [&](tools::Frmnewjd* dlg) {
+                                                      dlg->count()->clear();
+                                                      dlg->accept();
+                                                      dlg->count()->setText(QStringLiteral("三"));
+                                                      dlg->accept();
+                                                      dlg->date()->clear();
+                                                      dlg->accept();
+                                                      EXPECT_TRUE(dlg->isVisible());
+                                                      dlg->count()->setText(QStringLiteral("3"));
+                                                      dlg->date()->setText(QStringLiteral("2024年11月1日"));
+                                                      dlg->unit()->setCurrentText(QStringLiteral("月"));
+                                                      dlg->accept();
+                                                  });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(prompts().texts(), (QStringList{"工期划分(阶段数)不能为空！", "工期划分只能输入数字！", "开工日期不能为空！"}));
+    const QString file = home + QStringLiteral("/我的工程文件/演示工程.vxjd");
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(w->filebox()->text(), project);
+    EXPECT_EQ(tools::progressproject(*w->progress()), project);
+    ASSERT_EQ(w->tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(node(0)->text(0), QStringLiteral("24年11月"));
+    EXPECT_EQ(node(2)->text(0), QStringLiteral("25年1月"));
+    EXPECT_FALSE(w->button(QStringLiteral("工期划分"))->isEnabled());
+    EXPECT_TRUE(w->button(QStringLiteral("导出图表"))->isEnabled());
+
+    // 按章节调整: the rows of level below 2, with a column per period.
+    EXPECT_EQ(w->grid().colCount(), 12 + 3);
+    const int level01 = d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lbid < 2")).toInt();
+    const int all = d().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
+    EXPECT_EQ(w->grid().rowCount(), 1 + level01);
+    EXPECT_EQ(w->grid().text(0, 9), QStringLiteral("名称"));
+    EXPECT_EQ(w->grid().text(0, 12), QStringLiteral("24年11月"));
+
+    // A period shows its column alone and enables its buttons.
+    w->selectnode(node(0));
+    EXPECT_TRUE(w->button(QStringLiteral("工期计算"))->isEnabled());
+    EXPECT_FALSE(w->grid().isColHidden(12));
+    EXPECT_TRUE(w->grid().isColHidden(13));
+    EXPECT_EQ(w->box(QStringLiteral("zj"))->text(), num::format(total, QStringLiteral("0.00")));
+
+    // Every quantity of the project typed into the first period, items too.
+    w->option(1)->click();
+    EXPECT_EQ(w->grid().rowCount(), 1 + all);
+    for (qint64 id : {kTop, kBill, kItem, kBill2, kItem2}) EXPECT_GT(gridrowof(id), 0) << id;
+    for (int r = 1; r < w->grid().rowCount(); ++r) {
+        w->grid().setCurrentCell(r, 12);
+        ASSERT_TRUE(w->grid().editCell(r, 12, w->grid().text(r, 11))) << r;
+    }
+    // The name column cannot be edited.
+    w->grid().setCurrentCell(gridrowof(kBill), 9);
+    EXPECT_FALSE(w->grid().editCell(gridrowof(kBill), 9, QStringLiteral("x")));
+    // A text that is no number is not kept.
+    w->grid().setCurrentCell(gridrowof(kBill), 12);
+    w->grid().editCell(gridrowof(kBill), 12, QStringLiteral("abc"));
+    EXPECT_EQ(w->grid().text(gridrowof(kBill), 12), QStringLiteral("100"));
+
+    w->button(QStringLiteral("工期计算"))->click();
+    EXPECT_NEAR(num::val(w->box(QStringLiteral("gq"))->text()), total, 0.005);
+    EXPECT_EQ(w->box(QStringLiteral("bf"))->text(),
+              num::format(num::val(w->box(QStringLiteral("gq"))->text()) * 100 / num::val(w->box(QStringLiteral("jd"))->text()),
+                          QStringLiteral("0.00")));
+
+    // 已收款 typed: 应收款 follows.
+    w->box(QStringLiteral("fk"))->setText(QStringLiteral("100"));
+    emit w->box(QStringLiteral("fk"))->textEdited(QStringLiteral("100"));
+    EXPECT_EQ(w->box(QStringLiteral("sk"))->text(),
+              num::format(num::val(w->box(QStringLiteral("gq"))->text()) - 100, QStringLiteral("0.00")));
+    EXPECT_EQ(num::format(num::val(tools::periodfield(*w->progress(), QStringLiteral("24年11月"), QStringLiteral("sk"))
+                                       .value_or(QString())),
+                          QStringLiteral("0.00")),
+              w->box(QStringLiteral("sk"))->text());
+
+    // Renamed in the name box: node, column and quantities follow.
+    w->box(QStringLiteral("mc"))->setText(QStringLiteral("基础阶段"));
+    emit w->box(QStringLiteral("mc"))->editingFinished();
+    EXPECT_EQ(node(0)->text(0), QStringLiteral("基础阶段"));
+    EXPECT_EQ(w->grid().text(0, 12), QStringLiteral("基础阶段"));
+    w->option(1)->click();
+    EXPECT_EQ(w->grid().text(gridrowof(kBill), 12), QStringLiteral("100"));
+
+    // The chart: tab 2 draws the running totals; export writes the picture.
+    w->tabs()->setCurrentIndex(2);
+    QChart* chart = w->chartview()->chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->series().size(), 4);
+    EXPECT_EQ(chart->series()[0]->name(), QStringLiteral("计划"));
+    auto* actual = qobject_cast<QXYSeries*>(chart->series()[1]);
+    ASSERT_NE(actual, nullptr);
+    ASSERT_EQ(actual->count(), 3);  // carried over after the first period
+    EXPECT_NEAR(actual->at(0).y(), total, 0.005);
+    w->option(3)->click();
+    EXPECT_EQ(w->chartview()->chart()->series().size(), 5);
+    w->charttype()->setCurrentText(QStringLiteral("0-3D柱形图"));
+    EXPECT_EQ(w->chartview()->chart()->series().size(), 1);  // one bar series of five sets
+    w->button(QStringLiteral("导出图表"))->click();
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/进度图表.bmp")).size() > 0);
+    EXPECT_EQ(opened, QStringList{home + QStringLiteral("/进度图表.bmp")});
+
+    // 工期修改 leaves the period's project for a window; an existing one is
+    // replaced only when the user agrees.
+    w->selectnode(node(0));
+    w->button(QStringLiteral("工期修改"))->click();
+    const QString periodfile = home + QStringLiteral("/我的工程文件/基础阶段.vxqd");
+    EXPECT_TRUE(QFileInfo(periodfile).isFile());
+    EXPECT_EQ(opened.last(), periodfile);
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    w->button(QStringLiteral("工期修改"))->click();
+    EXPECT_EQ(opened.size(), 2);
+
+    // Opened again from the file: tree, file box and grid come back.
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    w->button(QStringLiteral("打开进度管理(&O)"))->click();
+    EXPECT_EQ(w->filebox()->text(), project);
+    EXPECT_EQ(w->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("基础阶段"));
+    EXPECT_EQ(w->tree()->topLevelItem(0)->text(0), QStringLiteral("演示工程"));
+}
+
+TEST_F(FrmjdglRoad, WithoutTemplateOrProjectNothingIsMade) {
+    QFile::remove(home + QStringLiteral("/进度管理.vxjd"));
+    w->button(QStringLiteral("新建进度管理(&N)"))->click();
+    EXPECT_EQ(prompts().texts(), QStringList{tools::kNoProgressTemplate});
+}
+
+TEST_F(FrmjdglRoad, AnExistingProgressFileIsReplacedOnlyWhenAsked) {
+    const QString project = saved(home + QStringLiteral("/我的工程文件"));
+    const QString file = home + QStringLiteral("/我的工程文件/演示工程.vxjd");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier plan");
+    }
+    common::setFileChooser(std::make_unique<OneFile>(project));
+    prompts().answer(ui::Answer::No);
+    w->button(QStringLiteral("新建进度管理(&N)"))->click();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier plan"));
+    EXPECT_FALSE(w->button(QStringLiteral("工期划分"))->isEnabled());
+}
+
+TEST_F(PricedProject, FrmgqTagsTheSelectedItemsAndRestores) {
+    const QStringList before = codes(kItem);
+    const int r = gridrow(1, kItem);
+    ASSERT_GT(r, 0);
+    g(1).setCurrentCell(r, 2);
+    g(1).setSelectionEnd(r, 2);
+    {
+        tools::Frmgq dlg(*s);
+        dlg.period()->setCurrentText(QStringLiteral("q3:第三期"));
+        dlg.labelitems()->setChecked(true);
+        dlg.press(0);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(s->recalcflags[1]);
+    // The quota's own resources carry the tag; its adjustment and fee rows do not.
+    for (const QString& line : codes(kItem)) {
+        const QString code = line.section('|', 0, 0);
+        EXPECT_EQ(code.endsWith(QStringLiteral("q3")), code != QLatin1String("jxtz") && code != QLatin1String("glf"))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(g(1).text(r, 4).endsWith(QStringLiteral("{第三期}")));
+    // The other item keeps its codes.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid LIKE '%q3%'"), {kItem2}).toInt(), 0);
+    {
+        tools::Frmgq dlg(*s);
+        dlg.press(2);
+    }
+    EXPECT_EQ(codes(kItem), before);
+    EXPECT_FALSE(g(1).text(r, 4).contains(QLatin1Char('{')));
+}
+
+}  // namespace
+}  // namespace gj::test
