@@ -666,6 +666,21 @@ QString Frmjdgl::exportchart() {
 
 // ---- 工期划分 ----
 
+namespace {
+// The 确定 and 取消 buttons of a dialog, to the right.
+QHBoxLayout* okcancel(QDialog* dialog) {
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+}  // namespace
+
 Frmnewjd::Frmnewjd(Frmjdgl& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
     setObjectName(QStringLiteral("Frmnewjd"));
     setWindowTitle(QStringLiteral("工期划分"));
@@ -677,15 +692,7 @@ Frmnewjd::Frmnewjd(Frmjdgl& owner, QWidget* parent) : QDialog(parent), m_owner(o
     form->addRow(QStringLiteral("工期划分(阶段数)"), m_count);
     form->addRow(QStringLiteral("工期单位"), m_unit);
     form->addRow(QStringLiteral("开工日期"), m_date);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &Frmnewjd::accept);
-    connect(cancel, &QPushButton::clicked, this, &Frmnewjd::reject);
+    form->addRow(okcancel(this));
 }
 
 void Frmnewjd::accept() {
@@ -724,15 +731,7 @@ Frmjdtz::Frmjdtz(Frmjdgl& owner, QWidget* parent) : QDialog(parent), m_owner(own
     all->setChecked(true);
     layout->addWidget(all);
     layout->addWidget(m_selected);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Frmjdtz::accept);
-    connect(cancel, &QPushButton::clicked, this, &Frmjdtz::reject);
+    layout->addLayout(okcancel(this));
 }
 
 void Frmjdtz::accept() {
