@@ -24,6 +24,9 @@ INSERT INTO "set" ("mc", "set") VALUES ('报表方案', '');
 INSERT INTO "filegl" ("dek", "jjlb", "file", "gclb", "dqlb") VALUES ('演示建筑装饰定额', 1, '演示清单计价', '一类|二类|三类', '');
 INSERT INTO "filegl" ("dek", "jjlb", "file", "gclb", "dqlb") VALUES ('演示建筑装饰定额', 1, '演示定额预算', '一类|二类|三类', '');
 INSERT INTO "filegl" ("dek", "jjlb", "file", "gclb", "dqlb") VALUES ('演示建筑装饰定额', 3, '演示定额预算', '', '');
+-- Takeoff databases of kind 2 (.qfnb) become bill-of-quantities projects;
+-- the wizard reads kind 1 and the budget file kind 3 only.
+INSERT INTO "filegl" ("dek", "jjlb", "file", "gclb", "dqlb") VALUES ('演示建筑装饰定额', 2, '演示清单计价', '', '');
 INSERT INTO "xmfile" ("dek", "path", "path1", "lb", "id") VALUES ('演示建筑装饰定额', '演示建筑工程目录', '', 1, 1);
 INSERT INTO "FYFILE" ("mc", "lb", "fy") VALUES ('演示建筑工程目录', '', '演示清单计价');
 INSERT INTO "dqmc" ("syid", "mc") VALUES ('0101', '土石方工程');

@@ -450,19 +450,12 @@ void CommandDispatcher::importtakeoff() {
         chooser->choose(common::FileChooser::Mode::Open, {}, m_home, QStringLiteral("导入钢筋及工程量算量数据"),
                         QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
     if (file.isEmpty()) return;
-    auto& exch = exchange::commandhooks();
     // The kind is the chosen file's own: a folder name plays no part.
     const int kind = takeoffkind(file);
-    if (kind == 0) {
-        if (exch.importtakeofftext)
-            exch.importtakeofftext(file);
-        else
-            exchange::importtakeofftext(file);
-    } else if (exch.zhwjkind) {
-        exch.zhwjkind(file, kind);
-    } else {
-        exchange::zhwj(file, kind);
-    }
+    if (kind == 0)
+        importtakeofftext(file);
+    else
+        importtakeoffdatabase(file, kind);
 }
 
 // ---------------------------------------------------------------------------

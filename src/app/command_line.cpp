@@ -63,10 +63,10 @@ void handovercommandline(const CommandLineFile& file) {
             exchange::zhhwwj(file.path);
             return;
         case CommandTarget::ImportTakeoffDb:
-            exchange::zhwj(file.path, file.kind);
+            importtakeoffdatabase(file.path, file.kind);
             return;
         case CommandTarget::ImportTakeoffText:
-            exchange::importtakeofftext(file.path);
+            importtakeofftext(file.path);
             return;
     }
 }

@@ -1,9 +1,16 @@
 #include "app/foreign_files.h"
 
+#include <QDir>
+
 #include "app/app_state.h"
 #include "app/open_project.h"
 #include "exchange/foreign/bwepc_import.h"
+#include "exchange/takeoff/takeoff_database.h"
+#include "exchange/takeoff/takeoff_text.h"
+#include "platform/common/region_database.h"
+#include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "project/project_session.h"
 #include "project/window_slots.h"
 
 namespace gj::app {
@@ -18,6 +25,61 @@ void importbwepcfile(const QString& file) {
         exchange::finishbwepc(*session, result);
     }
     ui::tell(result.report.text(exchange::bwepcheading(file)));
+}
+
+namespace {
+
+project::ProjectSession* currentproject() {
+    project::ProjectSession* s = windowslots().current();
+    return s && s->projectdb && s->projectdb->isOpen() ? s : nullptr;
+}
+
+// The quantities of a takeoff file go into an open project only.
+QString noprojectfor(const QString& file) {
+    return QStringLiteral("请先打开要导入算量数据的工程，再导入[") + QDir::toNativeSeparators(file) + QStringLiteral("]。");
+}
+
+// What an import passed over, told once.
+void tellskipped(const QStringList& skipped) {
+    if (!skipped.isEmpty())
+        ui::tell(QStringLiteral("以下数据未能导入:\n") + skipped.join(QLatin1Char('\n')), ui::Style::Information);
+}
+
+}  // namespace
+
+void importtakeoffdatabase(const QString& file, int kind) {
+    const QString home = files::ProgramFolder::home();
+    project::ProjectSession* current = currentproject();
+    const exchange::TakeoffTarget target = exchange::takeofftarget(
+        current, file, kind, home, common::systemdb(), [](const QString& path) {
+            for (int n = 0; n < project::WindowSlots::kSlotCount; ++n)
+                if (const project::ProjectSession* s = windowslots().session(n);
+                    s && !s->projectpath.isEmpty() && canonicalprojectpath(s->projectpath) == canonicalprojectpath(path))
+                    return true;
+            return false;
+        });
+    if (!target.go) return;
+    project::ProjectSession* session = current;
+    if (!target.newproject.isEmpty()) {
+        const OpenGcResult opened = opengcfile(target.newproject);
+        session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
+        if (!session) return;  // the opening told why
+    }
+    tellskipped(exchange::importtakeoffrows(*session, file, kind, home).skipped);
+}
+
+void importtakeofftext(const QString& file) {
+    if (project::ProjectSession* s = currentproject())
+        tellskipped(exchange::importtakeofftext(*s, file).skipped);
+    else
+        ui::tell(noprojectfor(file), ui::Style::Exclamation);
+}
+
+void importsteellist(const QString& file) {
+    if (project::ProjectSession* s = currentproject())
+        tellskipped(exchange::importsteellist(*s, files::ProgramFolder::home(), file).skipped);
+    else
+        ui::tell(noprojectfor(file), ui::Style::Exclamation);
 }
 
 }  // namespace gj::app

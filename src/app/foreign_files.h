@@ -10,4 +10,13 @@ namespace gj::app {
 
 void importbwepcfile(const QString& file);
 
+// Quantities of takeoff programs. A takeoff database (kind 1 .qfmd, 2
+// .qfnb, 3 .qfrt) goes into the current project after the question, or,
+// without a named project open, into a new project made from the region's
+// template and opened in a window. A .tkq text file and a steel-bar list go
+// into sheet 1 of the current window; without one the user is told.
+void importtakeoffdatabase(const QString& file, int kind);
+void importtakeofftext(const QString& file);
+void importsteellist(const QString& file);
+
 }  // namespace gj::app

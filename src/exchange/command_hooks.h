@@ -5,10 +5,11 @@
 // slot leaves the file to the entry points of foreign_import.h.
 //
 // Who fills each slot: the dispatcher (an engine) calls them, and the
-// dialogs and importers that fill them are forms. frmdcgdbs: the bid
-// information dialog (forms/frmdcgdbs.h, installed by the main window).
-// The others are not built yet: the importer slots fall back to
-// foreign_import.h and the dialog slots do nothing.
+// dialogs and importers that fill them are forms, installed by the main
+// window: frmdcgdbs the bid information dialog (forms/frmdcgdbs.h), frmdcbs
+// the tender file (forms/frmdcbs.h), frmdrxm the import of units of another
+// project file (forms/frmdrxm.h). frmex and zhhwwj are not built yet: the
+// dialog slot does nothing and the importer falls back to foreign_import.h.
 #include <QString>
 #include <functional>
 
@@ -20,8 +21,6 @@ struct CommandHooks {
     std::function<void()> frmex;      // spreadsheet and database import, modal
     std::function<void()> frmdrxm;    // 导入工程项目, modal
     std::function<void(const QString& file)> zhhwwj;               // .prj
-    std::function<void(const QString& file, int kind)> zhwjkind;   // take-off database 1..3
-    std::function<void(const QString& file)> importtakeofftext;    // take-off text file
 };
 
 CommandHooks& commandhooks();

@@ -14,11 +14,4 @@ bool notYet(const QString& what, const QString& file) {
 
 bool zhhwwj(const QString& file) { return notYet(QStringLiteral("电力造价Prj文件"), file); }
 
-bool zhwj(const QString& file, int kind) {
-    Q_UNUSED(kind);
-    return notYet(QStringLiteral("算量软件数据库文件"), file);
-}
-
-bool importtakeofftext(const QString& path) { return notYet(QStringLiteral("算量软件文本文件"), path); }
-
 }  // namespace gj::exchange

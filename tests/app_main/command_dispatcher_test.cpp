@@ -291,27 +291,32 @@ TEST_F(CommandDispatcherTest, ForeignCostFilesAreImportedAfterTheDialog) {
 }
 
 // The kind comes from the chosen file's own extension, whatever its folders
-// are called and whatever case it is written in.
+// are called and whatever case it is written in: a database kind goes to the
+// database import (which tells that the missing file cannot be read), any
+// other file to the text import (which asks for a project window first).
 TEST_F(CommandDispatcherTest, TakeoffImportKindFollowsTheFilesOwnExtension) {
     struct Case {
         QString path;
-        QString expected;
+        int kind;
     };
     const QList<Case> cases = {
-        {"/data/qfmd资料/钢筋.tkq", "importtakeofftext /data/qfmd资料/钢筋.tkq"},
-        {"/data/tkq/工程.qfmd", "zhwj /data/tkq/工程.qfmd 1"},
-        {"/data/x/报价.QFNB", "zhwj /data/x/报价.QFNB 2"},
-        {"/data/qfmd/预算.qfrt", "zhwj /data/qfmd/预算.qfrt 3"},
-        {"/data/qfrt/清单.txt", "importtakeofftext /data/qfrt/清单.txt"},
+        {"/data/qfmd资料/钢筋.tkq", 0}, {"/data/tkq/工程.qfmd", 1}, {"/data/x/报价.QFNB", 2},
+        {"/data/qfmd/预算.qfrt", 3},    {"/data/qfrt/清单.txt", 0},
     };
     for (const Case& c : cases) {
         calls.clear();
+        gj::test::prompts().clear();
         chooser().answers << c.path;
         click("miFsl");
-        ASSERT_EQ(calls.size(), 2) << c.path.toStdString();
+        EXPECT_EQ(gj::app::takeoffkind(c.path), c.kind) << c.path.toStdString();
+        ASSERT_EQ(calls.size(), 1) << c.path.toStdString();
         EXPECT_TRUE(calls[0].startsWith("dialog 导入钢筋及工程量算量数据 | "));
         EXPECT_TRUE(calls[0].endsWith("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
-        EXPECT_EQ(calls[1], c.expected);
+        const QStringList told = gj::test::prompts().texts();
+        ASSERT_EQ(told.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(told[0].startsWith(c.kind == 0 ? QStringLiteral("请先打开要导入算量数据的工程")
+                                                   : QStringLiteral("算量数据未能导入")))
+            << told[0].toStdString();
     }
     EXPECT_EQ(gj::app::takeoffkind("a.tkq.qfnb"), 2);
     EXPECT_EQ(gj::app::takeoffkind("qfrt"), 0);

@@ -255,8 +255,6 @@ protected:
         e.frmex = rec("Frmex");
         e.frmdrxm = rec("Frmdrxm");
         e.zhhwwj = recText("zhhwwj");
-        e.zhwjkind = [this](const QString& f, int kind) { calls << QStringLiteral("zhwj %1 %2").arg(f).arg(kind); };
-        e.importtakeofftext = [this](const QString& f) { calls << "importtakeofftext " + f; };
 
         auto& t = tools::commandhooks();
         t.frmvs = recText("Frmvs");

@@ -101,7 +101,6 @@ TEST_F(HandOverTest, ImportsNotYetBuiltOrUnreadableNameTheFileAndChangeNothing) 
         EXPECT_EQ(f.readAll(), QByteArray("content"));
     }
     EXPECT_EQ(QDir(gj::test::programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
-    EXPECT_FALSE(gj::exchange::zhwj(folder + "/take.qfnb", 2));
 }
 
 }  // namespace

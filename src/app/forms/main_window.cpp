@@ -38,6 +38,8 @@
 #include "exchange/forms/frmdcbs.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "exchange/forms/frmex.h"
+#include "exchange/forms/frmdrxm.h"
+#include "exchange/command_hooks.h"
 #include "exchange/forms/frmgcl.h"
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
@@ -130,6 +132,16 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     exchange::installtenderdialog(tender);
     // The spreadsheet and database import (导入Excel、dbf、mdb数据).
     exchange::installspreadsheetimport();
+    // 导入工程: units of another project file into the current window's tree.
+    exchange::commandhooks().frmdrxm = [self = QPointer<MainWindow>(this)] {
+        project::ProjectSession* s = windowslots().current();
+        if (!self || !s || !s->projectdb || !s->projectdb->isOpen()) return;
+        exchange::Frmdrxm dialog(*s, self.data());
+        const FileCommandContext ctx = self->m_dispatcher->filecontext();
+        dialog.load(ctx.wizardfolder ? ctx.wizardfolder() : ctx.programfolder);
+        dialog.exec();
+        if (app::Fortb* w = app::Fortb::windowof(s)) w->syncunittree();
+    };
     // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
     tools::installfrmsjf(this);
     // 项目进度管理 and 设置子目所属工期: a period's project opens in a window,
@@ -475,9 +487,9 @@ void MainWindow::showcalculator() { calc::Frmjsq::showCalculator(this); }
 void MainWindow::showgraphicformulas() { calc::Forgs::showModal(this); }
 void MainWindow::showpricefilewizard() { prices::Frmnewjg::showWizard(m_home, this); }
 
-void MainWindow::showimport(project::ProjectSession&) {
+void MainWindow::showimport(project::ProjectSession& session) {
     exchange::Frmgcl* dialog = exchange::Frmgcl::instance(this);
-    dialog->showsource();
+    dialog->showsource(session);
     dialog->exec();
 }
 

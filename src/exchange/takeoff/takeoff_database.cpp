@@ -1,0 +1,330 @@
+#include "exchange/takeoff/takeoff_database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+
+#include "calc/rollup.h"
+#include "libraries/quota_library.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/files/program_folder.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/table_source.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_copy.h"
+#include "project/project_error.h"
+#include "project/project_session.h"
+#include "sheet/cell_edit.h"
+#include "sheet/code_entry.h"
+#include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_services.h"
+
+namespace gj::exchange {
+namespace {
+
+const QString kRowsTable = QStringLiteral("分部分项");
+const QString kLibrariesTable = QStringLiteral("定额信息");
+
+QString failedtext(const QString& why) { return QStringLiteral("算量数据未能导入，工程未作改动：") + why; }
+
+// The libraries of the takeoff file by number (its first two fields); the
+// first row's name is the file's main library.
+struct TakeoffLibraries {
+    QHash<QString, QString> byid;
+    QString main;
+};
+TakeoffLibraries readlibraries(const db::TableSource& source) {
+    TakeoffLibraries l;
+    const db::SourceTable t = source.read(kLibrariesTable);
+    if (t.columns().size() < 2) return l;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString id = db::sourcetext(t.cell(r, 0)).trimmed();
+        const QString name = db::sourcetext(t.cell(r, 1)).trimmed();
+        if (r == 0) l.main = name;
+        if (!l.byid.contains(id)) l.byid.insert(id, name);
+    }
+    return l;
+}
+
+// The takeoff rows of one sheet in the order the kind takes them.
+QList<db::SourceRow> sheetrows(const db::SourceTable& t, int kind, int bg) {
+    QList<db::SourceRow> rows = t.select([&](const db::SourceRow& r) {
+        const auto b = r.number(QStringLiteral("bg"));
+        const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
+        if (!b || int(*b) != bg || lbid == 0) return false;
+        return kind != 3 || lbid != 2;  // a quota budget has no bills
+    });
+    if (kind == 3)
+        db::sortrows(rows, {QStringLiteral("zj"), QStringLiteral("syid")});
+    else if (bg == 1)
+        db::sortrows(rows, {QStringLiteral("debh"), QStringLiteral("lbid")});
+    else
+        db::sortrows(rows, {QStringLiteral("zj"), QStringLiteral("debh"), QStringLiteral("lbid")});
+    return rows;
+}
+
+// A file named by data (a library, a template) in a folder of the program
+// folder: a plain name only.
+std::optional<QString> plainfile(const QString& home, const QString& folder, const QString& name) {
+    if (name.trimmed().isEmpty()) return std::nullopt;
+    const auto dir = files::ProgramFolder::inside(home, folder);
+    return dir ? files::ProgramFolder::fileIn(*dir, name) : std::nullopt;
+}
+
+int gridrowof(const grid::GridData& g, qint64 id) {
+    return g.findRow(QString::number(id), g.fixedRows(), g.colCount() - 1);
+}
+
+// The window's quota library while rows of another library are looked up.
+class LibrarySwitch {
+public:
+    LibrarySwitch(project::ProjectSession& s, QString programfolder)
+        : m_s(s), m_home(std::move(programfolder)), m_path(s.libraries.quotalibpath),
+          m_name(s.libraries.quotalibname) {}
+    ~LibrarySwitch() { restore(); }
+    void use(const QString& name) {
+        if (name.isEmpty() || m_s.libraries.quotalibpath.contains(name)) return;
+        const auto file = plainfile(m_home, libraries::kQuotaFolder, name + QStringLiteral(".dde"));
+        if (!file || !QFileInfo(*file).isFile()) return;
+        if (open(*file, name)) m_switched = true;
+    }
+    void restore() {
+        if (!m_switched || m_path.isEmpty()) return;
+        m_switched = false;
+        open(m_path, m_name);
+    }
+
+private:
+    bool open(const QString& path, const QString& name) {
+        libraries::OpenDekContext ctx;
+        ctx.project = m_s.projectdb.get();
+        ctx.curunit = m_s.curunit.value_or(0);
+        ctx.pricingmode = m_s.pricingmode;
+        if (!libraries::opendek(m_s.libraries, path, ctx, name)) return false;
+        m_s.libraries.quotalibpath = path;
+        return true;
+    }
+    project::ProjectSession& m_s;
+    QString m_home, m_path, m_name;
+    bool m_switched = false;
+};
+
+// Step 3 for one sheet of the current unit: every row below the anchor
+// (the first 单项 row, else the root) goes with its details; the anchor's id.
+qint64 clearsheet(db::Database& d, qint64 unit, int sheet) {
+    qint64 anchor = d.scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? AND lb = '单项' "
+                                            "ORDER BY syid LIMIT 1"),
+                             {unit, sheet})
+                        .toLongLong();
+    QList<std::pair<QVariant, QString>> doomed;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT id, lb FROM tjb WHERE glid = ? AND bg = ? AND lbid > 0 "
+                                                   "AND id <> ?"),
+                                    {unit, sheet, anchor});
+         !rs.eof(); rs.moveNext())
+        doomed.append({rs.field(0), rs.field(1).toString()});
+    for (const auto& [id, lb] : doomed) sheet::deleterow(d, QString(), id, lb);
+    if (anchor == 0)
+        anchor = d.scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? ORDER BY syid LIMIT 1"),
+                          {unit, sheet})
+                     .toLongLong();
+    return anchor;
+}
+
+}  // namespace
+
+QString takeoffreplacequestion(const QString& title) {
+    return QStringLiteral("要生成的工程文件[") + title + QStringLiteral("]已存在,是否替换?");
+}
+
+TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& file, int kind,
+                            const QString& programfolder, db::Database* region,
+                            const std::function<bool(const QString& path)>& isopen) {
+    TakeoffTarget t;
+    TakeoffLibraries libs;
+    try {
+        libs = readlibraries(*db::TableSource::open(file));
+    } catch (const db::DbError& e) {
+        ui::tell(failedtext(e.message()), ui::Style::Exclamation);
+        return t;
+    }
+    if (current && current->projectdb && current->projectdb->isOpen() && !current->projectpath.isEmpty()) {
+        t.go = ui::ask(kTakeoffIntoOpen, ui::Style::QuestionExclamation) == ui::Answer::Yes;
+        return t;
+    }
+    QString name;
+    try {
+        if (region)
+            name = region->scalar(QStringLiteral("SELECT file FROM filegl WHERE dek = ? AND jjlb = ? ORDER BY rowid"),
+                                  {libs.main, kind})
+                       .toString();
+    } catch (const db::DbError&) {
+    }
+    const auto templates = plainfile(programfolder, QStringLiteral("模板文件"), name + QStringLiteral(".vxqd"));
+    if (name.isEmpty() || !templates) {
+        ui::tell(kTakeoffNoTemplateRow, ui::Style::Exclamation);
+        return t;
+    }
+    if (!QFileInfo(*templates).isFile()) {
+        ui::tell(kTakeoffNoTemplateFile, ui::Style::Exclamation);
+        return t;
+    }
+    const QString title = common::filetitle(file);
+    const QString folder = QDir(programfolder).filePath(QStringLiteral("我的工程文件"));
+    const QString target = QDir(folder).filePath(title + QStringLiteral(".vxqd"));
+    if (QFileInfo::exists(target)) {
+        if (isopen && isopen(target)) {
+            ui::tell(QStringLiteral("工程文件[") + QDir::toNativeSeparators(target) +
+                         QStringLiteral("]已在窗口中打开，不能替换！"),
+                     ui::Style::Exclamation);
+            return t;
+        }
+        if (ui::ask(takeoffreplacequestion(title), ui::Style::QuestionExclamation) != ui::Answer::Yes) return t;
+    }
+    QDir().mkpath(folder);
+    try {
+        project::copyprojectfile(*templates, target);
+    } catch (const project::CopyError& e) {
+        ui::tell(e.textwith(QStringLiteral("工程文件未能生成：")), ui::Style::Exclamation);
+        return t;
+    }
+    t.go = true;
+    t.newproject = target;
+    return t;
+}
+
+TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file, int kind,
+                                const QString& programfolder) {
+    TakeoffImport result;
+    if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
+    db::Database& d = *s.projectdb;
+    const qint64 unit = *s.curunit;
+    LibrarySwitch library(s, programfolder);
+    try {
+        std::unique_ptr<db::TableSource> source = db::TableSource::open(file);
+        const TakeoffLibraries libs = readlibraries(*source);
+        const db::SourceTable rows = source->read(kRowsTable);
+        db::Transaction tx(d);
+        const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
+        sheet::settjb(s, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            const int sheet = pass == 0 ? 1 : 10;
+            grid::GridData* g = s.window.mstj(sheet);
+            if (!g) continue;
+            const qint64 anchor = anchors[pass];
+            QMap<QString, qint64> divisions;  // by the takeoff's syid
+            QHash<QString, qint64> bills;      // by the bill code
+            qint64 lastdivision = 0, last = 0;
+            for (const db::SourceRow& r : sheetrows(rows, kind, pass + 1)) {
+                s.cursheet = sheet;
+                s.curgrid = sheet;
+                const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
+                const QString mc = r.text(QStringLiteral("mc"));
+                if (lbid == 3) {
+                    QString id = r.text(QStringLiteral("deid")).trimmed();
+                    if (id.isEmpty()) id = QStringLiteral("1");
+                    library.use(libs.byid.value(id));
+                }
+                const QString code = r.text(lbid == 2 ? QStringLiteral("debh") : QStringLiteral("deh")).trimmed();
+                // The row goes under its own parent: a division under the
+                // anchor, a bill under the division whose code starts its
+                // own (else the last division, else the anchor), a quota
+                // item under its bill (else under the last row placed, or
+                // the sheet's last row).
+                const QString syid = r.text(QStringLiteral("syid")).trimmed();
+                qint64 parent = 0;
+                int kindcode = lbid;
+                if (lbid == 1) {
+                    parent = anchor;
+                    kindcode = 0;
+                } else if (lbid == 2) {
+                    for (auto it = divisions.cbegin(); it != divisions.cend(); ++it)
+                        if (!it.key().isEmpty() && syid.startsWith(it.key())) parent = it.value();
+                    if (!parent) parent = lastdivision ? lastdivision : anchor;
+                } else if (lbid == 3) {
+                    parent = bills.value(r.text(QStringLiteral("debh")).trimmed(), last);
+                }
+                int at = parent ? gridrowof(*g, parent) : -1;
+                if (at < g->fixedRows()) {
+                    at = g->rowCount() - 1;
+                    parent = at >= g->fixedRows() ? g->text(at, g->colCount() - 1).toLongLong() : 0;
+                }
+                if (at >= g->fixedRows()) g->setCurrentCell(at, 2);
+                s.currowid = parent;
+                if (sheet::insertrow(s, kindcode, sheet) <= 0) {
+                    result.skipped << (code.isEmpty() ? mc : code) + QStringLiteral(": 当前位置不能插入");
+                    continue;
+                }
+                const qint64 id = s.currowid;
+                if (lbid == 1) {
+                    divisions.insert(syid, id);
+                    lastdivision = id;
+                } else if (lbid == 2) {
+                    bills.insert(code, id);
+                }
+                if (lbid == 2 || lbid == 3) last = id;
+                if (lbid == 1) {
+                    // A division is numbered by the measure whose name holds its own.
+                    const QString text = mc.contains(QStringLiteral("模板")) ? QStringLiteral("模板") : mc.left(4);
+                    const QString gs = d.scalar(QStringLiteral("SELECT gs FROM csxmb WHERE mc LIKE ? ESCAPE '\\' "
+                                                               "AND gs IS NOT NULL ORDER BY rowid"),
+                                                {db::likeContains(text)})
+                                           .toString();
+                    if (!gs.isEmpty()) {
+                        d.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {gs, id});
+                        if (const int row = gridrowof(*g, id); row >= 0) g->setText(row, 2, gs);
+                    }
+                } else if (lbid == 2 || lbid == 3) {
+                    // A bill code with its running number is looked up without it.
+                    QString lookup = lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
+                    if (!lookup.isEmpty()) {
+                        const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, lookup, false);
+                        if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
+                        if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
+                            result.skipped << code + QStringLiteral(": 库中没有，只写入了名称、单位和工程量");
+                    }
+                    d.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, id});
+                    if (const int row = gridrowof(*g, id); row >= 0) g->setText(row, 2, code);
+                }
+                const int row = gridrowof(*g, id);
+                if (row < 0) continue;
+                if (!(lbid == 3 && g->text(row, 4).contains(QLatin1Char('^'))))
+                    sheet::applycelledit(s, *g, sheet, id, 4, mc);
+                const QString dw = r.text(QStringLiteral("dw"));
+                sheet::applycelledit(s, *g, sheet, id, 5, dw);
+                if (lbid == 3) sheet::applycelledit(s, *g, sheet, id, 7, QString());
+                const double gcl = r.number(QStringLiteral("gcl")).value_or(0);
+                sheet::applycelledit(s, *g, sheet, id, 8, num::plainText(gcl));
+                if (d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)}).toInt() > 0) {
+                    QString unittext = dw;
+                    sheet::autogcl(s, id, gcl, common::unitfactor(unittext));
+                }
+                ++result.rows;
+            }
+        }
+        library.restore();
+        for (int sheet : {1, 10}) {
+            s.cursheet = sheet;
+            calc::rollupsheet(s, 1);
+        }
+        s.cursheet = 1;
+        tx.commit();
+        result.ok = true;
+    } catch (const db::DbError& e) {
+        library.restore();
+        s.cursheet = 1;
+        try {
+            sheet::settjb(s, 0);
+        } catch (const db::DbError&) {
+        }
+        ui::tell(failedtext(e.message()), ui::Style::Exclamation);
+    }
+    return result;
+}
+
+}  // namespace gj::exchange

@@ -1,0 +1,59 @@
+#pragma once
+// Bills, quota items and quantities of a takeoff program's database
+// (.qfmd kind 1, .qfnb kind 2, .qfrt kind 3) brought into item sheets 1
+// and 10 of a project: the open one, or a new one made from the region's
+// template for the file's main library and the kind. The takeoff file is
+// read-only (platform/db/table_source.h): 定额信息 gives the libraries by
+// number, 分部分项 the rows. Every row goes through the row engine
+// (inserted, looked up in the bill or quota library, its code, name, unit
+// and quantity written as if typed), so that prices, resources and fees
+// follow.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace gj::db {
+class Database;
+}
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::exchange {
+
+inline const QString kTakeoffNoTemplateRow = QStringLiteral("找不到相关定额库的配置文件无法导入工程量!");
+inline const QString kTakeoffNoTemplateFile = QStringLiteral("计价方式不正确!找不到相关配置文件无法导入工程量!");
+inline const QString kTakeoffIntoOpen = QStringLiteral("是否导入算量数据到当前工程中,选择是替换,否退出");
+QString takeoffreplacequestion(const QString& title);
+
+// Where the rows go, decided before anything is written.
+struct TakeoffTarget {
+    bool go = false;     // false: a message ended the import, or the user said No
+    QString newproject;  // a new project file made from the template; empty: the open project
+};
+// With an open, named project (`current` not null, its file named): the
+// question kTakeoffIntoOpen. Otherwise the template row of filegl (region
+// database `region`) for the file's main library and the kind, the template
+// 模板文件/<file>.vxqd, and the new file 我的工程文件/<title of file>.vxqd,
+// asked about when it exists, copied from the template. A file the caller
+// holds open (`isopen`) is never replaced.
+TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& file, int kind,
+                            const QString& programfolder, db::Database* region,
+                            const std::function<bool(const QString& path)>& isopen);
+
+struct TakeoffImport {
+    bool ok = false;
+    int rows = 0;         // sheet rows added
+    QStringList skipped;  // rows that added nothing, with why
+};
+// Steps after the target: the current unit's sheets 1 and 10 cleared to
+// their anchor row (the first 单项 row, else the root), with the details of
+// the rows removed (other sheets and units keep theirs); the rows of the
+// file added sheet by sheet, each under its own parent (a division under
+// the anchor, a bill under its division, a quota item under its bill); the quota library switched for rows of another
+// library and restored, both sheets rolled up. One transaction: a failure
+// is told and leaves the project as it was. cursheet is 1 afterwards.
+TakeoffImport importtakeoffrows(project::ProjectSession& session, const QString& file, int kind,
+                                const QString& programfolder);
+
+}  // namespace gj::exchange

@@ -1,0 +1,320 @@
+#include "exchange/takeoff/takeoff_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "calc/rollup.h"
+#include "platform/common/item_file.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/db/authorizer.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/table_source.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "sheet/cell_edit.h"
+#include "sheet/code_entry.h"
+#include "sheet/row_insert.h"
+#include "sheet/sheet_layout.h"
+
+namespace gj::exchange {
+namespace {
+
+constexpr int kMostTextEntries = 2000;
+constexpr int kMostSteelEntries = 500;
+constexpr int kMostScriptEntries = 100;
+
+// Column 8 of a sheet holds the quantity, 7 its formula, 5 the unit.
+constexpr int kUnitColumn = 5;
+constexpr int kFormulaColumn = 7;
+constexpr int kQuantityColumn = 8;
+
+QString failedtext(const QString& why) { return QStringLiteral("算量数据未能导入，工程未作改动：") + why; }
+
+// A quantity as a number's text: ".5" reads as "0.5"; empty when it is no number.
+QString numbertext(QString q) {
+    q = q.trimmed();
+    if (q.startsWith(QLatin1Char('.'))) q.prepend(QLatin1Char('0'));
+    return num::isNumeric(q) ? q : QString();
+}
+
+}  // namespace
+
+QStringList readtextentries(const QString& text, int most) {
+    QStringList out;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        // An empty line holds no entry.
+        if (line.trimmed().isEmpty()) continue;
+        const qsizetype n = line.size();
+        qsizetype i = 0;
+        while (i <= n) {
+            if (out.size() >= most) return out;
+            while (i < n && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t'))) ++i;
+            QString entry;
+            if (i < n && line[i] == QLatin1Char('"')) {
+                const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
+                entry = line.mid(i + 1, (close < 0 ? n : close) - i - 1);
+                // What follows the closing quote up to the comma is dropped.
+                i = close < 0 ? n : line.indexOf(QLatin1Char(','), close);
+                if (i < 0) i = n;
+            } else {
+                const qsizetype comma = line.indexOf(QLatin1Char(','), i);
+                const qsizetype end = comma < 0 ? n : comma;
+                entry = line.mid(i, end - i).trimmed();
+                i = end;
+            }
+            out << entry;
+            ++i;  // past the comma, or past the end of the line
+        }
+    }
+    return out;
+}
+
+QString readtakeofffile(const QString& path, bool* found) {
+    QFile f(path);
+    const bool ok = f.open(QIODevice::ReadOnly);
+    if (found) *found = ok;
+    return ok ? common::decodetextfile(f.readAll()) : QString();
+}
+
+TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLine>& lines, bool byunit) {
+    TakeoffReport report;
+    grid::GridData* grid = s.window.mstj(1);
+    if (!grid || !s.projectdb || !s.projectdb->isOpen() || !s.curunit || lines.isEmpty()) return report;
+    db::Database& d = *s.projectdb;
+    const int sheet = s.cursheet;
+    s.cursheet = 1;
+    s.curgrid = 1;
+    if (grid->rowCount() > grid->fixedRows()) grid->setCurrentCell(grid->rowCount() - 1, 2);
+    try {
+        db::Transaction tx(d);
+        for (const TakeoffLine& line : lines) {
+            if (sheet::insertrow(s, 3, 1) <= 0) {
+                report.skipped << line.code + QStringLiteral(": 不能插入子目");
+                continue;
+            }
+            const qint64 id = s.currowid;
+            QString code = line.code;
+            const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, 3, 1, code, false);
+            if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
+            if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
+                report.skipped << line.code + QStringLiteral(": 定额库中没有该子目，只写入了工程量");
+            const int row = grid->findRow(QString::number(id), grid->fixedRows(), grid->colCount() - 1);
+            if (row < 0) continue;
+            double q = 0;
+            num::isNumeric(line.quantity, &q);
+            if (byunit) {
+                QString unit = grid->text(row, kUnitColumn);
+                const double f = common::unitfactor(unit);
+                sheet::applycelledit(s, *grid, 1, id, kFormulaColumn,
+                                     QStringLiteral("(") + line.quantity + QStringLiteral("*1)/") + num::plainText(f));
+                sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q / f));
+            } else {
+                // The quantity stands on its own: no formula of the bill's
+                // quantity is left to bring another one back.
+                sheet::applycelledit(s, *grid, 1, id, kFormulaColumn, QString());
+                sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q));
+            }
+            ++report.added;
+            const int at = grid->findRow(QString::number(id), grid->fixedRows(), grid->colCount() - 1);
+            if (at >= 0 && at < grid->rowCount() - 1) grid->setCurrentCell(at + 1, 2);
+        }
+        calc::rollupsheet(s, 2);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        report.added = 0;
+        report.failed = failedtext(e.message());
+        // The sheet shows the rows as they are again.
+        try {
+            sheet::settjb(s, 1);
+        } catch (const db::DbError&) {
+        }
+        ui::tell(report.failed, ui::Style::Exclamation);
+    }
+    s.cursheet = sheet == 10 || sheet == 19 ? sheet : 1;
+    return report;
+}
+
+TakeoffReport importtakeofftext(project::ProjectSession& s, const QString& path) {
+    QList<TakeoffLine> lines;
+    TakeoffReport refused;
+    for (const QString& entry : readtextentries(readtakeofffile(path), kMostTextEntries)) {
+        const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+        if (bar < 0) continue;
+        // The quantity field ends at the next "|" the writing program puts after it.
+        QString rest = entry.mid(bar + 1);
+        if (const qsizetype next = rest.indexOf(QLatin1Char('|')); next >= 0) rest.truncate(next);
+        const QString q = numbertext(rest);
+        const QString code = entry.left(bar).trimmed();
+        if (q.isEmpty()) {
+            refused.skipped << code + QStringLiteral(": 工程量[") + rest + QStringLiteral("]不是数值");
+            continue;
+        }
+        lines.append({code, q});
+    }
+    TakeoffReport r = appendquotarows(s, lines, true);
+    r.skipped = refused.skipped + r.skipped;
+    return r;
+}
+
+namespace {
+
+// Steel-bar list: entries "code\quantity" mapped through the library's
+// table of 钢筋配置.gj.
+TakeoffReport steellist(project::ProjectSession& s, const QString& programfolder, const QString& path) {
+    TakeoffReport r;
+    const QString config = QDir(programfolder).filePath(QStringLiteral("钢筋配置.gj"));
+    if (!QFileInfo(config).isFile()) return r;
+    db::Database gj;
+    QList<TakeoffLine> lines;
+    try {
+        gj.open(config, db::OpenMode::ReadOnly);
+        const QString table =
+            gj.scalar(QStringLiteral("SELECT name FROM list WHERE mc = ?"), {s.quotalibname}).toString();
+        // The table must be one of the file's own.
+        if (table.isEmpty() || !gj.hasTable(table)) {
+            ui::tell(kSteelNotForLibrary, ui::Style::Information);
+            return r;
+        }
+        const QString lookup =
+            QStringLiteral("SELECT deh1 FROM ") + db::quoteIdentifier(table) + QStringLiteral(" WHERE deh = ?");
+        for (const QString& entry : readtextentries(readtakeofffile(path), kMostSteelEntries)) {
+            const qsizetype slash = entry.indexOf(QLatin1Char('\\'));
+            if (slash < 0) continue;
+            const QString code = entry.left(slash).trimmed();
+            const QString q = numbertext(entry.mid(slash + 1));
+            const QString local = gj.scalar(lookup, {code}).toString().trimmed();
+            if (local.isEmpty()) {
+                r.skipped << code + QStringLiteral(": 钢筋配置中没有对应的定额");
+                continue;
+            }
+            if (q.isEmpty()) {
+                r.skipped << code + QStringLiteral(": 工程量不是数值");
+                continue;
+            }
+            lines.append({local, q});
+        }
+    } catch (const db::DbError& e) {
+        r.failed = failedtext(e.message());
+        ui::tell(r.failed, ui::Style::Exclamation);
+        return r;
+    }
+    TakeoffReport added = appendquotarows(s, lines, false);
+    added.skipped = r.skipped + added.skipped;
+    return added;
+}
+
+// One table of the takeoff database copied into memory, where the script's
+// condition runs as one SELECT that may only read it.
+class ScratchTable {
+public:
+    ScratchTable(const db::SourceTable& source) : m_name(source.name()) {
+        m_db.openMemory();
+        QStringList columns;
+        for (const QString& c : source.columns()) columns << db::quoteIdentifier(c);
+        m_db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(m_name), columns.join(u',')));
+        QStringList marks;
+        for (qsizetype i = 0; i < source.columns().size(); ++i) marks << QStringLiteral("?");
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(db::quoteIdentifier(m_name), marks.join(u','));
+        db::Transaction tx(m_db);
+        for (int row = 0; row < source.rowCount(); ++row) {
+            QVariantList values;
+            for (int c = 0; c < source.columns().size(); ++c) values << source.cell(row, c);
+            m_db.execute(insert, values);
+        }
+        tx.commit();
+    }
+    const QString& name() const { return m_name; }
+    // The sum of field k over the rows the query gives where it is not empty.
+    double sum(const QString& query, int k) {
+        static const QStringList functions = {QStringLiteral("abs"),   QStringLiteral("round"), QStringLiteral("like"),
+                                              QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("trim"),
+                                              QStringLiteral("length"), QStringLiteral("substr"),
+                                              QStringLiteral("coalesce"), QStringLiteral("ifnull")};
+        db::AuthorizerScope readonly(m_db, {m_name}, functions);
+        double total = 0;
+        for (db::Recordset rs = m_db.query(query); !rs.eof(); rs.moveNext()) {
+            if (k < 0 || k >= rs.fieldCount()) throw db::DbError(QStringLiteral("没有第%1个字段").arg(k));
+            const QVariant v = rs.field(k);
+            if (v.isNull() || v.toString().trimmed().isEmpty()) continue;
+            double x = 0;
+            if (num::isNumeric(v.toString(), &x)) total += x;
+        }
+        return total;
+    }
+
+private:
+    QString m_name;
+    db::Database m_db;
+};
+
+// Takeoff database through the library's script.
+TakeoffReport takeoffdatabase(project::ProjectSession& s, const QString& programfolder, const QString& path) {
+    TakeoffReport r;
+    if (s.quotalibname.isEmpty() || s.quotalibname.contains(QLatin1Char('/')) ||
+        s.quotalibname.contains(QLatin1Char('\\')))
+        return r;
+    bool found = false;
+    const QStringList entries =
+        readtextentries(readtakeofffile(QDir(programfolder).filePath(s.quotalibname + QStringLiteral(".sys")), &found),
+                        kMostScriptEntries);
+    if (!found) return r;
+    const QString lowerpath = path.toLower();
+    QList<TakeoffLine> lines;
+    std::unique_ptr<db::TableSource> source;
+    std::unique_ptr<ScratchTable> table;
+    int position = 0;  // within the applying section; 0 outside one
+    try {
+        for (const QString& entry : entries) {
+            if (position == 0) {
+                if (entry.contains(QLatin1Char('#')) && lowerpath.contains(entry.mid(1))) position = 1;
+                continue;
+            }
+            if (entry.contains(QLatin1Char('#'))) break;  // the next section ends the script
+            ++position;
+            if (position == 2) {
+                // The password of the takeoff database, handed to the reader only.
+                source = db::TableSource::open(path, entry);
+                continue;
+            }
+            if (position == 3 || (position >= 5 && entry.contains(QLatin1Char('@')))) {
+                if (!source) break;
+                table = std::make_unique<ScratchTable>(source->read(entry.section(QLatin1Char('@'), 1).trimmed()));
+                continue;
+            }
+            if (position < 4 || !table) continue;
+            const QStringList parts = entry.split(QLatin1Char('\\'));
+            if (parts.size() < 3) continue;
+            const QString code = parts[0].trimmed();
+            const QString condition = parts[1];
+            const QString query = condition.contains(QLatin1String("select"), Qt::CaseInsensitive)
+                                       ? condition
+                                       : QStringLiteral("select * from ") + db::quoteIdentifier(table->name()) +
+                                             QLatin1Char(' ') + condition;
+            bool ok = false;
+            const int k = parts[2].trimmed().toInt(&ok);
+            if (!ok) continue;
+            const double total = table->sum(query, k);
+            if (total != 0) lines.append({code, num::plainText(total)});
+        }
+    } catch (const db::DbError& e) {
+        r.failed = failedtext(e.message());
+        ui::tell(r.failed, ui::Style::Exclamation);
+        return r;
+    }
+    return appendquotarows(s, lines, false);
+}
+
+}  // namespace
+
+TakeoffReport importsteellist(project::ProjectSession& s, const QString& programfolder, const QString& path) {
+    if (path.contains(QLatin1String("vxgj"))) return steellist(s, programfolder, path);
+    return takeoffdatabase(s, programfolder, path);
+}
+
+}  // namespace gj::exchange

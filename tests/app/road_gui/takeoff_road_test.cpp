@@ -1,0 +1,97 @@
+// 导入算量软件数据 as a cost engineer uses it: a takeoff database chosen in
+// the file dialog replaces the sheets of the open project with the measured
+// bills and quota items, priced from the libraries.
+#include "platform/db/database.h"
+#include "road_fixture.h"
+#include "support/one_file.h"
+
+namespace gj::test {
+namespace {
+
+class TakeoffRoad : public RoadFixture {
+protected:
+    // The takeoff database of the fixture, as the takeoff program saved it.
+    static QString takeofffile() {
+        const QString file = tempDir() + QStringLiteral("/教学楼.qfmd");
+        db::Database t;
+        t.open(file, db::OpenMode::Create);
+        QFile sql(fixture(QStringLiteral("takeoff/教学楼.qfmd.sql")));
+        EXPECT_TRUE(sql.open(QIODevice::ReadOnly));
+        t.executeScript(QString::fromUtf8(sql.readAll()));
+        return file;
+    }
+    QStringList sheet(qint64 unit, int bg) {
+        return rowsof(*session()->projectdb,
+                      QStringLiteral("SELECT lb, coalesce(deh, ''), mc, gcl FROM tjb WHERE glid = ? AND bg = ? "
+                                     "AND lbid > 0 ORDER BY syid"),
+                      {unit, bg});
+    }
+};
+
+TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
+    startwithnewproject(QStringLiteral("算量导入"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> old = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(old.size(), 3) << prompts().texts().join('\n').toStdString();
+    const qint64 unit = *session()->curunit;
+
+    common::setFileChooser(std::make_unique<OneFile>(takeofffile()));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    ASSERT_EQ(prompts().texts().value(0), QStringLiteral("是否导入算量数据到当前工程中,选择是替换,否退出"));
+
+    // The typed bill and its quota are gone with their resources.
+    db::Database& d = *session()->projectdb;
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id IN (?, ?)"), {old[1], old[2]}).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {old[2]}).toInt(), 0);
+    // Sheet 1: the division, and each bill (its code whole, its name as
+    // measured) with its quota item in quota units, priced.
+    const QStringList rows = sheet(unit, 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("清单|010101003001|挖沟槽土方(算量)|150"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("清单|011102003001|块料楼地面|120"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|A1-5|人工挖沟槽|1.5"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|A6-8|地砖楼地面|1.2"))) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.join('\n').contains(QStringLiteral("010101002")));
+    EXPECT_GT(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND deh = 'A1-5'"), {unit}).toDouble(), 0);
+    EXPECT_GT(d.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = (SELECT id FROM tjb WHERE glid = ? AND "
+                                      "deh = 'A1-5')"),
+                       {unit})
+                  .toInt(),
+              0);
+    // Sheet 10: the measure division with its quota item.
+    const QStringList measures = sheet(unit, 10);
+    EXPECT_TRUE(measures.join('\n').contains(QStringLiteral("|A10-1|综合脚手架|5"))) << measures.join('\n').toStdString();
+    // Each row under its own parent.
+    const auto parentof = [&](const char* deh) {
+        return d.scalar(QStringLiteral("SELECT p.mc FROM tjb c JOIN tjb p ON p.id = c.dwxs WHERE c.glid = ? AND "
+                                       "c.deh = ?"),
+                        {unit, QString::fromLatin1(deh)})
+            .toString();
+    };
+    EXPECT_EQ(parentof("A1-5"), QStringLiteral("挖沟槽土方(算量)"));
+    EXPECT_EQ(parentof("A6-8"), QStringLiteral("块料楼地面"));
+    EXPECT_EQ(parentof("010101003001"), QStringLiteral("土石方工程"));
+    EXPECT_EQ(parentof("A10-1"), QStringLiteral("脚手架工程"));
+    EXPECT_EQ(session()->cursheet, 1);
+    // The sheet grid shows what the database holds.
+    EXPECT_GE(sheet1().findRow(QStringLiteral("A1-5"), 2, 2), 0);
+}
+
+TEST_F(TakeoffRoad, NoLeavesTheProjectAsItWas) {
+    startwithnewproject(QStringLiteral("算量不导入"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> old = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(old.size(), 3);
+    const QStringList before = sheet(*session()->curunit, 1);
+    common::setFileChooser(std::make_unique<OneFile>(takeofffile()));
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(sheet(*session()->curunit, 1), before);
+}
+
+}  // namespace
+}  // namespace gj::test

@@ -1,0 +1,120 @@
+// Quantities of takeoff programs appended to sheet 1 as priced quota items:
+// the .tkq text file, the steel-bar list through 钢筋配置.gj and a takeoff
+// database through the library's .sys script.
+#include <QDir>
+#include <QFile>
+
+#include "../../sheet/code_entry/code_entry_fixture.h"
+#include "exchange/takeoff/takeoff_text.h"
+#include "support/project_db.h"
+
+namespace gj::test {
+namespace {
+
+class TakeoffText : public CodeEntryFixture {
+protected:
+    // The quota rows added after the fixture's rows: code, formula, quantity.
+    QStringList added() {
+        return rowsof(d(), QStringLiteral("SELECT deh, coalesce(jsgs, ''), gcl FROM tjb WHERE id > ? AND lb = '子目' "
+                                          "ORDER BY syid"),
+                      {kItem});
+    }
+    // The added rows are priced from the library and shown in the grid.
+    void pricedandshown() {
+        for (const QString& id : rowsof(d(), QStringLiteral("SELECT id FROM tjb WHERE id > ? AND lb = '子目' "
+                                                            "AND deh IN (SELECT deh FROM tjb WHERE dj > 0)"),
+                                        {kItem}))
+            EXPECT_GE(gridrow(1, id.toLongLong()), 0) << id.toStdString();
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id > ? AND lb = '子目' AND dj <= 0 "
+                                            "AND deh LIKE 'A%'"),
+                             {kItem})
+                      .toInt(),
+                  0);
+    }
+};
+
+TEST_F(TakeoffText, EntriesAsTheTextSplitsThem) {
+    EXPECT_EQ(exchange::readtextentries(QStringLiteral("\"A1-5|25,5|\",A3-19|2.5|\r\n\n  x , \"y\"z\n"), 100),
+              QStringList({"A1-5|25,5|", "A3-19|2.5|", "x", "y"}));
+    // At most as many entries as asked, wherever they stand.
+    QString many;
+    for (int i = 1; i <= 2001; ++i) many += QStringLiteral("A1-5|%1|%2").arg(i).arg(i % 2 ? "," : "\n");
+    const QStringList read = exchange::readtextentries(many, 2000);
+    ASSERT_EQ(read.size(), 2000);
+    EXPECT_EQ(read.last(), QStringLiteral("A1-5|2000|"));
+}
+
+// 25 of a quota in 100m3 is the formula (25*1)/100 and 0.25; a unit without
+// a number divides by 1; ".5" reads as 0.5. An entry without "|" or with a
+// quantity that is no number adds nothing; a code in no library keeps its
+// quantity.
+TEST_F(TakeoffText, EachEntryIsAQuotaRowInQuotaUnits) {
+    cursor(kItem);
+    const QString path = fixture(QStringLiteral("takeoff/钢筋.tkq"));
+    const exchange::TakeoffReport r = exchange::importtakeofftext(*s, path);
+    EXPECT_EQ(r.added, 4);
+    EXPECT_EQ(added(), QStringList({"A1-5|(25*1)/100|0.25", "A3-19|(2.5*1)/1|2.5", "A1-1|(0.5*1)/100|0.005",
+                                    "|(3*1)/1|3"}));
+    ASSERT_EQ(r.skipped.size(), 2) << r.skipped.join('\n').toStdString();
+    EXPECT_TRUE(r.skipped[0].startsWith(QStringLiteral("A1-1: 工程量[1;DROP]")));
+    EXPECT_TRUE(r.skipped[1].startsWith(QStringLiteral("ZZ-9")));
+    pricedandshown();
+    // A missing file adds nothing and changes nothing.
+    EXPECT_EQ(exchange::importtakeofftext(*s, tempDir() + QStringLiteral("/none.tkq")).added, 0);
+}
+
+// The steel-bar list through the demo mapping: an unknown code adds nothing
+// and the next one goes on; a library without a mapping is told.
+TEST_F(TakeoffText, SteelListThroughTheMapping) {
+    cursor(kItem);
+    const QString list = fixture(QStringLiteral("takeoff/柱.vxgj"));
+    const exchange::TakeoffReport r = exchange::importsteellist(*s, dataBuild(), list);
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(added(), QStringList({"A3-19||1.5", "A3-21||0.75"}));
+    ASSERT_EQ(r.skipped.size(), 1);
+    EXPECT_TRUE(r.skipped[0].startsWith(QStringLiteral("XX99")));
+    pricedandshown();
+
+    s->quotalibname = QStringLiteral("另一定额库");
+    EXPECT_EQ(exchange::importsteellist(*s, dataBuild(), list).added, 0);
+    EXPECT_EQ(prompts().texts(), QStringList{exchange::kSteelNotForLibrary});
+    // Without 钢筋配置.gj nothing happens and nothing is told.
+    prompts().clear();
+    s->quotalibname = QStringLiteral("演示建筑装饰定额");
+    EXPECT_EQ(exchange::importsteellist(*s, tempDir(), list).added, 0);
+    EXPECT_TRUE(prompts().texts().isEmpty());
+}
+
+// A takeoff database through the library's script: only the section whose
+// header is in the path applies; a mapping sums its field over the rows
+// where it is not empty, and a sum of 0 adds nothing.
+TEST_F(TakeoffText, TakeoffDatabaseThroughTheLibraryScript) {
+    const QString file = tempDir() + QStringLiteral("/教学楼.qfmd");
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::Create);
+        QFile sql(fixture(QStringLiteral("takeoff/教学楼.qfmd.sql")));
+        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+        t.executeScript(QString::fromUtf8(sql.readAll()));
+    }
+    cursor(kItem);
+    const exchange::TakeoffReport r = exchange::importsteellist(*s, dataBuild(), file);
+    EXPECT_TRUE(r.failed.isEmpty()) << r.failed.toStdString();
+    EXPECT_EQ(added(), QStringList({"A1-5||150", "A3-21||1.25"}));
+    pricedandshown();
+
+    // A script line that is no single SELECT of the table ends the import
+    // with nothing added.
+    const QString home = tempDir() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    QFile script(home + QStringLiteral("/演示建筑装饰定额.sys"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#qfmd\npw\n@构件工程量\nA1-5\\where 1 = 1; DELETE FROM 构件工程量\\3\n");
+    script.close();
+    const int before = int(added().size());
+    EXPECT_FALSE(exchange::importsteellist(*s, home, file).failed.isEmpty());
+    EXPECT_EQ(added().size(), before);
+}
+
+}  // namespace
+}  // namespace gj::test
