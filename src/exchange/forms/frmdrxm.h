@@ -1,0 +1,40 @@
+#pragma once
+// 导入工程项目 (Frmdrxm): the unit tree of another project file with a tick
+// at each node; OK adds the ticked units to the session's unit tree, filled
+// from that file (exchange/project_import.h). The dialog lives for one use.
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace gj::project {
+class ProjectSession;
+}
+
+namespace gj::exchange {
+
+class Frmdrxm : public QDialog {
+    Q_OBJECT
+public:
+    Frmdrxm(project::ProjectSession& session, QWidget* parent = nullptr);
+    // Load: the file asked for in `folder` ("导入工程文件"); a cancel leaves
+    // the tree empty.
+    void load(const QString& folder);
+    // The tree of `file` (the dialog's tag); empty when it cannot be read.
+    void showfile(const QString& file);
+    QTreeWidget* tree2() const { return m_tree; }
+    QPushButton* cmdex(int i) const { return i == 1 ? m_ok : m_cancel; }
+    QString file() const { return m_file; }
+    // OK: the ticked nodes added; the number of units and groups added.
+    int ok();
+
+private:
+    project::ProjectSession& m_session;
+    QString m_file;
+    QTreeWidget* m_tree = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+}  // namespace gj::exchange
