@@ -4,22 +4,13 @@
 #include "platform/db/database.h"
 #include "road_fixture.h"
 #include "support/one_file.h"
+#include "../../exchange/takeoff/takeoff_fixture.h"
 
 namespace gj::test {
 namespace {
 
 class TakeoffRoad : public RoadFixture {
 protected:
-    // The takeoff database of the fixture, as the takeoff program saved it.
-    static QString takeofffile() {
-        const QString file = tempDir() + QStringLiteral("/教学楼.qfmd");
-        db::Database t;
-        t.open(file, db::OpenMode::Create);
-        QFile sql(fixture(QStringLiteral("takeoff/教学楼.qfmd.sql")));
-        EXPECT_TRUE(sql.open(QIODevice::ReadOnly));
-        t.executeScript(QString::fromUtf8(sql.readAll()));
-        return file;
-    }
     QStringList sheet(qint64 unit, int bg) {
         return rowsof(*session()->projectdb,
                       QStringLiteral("SELECT lb, coalesce(deh, ''), mc, gcl FROM tjb WHERE glid = ? AND bg = ? "

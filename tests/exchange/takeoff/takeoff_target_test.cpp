@@ -9,6 +9,7 @@
 #include "project/project_session.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
+#include "takeoff_fixture.h"
 
 namespace gj::test {
 namespace {
@@ -22,12 +23,7 @@ protected:
         QDir(home).mkpath(QStringLiteral("模板文件"));
         ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"),
                                 home + QStringLiteral("/模板文件/演示清单计价.vxqd")));
-        file = tempDir() + QStringLiteral("/教学楼.qfmd");
-        db::Database t;
-        t.open(file, db::OpenMode::Create);
-        QFile sql(fixture(QStringLiteral("takeoff/教学楼.qfmd.sql")));
-        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
-        t.executeScript(QString::fromUtf8(sql.readAll()));
+        file = takeofffile();
         region.openMemory();
         region.execute(QStringLiteral("CREATE TABLE filegl (dek TEXT, jjlb INTEGER, file TEXT)"));
     }

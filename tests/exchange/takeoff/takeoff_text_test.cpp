@@ -6,6 +6,7 @@
 
 #include "../../sheet/code_entry/code_entry_fixture.h"
 #include "exchange/takeoff/takeoff_text.h"
+#include "takeoff_fixture.h"
 #include "support/project_db.h"
 
 namespace gj::test {
@@ -89,14 +90,7 @@ TEST_F(TakeoffText, SteelListThroughTheMapping) {
 // header is in the path applies; a mapping sums its field over the rows
 // where it is not empty, and a sum of 0 adds nothing.
 TEST_F(TakeoffText, TakeoffDatabaseThroughTheLibraryScript) {
-    const QString file = tempDir() + QStringLiteral("/教学楼.qfmd");
-    {
-        db::Database t;
-        t.open(file, db::OpenMode::Create);
-        QFile sql(fixture(QStringLiteral("takeoff/教学楼.qfmd.sql")));
-        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
-        t.executeScript(QString::fromUtf8(sql.readAll()));
-    }
+    const QString file = takeofffile();
     cursor(kItem);
     const exchange::TakeoffReport r = exchange::importsteellist(*s, dataBuild(), file);
     EXPECT_TRUE(r.failed.isEmpty()) << r.failed.toStdString();
