@@ -397,13 +397,13 @@ void Frmjdgl::loadprogressgrid(int mode) {
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString kind = g.text(r, 8).trimmed();
         int level = 4;
-        if (kind == QLatin1String("工程"))
+        if (kind == QStringLiteral("工程"))
             level = 0;
-        else if (kind == QLatin1String("分部"))
+        else if (kind == QStringLiteral("分部"))
             level = 1;
-        else if (kind == QLatin1String("清单"))
+        else if (kind == QStringLiteral("清单"))
             level = 2;
-        else if (kind == QLatin1String("子目") || kind == QLatin1String("费用"))
+        else if (kind == QStringLiteral("子目") || kind == QStringLiteral("费用"))
             level = 3;
         if (level <= 2) sheet::setrowcolour(g, r, 1, g.colCount() - 1, level);
         sheet::setoutline(g, r, level);

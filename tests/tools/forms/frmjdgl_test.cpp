@@ -2,7 +2,8 @@
 // small priced project made with the program's own code entry: a new
 // progress file gets its periods through 工期划分, quantities are typed into
 // the grid, a period's cost is worked out, a period renamed, the chart drawn
-// and exported; items are given a period and restored.
+// and exported; items are given a period and restored. With
+// GUJIA_GALLERY=DIR the window is also saved as pictures.
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QXYSeries>
@@ -138,6 +140,13 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     w->option(1)->click();
     EXPECT_EQ(w->grid().rowCount(), 1 + all);
     for (qint64 id : {kTop, kBill, kItem, kBill2, kItem2}) EXPECT_GT(gridrowof(id), 0) << id;
+    // Rows coloured and outlined by kind; 编码 and 工程量 have colours of their
+    // own on the rows without one.
+    EXPECT_EQ(w->grid().backColor(gridrowof(kBill), 9), QColor(240, 248, 255));
+    EXPECT_EQ(w->grid().backColor(gridrowof(kTop), 9), QColor(255, 255, 200));
+    EXPECT_FALSE(w->grid().backColor(gridrowof(kItem), 9).isValid());
+    EXPECT_EQ(w->grid().outlineLevel(gridrowof(kItem)), 3);
+    EXPECT_EQ(w->grid().backColor(gridrowof(kItem), 11), QColor(0xE1, 0xFF, 0xFF));
     for (int r = 1; r < w->grid().rowCount(); ++r) {
         w->grid().setCurrentCell(r, 12);
         ASSERT_TRUE(w->grid().editCell(r, 12, w->grid().text(r, 11))) << r;
@@ -174,6 +183,15 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     w->option(1)->click();
     EXPECT_EQ(w->grid().text(gridrowof(kBill), 12), QStringLiteral("100"));
 
+    // With GUJIA_GALLERY=DIR the grid and the chart are saved as pictures.
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!gallery.isEmpty()) {
+        w->resize(1200, 700);
+        w->tabs()->setCurrentIndex(1);
+        QTest::qWait(50);
+        w->grab().save(gallery + QStringLiteral("/frmjdgl_grid.png"));
+    }
+
     // The chart: tab 2 draws the running totals; export writes the picture.
     w->tabs()->setCurrentIndex(2);
     QChart* chart = w->chartview()->chart();
@@ -184,6 +202,10 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     ASSERT_NE(actual, nullptr);
     ASSERT_EQ(actual->count(), 3);  // carried over after the first period
     EXPECT_NEAR(actual->at(0).y(), total, 0.005);
+    if (!gallery.isEmpty()) {
+        QTest::qWait(50);
+        w->grab().save(gallery + QStringLiteral("/frmjdgl_chart.png"));
+    }
     w->option(3)->click();
     EXPECT_EQ(w->chartview()->chart()->series().size(), 5);
     w->charttype()->setCurrentText(QStringLiteral("0-3D柱形图"));
