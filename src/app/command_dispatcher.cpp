@@ -19,7 +19,6 @@
 #include "conversions/command_hooks.h"
 #include "conversions/panel_buttons.h"
 #include "exchange/command_hooks.h"
-#include "exchange/foreign_import.h"
 #include "libraries/bill_library.h"
 #include "libraries/command_hooks.h"
 #include "libraries/quota_library.h"
@@ -231,15 +230,11 @@ void CommandDispatcher::buildroutes() {
                                         QStringLiteral("BWEPC"));
         if (!file.isEmpty()) importbwepcfile(file);
     });
-    route({"miFhw"}, [this, &exch](const ToolClick&) {
+    route({"miFhw"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
                                         QStringLiteral("造价文件|*.prj|"), QStringLiteral("prj"),
                                         QStringLiteral("prj"));
-        if (file.isEmpty()) return;
-        if (exch.zhhwwj)
-            exch.zhhwwj(file);
-        else
-            exchange::zhhwwj(file);
+        if (!file.isEmpty()) importprjfile(file);
     });
     route({"miFsl"}, [this](const ToolClick&) { importtakeoff(); });
 

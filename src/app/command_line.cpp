@@ -3,7 +3,6 @@
 #include "app/foreign_files.h"
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
-#include "exchange/foreign_import.h"
 #include "platform/ui/messages.h"
 
 namespace gj::app {
@@ -60,7 +59,7 @@ void handovercommandline(const CommandLineFile& file) {
             importbwepcfile(file.path);
             return;
         case CommandTarget::ImportPrj:
-            exchange::zhhwwj(file.path);
+            importprjfile(file.path);
             return;
         case CommandTarget::ImportTakeoffDb:
             importtakeoffdatabase(file.path, file.kind);

@@ -9,6 +9,7 @@
 #include "exchange/takeoff/takeoff_text.h"
 #include "platform/common/region_database.h"
 #include "platform/files/program_folder.h"
+#include "exchange/foreign/prj_import.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -80,6 +81,18 @@ void importsteellist(const QString& file) {
         tellskipped(exchange::importsteellist(*s, files::ProgramFolder::home(), file).skipped);
     else
         ui::tell(noprojectfor(file), ui::Style::Exclamation);
+}
+
+void importprjfile(const QString& file) {
+    const exchange::PrjResult result = exchange::zhhwwj(file);
+    if (!result.imported) return;
+    if (result.newproject) {
+        const OpenGcResult opened = opengcfile(result.newpath);
+        project::ProjectSession* session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
+        if (!session) return;  // the opening told why
+        exchange::finishprj(*session, result);
+    }
+    ui::tell(result.report.text(exchange::bwepcheading(file)));
 }
 
 }  // namespace gj::app

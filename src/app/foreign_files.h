@@ -1,14 +1,17 @@
 #pragma once
-// The cost files of other programs that the menu command 导入电力造价
-// [2005发变电版]BWEPC文件... and the command line hand over: the import
-// (exchange/foreign/bwepc_import.h) builds a new project or changes the
-// current one; a new project is then opened in a window and brought up to
-// date there, and the user is told what came in.
+// The cost files of other programs that the menu commands 导入电力造价
+// [2005发变电版]BWEPC文件... (.BWEPC) and the one for .prj files, and the
+// command line hand over: the import (exchange/foreign/bwepc_import.h,
+// prj_import.h) builds a new project or changes the current one; a new
+// project is then opened in a window and brought up to date there, and the
+// user is told what came in.
 #include <QString>
 
 namespace gj::app {
 
 void importbwepcfile(const QString& file);
+// A .prj file, after the dialog 导入接口设置.
+void importprjfile(const QString& file);
 
 // Quantities of takeoff programs. A takeoff database (kind 1 .qfmd, 2
 // .qfnb, 3 .qfrt) goes into the current project after the question, or,

@@ -281,13 +281,14 @@ TEST_F(CommandDispatcherTest, ForeignCostFilesAreImportedAfterTheDialog) {
     EXPECT_EQ(calls, (QStringList{
                          "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.BWEPC|",
                          "dialog 导入造价文件 | " + programFolder() + "/项目文件 | 造价文件|*.prj|",
-                         "zhhwwj 项目文件/线.prj",
                      }));
-    // The .BWEPC file went to its import, which refused this one (it is no
-    // database) by name and made nothing.
-    ASSERT_EQ(gj::test::prompts().texts().size(), 1);
-    EXPECT_TRUE(gj::test::prompts().texts().first().contains(QStringLiteral("站.BWEPC")));
+    // Each file went to its import, which refused it (it is no database)
+    // by name and made nothing.
+    ASSERT_EQ(gj::test::prompts().texts().size(), 2);
+    EXPECT_TRUE(gj::test::prompts().texts().at(0).contains(QStringLiteral("站.BWEPC")));
+    EXPECT_TRUE(gj::test::prompts().texts().at(1).contains(QStringLiteral("线.prj")));
     EXPECT_FALSE(QDir(gj::test::programFolder()).exists(QStringLiteral("我的工程文件/站.vxqd")));
+    EXPECT_FALSE(QDir(gj::test::programFolder()).exists(QStringLiteral("我的工程文件/线.vxqd")));
 }
 
 // The kind comes from the chosen file's own extension, whatever its folders

@@ -254,7 +254,6 @@ protected:
         e.frmdcgdbs = rec("Frmdcgdbs");
         e.frmex = rec("Frmex");
         e.frmdrxm = rec("Frmdrxm");
-        e.zhhwwj = recText("zhhwwj");
 
         auto& t = tools::commandhooks();
         t.frmvs = recText("Frmvs");

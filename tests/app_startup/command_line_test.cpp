@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 
 #include "app/startup_hooks.h"
-#include "exchange/foreign_import.h"
 #include "startup_test_util.h"
 #include "support/held_project.h"
 

@@ -41,6 +41,7 @@
 #include "exchange/forms/frmdrxm.h"
 #include "exchange/command_hooks.h"
 #include "exchange/forms/frmgcl.h"
+#include "exchange/forms/frmzhwj.h"
 #include "platform/grid/grid_view.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmbczc.h"
@@ -142,6 +143,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         dialog.exec();
         if (app::Fortb* w = app::Fortb::windowof(s)) w->syncunittree();
     };
+    // The dialog of the .prj cost-file import.
+    exchange::installfrmzhwj();
     // 勘察及设计费计算, from the menu and from the measure grid's 计算 button.
     tools::installfrmsjf(this);
     // 项目进度管理 and 设置子目所属工期: a period's project opens in a window,

@@ -65,9 +65,8 @@ bool ispricedifferencevariable(const QString& name) {
     return vars.contains(name.trimmed(), Qt::CaseInsensitive);
 }
 
-// The outline codes of a fee table's rows: from their outline numbers when
-// every one is a number, else the foreign LayerIDs when every one is well
-// formed, else one level in the order written.
+}  // namespace
+
 QStringList layersof(const QStringList& outline, const QStringList& foreign) {
     QStringList out;
     bool ok = true;
@@ -86,6 +85,8 @@ QStringList layersof(const QStringList& outline, const QStringList& foreign) {
     return out;
 }
 
+namespace {
+
 int lasttop(const QStringList& layers) {
     int top = 0;
     for (const QString& l : layers) {
@@ -96,8 +97,8 @@ int lasttop(const QStringList& layers) {
     return top;
 }
 
-// Checks the stored formulas of the unit's rows of a fee table; one that
-// fails is emptied and reported.
+}  // namespace
+
 void checkformulas(Import& im, const QString& table, const FormulaVocabulary& vocabulary) {
     struct Row {
         qint64 key;
@@ -118,7 +119,6 @@ void checkformulas(Import& im, const QString& table, const FormulaVocabulary& vo
     }
 }
 
-}  // namespace
 
 // ---- A ----
 

@@ -57,8 +57,8 @@ bool iszeronumber(const QString& t) {
 
 bool issign(const QString& t) { return t == QLatin1String("+") || t == QLatin1String("-"); }
 
-// Removes the terms that are a bare zero (what an untranslatable fee base
-// leaves): "+0" and "-0" standing as a whole term, and a leading "0+".
+}  // namespace
+
 QString dropzeroterms(const QString& text) {
     QStringList t = tokens(text);
     bool changed = true;
@@ -85,6 +85,8 @@ QString dropzeroterms(const QString& text) {
     }
     return t.join(QString());
 }
+
+namespace {
 
 // Removes one pair of brackets that encloses the whole text.
 QString dropouterbrackets(const QString& text) {

@@ -33,24 +33,6 @@ const QString kDefaultLibrary = QStringLiteral("电力预算 建筑工程(2001)"
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// The first unit of a project: by code, the first row with a kind.
-std::optional<qint64> firstunit(db::Database& d) {
-    for (db::Recordset rs = d.query(QStringLiteral("SELECT stid, lb FROM gcgl ORDER BY syid")); !rs.eof(); rs.moveNext())
-        if (!rs.text(QStringLiteral("lb")).trimmed().isEmpty()) return qint64(rs.number(QStringLiteral("stid")));
-    return std::nullopt;
-}
-
-// A window of this program works on the file.
-bool openinawindow(const QString& path) {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    project::WindowSlots& windows = project::windowslots();
-    for (int i = 0; i < project::WindowSlots::kSlotCount; ++i) {
-        const project::ProjectSession* s = windows.session(i);
-        if (s && !s->projectpath.isEmpty() && QFileInfo(s->projectpath).absoluteFilePath() == target) return true;
-    }
-    return false;
-}
-
 // The file name of a path written in either folder style.
 QString lastname(const QString& path) {
     const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));

@@ -39,8 +39,8 @@ std::optional<int> classoftype(const QString& type) {
 // stays in the item's material cost, and its market price difference counts.
 constexpr int kUnknownClass = 2;
 
-// Deletes rows of tjb chosen by `where` with the records that belong to
-// them, keeping their ids from being given out again.
+}  // namespace
+
 void deleterows(db::Database& d, const QString& where, const QVariantList& params) {
     const QVariant top = d.scalar(QStringLiteral("SELECT max(id) FROM tjb WHERE %1").arg(where), params);
     for (const char* detail : {"hlb", "hsb", "gcf", "gcl", "cjhlb", "tznr"})
@@ -50,6 +50,8 @@ void deleterows(db::Database& d, const QString& where, const QVariantList& param
     d.execute(QStringLiteral("DELETE FROM tjb WHERE %1").arg(where), params);
     if (!top.isNull() && top.isValid()) common::keeptjbid(d, top.toLongLong());
 }
+
+namespace {
 
 struct ClassSums {
     double labour = 0, material = 0, machine = 0;

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+#include "exchange/foreign/formula_check.h"
 #include "exchange/foreign/import_report.h"
 #include "platform/db/table_source.h"
 
@@ -114,6 +115,22 @@ std::optional<QString> feebasename(const QString& name, const QString& wage);
 // (nullopt when none).
 QString translatefeeformula(const QString& formula, const QString& wage,
                             const std::function<std::optional<QString>(const QString&)>& code);
+
+// Deletes rows of tjb chosen by `where` with the records that belong to
+// them (hlb, hsb, gcf, gcl, cjhlb, tznr), keeping their ids from being
+// given out again.
+void deleterows(db::Database& d, const QString& where, const QVariantList& params);
+// Removes the terms of a translated formula that are a bare zero (what an
+// untranslatable fee base leaves): "+0" and "-0" standing as a whole term,
+// and a leading "0+"; zeros inside constants (2.05, 10) stay.
+QString dropzeroterms(const QString& text);
+// The outline codes of a fee table's rows: from their outline numbers when
+// every one is a number, else the foreign LayerIDs when every one is well
+// formed, else one level in the order written.
+QStringList layersof(const QStringList& outline, const QStringList& foreign);
+// Checks the stored formulas of the unit's rows of a fee table (csxmb,
+// jzjc, azjc); one that fails is emptied and reported.
+void checkformulas(Import& im, const QString& table, const FormulaVocabulary& vocabulary);
 
 // A table's LayerID from an outline number ("1.2" -> "001002"); empty when
 // a part is not a whole number from 0 to 999.

@@ -1,7 +1,12 @@
 #include "exchange/foreign/import_target.h"
 
+#include <QFileInfo>
+
+#include "platform/db/recordset.h"
 #include "project/file_companions.h"
 #include "project/project_copy.h"
+#include "project/project_session.h"
+#include "project/window_slots.h"
 
 namespace gj::exchange {
 
@@ -37,6 +42,22 @@ void NewProjectFile::place() {
     }
     m_placed = true;
     project::removedatabasefile(m_temp);
+}
+
+std::optional<qint64> firstunit(db::Database& d) {
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT stid, lb FROM gcgl ORDER BY syid")); !rs.eof(); rs.moveNext())
+        if (!rs.text(QStringLiteral("lb")).trimmed().isEmpty()) return qint64(rs.number(QStringLiteral("stid")));
+    return std::nullopt;
+}
+
+bool openinawindow(const QString& path) {
+    const QString target = QFileInfo(path).absoluteFilePath();
+    project::WindowSlots& windows = project::windowslots();
+    for (int i = 0; i < project::WindowSlots::kSlotCount; ++i) {
+        const project::ProjectSession* s = windows.session(i);
+        if (s && !s->projectpath.isEmpty() && QFileInfo(s->projectpath).absoluteFilePath() == target) return true;
+    }
+    return false;
 }
 
 }  // namespace gj::exchange

@@ -13,6 +13,7 @@
 // which the next import of the same name removes first.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/db/database.h"
 
@@ -45,5 +46,12 @@ private:
 
 // The temporary file a new project is built in.
 QString importingnameof(const QString& target);
+
+// The unit an import into a new project writes to: the project's first
+// unit by code (the first gcgl row with a kind); nullopt when it has none.
+std::optional<qint64> firstunit(db::Database& d);
+// Whether a window of this program works on the file (an import never
+// replaces such a file).
+bool openinawindow(const QString& path);
 
 }  // namespace gj::exchange

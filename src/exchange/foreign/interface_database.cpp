@@ -50,6 +50,20 @@ std::optional<TemplateChoice> choosetemplate(const db::TableSource& iface, const
     return std::nullopt;
 }
 
+std::optional<TemplateChoice> choosetemplatebyid(const db::TableSource& iface, const QString& specialty,
+                                                 const QVariant& id) {
+    if (id.isNull() || !id.isValid()) return std::nullopt;
+    try {
+        const db::SourceTable t = iface.read(QStringLiteral("计价模板"));
+        for (const db::SourceRow& r : t.where(QStringLiteral("ID"), id)) {
+            if (r.text(QStringLiteral("zymc")).compare(specialty, Qt::CaseInsensitive) != 0) continue;
+            return TemplateChoice{r.text(QStringLiteral("mbmc")).trimmed(), r.text(QStringLiteral("dek")).trimmed()};
+        }
+    } catch (const db::DbError&) {
+    }
+    return std::nullopt;
+}
+
 QString runinterfacestatement(db::Database& project, const QString& sql, const QVariant& value) {
     QString statement = sql.trimmed();
     while (statement.endsWith(QLatin1Char(';'))) statement.chop(1);

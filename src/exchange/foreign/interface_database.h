@@ -1,8 +1,9 @@
 #pragma once
 // The interface databases the program ships beside itself (接口配套1.mdb
-// for cost files of format A): which project template and quota library a
-// foreign file's specialty takes (table 计价模板), and the statements that
-// carry a setting of the foreign file into the new project (table gcxx).
+// for cost files of format A, 接口配套2.mdb for the .prj files): which
+// project template and quota library a foreign file's specialty takes
+// (table 计价模板), and the statements that carry a setting of the foreign
+// file into the new project (table gcxx).
 //
 // Those statements are the program's own SQL, shipped as data, one per
 // row; the foreign value they carry is always bound, never pasted into the
@@ -30,6 +31,12 @@ struct TemplateChoice {
 // none matches or the table cannot be read.
 std::optional<TemplateChoice> choosetemplate(const db::TableSource& iface, const QString& specialty,
                                              const QString& name);
+
+// The first 计价模板 row whose zymc is the specialty and whose ID is the
+// foreign quota database's number (compared by value). nullopt when none
+// matches, the id is empty or the table cannot be read.
+std::optional<TemplateChoice> choosetemplatebyid(const db::TableSource& iface, const QString& specialty,
+                                                 const QVariant& id);
 
 // Runs one interface statement on the project with the foreign value:
 //  - a statement containing "select" (the shipped form

@@ -1,0 +1,3 @@
+-- 变电预算模板(06): the power budget template of the 2006 edition, the template of .prj cost files whose quota
+-- library the interface database 接口配套2.mdb does not list. Demo data.
+-- gujia:schema project
