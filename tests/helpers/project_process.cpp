@@ -37,6 +37,7 @@
 #include "exchange/bidxml/bid_export.h"
 #include "exchange/bidxml/bid_fields.h"
 #include "exchange/foreign/bwepc_import.h"
+#include "exchange/foreign/prj_import.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
@@ -214,6 +215,22 @@ int importfile(const QString& home, const QString& file, const QString& stop) {
     return r.imported ? 0 : 6;
 }
 
+// A .prj file with every box of the dialog ticked.
+int importprjfile(const QString& home, const QString& file, const QString& stop) {
+    StepPrinter steps(stop);
+    exchange::PrjRequest req;
+    req.file = file;
+    req.programfolder = home;
+    req.progress = &steps;
+    req.chooser = [](exchange::PrjChoices& c) {
+        c.othercosts = c.surveysettings = c.feefiles = c.usedfeefiles = true;
+        return true;
+    };
+    const exchange::PrjResult r = exchange::importprj(req);
+    say(r.imported ? QStringLiteral("done") : QStringLiteral("not imported"));
+    return r.imported ? 0 : 6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +262,10 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return importfile(a[2], a[3], a[4]);
     }
-    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import ...\n", stderr);
+    if (a.size() >= 5 && a[1] == QLatin1String("prjimport")) {
+        files::ProgramFolder::setHome(a[2]);
+        return importprjfile(a[2], a[3], a[4]);
+    }
+    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import|prjimport ...\n", stderr);
     return 64;
 }

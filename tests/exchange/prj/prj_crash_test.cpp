@@ -1,0 +1,43 @@
+// A real process importing a .prj file over an existing project of the same
+// name, killed at each step: the project file is the old one, whole, after
+// every kill; the next import finishes and replaces it.
+#include "exchange/foreign/import_target.h"
+#include "prj_fixture.h"
+#include "support/child_process.h"
+
+namespace gj::test {
+namespace {
+
+class PrjCrash : public PrjFixture {};
+
+TEST_F(PrjCrash, KilledAtAnyStepTheOldProjectStaysWhole) {
+    const QString home = programFolder();
+    QDir().mkpath(myprojects());
+    const QString target = myprojects() + QStringLiteral("/变电站.vxqd");
+    QFile::copy(dataBuild() + QStringLiteral("/模板文件/变电预算模板.vxqd"), target);
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = filedigest(target);
+    const QString file = prjfile(QStringLiteral("substation"), QStringLiteral("变电站"));
+
+    for (const char* step : {"工程设置", "其他费用", "勘察设计费", "分部分项", "取费文件", "保存"}) {
+        SCOPED_TRACE(step);
+        Child child({QStringLiteral("prjimport"), home, file, QString::fromUtf8(step)});
+        ASSERT_GE(child.waitfor(QStringLiteral("phase ") + QString::fromUtf8(step)), 0) << child.output().toStdString();
+        child.kill();
+        EXPECT_EQ(filedigest(target), before) << "the project file changed under a killed import";
+        db::Database d;
+        d.open(target, db::OpenMode::ReadOnly);
+        EXPECT_TRUE(d.integrityOk());
+    }
+
+    Child last({QStringLiteral("prjimport"), home, file, QStringLiteral("-")});
+    EXPECT_EQ(last.finish(), 0) << last.output().toStdString();
+    EXPECT_TRUE(last.lines().contains(QStringLiteral("done")));
+    EXPECT_FALSE(QFile::exists(exchange::importingnameof(target)));
+    db::Database d;
+    d.open(target, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 10 AND deh = 'YT1-1'")).toInt(), 1);
+}
+
+}  // namespace
+}  // namespace gj::test
