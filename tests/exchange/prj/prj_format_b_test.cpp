@@ -190,6 +190,49 @@ TEST_F(PrjFormatB, IntoTheCurrentUnitOnlyItsSheetAndFeeFilesChange) {
     EXPECT_GT(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = 3 AND bg = 10 AND deh = 'YT1-1'")).toDouble(), 0.0);
 }
 
+// Sheet 10 with 17 fee groups: the ids skip the fixed files 19 and 26 to
+// 30 and the id 12 the unit still uses for sheet 1.
+// Sheet 19: commissioning codes from the third unit row on, items with
+// their factor, and no fee programs.
+TEST_F(PrjFormatB, FeeFileIdsAndTheCommissioningSheet) {
+    auto s = savedpowerproject();
+    db::Database& d = *s->projectdb;
+    d.execute(QStringLiteral("INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (12, 1, '建筑另用', '', ' ', 3)"));
+    dialog.kind = 1;
+    dialog.boxes[0] = dialog.boxes[1] = false;
+    const QString many = prjfile(QStringLiteral("substation"), QStringLiteral("多组"),
+                                 QStringLiteral("DELETE FROM Cost WHERE gcid = 4;"
+                                                "WITH RECURSIVE g(n) AS (SELECT 10 UNION ALL SELECT n + 1 FROM g WHERE n < 24) "
+                                                "INSERT INTO Cost SELECT n, 1, '直接费', 'STRGF', NULL, 'X' FROM g;"
+                                                "INSERT INTO Cost VALUES (4, 1, '直接费', 'STRGF', NULL, 'B01');"
+                                                "UPDATE WorkItem SET DEType1ID = 0 WHERE ID = 12;"));
+    prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(run(many, s.get()).imported) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT CAST(id AS INTEGER) AS id FROM fylist "
+                                     "WHERE glid = 3 AND lb = 10 ORDER BY id)")),
+              QStringList{QStringLiteral("10 11 13 14 15 16 17 18 20 21 22 23 24 25 31 32 33")});
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT mc FROM fylist WHERE glid = 3 AND id = 12")).toString(),
+              QStringLiteral("建筑另用")) << "a file of another sheet keeps its id";
+    // gcid 3 is the first group, gcid 4 the second.
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT deh, fy FROM tjb WHERE glid = 3 AND bg = 10 AND lb = '子目' ORDER BY syid")),
+              (QStringList{"YT1-1|10", "YD1-1|11", "YT2-2|10"}));
+
+    // The commissioning sheet.
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    dialog.kind = 2;
+    const QString commissioning = prjfile(QStringLiteral("substation"), QStringLiteral("调试"),
+                                          QStringLiteral("UPDATE GC SET Name = '单体调试' WHERE ID = 2;"
+                                                         "UPDATE GC SET Name = '分系统整套调试' WHERE ID = 4;"));
+    const QStringList feefiles = rows(d, QStringLiteral("SELECT * FROM fylist ORDER BY rowid"));
+    ASSERT_TRUE(run(commissioning, s.get()).imported);
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT mc, coalesce(deh, ''), coalesce(jcxs, '') FROM tjb WHERE glid = 3 AND bg = 19 "
+                                     "AND lb <> '设备' ORDER BY syid, id")),
+              (QStringList{"某220kV变电站||", "人工挖土方|YT1-1|1", "单体调试||", "主变基础||", "分系统整套调试|STTS|",
+                           "构架安装|YD1-1|1", "混凝土基础|YT2-2|1"}));
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT * FROM fylist ORDER BY rowid")), feefiles) << "no fee programs for sheet 19";
+}
+
 // Every way an import ends before it is done leaves the files as they were.
 TEST_F(PrjFormatB, RefusalsAndCancelsChangeNothing) {
     auto s = savedpowerproject();
