@@ -16,19 +16,21 @@
 
 namespace gj::app {
 
-void importbwepcfile(const QString& file) {
-    const exchange::BwepcResult result = exchange::zhwj(file);
+namespace {
+
+// A new project opens in a window and is brought up to date there; the
+// user is told what came in.
+template <class Result, class Finish>
+void openandtell(const QString& file, const Result& result, Finish finish) {
     if (!result.imported) return;
     if (result.newproject) {
         const OpenGcResult opened = opengcfile(result.newpath);
         project::ProjectSession* session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
         if (!session) return;  // the opening told why
-        exchange::finishbwepc(*session, result);
+        finish(*session, result);
     }
     ui::tell(result.report.text(exchange::bwepcheading(file)));
 }
-
-namespace {
 
 project::ProjectSession* currentproject() {
     project::ProjectSession* s = windowslots().current();
@@ -83,16 +85,8 @@ void importsteellist(const QString& file) {
         ui::tell(noprojectfor(file), ui::Style::Exclamation);
 }
 
-void importprjfile(const QString& file) {
-    const exchange::PrjResult result = exchange::zhhwwj(file);
-    if (!result.imported) return;
-    if (result.newproject) {
-        const OpenGcResult opened = opengcfile(result.newpath);
-        project::ProjectSession* session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
-        if (!session) return;  // the opening told why
-        exchange::finishprj(*session, result);
-    }
-    ui::tell(result.report.text(exchange::bwepcheading(file)));
-}
+void importbwepcfile(const QString& file) { openandtell(file, exchange::zhwj(file), exchange::finishbwepc); }
+
+void importprjfile(const QString& file) { openandtell(file, exchange::zhhwwj(file), exchange::finishprj); }
 
 }  // namespace gj::app

@@ -345,31 +345,31 @@ std::optional<QString> feebasename(const QString& name, const QString& wage) {
     return *it;
 }
 
-QString translatefeeformula(const QString& formula, const QString& wage,
-                            const std::function<std::optional<QString>(const QString&)>& code) {
+QString scanfeeformula(const QString& formula, const std::function<QString(const QString&)>& translate) {
+    static const QString operators = QStringLiteral("+-*/().:");
     QString out;
     QString name;
     auto flush = [&] {
         if (name.isEmpty()) return;
-        if (const auto base = feebasename(name, wage))
-            out += *base;
-        else if (const auto ref = code(name))
-            out += *ref;
-        else
-            out += name;
+        out += translate(name);
         name.clear();
     };
-    for (const QChar ch : formula) {
-        const QChar c = ch.toUpper();
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar c = formula.at(i).toUpper();
+        if (c == QLatin1Char('[')) {
+            const qsizetype close = formula.indexOf(QLatin1Char(']'), i + 1);
+            if (close > i) {
+                flush();
+                out += translate(formula.mid(i, close - i + 1));
+                i = close;
+                continue;
+            }
+        }
         if (c.isSpace()) {
             flush();
-        } else if (isdigit(c)) {
-            // Digits after a name's characters continue the name (FFZ12).
-            if (name.isEmpty())
-                out += c;
-            else
-                name += c;
-        } else if (isoperator(c)) {
+        } else if (isdigit(c) && name.isEmpty()) {
+            out += c;  // digits after a name's characters continue it (FFZ12)
+        } else if (operators.contains(c)) {
             flush();
             out += c;
         } else {
@@ -377,7 +377,16 @@ QString translatefeeformula(const QString& formula, const QString& wage,
         }
     }
     flush();
-    return dropouterbrackets(dropzeroterms(out));
+    return dropzeroterms(out);
+}
+
+QString translatefeeformula(const QString& formula, const QString& wage,
+                            const std::function<std::optional<QString>(const QString&)>& code) {
+    return dropouterbrackets(scanfeeformula(formula, [&](const QString& name) {
+        if (const auto base = feebasename(name, wage)) return *base;
+        if (const auto ref = code(name)) return *ref;
+        return name;
+    }));
 }
 
 void feetables(Import& im) {

@@ -25,7 +25,6 @@ namespace {
 
 using bwepc::Import;
 
-const QString kMyProjects = QStringLiteral("我的工程文件");
 const QString kTemplates = QStringLiteral("模板文件");
 const QString kInterfaceDb = QStringLiteral("接口配套1.mdb");
 const QString kDefaultTemplate = QStringLiteral("变电预算模板");
@@ -213,28 +212,13 @@ void currentproject(const BwepcRequest& req, const db::TableSource& src, BwepcRe
 
 BwepcResult importbwepc(const BwepcRequest& req) {
     BwepcResult res;
-    const QString title = common::filetitle(req.file);
     const bool current = req.window && !req.window->projectpath.isEmpty();
     res.newproject = !current;
     QString newpath;
     if (!current) {
-        const auto path = files::ProgramFolder::fileIn(QDir(req.programfolder).filePath(kMyProjects),
-                                                        title + QStringLiteral(".vxqd"));
-        if (title.isEmpty() || !path) {
-            ui::tell(QStringLiteral("造价文件[%1]的文件名不能作为工程名，未导入。").arg(shown(req.file)), ui::Style::Exclamation);
-            return res;
-        }
+        const auto path = newprojectpath(req.programfolder, req.file);
+        if (!path) return res;
         newpath = *path;
-        if (common::fileexists(newpath)) {
-            if (ui::ask(QStringLiteral("生成[") + title + QStringLiteral("]工程文件已存在!是否替换?"),
-                        ui::Style::QuestionExclamation) != ui::Answer::Yes)
-                return res;
-            if (openinawindow(newpath)) {
-                ui::tell(QStringLiteral("工程文件[%1]已在窗口中打开，不能替换，请先关闭它。").arg(shown(newpath)),
-                         ui::Style::Exclamation);
-                return res;
-            }
-        }
     }
     std::unique_ptr<db::TableSource> src;
     try {

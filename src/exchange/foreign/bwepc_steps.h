@@ -110,6 +110,12 @@ void contingency(Import& im);        // I
 // The local text of a fee-base name of the foreign fee formulas (getbl's
 // table); nullopt for a name the table does not hold.
 std::optional<QString> feebasename(const QString& name, const QString& wage);
+// The scan of a foreign fee formula every format shares: names are runs of
+// characters other than operators (+ - * / ( ) . :) and blanks, digits
+// after a name's characters continue it (FFZ12, RGF1) and a bracketed
+// [name] is one name; each name is replaced by its translation, numbers
+// and operators are copied, in upper case; whole zero terms go.
+QString scanfeeformula(const QString& formula, const std::function<QString(const QString&)>& translate);
 // getjs: a foreign fee formula in local form. `code` gives the local
 // reference of a name that is the code of a row of the same fee file
 // (nullopt when none).

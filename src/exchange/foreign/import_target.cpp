@@ -1,8 +1,12 @@
 #include "exchange/foreign/import_target.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
+#include "platform/ui/messages.h"
 #include "project/file_companions.h"
 #include "project/project_copy.h"
 #include "project/project_session.h"
@@ -58,6 +62,27 @@ bool openinawindow(const QString& path) {
         if (s && !s->projectpath.isEmpty() && QFileInfo(s->projectpath).absoluteFilePath() == target) return true;
     }
     return false;
+}
+
+std::optional<QString> newprojectpath(const QString& programfolder, const QString& file) {
+    const QString title = common::filetitle(file);
+    const auto path = files::ProgramFolder::fileIn(QDir(programfolder).filePath(QStringLiteral("我的工程文件")),
+                                                   title + QStringLiteral(".vxqd"));
+    if (title.isEmpty() || !path) {
+        ui::tell(QStringLiteral("造价文件[%1]的文件名不能作为工程名，未导入。").arg(QDir::toNativeSeparators(file)),
+                 ui::Style::Exclamation);
+        return std::nullopt;
+    }
+    if (!common::fileexists(*path)) return path;
+    if (ui::ask(QStringLiteral("生成[") + title + QStringLiteral("]工程文件已存在!是否替换?"), ui::Style::QuestionExclamation) !=
+        ui::Answer::Yes)
+        return std::nullopt;
+    if (openinawindow(*path)) {
+        ui::tell(QStringLiteral("工程文件[%1]已在窗口中打开，不能替换，请先关闭它。").arg(QDir::toNativeSeparators(*path)),
+                 ui::Style::Exclamation);
+        return std::nullopt;
+    }
+    return path;
 }
 
 }  // namespace gj::exchange

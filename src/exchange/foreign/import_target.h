@@ -54,4 +54,11 @@ std::optional<qint64> firstunit(db::Database& d);
 // replaces such a file).
 bool openinawindow(const QString& path);
 
+// The project file a new-project import of `file` makes: the file's title
+// with the extension .vxqd in 我的工程文件 of the program folder. An
+// existing file of that name is replaced only after "生成[…]工程文件已存在!
+// 是否替换?" (Yes), never while a window works on it; nullopt when the
+// import ends here (told, or answered No).
+std::optional<QString> newprojectpath(const QString& programfolder, const QString& file);
+
 }  // namespace gj::exchange

@@ -17,52 +17,6 @@ namespace gj::exchange::prj {
 
 namespace {
 
-bool isdigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-bool isoperator(QChar c) {
-    static const QString ops = QStringLiteral("+-*/().:");
-    return ops.contains(c);
-}
-
-// The scan both layouts share: names are runs of characters other than
-// operators, blanks and leading digits (digits after a name's characters
-// continue it: RGF1, A01); a bracketed name [..] is one name; each name is
-// replaced by its translation, operators and numbers are copied. Whole
-// zero terms (what a fee base without local counterpart leaves) go.
-QString scan(const QString& formula, const std::function<QString(const QString&)>& translate) {
-    QString out;
-    QString name;
-    auto flush = [&] {
-        if (name.isEmpty()) return;
-        out += translate(name);
-        name.clear();
-    };
-    for (qsizetype i = 0; i < formula.size(); ++i) {
-        const QChar c = formula.at(i).toUpper();
-        if (c == QLatin1Char('[')) {
-            const qsizetype close = formula.indexOf(QLatin1Char(']'), i + 1);
-            if (close > i) {
-                flush();
-                out += translate(formula.mid(i, close - i + 1));
-                i = close;
-                continue;
-            }
-        }
-        if (c.isSpace()) {
-            flush();
-        } else if (isdigit(c) && name.isEmpty()) {
-            out += c;
-        } else if (isoperator(c)) {
-            flush();
-            out += c;
-        } else {
-            name += c;
-        }
-    }
-    flush();
-    return bwepc::dropzeroterms(out);
-}
-
 // A name without its enclosing brackets when it holds "[".
 QString unbracket(const QString& name) {
     if (!name.contains(QLatin1Char('[')) || name.size() < 2) return name;
@@ -121,7 +75,7 @@ QString getbl1(const QString& name, const std::function<std::optional<int>(const
 }
 
 QString getjs1(const QString& formula, const std::function<std::optional<int>(const QString&)>& refrow) {
-    return scan(formula, [&refrow](const QString& name) { return getbl1(name, refrow); });
+    return bwepc::scanfeeformula(formula, [&refrow](const QString& name) { return getbl1(name, refrow); });
 }
 
 QString getbl2(const QString& name) {
@@ -148,7 +102,7 @@ QString getbl2(const QString& name) {
     return bare.contains(QLatin1Char('F')) ? bare : QStringLiteral("F") + bare;
 }
 
-QString getjs2(const QString& formula) { return scan(formula, getbl2); }
+QString getjs2(const QString& formula) { return bwepc::scanfeeformula(formula, getbl2); }
 
 FeeFiles::FeeFiles(Import& im) : m_im(im), m_last(im.sheet == 1 ? 0 : 9) {
     // The unit's fee files of this sheet go, the fixed ones stay.

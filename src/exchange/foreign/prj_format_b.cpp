@@ -129,21 +129,7 @@ void othercostsb(Import& im) {
             }
             if (!parts.isEmpty()) gs = parts.join(QLatin1Char('+'));
         }
-        // Rules by name, after the formula.
-        if (mc == QStringLiteral("勘察费")) {
-            gs = QStringLiteral("KCF");
-            lb = QStringLiteral("计算");
-        } else if (mc == QStringLiteral("设计费")) {
-            gs = QStringLiteral("SJF");
-            lb = QStringLiteral("计算");
-        }
-        if (bl.contains(QLatin1Char('.'))) {
-            const QString code = commissioningcode(mc);
-            if (!code.isEmpty()) {
-                gs = code;
-                lb = QStringLiteral("定额");
-            }
-        }
+        othercostnamerules(mc, bl, QLatin1Char('.'), gs, lb);
         im.d.execute(QStringLiteral("INSERT INTO csxmb (syid, id, bl, mc, lb, gs, gs1, fl, hj) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {im.unit, id, bl, mc, lb, gs, orempty(r.text(QStringLiteral("C")).trimmed()), fl, hj});
@@ -151,53 +137,7 @@ void othercostsb(Import& im) {
         im.report.count(QStringLiteral("其他费用"));
     }
 
-    // Second pass: top rows are numbered classes, rows without rate and
-    // formula sum their direct sub-rows.
-    struct Row {
-        int id;
-        QString bl;
-        QString gs;
-        bool norate;
-        bool total;
-    };
-    QList<Row> all;
-    for (db::Recordset rs = im.d.query(QStringLiteral("SELECT id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"),
-                                       {im.unit});
-         !rs.eof(); rs.moveNext())
-        all.append({int(rs.number(QStringLiteral("id"))), rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
-                    rs.isNull(QStringLiteral("fl")), rs.number(QStringLiteral("hj")) != 0});
-    QStringList outline;
-    for (const Row& r : all) outline << r.bl;
-    const QStringList layers = bwepc::layersof(outline, outline);
-    int n = 1;
-    for (int k = 0; k < all.size(); ++k) {
-        const Row& r = all.at(k);
-        QVariant st;
-        if (!r.bl.contains(QLatin1Char('.')) && !r.total) st = QStringLiteral("_%1").arg(n++);
-        double v = 0;
-        QVariant gs = orempty(r.gs);
-        bool sums = false;
-        if (r.norate && (r.gs.isEmpty() || num::isNumeric(r.gs, &v)) && !r.bl.isEmpty()) {
-            const QString prefix = r.bl + QLatin1Char('.');
-            QStringList refs;
-            bool any = false;
-            for (const Row& c : all) {
-                if (!c.bl.startsWith(prefix)) continue;
-                any = true;
-                if (!c.bl.mid(prefix.size()).contains(QLatin1Char('.'))) refs << QStringLiteral("F%1").arg(c.id);
-            }
-            if (any) {
-                gs = refs.join(QLatin1Char('+'));
-                sums = true;
-            }
-        }
-        im.d.execute(sums ? QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ?, lb = NULL "
-                                           "WHERE syid = ? AND id = ?")
-                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? "
-                                           "WHERE syid = ? AND id = ?"),
-                     {st, layers.at(k), gs, im.unit, r.id});
-    }
-    bwepc::checkformulas(im, QStringLiteral("csxmb"), feetablevocabulary(im.d, im.unit));
+    othercostsecondpass(im, QLatin1Char('.'), false);
 }
 
 // ---- survey and design settings ----

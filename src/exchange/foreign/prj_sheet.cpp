@@ -1,5 +1,6 @@
-// What both layouts of .prj files do to the sheet they fill: empty it in
-// the target unit, name unit rows, and give every row its outline level.
+// What both layouts of .prj files share: the sheet they fill emptied in the
+// target unit, unit rows named, every row given its outline level; and
+// the rules and second pass of the other costs.
 #include <QHash>
 #include <QSet>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/numbers/numbers.h"
 
 namespace gj::exchange::prj {
 
@@ -78,6 +80,68 @@ void levelpass(Import& im) {
         im.d.execute(QStringLiteral("UPDATE tjb SET lbid = ?, lb = ?, zj = ? WHERE id = ?"),
                      {r.lbid, r.lb, r.zj.isEmpty() ? QVariant() : QVariant(r.zj), id});
     }
+}
+
+void othercostnamerules(const QString& mc, const QString& bl, QChar sep, QVariant& gs, QString& lb) {
+    if (mc == QStringLiteral("勘察费")) {
+        gs = QStringLiteral("KCF");
+        lb = QStringLiteral("计算");
+    } else if (mc == QStringLiteral("设计费")) {
+        gs = QStringLiteral("SJF");
+        lb = QStringLiteral("计算");
+    }
+    if (!bl.contains(sep)) return;
+    const QString code = commissioningcode(mc);
+    if (code.isEmpty()) return;
+    gs = code;
+    lb = QStringLiteral("定额");
+}
+
+void othercostsecondpass(Import& im, QChar sep, bool onechild) {
+    struct Row {
+        int id;
+        QString bl;
+        QString gs;
+        bool norate;
+        bool total;
+    };
+    QList<Row> all;
+    for (db::Recordset rs = im.d.query(QStringLiteral("SELECT id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"),
+                                       {im.unit});
+         !rs.eof(); rs.moveNext())
+        all.append({int(rs.number(QStringLiteral("id"))), rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
+                    rs.isNull(QStringLiteral("fl")), rs.number(QStringLiteral("hj")) != 0});
+    QStringList outline;
+    for (const Row& r : all) outline << QString(r.bl).replace(sep, QLatin1Char('.'));
+    const QStringList layers = bwepc::layersof(outline, outline);
+    int n = 1;
+    for (int k = 0; k < all.size(); ++k) {
+        const Row& r = all.at(k);
+        QVariant st;
+        if (!r.bl.contains(sep) && !r.total) st = QStringLiteral("_%1").arg(n++);
+        double v = 0;
+        QVariant gs = r.gs.isEmpty() ? QVariant() : QVariant(r.gs);
+        bool sums = false;
+        if (r.norate && (r.gs.isEmpty() || num::isNumeric(r.gs, &v)) && !r.bl.isEmpty()) {
+            const QString prefix = r.bl + sep;
+            QStringList below, direct;
+            for (const Row& c : all) {
+                if (!c.bl.startsWith(prefix)) continue;
+                below << QStringLiteral("F%1").arg(c.id);
+                if (!c.bl.mid(prefix.size()).contains(sep)) direct << QStringLiteral("F%1").arg(c.id);
+            }
+            if (!below.isEmpty()) {
+                gs = onechild && below.size() == 1 ? below.first() : direct.join(QLatin1Char('+'));
+                sums = true;
+            }
+        }
+        im.d.execute(sums ? QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ?, lb = NULL "
+                                           "WHERE syid = ? AND id = ?")
+                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? "
+                                           "WHERE syid = ? AND id = ?"),
+                     {st, layers.at(k), gs, im.unit, r.id});
+    }
+    bwepc::checkformulas(im, QStringLiteral("csxmb"), feetablevocabulary(im.d, im.unit));
 }
 
 }  // namespace gj::exchange::prj

@@ -61,6 +61,16 @@ QString unitrowname(const QString& name);
 // ZTTS (整套), STTS (分系统), DTTS (单体), TSTS (特殊), the last match
 // winning; empty for none.
 QString commissioningcode(const QString& name);
+// The rules by name of an other-cost row, after its formula: 勘察费 KCF
+// and 设计费 SJF (计算); a sub-row (bl holding sep) named for a
+// commissioning group takes its code (定额).
+void othercostnamerules(const QString& mc, const QString& bl, QChar sep, QVariant& gs, QString& lb);
+// The second pass over the unit's other costs (bl levels joined by sep):
+// notes emptied, top rows numbered classes (st "_n"), a row without rate
+// whose formula is empty or a number sums its direct sub-rows (with
+// onechild, a single row below it of any depth is taken alone); then the
+// formulas are checked.
+void othercostsecondpass(Import& im, QChar sep, bool onechild);
 // The level pass: from each top row of the unit's sheet down to depth 8,
 // lbid = depth, lb = the level name (rows of kind 子目, 主材, 设备 keep
 // theirs), zj = a running number over the rows at depth 2.

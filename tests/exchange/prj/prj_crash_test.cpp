@@ -16,7 +16,7 @@ TEST_F(PrjCrash, KilledAtAnyStepTheOldProjectStaysWhole) {
     const QString target = myprojects() + QStringLiteral("/变电站.vxqd");
     QFile::copy(dataBuild() + QStringLiteral("/模板文件/变电预算模板.vxqd"), target);
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = filedigest(target);
+    const QByteArray before = digest(target);
     const QString file = prjfile(QStringLiteral("substation"), QStringLiteral("变电站"));
 
     for (const char* step : {"工程设置", "其他费用", "勘察设计费", "分部分项", "取费文件", "保存"}) {
@@ -24,7 +24,7 @@ TEST_F(PrjCrash, KilledAtAnyStepTheOldProjectStaysWhole) {
         Child child({QStringLiteral("prjimport"), home, file, QString::fromUtf8(step)});
         ASSERT_GE(child.waitfor(QStringLiteral("phase ") + QString::fromUtf8(step)), 0) << child.output().toStdString();
         child.kill();
-        EXPECT_EQ(filedigest(target), before) << "the project file changed under a killed import";
+        EXPECT_EQ(digest(target), before) << "the project file changed under a killed import";
         db::Database d;
         d.open(target, db::OpenMode::ReadOnly);
         EXPECT_TRUE(d.integrityOk());

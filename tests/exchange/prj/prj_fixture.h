@@ -1,25 +1,12 @@
 #pragma once
 // Cost files of the .prj kind made from the SQL text in tests/fixtures/prj
-// (and the changes a test makes to them), the program folder filled with
-// the shipped data (the power templates, 接口配套2.mdb), a scripted dialog
-// 导入接口设置 and sessions over project files, as the import and the
-// window see them.
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <memory>
-
+// (and the changes a test makes to them), a scripted dialog 导入接口设置,
+// the interface database 接口配套2.mdb and the 2006 power template as a
+// saved project; the program folder and the sessions are the format-A
+// fixture's.
+#include "../foreign/bwepc_fixture.h"
 #include "exchange/command_hooks.h"
 #include "exchange/foreign/prj_import.h"
-#include "platform/db/database.h"
-#include "platform/db/recordset.h"
-#include "platform/files/program_folder.h"
-#include "project/project_session.h"
-#include "project/window_hooks.h"
-#include "sheet/sheet_loader.h"
-#include "support/project_db.h"
-#include "support/test_support.h"
 
 namespace gj::test {
 
@@ -37,13 +24,7 @@ inline QString prjfile(const QString& fixturename, const QString& name, const QS
     return path;
 }
 
-inline QByteArray filedigest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-class PrjFixture : public ::testing::Test {
+class PrjFixture : public BwepcFixture {
 protected:
     // What the scripted dialog does: the boxes it ticks and the options it
     // chooses on top of the presets (nullopt: keep the preset), or cancel.
@@ -56,14 +37,10 @@ protected:
         exchange::PrjChoices presets;  // what the import preset
     } dialog;
 
-    void SetUp() override { files::ProgramFolder::install(dataBuild()); }
     void TearDown() override {
-        project::windowhooks() = {};
-        sheet::loadprogress() = {};
         exchange::resetcommandhooks();
+        BwepcFixture::TearDown();
     }
-
-    QString myprojects() const { return programFolder() + QStringLiteral("/我的工程文件"); }
 
     exchange::PrjChooser chooser() {
         return [this](exchange::PrjChoices& c) {
@@ -100,25 +77,9 @@ protected:
                         rows);
     }
 
-    // A window's session over a copy of a project file, as a working copy.
-    std::unique_ptr<project::ProjectSession> session(const QString& file, const QString& projectpath = {}) {
-        const QString copy = tempDir() + QStringLiteral("/~$") + QFileInfo(file).fileName();
-        QFile::remove(copy);
-        EXPECT_TRUE(QFile::copy(file, copy));
-        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        auto s = std::make_unique<project::ProjectSession>(0);
-        s->projectdb = std::make_unique<db::Database>();
-        s->projectdb->open(copy, db::OpenMode::ReadWrite);
-        s->loadsettings();
-        s->curunit = 3;
-        s->projectpath = projectpath;
-        s->workcopypath = copy;
-        return s;
-    }
-
     // The shipped power template (2006 edition) as a saved project of a
     // window, with a second unit 4 whose sheets and fee files must stay.
-    std::unique_ptr<project::ProjectSession> savedpowerproject() {
+    std::unique_ptr<project::ProjectSession> savedpower06project() {
         const QString user = tempDir() + QStringLiteral("/已有工程.vxqd");
         QFile::remove(user);
         QFile::copy(dataBuild() + QStringLiteral("/模板文件/变电预算模板(06).vxqd"), user);

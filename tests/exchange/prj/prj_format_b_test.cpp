@@ -147,7 +147,7 @@ TEST_F(PrjFormatB, NewProjectTakesWhatTheDialogChose) {
 }
 
 TEST_F(PrjFormatB, IntoTheCurrentUnitOnlyItsSheetAndFeeFilesChange) {
-    auto s = savedpowerproject();
+    auto s = savedpower06project();
     db::Database& d = *s->projectdb;
     const QStringList otherunit = rows(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 4")) +
                                   rows(d, QStringLiteral("SELECT * FROM fylist WHERE glid = 4"));
@@ -195,7 +195,7 @@ TEST_F(PrjFormatB, IntoTheCurrentUnitOnlyItsSheetAndFeeFilesChange) {
 // Sheet 19: commissioning codes from the third unit row on, items with
 // their factor, and no fee programs.
 TEST_F(PrjFormatB, FeeFileIdsAndTheCommissioningSheet) {
-    auto s = savedpowerproject();
+    auto s = savedpower06project();
     db::Database& d = *s->projectdb;
     d.execute(QStringLiteral("INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (12, 1, '建筑另用', '', ' ', 3)"));
     dialog.kind = 1;
@@ -235,7 +235,7 @@ TEST_F(PrjFormatB, FeeFileIdsAndTheCommissioningSheet) {
 
 // Every way an import ends before it is done leaves the files as they were.
 TEST_F(PrjFormatB, RefusalsAndCancelsChangeNothing) {
-    auto s = savedpowerproject();
+    auto s = savedpower06project();
     const QStringList before = snapshot(*s->projectdb);
     const QString good = prjfile(QStringLiteral("substation"), QStringLiteral("站"));
     const QString empty = prjfile(QStringLiteral("substation"), QStringLiteral("空站"), QStringLiteral("DELETE FROM GC;"));
@@ -292,7 +292,7 @@ TEST_F(PrjFormatB, ReplaceQuestionAndTheHandOverToTheOtherLayout) {
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("生成[线路]工程文件已存在!是否替换?")});
     EXPECT_EQ(prompts().shown().first().style, ui::Style::QuestionExclamation);
     EXPECT_EQ(dialog.shown, 0);
-    EXPECT_EQ(filedigest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
+    EXPECT_EQ(digest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
 
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
