@@ -8,7 +8,8 @@
 //
 // Who fills each slot: frmsjf tools/forms/frmsjf (installfrmsjf, when the
 // main window is made); frmjdgl and frmgq tools/forms/frmjdgl
-// (installprogress, likewise); frmvs nothing yet (its window is not built).
+// (installprogress, likewise); frmvs tools/forms/frmvs (installfrmvs,
+// likewise).
 #include <QString>
 #include <functional>
 

@@ -66,6 +66,7 @@
 #include "sheet/command_hooks.h"
 #include "tools/forms/frmjdgl.h"
 #include "tools/forms/frmsjf.h"
+#include "tools/forms/frmvs.h"
 
 namespace gj::app {
 
@@ -155,6 +156,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         return self && self->m_shell->opendocument(path);
     };
     tools::installprogress(this, std::move(progress));
+    // 文件审核, the audit comparer.
+    tools::installfrmvs(this);
     // The material picker and its target for the dialogs and panels that
     // pick into the current project.
     prices::PickerPort& picker = prices::pickerport();

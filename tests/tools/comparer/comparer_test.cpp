@@ -1,0 +1,339 @@
+// The audit comparer's engine on two small projects that differ on every
+// tab: loading both sides, the column layouts, the comparison sheets with
+// their remarks and differences, the bold marks and labels of the approved
+// grid, the cached comparison files and the audit workbook.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "platform/db/database.h"
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
+#include "project/project_schema.h"
+#include "reports/engine/xlsx_cells.h"
+#include "support/test_support.h"
+#include "tools/comparer/audit_projects.h"
+#include "tools/comparer/comparer.h"
+
+namespace gj::test {
+namespace {
+
+using tools::Comparer;
+
+QByteArray hashof(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int rowwith(const grid::GridData& g, int col, const QString& text, int from = 0) { return g.findRow(text, from, col); }
+
+class ComparerTest : public ::testing::Test {
+protected:
+    QString submitted, approved;
+    QStringList messages;
+    std::unique_ptr<Comparer> c;
+
+    void SetUp() override {
+        submitted = submittedproject();
+        approved = approvedproject();
+        c = std::make_unique<Comparer>();
+        c->inform = [this](const QString& m) { messages << m; };
+        c->loadfile(0, submitted);
+        c->loadfile(1, approved);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+    void TearDown() override { c.reset(); }
+
+    grid::GridData& sheet() { return c->vsgrid1(); }
+    int remarkcol() { return sheet().colCount() - 1; }
+    // The sheet row (after preparation) whose column col holds text.
+    int sheetrow(const QString& text, int col = 2) { return rowwith(sheet(), col, text, 1); }
+};
+
+TEST_F(ComparerTest, OpeningSidesListsUnitsTabsAndRefusesTheSameFile) {
+    EXPECT_EQ(c->unitlist(0), (QStringList{QStringLiteral("3 |土建"), QStringLiteral("12|安装")}));
+    EXPECT_EQ(c->sideunit(0), 3);
+    // The tab bar follows 选项页; 其他项目费 is always shown.
+    EXPECT_FALSE(c->tabvisible(2));
+    EXPECT_TRUE(c->tabvisible(6));
+    EXPECT_EQ(c->tabcaption(6), QStringLiteral("其他项目费"));
+    EXPECT_EQ(c->tabcaption(1), QStringLiteral("分部分项"));
+
+    c->loadfile(1, submitted);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("对审文件不能选择相同的文件！")});
+    EXPECT_EQ(c->sidepath(1), approved);
+
+    // A new submitted file resets the approved side: tools are refused.
+    messages.clear();
+    c->loadfile(0, submitted);
+    EXPECT_FALSE(c->sideloaded(1));
+    EXPECT_FALSE(c->toolclick(QStringLiteral("but1")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("请选择对比文件后才可以进行对比!")});
+
+    // A damaged file is told and leaves the side as it was.
+    const QString bad = tempDir() + QStringLiteral("/坏文件.vxqd");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    messages.clear();
+    c->loadfile(1, bad);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(c->sideloaded(1));
+}
+
+TEST_F(ComparerTest, ColumnLayoutAndHeadingRows) {
+    grid::GridData& L = c->mstj(0);
+    // Captions split at the first "-"; a caption without one fills both rows.
+    EXPECT_EQ(L.text(0, 8), QStringLiteral("单价(元)"));
+    EXPECT_EQ(L.text(1, 8), QStringLiteral("综合单价"));
+    EXPECT_EQ(L.text(0, 4), QStringLiteral("名称"));
+    EXPECT_EQ(L.text(1, 4), QStringLiteral("名称"));
+    EXPECT_TRUE(L.isCheckBoxCol(10));  // 是否暂估, no "check" format
+    EXPECT_EQ(L.colFormat(7), QStringLiteral("0.000"));
+    EXPECT_TRUE(L.isColHidden(1));
+    EXPECT_TRUE(L.isColHidden(6));
+    EXPECT_TRUE(L.isRowHidden(2));
+    EXPECT_EQ(L.colWidthTwips(4), 3000);
+    // The hidden layout row (计算式) is no column.
+    EXPECT_EQ(rowwith(L, 2, QStringLiteral("jsgs")), -1);
+    EXPECT_EQ(L.text(2, L.colCount() - 1), QStringLiteral("id"));
+
+    // Heading row: no prices, a quantity of 1 cleared; bills folded.
+    const int head = rowwith(L, 2, QStringLiteral("A.1"), 3);
+    ASSERT_GE(head, 3);
+    EXPECT_EQ(L.text(head, 8), QString());
+    EXPECT_EQ(L.text(head, 7), QString());
+    EXPECT_EQ(L.text(head, 9), QStringLiteral("100"));
+    const int quota = rowwith(L, 2, QStringLiteral("1-1"), 3);
+    EXPECT_TRUE(L.isHiddenByOutline(quota));
+    EXPECT_FALSE(L.isHiddenByOutline(rowwith(L, 2, QStringLiteral("010101001"), 3)));
+
+    // Sheet 10 heading with quantity 2 keeps it; tab 8 uses layout 10.
+    c->choosetab(2);
+    EXPECT_EQ(L.text(rowwith(L, 2, QStringLiteral("B.1"), 3), 7), QStringLiteral("2"));
+    c->choosetab(7);
+    EXPECT_EQ(L.text(2, 5), QStringLiteral("jzf"));
+    EXPECT_EQ(L.text(0, 5), QStringLiteral("金额(元)"));
+}
+
+TEST_F(ComparerTest, ItemSheetComparison) {
+    c->comparetab(1);
+    grid::GridData& S = sheet();
+    struct Case {
+        const char* code;
+        const char* remark;
+        const char* approvedqty;
+        const char* qtydiff;
+        const char* totaldiff;
+    };
+    const Case cases[] = {
+        {"010101001", "工程量不相同;单价不相同;合价不相同", "120", "20", "62.00"},
+        {"010101002", "合价不相同", "50", "", "20.00"},
+        {"010101003", "漏项的清单", "", "", ""},
+        // Two approved records with this code: the first counts.
+        {"010101004", "工程量不相同;合价不相同", "12", "2", "2.00"},
+        {"010101009", "增加的清单", "5", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        const int r = sheetrow(QString::fromUtf8(k.code));
+        ASSERT_GE(r, 1);
+        EXPECT_EQ(S.text(r, remarkcol()), QString::fromUtf8(k.remark));
+        EXPECT_EQ(S.text(r, 10), QString::fromUtf8(k.approvedqty));
+        EXPECT_EQ(S.text(r, 13), QString::fromUtf8(k.qtydiff));
+        EXPECT_EQ(S.text(r, 14), QString::fromUtf8(k.totaldiff));
+    }
+    // Only bills stay on sheet 1, the separator row included.
+    EXPECT_EQ(S.text(0, 13), QStringLiteral("工程量差额"));
+    EXPECT_EQ(S.text(0, remarkcol()), QStringLiteral("对比意见"));
+    for (int r = 1; r < S.rowCount(); ++r) EXPECT_EQ(S.text(r, 3), QStringLiteral("清单")) << r;
+    EXPECT_TRUE(S.isBold(sheetrow(QStringLiteral("010101002")), 12));
+    EXPECT_FALSE(S.isBold(sheetrow(QStringLiteral("010101002")), 10));
+
+    // Marks in the approved grid: bold differing figures, the first row of a
+    // repeated code only, the extra bill labelled.
+    grid::GridData& R = c->mstj(1);
+    const int r1 = rowwith(R, 2, QStringLiteral("010101001"), 3);
+    for (int col : {7, 8, 9}) EXPECT_TRUE(R.isBold(r1, col)) << col;
+    const int dup = rowwith(R, 2, QStringLiteral("010101004"), 3);
+    EXPECT_TRUE(R.isBold(dup, 7));
+    EXPECT_FALSE(R.isBold(rowwith(R, 2, QStringLiteral("010101004"), dup + 1), 7));
+    EXPECT_EQ(R.text(rowwith(R, 2, QStringLiteral("010101009"), 3), R.colCount() - 3), QStringLiteral("增加的清单"));
+}
+
+TEST_F(ComparerTest, QuotaItemsOnSheets10And19) {
+    c->choosetab(2);
+    c->comparetab(2);
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("17-1")), remarkcol()), QStringLiteral("工程量不相同;合价不相同"));
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("17-9")), remarkcol()), QStringLiteral("增加的子目"));
+    EXPECT_EQ(sheetrow(QStringLiteral("N-1")), -1);  // a note is not compared and leaves the sheet
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("B.1")), remarkcol()), QString());
+
+    c->choosetab(8);
+    c->comparetab(8);
+    EXPECT_EQ(sheetrow(QStringLiteral("18-9")), -1);  // sheet 19 lists bills only
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("011801009")), remarkcol()), QStringLiteral("增加的清单"));
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("011801001")), remarkcol()), QString());
+}
+
+TEST_F(ComparerTest, FeeTabs) {
+    struct Case {
+        int tab;
+        const char* name;
+        const char* remark;
+        int diffcol;
+        const char* diff;
+    };
+    const Case cases[] = {
+        {3, "安全文明施工费", "费率不同;金额不相同", 15, "20.00"},
+        {3, "夜间施工增加费", "公式不相同", 15, ""},  // rgf vs RGF elsewhere is no difference
+        {3, "二次搬运费", "漏项的", 15, ""},
+        {6, "暂列金额", "", 15, ""},
+        {6, "计日工", "金额不相同", 15, "50.00"},
+        {5, "分部分项工程费", "", 10, ""},
+        {5, "税金", "金额不相同", 10, "5.00"},
+        {7, "土建工程", "", 15, "0.00"},
+        {7, "安装工程", "安装费不相同;金额不相同", 15, "100.00"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + " tab " + std::to_string(k.tab));
+        c->choosetab(k.tab);
+        c->comparetab(k.tab);
+        const int r = sheetrow(QString::fromUtf8(k.name));
+        ASSERT_GE(r, 1);
+        EXPECT_EQ(sheet().text(r, remarkcol()), QString::fromUtf8(k.remark));
+        EXPECT_EQ(sheet().text(r, k.diffcol), QString::fromUtf8(k.diff));
+        for (int row = 0; row < sheet().rowCount(); ++row)
+            EXPECT_FALSE(sheet().text(row, remarkcol()).startsWith(QStringLiteral("增加的")));
+    }
+    // Bold in the approved grid: tab 7 installation column of its row.
+    c->choosetab(7);
+    c->comparetab(7);
+    grid::GridData& R = c->mstj(1);
+    const int r = rowwith(R, 2, QStringLiteral("安装工程"), 3);
+    EXPECT_TRUE(R.isBold(r, 7));
+    EXPECT_TRUE(R.isBold(r, 9));
+    EXPECT_FALSE(R.isBold(r, 5));
+}
+
+TEST_F(ComparerTest, ResourceTab) {
+    c->choosetab(4);
+    grid::GridData& L = c->mstj(0);
+    const int lr = rowwith(L, 1, QStringLiteral("R001"), 3);
+    EXPECT_EQ(L.text(lr, 5), QStringLiteral("15"));  // both consumption rows summed
+    c->comparetab(4);
+    const int r = sheetrow(QStringLiteral("R001"), 1);
+    ASSERT_GE(r, 1);
+    EXPECT_EQ(sheet().text(r, remarkcol()), QStringLiteral("消耗量不同"));
+    EXPECT_EQ(sheet().text(r, 21), QStringLiteral("5.00"));
+    EXPECT_EQ(sheet().text(r, 22), QStringLiteral("-150.00"));
+    EXPECT_EQ(sheet().text(r, 23), QStringLiteral("-400.00"));
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("C001"), 1), remarkcol()), QStringLiteral("市场价不相同"));
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("C002"), 1), remarkcol()), QStringLiteral("漏项的"));
+    EXPECT_TRUE(c->mstj(1).isBold(rowwith(c->mstj(1), 1, QStringLiteral("R001"), 3), 5));
+}
+
+TEST_F(ComparerTest, ComparedGridCachedUntilAUnitIsChosen) {
+    c->comparetab(1);
+    c->choosetab(3);
+    c->choosetab(1);
+    grid::GridData& R = c->mstj(1);
+    const int r = rowwith(R, 2, QStringLiteral("010101001"), 3);
+    EXPECT_TRUE(R.isBold(r, 7));  // shown from the comparison file
+    EXPECT_TRUE(QFileInfo::exists(c->comparisonfile(1)));
+
+    c->chooseunit(1, QStringLiteral("3 |土建"));
+    EXPECT_FALSE(QFileInfo::exists(c->comparisonfile(3)));
+    EXPECT_FALSE(R.isBold(rowwith(R, 2, QStringLiteral("010101001"), 3), 7));
+
+    c->close();
+    EXPECT_TRUE(QDir(c->backupfolder()).entryList({QStringLiteral("*.vxbg")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ComparerTest, RowChangeMovesTheOtherGridAndShowsResources) {
+    grid::GridData& L = c->mstj(0);
+    grid::GridData& R = c->mstj(1);
+    L.setCurrentCell(rowwith(L, 2, QStringLiteral("010101001"), 3), 2);
+    c->rowchanged(0);
+    EXPECT_EQ(R.currentRow(), rowwith(R, 2, QStringLiteral("010101001"), 3));
+    EXPECT_EQ(c->mstj(2).rowCount(), c->mstj(2).fixedRows() + 2);
+    EXPECT_GE(c->mstj(2).findRow(QStringLiteral("R001"), c->mstj(2).fixedRows(), 0), 0);
+    EXPECT_GE(c->mstj(2).findRow(QStringLiteral("C001"), c->mstj(2).fixedRows(), 0), 0);
+    EXPECT_EQ(c->mstj(3).text(c->mstj(3).fixedRows(), 7), QStringLiteral("0.6"));
+
+    // A heading row looks up no code: the other grid stays.
+    const int before = R.currentRow();
+    L.setCurrentCell(rowwith(L, 2, QStringLiteral("A.1"), 3), 2);
+    c->rowchanged(0);
+    EXPECT_EQ(R.currentRow(), before);
+}
+
+TEST_F(ComparerTest, AuditReportMergesVisibleTabsAndLeavesTheFilesAlone) {
+    const QByteArray before0 = hashof(submitted), before1 = hashof(approved);
+    // An unrelated workbook in the backup folder is neither merged nor lost.
+    const QString other = QDir(c->backupfolder()).filePath(QStringLiteral("其他.xlsx"));
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("keep");
+    o.close();
+
+    const QString book = c->report();
+    ASSERT_FALSE(book.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(book).fileName(), QStringLiteral("送审报价.xlsx"));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(hashof(submitted), before0);
+    EXPECT_EQ(hashof(approved), before1);
+
+    QString error;
+    const auto sheets = reports::readxlsx(book, &error);
+    ASSERT_TRUE(sheets) << error.toStdString();
+    QStringList names;
+    for (const auto& s : *sheets) names << s.name;
+    // Tab 2 is hidden by 选项页; tab 6 is always compared.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("分部分项"), QStringLiteral("措施项目"), QStringLiteral("工料机汇总"),
+                                  QStringLiteral("费用汇总"), QStringLiteral("其他项目费"), QStringLiteral("项目汇总"),
+                                  QStringLiteral("清单19")}));
+    bool boldqty = false, remark = false;
+    for (const auto& cell : sheets->first().cells) {
+        if (cell.bold && cell.number && cell.value.toDouble() == 120) boldqty = true;
+        if (cell.value == QStringLiteral("漏项的清单")) remark = true;
+        if (cell.ref == QStringLiteral("A2")) {
+            EXPECT_EQ(cell.value, QStringLiteral("010101001"));
+        }
+    }
+    EXPECT_TRUE(boldqty);
+    EXPECT_TRUE(remark);
+}
+
+TEST(ComparerExpressions, OnlyColumnsNumbersOperatorsAndFunctionsEnterTheSelectList) {
+    db::Database d;
+    d.openMemory();
+    project::createprojectdatabase(d);
+    const QString t = QStringLiteral("tjb");
+    struct Case {
+        const char* gs;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"gcl", true},
+        {"scrgf*gcl", true},
+        {"round(hj/gcl, 2)", true},
+        {"nochcolumn", false},
+        {"gcl from tjb; drop table tjb", false},
+        {"(select max(id) from gcgl)", false},
+        {"load_extension(gcl)", false},
+        {"'x'", false},
+        {"gcl)", false},
+    };
+    for (const Case& k : cases) {
+        const QString gs = QString::fromUtf8(k.gs);
+        EXPECT_EQ(Comparer::safeexpression(d, t, gs), k.kept ? gs : QString()) << k.gs;
+    }
+}
+
+}  // namespace
+}  // namespace gj::test

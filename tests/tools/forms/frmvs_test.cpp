@@ -1,0 +1,80 @@
+// 文件审核比较器 as a window, reached through the main window's slot: it
+// shows maximised with the submitted side loaded, places the lower grids
+// only on the item-sheet tabs, refuses the tools without an approved file
+// and deletes its comparison files on closing.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
+#include "support/test_support.h"
+#include "tools/command_hooks.h"
+#include "tools/comparer/audit_projects.h"
+#include "tools/comparer/comparer.h"
+#include "tools/forms/frmvs.h"
+
+namespace gj::tools {
+namespace {
+
+class FrmvsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Frmvs*>(w)) delete w;
+        resetcommandhooks();
+    }
+    static Frmvs* window() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<Frmvs*>(w); f && f->isVisible()) return f;
+        return nullptr;
+    }
+};
+
+TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
+    const QString submitted = test::submittedproject();
+    const QString approved = test::approvedproject();
+    installfrmvs(nullptr);
+    ASSERT_TRUE(commandhooks().frmvs);
+    commandhooks().frmvs(submitted);
+    Frmvs* w = window();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("文件审核比较器"));
+    EXPECT_EQ(w->text1(0)->text(), submitted);
+    EXPECT_EQ(w->combo1(0)->count(), 2);
+    EXPECT_FALSE(w->tabtool(2)->isVisible());
+    EXPECT_EQ(w->tabtool(6)->text(), QStringLiteral("其他项目费"));
+    EXPECT_GT(w->comparer().mstj(0).rowCount(), 3);
+
+    // No approved file: the tool tells so and compares nothing.
+    test::prompts().clear();
+    w->tool(QStringLiteral("but1"))->trigger();
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("请选择对比文件后才可以进行对比!")});
+
+    // Lower grids only on the item-sheet tabs; the grids share the width.
+    w->resize(1200, 800);
+    w->arrange();
+    EXPECT_TRUE(w->mstj(2)->isVisibleTo(w));
+    w->tabtool(3)->trigger();
+    EXPECT_FALSE(w->mstj(2)->isVisibleTo(w));
+    EXPECT_EQ(w->mstj(0)->width() + w->mstj(1)->width(), w->width());
+    EXPECT_EQ(w->mstj(1)->x(), w->mstj(0)->width());
+
+    // With the approved file the compare tool marks the right grid; closing
+    // deletes the comparison files.
+    w->loadfile(1, approved);
+    w->tabtool(1)->trigger();
+    w->tool(QStringLiteral("but1"))->trigger();
+    const grid::GridData& R = w->comparer().mstj(1);
+    EXPECT_TRUE(R.isBold(R.findRow(QStringLiteral("010101001"), 3, 2), 7));
+    const QString folder = w->comparer().backupfolder();
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
+    w->close();
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
+}
+
+}  // namespace
+}  // namespace gj::tools
