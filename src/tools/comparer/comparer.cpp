@@ -22,6 +22,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/report_xlsx.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::tools {
 
@@ -34,19 +35,8 @@ using Rec = QHash<QString, QVariant>;  // field names in lower case
 constexpr int kFixedRows = 3;
 constexpr int kLowerCols = 11;
 
-QString plain(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return num::plainText(v.toDouble());
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            return QString::number(v.toLongLong());
-        default:
-            return v.toString();
-    }
-}
+// A stored value as the sheets show it.
+QString plain(const QVariant& v) { return sheet::detail::celltext(v); }
 
 double numof(const QVariant& v) {
     if (v.isNull()) return 0;
@@ -715,6 +705,37 @@ Layout layoutof(int tab) {
 
 QString money(double v) { return num::format(v, QStringLiteral("0.00")); }
 
+void markbold(GridData& g, int r, int c) {
+    if (r >= 0 && g.isValidCell(r, c)) g.setBold(CellRange::cell(r, c), true);
+}
+
+// The checks of a fee row in their order: rate, formula (without regard to
+// case), amount. Differing figures go bold in the approved grid's row rrow
+// (columns rate, formula, amount) and in the sheet's row (columns rate,
+// formula, amount, then the difference column, filled only when the
+// amounts differ). Returns the remarks.
+QStringList feechecks(const Rec& lrec, const Rec& rrec, GridData& R, int rrow, const std::array<int, 3>& rcols,
+                      GridData& S, int r, const std::array<int, 4>& scols) {
+    QStringList remark;
+    if (rnum(rrec, "fl") != rnum(lrec, "fl")) {
+        markbold(R, rrow, rcols[0]);
+        markbold(S, r, scols[0]);
+        remark << QStringLiteral("费率不同");
+    }
+    if (rtext(rrec, "gs").compare(rtext(lrec, "gs"), Qt::CaseInsensitive) != 0) {
+        markbold(R, rrow, rcols[1]);
+        markbold(S, r, scols[1]);
+        remark << QStringLiteral("公式不相同");
+    }
+    if (rnum(rrec, "je") != rnum(lrec, "je")) {
+        markbold(R, rrow, rcols[2]);
+        markbold(S, r, scols[2]);
+        S.setText(r, scols[3], money(rnum(rrec, "je") - rnum(lrec, "je")));
+        remark << QStringLiteral("金额不相同");
+    }
+    return remark;
+}
+
 }  // namespace
 
 void Comparer::comparetab(int tab) {
@@ -774,9 +795,7 @@ void Comparer::comparetab(int tab) {
     const int remarkcol = S.colCount() - 1;
     const int lastL = L.colCount() - 1;
     const int lastR = R.colCount() - 1;
-    auto bold = [](GridData& g, int r, int c) {
-        if (r >= 0 && g.isValidCell(r, c)) g.setBold(CellRange::cell(r, c), true);
-    };
+    const auto bold = markbold;
     db::Database* ld = m_dbs[0].get();
     db::Database* rd = m_dbs[1].get();
     const int lu = m_units[0];
@@ -786,7 +805,9 @@ void Comparer::comparetab(int tab) {
     GridData::Rebuild rebuildright(R);
     if (tab == 1 || tab == 2 || tab == 8) {
         const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
-        const QString sql = QStringLiteral("select * from tjb where glid=? and bg=?");
+        // Only the fields compared: an item table has well over a hundred.
+        const QString sql =
+            QStringLiteral("select id,deh,lb,bg,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? order by rowid");
         const QList<Rec> lrecs = records(ld, sql, {lu, bg});
         const QList<Rec> rrecs = records(rd, sql, {ru, bg});
         const auto byid = [](const Rec& r) { return QString::number(qint64(rnum(r, "id"))); };
@@ -885,22 +906,7 @@ void Comparer::comparetab(int tab) {
                     S.setText(r, 12, plain(rrec.value(QStringLiteral("gcl"))));
                     S.setText(r, 13, plain(rrec.value(QStringLiteral("dj"))));
                     S.setText(r, 14, plain(rrec.value(QStringLiteral("je"))));
-                    if (rnum(rrec, "fl") != rnum(lrec, "fl")) {
-                        bold(R, rrow, flR);
-                        bold(S, r, 11);
-                        remark << QStringLiteral("费率不同");
-                    }
-                    if (rtext(rrec, "gs").compare(rtext(lrec, "gs"), Qt::CaseInsensitive) != 0) {
-                        bold(R, rrow, gsR);
-                        bold(S, r, 5);
-                        remark << QStringLiteral("公式不相同");
-                    }
-                    if (rnum(rrec, "je") != rnum(lrec, "je")) {
-                        bold(R, rrow, jeR);
-                        bold(S, r, 14);
-                        S.setText(r, 15, money(rnum(rrec, "je") - rnum(lrec, "je")));
-                        remark << QStringLiteral("金额不相同");
-                    }
+                    remark << feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {11, 5, 14, 15});
                 }
             }
             S.setText(r, remarkcol, remark.join(QLatin1Char(';')));
@@ -932,22 +938,7 @@ void Comparer::comparetab(int tab) {
                     S.setText(r, 7, rtext(rrec, "gs"));
                     S.setText(r, 8, plain(rrec.value(QStringLiteral("fl"))));
                     S.setText(r, 9, plain(rrec.value(QStringLiteral("je"))));
-                    if (rnum(rrec, "fl") != rnum(lrec, "fl")) {
-                        bold(R, rrow, flR);
-                        bold(S, r, 8);
-                        remark << QStringLiteral("费率不同");
-                    }
-                    if (rtext(rrec, "gs").compare(rtext(lrec, "gs"), Qt::CaseInsensitive) != 0) {
-                        bold(R, rrow, gsR);
-                        bold(S, r, 7);
-                        remark << QStringLiteral("公式不相同");
-                    }
-                    if (rnum(rrec, "je") != rnum(lrec, "je")) {
-                        bold(R, rrow, jeR);
-                        bold(S, r, 9);
-                        S.setText(r, 10, money(rnum(rrec, "je") - rnum(lrec, "je")));
-                        remark << QStringLiteral("金额不相同");
-                    }
+                    remark << feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {8, 7, 9, 10});
                 }
             }
             S.setText(r, remarkcol, remark.join(QLatin1Char(';')));

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 #include "platform/grid/grid_data.h"
@@ -23,8 +24,12 @@ namespace {
 class FrmvsTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        // Deleting a window also deletes its own top-level popups (the unit
+        // boxes' lists): collect the windows first.
+        QList<QPointer<Frmvs>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<Frmvs*>(w)) delete w;
+            if (auto* f = qobject_cast<Frmvs*>(w)) windows << f;
+        for (const QPointer<Frmvs>& f : windows) delete f.data();
         resetcommandhooks();
     }
     static Frmvs* window() {
