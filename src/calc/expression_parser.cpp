@@ -19,6 +19,12 @@ struct ParseFailure {
 const ExpressionParser* g_parser = nullptr;
 bool g_failed = false;
 
+// A failure of the value and atom levels: noted for the caller, counted 0.
+double fail() {
+    g_failed = true;
+    return 0.0;
+}
+
 constexpr double kPi = 3.14159265358979;  // the literal stored formulas were written against
 constexpr double kDegree = 0.017453292519943278;
 
@@ -180,70 +186,56 @@ double ExpressionParser::parseTerm() {
 }
 
 // One optional sign, then a parenthesised sum or an atom. A missing ")"
-// makes the group count 0; parsing goes on where it stopped.
+// makes the group count 0; parsing goes on where it stopped. (These levels
+// fail often in a bad text, once per atom: they count 0 without throwing.)
 double ExpressionParser::parseValue() {
-    try {
-        double sign = 1.0;
-        if (token() == Minus) {
-            consume();
-            sign = -1.0;
-        } else if (token() == Plus) {
-            consume();
-        }
-        double v;
-        if (token() == Open) {
-            consume();
-            v = parseNumExp();
-            if (token() != Close) throw ParseFailure{"')' Expected"};
-            consume();
-        } else {
-            v = parseAtom();
-        }
-        return v * sign;
-    } catch (const ParseFailure&) {
-        g_failed = true;
-        return 0.0;
+    double sign = 1.0;
+    if (token() == Minus) {
+        consume();
+        sign = -1.0;
+    } else if (token() == Plus) {
+        consume();
     }
+    if (token() != Open) return parseAtom() * sign;
+    consume();
+    const double v = parseNumExp();
+    if (token() != Close) return fail();  // "')' Expected"
+    consume();
+    return v * sign;
 }
 
 // Numbers, constants and calls; any failure counts 0 and leaves the read
 // position where it happened.
 double ExpressionParser::parseAtom() {
-    try {
-        if (atEnd()) throw ParseFailure{"Syntax Error"};
-        const QChar first = m_text.at(m_pos);
-        if (isDigit(first)) {
-            int points = 0;
-            const qsizetype end = lex::scanNumber(m_text, m_pos, &points);
-            if (points > 1) throw ParseFailure{"Syntax Error"};  // position stays at the number's start
-            const auto parsed = lex::numberValue(QStringView(m_text).mid(m_pos, end - m_pos));
-            if (!parsed) throw ParseFailure{"Overflow"};
-            const double v = *parsed;
-            m_pos = end;
-            skipBlanks();
-            return v;
-        }
-        if (isLetter(first)) {
-            const qsizetype end = lex::scanName(m_text, m_pos);
-            const QString name = m_text.mid(m_pos, end - m_pos);
-            m_pos = end;
-            skipBlanks();
-            if (token() == Open) {  // a name before "(" is always a call
-                consume();
-                const double argument = parseNumExp();
-                if (token() != Close) throw ParseFailure{"')' Expected"};
-                consume();
-                return callBuiltinFunction(name, argument);
-            }
-            const auto it = m_constants.constFind(name.toUpper());
-            if (it != m_constants.constEnd()) return *it;
-            throw ParseFailure{"Constant name does not exist"};
-        }
-        throw ParseFailure{"Syntax Error"};
-    } catch (const ParseFailure&) {
-        g_failed = true;
-        return 0.0;
+    if (atEnd()) return fail();  // "Syntax Error"
+    const QChar first = m_text.at(m_pos);
+    if (isDigit(first)) {
+        int points = 0;
+        const qsizetype end = lex::scanNumber(m_text, m_pos, &points);
+        if (points > 1) return fail();  // "Syntax Error": the position stays at the number's start
+        const auto parsed = lex::numberValue(QStringView(m_text).mid(m_pos, end - m_pos));
+        if (!parsed) return fail();  // "Overflow"
+        m_pos = end;
+        skipBlanks();
+        return *parsed;
     }
+    if (isLetter(first)) {
+        const qsizetype end = lex::scanName(m_text, m_pos);
+        const QStringView name = QStringView(m_text).mid(m_pos, end - m_pos);
+        m_pos = end;
+        skipBlanks();
+        if (token() == Open) {  // a name before "(" is always a call
+            consume();
+            const double argument = parseNumExp();
+            if (token() != Close) return fail();  // "')' Expected"
+            consume();
+            return callBuiltinFunction(name.toString(), argument);
+        }
+        const auto it = m_constants.constFind(name.toString().toUpper());
+        if (it != m_constants.constEnd()) return *it;
+        return fail();  // "Constant name does not exist"
+    }
+    return fail();  // "Syntax Error"
 }
 
 // The eleven functions keep the meanings stored formulas were written for:

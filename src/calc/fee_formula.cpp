@@ -15,14 +15,23 @@ namespace {
 // Ends an evaluation with the empty value.
 struct EvalFailure {};
 
-// A range longer than any fee table is a typing error; expanding it would
-// only build a huge text.
-constexpr double kMaxRangeRows = 10000;
+// Row numbers of a range: whole numbers up to this, more rows than any fee
+// table holds. A bound that is no such number makes the formula invalid.
+constexpr double kMaxRangeRow = 9999;
 
-// F<a>:F<b> opening the formula becomes F<a>+F<a+1>+...+F<b>, followed by a
-// tail that begins with "+" or "-"; a range that cannot be read leaves the
-// tail alone.
-QString expandRange(const QString& formula) {
+bool rowbound(const QString& text, qint64* row) {
+    double v = 0.0;
+    if (!num::isNumeric(text, &v) || v < 0 || v > kMaxRangeRow || v != std::floor(v)) return false;
+    *row = qint64(v);
+    return true;
+}
+
+// F<a>:F<b> opening the formula stands for F<a>+F<a+1>+...+F<b>, followed by
+// a tail that begins with "+" or "-"; a range that cannot be read leaves the
+// tail alone. The rows are summed here, each a named value of the parser (a
+// row without one counts 0), so a range of any allowed length reads in
+// time proportional to its rows.
+QString expandRange(const QString& formula, const ExpressionParser& parser) {
     const qsizetype p = formula.indexOf(QLatin1Char(':'));
     if (p < 0) return formula;
     // The letters before both bounds are not looked at.
@@ -37,15 +46,14 @@ QString expandRange(const QString& formula) {
             end = end.left(sign);
         }
     }
-    double a = 0.0, b = 0.0;
-    if (!num::isNumeric(start, &a) || !num::isNumeric(end, &b)) return tail;
-    if (b < a || b - a >= kMaxRangeRows) throw EvalFailure{};
-    QString out;
-    for (double i = a; i <= b; i += 1.0) {
-        if (!out.isEmpty()) out += QLatin1Char('+');
-        out += QLatin1Char('F') + num::plainText(i);
-    }
-    return out + tail;
+    if (!num::isNumeric(start) || !num::isNumeric(end)) return tail;
+    qint64 a = 0, b = 0;
+    if (!rowbound(start, &a) || !rowbound(end, &b) || b < a) throw EvalFailure{};
+    double sum = 0.0;
+    for (qint64 row = a; row <= b; ++row)
+        sum += parser.constant(QLatin1Char('F') + QString::number(row)).value_or(0.0);
+    if (!std::isfinite(sum)) throw EvalFailure{};
+    return num::plainText(sum) + tail;
 }
 
 }  // namespace
@@ -124,7 +132,7 @@ std::optional<QString> lookupAmount(const QString& tableText, const QString& nam
 QString FeeFormulaEvaluator::jsbl(const QString& formula, const FormulaContext& ctx) {
     try {
         // 1. A range of row references opening the formula.
-        QString work = expandRange(formula);
+        QString work = expandRange(formula, m_parser);
 
         // 2. One conditional "if(" condition "," value "," value ")".
         if (work.contains(QLatin1String("if("))) {

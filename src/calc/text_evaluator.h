@@ -6,13 +6,16 @@
 
 namespace gj::calc {
 
-// Rewrites the text step by step until one number is left and answers it
-// rounded to four decimals in its shortest text ("10", "2.5", "0.3333",
-// "-4"); the empty text when the calculation cannot be done (empty input,
-// unbalanced parentheses, a division by zero, letters...), which callers
-// read as 0. A text that already ends with the end marker "@" is taken as
-// normalised. "*" and "/" go left to right before "+"; two minus signs that
-// meet when a group's value is put in its place cancel.
+// Calculates the text and answers the value rounded to four decimals in its
+// shortest text ("10", "2.5", "0.3333", "-4"); only the final value is
+// rounded, so "(1/3)*3000" gives "1000". The empty text when the
+// calculation cannot be done (empty input, unbalanced parentheses, a
+// division by zero, letters...), which callers read as 0. A text that
+// already ends with the end marker "@" is taken as normalised (a "-" there
+// is only a sign). "*" and "/" go left to right before "+"; a "-" before a
+// group negates it, so two minus signs that meet cancel. Blanks may stand
+// around numbers, operators and signs. Any text within the length limit is
+// answered in one pass over it.
 QString evalexpr(const QString& text);
 
 }  // namespace gj::calc

@@ -52,6 +52,25 @@ TEST_F(FeeFormula, RangesOpenTheFormulaAndKeepTheirTail) {
     EXPECT_EQ(fees.jsblz(QStringLiteral("F3:F7")), 0.0);
 }
 
+// A range is whole row numbers up to 9,999; any other bound is an invalid
+// formula, and no range takes long or grows memory.
+TEST_F(FeeFormula, RangeBoundsAreWholeRowNumbers) {
+    for (const Case& c : std::initializer_list<Case>{
+             {"F9007199254740992:F9007199254740992", ""},  // 1.0 added to it changes nothing
+             {"F9007199254740992:F9007199254740993", ""},
+             {"F1e300:F1e300", "0"},  // no number: only the (empty) tail stays
+             {"F1.5:F3", ""},
+             {"F1:F2.5", ""},
+             {"F-1:F3", ""},
+             {"F0:F10000", ""},
+             {"F3:F3.0", "3"},
+             {"F0:F9999", "36"},        // every row of the largest table; rows 1 to 8 hold values
+             {"F1:F2000+1", "37"},      // too long to write out as a sum, still a range
+             {"F9990:F9999-F2", "-2"},  // rows without a value count 0
+         })
+        EXPECT_EQ(eval(c.formula), QString::fromUtf8(c.expected)) << c.formula;
+}
+
 TEST_F(FeeFormula, ConditionalWithOneOrTwoConditions) {
     setF(3, 200);
     setF(4, 4);

@@ -38,8 +38,40 @@ TEST(TextEvaluator, ArithmeticAndFourDecimals) {
         {"0.00005", "0.0001"},  // four decimals, a tie away from zero
         {"-0.00005", "-0.0001"},
         {"0.00001", "0"},
-        {"(1/3)*3", "0.9999"},  // a group is answered at four decimals
         {"1+2@", "3"},          // already normalised
+    });
+}
+
+// Only the final value is rounded: a group counts with all its digits, so a
+// typed quantity such as (1/3)*3000 is the 1000 the user meant.
+TEST(TextEvaluator, GroupsAreNotRoundedOnlyTheResult) {
+    expectCases({
+        {"(1/3)*3000", "1000"},
+        {"3000*(2/3)", "2000"},
+        {"(1/3)*3", "1"},
+        {"(2/3)*3", "2"},
+        {"((1/3)+(1/3)+(1/3))*3", "3"},
+        {"(1/7)*7000", "1000"},
+        {"100*(1/8)", "12.5"},
+        {"(0.00004)*10", "0.0004"},  // a group below four decimals still counts
+        {"1/3", "0.3333"},
+        {"(1/3)", "0.3333"},
+        {"-(2/3)", "-0.6667"},
+    });
+}
+
+// A subtraction written with blanks is a subtraction.
+TEST(TextEvaluator, BlanksAroundSigns) {
+    expectCases({
+        {"10 - 2", "8"},
+        {"10 - -2", "12"},
+        {"1 - (0-3)", "4"},
+        {"2 * - 3", "-6"},
+        {"- 3", "-3"},
+        {"( 1 + 2 ) * 3", "9"},
+        {"1 2", ""},
+        {"(1) (2)", ""},
+        {"- -3", "3"},
     });
 }
 
