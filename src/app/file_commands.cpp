@@ -86,10 +86,10 @@ std::unique_ptr<db::Database> makeworkingcopy(const QString& canonical, const QS
         return d;
     } catch (const project::CopyError& e) {
         discardworkingcopy(copy);
-        throw project::ProjectError(e.textwith(QStringLiteral("另存工程文件失败：")));
+        throw e.retold(QStringLiteral("另存工程文件失败："), e.file());
     } catch (const db::DbError& e) {
         discardworkingcopy(copy);
-        throw project::ProjectError(saveasfailed(canonical, e.message()));
+        throw project::ProjectError(saveasfailed(canonical, e.message()), e.detail());
     }
 }
 
@@ -102,7 +102,7 @@ void nametitle(project::ProjectSession& s, const QString& title) {
         s.projectdb->execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE bl = 'ysmc'"), {title});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("工程名称未能改为[%1]：%2").arg(title, e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("工程名称未能改为[%1]：").arg(title));
     }
     project::UnitTree& tree = s.window.unittree;
     if (tree.first() >= 0) tree.settext(tree.first(), title);
@@ -225,14 +225,13 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
     try {
         project::writeprojectto(s, canonical);
     } catch (const project::CopyError& e) {
-        ui::tell(project::CopyError(canonical, e.why(), e.detail()).textwith(QStringLiteral("另存工程文件失败：")),
-                 ui::Style::Exclamation);
+        ui::tellfailure(e.retold(QStringLiteral("另存工程文件失败："), canonical));
         return SaveAsOutcome::Failed;
     } catch (const project::ProjectError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return SaveAsOutcome::Failed;
     } catch (const db::DbError& e) {
-        ui::tell(saveasfailed(canonical, e.message()), ui::Style::Exclamation);
+        ui::tellfailure(project::ProjectError(saveasfailed(canonical, e.message()), e.detail()));
         return SaveAsOutcome::Failed;
     }
 
@@ -242,7 +241,7 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
     try {
         next = makeworkingcopy(canonical, copy, lock);
     } catch (const project::ProjectError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return SaveAsOutcome::Failed;
     }
 
@@ -524,7 +523,7 @@ void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
                         QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ? AND coalesce(syid, -1) <> ?"), {r, *id, r});
             tx.commit();
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("预览未能保存行的次序：") + e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("预览未能保存行的次序："));
         }
         reports::reportstate().reportitemid = row == 2 ? 0 : sheet::gridrowid(*g, row).value_or(0);
     }

@@ -362,7 +362,7 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
         QDir().mkpath(QFileInfo(target).absolutePath());
         project::copyprojectfile(templ, target);
     } catch (const project::ProjectError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         result.outcome = CreateOutcome::CopyFailed;
         return result;
     }

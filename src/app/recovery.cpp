@@ -78,13 +78,12 @@ RecoveryResult recovercopies(const QString& programfolder, const QList<Recoverab
             project::copyprojectfile(*copy, *u);
         } catch (const project::CopyError& e) {
             // The project by its title: the copy's own name is internal.
-            QString text = QStringLiteral("恢复工程文件失败：%1\n%2").arg(c.title, e.why());
-            if (!e.detail().isEmpty()) text += QLatin1Char('\n') + e.detail();
-            ui::tell(text, ui::Style::Exclamation);
+            ui::tellfailure(project::ProjectError(QStringLiteral("恢复工程文件失败：%1\n%2").arg(c.title, e.why()),
+                                                  e.detail()));
             result.kept << *copy;
             continue;
         } catch (const project::ProjectError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
             result.kept << *copy;
             continue;
         }

@@ -330,7 +330,7 @@ void changemark(project::ProjectSession& s) {
             sheet::applycelledit(s, *g, s.cursheet, *id, 2, code);
             g->setText(r, 2, code);
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("修改未能保存，已恢复原值：") + e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("修改未能保存，已恢复原值："));
             return;
         }
     }
@@ -352,7 +352,7 @@ void provisional(project::ProjectSession& s) {
         calc::pricerow(s, *g, row, 1);
         calc::rollupsheet(s, 4);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("修改未能保存，已恢复原值：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("修改未能保存，已恢复原值："));
     }
 }
 
@@ -376,7 +376,7 @@ void deletefeefile(project::ProjectSession& s, const SheetCommandContext& ctx) {
         d.execute(QStringLiteral("DELETE FROM hzb WHERE syid = ? AND glid = ?"), {item->id, unit});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("删除取费文件未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("删除取费文件未能完成，数据未作修改："));
         return;
     }
     ctx.port->removeselectedfeefile(s);

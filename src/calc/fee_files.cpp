@@ -98,7 +98,7 @@ QString rename(ProjectSession& s, const QString& id, const QString& name, const 
                       {name, *n, *s.curunit}) == 0)
             return shown;  // no such row: nothing is stored, the list shows what is
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("改名未能保存：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("改名未能保存："));
         return shown;
     }
     return name;
@@ -325,7 +325,7 @@ int separatefeefile(ProjectSession& s) {
     } catch (const db::DbError& e) {
         if (programrow >= program->fixedRows() && programrow < program->rowCount())
             program->setText(programrow, 5, edited);
-        ui::tell(QStringLiteral("单独取费未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("单独取费未能完成，数据未作修改："));
         return 0;
     }
     for (int r : moved) {
@@ -391,10 +391,10 @@ bool importfeesummary(ProjectSession& s, const QString& file) {
         }
         t.commit();
     } catch (const project::ProjectError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("引用取费文件未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("引用取费文件未能完成，数据未作修改："));
         return false;
     }
     // 6.

@@ -389,7 +389,7 @@ void applyclass(ProjectSession& s, int scope, const QString& cls) {
     try {
         changelb(s, scope, cls);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("费率类别未能应用：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("费率类别未能应用："));
     }
 }
 
@@ -490,7 +490,7 @@ bool openfilename(ProjectSession& s, int kind) {
         t.commit();
     } catch (const db::DbError& e) {
         showstored(s, kind);
-        ui::tell(QStringLiteral("读入表格文件未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("读入表格文件未能完成，数据未作修改："));
         return false;
     }
     switch (kind) {

@@ -396,7 +396,7 @@ void undo(ProjectSession& s, grid::GridData& g, const grid::GridData::Content& b
           const QString& what, const db::DbError& e) {
     g.setContent(before);
     redisplay(s, shape);
-    ui::tell(QStringLiteral("%1未能完成，数据未作修改：%2").arg(what, e.message()), ui::Style::Exclamation);
+    ui::tellfailure(e, QStringLiteral("%1未能完成，数据未作修改：").arg(what));
 }
 
 // The row number of each table row the grid shows, by its key.
@@ -505,7 +505,7 @@ bool savetableorder(ProjectSession& s, int grid, const QString& table) {
         followrows(s, *g, *shape, before);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("保存行顺序未能完成，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("保存行顺序未能完成，数据未作修改："));
         return false;
     }
     return true;

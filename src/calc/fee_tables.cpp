@@ -502,7 +502,7 @@ FeeRunReport intransaction(ProjectSession& s, Work work) {
     } catch (const db::DbError& e) {
         report.ok = false;
         report.badformulas.clear();
-        ui::tell(QStringLiteral("费用计算失败，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("费用计算失败，数据未作修改："));
         return report;
     }
     const QString text = feerunmessage(report);

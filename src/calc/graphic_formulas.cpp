@@ -187,7 +187,7 @@ bool storegraphicline(project::ProjectSession& s, const GraphicResult& r) {
     try {
         sheet::jsgcl(s, *items, *lines);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     return true;
@@ -272,7 +272,7 @@ void GraphicFormulaPad::treeclick(const QString& text) {
                                                                                   m_sheet.colCount())),
                            *m_record});
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("公式未能保存：%1").arg(e.message()), ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("公式未能保存："));
         }
     }
     xsgs(text);
@@ -332,7 +332,7 @@ void GraphicFormulaPad::storepicture() {
     try {
         m_db->execute(QStringLiteral("UPDATE gs SET pic = ? WHERE rowid = ?"), {m_picture, *m_record});
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("公式图象未能保存：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("公式图象未能保存："));
     }
 }
 

@@ -25,7 +25,7 @@ bool savebilltexts(project::ProjectSession& session, qint64 id, const QString& w
         return session.projectdb->execute(QStringLiteral("UPDATE tjb SET nr = ?, xmtz = ? WHERE id = ?"),
                                           {workcontent, features, id}) > 0;
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
 }

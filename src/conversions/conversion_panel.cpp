@@ -307,7 +307,7 @@ bool applyconversionpanel(project::ProjectSession& s) {
         t.commit();
     } catch (const db::DbError& e) {
         undo();
-        ui::tell(kConversionFailed + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, kConversionFailed);
         return false;
     }
     sheet::showlowertabview(s);

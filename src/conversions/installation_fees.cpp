@@ -125,7 +125,7 @@ void loaduniformfees(project::ProjectSession& s, grid::GridData& g, int mode) {
             }
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     // The chapters of the current sheet's quota items.
     grid::GridData* sheet = s.window.mstj(s.cursheet);
@@ -230,7 +230,7 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return 0;
     }
     return written;
@@ -261,7 +261,7 @@ bool applyterrainfactor(project::ProjectSession& s) {
              !r.eof(); r.moveNext())
             lines.push_back({r.field(0), r.field(1).toString(), r.field(2).toString()});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return true;
     }
     if (lines.empty()) return false;
@@ -283,7 +283,7 @@ bool applyterrainfactor(project::ProjectSession& s) {
             tx.commit();
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return true;
     }
     applyfeeadjust(s);

@@ -253,7 +253,7 @@ void showfeeadjust(project::ProjectSession& s, qint64 id) {
             captions(*g);
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     g->setRowHidden(1, true);
     if (g->rowCount() > 1) g->setBackColor({1, 2, g->rowCount() - 1, 2}, kRuleColumn);
@@ -369,7 +369,7 @@ FeeApplyReport applyfeeadjust(project::ProjectSession& s) {
         }
         calc::rollupsheet(s, intoitems ? 1 : 2);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     if (!report.refused.isEmpty())
         ui::tell(QStringLiteral("以下工程费的计算基数无法计算，未计入：") + report.refused.join(QStringLiteral("、")),
@@ -385,7 +385,7 @@ void cancelitemfees(project::ProjectSession& s) {
             s.projectdb->execute(QStringLiteral("DELETE FROM gcf WHERE id = ?"), {id});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     showfeeadjust(s);
 }
@@ -404,7 +404,7 @@ void deleteitemfee(project::ProjectSession& s) {
             s.projectdb->execute(QStringLiteral("DELETE FROM gcf WHERE id = ? AND mc = ?"), {id, name});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     showfeeadjust(s);
 }
@@ -450,7 +450,7 @@ AddFeeOutcome additemfee(project::ProjectSession& s, const NewItemFee& fee) {
             }
             tx.commit();
         } catch (const db::DbError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
         }
     }
     sheet::seletab(s);

@@ -332,7 +332,7 @@ void fillconvchoices(project::ProjectSession& s, ForhsState& st, QString& rulete
                                 : rows(*lib, QStringLiteral("mc LIKE ? ESCAPE '\\'"), {db::likeContains(key)});
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     st.highlighted = findcandidate(st, c1);
 }
@@ -358,7 +358,7 @@ void fillstepframe(project::ProjectSession& s, ForhsState& st, const QString& qu
             st.mergecode = cell(lib->scalar(QStringLiteral("SELECT deh FROM deb WHERE id = ? LIMIT 1"),
                                             {rule.mergeid.toDouble()}));
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     st.caption = kStepCaption;
 }
@@ -379,7 +379,7 @@ bool searchchoices(project::ProjectSession& s, ForhsState& st, const QString& te
         st.highlighted = -1;
         return true;
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
 }
@@ -494,7 +494,7 @@ void forhsok(project::ProjectSession& s, ForhsState& st, qint64 id) {
             if (ok.row >= 0) ok.mix(1, old.size() > 1 ? old.value(1) : old.value(0));
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     backtosheet(s, id);
 }

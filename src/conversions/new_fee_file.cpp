@@ -82,7 +82,7 @@ NewFeeOutcome createfeefile(project::ProjectSession& s, const NewFeeFile& e) {
                     s.cursheet});
         s.curfeefile = number;
     } catch (const db::DbError& err) {
-        ui::tell(err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err);
         return NewFeeOutcome::NoNumber;
     }
     return NewFeeOutcome::Created;

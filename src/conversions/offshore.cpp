@@ -61,7 +61,7 @@ OffshoreOutcome applyoffshore(project::ProjectSession& s, const OffshoreChoice& 
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return OffshoreOutcome::Converted;
     }
     if (lasthasid) calc::rollupsheet(s, 1);

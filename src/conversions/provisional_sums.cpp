@@ -151,7 +151,7 @@ DetailEdit storezljecell(project::ProjectSession& session, grid::GridData& grid,
         grid.setText(row, kAmountCol, num::plainText(je));
     } catch (const db::DbError& e) {
         grid.setText(row, col, oldtext);
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return DetailEdit::NoRecord;
     }
     return DetailEdit::Stored;
@@ -166,7 +166,7 @@ bool deletezljerow(project::ProjectSession& session, grid::GridData& grid, const
             session.projectdb->execute(QStringLiteral("delete from zlje where syid=? and id=? and glid=?"),
                                        {key, id, *session.curunit});
         } catch (const db::DbError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
             return false;
         }
     }
@@ -218,7 +218,7 @@ void renumberzlje(project::ProjectSession& session, grid::GridData& grid, const 
                        {unit, key, emptyrow - 1});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
     for (const Move& m : moves) grid.setText(m.row, kIdCol, QString::number(m.row - 1));
@@ -290,7 +290,7 @@ bool openzljefile(project::ProjectSession& session, grid::GridData& grid, const 
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     grid.setContent(content);

@@ -97,11 +97,11 @@ bool loadgc(const QString& file) {
         s.units = unitsof(s.side->db());
     } catch (const project::ProjectError& e) {
         s.side.reset();
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     } catch (const db::DbError& e) {
         s.side.reset();
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     s.file = file;

@@ -212,7 +212,7 @@ void BillLibraryWindow::chapterclick(const QString& key) {
         m_chapter = id.toLongLong();
         listbills(QStringLiteral("ZJID=?"), {m_chapter});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -234,7 +234,7 @@ void BillLibraryWindow::onlabelchanged(QStandardItem* item) {
         m_billdb->execute(QStringLiteral("update qdzj set mc=? where ord=?"), {label, ord});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -275,7 +275,7 @@ void BillLibraryWindow::listbills(const QString& condition, const QVariantList& 
         }
         if (g.rowCount() > 1) setcurrentrow(0, 1);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     --m_quiet;
     m_bill = currentkey(0);
@@ -429,7 +429,7 @@ void BillLibraryWindow::onafteredit(int grid, int row, int col, const QString& o
         ++m_quiet;
         g.setText(row, col, oldText);
         --m_quiet;
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -450,7 +450,7 @@ void BillLibraryWindow::savebillrule() {
         m_billdb->execute(QStringLiteral("update qdxm set RULE=? where xmid=?"), {m_rule, num(m_bill)});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -470,7 +470,7 @@ void BillLibraryWindow::addbill() {
         g.setText(row, 0, QString::number(n));
         setcurrentrow(0, row);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -486,7 +486,7 @@ void BillLibraryWindow::addcontent() {
         g.setText(row, 0, QString::number(n));
         setcurrentrow(1, row);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -512,7 +512,7 @@ void BillLibraryWindow::addprocess() {
         g.setText(row, 0, QString::number(n));
         setcurrentrow(2, row);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -554,7 +554,7 @@ void BillLibraryWindow::addguidequotas(const QString& answer) {
                               {n++, code, num(owner)});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     showguidequotas(currentkey(2));
 }
@@ -628,7 +628,7 @@ void BillLibraryWindow::deletecurrent() {
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
 

@@ -176,7 +176,7 @@ void ConversionEditor::edit(int box, const QString& text) {
             writemix();
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -188,7 +188,7 @@ void ConversionEditor::addcondition() {
                       {id, m_zmid, QStringLiteral("增加情况")});
         m_conditions << ConversionCondition{id, QStringLiteral("增加情况")};
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
     selectcondition(int(m_conditions.size()) - 1);
@@ -199,7 +199,7 @@ void ConversionEditor::deletecondition() {
     try {
         m_db->execute(QStringLiteral("delete from hsxx where id=?"), {m_conditions[m_selected].id});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
     m_conditions.removeAt(m_selected);
@@ -226,7 +226,7 @@ void ConversionEditor::deleteentry() {
     try {
         rebuildcondition();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 

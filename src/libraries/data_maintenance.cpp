@@ -446,7 +446,7 @@ void CatalogueMaintenance::onafteredit(int row, int col, const QString& oldText)
         }
     } catch (const db::DbError& e) {
         restore();
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -504,7 +504,7 @@ QStandardItem* CatalogueMaintenance::addnode(const QString& name) {
         tx.commit();
         return m_tree.addNode(parentitem, QStringLiteral("i") + QString::number(id), name, 2, 3);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return nullptr;
     }
 }
@@ -540,7 +540,7 @@ void CatalogueMaintenance::deletenode() {
         m_db->execute(QStringLiteral("delete from %1 where id=?").arg(m_db->quotedTable(m_kind.treetable)), {m_node});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
     m_tree.removeNode(key);
@@ -588,7 +588,7 @@ void CatalogueMaintenance::addrow() {
         m_listing.category.push_back(m_kind.kind == 1 ? QVariant() : QVariant(m_node));
         m_grid.setCurrentCell(row, std::min(3, m_grid.colCount() - 1));
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -613,7 +613,7 @@ void CatalogueMaintenance::deleterow() {
         m_db->execute(QStringLiteral("delete from %1 where %2").arg(m_db->quotedTable(table), where), params);
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return;
     }
     m_grid.removeRows(row);

@@ -131,8 +131,7 @@ SymbolWrite appendsymbol(project::ProjectSession* s, const QString& symbol) {
         try {
             if (!sheet::applycelledit(*s, *g, s->curgrid, *id, col, text)) return SymbolWrite::NotEditable;
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("修改未能保存，已恢复原值：") + g->text(row, col) + QLatin1Char('\n') + e.message(),
-                     ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("修改未能保存，已恢复原值：") + g->text(row, col) + QLatin1Char('\n'));
             return SymbolWrite::NotEditable;
         }
         g->setText(row, col, text);

@@ -206,7 +206,7 @@ bool putresource(project::ProjectSession& s, int mode, const QString& code, cons
         int r = row;
         sheet::refreshrow(s, p.sheet, r, p.id);
         resourcesummary(s, p.id, 2);
-        ui::tell(kPutResourceFailed + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, kPutResourceFailed);
         return false;
     }
     if (changed) {

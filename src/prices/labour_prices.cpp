@@ -184,7 +184,7 @@ bool calcresourceprice(project::ProjectSession& session, const QString& code) {
             if (row.isprice) result = num::roundHalfAway(row.price, 2);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("人工单价计算失败，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("人工单价计算失败，数据未作修改："));
         return false;
     }
     if (!result) return false;
@@ -277,7 +277,7 @@ bool savelabourcell(project::ProjectSession& session, grid::GridData& grid, int 
         db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(db.quotedTable(table), db.quotedColumn(table, field)),
                    {value, id});
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("修改未能保存，已恢复原值：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("修改未能保存，已恢复原值："));
         grid.setText(row, col, oldtext);
         return false;
     }

@@ -128,7 +128,7 @@ SavedPrices savescdj(project::ProjectSession& session, const QString& field, con
         saved.changed.append(repricecomposites(session, db, saved.field, code));
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("价格未能保存，数据未作修改：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("价格未能保存，数据未作修改：\n"));
         return SavedPrices{false, saved.field, {}};
     }
     saved.stored = true;
@@ -232,7 +232,7 @@ bool savexs(project::ProjectSession& session, double xs, const QString& lbmc) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("市场价格未能调整，数据未作修改：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("市场价格未能调整，数据未作修改：\n"));
         return false;
     }
     session.pricesdirty = true;
@@ -306,8 +306,7 @@ int importprojectprices(project::ProjectSession& session, const QString& filenam
             !other.hasColumn(QStringLiteral("cjb"), QStringLiteral("scdj")))
             throw db::DbError(QStringLiteral("文件中没有工程的价格表。"));
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("工程文件[%1]不能打开，未导入任何价格：\n%2").arg(filename, e.message()),
-                 ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("工程文件[%1]不能打开，未导入任何价格：\n").arg(filename));
         return -1;
     }
     const int market = marketcolumn(*g);
@@ -324,7 +323,7 @@ int importprojectprices(project::ProjectSession& session, const QString& filenam
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("工程价格未能导入，数据未作修改：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("工程价格未能导入，数据未作修改：\n"));
         showcategoryagain(session);
         return -1;
     }
@@ -374,7 +373,7 @@ void rememberchoice(project::ProjectSession& s, int index, const QString& text) 
             db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, key});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("选择未能记住：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("选择未能记住：\n"));
     }
 }
 

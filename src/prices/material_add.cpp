@@ -190,7 +190,7 @@ bool addmaterialrow(project::ProjectSession& s, const MaterialEntry& entry) {
                        owner ? QVariant(kOwnerSupplied) : QVariant(),
                        kind == QStringLiteral("设备") && rate.isValid() ? rate : QVariant(), id});
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("增加%1未能完成：%2").arg(kind, e.message()), ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("增加%1未能完成：").arg(kind));
             return false;
         }
     } else if (id <= 0) {
@@ -219,7 +219,7 @@ bool addmaterialrow(project::ProjectSession& s, const MaterialEntry& entry) {
                    marketprice, owner ? kOwnerSupplied : QStringLiteral("增加")});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("增加%1未能完成：%2").arg(kind, e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("增加%1未能完成：").arg(kind));
         return false;
     }
     if (composition)
@@ -228,7 +228,7 @@ bool addmaterialrow(project::ProjectSession& s, const MaterialEntry& entry) {
         calc::pricerow(s, *g, row, 1);
         calc::rollupsheet(s, 4);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("增加%1后未能计算：%2").arg(kind, e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("增加%1后未能计算：").arg(kind));
     }
     return true;
 }

@@ -140,7 +140,7 @@ DjjsOutcome savedjjs(project::ProjectSession& session, const FormulaTemplate& st
                        {explanation, shownid});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("材料单价计算公式未能保存：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("材料单价计算公式未能保存："));
         return DjjsOutcome::Failed;
     }
     if (name != start.name) {

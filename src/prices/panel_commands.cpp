@@ -119,7 +119,7 @@ bool deleteresource(project::ProjectSession& s) {
         calc::rollupsheet(s, 4);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("删除材料未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("删除材料未能完成，数据未作修改："));
         resourcesummary(s, item.id, 2);
         return false;
     }
@@ -185,7 +185,7 @@ QuotaPriceSwitch switchquotaprices(project::ProjectSession& s) {
         d.execute(QStringLiteral("UPDATE tjb SET zjid = 0"));
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("修改价格未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("修改价格未能完成，数据未作修改："));
         return QuotaPriceSwitch::None;
     }
     showcategoryagain(s);
@@ -202,7 +202,7 @@ void markfeefilechanged(project::ProjectSession& s) {
         s.projectdb->execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE id = ? AND glid = ?"),
                              {calc::shownprogram(s), *s.curunit});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -254,7 +254,7 @@ bool deletefeeprogram(project::ProjectSession& s, int id) {
         d.execute(QStringLiteral("DELETE FROM zjb WHERE trim(fy) = ? AND glid = ?"), {fy, *s.curunit});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("删除子目取费文件未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("删除子目取费文件未能完成，数据未作修改："));
         return false;
     }
     s.feetablesdirty = true;
@@ -294,7 +294,7 @@ int addquantityline(project::ProjectSession& s) {
         renumberquantitylines(s, id);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return -1;
     }
     showquantitylines(s);
@@ -330,7 +330,7 @@ int deletequantitylines(project::ProjectSession& s) {
         renumberquantitylines(s, id);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("删除行未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("删除行未能完成，数据未作修改："));
         return 0;
     }
     s.curgrid = 9;
@@ -396,7 +396,7 @@ int appendquantitylines(project::ProjectSession& s, const project::ProjectSessio
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("计算公式未能加入，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("计算公式未能加入，数据未作修改："));
         return 0;
     }
     s.curgrid = 9;

@@ -132,6 +132,14 @@ std::unique_ptr<PriceFile> PriceFile::openchecked(const QString& path, QString* 
         return fail(e.message());
     }
     QStringList missing;
+    try {
+        const QStringList views = f->m_db.views();
+        for (const QString& t : needed)
+            if (views.contains(t, Qt::CaseInsensitive))
+                return fail(QStringLiteral("表[%1]不是数据表（是视图），文件已被其他程序改动过。").arg(t));
+    } catch (const db::DbError& e) {
+        return fail(e.message());
+    }
     for (const QString& t : needed)
         if (!f->m_db.hasTable(t)) missing << t;
     if (!missing.isEmpty()) return fail(QStringLiteral("缺少表：%1").arg(missing.join(QStringLiteral("、"))));

@@ -283,7 +283,7 @@ bool PriceFileView::savemarketprice(int row, const QString& oldtext) {
         t.commit();
     } catch (const db::DbError& e) {
         m_materials.setText(row, MMarket, oldtext);
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     showprice(row, *price);
@@ -299,7 +299,7 @@ int PriceFileView::insertalternative() {
     try {
         m_file->db().execute(QStringLiteral("INSERT INTO jgsy (cjid) VALUES (?)"), {code});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return -1;
     }
     showalternatives(row);
@@ -315,7 +315,7 @@ bool PriceFileView::deletealternative() {
         m_file->db().execute(QStringLiteral("DELETE FROM jgsy WHERE rowid = ?"),
                              {m_alternatives.text(row, AKey).toLongLong()});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     showalternatives(materialrow(m_owner));
@@ -373,7 +373,7 @@ bool PriceFileView::quotematerial(int row) {
                              {number ? QVariant(*number) : QVariant(), name,
                               m_alternatives.text(row, AKey).toLongLong()});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     m_alternatives.setText(row, APrice, number ? shown(*number) : QString());
@@ -388,7 +388,7 @@ void PriceFileView::setbasis(const QString& text) {
         m_file->db().execute(QStringLiteral("UPDATE xt SET yj = ? WHERE rowid = (SELECT min(rowid) FROM xt)"),
                              {m_basis});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -461,7 +461,7 @@ int PriceFileView::importsheet(const project::WorkbookSheet& sheet) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return 0;
     }
     for (const auto& [row, price] : shownprices) showprice(row, price);

@@ -454,7 +454,7 @@ int setmainmaterial(project::ProjectSession& s, qint64 rowid) {
             sheet::refreshrow(s, *g, r, rowid);
         }
         s.currowid = rowid;
-        ui::tell(kMainMaterialsFailed + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, kMainMaterialsFailed);
         return 0;
     }
     return made;

@@ -118,7 +118,7 @@ bool savemixgrid(project::ProjectSession& session) {
         if (!savescdj(session, QStringLiteral("scdj"), mix, price)) return false;
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     if (lines->colCount() > 5) {

@@ -167,7 +167,7 @@ void FreightCalculator::unitfreight() {
         db.execute(QStringLiteral("UPDATE yfjs SET dj = ? WHERE cjid = ?"), {v, code});
         grid(0).setText(grid(0).currentRow(), kCostColumn, num::plainText(v));
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("运杂费未能保存：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("运杂费未能保存："));
     }
 }
 
@@ -199,7 +199,7 @@ void FreightCalculator::addfreightrow(int k) {
         db.execute(sql.arg(row ? QStringLiteral(", row") : QString(), row ? QStringLiteral(", ?") : QString()), params);
         stid = db.lastInsertId();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("运杂费数据未能增加：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("运杂费数据未能增加："));
         return;
     }
     const int r = g.appendRow();
@@ -236,7 +236,7 @@ void FreightCalculator::deletefreightrow(int k) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("运杂费数据未能删除：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("运杂费数据未能删除："));
         return;
     }
     g.removeRows(r);
@@ -263,7 +263,7 @@ void FreightCalculator::close() {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("运杂费未能写入材料价格：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("运杂费未能写入材料价格："));
         return;
     }
     formulaprices(m_session, codes);

@@ -185,7 +185,7 @@ void UtilityCalculator::recalcutility() {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("机械单价计算失败，数据未作修改：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("机械单价计算失败，数据未作修改："));
         return;
     }
     if (m_tag.isEmpty()) return;
@@ -218,7 +218,7 @@ UtilityCalculator::Added UtilityCalculator::addjx(const QString& cjid) {
         addtopricelist(m_session, cjid, m_session.slot());
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("机械未能添加：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("机械未能添加："));
         return Added::NotFound;
     }
     fillmachines();
@@ -235,7 +235,7 @@ void UtilityCalculator::deletemachine() {
     try {
         m_session.projectdb->execute(QStringLiteral("DELETE FROM fsjsb WHERE stid = ?"), {key});
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("机械未能删除：%1").arg(e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("机械未能删除："));
         return;
     }
     g.removeRows(r);

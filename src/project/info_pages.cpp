@@ -339,7 +339,7 @@ UnitPageResult createunitdescription(ProjectSession& session) {
         db->execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path, nr) VALUES (?, ?, ?, ?)"),
                     {code, master->mc, master->path, master->nr});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return UnitPageResult::NoProjectPage;
     }
     return UnitPageResult::Created;

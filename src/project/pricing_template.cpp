@@ -268,8 +268,7 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("应用计价模板失败，工程未作改动：%1\n%2").arg(file, e.message()),
-                 ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("应用计价模板失败，工程未作改动：%1\n").arg(file));
         return TemplateOutcome::Failed;
     }
     src.close();

@@ -1,18 +1,16 @@
 #pragma once
-// Failures of the project-file code. message() is the text shown to the user.
+// Failures of the project-file code. message() is the text shown to the
+// user, detail() the engine's or the file system's own words, if any.
 #include <QString>
-#include <stdexcept>
+
+#include "platform/common/user_error.h"
 
 namespace gj::project {
 
-class ProjectError : public std::runtime_error {
+class ProjectError : public common::UserError {
 public:
-    explicit ProjectError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit ProjectError(const QString& message, const QString& detail = {})
+        : common::UserError(message, detail) {}
 };
 
 }  // namespace gj::project

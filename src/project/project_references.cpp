@@ -72,8 +72,7 @@ ReferenceOutcome intransaction(ProjectSession& s, const QString& file,
         t.commit();
         return ReferenceOutcome::Replaced;
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("引用文件失败，工程未作改动：%1\n%2").arg(file, e.message()),
-                 ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("引用文件失败，工程未作改动：%1\n").arg(file));
         return ReferenceOutcome::Failed;
     }
 }

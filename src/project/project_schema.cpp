@@ -495,6 +495,11 @@ void ensureprojectindexes(db::Database& db) {
 CheckResult checkprojectfile(db::Database& db) {
     const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
     try {
+        // A view in place of a table the program reads and writes would
+        // answer for that table: such a file has been altered by another
+        // program.
+        for (const QString& view : db.views())
+            if (schematable(view)) return {ProjectCheck::BadFormat, kBadProjectFormat + QLatin1Char('\n') + viewinplaceof(view)};
         if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb"))) return bad;
         if (!db.hasTable(QStringLiteral("xtxx"))) return {};
         // Keys are compared exactly; the first row of the key decides.
@@ -510,6 +515,10 @@ CheckResult checkprojectfile(db::Database& db) {
     } catch (const db::DbError&) {
         return bad;
     }
+}
+
+QString viewinplaceof(const QString& table) {
+    return QStringLiteral("表[%1]不是数据表（是视图），文件已被其他程序改动过。").arg(table);
 }
 
 QString projecttoonew(const QString& fileversion) {

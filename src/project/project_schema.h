@@ -101,6 +101,8 @@ inline const QString kBadProjectFormat = QStringLiteral("工程文件格式不�
 inline const QString kProjectTooOld = QStringLiteral("当前文件版本太低,不能打开！");
 // The refusal of a file a newer program wrote, naming both versions.
 QString projecttoonew(const QString& fileversion);
+// The reason a file is refused whose table `table` is a view.
+QString viewinplaceof(const QString& table);
 // The refusal of an applied pricing template whose version is too old.
 inline const QString kTemplateTooOld = QStringLiteral("采用计价模板的文件版本太低！");
 

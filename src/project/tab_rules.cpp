@@ -211,7 +211,7 @@ UpperTabSwitch switchuppertab(ProjectSession& session, const ProductFlags& flags
             sheet::savesheetorder(session, 0);
             reports::preparereportrows(session);
         } catch (const db::DbError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
         }
         reports::reportstate().pagecounter = 1;
         reports::reportstate().reportsetready = 0;
@@ -229,7 +229,7 @@ void switchlowertab(ProjectSession& session, int tab) {
     try {
         calc::chazj(session);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     sheet::seletab(session);
 }

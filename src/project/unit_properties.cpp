@@ -88,7 +88,7 @@ bool saveunitproperties(ProjectSession& session, const QStringList& texts) {
         rolluptree(db);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     tree.settext(node, name);

@@ -239,7 +239,7 @@ std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QS
             }
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return std::nullopt;
     }
 
@@ -274,7 +274,7 @@ std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QS
     } catch (const db::DbError& e) {
         if (added >= 0) tree.remove(added);
         if (selected >= 0) tree.select(selected);
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return std::nullopt;
     }
     session.curunit = newid;
@@ -350,7 +350,7 @@ bool deleteunit(ProjectSession& session) {
         drop(QStringLiteral("gcgl"), QStringLiteral("stid"), *s);
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
 
@@ -397,7 +397,7 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target) {
         lb = rs.text(QStringLiteral("lb"));
         mc = rs.text(QStringLiteral("mc"));
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return std::nullopt;
     }
 
@@ -412,7 +412,7 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target) {
         if (!mc.isEmpty()) tree.settext(tree.selected(), mc);
         db.execute(QStringLiteral("UPDATE gcgl SET dek = ?, lb = ? WHERE stid = ?"), {dek, lb, *added});
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     return added;
 }
@@ -486,7 +486,7 @@ bool unitlabeledit(ProjectSession& session, int handle, const QString& text) {
         if (!after.isEmpty()) db.execute(QStringLiteral("UPDATE gcgl SET mc = ? WHERE stid = ?"), {after, *stid});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
     tree.settext(handle, text);

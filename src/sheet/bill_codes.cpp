@@ -67,7 +67,7 @@ bool renumberbillcodes(project::ProjectSession& session) {
             db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {it.value(), it.key()});
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return false;
     }
 

@@ -164,7 +164,7 @@ bool savefeatures(project::ProjectSession& s, qint64 id) {
             }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("项目特征未能保存，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("项目特征未能保存，数据未作修改："));
         return false;
     }
     if (billfound) {
@@ -201,7 +201,7 @@ int addfeatureline(project::ProjectSession& s) {
         }
         db.execute(QStringLiteral("INSERT INTO tznr (id) VALUES (?)"), {*id});
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("项目特征未能增加：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("项目特征未能增加："));
         return 0;
     }
     loadfeatures(s, *id);

@@ -100,7 +100,7 @@ ColumnLayout loadcolumnlayout(project::ProjectSession& s) {
             read();
         }
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("读取表格列设置失败：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("读取表格列设置失败："));
         rows.clear();
     }
     if (rows.isEmpty()) return l;
@@ -122,7 +122,7 @@ QString renamecolumn(project::ProjectSession& s, ColumnLayout& l, const QString&
                            "AND mc = ? ORDER BY rowid LIMIT 1)"),
             {text, l.layoutid, remembered});
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("列名未能保存：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("列名未能保存："));
         return remembered;
     }
     for (QString& c : l.captions)
@@ -153,7 +153,7 @@ bool applycolumnlayout(project::ProjectSession& s, const ColumnLayout& l, const 
                        {ticked.at(i) ? -1 : 0, rows.at(i)});
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("列设置未能保存，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("列设置未能保存，数据未作修改："));
         return false;
     }
     if (newheight)

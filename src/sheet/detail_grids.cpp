@@ -268,7 +268,7 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
             if (tree.valid(tree.first())) tree.settext(tree.first(), *projectname);
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return refuse(AuxStore::Failed, e.message());
     }
     if (col >= 0 && r >= 0 && r < grid.rowCount()) grid.setText(r, col, value);

@@ -281,7 +281,7 @@ void removesources(Paste& p, const CopyBuffer& buf) {
     } catch (const db::DbError& e) {
         ss->cursheet = oldsheet;
         loadsheet(*ss, *sg, buf.sourcegrid, 0);
-        ui::tell(QStringLiteral("剪切的行已粘贴，但原来的行未能删除：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("剪切的行已粘贴，但原来的行未能删除："));
         return;
     }
     if (p.n > kRowByRowLimit && !samesheet) calc::rollupsheet(*ss, 1);
@@ -364,7 +364,7 @@ RowsPasted pasterows(project::ProjectSession& s) {
             if (id != 0 && (first = readfacts(*src, id))) break;
         if (!first) return result;
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("粘贴未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
         result.ok = false;
         return result;
     }
@@ -410,7 +410,7 @@ RowsPasted pasterows(project::ProjectSession& s) {
         result.rows = int(k);
     } catch (const db::DbError& e) {
         loadsheet(s, *g, sheet, 0);
-        ui::tell(QStringLiteral("粘贴未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
         result.ok = false;
         return result;
     }

@@ -249,7 +249,7 @@ RowsDeleted deletesheetrows(project::ProjectSession& s, int mode, int gridindex)
         // The grids show what the database holds again.
         for (const auto& [sheet, d] : del.doomed)
             if (grid::GridData* sg = s.window.mstj(sheet)) loadsheet(s, *sg, sheet, 0);
-        ui::tell(QStringLiteral("删除未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("删除未能完成，数据未作修改："));
         result.ok = false;
         return result;
     }
@@ -339,7 +339,7 @@ LinksRepaired delenotjb(project::ProjectSession& s, int report) {
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("计价表子目关联未能修复，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("计价表子目关联未能修复，数据未作修改："));
         result.ok = false;
         return result;
     }

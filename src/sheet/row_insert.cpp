@@ -423,7 +423,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
         newid = writerecord(in);
     } catch (const db::DbError& e) {
         // A failed record is rolled back; the grid is untouched.
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return 0;
     }
     showrecord(in, newid);

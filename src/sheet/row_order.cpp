@@ -103,7 +103,7 @@ void afteritemmove(project::ProjectSession& s, grid::GridData& g, int gi, int at
             calc::rollupsheet(s, 4);
         }
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
     g.setCurrentCell(at, col);
     if (direction == 3 || direction == 4) s.sheetchanged = -1;
@@ -306,7 +306,7 @@ int mergequotarows(project::ProjectSession& session) {
     } catch (const db::DbError& e) {
         progress(0, total);
         settjb(session, sheet);
-        ui::tell(QStringLiteral("合并未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("合并未能完成，数据未作修改："));
         return 0;
     }
     progress(0, total);
@@ -490,7 +490,7 @@ bool sortbychapter(project::ProjectSession& session) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("按章节排序未能完成，数据未作修改：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("按章节排序未能完成，数据未作修改："));
         return false;
     }
     session.cursheet = 1;

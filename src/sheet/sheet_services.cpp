@@ -208,13 +208,13 @@ void relinkquotas(project::ProjectSession& session) {
             }
             t.commit();
         } catch (const db::DbError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
         }
     }
     try {
         project::rolluptree(db);
     } catch (const db::DbError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
     }
 }
 
@@ -288,7 +288,7 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
         t.commit();
         return true;
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("保存表格顺序失败，表格顺序没有改动：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("保存表格顺序失败，表格顺序没有改动："));
         return false;
     }
 }

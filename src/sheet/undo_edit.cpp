@@ -110,7 +110,7 @@ void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, i
             refreshrow(s, g, r, id);
         } catch (const db::DbError&) {
         }
-        ui::tell(kEditFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, kEditFailed + QLatin1Char('\n'));
     }
 }
 

@@ -32,7 +32,7 @@ std::unique_ptr<db::Database> openforwriting(const QString& path) {
         if (path.isEmpty() || !QFileInfo::exists(path)) throw db::DbError(path);
         lib->open(path, db::OpenMode::ReadWrite);
     } catch (const db::DbError& err) {
-        ui::tell(kUserLibraryFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err, kUserLibraryFailed + QLatin1Char('\n'));
         return nullptr;
     }
     return lib;
@@ -72,7 +72,7 @@ UserLibrarySave material(project::ProjectSession& s, grid::GridData& lines) {
                       cls.isValid() && !cls.isNull() ? cls.toInt() : 2});
         t.commit();
     } catch (const db::DbError& err) {
-        ui::tell(kUserLibraryFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err, kUserLibraryFailed + QLatin1Char('\n'));
         return UserLibrarySave::Failed;
     }
     return UserLibrarySave::Saved;
@@ -124,7 +124,7 @@ UserLibrarySave quota(project::ProjectSession& s, grid::GridData& sheet) {
                          {key, res.field(0), res.field(1)});
         t.commit();
     } catch (const db::DbError& err) {
-        ui::tell(kUserLibraryFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err, kUserLibraryFailed + QLatin1Char('\n'));
         return UserLibrarySave::Failed;
     }
     return UserLibrarySave::Saved;

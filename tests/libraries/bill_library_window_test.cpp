@@ -2,6 +2,7 @@
 // grids, write-back, numbering, the guide-quota range, deletion per schema
 // version and the search.
 #include "libraries/bill_library_window.h"
+#include "support/failing_writes.h"
 #include "platform/db/recordset.h"
 #include "support/test_support.h"
 #include "library_fixtures.h"
@@ -90,6 +91,9 @@ struct Loaded {
     explicit Loaded(const QString& version) {
         makeLibraries(version);
         w.dkdek(QStringLiteral("测试清单"), QStringLiteral("测试定额"));
+        // The log trigger runs on the window's connection only (the
+        // program runs no trigger of a file).
+        if (w.billwindowdb()) gj::test::runtriggers(*w.billwindowdb());
         w.chapterclick(QStringLiteral("i3"));
     }
     BillLibraryWindow w;

@@ -3,6 +3,7 @@
 // picked materials, cell edits and chapter names. Each tool is one
 // transaction: what it refuses leaves the library as it was.
 #include "libraries/quota_library.h"
+#include "support/failing_writes.h"
 #include "libraries/quota_library_window.h"
 #include "libraries/quota_merge.h"
 #include "platform/common/shared_procedures.h"
@@ -231,6 +232,9 @@ TEST(QuotaLibraryEditing, AMergeTheLibraryRefusesHalfWayLeavesNothing) {
     Window w(dek::library(QStringLiteral("甲"),
                           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON decjb WHEN new.cjid='J1' "
                                          "BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;")));
+    // The refusal runs on the window's connection only, standing in for a
+    // full disk (the program runs no trigger of a file).
+    gj::test::runtriggers(*w.db);
     w.chapter(2);
     w->merge("1-1", "HB-1");
     EXPECT_EQ(gj::test::prompts().texts().size(), 1);

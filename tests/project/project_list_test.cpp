@@ -1,6 +1,7 @@
 // Project lists: converted into heading rows of a sheet of the current unit
 // the first time a project opens, then shown as tree 7.
 #include "project/project_list.h"
+#include "support/failing_writes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -142,6 +143,7 @@ TEST_F(ProjectLists, AListThatCannotBeReadChangesNothing) {
     EXPECT_EQ(test::rowsof(*s.projectdb, "SELECT id, bg FROM tjb ORDER BY id"), before);
 
     // A failure while writing rolls everything back, old rows included.
+    gj::test::runtriggers(*s.projectdb);
     s.projectdb->execute("CREATE TRIGGER stop BEFORE INSERT ON tjb WHEN NEW.syid = 2 BEGIN SELECT RAISE(ABORT, 'x'); END");
     EXPECT_EQ(importprojectlist(s, makelist("楼", kBuilding), "G", levels), ListImport::Failed);
     EXPECT_EQ(test::rowsof(*s.projectdb, "SELECT id, bg FROM tjb ORDER BY id"), before);

@@ -1,6 +1,7 @@
 // Detail grids: filling from a query, storing a cell, earthwork rows,
 // column visibility and row colours.
 #include "sheet/detail_grids.h"
+#include "support/failing_writes.h"
 
 #include "platform/db/authorizer.h"
 #include "project/unit_tree.h"
@@ -117,6 +118,7 @@ TEST_F(Detail, SaveauxcellStoresThenSetsTheCell) {
     EXPECT_TRUE(grid.text(2, 1).isEmpty());
     // A failing store keeps the cell's old text and says why.
     ASSERT_TRUE(sheet::saveauxcell(*s, grid, 3, {}, {}, 2, 2, QStringLiteral("四类土")).stored());
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER notz BEFORE UPDATE OF tz ON tznr BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
     r = sheet::saveauxcell(*s, grid, 3, {}, {}, 2, 2, QStringLiteral("五类土"));
     EXPECT_EQ(r.outcome, sheet::AuxStore::Failed);

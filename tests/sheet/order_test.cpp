@@ -1,5 +1,6 @@
 // Sheet order, bill numbers, relinking and the outline list of sheet 1.
 #include "sheet/sheet_layout.h"
+#include "support/failing_writes.h"
 #include "sheet_fixture.h"
 
 using namespace gj;
@@ -65,6 +66,7 @@ TEST_F(Order, SavesheetorderWritesOrderParentsLevelsAndEnclosingSingleProjects) 
 TEST_F(Order, SavesheetorderWritesNothingWhenAStatementFails) {
     for (int id = 1; id <= 3; ++id) row(id, 10, 0, 0, 0, QStringLiteral("x"), QStringLiteral("r"));
     gridrows(10, {{"工程", "1", 0}, {"分部", "2", 1}, {"分部", "3", 1}});
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER stop3 BEFORE UPDATE ON tjb WHEN new.id = 3 BEGIN SELECT RAISE(ABORT, "
                                "'no'); END"));
     EXPECT_FALSE(sheet::savesheetorder(*s, 10));

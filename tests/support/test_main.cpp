@@ -65,6 +65,13 @@ ui::Answer ScriptedPrompter::prompt(ui::Style style, const QString& text, const 
     return m_answers.takeFirst();
 }
 
+ui::Answer ScriptedPrompter::promptwithdetail(ui::Style style, const QString& text, const QString& title,
+                                              const QString& detail) {
+    const ui::Answer a = prompt(style, text, title);
+    m_shown.last().detail = detail;
+    return a;
+}
+
 QStringList ScriptedPrompter::texts() const {
     QStringList out;
     for (const auto& b : m_shown) out << b.text;

@@ -29,12 +29,15 @@ struct ShownBox {
     ui::Style style;
     QString text;
     QString title;
+    QString detail{};  // the folded technical detail of a failure
 };
 
 // Answers message boxes from a queue of answers and records every box shown.
 class ScriptedPrompter : public ui::Prompter {
 public:
     ui::Answer prompt(ui::Style style, const QString& text, const QString& title) override;
+    ui::Answer promptwithdetail(ui::Style style, const QString& text, const QString& title,
+                                const QString& detail) override;
     // Queues the answer for the next question box (Yes/No...). Plain
     // information and exclamation boxes need no answer.
     void answer(ui::Answer a) { m_answers.append(a); }

@@ -103,7 +103,7 @@ bool Frmtzgcl::ok() {
     try {
         adjustquantities(*m_session, text, m_restore->isChecked(), m_selected->isChecked());
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("工程量未能调整：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("工程量未能调整：\n"));
         return false;
     }
     return true;
@@ -213,7 +213,7 @@ bool Frmjcjs::ok() {
     try {
         savesectionpercentages(m_session, sections, m_base->text());
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("材价系数未能保存：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("材价系数未能保存：\n"));
         return false;
     }
     return true;

@@ -108,7 +108,7 @@ bool Frmdjft::ok() {
         writeunitpricesplit(m_session, m_id, b);
         return true;
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("单价分摊未能保存：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("单价分摊未能保存：\n"));
         return false;
     }
 }

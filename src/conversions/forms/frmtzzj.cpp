@@ -187,7 +187,7 @@ void Frmtzzj::start() {
     try {
         applytargetprice(m_session, m_cells, options());
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("调价未能完成：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("调价未能完成：\n"));
     }
     showgrid();
 }
@@ -196,7 +196,7 @@ void Frmtzzj::restore() {
     try {
         restoretargetprice(m_session, m_cells, options());
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("还原调价未能完成：\n") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("还原调价未能完成：\n"));
     }
     showgrid();
 }

@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTime>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -59,12 +63,66 @@ QString errorText(const Connection& c, const QString& what) {
     return text;
 }
 
-void fail(const Connection& c, const QString& what) { throw DbError(errorText(c, what)); }
+DbFault classify(int code, int sysErrno, const QString& engineText, QString* name) {
+    const auto permission = [](int e) { return e == EACCES || e == EPERM || e == EROFS; };
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        return DbFault::Damaged;
+    case SQLITE_FULL:
+        return DbFault::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbFault::NoPermission;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFault::Busy;
+    case SQLITE_CANTOPEN:
+        if (permission(sysErrno)) return DbFault::NoPermission;
+        if (sysErrno == ENOENT) return DbFault::Missing;
+        return DbFault::ReadWrite;
+    case SQLITE_IOERR:
+        // No room left, on the disk or in the user's quota or file size.
+        if (sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG) return DbFault::DiskFull;
+        if (permission(sysErrno)) return DbFault::NoPermission;
+        return DbFault::ReadWrite;
+    case SQLITE_ERROR: {
+        // The engine's own words are the only sign of these two.
+        static const QRegularExpression table(QStringLiteral("^no such table: (\\S+)"));
+        static const QRegularExpression column(
+            QStringLiteral("^(?:no such column: (\\S+)|table \\S+ has no column named (\\S+))"));
+        if (const auto m = table.match(engineText); m.hasMatch()) {
+            if (name) *name = m.captured(1);
+            return DbFault::MissingTable;
+        }
+        if (const auto m = column.match(engineText); m.hasMatch()) {
+            if (name) *name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            return DbFault::MissingColumn;
+        }
+        if (engineText.startsWith(QLatin1String("malformed database schema"))) return DbFault::Damaged;
+        return DbFault::Other;
+    }
+    default:
+        return DbFault::Other;
+    }
+}
 
-void failText(const Connection& c, const QString& text) {
+void fail(const Connection& c, const QString& what) {
+    const QString engineText = c.db && !c.deniedTxn ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
+    const int code = c.db && !c.deniedTxn ? sqlite3_extended_errcode(c.db) : SQLITE_MISUSE;
+    const int sysErrno = c.db ? sqlite3_system_errno(c.db) : 0;
+    QString name;
+    const DbFault fault = classify(code, sysErrno, engineText, &name);
+    throw DbError(fault, c.path, errorText(c, what), name);
+}
+
+void failText(const Connection& c, const QString& text) { failFault(c, DbFault::Other, text); }
+
+void failFault(const Connection& c, DbFault fault, const QString& text, const QString& name) {
     QString t = text;
     if (!c.path.isEmpty()) t += QStringLiteral(" (file %1)").arg(nativePath(c.path));
-    throw DbError(t);
+    throw DbError(fault, c.path, t, name);
 }
 
 Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
@@ -297,7 +355,8 @@ bool resolveTable(Connection& c, const QString& name, TableRef* out) {
 
 TableRef requireTable(Connection& c, const QString& name) {
     TableRef t;
-    if (!resolveTable(c, name, &t)) failText(c, QStringLiteral("The table \"%1\" does not exist.").arg(name));
+    if (!resolveTable(c, name, &t))
+        failFault(c, DbFault::MissingTable, QStringLiteral("The table \"%1\" does not exist.").arg(name), name);
     return t;
 }
 
@@ -365,6 +424,10 @@ void configure(Connection& c) {
     // memory: defensive mode, untrusted schema, cell size checks.
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // The program uses no triggers: one carried in a file must never run on
+    // the program's own writes (a trigger of a project, library or price
+    // file could empty or alter other tables behind every update).
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_exec(c.db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
     // A repricing or roll-up rewrites every row of a sheet in one
     // transaction; with SQLite's default 2 MB of page cache the changed
@@ -405,7 +468,7 @@ QString sqlLiteral(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (!std::isfinite(d)) throw DbError(QStringLiteral("A default value must be a finite number."));
+        if (!std::isfinite(d)) throw DbError(DbFault::Other, {}, QStringLiteral("A default value must be a finite number."));
         return QString::number(d, 'g', 17);
     }
     case QMetaType::QByteArray:
@@ -419,7 +482,7 @@ QString sqlLiteral(const QVariant& v) {
 }
 
 QString columnDefinition(const ColumnDef& col) {
-    if (col.name.isEmpty()) throw DbError(QStringLiteral("A column needs a name."));
+    if (col.name.isEmpty()) throw DbError(DbFault::Other, {}, QStringLiteral("A column needs a name."));
     QString def = quoteIdentifier(col.name) + QLatin1Char(' ') + declaredType(col.kind, col.size);
     if (col.kind == ColumnKind::AutoNumber) return def + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     if (col.kind == ColumnKind::Text || col.kind == ColumnKind::Memo) def += QStringLiteral(" COLLATE NOCASE");
@@ -430,6 +493,78 @@ QString columnDefinition(const ColumnDef& col) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- DbError
+
+namespace {
+
+QHash<QString, QString>& shownnames() {
+    static QHash<QString, QString> names;
+    return names;
+}
+
+QMutex& shownnamesmutex() {
+    static QMutex m;
+    return m;
+}
+
+QString pathkey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+void setshownname(const QString& path, const QString& shown) {
+    if (path.isEmpty()) return;
+    QMutexLocker lock(&shownnamesmutex());
+    shownnames().insert(pathkey(path), shown);
+}
+
+void clearshownname(const QString& path) {
+    if (path.isEmpty()) return;
+    QMutexLocker lock(&shownnamesmutex());
+    shownnames().remove(pathkey(path));
+}
+
+QString shownname(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QString key = pathkey(path);
+    QString shown;
+    {
+        QMutexLocker lock(&shownnamesmutex());
+        shown = shownnames().value(key);
+    }
+    return QDir::toNativeSeparators(shown.isEmpty() ? key : shown);
+}
+
+QString faulttext(DbFault fault, const QString& shown, const QString& name) {
+    const QString file = shown.isEmpty() ? QStringLiteral("数据库") : QStringLiteral("文件[%1]").arg(shown);
+    switch (fault) {
+    case DbFault::Damaged:
+        return file + QStringLiteral("已损坏，或不是本程序的文件。");
+    case DbFault::MissingTable:
+        return file + QStringLiteral("缺少数据表[%1]：文件已损坏，或不是本程序的文件。").arg(name);
+    case DbFault::MissingColumn:
+        return file + QStringLiteral("的数据表缺少字段[%1]：文件已损坏，或不是本程序的文件。").arg(name);
+    case DbFault::DiskFull:
+        return QStringLiteral("磁盘已满，") + file + QStringLiteral("不能写入。");
+    case DbFault::NoPermission:
+        return QStringLiteral("没有权限读写") + file + QStringLiteral("（文件或文件夹是只读的）。");
+    case DbFault::Busy:
+        return file + QStringLiteral("正被另一个程序使用，请稍后再试。");
+    case DbFault::ReadWrite:
+        return QStringLiteral("读写") + file + QStringLiteral("时出错（磁盘或网络故障）。");
+    case DbFault::Missing:
+        return file + QStringLiteral("不存在。");
+    case DbFault::Other:
+        break;
+    }
+    if (shown.isEmpty()) return QStringLiteral("数据库操作未能完成。");
+    return file + QStringLiteral("的数据未能读写。");
+}
+
+DbError::DbError(DbFault fault, const QString& file, const QString& detail, const QString& name)
+    : common::UserError(faulttext(fault, shownname(file), name.section(QLatin1Char('.'), -1)), detail),
+      m_fault(fault),
+      m_file(file) {}
 
 // ---------------------------------------------------------------- Transaction
 
@@ -445,13 +580,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (m_done) throw DbError(QStringLiteral("The transaction has already ended."));
+    if (m_done) throw DbError(DbFault::Other, {}, QStringLiteral("The transaction has already ended."));
     m_db->commitLevel(m_level);
     m_done = true;
 }
 
 void Transaction::rollback() {
-    if (m_done) throw DbError(QStringLiteral("The transaction has already ended."));
+    if (m_done) throw DbError(DbFault::Other, {}, QStringLiteral("The transaction has already ended."));
     m_done = true;
     m_db->rollbackLevel(m_level);
 }
@@ -480,7 +615,7 @@ Database& Database::operator=(Database&& other) noexcept {
 void Database::open(const QString& path, OpenMode mode) {
     close();
     if (!d) d = std::make_unique<Impl>();
-    if (path.isEmpty()) throw DbError(QStringLiteral("No database file was given."));
+    if (path.isEmpty()) throw DbError(DbFault::Missing, {}, QStringLiteral("No database file was given."));
     const QFileInfo fi(path);
     // An absolute path is never taken for an SQLite "file:" URI.
     const QString abs = fi.absoluteFilePath();
@@ -489,13 +624,16 @@ void Database::open(const QString& path, OpenMode mode) {
     switch (mode) {
     case OpenMode::Create:
         if (fi.exists() || fi.isSymLink())
-            throw DbError(QStringLiteral("Cannot create the database %1: the file already exists.").arg(shown));
+            throw DbError(DbFault::Other, abs,
+                          QStringLiteral("Cannot create the database %1: the file already exists.").arg(shown));
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     case OpenMode::ReadOnly:
     case OpenMode::ReadWrite:
-        if (!fi.exists()) throw DbError(QStringLiteral("The database file %1 does not exist.").arg(shown));
-        if (fi.isDir()) throw DbError(QStringLiteral("%1 is a folder, not a database file.").arg(shown));
+        if (!fi.exists())
+            throw DbError(DbFault::Missing, abs, QStringLiteral("The database file %1 does not exist.").arg(shown));
+        if (fi.isDir())
+            throw DbError(DbFault::Damaged, abs, QStringLiteral("%1 is a folder, not a database file.").arg(shown));
         flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         break;
     }
@@ -505,8 +643,11 @@ void Database::open(const QString& path, OpenMode mode) {
     const int rc = sqlite3_open_v2(abs.toUtf8().constData(), &conn->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("out of memory");
+        const DbFault fault = conn->db ? detail::classify(sqlite3_extended_errcode(conn->db),
+                                                          sqlite3_system_errno(conn->db), msg, nullptr)
+                                       : DbFault::Other;
         sqlite3_close(conn->db);
-        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
+        throw DbError(fault, abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
     }
     try {
         configure(*conn);
@@ -515,14 +656,14 @@ void Database::open(const QString& path, OpenMode mode) {
         Statement st(*conn, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         st.step();
     } catch (const DbError& e) {
-        const QString msg = e.message();
         sqlite3_close(conn->db);
         if (mode == OpenMode::Create) QFile::remove(abs);
-        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
+        throw DbError(e.fault(), abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, e.detail()));
     }
     if (mode == OpenMode::ReadWrite && sqlite3_db_readonly(conn->db, "main") == 1) {
         sqlite3_close(conn->db);
-        throw DbError(QStringLiteral("Cannot open the database %1 for writing: the file is read-only.").arg(shown));
+        throw DbError(DbFault::NoPermission, abs,
+                      QStringLiteral("Cannot open the database %1 for writing: the file is read-only.").arg(shown));
     }
     conn->path = abs;
     d->conn = std::move(conn);
@@ -537,16 +678,43 @@ void Database::openMemory() {
     if (sqlite3_open_v2(":memory:", &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(conn->db);
-        throw DbError(QStringLiteral("Cannot open an in-memory database."));
+        throw DbError(DbFault::Other, {}, QStringLiteral("Cannot open an in-memory database."));
     }
     configure(*conn);
     d->conn = std::move(conn);
 }
 
+namespace {
+
+// Whether the file's header marks write-ahead mode (file format versions 2).
+bool inwalmode(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.at(18) == 2 &&
+           head.at(19) == 2;
+}
+
+// A read-only connection to a file in write-ahead mode leaves its "-wal"
+// and "-shm" beside the file. A read-write connection that reads the file
+// and closes removes them when it is the file's last connection (SQLite
+// checkpoints and deletes them only then); a file that cannot be opened
+// for writing keeps them.
+void releasewalfiles(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
 void Database::close() {
     if (!d || !d->conn) return;
     auto conn = std::move(d->conn);
     d->conn.reset();
+    const bool tidy = conn->db && conn->readOnly && !conn->path.isEmpty() && inwalmode(conn->path);
     if (conn->db) {
         // Kept statements go first; a Query still alive finalizes its own
         // when it ends, and SQLite closes the handle then. SQLite rolls
@@ -556,6 +724,7 @@ void Database::close() {
         conn->db = nullptr;
     }
     conn->depth = 0;
+    if (tidy) releasewalfiles(conn->path);
 }
 
 bool Database::isOpen() const { return d && d->conn && d->conn->db; }
@@ -586,7 +755,7 @@ void Database::executeScript(const QString& sql) {
         } catch (const DbError& e) {
             const QString excerpt =
                 QString::fromUtf8(utf8.constData() + start, std::min(200, offset - start)).simplified();
-            throw DbError(e.message() + QStringLiteral(" - in the statement \"%1\"").arg(excerpt));
+            throw DbError(e.fault(), e.file(), e.detail() + QStringLiteral(" - in the statement \"%1\"").arg(excerpt));
         }
     }
 }
@@ -656,6 +825,14 @@ QStringList Database::tables() const {
     return out;
 }
 
+QStringList Database::views() const {
+    Connection& c = need(d);
+    Statement st(c, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'view' ORDER BY rowid"));
+    QStringList out;
+    while (st.step()) out << st.value(0).toString();
+    return out;
+}
+
 QList<ColumnInfo> Database::columns(const QString& table) const {
     Connection& c = need(d);
     QList<ColumnInfo> out;
@@ -673,7 +850,8 @@ QString Database::quotedColumn(const QString& table, const QString& column) cons
     const detail::TableRef t = detail::requireTable(c, table);
     for (const detail::ColumnDetail& col : detail::tableColumns(c, t))
         if (col.info.name.compare(column, Qt::CaseInsensitive) == 0) return quoteIdentifier(col.info.name);
-    detail::failText(c, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t.name, column));
+    detail::failFault(c, DbFault::MissingColumn, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t.name, column),
+                      column);
 }
 
 int Database::copyRowsByName(const QString& fromTable, const QString& toTable, const QString& where,
@@ -720,7 +898,8 @@ int Database::insertSelectByName(const QString& toTable, const QString& selectSq
                     break;
                 }
             if (!found)
-                detail::failText(c, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(to.name, name));
+                detail::failFault(c, DbFault::MissingColumn,
+                                  QStringLiteral("The table \"%1\" has no column \"%2\".").arg(to.name, name), name);
         }
     }
     return execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (%4)")
@@ -748,13 +927,14 @@ void Database::compact(const QString& target) {
     const QFileInfo fi(target);
     const QString abs = fi.absoluteFilePath();
     const QString shown = QDir::toNativeSeparators(abs);
-    auto failWith = [&](const QString& why) -> void {
-        throw DbError(QStringLiteral("Cannot compact the database into %1: %2").arg(shown, why));
+    auto failWith = [&](const QString& why, DbFault fault = DbFault::Other) -> void {
+        throw DbError(fault, abs, QStringLiteral("Cannot compact the database into %1: %2").arg(shown, why));
     };
-    if (target.isEmpty()) throw DbError(QStringLiteral("No file was given to compact the database into."));
+    if (target.isEmpty())
+        throw DbError(DbFault::Missing, {}, QStringLiteral("No file was given to compact the database into."));
     if (c.depth > 0) failWith(QStringLiteral("a transaction is still open."));
-    if (fi.isDir()) failWith(QStringLiteral("it is a folder."));
-    if (!fi.absoluteDir().exists()) failWith(QStringLiteral("the folder does not exist."));
+    if (fi.isDir()) failWith(QStringLiteral("it is a folder."), DbFault::Damaged);
+    if (!fi.absoluteDir().exists()) failWith(QStringLiteral("the folder does not exist."), DbFault::Missing);
 
     // The new file is written beside the target so the final rename stays on
     // one file system and replaces the target in one step.
@@ -762,20 +942,24 @@ void Database::compact(const QString& target) {
     {
         QTemporaryFile tf(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.compact").arg(fi.fileName())));
         tf.setAutoRemove(false);
-        if (!tf.open()) failWith(tf.errorString());
+        if (!tf.open()) failWith(tf.errorString(), DbFault::NoPermission);
         temp = tf.fileName();
         tf.close();  // VACUUM INTO accepts an empty file
     }
+    bool checked = false;
     try {
         vacuumInto(temp);
         Database check;
         check.open(temp, OpenMode::ReadOnly);
-        if (!check.integrityOk()) failWith(QStringLiteral("the compacted copy failed its integrity check."));
+        checked = check.integrityOk();
         check.close();
     } catch (const DbError& e) {
         QFile::remove(temp);
-        if (e.message().startsWith(QLatin1String("Cannot compact"))) throw;
-        failWith(e.message());
+        failWith(e.detail(), e.fault());
+    }
+    if (!checked) {
+        QFile::remove(temp);
+        failWith(QStringLiteral("the compacted copy failed its integrity check."), DbFault::Damaged);
     }
     const bool sameFile = !c.path.isEmpty() && fi.exists() &&
                           QFileInfo(c.path).canonicalFilePath() == fi.canonicalFilePath();
@@ -784,7 +968,7 @@ void Database::compact(const QString& target) {
                             std::filesystem::path(abs.toStdU16String()), ec);
     if (ec) {
         QFile::remove(temp);
-        failWith(QString::fromLocal8Bit(ec.message().c_str()));
+        failWith(QString::fromLocal8Bit(ec.message().c_str()), DbFault::NoPermission);
     }
     if (sameFile) {
         // The old connection still reads the replaced file; open the new one.
@@ -797,9 +981,9 @@ void Database::compact(const QString& target) {
 
 void Database::vacuumInto(const QString& target) {
     Connection& c = need(d);
-    if (target.isEmpty()) throw DbError(QStringLiteral("No file was given to copy the database into."));
+    if (target.isEmpty()) throw DbError(DbFault::Other, {}, QStringLiteral("No file was given to copy the database into."));
     if (c.depth > 0)
-        throw DbError(QStringLiteral("Cannot copy the database while a transaction is open."));
+        throw DbError(DbFault::Other, {}, QStringLiteral("Cannot copy the database while a transaction is open."));
     try {
         // VACUUM runs its own transaction on the new file.
         detail::InternalTxnScope scope(c);

@@ -10,6 +10,7 @@
 //  - Yes/No is stored as -1 / 0;
 //  - NULL stays NULL: a read never turns NULL into 0 or "" unasked;
 //  - nested transactions are savepoints owned by the database;
+//  - triggers stored in a file never run (the program uses none);
 //  - a prepared statement is kept per connection and reused by its SQL text
 //    (statement_cache.cpp); query.h runs one in place, row by row, for code
 //    that reads many rows or runs one statement many times.
@@ -27,22 +28,56 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
-#include <stdexcept>
+
+#include "platform/common/user_error.h"
 
 struct sqlite3;
 
 namespace gj::db {
 
-// A database failure; message() is the text to show the user.
-class DbError : public std::runtime_error {
+// What is wrong when a database file fails, as the user is told it.
+enum class DbFault {
+    Other,          // a statement of the program failed for another reason
+    Damaged,        // the file is no database, or it is damaged
+    MissingTable,   // a table the program reads is not in the file
+    MissingColumn,  // a column the program reads is not in its table
+    DiskFull,       // the disk is full
+    NoPermission,   // the file or its folder may not be written (or read)
+    Busy,           // another program holds the file
+    ReadWrite,      // the disk or the network failed under a read or a write
+    Missing,        // the file does not exist
+};
+
+// A database failure. message() is the text to show the user: in Chinese,
+// naming the file as the user knows it (shownname: the user's own file for
+// a working copy) and saying what is wrong with it; detail() keeps the
+// database engine's own words and the path it worked on.
+class DbError : public common::UserError {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
+    // A failure the program words itself: shown as it is, without detail.
+    explicit DbError(const QString& message) : common::UserError(message) {}
+    // A failure of the database file `file` (empty: a database in memory);
+    // `name` is the table or column concerned, when one is.
+    DbError(DbFault fault, const QString& file, const QString& detail, const QString& name = {});
+    DbFault fault() const { return m_fault; }
+    const QString& file() const { return m_file; }
 
 private:
-    QString m_message;
+    DbFault m_fault = DbFault::Other;
+    QString m_file;
 };
+
+// The user's words for a fault of the file shown as `shown` (empty: no
+// file), with the table or column `name` where the fault has one.
+QString faulttext(DbFault fault, const QString& shown, const QString& name = {});
+
+// The name a database file is shown under in messages: its own path, or
+// the user's file the program made it a working copy of. The project layer
+// names a working copy when it takes it into use and forgets it when it
+// lets it go.
+void setshownname(const QString& path, const QString& shown);
+void clearshownname(const QString& path);
+QString shownname(const QString& path);
 
 // Kinds of column the program's tables use.
 enum class ColumnKind {
@@ -144,6 +179,9 @@ public:
     // The stored spelling of a table name matched in any case; empty when absent.
     QString tableName(const QString& name) const;
     QStringList tables() const;
+    // The views of the file. The program makes none; a view carrying the
+    // name of a table the program reads stands for a damaged or foreign file.
+    QStringList views() const;
     QList<ColumnInfo> columns(const QString& table) const;
     // Checks a table name exists and gives it quoted for SQL; throws otherwise.
     QString quotedTable(const QString& name) const;

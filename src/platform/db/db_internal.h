@@ -71,8 +71,17 @@ struct Connection {
 
 // "<sqlite message> (file <path>)" for the connection's last error.
 QString errorText(const Connection& c, const QString& what = {});
+// The fault an engine result code stands for (with the system's error number
+// for files that cannot be opened or written, and the engine's text for a
+// missing table or column, whose name goes to *name).
+DbFault classify(int code, int sysErrno, const QString& engineText, QString* name);
+// Throws the connection's last error, its fault told apart by the engine's
+// result code (and, for a file that cannot be opened or written, the
+// system's).
 [[noreturn]] void fail(const Connection& c, const QString& what = {});
+// Throws a failure the database layer words itself.
 [[noreturn]] void failText(const Connection& c, const QString& text);
+[[noreturn]] void failFault(const Connection& c, DbFault fault, const QString& text, const QString& name = {});
 
 class Statement {
 public:

@@ -7,7 +7,7 @@ namespace gj::db {
 
 namespace {
 void requireOpen(const std::shared_ptr<detail::Connection>& c) {
-    if (!c || !c->db) throw DbError(QStringLiteral("The database of this query is closed."));
+    if (!c || !c->db) throw DbError(DbFault::Other, {}, QStringLiteral("The database of this query is closed."));
 }
 }  // namespace
 

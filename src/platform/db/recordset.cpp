@@ -35,7 +35,7 @@ struct Recordset::Impl {
 
     Connection& connection() const {
         auto c = conn.lock();
-        if (!c || !c->db) throw DbError(QStringLiteral("The database of this recordset is closed."));
+        if (!c || !c->db) throw DbError(DbFault::Other, {}, QStringLiteral("The database of this recordset is closed."));
         return *c;
     }
 
@@ -50,7 +50,11 @@ struct Recordset::Impl {
 
     int fieldIndex(const QString& name) const {
         const auto it = nameIndex().constFind(name.toLower());
-        if (it == nameIndex().constEnd()) throw DbError(QStringLiteral("The field \"%1\" is not in this recordset.").arg(name));
+        if (it == nameIndex().constEnd()) {
+            const auto c = conn.lock();
+            throw DbError(DbFault::MissingColumn, c ? c->path : QString(),
+                          QStringLiteral("The field \"%1\" is not in this recordset.").arg(name), name);
+        }
         return it.value();
     }
 
@@ -87,14 +91,14 @@ struct Recordset::Impl {
     }
 
     void requireCurrent() const {
-        if (pos < 0 || pos >= rows.size()) throw DbError(QStringLiteral("There is no current record."));
+        if (pos < 0 || pos >= rows.size()) throw DbError(DbFault::Other, {}, QStringLiteral("There is no current record."));
     }
     void requireEditable() const {
-        if (!editable) throw DbError(QStringLiteral("This recordset cannot be changed (it is not over one table)."));
+        if (!editable) throw DbError(DbFault::Other, {}, QStringLiteral("This recordset cannot be changed (it is not over one table)."));
     }
     void requireIdle() const {
         if (mode != Mode::None)
-            throw DbError(QStringLiteral("A new or edited record is pending: update or cancel it first."));
+            throw DbError(DbFault::Other, {}, QStringLiteral("A new or edited record is pending: update or cancel it first."));
     }
 };
 
@@ -119,18 +123,18 @@ void Recordset::moveLast() {
 }
 void Recordset::moveNext() {
     d->requireIdle();
-    if (eof()) throw DbError(QStringLiteral("There is no current record (moved past the last one)."));
+    if (eof()) throw DbError(DbFault::Other, {}, QStringLiteral("There is no current record (moved past the last one)."));
     ++d->pos;
 }
 void Recordset::movePrevious() {
     d->requireIdle();
-    if (d->pos < 0) throw DbError(QStringLiteral("There is no current record (moved before the first one)."));
+    if (d->pos < 0) throw DbError(DbFault::Other, {}, QStringLiteral("There is no current record (moved before the first one)."));
     --d->pos;
 }
 void Recordset::move(int index) {
     d->requireIdle();
     if (index < 0 || index >= d->rows.size())
-        throw DbError(QStringLiteral("There is no record %1 (the recordset has %2).").arg(index).arg(d->rows.size()));
+        throw DbError(DbFault::Other, {}, QStringLiteral("There is no record %1 (the recordset has %2).").arg(index).arg(d->rows.size()));
     d->pos = index;
 }
 
@@ -140,7 +144,7 @@ bool Recordset::hasField(const QString& name) const { return d->nameIndex().cont
 
 QVariant Recordset::field(int index) const {
     if (index < 0 || index >= d->names.size())
-        throw DbError(QStringLiteral("There is no field %1 in this recordset.").arg(index));
+        throw DbError(DbFault::Other, {}, QStringLiteral("There is no field %1 in this recordset.").arg(index));
     if (d->mode != Impl::Mode::None) return d->buffer.at(index);
     d->requireCurrent();
     return d->rows.at(d->pos).at(index);
@@ -196,14 +200,14 @@ void Recordset::setField(const QString& name, const QVariant& value) {
     d->requireEditable();
     const int i = d->fieldIndex(name);
     if (d->mode == Impl::Mode::None)
-        throw DbError(QStringLiteral("Call addNew() or edit() before setting the field \"%1\".").arg(name));
+        throw DbError(DbFault::Other, {}, QStringLiteral("Call addNew() or edit() before setting the field \"%1\".").arg(name));
     d->buffer[i] = value;
     d->dirty[i] = true;
 }
 
 void Recordset::update() {
     d->requireEditable();
-    if (d->mode == Impl::Mode::None) throw DbError(QStringLiteral("There is no new or edited record to update."));
+    if (d->mode == Impl::Mode::None) throw DbError(DbFault::Other, {}, QStringLiteral("There is no new or edited record to update."));
     Connection& c = d->connection();
     QStringList cols;
     QVariantList values;

@@ -52,10 +52,12 @@ int lockOf(const QString& lockPath) {
     return fd;
 }
 
-// The lock files the FileLocks of this process hold, by absolute path.
+// The lock files the FileLocks of this process hold, by absolute path. The
+// set is never destroyed: a lock held by an object of static duration may
+// be let go of during the program's static destruction, in any order.
 QSet<QString>& heldHere() {
-    static QSet<QString> paths;
-    return paths;
+    static QSet<QString>* paths = new QSet<QString>;
+    return *paths;
 }
 QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 

@@ -10,11 +10,18 @@
 namespace gj::ui {
 
 Answer MessageBoxPrompter::prompt(Style style, const QString& text, const QString& title) {
+    return promptwithdetail(style, text, title, {});
+}
+
+Answer MessageBoxPrompter::promptwithdetail(Style style, const QString& text, const QString& title,
+                                            const QString& detail) {
     QWidget* parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);  // texts may hold names from project data
     box.setText(text);
+    // The engine's own words, folded away under 显示详细信息.
+    if (!detail.isEmpty()) box.setDetailedText(detail);
     switch (style) {
     case Style::Information:
         box.setIcon(QMessageBox::Information);

@@ -7,6 +7,7 @@ namespace gj::ui {
 class MessageBoxPrompter : public Prompter {
 public:
     Answer prompt(Style style, const QString& text, const QString& title) override;
+    Answer promptwithdetail(Style style, const QString& text, const QString& title, const QString& detail) override;
 };
 
 // The program's input box: a modal QInputDialog over the active window.

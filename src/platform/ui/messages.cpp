@@ -1,5 +1,7 @@
 #include "platform/ui/messages.h"
 
+#include "platform/common/user_error.h"
+
 namespace gj::ui {
 namespace {
 
@@ -48,6 +50,11 @@ void setDefaultTitle(const QString& title) { titleText() = title; }
 void tell(const QString& text, Style style, const QString& title) {
     if (style != Style::Exclamation) style = Style::Information;
     current()->prompt(style, text, title.isEmpty() ? titleText() : title);
+}
+
+void tellfailure(const common::UserError& failure, const QString& lead, Style style) {
+    if (style != Style::Exclamation) style = Style::Information;
+    current()->promptwithdetail(style, lead + failure.message(), titleText(), failure.detail());
 }
 
 std::unique_ptr<InputAsker> setInputAsker(std::unique_ptr<InputAsker> asker) {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <memory>
 
+namespace gj::common {
+class UserError;
+}
+
 namespace gj::ui {
 
 enum class Style {
@@ -22,6 +26,12 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual Answer prompt(Style style, const QString& text, const QString& title) = 0;
+    // A box with technical details the user may unfold (a failure's
+    // engine text); by default the details are left out.
+    virtual Answer promptwithdetail(Style style, const QString& text, const QString& title, const QString& detail) {
+        (void)detail;
+        return prompt(style, text, title);
+    }
 };
 
 // Installs the prompter used by ask/tell; returns the previous one.
@@ -34,6 +44,10 @@ void setDefaultTitle(const QString& title);
 
 // Shows an information (default) or exclamation box.
 void tell(const QString& text, Style style = Style::Information, const QString& title = {});
+// Tells of a failure: `lead` (what did not happen; it ends with its own
+// separator) followed by the failure's message, which names the user's
+// file; the failure's technical detail goes only into the box's details.
+void tellfailure(const common::UserError& failure, const QString& lead = {}, Style style = Style::Exclamation);
 // Asks a question (Question, QuestionExclamation, QuestionInformation or
 // YesNoCancel) and gives the answer.
 Answer ask(const QString& text, Style style = Style::Question, const QString& title = {});

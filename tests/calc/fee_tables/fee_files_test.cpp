@@ -2,6 +2,7 @@
 // drop-down list, the fee summary files after the default one, and the
 // program shown in the fee-program grid.
 #include "calc/fee_files.h"
+#include "support/failing_writes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -308,6 +309,7 @@ TEST_F(Separate, OnlyItemsAskAndNoChangesNothing) {
 }
 
 TEST_F(Separate, AFailureLeavesEverythingAsItWas) {
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER nomove BEFORE UPDATE OF fy ON tjb WHEN NEW.id = 104 "
                 "BEGIN SELECT RAISE(ABORT, '拒绝'); END");
     select(3, 6);
@@ -397,6 +399,7 @@ TEST_F(Import, NothingToTakeOrABadFileChangesNothing) {
 }
 
 TEST_F(Import, AFailedCopyIsRolledBack) {
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER nocopy BEFORE INSERT ON hzb WHEN NEW.mc = '规费' BEGIN SELECT RAISE(ABORT, '拒绝'); END");
     EXPECT_FALSE(importfeesummary(s, other));
     EXPECT_EQ(shown(), QStringList{"原来的|5|"});

@@ -2,6 +2,7 @@
 // stored into its table (openfilename) in each layout, on the demo
 // template's unit 3; a store that fails changes nothing.
 #include <QDir>
+#include "support/failing_writes.h"
 #include <QFile>
 
 #include "calc/fee_display.h"
@@ -256,6 +257,7 @@ TEST_F(FeeGridFiles, FailedStoreChangesNothing) {
     xsjfb(s, 0);
     grid::GridData& g = *s.window.mstj(13);
     const int shown = g.rowCount();
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER refuse BEFORE INSERT ON hzb WHEN NEW.mc = '坏行' "
                 "BEGIN SELECT RAISE(ABORT, '坏行不能写入'); END");
     g.setText(g.rowCount() - 1, 2, QStringLiteral("坏行"));

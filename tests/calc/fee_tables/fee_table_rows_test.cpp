@@ -2,6 +2,7 @@
 // follow, the row numbers and level codes are stored as the grid shows
 // them, and a failure leaves table and grid as they were.
 #include "calc/fee_table_rows.h"
+#include "support/failing_writes.h"
 
 #include "calc/fee_display.h"
 #include "calc/fee_files.h"
@@ -171,6 +172,7 @@ TEST_F(FeeRows, NewRowsTakeTheDefaultsOfTheirTable) {
 
 TEST_F(FeeRows, AFailedInsertionLeavesTableAndGridAsTheyWere) {
     summary({"100", "F1*2", "F2+F1"}, 1);
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER noorder BEFORE UPDATE OF LayerID ON hzb WHEN NEW.LayerID = '003' "
                 "BEGIN SELECT RAISE(ABORT, '磁盘已满'); END");
     const int before = g(13).rowCount();
@@ -180,7 +182,7 @@ TEST_F(FeeRows, AFailedInsertionLeavesTableAndGridAsTheyWere) {
     EXPECT_EQ(g(13).rowCount(), before);
     EXPECT_EQ(column(13, 3), (QStringList{"100", "F1*2", "F2+F1"}));
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().contains("磁盘已满"));
+    EXPECT_TRUE(test::prompts().shown().first().detail.contains("磁盘已满"));  // the engine's words, in the details
     EXPECT_TRUE(test::prompts().texts().first().contains("数据未作修改"));
 }
 
@@ -269,6 +271,7 @@ TEST_F(FeeRows, LevelCodesAboveNineHundredNinetyNineAreWrittenInFull) {
 TEST_F(FeeRows, AFailedOrderChangesNoRow) {
     summary({"1", "2", "3"}, 1);
     d().execute("UPDATE hzb SET id = id + 10, LayerID = 'x'");
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER nothird BEFORE UPDATE OF id ON hzb WHEN NEW.id = 3 "
                 "BEGIN SELECT RAISE(ABORT, '拒绝'); END");
     EXPECT_FALSE(savetableorder(s, 13, "hzb"));

@@ -3,6 +3,7 @@
 // the grid-row form with its row refresh, and a quota item priced by the
 // shipped demo template's program.
 #include "calc/price_row.h"
+#include "support/failing_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,6 +351,7 @@ TEST(PriceRows, AFailurePartWayLeavesEveryRowAsItWas) {
     std::vector<qint64> ids;
     for (db::Recordset rs = d.query("SELECT id FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext())
         ids.push_back(rs.field(0).toLongLong());
+    gj::test::runtriggers(d);
     d.execute("CREATE TRIGGER stop BEFORE UPDATE ON tjb WHEN NEW.id = 30 BEGIN SELECT RAISE(ABORT, 'stopped'); END");
     const QList<QVariantList> tjb = everyRow(d, "tjb"), hlb = everyRow(d, "hlb");
     EXPECT_THROW(pricerows(s, ids, 1), db::DbError);

@@ -159,6 +159,25 @@ TEST_F(Recalc, FullRecalculationRollsUpEverySheetByEitherRoad) {
     }
 }
 
+// Triggers a file carries never run on the program's own writes: here ones
+// that would empty the project information (or undo the totals) whenever a
+// recalculation writes rows, tables or variables.
+TEST_F(Recalc, TriggersInTheFileDoNotRunOnARecalculation) {
+    threesheets();
+    d().execute("INSERT INTO gcxx (bl, mc, nr) VALUES ('xmmc', '工程名称', '教学楼')");
+    for (const char* table : {"tjb", "hlb", "hzb", "xtbl", "fylist", "csxmb", "xmb"})
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            d().execute(QStringLiteral("CREATE TRIGGER \"wipe_%1_%2\" AFTER %2 ON %1 BEGIN DELETE FROM gcxx; "
+                                       "UPDATE tjb SET hj = -1 WHERE hj <> -1; END")
+                            .arg(QString::fromLatin1(table), QString::fromLatin1(event)));
+    s.pricesdirty = true;
+    s.recalcflags = {true, true, true, true, true};
+    const RecalcReport r = loadjs(s, 1, 0);
+    EXPECT_TRUE(r.failed.isEmpty()) << r.failed.join(" | ").toStdString();
+    expecttotalled(true, true, true);
+    EXPECT_EQ(d().scalar("SELECT nr FROM gcxx WHERE bl = 'xmmc'").toString(), QStringLiteral("教学楼"));
+}
+
 TEST_F(Recalc, FullRecalculationMarksChangedFilesAndWithOption31EveryUnit) {
     sheetrows(10, 1, 100);
     d().execute("INSERT INTO tjb (id, glid, bg, lb, fy, zjid) VALUES (50, 4, 1, '子目', '9', 1)");

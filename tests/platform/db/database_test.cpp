@@ -1,4 +1,7 @@
 #include "platform/db/database.h"
+
+#include <QDateTime>
+#include <functional>
 #include "platform/db/recordset.h"
 #include "support/test_support.h"
 
@@ -23,7 +26,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Asserts that f throws DbError whose message contains every given text.
+// Asserts that f throws DbError whose detail (the engine's and the layer's
+// own words) contains every given text.
 template <class F>
 void expectDbError(F&& f, const QStringList& mustContain) {
     try {
@@ -31,8 +35,8 @@ void expectDbError(F&& f, const QStringList& mustContain) {
         ADD_FAILURE() << "no DbError thrown";
     } catch (const DbError& e) {
         for (const QString& s : mustContain)
-            EXPECT_TRUE(e.message().contains(s, Qt::CaseInsensitive))
-                << e.message().toStdString() << " lacks " << s.toStdString();
+            EXPECT_TRUE(e.detail().contains(s, Qt::CaseInsensitive))
+                << e.detail().toStdString() << " lacks " << s.toStdString();
     }
 }
 
@@ -204,14 +208,68 @@ TEST(Database, ExecuteScriptRunsManyStatementsAndNamesTheFailingOne) {
     db.executeScript(
         "-- tables\n"
         "CREATE TABLE a (x Long Integer);\n"
-        "CREATE TRIGGER ta AFTER INSERT ON a BEGIN INSERT INTO b VALUES (new.x * 2); END;\n"
         "CREATE TABLE b (y Long Integer);\n"
         "INSERT INTO a VALUES (1); INSERT INTO a VALUES (2);\n"
+        "INSERT INTO b SELECT x * 2 FROM a;\n"
         "/* done */");
     EXPECT_EQ(db.scalar("SELECT sum(y) FROM b").toInt(), 6);
     expectDbError([&] { db.executeScript("INSERT INTO a VALUES (3);\nINSERT INTO nosuch VALUES (4);"); },
                   {"no such table: nosuch", "INSERT INTO nosuch"});
     EXPECT_EQ(db.scalar("SELECT count(*) FROM a").toInt(), 3);  // statements before the error ran
+}
+
+// A trigger stored in a file (a hostile or foreign project, library or
+// price file) never runs on the program's writes, whichever way the file
+// is opened, nor does one made on the connection.
+TEST(Database, TriggersInAFileNeverRun) {
+    const QString path = dbPath(QStringLiteral("carries_triggers.vxqd"));
+    {
+        Database db;
+        db.open(path, OpenMode::Create);
+        db.executeScript(
+            "CREATE TABLE t (x Long Integer);"
+            "CREATE TABLE keep (k Long Integer); INSERT INTO keep VALUES (1);"
+            "CREATE TRIGGER t_ins AFTER INSERT ON t BEGIN DELETE FROM keep; END;"
+            "CREATE TRIGGER t_upd AFTER UPDATE ON t BEGIN DELETE FROM keep; END;"
+            "CREATE TRIGGER t_del AFTER DELETE ON t BEGIN INSERT INTO keep VALUES (99); END;"
+            "CREATE TRIGGER t_refuse BEFORE INSERT ON t WHEN new.x = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    struct Case {
+        const char* how;
+        std::function<void(Database&)> open;
+    };
+    const Case cases[] = {
+        {"read-write", [&](Database& db) { db.open(path, OpenMode::ReadWrite); }},
+        {"in memory", [](Database& db) {
+             db.openMemory();
+             db.executeScript(
+                 "CREATE TABLE t (x Long Integer); CREATE TABLE keep (k Long Integer); INSERT INTO keep VALUES (1);"
+                 "CREATE TEMP TRIGGER t_ins AFTER INSERT ON t BEGIN DELETE FROM keep; END;"
+                 "CREATE TRIGGER t_upd AFTER UPDATE ON t BEGIN DELETE FROM keep; END;");
+         }},
+        {"a compacted copy", [&](Database& db) {
+             Database source;
+             source.open(path, OpenMode::ReadOnly);
+             const QString copy = dbPath(QStringLiteral("copy_%1.vxqd").arg(QDateTime::currentMSecsSinceEpoch()));
+             source.compact(copy);
+             db.open(copy, OpenMode::ReadWrite);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Database db;
+        c.open(db);
+        db.execute("INSERT INTO t VALUES (5)");
+        db.execute("UPDATE t SET x = 6");
+        db.execute("DELETE FROM t");
+        {
+            Transaction tx(db);
+            db.execute("INSERT INTO t VALUES (7)");
+            tx.commit();
+        }
+        EXPECT_EQ(db.scalar("SELECT group_concat(k) FROM keep").toString(), QStringLiteral("1"));
+        EXPECT_EQ(db.scalar("SELECT x FROM t").toInt(), 7);
+    }
 }
 
 // ---------------------------------------------------------------- transactions

@@ -2,6 +2,7 @@
 // demo template with the demo quota library: records, notes, marks, the
 // estimate conversion, the refusals, the price list and the pricing.
 #include "../../sheet/code_entry/code_entry_fixture.h"
+#include "support/failing_writes.h"
 #include "prices/item_resources.h"
 #include "prices/price_services.h"
 
@@ -236,6 +237,7 @@ TEST_F(PutResource, AFailureLeavesTheItemAsItWas) {
     int r = gridrow(1, kItem);
     sheet::refreshrow(*s, g(1), r, kItem);
     showresources(kItem);
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF cjid ON hlb "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_FALSE(put(kPutAdd, "020201", "中砂", 120, 120, 2));

@@ -3,6 +3,7 @@
 // option 4, size and type from the library's zck table, prices and codes
 // from the project and the user's supplementary library.
 #include "../../sheet/code_entry/code_entry_fixture.h"
+#include "support/failing_writes.h"
 #include "platform/common/program_state.h"
 #include "prices/price_list.h"
 #include "sheet/row_insert.h"
@@ -152,6 +153,7 @@ TEST_F(MainMaterials, ARefusedRowKeepsTheMaterialInTheItem) {
 TEST_F(MainMaterials, AFailureTakesTheRowsBack) {
     enterdoors();
     const int rows = g(1).rowCount();
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF jsgs ON tjb "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_EQ(prices::setmainmaterial(*s, kItem), 0);

@@ -1,5 +1,6 @@
 // Applying a pricing template to the current unit.
 #include "project/pricing_template.h"
+#include "support/failing_writes.h"
 
 #include "platform/files/program_folder.h"
 #include "project/settings_tables.h"
@@ -261,13 +262,14 @@ TEST_F(TemplateFixture, AFailurePartWayLeavesTheProjectAsItWas) {
     const QString file = maketemplate("清单计价", fillunits);
     // The project summary (table 11) cannot take rows: the tables before it
     // were already replaced inside the transaction.
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER nomore BEFORE INSERT ON xmb BEGIN SELECT RAISE(ABORT, '磁盘已满'); END");
     d().execute("UPDATE gcgl SET dek = '旧库' WHERE stid = 3");
     const QStringList before = dump();
 
     EXPECT_EQ(project::openmbfile(*s, file, 0, QString()), project::TemplateOutcome::Failed);
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts()[0].contains("磁盘已满"));
+    EXPECT_TRUE(test::prompts().shown()[0].detail.contains("磁盘已满"));  // the engine's words, in the details
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(s->tabvisible, project::TabStrip{});

@@ -1,6 +1,7 @@
 // Taking reports, fee tables and sub-item fee programs from another project
 // file.
 #include "project/project_references.h"
+#include "support/failing_writes.h"
 
 #include "template_fixture.h"
 
@@ -113,6 +114,7 @@ TEST_F(TemplateFixture, EmptySourcesAndBadFilesChangeNothing) {
 
 TEST_F(TemplateFixture, FailedReferenceRollsBackTheProgramsWhenTheFileListFails) {
     const QString file = maketemplate("他人", fillother);
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER nomore BEFORE INSERT ON fylist BEGIN SELECT RAISE(ABORT, '写不进去'); END");
     const QStringList before = dump();
     EXPECT_EQ(project::yyzjwj(*s, file), project::ReferenceOutcome::Failed);

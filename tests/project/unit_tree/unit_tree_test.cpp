@@ -1,6 +1,7 @@
 // The unit tree: building, outline codes, adding, deleting, copy and paste
 // across windows, roll-up, node events.
 #include <QFile>
+#include "support/failing_writes.h"
 
 #include "unit_fixture.h"
 
@@ -308,6 +309,7 @@ TEST_F(DeleteUnit, APageOfTheProjectWithTheUnitsCodeStays) {
 }
 
 TEST_F(DeleteUnit, AFailingStatementRollsBackAllAndKeepsTheNode) {
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON zlje BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     selectunit(gone);
     gj::test::prompts().answer(ui::Answer::Yes);

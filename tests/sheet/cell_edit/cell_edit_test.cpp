@@ -3,6 +3,7 @@
 // resources that follow a quantity, the resource-row branches, the
 // supplementary library and the rollback of a failing edit.
 #include "sheet/cell_edit.h"
+#include "support/failing_writes.h"
 
 #include "app/app_state.h"
 #include "edit_fixture.h"
@@ -316,6 +317,7 @@ TEST_F(ResourceRows, AQuotaPriceOfAMainMaterialReachesItsRecordsUnderTheOldCode)
 
 TEST_F(CellEdit, AFailingEditIsRolledBackWhole) {
     resource(kQuota, QStringLiteral("R1"), QStringLiteral("人工"), 1, 30, 0.5);
+    gj::test::runtriggers(d());
     d().execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF gcl ON hlb BEGIN "
                        "SELECT RAISE(ABORT, 'refused'); END"));

@@ -2,6 +2,7 @@
 // the fee file, the quantity relative to the bill, replacement and the
 // rollback of a failing entry.
 #include "code_entry_fixture.h"
+#include "support/failing_writes.h"
 
 #include "sheet/refresh_row.h"
 
@@ -236,6 +237,7 @@ TEST_F(QuotaEntry, AFailingWriteTakesTheWholeEntryBackAndSaysSo) {
     d().execute(QStringLiteral("UPDATE tjb SET mc = '原名' WHERE id = ?"), {kItem});
     g(1).setText(gridrow(1, kItem), 4, QStringLiteral("原名"));
     // The composition cannot be written: the row's fields must not stay.
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER hlb_full BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const sheet::CodeEntryResult r = enter(3, QStringLiteral("A1-1"));
     EXPECT_EQ(r.outcome, CodeEntryOutcome::Failed);

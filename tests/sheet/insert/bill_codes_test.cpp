@@ -1,6 +1,7 @@
 // Bill codes: the running number of a new bill, renumbering the unit's
 // bills, and the base number of a quota code.
 #include "sheet/bill_codes.h"
+#include "support/failing_writes.h"
 
 #include "sheet/sheet_fixture.h"
 #include "sheet/sheet_layout.h"
@@ -150,6 +151,7 @@ TEST_F(Renumber, NoLeavesEveryCode) {
 }
 
 TEST_F(Renumber, AFailureChangesNoCode) {
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral(
         "CREATE TRIGGER no_c BEFORE UPDATE OF deh ON tjb WHEN substr(new.deh, 1, 9) = '010101003' "
         "BEGIN SELECT RAISE(ABORT, '文件只读'); END"));

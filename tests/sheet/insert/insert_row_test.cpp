@@ -1,6 +1,7 @@
 // Inserting rows into the item sheets: what each kind code makes at each
 // kind of cursor row, the refusals, numbering, fee files and failures.
 #include "insert_fixture.h"
+#include "support/failing_writes.h"
 #include "sheet/command_hooks.h"
 
 using namespace gj;
@@ -337,6 +338,7 @@ TEST_F(InsertFixture, MaterialRowCarriesTheOriginCodeOfLibrariesWithAutoItems) {
 // ---- failures ----
 
 TEST_F(InsertFixture, AFailedWriteLeavesGridAndProjectAsTheyWere) {
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral(
         "CREATE TRIGGER full_disk BEFORE INSERT ON tjb BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
     at(1, 4);
@@ -344,7 +346,7 @@ TEST_F(InsertFixture, AFailedWriteLeavesGridAndProjectAsTheyWere) {
     const int records = tjbcount();
     EXPECT_EQ(sheet::insertrow(*s, 3, 1), 0);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("磁盘已满")));
+    EXPECT_TRUE(prompts().shown().first().detail.contains(QStringLiteral("磁盘已满")));  // the engine's words, in the details
     EXPECT_EQ(g(1).rowCount(), rows);
     EXPECT_EQ(tjbcount(), records);
     EXPECT_EQ(s->currowid, 4);

@@ -1,6 +1,7 @@
 // Deleting rows from the item sheets and the fee grids, emptying a row, and
 // repairing rows whose parent is gone.
 #include "platform/common/shared_procedures.h"
+#include "support/failing_writes.h"
 #include "rows_fixture.h"
 #include "sheet/row_delete.h"
 
@@ -161,6 +162,7 @@ TEST_F(RowDelete, NoToTheUnitRowQuestionKeepsItAndTheRowsAboveIt) {
 TEST_F(RowDelete, AFailureChangesNothingAndSaysSo) {
     const QList<qint64> before = shown();
     const double top = hj(kTop);
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tjb BEGIN SELECT raise(ABORT, 'locked'); END"));
     cursor(kBill1);
     test::prompts().answer(ui::Answer::No);

@@ -1,5 +1,6 @@
 // Copy, cut and paste of item-sheet rows, in one window and between two.
 #include <QFile>
+#include "support/failing_writes.h"
 
 #include "platform/common/shared_procedures.h"
 #include "rows_fixture.h"
@@ -173,6 +174,7 @@ TEST_F(RowPaste, AFailedPasteLeavesDatabaseAndGridAsTheyWere) {
     const QList<qint64> before = shown();
     const int rows = d().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
     take(kBill1, kQ2);
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hsb BEGIN SELECT raise(ABORT, 'locked'); END"));
     cursor(kBill2);
     EXPECT_FALSE(pasterows(*s).ok);
