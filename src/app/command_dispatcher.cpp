@@ -157,7 +157,7 @@ bool CommandDispatcher::family(const ToolClick& tool) {
         const int style = name.right(1).toInt() - 1;
         m_bars.setbarstyle(style);
         project::ProjectSession* s = m_windows.current();
-        if (s && !s->projectpath.isEmpty()) call(project::commandhooks().setbarstyle, style);
+        if (s && !s->projectpath.isEmpty() && m_port) m_port->setprojectbarstyle(*s, style);
         return true;
     }
     return false;
@@ -479,22 +479,13 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
         const QString open = s->libraries.quotalibpath.isEmpty() ? s->libraries.quotalibname
                                                                   : common::filetitle(s->libraries.quotalibpath);
         if (!open.isEmpty() && open == text) return;
-        bool opened = false;
-        if (const auto& hook = project::commandhooks().opendek) {
-            opened = hook(*s, file, text);
-        } else {
-            libraries::OpenDekContext ctx;
-            ctx.project = s->projectdb.get();
-            ctx.curunit = s->curunit.value_or(0);
-            ctx.pricingmode = s->pricingmode;
-            opened = libraries::opendek(s->libraries, file, ctx, text);
-        }
+        const bool opened = libraries::opendek(*s, file, text);
         // The current unit remembers the library it now uses.
         if (opened && s->projectdb && s->curunit) {
             try {
                 s->projectdb->execute(QStringLiteral("update gcgl set dek=? where stid=?"), {text, *s->curunit});
             } catch (const db::DbError& e) {
-                ui::tell(e.message(), ui::Style::Exclamation);
+                ui::tellfailure(e);
             }
         }
         return;
@@ -529,10 +520,7 @@ void CommandDispatcher::openlibraryonqdk(const QString& text) {
     case 4: {
         project::ProjectSession* s = m_windows.current();
         if (!s || s->projectpath.isEmpty() || !exists) return;
-        if (const auto& hook = project::commandhooks().openqdk)
-            hook(*s, file);
-        else
-            libraries::openqdk(s->libraries, file);
+        libraries::openqdk(s->libraries, file);
         return;
     }
     case 2:

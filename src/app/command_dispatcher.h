@@ -102,6 +102,11 @@ public:
     // 保存 (mode 1): the status band says so only after the file was
     // replaced, and the window's caption follows a project given its name.
     virtual void saveproject(int mode) { (void)mode; }
+    // 工具栏风格: the session's project window's bars take the style.
+    virtual void setprojectbarstyle(project::ProjectSession& session, int style) {
+        (void)session;
+        (void)style;
+    }
 
     // ---- The main window's own tool windows ----
     virtual void showcalculator() {}       // 表达式计算器, modeless

@@ -8,6 +8,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/project_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,12 +163,15 @@ std::unique_ptr<db::Database> checklibrary(const QString& path, LibraryTables& t
         if (!QFileInfo(path).isFile()) throw db::DbError(kBadQuotaLibrary);
         db->open(path, db::OpenMode::ReadWrite);
         tables = findtables(db->tables());
-    } catch (const db::DbError&) {
-        ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
+        // A library holds tables only; a view in it answers for a table the
+        // program reads: the file was altered by another program.
+        if (!db->views().isEmpty()) tables = {};
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e, kBadQuotaLibrary + QLatin1Char('\n'));
         return nullptr;
     }
     if (!tables.cjb || !tables.deb) {
-        ui::tell(kBadQuotaLibrary, ui::Style::Exclamation);
+        ui::tell(kBadQuotaLibrary + QLatin1Char('\n') + QDir::toNativeSeparators(path), ui::Style::Exclamation);
         return nullptr;
     }
     return db;
@@ -339,6 +343,14 @@ bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, c
     if (ctx.pricingmode != 3) openqdk(st, QString());
     openjgk(st);
     return true;
+}
+
+bool opendek(project::ProjectSession& s, const QString& path, const QString& name) {
+    OpenDekContext ctx;
+    ctx.project = s.projectdb.get();
+    ctx.curunit = s.curunit.value_or(0);
+    ctx.pricingmode = s.pricingmode;
+    return opendek(s.libraries, path, ctx, name);
 }
 
 }  // namespace gj::libraries

@@ -10,6 +10,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace gj::project {
+class ProjectSession;
+}
+
 namespace gj::db {
 class Database;
 }
@@ -49,6 +53,9 @@ struct OpenDekContext {
 // opened, is no database or lacks CJB or DEB is refused with kBadQuotaLibrary
 // and leaves the state exactly as it was; returns false then.
 bool opendek(LibraryState& st, const QString& path, const OpenDekContext& ctx, const QString& name = {});
+// opendek for a project window: its project database, current unit and
+// pricing mode. The window's library pane shows what the state then holds.
+bool opendek(project::ProjectSession& session, const QString& path, const QString& name);
 
 // Reads the version rows of xtb of st.quotalibdb into st: 三大材, the
 // "V2.0" scrambler key, the version flags and the earthwork defaults.

@@ -11,12 +11,11 @@
 //   showprojectsettings
 //   uppertab, focusgrid                     app/forms/fortb (the window's
 //                                           command hooks)
-//   opendek, openqdk, setbarstyle           nothing yet: the library engines
-//                                           then open on the session itself,
-//                                           and the bar style stays the
-//                                           main window's
 // Applying a template (更换工程计价模板) is the engine's own openmbfile
-// (pricing_template.h), which the dispatcher calls on the current window.
+// (pricing_template.h), which the dispatcher calls on the current window;
+// a window's libraries open through the library engines on its session
+// (libraries::opendek, openqdk), whose trees its library pane shows; the
+// 工具栏风格 of the project window goes through the dispatcher's port.
 #include <QString>
 #include <functional>
 
@@ -27,18 +26,12 @@ class ProjectSession;
 struct CommandHooks {
     std::function<void()> createunitdescription;  // Toolnewsm: the unit's own description page
 
-    // The window's quota and bill library openers (library pane included).
-    // Without them the library engines open the library on the session.
-    std::function<bool(ProjectSession& window, const QString& file, const QString& name)> opendek;
-    std::function<void(ProjectSession& window, const QString& file)> openqdk;
-
     // Project settings Frmycl, modal, on settings tab `tab` (-1 keeps the tab
     // it shows).
     std::function<void(int tab)> showprojectsettings;
-    // The window's upper tab, its lower tabs and grids, and its three bars.
+    // The window's upper tab and its grids.
     std::function<int()> uppertab;
     std::function<void(int grid)> focusgrid;
-    std::function<void(int style)> setbarstyle;
 };
 
 CommandHooks& commandhooks();

@@ -16,7 +16,6 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
-#include "project/command_hooks.h"
 #include "project/password.h"
 #include "project/project_schema.h"
 #include "project/project_list.h"
@@ -239,24 +238,13 @@ void openlibraries(ProjectSession& s, const OpenContext& ctx, const Remembered& 
     if (const auto file = settingfile(ctx.programfolder, quotafolder, s.quotalibname, QStringLiteral(".dde"));
         isfile(file))
         step([&] {
-            if (const auto& hook = commandhooks().opendek) {
-                hook(s, *file, s.quotalibname);
-            } else {
-                libraries::OpenDekContext dek;
-                dek.project = s.projectdb.get();
-                dek.curunit = s.curunit.value_or(0);
-                dek.pricingmode = s.pricingmode;
-                libraries::opendek(s.libraries, *file, dek, s.quotalibname);
-            }
+            libraries::opendek(s, *file, s.quotalibname);
             r.librariesopened << *file;
         });
     if (const auto file = settingfile(ctx.programfolder, quotafolder, s.billlibname, QStringLiteral(".qdk"));
         isfile(file))
         step([&] {
-            if (const auto& hook = commandhooks().openqdk)
-                hook(s, *file);
-            else
-                libraries::openqdk(s.libraries, *file);
+            libraries::openqdk(s.libraries, *file);
             r.librariesopened << *file;
         });
     if (!keep.mainmat.isEmpty())

@@ -13,7 +13,6 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
-#include "project/command_hooks.h"
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "reports/report_services.h"
@@ -73,18 +72,8 @@ void followlibrary(ProjectSession& s, const QString& programfolder) {
     // The price-file and fee-file lists the opener fills read the name.
     const QString previous = s.quotalibname;
     s.quotalibname = dek;
-    bool opened = false;
-    if (const auto& window = commandhooks().opendek) {
-        opened = window(s, *file, dek);
-    } else {
-        libraries::OpenDekContext ctx;
-        ctx.project = s.projectdb.get();
-        ctx.curunit = *s.curunit;
-        ctx.pricingmode = s.pricingmode;
-        opened = libraries::opendek(s.libraries, *file, ctx, dek);
-    }
     // A library that would not open leaves the window on the one it had.
-    if (!opened) s.quotalibname = previous;
+    if (!libraries::opendek(s, *file, dek)) s.quotalibname = previous;
 }
 
 qint64 currentrowid(ProjectSession& s) {

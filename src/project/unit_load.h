@@ -46,9 +46,8 @@ UnitLoadHooks& unitloadhooks();
 //     and its pending recalculations run (loadjs 0, 5).
 //  2. The tag names the unit now loaded.
 //  3. A unit whose gcgl.dek names another library that exists in 定额文件
-//     switches the window's quota library: through the window's opener
-//     (commandhooks().opendek, which refreshes its library pane) or, without
-//     a window, libraries::opendek.
+//     switches the window's quota library (libraries::opendek; the library
+//     pane shows the trees the library state then holds).
 //  4. Resource summary, fee-file lists, fee formulas, the three sheets, the
 //     lower-tab captions (sheet 10 then 1), measure table, fee summary of
 //     file 0, project summary, unit totals and variables.

@@ -11,14 +11,19 @@
 //           equipment or catalogue libraries
 // The target row must exist in tjb; its id is the text of the grid row's
 // last column. Pricing, roll-up and the price list are called directly;
-// the dialogs and the services not built yet come through session.rowengine.
+// the dialogs it opens mid-way come through session.rowengine, which the
+// dialogs' forms fill (row_engine_services.h).
 //
 // Each entry writes in one transaction: a failing write takes the whole
 // entry back, the grid row is redrawn from the database and the user is
 // told. Codes are bound as values; a typed "%" or "_" matches itself.
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
+namespace gj::db {
+class Database;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -48,5 +53,12 @@ inline const QString kCodeEntryFailed = QStringLiteral("编码输入未能完成
 // code back through `code`. `replacing`: the row already holds an item that
 // the new one replaces (quota and resource kinds).
 CodeEntryResult fillrowfromcode(project::ProjectSession& session, int kind, int sheet, QString& code, bool replacing);
+
+// The library id (deb.id) of the quota a typed code names, found as the
+// engine finds a quota by its code: that code, else the first code in
+// library order that ends with it. None when no quota has such a code. A
+// library keyed by id (libversionflag) is handed only such an id: a typed
+// number that is no code enters nothing, never the quota with that id.
+std::optional<qint64> quotaidofcode(db::Database& library, const QString& code);
 
 }  // namespace gj::sheet

@@ -5,18 +5,21 @@
 // and the conversion lists are called directly (calc/, prices/,
 // conversions/). Each ProjectSession holds one of these.
 //
-// Hooks that remain, and the issue that fills each:
-//   dialogs        the window layer installs them (tests install recorders);
-//                  an empty one means no window and the dialog is skipped.
-//                  Their least forms are completed by: mainmaterials
-//                  (Frmzchs) P9; conversions (Forhs,
-//                  conversions/forms/forhs.h), otherconversions
-//                  (Forhs1, conversions/forms/forhs1.h), relateditems
-//                  (Frmglde), makeitem (Frmzmgl), relatedquota (Frmlist)
-//                  and condition (Frmautode) are whole.
+// Hooks that remain, and what fills each:
+//   dialogs        the dialogs' own forms install them into
+//                  defaultrowenginedialogs(), which every new session copies
+//                  (tests install recorders); an empty one means no window
+//                  and the dialog is skipped. conversions (Forhs),
+//                  mainmaterials (Frmzchs) and condition (Frmautode):
+//                  conversions/forms/quota_dialogs; otherconversions (Forhs1):
+//                  conversions/forms/forhs1; relateditems (Frmglde), makeitem
+//                  (Frmzmgl) and relatedquota (Frmlist):
+//                  libraries/forms/related_dialogs.
 //   browserresource
 //                  the row of a main-material workbook shown in the library
-//                  pane (a window's grid): the window fills it.
+//                  pane (a window's grid). Nothing fills it yet: the pane
+//                  shows no such rows, so a catalogue leaf enters the
+//                  library's own values.
 // importmainmatflag is state, raised by the spreadsheet import while it
 // brings in rows with a main-material column.
 #include <QString>

@@ -191,7 +191,7 @@ TEST_F(CommandDispatcherTest, StyleToolsSetTheMainBarsAndAnOpenWindowsBars) {
     auto* w = openWindow();
     click("Toolxp1");
     EXPECT_EQ(gj::app::mainbars().barstyle(), 0);
-    EXPECT_EQ(calls, QStringList{"windowbarstyle 0"});
+    EXPECT_EQ(calls, QStringList{"windowbarstyle slot0 0"});
 
     // A window without a project path keeps its bars.
     calls.clear();

@@ -104,6 +104,9 @@ public:
     void showprojectname() override { *m_log << "Frmxmname"; }
     void selectlowertab(int tab) override { *m_log << QStringLiteral("lowertab %1").arg(tab); }
     void saveproject(int mode) override { *m_log << QStringLiteral("save %1").arg(mode); }
+    void setprojectbarstyle(project::ProjectSession& s, int style) override {
+        *m_log << QStringLiteral("windowbarstyle slot%1 %2").arg(s.slot()).arg(style);
+    }
     void showcalculator() override { *m_log << "Frmjsq"; }
     void showgraphicformulas() override { *m_log << "Forgs"; }
     void showpricefilewizard() override { *m_log << "Frmnewjg"; }
@@ -203,18 +206,9 @@ protected:
 
         auto& p = project::commandhooks();
         p.createunitdescription = rec("createunitdescription");
-        p.opendek = [this](project::ProjectSession& w, const QString& file, const QString& name) {
-            calls << QStringLiteral("opendek slot%1 %2 %3").arg(w.slot()).arg(rel(file), name);
-            w.libraries.quotalibpath = file;
-            return opendekResult;
-        };
-        p.openqdk = [this](project::ProjectSession& w, const QString& file) {
-            calls << QStringLiteral("openqdk slot%1 %2").arg(w.slot()).arg(rel(file));
-        };
         p.showprojectsettings = recInt("Frmycl");
         p.uppertab = [this] { return uppertab; };
         p.focusgrid = recInt("focusgrid");
-        p.setbarstyle = recInt("windowbarstyle");
 
         auto& l = libraries::commandhooks();
         l.frmqdk.chaptersempty = [this] { return qdkEmpty; };
@@ -280,7 +274,6 @@ protected:
     std::unique_ptr<RecordingPort> port;
     std::unique_ptr<RecordingShell> shell;
     std::unique_ptr<app::CommandDispatcher> dispatcher;
-    bool opendekResult = true;
     bool dekEmpty = true, qdkEmpty = true, jgkEmpty = true, jgEmpty = true;
     QString dekTag, jgkTag;
     int uppertab = 0;

@@ -18,14 +18,13 @@ namespace {
 
 QString key(const QString& band, const QString& tool) { return band + QLatin1Char('/') + tool; }
 
-// The display styles of popcd mapped onto what Qt's tool bars offer: the
-// caption under the picture (Office2000, Office2003) or beside it (OfficeXP,
-// VisualStudio2005). A tool without a picture shows its caption alone.
-Qt::ToolButtonStyle buttonStyle(int style) {
+}  // namespace
+
+// The display styles of popcd mapped onto what Qt's tool bars offer. A tool
+// without a picture shows its caption alone.
+Qt::ToolButtonStyle toolbuttonstyle(int style) {
     return style == 1 || style == 3 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon;
 }
-
-}  // namespace
 
 MainBars::MainBars(QMainWindow* window, BarModel& model) : QObject(window), m_window(window), m_model(model) {
     build();
@@ -55,7 +54,7 @@ void MainBars::build() {
         case BandKind::Toolbar: {
             auto* bar = new QToolBar(b.caption, m_window);
             bar->setObjectName(b.name);
-            bar->setToolButtonStyle(buttonStyle(m_model.barstyle()));
+            bar->setToolButtonStyle(toolbuttonstyle(m_model.barstyle()));
             // Each toolbar on a row of its own, so that both show whole.
             if (!m_toolbars.isEmpty()) m_window->addToolBarBreak(Qt::TopToolBarArea);
             m_window->addToolBar(Qt::TopToolBarArea, bar);
@@ -107,7 +106,7 @@ void MainBars::build() {
                 button->setObjectName(name + QLatin1Char('@') + band);
                 button->setAutoRaise(true);
                 button->setIcon(icon);
-                button->setToolButtonStyle(buttonStyle(m_model.barstyle()));
+                button->setToolButtonStyle(toolbuttonstyle(m_model.barstyle()));
                 button->setProperty("tool", name);
                 connect(button, &QToolButton::clicked, this, [this, band, name] { clicked(band, name); });
                 item.button = button;
@@ -256,7 +255,7 @@ void MainBars::sync(const QString& band, const QString& tool) {
 }
 
 void MainBars::syncStyle() {
-    const Qt::ToolButtonStyle style = buttonStyle(m_model.barstyle());
+    const Qt::ToolButtonStyle style = toolbuttonstyle(m_model.barstyle());
     // Larger pictures over their captions, small ones beside them.
     const QSize pictures = style == Qt::ToolButtonTextUnderIcon ? QSize(22, 22) : QSize(16, 16);
     for (QToolBar* bar : m_toolbars) {

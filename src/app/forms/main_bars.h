@@ -26,6 +26,11 @@ class QToolButton;
 
 namespace gj::app {
 
+// How a bar of the given display style (0 Office2000 … 3 VisualStudio2005)
+// places a tool's caption: under its picture, or beside it (OfficeXP,
+// VisualStudio2005).
+Qt::ToolButtonStyle toolbuttonstyle(int style);
+
 class MainBars : public QObject {
     Q_OBJECT
 public:

@@ -486,6 +486,9 @@ void MainWindow::selectlowertab(int tab) {
 void MainWindow::saveproject(int mode) {
     if (app::Fortb* w = app::Fortb::current()) w->saveproject(mode);
 }
+void MainWindow::setprojectbarstyle(project::ProjectSession& session, int style) {
+    if (app::Fortb* w = app::Fortb::windowof(&session)) w->setbarstyle(style);
+}
 
 // ---- the formula windows and the price-file wizard ----
 

@@ -79,6 +79,7 @@ public:
     void showprojectname() override;
     void selectlowertab(int tab) override;
     void saveproject(int mode) override;
+    void setprojectbarstyle(project::ProjectSession& session, int style) override;
     void showcalculator() override;
     void showgraphicformulas() override;
     void showpricefilewizard() override;

@@ -1,6 +1,9 @@
 // Loading a unit into its window.
 #include "project/unit_load.h"
 
+#include <QFileInfo>
+
+#include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "project/command_hooks.h"
 #include "reports/report_services.h"
@@ -51,11 +54,21 @@ public:
         TemplateFixture::TearDown();
     }
     void load() { project::loadunit(*s, folder); }
-    void makelibrary(const QString& name) {
+    // A quota library the window opens (its two tables), or a file that is
+    // none.
+    void makelibrary(const QString& name, bool valid = true) {
         QDir(folder).mkpath("定额文件");
-        QFile f(QDir(folder).filePath("定额文件/" + name + ".dde"));
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
+        const QString path = QDir(folder).filePath("定额文件/" + name + ".dde");
+        if (!valid) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+            return;
+        }
+        db::Database lib;
+        lib.open(path, db::OpenMode::Create);
+        lib.executeScript("CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
+                          "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));");
     }
 };
 
@@ -125,36 +138,31 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
 }
 
 TEST_F(UnitLoad, UnitsLibrarySwitchesTheWindowsQuotaLibrary) {
-    QStringList opened;
-    bool succeed = true;
-    // The window's library opener.
-    project::commandhooks().opendek = [&](project::ProjectSession& x, const QString& file, const QString& name) {
-        opened << QFileInfo(file).fileName() + " " + name + " " + x.quotalibname;
-        return succeed;
-    };
+    const auto opened = [this] { return QFileInfo(s->libraries.quotalibpath).fileName(); };
     makelibrary("新库");
     d().execute("UPDATE gcgl SET dek = '新库' WHERE stid = 3");
     load();
-    EXPECT_EQ(opened, QStringList{"新库.dde 新库 新库"});  // the name is set before the opening
+    EXPECT_EQ(opened(), "新库.dde");
     EXPECT_EQ(s->quotalibname, "新库");
+    EXPECT_EQ(s->libraries.quotalibname, "新库");
 
     // The same library again, a library without its file, a name leaving
     // the folder: no opening.
-    opened.clear();
+    const db::Database* open = s->libraries.quotalibdb.get();
     load();
     for (const char* dek : {"缺库", "../新库", ""}) {
         d().execute("UPDATE gcgl SET dek = ? WHERE stid = 3", {QString::fromUtf8(dek)});
         load();
     }
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(s->libraries.quotalibdb.get(), open);
     EXPECT_EQ(s->quotalibname, "新库");
 
     // A library that will not open leaves the window on its own.
-    makelibrary("坏库");
+    makelibrary("坏库", false);
     d().execute("UPDATE gcgl SET dek = '坏库' WHERE stid = 3");
-    succeed = false;
     load();
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(s->libraries.quotalibdb.get(), open);
+    EXPECT_EQ(opened(), "新库.dde");
     EXPECT_EQ(s->quotalibname, "新库");
 }
 
