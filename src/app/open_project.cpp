@@ -154,7 +154,7 @@ bool makeworkingcopy(const QString& canonical, const QString& copy, Claim& c, Op
         project::copyprojectfile(canonical, copy);
     } catch (const project::ProjectError& e) {
         project::removecopyorigin(copy);
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         result.outcome = OpenGcOutcome::CopyFailed;
         return false;
     }
@@ -204,7 +204,7 @@ Leftover takeupleftover(const OpenGcContext& ctx, const QString& canonical, cons
         }
         project::copyprojectfile(copy, beside);
     } catch (const project::ProjectError& e) {
-        ui::tell(e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e);
         return Leftover::Failed;
     }
     discardworkingcopy(copy);
@@ -314,8 +314,11 @@ QString workingcopyfor(const QString& programfolder, const QString& path) {
     const int room = files::namelimit(programfolder) - 2 - 1 - 8 - 5 - 16;
     while (!title.isEmpty() && QFile::encodeName(title).size() > room)
         title.chop(title.size() >= 2 && title.at(title.size() - 1).isLowSurrogate() ? 2 : 1);
-    return QDir(programfolder)
-        .filePath(QStringLiteral("~$") + title + QLatin1Char('~') + hash + QStringLiteral(".vxqd"));
+    const QString copy =
+        QDir(programfolder).filePath(QStringLiteral("~$") + title + QLatin1Char('~') + hash + QStringLiteral(".vxqd"));
+    // A failure of the working copy is told naming the user's file.
+    db::setshownname(copy, canonical);
+    return copy;
 }
 
 OpenProjectHooks& openprojecthooks() {

@@ -48,7 +48,8 @@ inline const QString kStaleCopyQuestion = QStringLiteral(
 // The full path a project file is known by: symbolic links and "." / ".."
 // resolved (the absolute path when the file does not exist).
 QString canonicalprojectpath(const QString& path);
-// The working copy of a user's file in the program folder.
+// The working copy of a user's file in the program folder; database failures
+// of that copy are told naming the user's file (db::shownname).
 QString workingcopyfor(const QString& programfolder, const QString& path);
 
 // What the main window does for an opening. Both hooks are notifications

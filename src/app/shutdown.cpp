@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include "app/app_state.h"
+#include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "app/working_copy.h"
 #include "project/window_slots.h"
@@ -34,7 +35,12 @@ CloseOutcome closerequest(AppState& state, project::WindowSlots& windows) {
 bool shutdowntick(AppState& state, const QString& programFolder, SweepResult* swept) {
     SweepResult result = sweepworkingcopies(programFolder);
     if (swept) *swept = result;
-    return state.shuttingdown();
+    if (!state.shuttingdown()) return false;
+    // The program ends: the locks it still holds on working copies (copies
+    // an opening took up and then did not open stay locked until now) go
+    // while everything they use still exists, not during static destruction.
+    releaseallworkingcopies();
+    return true;
 }
 
 }  // namespace gj::app

@@ -29,7 +29,7 @@ CloseOutcome closerequest(AppState& state, project::WindowSlots& windows);
 
 // The one-shot tick: deletes the working copies of the program folder that
 // no instance holds. True when the program is shutting down and must end
-// now.
+// now; the locks it holds on working copies are let go of then.
 bool shutdowntick(AppState& state, const QString& programFolder, SweepResult* swept = nullptr);
 
 }  // namespace gj::app

@@ -17,12 +17,10 @@ QString shown(const QString& file) { return QDir::toNativeSeparators(QFileInfo(f
 
 const QString kCopyLead = QStringLiteral("工程文件复制失败：");
 
-// The program's text and the file first; the engine's own words, if any,
-// after them.
-QString compose(const QString& lead, const QString& file, const QString& why, const QString& detail) {
-    QString text = lead + shown(file) + QLatin1Char('\n') + why;
-    if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
-    return text;
+// The program's text, the file and the reason; the engine's own words go
+// to the detail.
+QString compose(const QString& lead, const QString& file, const QString& why) {
+    return lead + shown(file) + QLatin1Char('\n') + why;
 }
 
 // Removes the temporary file (with its journals) however the write ends.
@@ -31,13 +29,31 @@ struct TempFile {
     ~TempFile() { removedatabasefile(path); }
 };
 
+// The copy keeps its changes in a rollback journal, as every file the
+// program writes does: a file in write-ahead mode (made so by another
+// program) would leave "-wal" and "-shm" files beside the copy, and beside
+// every later working copy made from it.
+void rollbackjournalmode(const QString& temp, const QString& source) {
+    try {
+        db::Database copy;
+        copy.open(temp, db::OpenMode::ReadWrite);
+        if (copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                  Qt::CaseInsensitive) == 0)
+            copy.scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        copy.close();
+    } catch (const db::DbError& e) {
+        throw CopyError(source, QStringLiteral("文件已损坏。"), e.detail());
+    }
+    for (const QString& side : journalsof(temp)) QFile::remove(side);
+}
+
 // A copy that fails its check tells of a damaged or foreign source.
 void checkCopy(const QString& temp, const QString& source) {
     db::Database copy;
     try {
         copy.open(temp, db::OpenMode::ReadOnly);
     } catch (const db::DbError& e) {
-        throw CopyError(source, QStringLiteral("文件已损坏。"), e.message());
+        throw CopyError(source, QStringLiteral("文件已损坏。"), e.detail());
     }
     if (!copy.integrityOk()) throw CopyError(source, QStringLiteral("文件已损坏。"));
     if (!copy.hasTable(QStringLiteral("tjb")) || !copy.hasTable(QStringLiteral("zjb")))
@@ -68,6 +84,7 @@ void writethrough(const QString& source, const QString& to, const std::function<
         throw CopyError(to, why);
     }
     fill(temp.path);
+    rollbackjournalmode(temp.path, source);
     checkCopy(temp.path, source);
     if (QFileInfo::exists(to)) files::copyattributes(to, temp.path);
     if (!files::syncfile(temp.path))
@@ -82,16 +99,33 @@ void vacuuminto(db::Database& from, const QString& source, const QString& temp) 
     try {
         from.vacuumInto(temp);
     } catch (const db::DbError& e) {
-        throw CopyError(source, QStringLiteral("写入失败（磁盘已满，或文件已损坏）。"), e.message());
+        throw CopyError(source, writefailure(e), e.detail());
     }
 }
 
 }  // namespace
 
 CopyError::CopyError(const QString& file, const QString& why, const QString& detail)
-    : ProjectError(compose(kCopyLead, file, why, detail)), m_file(file), m_why(why), m_detail(detail) {}
+    : ProjectError(compose(kCopyLead, file, why), detail), m_file(file), m_why(why) {}
 
-QString CopyError::textwith(const QString& lead) const { return compose(lead, m_file, m_why, m_detail); }
+QString CopyError::textwith(const QString& lead) const { return compose(lead, m_file, m_why); }
+
+ProjectError CopyError::retold(const QString& lead, const QString& file) const {
+    return ProjectError(compose(lead, file, m_why), detail());
+}
+
+QString writefailure(const db::DbError& e) {
+    switch (e.fault()) {
+    case db::DbFault::DiskFull: return QStringLiteral("磁盘已满，写入失败。");
+    case db::DbFault::NoPermission: return QStringLiteral("没有写入的权限（文件或文件夹是只读的）。");
+    case db::DbFault::Damaged:
+    case db::DbFault::MissingTable:
+    case db::DbFault::MissingColumn: return QStringLiteral("文件已损坏。");
+    case db::DbFault::ReadWrite: return QStringLiteral("读写出错（磁盘或网络故障）。");
+    case db::DbFault::Busy: return QStringLiteral("文件正被另一个程序使用，请稍后再试。");
+    default: return QStringLiteral("写入失败。");
+    }
+}
 
 QString targetproblem(const QString& to) {
     const QFileInfo target(to);
@@ -127,7 +161,7 @@ void copyprojectfile(const QString& from, const QString& to) {
         try {
             source.open(from, db::OpenMode::ReadOnly);
         } catch (const db::DbError& e) {
-            throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"), e.message());
+            throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"), e.detail());
         }
         copyprojectfile(source, to);
         return;

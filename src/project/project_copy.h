@@ -16,19 +16,23 @@ namespace gj::project {
 
 // A failed copy or write: the file it concerns, the reason in the
 // program's words and the engine's own detail (English, may name
-// temporary files), shown after them if at all.
+// temporary files), which goes only into the message box's details.
 class CopyError : public ProjectError {
 public:
     CopyError(const QString& file, const QString& why, const QString& detail = {});
     const QString& file() const { return m_file; }
     const QString& why() const { return m_why; }
-    const QString& detail() const { return m_detail; }
-    // The message with another lead: lead + file, then reason and detail.
+    // The message with another lead: lead + file, then the reason.
     QString textwith(const QString& lead) const;
+    // The same failure told with another lead and file, its detail kept.
+    ProjectError retold(const QString& lead, const QString& file) const;
 
 private:
-    QString m_file, m_why, m_detail;
+    QString m_file, m_why;
 };
+
+// The reason a database write of a copy failed, in the user's words.
+QString writefailure(const db::DbError& e);
 
 // Texts of the reasons a write fails, placed after the file they name.
 inline const QString kReadOnlyTarget = QStringLiteral("文件是只读的，不能替换。");

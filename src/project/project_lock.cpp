@@ -1,5 +1,6 @@
 #include "project/project_lock.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,18 +9,28 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <vector>
 
 #include "project/file_companions.h"
 
 namespace gj::project {
 namespace {
 
+// The login name of the process's user as the system knows it; the
+// environment can be unset or say anything (a service, sudo, a desktop
+// starter), so it is only asked when the system has no entry.
 QString username() {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
     for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
         const QString v = qEnvironmentVariable(name);
         if (!v.isEmpty()) return v;
     }
-    return QString::number(::getuid());
+    return QString();
 }
 
 QByteArray ownertext(const LockOwner& o) {

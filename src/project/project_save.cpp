@@ -183,7 +183,7 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
         writesettings(session);
     } catch (const db::DbError& e) {
         r.error = savefailed(session.projectpath, e.message());
-        ui::tell(r.error, ui::Style::Exclamation);
+        ui::tellfailure(ProjectError(r.error, e.detail()));
         return r;
     }
     const QString before = session.projectpath;
@@ -196,12 +196,13 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
     } catch (const CopyError& e) {
         // The user's file is what failed to be saved, whichever file the
         // engine names (the working copy has an internal name).
-        r.error = CopyError(target, e.why(), e.detail()).textwith(QStringLiteral("保存工程文件失败："));
-        ui::tell(r.error, ui::Style::Exclamation);
+        const ProjectError told = e.retold(QStringLiteral("保存工程文件失败："), target);
+        r.error = told.message();
+        ui::tellfailure(told);
         return r;
     } catch (const ProjectError& e) {
         r.error = e.message();
-        ui::tell(r.error, ui::Style::Exclamation);
+        ui::tellfailure(e);
         return r;
     }
     marksaved(session, target);
@@ -247,7 +248,7 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
                 throw ProjectError(savefailed(backup, QStringLiteral("工程没有打开。")));
             copyprojectfile(*session.projectdb, backup);
         } catch (const ProjectError& e) {
-            ui::tell(e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e);
             return CloseOutcome::StayOpen;
         }
     }

@@ -148,6 +148,22 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
          [](db::Database& d) { project::writextxx(d, QStringLiteral("文件版本"), QStringLiteral("8")); },
          {},
          {project::projecttoonew(QStringLiteral("8"))}},
+        // A view answering for a table the program reads and writes: its
+        // rows would come from elsewhere, and writes would fail.
+        {"rows a view in place of tjb",
+         [](db::Database& d) {
+             d.execute(QStringLiteral("ALTER TABLE tjb RENAME TO tjb_rows"));
+             d.execute(QStringLiteral("CREATE VIEW tjb AS SELECT * FROM tjb_rows"));
+         },
+         {},
+         {project::kBadProjectFormat + QLatin1Char('\n') + project::viewinplaceof(QStringLiteral("tjb"))}},
+        {"project information a view",
+         [](db::Database& d) {
+             d.dropTable(QStringLiteral("gcxx"));
+             d.execute(QStringLiteral("CREATE VIEW gcxx AS SELECT mc AS bl, mc, nr, mc AS syid, 0 AS id, 0 AS stid FROM xtxx"));
+         },
+         {},
+         {project::kBadProjectFormat + QLatin1Char('\n') + project::viewinplaceof(QStringLiteral("gcxx"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,6 +440,63 @@ TEST_F(AppOpenFixture, ADamagedFileIsToldByItsNameBeforeAnyCopyIsMade) {
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("~$")));
     EXPECT_TRUE(copies().isEmpty());
+}
+
+// A project another program left in write-ahead mode: neither its working
+// copy nor a save of it leaves "-wal" or "-shm" files in the program
+// folder or beside the user's file.
+TEST_F(AppOpenFixture, AProjectInWriteAheadModeLeavesNoSideFiles) {
+    const QString folder = gj::test::tempDir();
+    const QString file = project(folder, QStringLiteral("预写.vxqd"), [](db::Database& d) {
+        d.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        d.execute(QStringLiteral("INSERT INTO tjb (id, glid, mc) VALUES (1, 3, '原有')"));
+    });
+    const auto sidefiles = [&] {
+        QStringList out;
+        for (const QString& dir : {folder, gj::test::programFolder()})
+            for (const QString& name : QDir(dir).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")},
+                                                           QDir::Files | QDir::Hidden))
+                out << name;
+        return out;
+    };
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    project::ProjectSession* s = windows->session(r.slot);
+    ASSERT_TRUE(s && s->projectdb);
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    s->projectdb->execute(QStringLiteral("UPDATE tjb SET mc = '已改' WHERE id = 1"));
+    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+    project::SaveContext save{gj::test::programFolder(), {}};
+    ASSERT_TRUE(project::save(*s, 1, save).ok);
+    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+    db::Database saved;
+    saved.open(file, db::OpenMode::ReadOnly);
+    EXPECT_EQ(saved.scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 1")).toString(), QStringLiteral("已改"));
+    EXPECT_EQ(saved.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    saved.close();
+    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+}
+
+// A failure of the working copy, told by a command on the open project,
+// names the user's file and says in Chinese what is wrong; the engine's
+// words (and the working copy's own name) go only into the details.
+TEST_F(AppOpenFixture, AFailureOfTheWorkingCopyNamesTheUsersFile) {
+    const QString file = project(gj::test::tempDir(), QStringLiteral("教学楼.vxqd"));
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    project::ProjectSession* s = windows->session(r.slot);
+    ASSERT_TRUE(s && s->projectdb);
+    s->curunit = s->curunit.value_or(1);
+    s->projectdb->execute(QStringLiteral("ALTER TABLE tjb DROP COLUMN id1"));
+    prompts().clear();
+    sheet::relinkquotas(*s);
+    ASSERT_FALSE(prompts().shown().isEmpty());
+    const gj::test::ShownBox box = prompts().shown().first();
+    EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(app::canonicalprojectpath(file)))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("缺少字段[id1]"))) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("~$"))) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("no such column"))) << box.text.toStdString();
+    EXPECT_TRUE(box.detail.contains(QStringLiteral("no such column"))) << box.detail.toStdString();
 }
 
 // An untitled project given its name on saving: the lock beside the user's

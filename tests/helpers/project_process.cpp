@@ -23,16 +23,29 @@
 //                                   project (replacing one of its name),
 //                                   printing "phase " and each step; at
 //                                   STEP wait to be killed
+//   outcome HOME KIND               make the situation KIND in HOME (a file
+//                                   that opens, a left copy of a changed
+//                                   file, a left copy then refused, a
+//                                   damaged or missing file, a copy or a
+//                                   file another holder has), open the file
+//                                   answering every question No / Cancel,
+//                                   print "outcome N", then end as the
+//                                   program ends (its close request and
+//                                   shutdown tick) and return from main
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/file_commands.h"
 #include "app/open_project.h"
+#include "app/shutdown.h"
 #include "app/working_copy.h"
 #include "exchange/bidxml/bid_export.h"
 #include "exchange/bidxml/bid_fields.h"
@@ -41,10 +54,15 @@
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "project/copy_origin.h"
+#include "project/password.h"
+#include "project/project_lock.h"
 #include "project/project_save.h"
+#include "project/project_schema.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/window_slots.h"
+#include "support/left_copy.h"
 
 using namespace gj;
 
@@ -231,6 +249,73 @@ int importprjfile(const QString& home, const QString& file, const QString& stop)
     return r.imported ? 0 : 6;
 }
 
+// Answers every question the cautious way (No, or Cancel where there is
+// one) and prints it.
+class DecliningPrompter : public ui::Prompter {
+public:
+    ui::Answer prompt(ui::Style style, const QString& text, const QString&) override {
+        say((style == ui::Style::Information || style == ui::Style::Exclamation ? QStringLiteral("tell: ")
+                                                                               : QStringLiteral("question: ")) +
+            QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (style == ui::Style::Information || style == ui::Style::Exclamation) return ui::Answer::Ok;
+        return style == ui::Style::YesNoCancel ? ui::Answer::Cancel : ui::Answer::No;
+    }
+};
+
+void makeproject(const QString& path, const QString& mark) {
+    db::Database d;
+    d.open(path, db::OpenMode::Create);
+    project::createprojectdatabase(d);
+    project::writextxx(d, QStringLiteral("标记"), mark);
+}
+
+int outcome(const QString& home, const QString& kind) {
+    ui::setPrompter(std::make_unique<DecliningPrompter>());
+    const QString folder = home + QStringLiteral("/我的工程文件");
+    QDir().mkpath(folder);
+    QString file = folder + QStringLiteral("/甲.vxqd");
+    makeproject(file, QStringLiteral("1"));
+    const QString copy = app::workingcopyfor(home, file);
+    // Held for the whole run, as another holder would.
+    app::WorkingCopyLock heldcopy;
+    project::ProjectLock heldfile;
+    if (kind == QLatin1String("stale")) {
+        test::leavestalecopy(home, file, [&] { makeproject(file, QStringLiteral("2")); });
+    } else if (kind == QLatin1String("refusedleftover")) {
+        // A copy left by an earlier run, taken up and then refused: its
+        // project asks for a password nobody gives.
+        db::Database d;
+        d.open(file, db::OpenMode::ReadWrite);
+        project::setprojectpassword(d, QStringLiteral("pw"));
+        d.close();
+        QFile::copy(file, copy);
+    } else if (kind == QLatin1String("damaged")) {
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        f.seek(100);
+        f.write(QByteArray(4000, '\xff'));
+    } else if (kind == QLatin1String("missing")) {
+        file = folder + QStringLiteral("/没有.vxqd");
+    } else if (kind == QLatin1String("inuse")) {
+        if (!heldcopy.acquire(copy)) return 6;
+    } else if (kind == QLatin1String("declined")) {
+        if (heldfile.acquire(app::canonicalprojectpath(file), {}) != project::ProjectLock::Outcome::Taken) return 6;
+    }
+
+    project::WindowSlots windows;
+    app::OpenGcContext ctx;
+    ctx.windows = &windows;
+    ctx.programfolder = home;
+    const app::OpenGcResult r = app::opengcfile(ctx, file);
+    say(QStringLiteral("outcome %1").arg(int(r.outcome)));
+    // The program ends as its main window's close ends it.
+    app::AppState& state = app::appstate();
+    if (app::closerequest(state, windows) != app::CloseOutcome::Proceed) return 7;
+    if (!app::shutdowntick(state, home)) return 8;
+    say(QStringLiteral("done"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +351,10 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return importprjfile(a[2], a[3], a[4]);
     }
-    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import|prjimport ...\n", stderr);
+    if (a.size() >= 4 && a[1] == QLatin1String("outcome")) {
+        files::ProgramFolder::setHome(a[2]);
+        return outcome(a[2], a[3]);
+    }
+    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import|prjimport|outcome ...\n", stderr);
     return 64;
 }

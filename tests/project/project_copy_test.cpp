@@ -32,6 +32,16 @@ QString makeProject(const QString& path, const QString& name) {
     return path;
 }
 
+// A project of 3,000 rows of 200 characters (about 1 MB).
+QString makeBigProject(const QString& path, const QString& name) {
+    makeProject(path, name);
+    db::Database d;
+    d.open(path, db::OpenMode::ReadWrite);
+    d.execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO tjb (id, glid, mc) SELECT i, 3, hex(randomblob(100)) FROM n");
+    return path;
+}
+
 QByteArray bytes(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -211,13 +221,7 @@ TEST(CopyProjectFile, LongNamesFitOrAreRefusedClearly) {
 TEST(CopyProjectFile, AFullDiskLeavesNoTemporaryFileOrJournal) {
     const QString dir = gj::test::tempDir();
     const QString from = QDir(dir).filePath("big.vxqd");
-    makeProject(from, "大");
-    {
-        db::Database d;
-        d.open(from, db::OpenMode::ReadWrite);
-        d.execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                  "INSERT INTO tjb (id, glid, mc) SELECT i, 3, hex(randomblob(100)) FROM n");
-    }
+    makeBigProject(from, "大");
     const QString to = makeProject(QDir(dir).filePath("user.vxqd"), "旧");
     const QByteArray before = bytes(to);
     db::Database source;
@@ -230,16 +234,47 @@ TEST(CopyProjectFile, AFullDiskLeavesNoTemporaryFileOrJournal) {
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
+    QString why;
     try {
         project::copyprojectfile(source, to);
-    } catch (const project::CopyError&) {
+    } catch (const project::CopyError& e) {
         failed = true;
+        why = e.why();
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(failed);
+    EXPECT_EQ(why, QStringLiteral("磁盘已满，写入失败。"));
     EXPECT_EQ(bytes(to), before);
     EXPECT_EQ(namesIn(dir), (QStringList{"big.vxqd", "user.vxqd"}));
+}
+
+// A source whose pages are damaged is told as damaged, not as a full disk;
+// the engine's words go to the detail only.
+TEST(CopyProjectFile, ADamagedSourceIsToldAsDamaged) {
+    const QString dir = gj::test::tempDir();
+    const QString from = QDir(dir).filePath("damaged.vxqd");
+    makeBigProject(from, "坏");
+    {
+        // Every page but the first (the schema) overwritten.
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        f.seek(4096);
+        f.write(QByteArray(int(size - 4096), '\x5a'));
+    }
+    const QString to = makeProject(QDir(dir).filePath("user.vxqd"), "旧");
+    const QByteArray before = bytes(to);
+    try {
+        project::copyprojectfile(from, to);
+        ADD_FAILURE() << "copied";
+    } catch (const project::CopyError& e) {
+        EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("磁盘已满")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("malformed")));
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("malformed"))) << e.detail().toStdString();
+    }
+    EXPECT_EQ(bytes(to), before);
 }
 
 TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {

@@ -1,5 +1,7 @@
 #include "app/forms/fortb.h"
 
+#include "app/forms/main_bars.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -199,7 +201,10 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     });
 }
 
-Fortb::~Fortb() = default;
+Fortb::~Fortb() {
+    // The panels let go of the window before any part of it goes.
+    endwindow();
+}
 
 bool Fortb::event(QEvent* e) {
     switch (e->type()) {
@@ -242,6 +247,11 @@ Fortb* Fortb::current() { return currentwindow(); }
 void Fortb::addprojectnode(int kind, const QString& name, const QString& templatefile, int flag) {
     project::addprojectnode(m_session, kind, name, templatefile, std::nullopt, flag);
     syncunittree();
+}
+
+void Fortb::setbarstyle(int style) {
+    for (int i : {0, 1, 2})
+        if (QToolBar* bar = m_abar1[size_t(i)]) bar->setToolButtonStyle(toolbuttonstyle(style));
 }
 
 void Fortb::saveproject(int mode) {

@@ -140,6 +140,9 @@ public:
     void addprojectnode(int kind, const QString& name, const QString& templatefile, int flag = 0);
     // 保存 of this window's project (mode as project::save takes it).
     void saveproject(int mode);
+    // 工具栏风格: the window's three bars ABar1(0) to ABar1(2) take the
+    // display style the main window's bars took.
+    void setbarstyle(int style);
     // Fills the command slots that engines below the app layer call on the
     // current project window (its upper tab, a grid's focus) and installs
     // the window's dialogs.

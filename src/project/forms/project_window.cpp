@@ -21,7 +21,14 @@ ProjectWindow::ProjectWindow(ProjectSession& session, QWidget* parent) : QWidget
     windows().insert(&session, this);
 }
 
+void ProjectWindow::endwindow() {
+    if (m_ended) return;
+    m_ended = true;
+    emit ending();
+}
+
 ProjectWindow::~ProjectWindow() {
+    endwindow();
     // A later window of the same session stays registered.
     if (windows().value(m_registered).data() == this || windows().value(m_registered).isNull())
         windows().remove(m_registered);

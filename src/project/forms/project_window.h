@@ -75,12 +75,22 @@ public:
     // The main window's batch-file window over this window's session.
     virtual void showbatchfiles() = 0;
 
+signals:
+    // The window is going. A panel that watches the window's controls lets
+    // go of it here: from now on the window is no longer whole (its parts
+    // are destroyed after this, and its controls still send events then).
+    void ending();
+
 protected:
     // Made by the composing window for its session, which it registers.
     ProjectWindow(ProjectSession& session, QWidget* parent);
+    // Raises ending once; the composing window calls it first thing in its
+    // destructor (this class's destructor does it too, for any other).
+    void endwindow();
 
 private:
     const ProjectSession* m_registered = nullptr;
+    bool m_ended = false;
 };
 
 // The print band's states (reports::syncprintbar) on the window's top bar

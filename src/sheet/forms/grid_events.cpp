@@ -104,10 +104,15 @@ void savebilltexts(project::ProjectWindow& w) {
     conversions::cmdqd(s, 9);
 }
 
-// Focus and keys of the bill text boxes, Enter in the search box.
+// Focus and keys of the bill text boxes, Enter in the search box. The
+// filter ends with its window: once the window starts to go, the boxes'
+// last events (a focus leaving a box that is being destroyed) find no
+// window, and nothing is saved for a window that is no longer there.
 class PanelFilter : public QObject {
 public:
-    PanelFilter(project::ProjectWindow& w) : QObject(&w), m_window(&w) {}
+    PanelFilter(project::ProjectWindow& w) : QObject(&w), m_window(&w) {
+        connect(&w, &project::ProjectWindow::ending, this, [this] { m_window = nullptr; });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -143,7 +148,7 @@ protected:
     }
 
 private:
-    QPointer<project::ProjectWindow> m_window;
+    project::ProjectWindow* m_window = nullptr;
 };
 
 void wiregrid(project::ProjectWindow& w, int n) {

@@ -26,6 +26,7 @@
 #include "project/settings_tables.h"
 #include "project/window_slots.h"
 #include "support/child_process.h"
+#include "support/left_copy.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -390,3 +391,56 @@ TEST(KilledProcess, SaveAsKilledAtSpreadMomentsLeavesTheTargetOldOrNewAndTheOpen
 
 }  // namespace
 
+
+// The program ends normally, with exit code 0, after every way an opening
+// can end: a window that opened and closed, a left copy whose question was
+// answered 取消, a left copy taken up and then refused (kept locked until
+// the end), a damaged or missing file, a copy or a file another holder has.
+// What an opening keeps locked is let go of before the program's own
+// objects are destroyed, never after them.
+TEST(ProgramEnd, EveryOpeningOutcomeEndsWithExitCodeZero) {
+    struct Case {
+        const char* kind;
+        app::OpenGcOutcome outcome;
+    };
+    const Case cases[] = {
+        {"opened", app::OpenGcOutcome::Opened},           {"stale", app::OpenGcOutcome::Declined},
+        {"refusedleftover", app::OpenGcOutcome::Refused}, {"damaged", app::OpenGcOutcome::Refused},
+        {"missing", app::OpenGcOutcome::Missing},         {"inuse", app::OpenGcOutcome::InUse},
+        {"declined", app::OpenGcOutcome::Declined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString home = test::tempDir();
+        Child child({QStringLiteral("outcome"), home, QString::fromLatin1(c.kind)});
+        EXPECT_EQ(child.finish(), 0) << child.output().toStdString();
+        EXPECT_TRUE(child.lines().contains(QStringLiteral("outcome %1").arg(int(c.outcome)))) << child.output().toStdString();
+        EXPECT_TRUE(child.lines().contains(QStringLiteral("done"))) << child.output().toStdString();
+    }
+}
+
+// The program itself, started on a project whose left copy is stale: the
+// question is still up when the program is closed (--quit-after), which
+// answers it as a closed box (取消). The program still ends with 0.
+TEST(ProgramEnd, TheProgramClosedDuringTheStaleCopyQuestionEndsWithZero) {
+    const QString home = test::tempDir();
+    const QString folder = home + QStringLiteral("/我的工程文件");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/乙.vxqd");
+    makeproject(file, 3);
+    const QString copy = test::leavestalecopy(home, file, [&] { makeproject(file, 4); });
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(GUJIA_BINARY_DIR "/bin/gujia"),
+                  {QStringLiteral("--home"), home, QStringLiteral("--quit-after"), QStringLiteral("4000"), file});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForFinished(90000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // The user's file was never written; the left work is still there.
+    EXPECT_EQ(stateof(file).rows, 4);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}

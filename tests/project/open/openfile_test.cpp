@@ -455,13 +455,21 @@ TEST_F(OpenFixture, LibrariesOpenInOrderAndOnlyPlainNamesInTheirFolders) {
         QDir().mkpath(QFileInfo(p).absolutePath());
         QFile(p).open(QIODevice::WriteOnly);
     }
-    QStringList calls;
-    commandhooks().opendek = [&calls](ProjectSession&, const QString& file, const QString& name) {
-        calls << "dek " + QFileInfo(file).fileName() + " " + name;
-        return true;
-    };
-    commandhooks().openqdk = [&calls](ProjectSession&, const QString& file) {
-        calls << "qdk " + QFileInfo(file).fileName();
+    // The quota and bill libraries are real ones: the window opens them.
+    for (const char* f : {"定额文件/定额甲.dde", "定额文件/清单乙.qdk"}) {
+        const QString p = home + "/" + QString::fromUtf8(f);
+        QFile::remove(p);
+        gj::db::Database lib;
+        lib.open(p, gj::db::OpenMode::Create);
+        lib.executeScript("CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
+                          "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));");
+    }
+    const auto calls = [this] {
+        QStringList out;
+        if (!s->libraries.quotalibpath.isEmpty())
+            out << "dek " + QFileInfo(s->libraries.quotalibpath).fileName() + " " + s->libraries.quotalibname;
+        if (s->libraries.billlibdb) out << "qdk " + QFileInfo(s->libraries.billlibdb->path()).fileName();
+        return out;
     };
     setting(QStringLiteral("定额库"), QStringLiteral("定额甲"));
     setting(QStringLiteral("清单库"), QStringLiteral("清单乙"));
@@ -469,20 +477,19 @@ TEST_F(OpenFixture, LibrariesOpenInOrderAndOnlyPlainNamesInTheirFolders) {
     setting(QStringLiteral("设备库"), QStringLiteral("设备丁"));
     const OpenResult r = open();
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(calls, (QStringList{"dek 定额甲.dde 定额甲", "qdk 清单乙.qdk"}));
+    EXPECT_EQ(calls(), (QStringList{"dek 定额甲.dde 定额甲", "qdk 清单乙.qdk"}));
     QStringList names;
     for (const QString& p : r.librariesopened) names << QFileInfo(p).fileName();
     EXPECT_EQ(names, (QStringList{"定额甲.dde", "清单乙.qdk", "主材丙.zck", "主材丙.zzk", "设备丁.bwsbk"}));
 
     // A name reaching out of its folder, or a missing file, opens nothing.
-    calls.clear();
     s = std::make_unique<ProjectSession>(0);
     setting(QStringLiteral("定额库"), QStringLiteral("../outside"));
     setting(QStringLiteral("清单库"), QStringLiteral("没有这个库"));
     setting(QStringLiteral("主材库"), QStringLiteral("/etc/passwd"));
     const OpenResult r2 = open();
     ASSERT_TRUE(r2.ok());
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(calls().isEmpty());
     names.clear();
     for (const QString& p : r2.librariesopened) names << QFileInfo(p).fileName();
     EXPECT_EQ(names, QStringList{"设备丁.bwsbk"});

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/bar_model.h"
@@ -117,6 +119,44 @@ TEST_F(GridEventsWindow, ABillTextBoxLeftAfterTypingSavesIntoTheBill) {
     EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 2")).toString(),
               QStringLiteral("1.dig"));
     EXPECT_EQ(s->gridevents.billtextdirty, 0);
+}
+
+// 工具栏风格 reaches the project window: its three bars place captions as
+// the main window's bars do for the style chosen.
+TEST_F(GridEventsWindow, TheWindowsThreeBarsTakeTheChosenStyle) {
+    for (const auto& [style, expected] : {std::pair{1, Qt::ToolButtonTextBesideIcon},
+                                          std::pair{2, Qt::ToolButtonTextUnderIcon},
+                                          std::pair{3, Qt::ToolButtonTextBesideIcon},
+                                          std::pair{0, Qt::ToolButtonTextUnderIcon}}) {
+        f->setbarstyle(style);
+        for (int bar : {0, 1, 2}) {
+            ASSERT_NE(f->abar1(bar), nullptr);
+            EXPECT_EQ(f->abar1(bar)->toolButtonStyle(), expected) << "style " << style << ", bar " << bar;
+        }
+    }
+}
+
+// A window destroyed while a bill text box holds the focus and typed text:
+// the box's last events (its focus leaving as it is destroyed) find no
+// window any more, so nothing is written on the way for a window that is
+// going, and nothing touches what is already gone.
+TEST_F(GridEventsWindow, AWindowGoingWithTheFocusInABillTextBoxWritesNothingOnTheWay) {
+    ASSERT_GE(billrow(), 2);
+    sheet1().setCurrentCell(billrow(), 4);
+    f->sstab1(1)->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (int i : {1, 2}) {
+        auto* box = f->findChild<QTextEdit*>(QStringLiteral("Text1(%1)").arg(i));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(box, QStringLiteral("typed"));
+    }
+    ASSERT_TRUE(f->findChild<QTextEdit*>(QStringLiteral("Text1(2)"))->hasFocus());
+    const QVariant before = s->projectdb->scalar(QStringLiteral("SELECT xmtz FROM tjb WHERE id = 2"));
+    main.reset();  // the window and its boxes go, the focus still in a box
+    f = nullptr;
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT xmtz FROM tjb WHERE id = 2")), before);
 }
 
 }  // namespace
