@@ -240,8 +240,10 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
         int sheet = 1, target = -1;
         grid::GridData* g = nullptr;
         if (item.placement.isEmpty() || item.placement == QStringLiteral("1")) {
-            sheet = main->sheet == 10 ? 10 : 1;
-            g = s.window.mstj(sheet);
+            // The main item's own sheet, right after it (and after the
+            // related rows already put there).
+            sheet = main->sheet;
+            g = main->grid;
             const int mainrow = gridrowof(*g, main->id);
             target = (mainrow >= 0 ? mainrow : main->row) + besides;
             ++besides;

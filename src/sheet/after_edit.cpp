@@ -345,7 +345,7 @@ bool edittransaction(project::ProjectSession& session, const std::function<void(
         return true;
     } catch (const db::DbError& err) {
         t.rollback();
-        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err, kEditFailed + QLatin1Char('\n'));
         return false;
     }
 }
@@ -402,7 +402,7 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
     } catch (const db::DbError& err) {
         t.rollback();
         restorerow(session, *grid, row, e.id);
-        ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+        ui::tellfailure(err, kEditFailed + QLatin1Char('\n'));
         return false;
     }
 }
@@ -482,10 +482,12 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         session.editoldtext = oldtext;
         grid->setCurrentCell(row, 2);
         QString key = head;
-        if (k == 3 && session.libraries.libversionflag && quotas)
-            if (const QVariant hid = quotas->scalar(QStringLiteral("SELECT id FROM deb WHERE deh = ?"), {head});
-                hid.isValid())
-                key = hid.toString();
+        if (k == 3 && session.libraries.libversionflag) {
+            // A library keyed by id takes the id of the quota the head names.
+            const std::optional<qint64> hid = quotas ? quotaidofcode(*quotas, head) : std::nullopt;
+            if (!hid) return CodeEntryOutcome::NotFound;
+            key = QString::number(*hid);
+        }
         const CodeEntryResult entered = fillrowfromcode(session, k, gridindex, key, true);
         if (entered.outcome == CodeEntryOutcome::Failed || entered.outcome == CodeEntryOutcome::NoRow)
             return entered.outcome;
@@ -521,7 +523,15 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         session.projectdb->query(QStringLiteral("SELECT debh, deid FROM tjb WHERE id = ?"), {id});
     if (target.eof()) return CodeEntryOutcome::NoRow;
     const bool replacing = !target.text(QStringLiteral("debh")).isEmpty();
-    if (k == 3 && session.libraries.libversionflag && quotaid.isValid()) code = quotaid.toString();
+    if (k == 3 && session.libraries.libversionflag) {
+        // A library keyed by id is handed the id of a quota found by its
+        // code, never the typed text: a number that is no code would read
+        // as the id of an unrelated quota.
+        if (!quotaid.isValid() && quotas)
+            if (const std::optional<qint64> id = quotaidofcode(*quotas, code)) quotaid = *id;
+        if (!quotaid.isValid()) return CodeEntryOutcome::NotFound;
+        code = quotaid.toString();
+    }
     grid->setCurrentCell(row, 2);
     const CodeEntryResult result = fillrowfromcode(session, k, gridindex, code, replacing);
     if (k == 3) session.lastentryrow = row;
@@ -554,7 +564,7 @@ bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, co
             entered = entercode(session, gridindex, row, oldtext);
             ok = entered != CodeEntryOutcome::Failed;
         } catch (const db::DbError& err) {
-            ui::tell(kEditFailed + QLatin1Char('\n') + err.message(), ui::Style::Exclamation);
+            ui::tellfailure(err, kEditFailed + QLatin1Char('\n'));
             ok = false;
         }
     }

@@ -190,29 +190,38 @@ struct QuotaRecord {
     bool has(const char* name) const { return f.contains(QString::fromLatin1(name)); }
 };
 
+// The quota of a code: that code, else the first code in library order that
+// ends with it (an empty code finds none that way). `fields` is the select
+// list.
+db::Recordset quotabycode(db::Database& lib, const QString& fields, const QString& code) {
+    db::Recordset r =
+        lib.query(QStringLiteral("SELECT %1 FROM deb WHERE deh = ? LIMIT 1").arg(fields), {code});
+    if (!r.eof() || code.isEmpty()) return r;
+    QString pattern = db::likeStartsWith(code);
+    pattern = QLatin1Char('%') + pattern.chopped(1);
+    return lib.query(
+        QStringLiteral("SELECT %1 FROM deb WHERE deh LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT 1").arg(fields),
+        {pattern});
+}
+
 std::optional<QuotaRecord> findquota(project::ProjectSession& s, db::Database& lib, const QString& code) {
     auto read = [](db::Recordset& r) {
         QuotaRecord q;
         for (int i = 0; i < r.fieldCount(); ++i) q.f.insert(r.fieldNames().at(i).toLower(), r.field(i));
         return q;
     };
-    db::Recordset r;
     if (s.libraries.libversionflag) {
         bool ok = false;
         const qint64 id = code.toLongLong(&ok);
-        if (ok) r = lib.query(QStringLiteral("SELECT * FROM deb WHERE id = ? LIMIT 1"), {id});
-    } else {
-        r = lib.query(QStringLiteral("SELECT * FROM deb WHERE deh = ? LIMIT 1"), {code});
+        if (ok) {
+            db::Recordset r = lib.query(QStringLiteral("SELECT * FROM deb WHERE id = ? LIMIT 1"), {id});
+            if (r.fieldCount() > 0 && !r.eof()) return read(r);
+        }
     }
+    // By code; a library keyed by id falls back to it as well.
+    db::Recordset r = quotabycode(lib, QStringLiteral("*"), code);
     if (r.fieldCount() > 0 && !r.eof()) return read(r);
-    if (code.isEmpty()) return std::nullopt;
-    // Any code ending with the text typed, the first in library order.
-    QString pattern = db::likeStartsWith(code);
-    pattern = QLatin1Char('%') + pattern.chopped(1);
-    db::Recordset e = lib.query(QStringLiteral("SELECT * FROM deb WHERE deh LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT 1"),
-                                {pattern});
-    if (e.eof()) return std::nullopt;
-    return read(e);
+    return std::nullopt;
 }
 
 struct FeeFile {
@@ -802,6 +811,14 @@ CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet,
         ui::tell(result.message, ui::Style::Exclamation);
     }
     return result;
+}
+
+std::optional<qint64> quotaidofcode(db::Database& library, const QString& code) {
+    db::Recordset r = quotabycode(library, QStringLiteral("id"), code);
+    if (r.eof()) return std::nullopt;
+    bool ok = false;
+    const qint64 id = r.field(0).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 }  // namespace gj::sheet

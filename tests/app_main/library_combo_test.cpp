@@ -1,6 +1,9 @@
 // The status band's library combos, the library windows, help and the
 // window commands.
 #include "app_main/dispatch_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "support/http_responder.h"
 
 #include "platform/db/database.h"
@@ -20,9 +23,10 @@ protected:
         auto* w = openWindow(name);
         w->projectdb = std::make_unique<gj::db::Database>();
         w->projectdb->open(gj::test::tempDir() + "/" + name + ".vxqd", gj::db::OpenMode::Create);
-        w->projectdb->executeScript(
-            "CREATE TABLE gcgl (stid INTEGER PRIMARY KEY, mc TEXT, dek TEXT);"
-            "INSERT INTO gcgl VALUES (1, '工程', '旧库'); INSERT INTO gcgl VALUES (2, '单位', '旧库');");
+        gj::project::createprojectdatabase(*w->projectdb);
+        for (int stid : {1, 2})
+            w->projectdb->execute("insert into gcgl (stid, mc, dek) values (?, ?, '旧库')",
+                                  {stid, stid == 1 ? "工程" : "单位"});
         w->curunit = 2;
         return w;
     }
@@ -34,39 +38,62 @@ protected:
         gj::app::mainbars().setcombotext(combo, text);
         dispatcher->oncombochange(combo);
     }
+    // A quota library the engine opens (its two tables), in 定额文件.
+    QString quotalibrary(const QString& name) {
+        const QString lib = programFolder() + "/定额文件/" + name + ".dde";
+        QDir().mkpath(QFileInfo(lib).absolutePath());
+        gj::db::Database db;
+        db.open(lib, gj::db::OpenMode::Create);
+        db.executeScript(
+            "CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
+            "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));"
+            "CREATE TABLE decjb (deh Text(20), cjid Text(20), sl Double);");
+        return lib;
+    }
+    QString billlibrary(const QString& name) {
+        const QString lib = programFolder() + "/定额文件/" + name + ".qdk";
+        QDir().mkpath(QFileInfo(lib).absolutePath());
+        gj::db::Database db;
+        db.open(lib, gj::db::OpenMode::Create);
+        db.executeScript("CREATE TABLE qdxx (id Long Integer, mc Text(100));");
+        return lib;
+    }
+    static QString opened(const gj::project::ProjectSession* w) { return QFileInfo(w->libraries.quotalibpath).fileName(); }
+    static QString openedbills(const gj::project::ProjectSession* w) {
+        return w->libraries.billlibdb ? QFileInfo(w->libraries.billlibdb->path()).fileName() : QString();
+    }
 };
 
 TEST_F(LibraryComboTest, ProjectWindowOpensAnotherLibraryAndTheUnitRemembersIt) {
-    writeFile("定额文件/建筑2018.dde");
+    quotalibrary("建筑2018");
     auto* w = windowWithUnit();
-    calls.clear();
     choose("comdek", "建筑2018");
-    EXPECT_EQ(calls, QStringList{"opendek slot0 定额文件/建筑2018.dde 建筑2018"});
+    EXPECT_EQ(opened(w), QStringLiteral("建筑2018.dde"));
+    EXPECT_EQ(w->libraries.quotalibname, QStringLiteral("建筑2018"));
     EXPECT_EQ(dekOf(w, 2), QStringLiteral("建筑2018"));
     EXPECT_EQ(dekOf(w, 1), QStringLiteral("旧库"));
 
-    // The same library again does nothing.
-    calls.clear();
+    // The same library again does nothing: the open database stays.
+    const gj::db::Database* before = w->libraries.quotalibdb.get();
     choose("comdek", "建筑2018");
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(w->libraries.quotalibdb.get(), before);
 }
 
 // The open library's name must equal the choice: a name that is only part
 // of the open one's is another library and is opened.
 TEST_F(LibraryComboTest, ALibraryWhoseNameIsPartOfTheOpenOnesIsStillOpened) {
-    writeFile("定额文件/建筑.dde");
-    writeFile("定额文件/建筑2018.dde");
+    quotalibrary("建筑");
+    quotalibrary("建筑2018");
     auto* w = windowWithUnit();
     w->libraries.quotalibpath = programFolder() + "/定额文件/建筑2018.dde";
-    calls.clear();
     choose("comdek", "建筑");
-    EXPECT_EQ(calls, QStringList{"opendek slot0 定额文件/建筑.dde 建筑"});
+    EXPECT_EQ(opened(w), QStringLiteral("建筑.dde"));
     EXPECT_EQ(dekOf(w, 2), QStringLiteral("建筑"));
 }
 
 TEST_F(LibraryComboTest, NameWithQuotesIsStoredAsGiven) {
     const QString name = "O'Neil\"库";
-    writeFile("定额文件/" + name + ".dde");
+    quotalibrary(name);
     auto* w = windowWithUnit();
     choose("comdek", name);
     EXPECT_EQ(dekOf(w, 2), name);
@@ -74,42 +101,46 @@ TEST_F(LibraryComboTest, NameWithQuotesIsStoredAsGiven) {
 }
 
 TEST_F(LibraryComboTest, AFailedOpenLeavesTheUnitsLibrary) {
-    writeFile("定额文件/坏库.dde");
+    writeFile("定额文件/坏库.dde", "no database");
     auto* w = windowWithUnit();
-    opendekResult = false;
     choose("comdek", "坏库");
     EXPECT_EQ(dekOf(w, 2), QStringLiteral("旧库"));
+    EXPECT_TRUE(w->libraries.quotalibpath.isEmpty());
+    EXPECT_TRUE(gj::test::prompts().texts().join('\n').contains(QStringLiteral("定额文件格式不对")));
 }
 
 // The file is tested for every window, not only the one in slot 0.
 TEST_F(LibraryComboTest, MissingLibraryFileIsRefusedInEverySlot) {
-    windowWithUnit("a");
+    auto* first = windowWithUnit("a");
     auto* second = windowWithUnit("b");
     ASSERT_EQ(second->slot(), 1);
-    calls.clear();
     for (const char* combo : {"comdek", "comqdk"}) {
         choose(combo, "没有的库");
         choose(combo, "../定额文件/x");
         choose(combo, "");
     }
-    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    for (auto* w : {first, second}) {
+        EXPECT_TRUE(w->libraries.quotalibpath.isEmpty());
+        EXPECT_TRUE(openedbills(w).isEmpty());
+    }
     EXPECT_EQ(dekOf(second, 2), QStringLiteral("旧库"));
 }
 
 TEST_F(LibraryComboTest, ProjectTargetNeedsAWindowWithAProject) {
-    writeFile("定额文件/库一.dde");
-    writeFile("定额文件/清单一.qdk");
+    quotalibrary("库一");
+    billlibrary("清单一");
     choose("comdek", "库一");
     choose("comqdk", "清单一");
     auto* w = openWindow();
     w->projectpath.clear();
     choose("comdek", "库一");
     choose("comqdk", "清单一");
-    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_TRUE(w->libraries.quotalibpath.isEmpty());
+    EXPECT_TRUE(openedbills(w).isEmpty());
     w->projectpath = "/u/p.vxqd";
     gj::app::appstate().pickertarget = 4;  // 4 is the project window too
     choose("comqdk", "清单一");
-    EXPECT_EQ(calls, QStringList{"openqdk slot0 定额文件/清单一.qdk"});
+    EXPECT_EQ(openedbills(w), QStringLiteral("清单一.qdk"));
 }
 
 TEST_F(LibraryComboTest, QuotaLibraryWindowTargets) {
@@ -148,32 +179,6 @@ TEST_F(LibraryComboTest, QuotaLibraryWindowTargets) {
         choose("comqdk", "清单一");
     }
     EXPECT_TRUE(calls.isEmpty());
-}
-
-// Without a hook of the project window the library engine opens the file.
-TEST_F(LibraryComboTest, WithoutTheWindowsOpenerTheLibraryEngineOpensIt) {
-    gj::project::commandhooks().opendek = nullptr;
-    const QString lib = writeFile("定额文件/真库.dde", "");
-    QFile::remove(lib);
-    {
-        gj::db::Database db;
-        db.open(lib, gj::db::OpenMode::Create);
-        db.executeScript(
-            "CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
-            "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));"
-            "CREATE TABLE decjb (deh Text(20), cjid Text(20), sl Double);");
-    }
-    auto* w = openWindow();
-    w->projectdb = std::make_unique<gj::db::Database>();
-    w->projectdb->open(gj::test::tempDir() + "/full.vxqd", gj::db::OpenMode::Create);
-    gj::project::createprojectdatabase(*w->projectdb);
-    w->projectdb->execute("insert into gcgl (stid, mc, dek) values (?, ?, ?)", {7, "单位", "旧库"});
-    w->curunit = 7;
-    choose("comdek", "真库");
-    EXPECT_EQ(QFileInfo(w->libraries.quotalibpath).fileName(), QStringLiteral("真库.dde"));
-    gj::db::Recordset rs = w->projectdb->query("select dek from gcgl where stid=?", {7});
-    ASSERT_FALSE(rs.eof());
-    EXPECT_EQ(rs.field("dek").toString(), QStringLiteral("真库"));
 }
 
 // ---- openlibrarywindows ----

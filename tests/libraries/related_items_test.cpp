@@ -105,6 +105,38 @@ TEST_F(RelatedItems, InsertsTickedRowsBesideTheItemAndIntoTheMeasureDivision) {
     EXPECT_TRUE(hasmix(5, "401002"));
 }
 
+// The related rows of placement 1 go on the main item's own sheet right
+// after it (after its own main-material row), whichever sheet it is on, and
+// are linked to it there.
+TEST_F(RelatedItems, RelatedRowsGoOnTheMainItemsOwnSheetRightAfterIt) {
+    row(23, 10, 3, 22, 4, QStringLiteral("子目"), QStringLiteral("满堂脚手架"), 1, 10, QStringLiteral("1"));
+    row(42, 19, 2, 41, 3, QStringLiteral("子目"), QStringLiteral("系统调试"), 1, 10, QStringLiteral("1"));
+    d().execute(QStringLiteral("UPDATE tjb SET dw = '10m3', deh = 'A3-9', debh = 'A3-9' WHERE id IN (23, 42)"));
+    sheet::settjb(*s, 0);
+    struct Case {
+        int sheet;
+        qint64 main;
+        int besides;  // rows of the main item's own between it and its related rows
+    };
+    for (const Case c : {Case{19, 42, 0}, Case{10, 23, 0}, Case{1, 5, 1}}) {
+        s->cursheet = c.sheet;
+        s->curgrid = c.sheet;
+        at(c.sheet, c.main);
+        const std::vector<RelatedItem> rows{{"1", true, "A10-10", "8.3", "圈梁模板", "1"},
+                                            {"", true, "A10-7", "10", "", "1"}};
+        const auto r = libraries::applyrelateditems(*s, QStringLiteral("51"), false, QStringLiteral("50"), rows);
+        EXPECT_EQ(r.inserted, 2) << "sheet " << c.sheet;
+        for (db::Recordset l = d().query(QStringLiteral("SELECT bg, deh FROM tjb WHERE tz = ?"), {QString::number(c.main)});
+             !l.eof(); l.moveNext())
+            EXPECT_EQ(int(l.number(QStringLiteral("bg"))), c.sheet) << l.text(QStringLiteral("deh")).toStdString();
+        const int first = gridrow(c.sheet, c.main) + 1 + c.besides;
+        EXPECT_EQ(g(c.sheet).text(first, 2), QStringLiteral("A10-10")) << "sheet " << c.sheet;
+        EXPECT_EQ(g(c.sheet).text(first + 1, 2), QStringLiteral("A10-7")) << "sheet " << c.sheet;
+        EXPECT_EQ(s->cursheet, c.sheet);
+        EXPECT_EQ(s->currowid, c.main);
+    }
+}
+
 TEST_F(RelatedItems, AMaterialKeyLeavesOnlyWhenARowWasInserted) {
     const std::vector<RelatedItem> none{{"1", false, "A10-10", "8.3", "", "1"}};
     libraries::applyrelateditems(*s, QStringLiteral("401002"), true, QStringLiteral("50"), none);

@@ -3,6 +3,7 @@
 // split, the codes typed over bills, quotas and content rows, a failing
 // edit, and a quota typed and given a quantity from start to end.
 #include "sheet/after_edit.h"
+#include "support/failing_writes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -229,6 +230,7 @@ TEST_F(AfterEdit, APriceOnAnItemWithoutLibraryCodeOpensTheSplitDialog) {
 
 TEST_F(AfterEdit, AFailingEditIsRolledBackAndTheCellRestored) {
     resource(kQuota, QStringLiteral("R1"), QStringLiteral("人工"), 1, 30, 0.5);
+    gj::test::runtriggers(d());
     d().execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF gcl ON hlb BEGIN "
                        "SELECT RAISE(ABORT, 'refused'); END"));
@@ -240,7 +242,7 @@ TEST_F(AfterEdit, AFailingEditIsRolledBackAndTheCellRestored) {
     EXPECT_EQ(g(1).text(r, 8), before);
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().texts()[0].startsWith(sheet::kEditFailed));
-    EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("refused")));
+    EXPECT_TRUE(prompts().shown()[0].detail.contains(QStringLiteral("refused")));  // the engine's words, in the details
     EXPECT_EQ(d().transactionDepth(), 0);
 }
 
@@ -297,6 +299,7 @@ TEST_F(AfterEdit, ACodeNotTakenLeavesTheRowAndShowsTheStoredCodeAgain) {
 
 TEST_F(AfterEdit, AFailingCodeEntryTakesTheTypedCodeBackToo) {
     openlibraries();
+    gj::test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     typecode(kQuota, QStringLiteral("A1-1"));
     EXPECT_EQ(text(kQuota, QStringLiteral("deh")), QStringLiteral("C11"));
@@ -447,6 +450,40 @@ TEST_F(AfterEdit, AQuotaNumberTakesTheChapterOfTheQuotaAbove) {
     typecode(kQuota, QStringLiteral("A1-1"));
     typecode(kQuota100, QStringLiteral("4"));
     EXPECT_EQ(text(kQuota100, QStringLiteral("debh")), QStringLiteral("A1-4"));
+}
+
+// A library keyed by id (libversionflag): only a quota found by its code is
+// handed over by its id. A number that is no code enters nothing, as in a
+// library keyed by code, never the quota whose id the number happens to be;
+// the head of a combination likewise.
+TEST_F(AfterEdit, ALibraryKeyedByIdEntersOnlyAQuotaFoundByItsCode) {
+    openlibraries();
+    s->libraries.libversionflag = true;
+    struct Case {
+        const char* typed;
+        const char* entered;  // debh afterwards; empty: the row is left as it was
+    };
+    const Case cases[] = {
+        {"45", ""},           // id 45 is A3-3; no code is or ends in 45
+        {"150", ""},          // id 150 is A10-15
+        {"99", ""},
+        {"45+A1-1", ""},      // a combination whose head is no code
+        {"A3-3", "A3-3"},     // a code: its id (45) is handed over
+        {"3-3", "A3-3"},      // the end of a code, as the engine finds codes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d().execute(QStringLiteral("UPDATE tjb SET debh = '', deid = 0, deh = 'C11', mc = '挖土' WHERE id = ?"), {kQuota});
+        load();
+        typecode(kQuota, QString::fromUtf8(c.typed));
+        EXPECT_EQ(text(kQuota, QStringLiteral("debh")), QString::fromUtf8(c.entered));
+        if (*c.entered) {
+            EXPECT_EQ(number(kQuota, QStringLiteral("deid")), 45);
+        } else {
+            EXPECT_EQ(number(kQuota, QStringLiteral("deid")), 0);
+            EXPECT_EQ(text(kQuota, QStringLiteral("mc")), QStringLiteral("挖土"));
+        }
+    }
 }
 
 TEST_F(AfterEdit, ANumericMaterialCodeOnAQuotaRowEntersTheMaterial) {
