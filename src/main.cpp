@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "app/forms/desktop_look.h"
+#include "app/forms/download_window.h"
 #include "app/forms/file_chooser_dialog.h"
 #include "app/forms/program_dialogs.h"
 #include "app/forms/startup_controller.h"
+#include "app/open_project.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/message_box_prompter.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     gj::ui::setInputAsker(std::make_unique<gj::ui::InputDialogAsker>());
     gj::common::setFileChooser(std::make_unique<gj::app::FileChooserDialog>());
     gj::app::installprogramdialogs();
+    gj::app::setdownloadprogress(std::make_unique<gj::app::DownloadWindow>());
 
     gj::app::StartupController startup(ProgramFolder::home(), args);
     startup.start();
@@ -44,5 +47,10 @@ int main(int argc, char** argv) {
         QTimer::singleShot(args.at(quitIndex + 1).toInt(), &startup,
                            &gj::app::StartupController::requestQuit);
 
-    return app.exec();
+    const int code = app.exec();
+    // What the program still holds goes before static destruction, while
+    // the objects it uses exist.
+    gj::app::releaseallworkingcopies();
+    gj::app::setdownloadprogress(nullptr);
+    return code;
 }

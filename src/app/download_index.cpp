@@ -1,11 +1,14 @@
 #include "app/download_index.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/app_state.h"
 #include "platform/common/item_file.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/db/database.h"
+#include "prices/price_file.h"
 
 namespace gj::app {
 namespace {
@@ -17,6 +20,49 @@ const QString kRarNote = QStringLiteral(",下载文件中带有压缩文件,需�
 QStringList downjg() { return {QStringLiteral("down"), QStringLiteral("downjg")}; }
 
 }  // namespace
+
+QString checkdownload(const QString& file, const QString& name) {
+    const QString ext = QFileInfo(name).suffix().toLower();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("文件不能读出。");
+    const QByteArray head = f.read(512);
+    f.close();
+    // A database kind must open as that kind, with the tables it is read by.
+    const auto database = [&](const QStringList& tables, const QString& kind) -> QString {
+        const QString refused = QStringLiteral("不能作为%1打开（收到的可能是服务器的网页）。").arg(kind);
+        if (!head.startsWith(QByteArray("SQLite format 3\0", 16))) return refused;
+        try {
+            db::Database d;
+            d.open(file, db::OpenMode::ReadOnly);
+            if (!d.integrityOk() || !d.views().isEmpty()) return refused;
+            for (const QString& t : tables)
+                if (!d.hasTable(t)) return refused;
+        } catch (const db::DbError&) {
+            return refused;
+        }
+        return {};
+    };
+    if (ext == QLatin1String("vxjg")) {
+        QString error;
+        if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) || !prices::PriceFile::open(file, &error, true))
+            return QStringLiteral("不能作为价格文件打开（收到的可能是服务器的网页）。");
+        return {};
+    }
+    if (ext == QLatin1String("zdj")) return database({QStringLiteral("cjsyb")}, QStringLiteral("询价文件"));
+    if (ext == QLatin1String("dde")) return database({QStringLiteral("cjb"), QStringLiteral("deb")}, QStringLiteral("定额库"));
+    if (ext == QLatin1String("qdk")) return database({QStringLiteral("qdxm")}, QStringLiteral("清单库"));
+    // Packages by the marks their formats begin with.
+    const auto package = [&](const QByteArray& mark) {
+        return head.startsWith(mark) ? QString() : QStringLiteral("不是完整的压缩包或安装程序（收到的可能是服务器的网页）。");
+    };
+    if (ext == QLatin1String("rar")) return package(QByteArray("Rar!\x1a\x07", 6));
+    if (ext == QLatin1String("zip")) return package(QByteArray("PK\x03\x04", 4));
+    if (ext == QLatin1String("exe")) return package(QByteArray("MZ"));
+    // Text (an index): never a web page the service sends in its place.
+    const QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3).trimmed() : head.trimmed();
+    if (text.startsWith('<')) return QStringLiteral("收到的是服务器的网页，不是所要的文件。");
+    return {};
+}
 
 int indexitemlimit(DownloadKind kind) { return kind == DownloadKind::PriceFiles ? 100 : 50; }
 
@@ -66,8 +112,9 @@ std::optional<DownloadIndex> loaddownloadindex(DownloadKind kind, const OnlineCo
     const QUrl url = indexurl(kind, ctx.state);
     if (!url.isValid()) return std::nullopt;
     const QString folder = pricefilefolder(ctx.home);
-    const DownloadResult got =
-        ctx.downloader.downloadfile(url, folder, ctx.state.config.downloadtimeout * 1000);
+    const DownloadResult got = ctx.downloader.downloadfile(
+        url, folder, ctx.state.config.downloadtimeout * 1000,
+        [&url](const QString& f) { return checkdownload(f, url.fileName()); });
     if (!got.ok()) return std::nullopt;
     return readdownloadindex(common::readitems(got.file, indexitemlimit(kind)), folder);
 }
@@ -83,10 +130,17 @@ DownloadReport downloadindexfiles(DownloadKind kind, const QList<IndexItem>& tic
         const QUrl url = indexfileurl(kind, ctx.state, item.file);
         DownloadResult got;
         got.error = DownloadError::NoAddress;
-        if (url.isValid()) got = ctx.downloader.downloadfile(url, folder, ctx.state.config.downloadtimeout * 1000);
+        if (url.isValid())
+            got = ctx.downloader.downloadfile(url, folder, ctx.state.config.downloadtimeout * 1000,
+                                              [&item](const QString& f) { return checkdownload(f, item.file); });
         // The file must arrive under the name the index gave.
         if (got.error == DownloadError::RefusedName || (got.ok() && got.name != item.file)) {
             r.refused << item.file;
+            continue;
+        }
+        if (got.error == DownloadError::Cancelled) break;  // the user stops the whole list
+        if (got.error == DownloadError::Unusable) {
+            r.unusable << item.file;
             continue;
         }
         if (!got.ok()) {
@@ -119,6 +173,9 @@ QString downloadnotice(DownloadKind kind, const DownloadReport& report) {
     };
     if (!report.failed.isEmpty())
         addline(QStringLiteral("以下文件下载失败:") + report.failed.join(QStringLiteral("、")));
+    if (!report.unusable.isEmpty())
+        addline(QStringLiteral("以下文件下载后不能打开（服务器送来的可能是网页），原有文件未作改动:") +
+                report.unusable.join(QStringLiteral("、")));
     if (!report.refused.isEmpty())
         addline(QStringLiteral("以下文件名不是单纯的文件名,已拒绝下载:") + report.refused.join(QStringLiteral("、")));
     return text;

@@ -53,10 +53,20 @@ struct DownloadReport {
     QString report;      // "n.name" and a carriage return for each, in list order
     QStringList failed;  // names that could not be downloaded
     QStringList refused;  // items whose name is not a plain file name
-    bool anything() const { return count > 0 || !failed.isEmpty() || !refused.isEmpty(); }
+    QStringList unusable;  // files that came but did not open as their kind (kept out)
+    bool anything() const { return count > 0 || !failed.isEmpty() || !refused.isEmpty() || !unusable.isEmpty(); }
 };
 
-// Fetches the files of the ticked items into 价格文件, in list order.
+// Why a file that arrived under `name` cannot be used as the kind its
+// extension names (empty when it can): a price file (.vxjg), an enquiry
+// file (.zdj), a quota or bill library (.dde, .qdk) must open as one; a
+// package (.rar, .zip, .exe) must begin as one; any other file (an index)
+// must not be a web page.
+QString checkdownload(const QString& file, const QString& name);
+
+// Fetches the files of the ticked items into 价格文件, in list order; each
+// replaces a file of its name only when it passes checkdownload. 取消 in
+// the download window ends the list.
 DownloadReport downloadindexfiles(DownloadKind kind, const QList<IndexItem>& ticked, const OnlineContext& ctx);
 
 // The notice after the downloads; empty when nothing was asked.

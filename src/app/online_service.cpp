@@ -8,6 +8,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/app_state.h"
 
@@ -45,6 +49,21 @@ QUrl latestinformationurl(const AppState& state) {
 }
 
 // ---------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<DownloadProgress>& progressview() {
+    static std::unique_ptr<DownloadProgress> view;
+    return view;
+}
+
+}  // namespace
+
+std::unique_ptr<DownloadProgress> setdownloadprogress(std::unique_ptr<DownloadProgress> view) {
+    auto old = std::move(progressview());
+    progressview() = std::move(view);
+    return old;
+}
 
 Downloader::Downloader() = default;
 Downloader::~Downloader() = default;
@@ -85,7 +104,8 @@ DownloadError replyerror(QNetworkReply& reply, qint64 received) {
 
 }  // namespace
 
-DownloadResult Downloader::downloadfile(const QUrl& address, const QString& folder, int timeoutMs) {
+DownloadResult Downloader::downloadfile(const QUrl& address, const QString& folder, int timeoutMs,
+                                       const DownloadCheck& check) {
     DownloadResult result;
     if (m_busy) {
         result.error = DownloadError::Busy;
@@ -116,17 +136,65 @@ DownloadResult Downloader::downloadfile(const QUrl& address, const QString& fold
     // announced one.
     request.setRawHeader("Accept-Encoding", "identity");
     std::unique_ptr<QNetworkReply> reply(network().get(request));
+
+    // The whole download has its time, however slowly the answer trickles.
+    bool timedout = false;
+    bool cancelled = false;
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, reply.get(), [&timedout, r = reply.get()] {
+        timedout = true;
+        r->abort();
+    });
+    cap.start(std::max(timeoutMs, 1));
+    DownloadProgress* view = progressview().get();
+    if (view) {
+        view->begin(result.name, [&cancelled, r = QPointer<QNetworkReply>(reply.get())] {
+            cancelled = true;
+            if (r) r->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [view](qint64 received, qint64 total) { view->update(received, total); });
+    }
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!reply->isFinished()) {
+        // The user's input only while the download window takes it.
+        const QEventLoop::ProcessEventsFlags input =
+            view && view->takesinput() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        loop.processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
+    cap.stop();
+    if (view) view->end();
 
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    result.error = replyerror(*reply, body.size());
+    result.error = cancelled ? DownloadError::Cancelled
+                   : timedout ? DownloadError::Timeout
+                              : replyerror(*reply, body.size());
     if (!result.ok()) return result;
 
-    QSaveFile out(result.file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
-        out.cancelWriting();
+    // Written beside the target under a name of its own, checked, and only
+    // then put in the target's place.
+    const QString arrived = QDir(folder).filePath(QStringLiteral("~$") + result.name + QStringLiteral(".download"));
+    {
+        QSaveFile out(arrived);
+        if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
+            out.cancelWriting();
+            result.error = DownloadError::Write;
+            return result;
+        }
+    }
+    if (check) result.why = check(arrived);
+    if (!result.why.isEmpty()) {
+        QFile::remove(arrived);
+        result.error = DownloadError::Unusable;
+        return result;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(arrived.toStdU16String()),
+                            std::filesystem::path(result.file.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(arrived);
         result.error = DownloadError::Write;
     }
     return result;

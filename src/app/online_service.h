@@ -9,12 +9,18 @@
 // A download never leaves a half-written file: it counts only with a 2xx
 // answer whose whole body (as long as its Content-Length, when given)
 // arrived within the time limit, and is then written to a temporary file
-// beside the target and renamed over it. The name of the file is the last
-// segment of the address; a name that is not a plain file name is refused.
+// beside the target, checked as the kind of file it must be (a price file
+// must open as one; a service's error page is no file) and only then
+// renamed over it. The name of the file is the last segment of the address;
+// a name that is not a plain file name is refused. The time limit bounds
+// the whole download, not only a pause in it; while a file comes the
+// windows keep painting and the download window offers 取消.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
+#include <memory>
 
 #include <QNetworkAccessManager>
 
@@ -52,18 +58,46 @@ enum class DownloadError {
     Incomplete,   // fewer bytes than the Content-Length announced
     Empty,        // an empty body
     Write,        // the file could not be written
+    Unusable,     // what arrived is not the kind of file asked for
+    Cancelled,    // the user pressed 取消
 };
 
 struct DownloadResult {
     DownloadError error = DownloadError::None;
     QString name;  // the file name taken from the address
     QString file;  // the file written (its path also when the download failed)
+    QString why;   // Unusable: what is wrong with what arrived
     bool ok() const { return error == DownloadError::None; }
 };
 
+// The check a downloaded file must pass before it replaces anything: the
+// path of the file as it arrived, and the reason it cannot be used (empty
+// when it can).
+using DownloadCheck = std::function<QString(const QString& file)>;
+
+// The window a download shows while it runs: the file's name, how much has
+// come, and 取消. The program installs one (a form); without one a download
+// runs unseen and cannot be cancelled.
+class DownloadProgress {
+public:
+    virtual ~DownloadProgress() = default;
+    // A file starts to come; `cancel` ends its download.
+    virtual void begin(const QString& name, const std::function<void()>& cancel) = 0;
+    // Bytes received of the total (-1: not announced).
+    virtual void update(qint64 received, qint64 total) = 0;
+    // Whether the window is up and takes the user's input (it is modal):
+    // only then does the wait let the user's input through.
+    virtual bool takesinput() const = 0;
+    virtual void end() = 0;
+};
+
+// Installs the window downloads show; returns the previous one.
+std::unique_ptr<DownloadProgress> setdownloadprogress(std::unique_ptr<DownloadProgress> view);
+
 // Fetches single files, one request at a time. The wait runs a local event
-// loop that leaves out the user's input: windows keep painting and timers
-// keep running, but no command can start while a file is on its way.
+// loop: windows keep painting and timers keep running; the user's input
+// reaches only the download window (modal, with 取消), so no command can
+// start while a file is on its way.
 class Downloader {
 public:
     Downloader();
@@ -72,9 +106,11 @@ public:
     Downloader& operator=(const Downloader&) = delete;
 
     // downloadfile: the file named by the last segment of the address,
-    // written into folder (which must exist). On any failure the folder is
+    // written into folder (which must exist) when it passes `check`. The
+    // whole download ends within timeoutMs. On any failure the folder is
     // left as it was.
-    DownloadResult downloadfile(const QUrl& address, const QString& folder, int timeoutMs);
+    DownloadResult downloadfile(const QUrl& address, const QString& folder, int timeoutMs,
+                                const DownloadCheck& check = {});
     bool busy() const { return m_busy; }
     QNetworkAccessManager& network();
 

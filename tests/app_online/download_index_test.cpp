@@ -11,6 +11,9 @@ using gj::app::IndexItem;
 using gj::test::HttpResponder;
 using gj::test::onlineFixture;
 using gj::test::readBytes;
+using gj::test::enquirybytes;
+using gj::test::pricefilebytes;
+using gj::test::rarbytes;
 using gj::test::writeBytes;
 
 QStringList texts(const QList<IndexItem>& items) {
@@ -101,9 +104,10 @@ TEST_F(PriceDownloadTest, AnIndexThatCannotBeFetchedIsNoIndex) {
 
 TEST_F(PriceDownloadTest, TickedFilesAreNumberedFailuresNamedHostileNamesRefused) {
     writeBytes(prices() + "/b.vxjg", "the good old prices");
-    server.serve("/up/down/downjg/gd/a(06).vxjg", QByteArray("prices a"));
+    const QByteArray a = pricefilebytes();
+    server.serve("/up/down/downjg/gd/a(06).vxjg", a);
     server.serve("/up/down/downjg/gd/b.vxjg", HttpResponder::status(500));
-    server.serve("/up/down/downjg/gd/c.rar", QByteArray("rar bytes"));
+    server.serve("/up/down/downjg/gd/c.rar", rarbytes());
     const QList<IndexItem> ticked = {{"a(06).vxjg", "a(06).vxjg"},
                                      {"b.vxjg", "b.vxjg"},
                                      {"../../evil.vxjg", "../../evil.vxjg"},
@@ -114,7 +118,7 @@ TEST_F(PriceDownloadTest, TickedFilesAreNumberedFailuresNamedHostileNamesRefused
     EXPECT_EQ(r.report, "1.a(06).vxjg\r2.c.rar\r");
     EXPECT_EQ(r.failed, QStringList{"b.vxjg"});
     EXPECT_EQ(r.refused, (QStringList{"../../evil.vxjg", ".profile"}));
-    EXPECT_EQ(readBytes(prices() + "/a(06).vxjg"), QByteArray("prices a"));
+    EXPECT_EQ(readBytes(prices() + "/a(06).vxjg"), a);
     EXPECT_EQ(readBytes(prices() + "/b.vxjg"), QByteArray("the good old prices"));
     EXPECT_FALSE(QFileInfo::exists(home + "/evil.vxjg"));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(home).absolutePath() + "/evil.vxjg"));
@@ -130,13 +134,67 @@ TEST_F(PriceDownloadTest, TickedFilesAreNumberedFailuresNamedHostileNamesRefused
 }
 
 TEST_F(PriceDownloadTest, EnquiryFilesComeFromTheSiteAndTheirNoticeHasItsOwnBreaks) {
-    server.serve("/site/down/downjg/dl/线路材料.zdj", QByteArray("zdj"));
+    server.serve("/site/down/downjg/dl/线路材料.zdj", enquirybytes());
     const gj::app::DownloadReport r = gj::app::downloadindexfiles(
         DownloadKind::EnquiryFiles, {{"线路材料|线路材料.zdj", "线路材料.zdj"}}, context());
     EXPECT_EQ(r.count, 1);
     EXPECT_TRUE(QFileInfo::exists(prices() + "/线路材料.zdj"));
     EXPECT_EQ(gj::app::downloadnotice(DownloadKind::EnquiryFiles, r),
               "你现在已成功下载询价文件如下:\r\r1.线路材料.zdj\r\r\n提示：文件保存在[价格文件]目录中");
+}
+
+// A service that answers with a maintenance page (status 200) replaces no
+// file: each download must open as the kind its name says before it takes
+// the old file's place; what did not is named in the notice. A file that
+// does open as its kind replaces the old one.
+TEST_F(PriceDownloadTest, OnlyAFileThatOpensAsItsKindReplacesTheOldOne) {
+    const QByteArray page = "<html><body>系统维护中，请稍后再试</body></html>";
+    struct Case {
+        const char* name;
+        QByteArray good;  // a file of the kind
+    };
+    const QList<Case> cases = {
+        {"广东2024年5月(06).vxjg", pricefilebytes()},
+        {"价格包.rar", rarbytes()},
+        {"说明.txt", QByteArray("价格说明\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        writeBytes(prices() + "/" + name, "the good old file");
+        server.serve("/up/down/downjg/gd/" + name, HttpResponder::Reply{200, page, "text/html"});
+        const gj::app::DownloadReport r =
+            gj::app::downloadindexfiles(DownloadKind::PriceFiles, {{name, name}}, context());
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(r.unusable, QStringList{name});
+        EXPECT_EQ(readBytes(prices() + "/" + name), QByteArray("the good old file"));
+        EXPECT_TRUE(gj::app::downloadnotice(DownloadKind::PriceFiles, r).contains(name));
+        EXPECT_FALSE(gj::app::downloadnotice(DownloadKind::PriceFiles, r).contains("成功下载"));
+        EXPECT_EQ(QDir(prices()).entryList(QDir::Files | QDir::Hidden).filter("~$"), QStringList{});
+
+        server.serve("/up/down/downjg/gd/" + name, c.good);
+        const gj::app::DownloadReport ok =
+            gj::app::downloadindexfiles(DownloadKind::PriceFiles, {{name, name}}, context());
+        EXPECT_EQ(ok.count, 1);
+        EXPECT_EQ(readBytes(prices() + "/" + name), c.good);
+    }
+    // The enquiry files alike.
+    writeBytes(prices() + "/线路材料.zdj", "the good old file");
+    server.serve("/site/down/downjg/dl/线路材料.zdj", HttpResponder::Reply{200, page, "text/html"});
+    const gj::app::DownloadReport e =
+        gj::app::downloadindexfiles(DownloadKind::EnquiryFiles, {{"线路材料|线路材料.zdj", "线路材料.zdj"}}, context());
+    EXPECT_EQ(e.unusable, QStringList{"线路材料.zdj"});
+    EXPECT_EQ(readBytes(prices() + "/线路材料.zdj"), QByteArray("the good old file"));
+}
+
+// An index the service replaced by a maintenance page is no index: the old
+// index file stays and the dialog says the download failed.
+TEST_F(PriceDownloadTest, AnIndexThatIsAWebPageIsNoIndex) {
+    writeBytes(prices() + "/gdjg.ini", onlineFixture("gdjg.ini"));
+    server.serve("/up/down/downjg/gdjg.ini",
+                 HttpResponder::Reply{200, "\xEF\xBB\xBF  <!DOCTYPE html><html>维护</html>", "text/html"});
+    EXPECT_FALSE(gj::app::loaddownloadindex(DownloadKind::PriceFiles, context()).has_value());
+    EXPECT_EQ(readBytes(prices() + "/gdjg.ini"), onlineFixture("gdjg.ini"));
 }
 
 TEST_F(PriceDownloadTest, NothingTickedNothingToTell) {

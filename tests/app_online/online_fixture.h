@@ -9,6 +9,8 @@
 #include "app/app_state.h"
 #include "app/desktop_shell.h"
 #include "app/online_service.h"
+#include "platform/db/database.h"
+#include "prices/price_file.h"
 #include "support/http_responder.h"
 #include "support/test_support.h"
 
@@ -59,6 +61,27 @@ inline QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// The bytes of files that open as their kind (a download of such a kind
+// must): a price file made from the demo library, an enquiry (guide-price)
+// database, the start of a RAR package.
+inline QByteArray pricefilebytes() {
+    const QString path = tempDir() + "/made.vxjg";
+    const QString error = prices::createpricefile(path, dataBuild() + "/定额文件/演示建筑装饰定额.dde", {});
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return readBytes(path);
+}
+inline QByteArray enquirybytes() {
+    const QString path = tempDir() + "/made.zdj";
+    {
+        db::Database d;
+        d.open(path, db::OpenMode::Create);
+        d.executeScript("CREATE TABLE cjsyb (mc Text(100), tn Long Integer); CREATE TABLE Factory (name Text(100));"
+                        "INSERT INTO cjsyb VALUES ('钢材', 1);");
+    }
+    return readBytes(path);
+}
+inline QByteArray rarbytes() { return QByteArray("Rar!\x1a\x07\x00", 7) + QByteArray(64, '\x01'); }
 
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

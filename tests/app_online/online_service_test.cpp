@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 #include "app/online_service.h"
 #include "support/http_responder.h"
@@ -61,6 +62,14 @@ TEST(ServiceAddress, PlainFileNames) {
         {QStringLiteral("a\tb"), false},
     };
     for (const auto& [name, plain] : cases) EXPECT_EQ(gj::app::plainfilename(name), plain) << name.toStdString();
+}
+
+// A server sending a byte every `ms` of a file that never ends.
+HttpResponder::Reply trickling(int ms) {
+    HttpResponder::Reply slow;
+    slow.announced = 1 << 30;
+    slow.trickleMs = ms;
+    return slow;
 }
 
 class DownloadTest : public ::testing::Test {
@@ -168,6 +177,80 @@ TEST_F(DownloadTest, OneRequestAtATime) {
     EXPECT_FALSE(downloader.busy());
     // Free again afterwards.
     EXPECT_TRUE(downloader.downloadfile(at("/fast.txt"), folder, 5000).ok());
+}
+
+// A server that keeps sending a byte now and then never reaches a pause
+// long enough for a pause limit: the limit bounds the whole download.
+TEST_F(DownloadTest, ASlowServerIsCutOffAtTheTimeLimitOfTheWholeDownload) {
+    write(folder + "/good.vxjg", "the good file");
+    server.serve("/good.vxjg", trickling(40));
+    const auto r = downloader.downloadfile(at("/good.vxjg"), folder, 700);
+    EXPECT_EQ(r.error, DownloadError::Timeout);
+    EXPECT_EQ(readAll(folder + "/good.vxjg"), QByteArray("the good file"));
+    EXPECT_EQ(files(), QStringList{"good.vxjg"});
+}
+
+// What arrived replaces the old file only when it passes the check it was
+// downloaded with; the check sees the file as it arrived.
+TEST_F(DownloadTest, AFileThatFailsItsCheckReplacesNothing) {
+    write(folder + "/good.vxjg", "the good file");
+    server.serve("/good.vxjg", HttpResponder::Reply{200, "<html>维护中</html>", "text/html"});
+    QByteArray seen;
+    const auto refuse = [&](const QString& file) {
+        seen = readAll(file);
+        return QStringLiteral("不是价格文件。");
+    };
+    const auto r = downloader.downloadfile(at("/good.vxjg"), folder, 5000, refuse);
+    EXPECT_EQ(r.error, DownloadError::Unusable);
+    EXPECT_EQ(r.why, QStringLiteral("不是价格文件。"));
+    EXPECT_EQ(seen, QByteArray("<html>维护中</html>"));
+    EXPECT_EQ(readAll(folder + "/good.vxjg"), QByteArray("the good file"));
+    EXPECT_EQ(files(), QStringList{"good.vxjg"});
+    const auto ok = downloader.downloadfile(at("/good.vxjg"), folder, 5000, [](const QString&) { return QString(); });
+    EXPECT_TRUE(ok.ok());
+    EXPECT_EQ(readAll(folder + "/good.vxjg"), QByteArray("<html>维护中</html>"));
+}
+
+// The download window: it is told what comes and how much, and its 取消
+// ends the download at once; the old file stays.
+class CancellingView : public gj::app::DownloadProgress {
+public:
+    void begin(const QString& name, const std::function<void()>& cancel) override {
+        began << name;
+        m_cancel = cancel;
+    }
+    void update(qint64 received, qint64) override {
+        last = received;
+        // The user presses 取消 once some bytes came.
+        if (received > 3 && m_cancel) {
+            auto cancel = m_cancel;
+            m_cancel = nullptr;
+            QTimer::singleShot(0, [cancel] { cancel(); });
+        }
+    }
+    bool takesinput() const override { return true; }
+    void end() override { ++ended; }
+    QStringList began;
+    qint64 last = 0;
+    int ended = 0;
+
+private:
+    std::function<void()> m_cancel;
+};
+
+TEST_F(DownloadTest, TheDownloadWindowFollowsAndCancelsADownload) {
+    write(folder + "/good.vxjg", "the good file");
+    server.serve("/good.vxjg", trickling(20));
+    auto* view = new CancellingView;
+    auto before = gj::app::setdownloadprogress(std::unique_ptr<gj::app::DownloadProgress>(view));
+    const auto r = downloader.downloadfile(at("/good.vxjg"), folder, 60000);
+    EXPECT_EQ(r.error, DownloadError::Cancelled);
+    EXPECT_EQ(view->began, QStringList{"good.vxjg"});
+    EXPECT_GT(view->last, 3);
+    EXPECT_EQ(view->ended, 1);
+    EXPECT_EQ(readAll(folder + "/good.vxjg"), QByteArray("the good file"));
+    EXPECT_EQ(files(), QStringList{"good.vxjg"});
+    gj::app::setdownloadprogress(std::move(before));
 }
 
 }  // namespace

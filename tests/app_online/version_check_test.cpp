@@ -138,14 +138,20 @@ TEST_F(VersionCheckTest, SilentWithoutTheServiceButTheKeptFileStillCounts) {
         EXPECT_EQ(state().config.downloadurl, "https://old.example.com/down");
         EXPECT_EQ(state().config.chatlink, "https://old.example.com/kf");
     }
-    // A stalled service ends the silent check at its short time limit.
+    // A stalled service, and one that keeps sending a byte now and then,
+    // end the silent check at its short time limit: the start goes on.
     state().config.downloadurl = server.base();
     HttpResponder::Reply stalled;
     stalled.stall = true;
-    server.serve("/09/gd.txt", stalled);
-    run(0);
-    EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
-    EXPECT_TRUE(board.notices.isEmpty());
+    HttpResponder::Reply trickling;
+    trickling.announced = 1 << 30;
+    trickling.trickleMs = 50;
+    for (const HttpResponder::Reply& reply : {stalled, trickling}) {
+        server.serve("/09/gd.txt", reply);
+        run(0);
+        EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
+        EXPECT_TRUE(board.notices.isEmpty());
+    }
 }
 
 TEST_F(VersionCheckTest, AskedForWithoutTheServiceTheUserIsTold) {

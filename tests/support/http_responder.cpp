@@ -1,5 +1,6 @@
 #include "support/http_responder.h"
 
+#include <QTimer>
 #include <QUrl>
 
 namespace gj::test {
@@ -50,6 +51,14 @@ void HttpResponder::onread(QTcpSocket* socket) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") +
                      "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
                      QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    if (reply.trickleMs > 0) {
+        socket->write(out);
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        drip->start(reply.trickleMs);
+        m_stalled << socket;
+        return;
+    }
     if (reply.stallAfter >= 0) {
         socket->write(out + reply.body.left(reply.stallAfter));
         m_stalled << socket;

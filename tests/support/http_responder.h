@@ -1,8 +1,8 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 (a free port) for tests of the online
 // services: it answers GET requests from a table of paths, and can answer
-// with an error status, a body shorter than its Content-Length, or not at
-// all. It records every request it received. Nothing leaves the machine.
+// with an error status, a body shorter than its Content-Length, a byte at
+// a time without end, or not at all. It records every request it received. Nothing leaves the machine.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -23,6 +23,7 @@ public:
         qint64 announced = -1;  // Content-Length sent; -1: the body's length
         bool stall = false;     // reads the request and never answers
         qint64 stallAfter = -1;  // sends the head and this many bytes, then nothing more
+        int trickleMs = 0;       // sends the head, then one byte every this many ms, never ending
     };
 
     HttpResponder();

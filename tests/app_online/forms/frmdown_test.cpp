@@ -59,8 +59,9 @@ TEST_F(DownloadDialogTest, AnIndexThatCannotBeFetchedLeavesOkDisabled) {
 }
 
 TEST_F(DownloadDialogTest, OkFetchesTheTickedFilesAndReportsThem) {
-    server.serve("/down/downjg/gd/广东2024年5月(06).vxjg", QByteArray("五月"));
-    server.serve("/down/downjg/gd/广东2024年价格包.rar", QByteArray("rar"));
+    const QByteArray may = gj::test::pricefilebytes();
+    server.serve("/down/downjg/gd/广东2024年5月(06).vxjg", may);
+    server.serve("/down/downjg/gd/广东2024年价格包.rar", gj::test::rarbytes());
     server.serve("/down/downjg/gd/广东安装材料价.exe", HttpResponder::status(404));
     auto r = gj::app::windowslots().takeslot(home + "/~$p.vxqd");
     ASSERT_TRUE(r.ok());
@@ -74,7 +75,7 @@ TEST_F(DownloadDialogTest, OkFetchesTheTickedFilesAndReportsThem) {
     d.accept();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(gj::test::readBytes(inHome("价格文件/广东2024年5月(06).vxjg")), QByteArray("五月"));
+    EXPECT_EQ(gj::test::readBytes(inHome("价格文件/广东2024年5月(06).vxjg")), may);
     EXPECT_FALSE(QFileInfo::exists(inHome("价格文件/广东安装材料价.exe")));
 
     ASSERT_EQ(board.notices.size(), 1);
@@ -99,7 +100,7 @@ TEST_F(DownloadDialogTest, CancelFetchesNothing) {
 }
 
 TEST_F(DownloadDialogTest, EnquiryFilesRefillTheGuidePriceListAndShowTheNotice) {
-    server.serve("/site/down/downjg/dl/线路材料.zdj", QByteArray("zdj"));
+    server.serve("/site/down/downjg/dl/线路材料.zdj", gj::test::enquirybytes());
     Frmdown d(DownloadKind::EnquiryFiles, context());
     EXPECT_EQ(d.objectName(), "Frmdown1");
     EXPECT_EQ(d.windowTitle(), "下载询价文件");
