@@ -3,12 +3,12 @@
 // progress bar and 取消. It comes up, modal, only when a file takes longer
 // than a moment, so quick fetches (an index, the version check) show
 // nothing; once it is up the user can stop the download.
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
 #include "app/online_service.h"
 
-class QDialog;
 class QLabel;
 class QProgressBar;
 
