@@ -487,6 +487,12 @@ TEST_F(AppOpenFixture, AFailureOfTheWorkingCopyNamesTheUsersFile) {
     project::ProjectSession* s = windows->session(r.slot);
     ASSERT_TRUE(s && s->projectdb);
     s->curunit = s->curunit.value_or(1);
+    // A file written by another program: tjb without id1 (its index goes first).
+    db::Recordset indexes = s->projectdb->query(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'tjb' AND sql LIKE '%id1%'"));
+    QStringList names;
+    for (; !indexes.eof(); indexes.moveNext()) names << indexes.field(0).toString();
+    for (const QString& name : names) s->projectdb->execute(QStringLiteral("DROP INDEX \"%1\"").arg(name));
     s->projectdb->execute(QStringLiteral("ALTER TABLE tjb DROP COLUMN id1"));
     prompts().clear();
     sheet::relinkquotas(*s);

@@ -147,14 +147,15 @@ TEST(FormulaFuzz, RangesOfAnyBounds) {
     for (int i = 0; i < 2000; ++i) {
         const QString a = bounds[r.below(11)];
         const QString b = bounds[r.below(11)];
-        const QString input = QStringLiteral("F") + a + QStringLiteral(":F") + b + tails[r.below(4)];
+        const QString tail = tails[r.below(4)];
+        const QString input = QStringLiteral("F") + a + QStringLiteral(":F") + b + tail;
         const QString fee = fees.jsbl(input, ctx);
         EXPECT_TRUE(fee.isEmpty() || num::isNumeric(fee)) << input.toStdString();
         double lo = 0, hi = 0;
         if (num::isNumeric(a, &lo) && num::isNumeric(b, &hi) && lo == std::floor(lo) && hi == std::floor(hi) &&
-            lo >= 0 && hi <= 9999 && lo <= hi && input.endsWith(b)) {
+            lo >= 0 && hi <= 9999 && lo <= hi && (tail.isEmpty() || tail == QLatin1String("+1"))) {
             // Rows 0..30 hold their own number; rows beyond hold nothing.
-            double sum = 0;
+            double sum = tail.isEmpty() ? 0 : 1;
             for (int row = int(lo); row <= std::min(30, int(hi)); ++row) sum += row;
             EXPECT_EQ(fee, num::plainText(sum)) << input.toStdString();
         }

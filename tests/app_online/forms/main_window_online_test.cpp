@@ -50,7 +50,8 @@ TEST_F(MainWindowOnlineTest, ThePriceDownloadIsModalAndReportsInTheNoticeWindow)
     state().region.regionprefix = "gd";
     state().region.regionpriceini = "gdjg.ini";
     server.serve("/down/downjg/gdjg.ini", QByteArray("说明\r\na.vxjg\r\n"));
-    server.serve("/down/downjg/gd/a.vxjg", QByteArray("prices"));
+    const QByteArray prices = gj::test::pricefilebytes();
+    server.serve("/down/downjg/gd/a.vxjg", prices);
     bool wasModal = false;
     // Once the dialog waits for the user, tick the file and press OK; give
     // up after a while so that a dialog that never shows fails the test.
@@ -73,7 +74,7 @@ TEST_F(MainWindowOnlineTest, ThePriceDownloadIsModalAndReportsInTheNoticeWindow)
     click("middown");
     poll.stop();
     EXPECT_TRUE(wasModal);
-    EXPECT_EQ(gj::test::readBytes(inHome("价格文件/a.vxjg")), QByteArray("prices"));
+    EXPECT_EQ(gj::test::readBytes(inHome("价格文件/a.vxjg")), prices);
     gj::app::Frmxtxx* notice = gj::app::Frmxtxx::current();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());

@@ -322,7 +322,7 @@ TEST_F(Separate, AFailureLeavesEverythingAsItWas) {
     EXPECT_EQ(program().text(program().fixedRows() + 1, 5), "8");
     EXPECT_EQ(sheet().text(3, 6), "1");
     ASSERT_EQ(test::prompts().texts().size(), 2);
-    EXPECT_TRUE(test::prompts().texts().last().contains("拒绝"));
+    EXPECT_TRUE(test::prompts().shown().last().detail.contains("拒绝"));
 }
 
 // Another project file with fee summaries of its own.
@@ -404,7 +404,7 @@ TEST_F(Import, AFailedCopyIsRolledBack) {
     EXPECT_FALSE(importfeesummary(s, other));
     EXPECT_EQ(shown(), QStringList{"原来的|5|"});
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().contains("拒绝"));
+    EXPECT_TRUE(test::prompts().shown().first().detail.contains("拒绝"));
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST_F(FeeRows, AFailedOrderChangesNoRow) {
     EXPECT_FALSE(savetableorder(s, 13, "hzb"));
     EXPECT_EQ(rows("SELECT id, LayerID FROM hzb ORDER BY id"), (QStringList{"11|x", "12|x", "13|x"}));
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().contains("拒绝"));
+    EXPECT_TRUE(test::prompts().shown().first().detail.contains("拒绝"));
 }
 
 TEST_F(FeeRows, InsertrowHandsTheFeeGridsToTheirTables) {

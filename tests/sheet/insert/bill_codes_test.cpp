@@ -157,7 +157,7 @@ TEST_F(Renumber, AFailureChangesNoCode) {
         "BEGIN SELECT RAISE(ABORT, '文件只读'); END"));
     prompts().answer(ui::Answer::Yes);
     EXPECT_FALSE(sheet::renumberbillcodes(*s));
-    EXPECT_TRUE(prompts().texts().last().contains(QStringLiteral("文件只读")));
+    EXPECT_TRUE(prompts().shown().last().detail.contains(QStringLiteral("文件只读")));
     EXPECT_EQ(code(1), B + "005");
     EXPECT_EQ(g(1).text(gridrow(1, 1), 2), B + "005");
 }
