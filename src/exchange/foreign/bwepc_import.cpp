@@ -204,7 +204,7 @@ void currentproject(const BwepcRequest& req, const db::TableSource& src, BwepcRe
         calc::loadfylist(s);
         finishbwepc(s, res);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("造价文件已导入，但重新显示和计算时出错：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("造价文件已导入，但重新显示和计算时出错："));
     }
 }
 
@@ -224,7 +224,7 @@ BwepcResult importbwepc(const BwepcRequest& req) {
     try {
         src = db::TableSource::open(req.file, req.key);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("造价文件未导入：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("造价文件未导入："));
         return res;
     }
     if (current && ui::ask(QStringLiteral("导入数据是否直接导入数据到本工程中!"), ui::Style::QuestionInformation) !=
@@ -238,11 +238,10 @@ BwepcResult importbwepc(const BwepcRequest& req) {
             newproject(req, *src, newpath, res);
     } catch (const db::DbError& e) {
         res.imported = false;
-        ui::tell(QStringLiteral("造价文件[%1]未能导入，工程未作修改：%2").arg(shown(req.file), e.message()),
-                 ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("造价文件[%1]未能导入，工程未作修改：").arg(shown(req.file)));
     } catch (const project::ProjectError& e) {
         res.imported = false;
-        ui::tell(QStringLiteral("造价文件[%1]未能导入：%2").arg(shown(req.file), e.message()), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("造价文件[%1]未能导入：").arg(shown(req.file)));
     }
     return res;
 }

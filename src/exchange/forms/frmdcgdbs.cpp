@@ -126,7 +126,7 @@ void Frmdcgdbs::load() {
         for (QComboBox* combo : m_combo)
             if (const auto v = project::readgcxx(d, combo->property("Tag").toString())) combo->setCurrentText(*v);
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("评标信息未能读出：") + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, QStringLiteral("评标信息未能读出："));
     }
 }
 
@@ -149,7 +149,7 @@ bool Frmdcgdbs::generate() {
         try {
             storebidfield(*m_session.projectdb, f.tag, text);
         } catch (const db::DbError& e) {
-            ui::tell(QStringLiteral("评标信息未能保存：") + e.message(), ui::Style::Exclamation);
+            ui::tellfailure(e, QStringLiteral("评标信息未能保存："));
             return false;
         }
     }

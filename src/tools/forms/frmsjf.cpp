@@ -368,7 +368,7 @@ void showfrmsjf(QWidget* parent) {
     try {
         feedb->open(*file, db::OpenMode::ReadOnly);
     } catch (const db::DbError& e) {
-        ui::tell(kNoDesignFeeFile + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+        ui::tellfailure(e, kNoDesignFeeFile + QLatin1Char('\n'));
         return;
     }
     Frmsjf window(std::move(feedb), project::windowslots().current(), parent);

@@ -3,6 +3,7 @@
 // heading that receives generated items, replacing an earlier run; the
 // section mode; the conditions; and a failure that leaves nothing behind.
 #include "generator_fixture.h"
+#include "support/failing_writes.h"
 #include "tools/generators/site_transport.h"
 #include "tools/site_transport_values.h"
 
@@ -155,6 +156,7 @@ TEST_F(SiteTransport, AFailurePartWayLeavesTheProjectAsItWas) {
     ASSERT_EQ(gensitetransport(*s).inserted, 7);
     const QStringList before = rows("SELECT id, deh, gcl FROM tjb WHERE glid = 3 ORDER BY id");
     // The third item of the next run cannot be written.
+    gj::test::runtriggers(d());
     d().execute("CREATE TRIGGER refuse BEFORE UPDATE OF yslb ON tjb WHEN NEW.yslb = 3 AND "
                 "(SELECT count(*) FROM tjb WHERE yslb = 3) >= 2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const tools::SiteTransportResult r = gensitetransport(*s);
