@@ -154,24 +154,38 @@ LibraryTables findtables(const QStringList& tables) {
     return t;
 }
 
+// The library's own refusal, with what is wrong with which file in the
+// box's details.
+void refuse(const QString& detail) {
+    ui::prompter()->promptwithdetail(ui::Style::Exclamation, kBadQuotaLibrary, ui::defaultTitle(), detail);
+}
+
 // Step 1: the new library checked before anything of the window changes: a
 // file that does not open or lacks cjb or deb is refused (told), and the
 // window keeps its previous library and facts.
 std::unique_ptr<db::Database> checklibrary(const QString& path, LibraryTables& tables) {
+    const QString shown = QDir::toNativeSeparators(path);
     auto db = std::make_unique<db::Database>();
     try {
-        if (!QFileInfo(path).isFile()) throw db::DbError(kBadQuotaLibrary);
+        if (!QFileInfo(path).isFile()) {
+            refuse(db::faulttext(db::DbFault::Missing, shown));
+            return nullptr;
+        }
         db->open(path, db::OpenMode::ReadWrite);
         tables = findtables(db->tables());
         // A library holds tables only; a view in it answers for a table the
         // program reads: the file was altered by another program.
-        if (!db->views().isEmpty()) tables = {};
+        if (!db->views().isEmpty()) {
+            refuse(db::faulttext(db::DbFault::Damaged, shown));
+            return nullptr;
+        }
     } catch (const db::DbError& e) {
-        ui::tellfailure(e, kBadQuotaLibrary + QLatin1Char('\n'));
+        refuse(e.message() + QLatin1Char('\n') + e.detail());
         return nullptr;
     }
     if (!tables.cjb || !tables.deb) {
-        ui::tell(kBadQuotaLibrary + QLatin1Char('\n') + QDir::toNativeSeparators(path), ui::Style::Exclamation);
+        refuse(db::faulttext(db::DbFault::MissingTable, shown,
+                             tables.cjb ? QStringLiteral("DEB") : QStringLiteral("CJB")));
         return nullptr;
     }
     return db;

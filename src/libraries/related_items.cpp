@@ -233,20 +233,22 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
     const std::optional<MainItem> main = mainitem(s);
     if (!main) return out;
     FollowUpsSuppressed quiet(s);
-    int besides = 0;
+    std::optional<qint64> lastrelated;
     bool measure = false;
     for (const RelatedItem& item : rows) {
         if (!item.ticked || item.code.isEmpty()) continue;
         int sheet = 1, target = -1;
         grid::GridData* g = nullptr;
-        if (item.placement.isEmpty() || item.placement == QStringLiteral("1")) {
-            // The main item's own sheet, right after it (and after the
-            // related rows already put there).
+        const bool besideitem = item.placement.isEmpty() || item.placement == QStringLiteral("1");
+        if (besideitem) {
+            // The main item's own sheet, right after it; each further one
+            // right after the related row put there before it, so that
+            // they stand in the dialog's order.
             sheet = main->sheet;
             g = main->grid;
+            const int after = lastrelated ? gridrowof(*g, *lastrelated) : -1;
             const int mainrow = gridrowof(*g, main->id);
-            target = (mainrow >= 0 ? mainrow : main->row) + besides;
-            ++besides;
+            target = after >= 0 ? after : (mainrow >= 0 ? mainrow : main->row);
         } else {
             sheet = 10;
             g = s.window.mstj(10);
@@ -270,6 +272,7 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
             s.projectdb->execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {item.feature, *id});
         price(s, sheet, *id);
         if (sheet == 10) measure = true;
+        if (besideitem) lastrelated = *id;
         ++out.inserted;
     }
     if (measure) {

@@ -104,11 +104,18 @@ TEST(OpenDek, RefusesOtherFilesAndKeepsTheWindowAsItWas) {
         f.write("this is not a database at all, just some text\n");
     }
     const QString missing = libs::inHome(QStringLiteral("定额文件/没有.dde"));
-    for (const QString& bad : {noDeb, notDb, missing}) {
+    // A view standing in for a table: the file was altered by another program.
+    const QString viewDeb = libs::makeDb(libs::inHome(QStringLiteral("定额文件/视图.dde")),
+                                         QStringLiteral("CREATE TABLE CJB (cjid Text);CREATE TABLE d0 (id Long);"
+                                                        "CREATE VIEW DEB AS SELECT * FROM d0;"));
+    for (const QString& bad : {noDeb, notDb, missing, viewDeb}) {
         gj::test::prompts().clear();
         EXPECT_FALSE(opendek(w.st, bad, w.ctx())) << bad.toStdString();
         ASSERT_EQ(gj::test::prompts().texts(), QStringList{kBadQuotaLibrary});
         EXPECT_EQ(gj::test::prompts().shown().first().style, gj::ui::Style::Exclamation);
+        // The details name the file the user picked.
+        EXPECT_TRUE(gj::test::prompts().shown().first().detail.contains(QFileInfo(bad).fileName()))
+            << gj::test::prompts().shown().first().detail.toStdString();
         EXPECT_EQ(w.st.quotalibdb.get(), before);
         EXPECT_EQ(w.st.quotalibpath, good);
         EXPECT_EQ(w.st.quotalibname, QStringLiteral("好"));

@@ -167,7 +167,7 @@ namespace gj::db::detail {
 // pointer; throws when closed.
 template <class P>
 Connection& need(const P& d) {
-    if (!d || !d->conn || !d->conn->db) throw DbError(QStringLiteral("The database is not open."));
+    if (!d || !d->conn || !d->conn->db) throw DbError(DbFault::Other, {}, QStringLiteral("The database is not open."));
     return *d->conn;
 }
 

@@ -8,6 +8,7 @@
 #include "sheet/conversion_panel.h"
 #include "sheet/lower_tab_view.h"
 #include "sheet/refresh_row.h"
+#include "support/failing_writes.h"
 #include "support/project_db.h"
 
 namespace gj::test {
@@ -136,6 +137,7 @@ TEST_F(ConversionPanel, ADatabaseFailurePartWayLeavesTheItemAsItWasAndIsTold) {
     };
     const QStringList before = state();
     const QString shown = code();
+    runtriggers(d());
     for (const char* event : {"INSERT", "UPDATE"})
         d().execute(QStringLiteral(
                         "CREATE TRIGGER full_%1 BEFORE %1 ON hsb BEGIN SELECT RAISE(ABORT, 'disk full'); END")
@@ -144,7 +146,7 @@ TEST_F(ConversionPanel, ADatabaseFailurePartWayLeavesTheItemAsItWasAndIsTold) {
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().texts().value(0).startsWith(conversions::kConversionFailed))
         << prompts().texts().value(0).toStdString();
-    EXPECT_TRUE(prompts().texts().value(0).contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(prompts().shown().value(0).detail.contains(QStringLiteral("disk full")));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(code(), shown);
     EXPECT_EQ(v().before, QStringLiteral("P0001\\砂浆\\m3\\100"));

@@ -220,7 +220,9 @@ TEST(Database, ExecuteScriptRunsManyStatementsAndNamesTheFailingOne) {
 
 // A trigger stored in a file (a hostile or foreign project, library or
 // price file) never runs on the program's writes, whichever way the file
-// is opened, nor does one made on the connection.
+// is opened, nor does one stored through the connection. (The engine keeps
+// running TEMP triggers, which live only on the connection that made them:
+// no file can bring one, and the program makes none.)
 TEST(Database, TriggersInAFileNeverRun) {
     const QString path = dbPath(QStringLiteral("carries_triggers.vxqd"));
     {
@@ -244,7 +246,7 @@ TEST(Database, TriggersInAFileNeverRun) {
              db.openMemory();
              db.executeScript(
                  "CREATE TABLE t (x Long Integer); CREATE TABLE keep (k Long Integer); INSERT INTO keep VALUES (1);"
-                 "CREATE TEMP TRIGGER t_ins AFTER INSERT ON t BEGIN DELETE FROM keep; END;"
+                 "CREATE TRIGGER t_ins AFTER INSERT ON t BEGIN DELETE FROM keep; END;"
                  "CREATE TRIGGER t_upd AFTER UPDATE ON t BEGIN DELETE FROM keep; END;");
          }},
         {"a compacted copy", [&](Database& db) {

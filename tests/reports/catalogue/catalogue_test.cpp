@@ -11,6 +11,7 @@
 #include "reports/report_records.h"
 #include "reports/report_services.h"
 #include "reports/report_tree.h"
+#include "support/failing_writes.h"
 #include "support/project_db.h"
 
 using namespace gj;
@@ -126,6 +127,7 @@ TEST_F(Catalogue, AnImportThatFailsMidwayIsRolledBackAndTold) {
         scheme.execute(QStringLiteral("INSERT INTO bb VALUES ('新一', 2, '01'), ('坏', 2, '02')"));
     }
     // The project refuses the second row.
+    test::runtriggers(*s.projectdb);
     s.projectdb->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON bb WHEN NEW.mc = '坏' "
                                         "BEGIN SELECT RAISE(ABORT, '不收'); END"));
     EXPECT_FALSE(importreportscheme(*s.projectdb, file));
