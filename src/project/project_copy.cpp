@@ -161,7 +161,7 @@ void copyprojectfile(const QString& from, const QString& to) {
         try {
             source.open(from, db::OpenMode::ReadOnly);
         } catch (const db::DbError& e) {
-            throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"), e.detail());
+            throw CopyError(from, QStringLiteral("文件已损坏。"), e.detail());
         }
         copyprojectfile(source, to);
         return;

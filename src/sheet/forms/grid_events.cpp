@@ -127,7 +127,10 @@ protected:
                 box->setProperty("tag", box->toPlainText());
                 break;
             case QEvent::FocusOut:
-                if (box->toPlainText() != box->property("tag").toString()) savebilltexts(w);
+                // A box whose top-level window is already hidden loses the
+                // focus because that window is going: nothing is saved then.
+                if (!box->window()->isHidden() && box->toPlainText() != box->property("tag").toString())
+                    savebilltexts(w);
                 break;
             case QEvent::KeyRelease:
                 if (event->type() == QEvent::KeyRelease) w.session().gridevents.billtextdirty = -1;
