@@ -12,6 +12,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/sheet_loader.h"
+#include "support/failing_writes.h"
 
 namespace gj::exchange {
 namespace {
@@ -258,6 +259,7 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
     open();
     const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
     const int shown = sheet().rowCount();
+    test::runtriggers(d());
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
