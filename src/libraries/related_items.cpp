@@ -235,8 +235,16 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
     FollowUpsSuppressed quiet(s);
     std::optional<qint64> lastrelated;
     bool measure = false;
+    // Ticked rows that could not be placed, each with why, told at the end:
+    // a tick that silently does nothing looks like a fault of the program.
+    QStringList notplaced;
     for (const RelatedItem& item : rows) {
-        if (!item.ticked || item.code.isEmpty()) continue;
+        if (!item.ticked) continue;
+        if (item.code.isEmpty()) {
+            notplaced << (item.feature.isEmpty() ? QStringLiteral("(无编号)") : item.feature) +
+                             QStringLiteral("：定额库中没有该子目");
+            continue;
+        }
         int sheet = 1, target = -1;
         grid::GridData* g = nullptr;
         const bool besideitem = item.placement.isEmpty() || item.placement == QStringLiteral("1");
@@ -259,11 +267,22 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
                     break;
                 }
         }
-        if (!g || target < 0 || target >= g->rowCount()) continue;
+        if (!g || target < 0 || target >= g->rowCount()) {
+            notplaced << item.code + (sheet == 10 && item.placement != QStringLiteral("1") && !item.placement.isEmpty()
+                                          ? QStringLiteral("：措施项目中没有编号为[%1]的分部").arg(item.division)
+                                          : QStringLiteral("：没有可插入的位置"));
+            continue;
+        }
         makecurrent(s, *g, sheet, target);
         const std::optional<qint64> id = insertquota(s, sheet);
-        if (!id) continue;
-        if (!fill(s, sheet, item.code)) continue;
+        if (!id) {
+            notplaced << item.code + QStringLiteral("：未能插入");
+            continue;
+        }
+        if (!fill(s, sheet, item.code)) {
+            notplaced << item.code + QStringLiteral("：定额库中没有该子目");
+            continue;
+        }
         const QString unit = s.projectdb->scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {*id}).toString();
         setquantity(s, *id, formula(mainquantity, item.coefficient, unitfactorof(unit)));
         s.projectdb->execute(QStringLiteral("UPDATE tjb SET tz = ? WHERE id = ?"), {QString::number(main->id), *id});
@@ -287,6 +306,8 @@ FollowUpResult applyrelateditems(project::ProjectSession& s, const QString& key,
     if (out.inserted > 0 && materialkey) removeproduced(s, main->id, key);
     price(s, main->sheet, main->id);
     calc::rollupsheet(s, 4);
+    if (!notplaced.isEmpty())
+        ui::tell(QStringLiteral("以下相关子目未插入：\n") + notplaced.join(QLatin1Char('\n')), ui::Style::Information);
     return out;
 }
 

@@ -81,12 +81,15 @@ TEST_F(RelatedItems, InsertsTickedRowsBesideTheItemAndIntoTheMeasureDivision) {
     const std::vector<RelatedItem> rows{
         {"1", true, "A10-10", "8.3", "圈梁模板", "1"},
         {"2", true, "A10-7", "10", "", "1"},
-        {"2", true, "A10-8", "10", "构造柱模板", "99"},  // no such division: skipped
+        {"2", true, "A10-8", "10", "构造柱模板", "99"},  // no such division: skipped, and told
         {"1", false, "A10-9", "5", "不选", "1"},
+        {"1", true, "", "5", "缺编号", "1"},  // no quota in the library: told
     };
     const auto r = libraries::applyrelateditems(*s, QStringLiteral("51"), false, QStringLiteral("50"), rows);
     EXPECT_TRUE(r.done);
     EXPECT_EQ(r.inserted, 2);
+    EXPECT_EQ(prompts().texts(),
+              QStringList{QStringLiteral("以下相关子目未插入：\nA10-8：措施项目中没有编号为[99]的分部\n缺编号：定额库中没有该子目")});
     const auto l = linked();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], std::make_tuple(1, QStringLiteral("A10-10"), QStringLiteral("(50*8.3)/100"), 4.15,
