@@ -181,12 +181,12 @@ bool sheetc(Import& im) {
     QHash<QString, int> costrows;  // ProjectNo -> CostList rows
     for (const db::SourceRow& c : im.table(kCostList).rows()) ++costrows[bwepc::indexkey(valueof(c, QStringLiteral("ProjectNo")))];
 
-    auto addresource = [&](qint64 owner, const QString& code, const QString& name, const QString& spec,
+    auto addresource = [&](qint64 owner, const QString& code, const QString& name, const QString& grade,
                            const QString& unit, const QVariant& shl, const QVariant& dedj, const QVariant& scdj, int cls,
                            const QString& note) {
         im.d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, shl, dedj, scdj, cjlb, sc, xs, note) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                     {owner, s, code, name, spec, unit, shl, dedj, scdj, cls, cls == 4 ? 0 : -1, orempty(note)});
+                     {owner, s, code, name, grade, unit, shl, dedj, scdj, cls, cls == 4 ? 0 : -1, orempty(note)});
         im.report.count(QStringLiteral("工料机"));
     };
 
@@ -263,10 +263,10 @@ bool sheetc(Import& im) {
                 }
             }
             QString code = m.text(QStringLiteral("MaterialID")).trimmed();
-            QString rname, spec;
+            QString rname, grade;
             if (const auto a = im.rowsby(kAddMaterial, QStringLiteral("ID"), valueof(m, QStringLiteral("MaterialID"))); !a.isEmpty()) {
                 rname = a.first().text(QStringLiteral("Name"));
-                spec = a.first().text(QStringLiteral("Specification"));
+                grade = a.first().text(QStringLiteral("Specification"));
             }
             if (rname.isEmpty()) rname = name;
             const QVariant dedj = prices.dedj ? valueof(m, QString::fromLatin1(prices.dedj)) : QVariant();
@@ -293,7 +293,7 @@ bool sheetc(Import& im) {
             } else if (code.isEmpty()) {
                 code = QStringLiteral("bc-%1").arg(i + 1);
             }
-            addresource(owner, code, rname, spec, runit, shl, dedj, scdj, cls, {});
+            addresource(owner, code, rname, grade, runit, shl, dedj, scdj, cls, {});
             if (prices.sum > 0) sums[prices.sum] += dedj.toDouble() * shl.toDouble();
         }
 
