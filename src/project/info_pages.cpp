@@ -250,22 +250,27 @@ QStringList fielditems(db::Database& db, std::optional<qint64> curunit) {
     return items;
 }
 
-int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values) {
-    static const QRegularExpression field(QStringLiteral("<#([^#<>]*)#>"));
+int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values, UnknownField unknown) {
+    static const QRegularExpression field(QStringLiteral("<#>|<#([^#<>]*)#>"));
     int count = 0;
     QTextCursor at(&doc);
     for (;;) {
         QTextCursor found = doc.find(field, at);
         if (found.isNull()) break;
         const QString text = found.selectedText();
-        const QString key = text.mid(2, text.size() - 4);
-        const auto it = std::find_if(values.begin(), values.end(), [&](const QPair<QString, QString>& v) {
-            return v.first.compare(key, Qt::CaseInsensitive) == 0;
-        });
-        if (it != values.end()) {
+        const QString key = text.size() > 3 ? text.mid(2, text.size() - 4) : QString();
+        const auto it = key.isEmpty() ? values.end()
+                                      : std::find_if(values.begin(), values.end(), [&](const QPair<QString, QString>& v) {
+                                            return v.first.compare(key, Qt::CaseInsensitive) == 0;
+                                        });
+        if (it != values.end() && (unknown != UnknownField::Blanks || !it->second.isEmpty())) {
             // Inserted as text: a value holding "<" or "&" stays text.
             found.insertText(it->second);
             ++count;
+        } else if (unknown == UnknownField::Remove) {
+            found.removeSelectedText();
+        } else if (unknown == UnknownField::Blanks) {
+            found.insertText(key.isEmpty() ? QString() : QString(text.size(), QLatin1Char(' ')));
         }
         at = found;
         at.clearSelection();

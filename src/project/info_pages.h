@@ -106,9 +106,17 @@ QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint6
 // Items of the field combo: key "—" caption, from gcxx 0103 and 0104 and
 // the unit's variables.
 QStringList fielditems(db::Database& db, std::optional<qint64> curunit);
-// Replaces every "<#key#>" of the document's text with the key's value,
-// as text in the surrounding format; unknown keys stay. Returns the count.
-int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values);
+// What becomes of a field whose key has no value: kept as written (the
+// page editor's preview), removed (printed report pages), or replaced by
+// as many blanks as the marker has characters (description pages, so a
+// form keeps its layout); the last two also remove the short marker "<#>"
+// and an empty key "<##>".
+enum class UnknownField { Keep, Remove, Blanks };
+// Replaces every "<#key#>" of the document's text with the key's value
+// (keys compared without case), as text in the surrounding format, at any
+// position of the text. Returns the count of fields given a value.
+int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values,
+               UnknownField unknown = UnknownField::Keep);
 // The text a field item inserts: "<#key#>" for "key—caption", empty
 // without the dash.
 QString fieldinsertion(const QString& item);

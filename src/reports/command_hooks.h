@@ -8,6 +8,7 @@
 // with its caption ("新建报表", "新建文件夹" or "报表属性"); loadview opens
 // it as "报表属性" when a report's template is missing. Filled by the
 // report dialogs once they are built.
+// frmbbsj: the report designer "报表设计" over the window's report, modal.
 #include <QString>
 #include <functional>
 
@@ -21,6 +22,7 @@ struct CommandHooks {
     std::function<void()> frmsetl;  // column visibility of the sheets, modal
     std::function<void(project::ProjectSession&, const QString& caption)> frmnew;
     std::function<QString(project::ProjectSession&)> frmbcde;
+    std::function<void(project::ProjectSession&)> frmbbsj;
 };
 
 CommandHooks& commandhooks();

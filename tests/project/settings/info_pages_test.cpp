@@ -168,6 +168,29 @@ TEST_F(Pages, FieldsAreFilledAsText) {
     EXPECT_EQ(fielditems(d(), 5), (QStringList{"gcmc—工程名称", "jsdw—建设单位", "zzj—总造价", "mj—面积"}));
 }
 
+TEST(PageFields, UnknownKeysShortAndEmptyMarkersByMode) {
+    const QList<QPair<QString, QString>> values{{"xmmc", "桥"}, {"blank", ""}};
+    struct Case {
+        UnknownField mode;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        // A marker on the very first character is a field like any other.
+        {UnknownField::Keep, "<#XMMC#>与<#no#>", "桥与<#no#>"},
+        {UnknownField::Remove, "<#xmmc#>与<#no#>止", "桥与止"},
+        {UnknownField::Remove, "a<#>b<##>c<#blank#>d", "abcd"},
+        {UnknownField::Blanks, "[<#no#>][<#blank#>]", "[      ][         ]"},
+        {UnknownField::Blanks, "a<#>b<##>c", "abc"},
+        {UnknownField::Keep, "a<#>b", "a<#>b"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        doc.setPlainText(QString::fromUtf8(c.in));
+        fillfields(doc, values, c.mode);
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.out)) << c.in;
+    }
+}
+
 TEST_F(Pages, DescriptionPageRawWhenEditingElseFilled) {
     const auto page = readpage(d(), "编制说明", 5);
     ASSERT_TRUE(page.has_value());

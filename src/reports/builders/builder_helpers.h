@@ -1,0 +1,24 @@
+#pragma once
+// Small rules several report builders share.
+#include <QString>
+#include <QStringList>
+
+namespace gj::reports {
+
+// A row name split into its number prefix and the name: the first
+// separator of `separators` that occurs at all in `text` is used (in the
+// list's order, even when a later one stands earlier in the text); the
+// prefix is the text before it, the name the text after it. Without any
+// separator the prefix is empty and the name is the text.
+struct NumberPrefix {
+    QString prefix;
+    QString name;
+};
+NumberPrefix splitnumberprefix(const QString& text, const QStringList& separators);
+
+// Whether a row kind counts as one of a builder's kinds: `kind` occurs
+// anywhere in the builder's kind string ("子目估价人工材料机械主材设备配合比费用"
+// and the like); an empty kind counts as listed.
+bool kindlisted(const QString& kind, const QString& kinds);
+
+}  // namespace gj::reports
