@@ -273,7 +273,21 @@ CATALOGUE = [
 ]
 
 
+def extensions():
+    """Templates and catalogue rows of the report groups kept in modules of
+    their own (reports_*.py beside this file, each with TEMPLATES and
+    CATALOGUE in the form above), in name order."""
+    import glob
+    import importlib
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "reports_*.py"))):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        TEMPLATES.update(module.TEMPLATES)
+        CATALOGUE.extend(module.CATALOGUE)
+
+
 def main():
+    extensions()
     here = os.path.dirname(os.path.abspath(__file__))
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
     tool = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "..", "build", "bin", "gujia_report")
