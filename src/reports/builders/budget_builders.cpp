@@ -3,8 +3,6 @@
 // These builders are not written yet: each leaves the buffer as it found it.
 namespace gj::reports {
 
-void budgetwithfees(BuildContext&) {}
-void budgetrowdressing(BuildContext&) {}
 void unitsummaryprovisional(BuildContext&) {}
 void ratesubstitution(BuildContext&) {}
 void costbudgettable(BuildContext&) {}

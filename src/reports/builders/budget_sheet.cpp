@@ -1,0 +1,348 @@
+// The budget sheet builders: fee-program lines under each division (option
+// 27) and the printed form of the budget rows.
+#include <array>
+
+#include "platform/numbers/numbers.h"
+#include "reports/builders/budget_builders.h"
+#include "reports/builders/budget_support.h"
+#include "reports/builders/builder_helpers.h"
+
+namespace gj::reports {
+namespace {
+
+using budget::Cells;
+
+const QString kItemKinds = QStringLiteral("子目估价人工材料机械主材设备配合比费用");
+
+// The six amounts a division closes with and the grand total carries.
+const std::array<QString, 6> kSumColumns = {QStringLiteral("合价"),     QStringLiteral("人工合计"),
+                                             QStringLiteral("材料合计"), QStringLiteral("机械合计"),
+                                             QStringLiteral("主材合计"), QStringLiteral("设备购置费")};
+
+// Equipment kinds (tjb.fy of equipment rows) and their transport lines.
+struct TransportKind {
+    const char* kind;
+    const char* text;
+};
+const TransportKind kTransportKinds[] = {{"30", "普通设备运杂费："},
+                                         {"29", "主设备运杂费："},
+                                         {"28", "限额价设备运杂费："},
+                                         {"27", "到现场设备运杂费："},
+                                         {"26", "进口设备运杂费："}};
+
+struct FeeRow {
+    int row = 0;
+    QString code, name, rate, formula;
+};
+
+QList<FeeRow> feerows(db::Database& db, const BuildContext& ctx, const QString& program) {
+    QList<FeeRow> rows;
+    budget::eachrow(db,
+                    QStringLiteral("SELECT row, mc1, mc, fl1, gs FROM zjb WHERE fy = ? AND mc1 IS NOT NULL AND glid = ? "
+                                   "ORDER BY row"),
+                    {program, budget::unitvalue(ctx)}, [&](const QVariantList& v) {
+                        rows.append({int(budget::storednumber(v[0]).value_or(0)), v[1].toString(), v[2].toString(),
+                                     v[3].toString(), v[4].toString()});
+                    });
+    return rows;
+}
+
+// A division row's fee values F1 … F40 by fee-row number (index 0 unused);
+// nullopt when the row is not found.
+using FeeValues = std::array<QVariant, budget::kFeeValueFields + 1>;
+std::optional<FeeValues> feevalues(db::Database& db, const BuildContext& ctx, qint64 id) {
+    const auto row = budget::firstrow(
+        db, QStringLiteral("SELECT %1 FROM tjb WHERE id = ? AND glid = ?").arg(budget::feevaluefields()),
+        {id, budget::unitvalue(ctx)});
+    if (!row) return std::nullopt;
+    FeeValues values;
+    for (int i = 0; i < budget::kFeeValueFields && i < row->size(); ++i) values[size_t(i + 1)] = row->at(i);
+    return values;
+}
+
+QVariant feevalue(const FeeValues& values, int row) {
+    return row >= 1 && row <= budget::kFeeValueFields ? values[size_t(row)] : QVariant();
+}
+
+bool hascolumn(Report& report, const char* a, const char* b) {
+    return report.column(QString::fromUtf8(a)) || report.column(QString::fromUtf8(b));
+}
+
+}  // namespace
+
+void budgetwithfees(BuildContext& ctx) {
+    db::Database* db = budget::projectdb(ctx);
+    if (!db) return;
+    Cells c(ctx);
+    const QVariant unit = budget::unitvalue(ctx);
+    const bool hasM = hascolumn(ctx.report, "主材合计", "材设费");
+    const bool hasE = hascolumn(ctx.report, "设备合计", "设备合价");
+    const bool hasZF = hascolumn(ctx.report, "主材费", "主材");
+    const bool hasEQ = hascolumn(ctx.report, "设备", "设备单价");
+
+    QString standard = QStringLiteral("1");
+    if (ctx.query.contains(QStringLiteral("bg=10"))) standard = QStringLiteral("10");
+    if (ctx.query.contains(QStringLiteral("bg=19"))) standard = QStringLiteral("19");
+
+    // First pass: equipment and main-material amounts of the item rows.
+    for (int r = 1; r <= c.rows(); ++r) {
+        const QString kind = c.text(r, QStringLiteral("类别"));
+        const auto id = budget::idof(c.text(r, QStringLiteral("序号")));
+        if (!id) continue;
+        if (kind == QStringLiteral("设备")) {
+            const auto v = budget::firstrow(*db, QStringLiteral("SELECT sbdj, gcl FROM tjb WHERE id = ? AND glid = ?"),
+                                            {*id, unit});
+            if (!v) continue;
+            const double price = budget::storednumber(v->at(0)).value_or(0);
+            const double total = budget::storednumber(v->at(1)).value_or(0) * price;
+            c.put(r, QStringLiteral("设备费"), price);
+            if (!hasEQ) c.put(r, QStringLiteral("单价"), price);
+            c.put(r, QStringLiteral("设备购置费"), total);
+            if (!hasE) c.put(r, QStringLiteral("合价"), total);
+        } else if (kind == QStringLiteral("子目") || kind == QStringLiteral("主材")) {
+            const auto v = budget::firstrow(
+                *db, QStringLiteral("SELECT zcdj, gcf, sh FROM tjb WHERE id = ? AND glid = ?"), {*id, unit});
+            if (!v) continue;
+            if (v->at(1).toString() == QStringLiteral("甲供材")) c.put(r, QStringLiteral("编码"), QStringLiteral("甲供材"));
+            // An empty factor counts whole.
+            const double factor = budget::storednumber(v->at(2)).value_or(1);
+            const double price = factor * budget::storednumber(v->at(0)).value_or(0);
+            c.put(r, QStringLiteral("主材费"), price);
+            if (kind == QStringLiteral("主材") && !hasZF) c.put(r, QStringLiteral("单价"), price);
+            const double total = num::val(c.text(r, QStringLiteral("工程量"))) * price;
+            c.put(r, QStringLiteral("主材合计"), total);
+            if (kind == QStringLiteral("主材") && !hasM) c.put(r, QStringLiteral("合价"), total);
+        }
+    }
+
+    // Second pass, bottom up: item rows repriced, fee lines under each
+    // division, each division closed with its sums.
+    QString program = standard;
+    QList<FeeRow> rows = feerows(*db, ctx, program);
+    int P = 0, sub = 0, top = 0, last = 0;
+    QString handled;  // the division handled last (its 索引)
+    double moved = 0;  // main-material amount moved out of a fee line
+    std::array<double, 6> grand{};
+    const QString reprice = ctx.compositeprices || !hasM
+                                ? QStringLiteral("SELECT dj, hj FROM tjb WHERE id = ? AND glid = ?")
+                                : QStringLiteral("SELECT dj, hj - ifnull(dezcf, 0) FROM tjb WHERE id = ? AND glid = ?");
+
+    const auto close = [&] {
+        if (sub <= 0) return;
+        for (const QString& col : kSumColumns) {
+            double sum = 0;
+            for (int r = top; r < sub; ++r) sum += num::val(c.text(r, col));
+            c.put(sub, col, sum);
+        }
+        // The division's last fee line carries its totals; without one the
+        // 小计 row does.
+        const int carrier = last > 0 ? last : sub;
+        if (last > 0) {
+            for (int i = 1; i < 4; ++i) c.put(last, kSumColumns[size_t(i)], c.text(sub, kSumColumns[size_t(i)]));
+            c.put(last, QStringLiteral("设备购置费"), c.text(sub, QStringLiteral("设备购置费")));
+            c.put(last, QStringLiteral("主材合计"), num::val(c.text(sub, QStringLiteral("主材合计"))) + moved);
+        }
+        for (size_t i = 0; i < kSumColumns.size(); ++i) grand[i] += num::val(c.text(carrier, kSumColumns[i]));
+        moved = 0;
+    };
+
+    for (int r = c.rows(); r >= 1; --r) {
+        const QString g = c.text(r, QStringLiteral("索引"));
+        const auto division = budget::idof(g);
+        if (!g.isEmpty()) {
+            QString own = standard;
+            if (division) {
+                const auto fy = budget::firstrow(*db, QStringLiteral("SELECT fy FROM tjb WHERE id = ? AND glid = ?"),
+                                                 {*division, unit});
+                if (fy && !fy->at(0).toString().isEmpty()) own = fy->at(0).toString();
+            }
+            if (own != program) {
+                program = own;
+                rows = feerows(*db, ctx, program);
+            }
+            P = r;
+        }
+        const QString kind = c.text(r, QStringLiteral("类别"));
+        if (kindlisted(kind, kItemKinds)) {
+            if (const auto id = budget::idof(c.text(r, QStringLiteral("序号")))) {
+                if (const auto v = budget::firstrow(*db, reprice, {*id, unit})) {
+                    c.put(r, QStringLiteral("单价"), v->at(0));
+                    c.put(r, QStringLiteral("合价"), v->at(1));
+                }
+            }
+            continue;
+        }
+        if (!g.isEmpty() && g != handled) {
+            if (!rows.isEmpty()) {
+                int X = r;
+                close();
+                c.insert(X + 1);
+                int n = 1;
+                for (const TransportKind& t : kTransportKinds) {
+                    if (!division) break;
+                    const auto v = budget::firstrow(
+                        *db,
+                        QStringLiteral("SELECT sum(sbyf * gcl), sum(sbdj * gcl) FROM tjb WHERE dwxs = ? AND fy = ? "
+                                       "AND lb = '设备' AND glid = ?"),
+                        {*division, QString::fromUtf8(t.kind), unit});
+                    if (!v || v->at(0).isNull()) continue;
+                    const double a = budget::storednumber(v->at(0)).value_or(0);
+                    const double b = budget::storednumber(v->at(1)).value_or(0);
+                    const int line = X + n + 1;
+                    c.insert(line);
+                    c.put(line, QStringLiteral("名称"), QString::fromUtf8(t.text));
+                    c.put(line, QStringLiteral("单位"), QStringLiteral("%"));
+                    if (b != 0) c.put(line, QStringLiteral("工程量"), 100 * num::roundHalfEven(a / b, 3));
+                    c.put(line, QStringLiteral("设备费"), b);
+                    c.put(line, QStringLiteral("设备购置费"), a);
+                    if (!hasE) {
+                        c.put(line, QStringLiteral("合价"), a);
+                        c.put(line, QStringLiteral("单价"), b);
+                    }
+                    ++n;
+                }
+                c.insert(X + n + 1);
+                c.put(X + n + 1, QStringLiteral("名称"), QStringLiteral("小计："));
+                sub = X + n + 1;
+                last = 0;
+                c.insert(X + n + 2);
+                X = X + n + 2;
+
+                const std::optional<FeeValues> values =
+                    division ? feevalues(*db, ctx, *division) : std::optional<FeeValues>();
+                int j = 0;
+                for (const FeeRow& fee : rows) {
+                    if (!values || fee.code.isEmpty()) continue;
+                    const QVariant value = feevalue(*values, fee.row);
+                    const double amount = budget::storednumber(value).value_or(0);
+                    if (ctx.options[28] != 0 && amount == 0) continue;
+                    const int line = X + j + 1;
+                    c.insert(line);
+                    last = line;
+                    ++j;
+                    if (ctx.options[30] != 0) c.put(line, QStringLiteral("编码"), fee.code);
+                    c.put(line, QStringLiteral("名称"), fee.name);
+                    double rate = 0;
+                    if (!fee.rate.isEmpty()) {
+                        rate = num::val(fee.rate);
+                        c.put(line, QStringLiteral("工程量"), fee.rate);
+                        c.put(line, QStringLiteral("单位"), QStringLiteral("%"));
+                    } else {
+                        c.put(line, QStringLiteral("单位"), QStringLiteral("元"));
+                    }
+                    if (rate != 0 && !value.isNull())
+                        c.put(line, QStringLiteral("单价"), num::roundHalfEven(100 * amount / rate, 0));
+                    c.put(line, QStringLiteral("合价"), value);
+                    if (fee.formula.toLower() == QStringLiteral("-dejgc*gcl") && hasM) {
+                        c.put(line, QStringLiteral("主材合计"), c.text(line, QStringLiteral("合价")));
+                        moved = num::val(c.text(line, QStringLiteral("合价")));
+                        c.clear(line, QStringLiteral("合价"));
+                    }
+                }
+            }
+            handled = g;
+        }
+        top = P;
+    }
+    close();
+
+    if (ctx.reportitemid == 0) {
+        c.append();
+        const int row = c.append();
+        c.put(row, QStringLiteral("名称"), QStringLiteral("总计："));
+        for (size_t i = 0; i < kSumColumns.size(); ++i) c.put(row, kSumColumns[i], grand[i]);
+    }
+}
+
+void budgetrowdressing(BuildContext& ctx) {
+    Cells c(ctx);
+    db::Database* db = budget::projectdb(ctx);
+    const QVariant unit = budget::unitvalue(ctx);
+    const bool haskind = c.has(QStringLiteral("类别"));
+    const QString kinds = QStringLiteral("子目估价人工材料机械主材设备配合比费用注解清单内容");
+    const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"), QStringLiteral("）")};
+    const bool keepsheet10 =
+        ctx.regioncode == QStringLiteral("#") && ctx.query.contains(QStringLiteral("bg=10"));
+    const bool analysis = ctx.title.contains(QStringLiteral("分析表"));
+    int bill = 1, item = 1;
+
+    for (int r = 1; r <= c.rows(); ++r) {
+        const QString kind = c.text(r, QStringLiteral("类别"));
+        const QString number = c.text(r, QStringLiteral("序号"));
+        if (!haskind || !kindlisted(kind, kinds)) {
+            // A division: its number prefix in 序号, no amounts, no code.
+            const QString name = c.text(r, QStringLiteral("名称"));
+            bool found = false;
+            for (const QString& s : separators) found = found || name.contains(s);
+            const NumberPrefix p = splitnumberprefix(name, separators);
+            if (found && (p.prefix.contains(QLatin1Char('.')) || p.prefix.size() <= 2)) {
+                c.put(r, QStringLiteral("序号"), p.prefix);
+                c.put(r, QStringLiteral("名称"), p.name);
+            } else {
+                c.clear(r, QStringLiteral("序号"));
+            }
+            const auto qty = c.number(r, QStringLiteral("工程量"));
+            if ((!qty || *qty <= 1) && !keepsheet10) {
+                c.clear(r, QStringLiteral("工程量"));
+                c.clear(r, QStringLiteral("单价"));
+            }
+            for (const QString& cost : costpositionnames()) c.clear(r, cost);
+            if (analysis)
+                for (int col = 8; col <= c.columns(); ++col)
+                    if (c.at(0, col).contains(QStringLiteral("单价"))) c.setat(r, col, QString());
+            c.clear(r, QStringLiteral("编码"));
+        } else {
+            if (ctx.options[44] == 0 && !kind.isEmpty() && QStringLiteral("主材设备").contains(kind) &&
+                c.text(r, QStringLiteral("编码")) != QStringLiteral("甲供材"))
+                c.clear(r, QStringLiteral("编码"));
+            if (haskind && num::isNumeric(number)) {
+                c.clear(r, QStringLiteral("序号"));
+                if (ctx.options[19] == 0 && kindlisted(kind, QStringLiteral("子目估价"))) {
+                    c.put(r, QStringLiteral("序号"),
+                          bill == 1 ? QString::number(item) : QStringLiteral("%1.%2").arg(bill - 1).arg(item));
+                    ++item;
+                }
+            }
+        }
+
+        if (ctx.options[17] != 0 && kind == QStringLiteral("单项")) item = 1;
+        if (c.has(QStringLiteral("不取费")) && kind == QStringLiteral("估价") &&
+            c.text(r, QStringLiteral("不取费")) == QStringLiteral("0"))
+            c.put(r, QStringLiteral("名称"), c.text(r, QStringLiteral("名称")) + QStringLiteral("【取费】"));
+        if (kind == QStringLiteral("内容")) {
+            c.clear(r, QStringLiteral("工程量"));
+            c.clear(r, QStringLiteral("单价"));
+        }
+        if (kind == QStringLiteral("清单")) {
+            const int running = bill;
+            c.put(r, QStringLiteral("序号"), QString::number(bill));
+            ++bill;
+            item = 1;
+            if (c.has(QStringLiteral("清单编码")) && db) {
+                // The bill's own number when the row's id names a bill of
+                // this unit; else the running number stands for it.
+                QVariant id1 = running;
+                if (const auto id = budget::idof(number)) {
+                    const auto own = budget::firstrow(
+                        *db, QStringLiteral("SELECT id1 FROM tjb WHERE id = ? AND lb = '清单' AND glid = ?"), {*id, unit});
+                    if (own && !own->at(0).isNull()) id1 = own->at(0);
+                }
+                QStringList names, codes;
+                budget::eachrow(*db,
+                                QStringLiteral("SELECT deh, mc FROM tjb WHERE id1 = ? AND lb = '子目' AND glid = ? "
+                                               "ORDER BY syid"),
+                                {id1, unit}, [&](const QVariantList& v) {
+                                    const QString mc = v[1].toString();
+                                    if (mc.isEmpty()) return;
+                                    names << QStringLiteral("%1.%2").arg(names.size() + 1).arg(mc);
+                                    codes << QStringLiteral("[%1] %2").arg(v[0].toString(), mc);
+                                });
+                const QString crlf = QStringLiteral("\r\n");
+                c.put(r, QStringLiteral("清单编码"), c.text(r, QStringLiteral("清单编码")) + crlf + names.join(crlf));
+                c.put(r, QStringLiteral("清单定额号"), c.text(r, QStringLiteral("清单定额号")) + crlf + codes.join(crlf));
+            }
+        }
+    }
+}
+
+}  // namespace gj::reports
