@@ -26,9 +26,9 @@ public:
         s->curunit = 3;
     }
 
-    // One row into `table` (glid 3 unless given).
+    // One row into `table` (glid 3 unless given, in tables that have one).
     void row(const QString& table, Values values) {
-        bool unit = false;
+        bool unit = !s->projectdb->hasColumn(table, QStringLiteral("glid"));
         for (const auto& [k, v] : values) unit = unit || k == QStringLiteral("glid");
         if (!unit) values.append({QStringLiteral("glid"), 3});
         QStringList names, marks;
@@ -58,6 +58,8 @@ public:
     // record (query column j in buffer column j + 1).
     void fill(const QStringList& header, const QList<QStringList>& rows) {
         this->header = header;
+        buffer.setRowCount(0);
+        buffer.setColCount(0);
         buffer.setFixedRows(0);
         buffer.setFixedCols(0);
         buffer.setColCount(int(header.size()) + 1);

@@ -1,0 +1,154 @@
+// The price-difference builders: the compilation-year table's division
+// lines and per-unit differences, and the resource tables' zero lines, part
+// headings and class subtotals.
+#include <map>
+
+#include "platform/numbers/numbers.h"
+#include "reports/builders/budget_builders.h"
+#include "reports/builders/budget_support.h"
+#include "reports/builders/builder_helpers.h"
+
+namespace gj::reports {
+
+using budget::Cells;
+
+namespace {
+
+// First pass: the sheet's divisions under the fee row that adds the
+// adjustment.
+void divisionlines(BuildContext& ctx) {
+    db::Database* db = budget::projectdb(ctx);
+    if (!db) return;
+    Cells c(ctx);
+    const int sheet = ctx.query.contains(QStringLiteral("from azjc")) ? 10 : 1;
+    int anchor = 0;
+    for (int r = 1; r <= c.rows() && anchor == 0; ++r)
+        if (c.text(r, QStringLiteral("计算基数")).contains(QStringLiteral("jctz"))) anchor = r;
+    if (anchor == 0) return;
+    const QString levels = ctx.title.contains(QStringLiteral("明细")) ? QStringLiteral("jctz <> 0 AND lbid <> 0")
+                                                                      : QStringLiteral("lbid <= 2 AND lbid <> 0");
+    const int prefixcolumn = c.has(QStringLiteral("序号")) ? c.column(QStringLiteral("序号")) + 1 : 0;
+    int i = 0;
+    budget::eachrow(*db,
+                    QStringLiteral("SELECT mc, rgf, clf, jxf, jctz, jcxs FROM tjb WHERE bg = ? AND delb = 0 AND %1 "
+                                   "AND glid = ? ORDER BY syid")
+                        .arg(levels),
+                    {sheet, budget::unitvalue(ctx)}, [&](const QVariantList& v) {
+                        const int r = anchor + 1 + i++;
+                        c.insert(r);
+                        const NumberPrefix p = splitnumberprefix(
+                            v[0].toString(), {QStringLiteral(" "), QStringLiteral(")"), QStringLiteral("、")});
+                        c.setat(r, prefixcolumn, p.prefix);
+                        c.put(r, QStringLiteral("名称"), p.name);
+                        c.put(r, QStringLiteral("人工费"), v[1]);
+                        c.put(r, QStringLiteral("材料费"), v[2]);
+                        c.put(r, QStringLiteral("机械费"), v[3]);
+                        c.put(r, QStringLiteral("金额"), v[4]);
+                        c.put(r, QStringLiteral("费率"), v[5]);
+                    });
+}
+
+// Second pass: columns found by their header; quota and main-material rows
+// show their difference per unit.
+void perunitdifferences(BuildContext& ctx) {
+    Cells c(ctx);
+    int quantity = 0, total = 0;
+    for (int col = 1; col <= c.columns(); ++col) {
+        const QString h = c.at(0, col);
+        if (h == QStringLiteral("数量")) quantity = col;
+        if (h == QStringLiteral("市场价")) ctx.positions.set(QStringLiteral("单价"), col);
+        if (h == QStringLiteral("定额价")) ctx.positions.set(QStringLiteral("定额合价"), col);
+        if (h == QStringLiteral("价差")) ctx.positions.set(QStringLiteral("价差合计"), col);
+        if (h == QStringLiteral("总价差")) total = col;
+    }
+    if (quantity == 0 || total == 0) return;
+    for (int r = 1; r <= c.rows(); ++r) {
+        const QString kind = c.text(r, QStringLiteral("类别"));
+        if (kind != QStringLiteral("子目") && kind != QStringLiteral("主材")) continue;
+        double q = 0;
+        if (!num::isNumeric(c.at(r, quantity), &q) || q == 0) q = 1;
+        c.setat(r, quantity, QString());
+        c.clear(r, QStringLiteral("单价"));
+        c.clear(r, QStringLiteral("定额合价"));
+        c.clear(r, QStringLiteral("价差合计"));
+        if (const auto z = num::numberOf(c.at(r, total))) c.setat(r, total, budget::amount(*z / q));
+    }
+}
+
+}  // namespace
+
+void yearpricediff(BuildContext& ctx, int pass) {
+    if (pass == 1)
+        divisionlines(ctx);
+    else
+        perunitdifferences(ctx);
+}
+
+void pricedifftotals(BuildContext& ctx) {
+    Cells c(ctx);
+    const int source = ctx.query.contains(QStringLiteral("lb as 来源 from")) ? c.columns() : 0;
+    const QString diff = QStringLiteral("价差合计");
+
+    if (ctx.options[8] != 0 && c.has(diff) && ctx.title.contains(QStringLiteral("价差")))
+        for (int r = c.rows(); r >= 1; --r) {
+            const QString t = c.text(r, diff);
+            double v = 0;
+            if (t.isEmpty() || (num::isNumeric(t, &v) && v == 0)) c.remove(r);
+        }
+
+    if (source > 0) {
+        struct Part {
+            const char* mark;
+            const char* heading;
+            const char* parameter;
+        };
+        for (const Part& part : {Part{"2", "[措施项目]:", "jzjc"}, Part{"1", "[实体项目]:", "szjc"}}) {
+            for (int r = 1; r <= c.rows(); ++r) {
+                if (c.at(r, source) != QString::fromUtf8(part.mark)) continue;
+                c.insert(r);
+                c.put(r, QStringLiteral("编码"), QString::fromUtf8(part.heading));
+                c.setat(r, source, QString::fromUtf8(part.mark));
+                if (const auto v = budget::parameternumber(ctx.report, QString::fromUtf8(part.parameter)))
+                    c.put(r, diff, *v);
+                break;
+            }
+        }
+    }
+
+    if (ctx.options[11] == 0 || !c.has(QStringLiteral("类别"))) return;
+    // A mix counts as material; an unreadable class too.
+    const auto classof = [&](int r) {
+        const auto k = budget::idof(c.text(r, QStringLiteral("类别")));
+        if (!k) return qint64(2);
+        return *k == 4 ? qint64(2) : *k;
+    };
+    struct Sums {
+        double diff = 0, quota = 0, market = 0;
+    };
+    std::map<qint64, Sums> sums;
+    for (int r = c.rows(); r >= 1; --r) {
+        const QString text = c.text(r, QStringLiteral("类别"));
+        if (text.isEmpty()) continue;
+        const auto raw = budget::idof(text);
+        if (!raw || *raw < 1 || *raw >= qint64(ctx.costnames.size())) continue;
+        const qint64 k = *raw == 4 ? 2 : *raw;
+        if (*raw == 4) c.put(r, QStringLiteral("类别"), QStringLiteral("2"));
+        Sums& s = sums[k];
+        s.diff += num::val(c.text(r, diff));
+        s.quota += num::val(c.text(r, QStringLiteral("定额合价")));
+        s.market += num::val(c.text(r, QStringLiteral("市场合价")));
+        // The top of a run of one class: the header row, a heading or a
+        // blank row above it, or a row of another class.
+        const bool top = r == 1 || c.text(r - 1, QStringLiteral("类别")).isEmpty() || classof(r - 1) != k;
+        if (!top) continue;
+        c.insert(r);
+        c.put(r, QStringLiteral("名称"), QStringLiteral("[%1价差]:").arg(ctx.costnames[size_t(k)].left(2)));
+        c.put(r, QStringLiteral("单位"), QStringLiteral("元"));
+        c.put(r, diff, s.diff);
+        c.put(r, QStringLiteral("定额合价"), s.quota);
+        c.put(r, QStringLiteral("市场合价"), s.market);
+        s = Sums{};
+    }
+}
+
+}  // namespace gj::reports

@@ -1,0 +1,110 @@
+// Resource summaries: the "other material" lines of per-bill tables and the
+// class grouping by title.
+#include "budget_fixture.h"
+#include "platform/common/program_state.h"
+
+using namespace gj;
+using test::BudgetFixture;
+
+namespace {
+
+class ResourceSummary : public BudgetFixture {};
+
+TEST_F(ResourceSummary, OtherMaterialLinesSumTheBillsResourceAmounts) {
+    row("tjb", {{"id", 11}, {"id1", 1}, {"lb", "子目"}, {"gcl", 2}, {"xs", 1}});
+    row("tjb", {{"id", 12}, {"id1", 1}, {"lb", "子目"}, {"gcl", 4}, {"xs", 2}});
+    row("tjb", {{"glid", 4}, {"id", 13}, {"id1", 1}, {"lb", "子目"}, {"gcl", 100}, {"xs", 1}});
+    row("hlb", {{"id", 11}, {"cjid", "070101"}, {"dedj", 1}, {"scdj", 1.2}, {"shl", 1.5}, {"xs", 1}});
+    row("hlb", {{"id", 12}, {"cjid", "070101"}, {"dedj", 1}, {"scdj", 1.2}, {"shl", 0.5}, {"xs", 1}});
+    row("hlb", {{"id", 12}, {"cjid", "040101"}, {"dedj", 300}, {"scdj", 310}, {"shl", 1}, {"xs", 1}});
+    row("hlb", {{"id", 13}, {"cjid", "070101"}, {"dedj", 1}, {"scdj", 1}, {"shl", 1}, {"xs", 1}});
+    const QStringList fields{"分类", "编码", "名称", "类别", "定额单价", "市场单价", "消耗量", "定额合价", "市场合价", "金额"};
+    setreport(fields);
+    fill(fields, {{"1", "070101", "其他材料", "2", "", "", "", "", "", ""},
+                  {"1", "040101", "水泥", "2", "300", "310", "1", "300", "310", "310"},
+                  {"2", "070101", "其他材料", "2", "", "", "", "", "", "x"}});
+    reports::BuildContext ctx = context("分部分项工程量清单材料表", "select * from rcjsl", 1);
+    reports::othermaterialtotals(ctx);
+    auto values = [&](int r) {
+        QStringList out;
+        for (const QString& f : fields.mid(4)) out << cell(r, f);
+        return out;
+    };
+    EXPECT_EQ(values(1), (QStringList{"1", "1", "4", "4", "4.8", "4.8"}));
+    EXPECT_EQ(values(2), (QStringList{"300", "310", "1", "300", "310", "310"}));
+    // A bill without such resources keeps its line as it was.
+    EXPECT_EQ(values(3), (QStringList{"", "", "", "", "", "x"}));
+}
+
+TEST_F(ResourceSummary, TitlesGroupTheClassesAndNameTheirCosts) {
+    const QStringList fields{"分类", "类别", "编码", "名称", "市场单价", "市场合价", "金额"};
+    const QList<QStringList> rows{
+        {"2", "1", "a", "人工二", "1", "1", "1"}, {"1", "6", "e", "设备", "5", "50", "50"},
+        {"1", "5", "z", "主材", "1", "1", "1"},   {"1", "4", "p", "配合比", "1", "1", "1"},
+        {"1", "3", "m", "机械", "1", "1", "1"},   {"1", "2", "c", "材料", "1", "1", "1"},
+        {"1", "1", "r", "人工", "1", "1", "1"},   {"1", "8", "g", "管理", "1", "1", "1"},
+        {"1", "7", "o", "其他", "1", "1", "1"},
+    };
+    struct Case {
+        const char* title;
+        const char* region;
+        QStringList names;
+        QStringList classes;
+        QStringList costnames;  // 2 … 6; empty: the start value
+    } cases[] = {
+        {"汇总主材材料表", "",
+         {"人工", "设备", "主材", "配合比", "材料", "机械", "管理", "其他", "人工二"},
+         {"1", "2", "2", "2", "2", "3", "4", "7", "1"},
+         {"材料费", "机械费", "管理费", "", ""}},
+        {"汇总主材设备表", "5",
+         {"人工", "设备", "主材", "配合比", "材料", "机械", "管理", "其他", "人工二"},
+         {"1", "2", "2", "3", "3", "4", "5", "7", "1"},
+         {"主材设备费", "材料费", "船舶机械使用费", "管理费", ""}},
+        {"汇总主材及设备表", "",
+         {"人工", "配合比", "材料", "机械", "设备", "主材", "管理", "其他", "人工二"},
+         {"1", "2", "2", "3", "4", "4", "5", "7", "1"},
+         {"材料费", "机械费", "主材设备费", "管理费", ""}},
+        {"汇总表", "5",
+         {"人工", "配合比", "材料", "机械", "主材", "设备", "管理", "其他", "人工二"},
+         {"1", "2", "2", "3", "4", "5", "6", "7", "1"},
+         {"材料费", "船舶机械使用费", "主材费", "设备费", "管理费"}},
+    };
+    const common::CostNames start = common::programstate().costnames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        setreport(fields);
+        fill(fields, rows);
+        reports::BuildContext ctx = context(QString::fromUtf8(c.title), "select * from rcjsl", 1);
+        ctx.regioncode = QString::fromUtf8(c.region);
+        ctx.costnames = start;
+        reports::resourceregrouping(ctx);
+        EXPECT_EQ(column("名称"), c.names);
+        EXPECT_EQ(column("类别"), c.classes);
+        for (int k = 2; k <= 6; ++k) {
+            const QString want = c.costnames[k - 2].isEmpty() ? start[size_t(k)] : c.costnames[k - 2];
+            EXPECT_EQ(ctx.costnames[size_t(k)], want) << k;
+        }
+        // Equipment keeps its amounts without 不计设备.
+        EXPECT_EQ(cell(find("设备"), "市场合价"), "50");
+    }
+    // The program's own cost names stay for the next report.
+    EXPECT_EQ(common::programstate().costnames, start);
+}
+
+TEST_F(ResourceSummary, LeavingOutEquipmentZeroesItsPriceThroughTheCountedAmount) {
+    const QStringList fields{"分类", "类别", "编码", "名称", "定额单价", "市场单价", "市场合价", "金额", "备注"};
+    setreport(fields);
+    fill(fields, {{"1", "6", "e", "泵", "5", "6", "60", "60", "进口"}, {"1", "2", "c", "水泥", "5", "6", "60", "60", ""}});
+    reports::BuildContext ctx = context("汇总表不计设备", "select * from rcjsl", 1);
+    reports::resourceregrouping(ctx);
+    EXPECT_EQ(column("名称"), (QStringList{"水泥", "泵"}));
+    const int pump = find("泵");
+    EXPECT_EQ(cell(pump, "定额单价"), "5");
+    EXPECT_EQ(cell(pump, "市场单价"), "0");
+    EXPECT_EQ(cell(pump, "市场合价"), "0");
+    EXPECT_EQ(cell(pump, "金额"), "0");
+    EXPECT_EQ(cell(pump, "备注"), "进口");
+    EXPECT_EQ(cell(find("水泥"), "金额"), "60");
+}
+
+}  // namespace
