@@ -300,7 +300,9 @@ void ProjectReportEvents::fetchrecord(Report& report) {
     if (rewritten.query.trimmed().isEmpty()) return;
     // 11.
     QString query = rewritten.query;
-    fetchreportrecords(s, report, query, st.fetchprepared);
+    QString said;
+    fetchreportrecords(s, report, query, st.fetchprepared, fetchprogress(), &said);
+    if (pr && !said.isEmpty()) pr->status = said;
     if (title.contains(kAnalysis)) splitanalysisrecords(s, report);
 }
 

@@ -47,6 +47,7 @@
 #include "prices/forms/frmbczc.h"
 #include "prices/forms/frmnewjg.h"
 #include "reports/forms/frmview.h"
+#include "reports/report_records.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
 #include "libraries/forms/fee_dialogs.h"
@@ -115,6 +116,10 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         return bar ? bar->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
     };
     prices::installpricefilewindows(pricefiles);
+    // The hand-off of report records shows on the same bar.
+    reports::fetchprogress() = [self = QPointer<MainWindow>(this)](int value, int maximum) {
+        ui::showprogress(self ? self->progressBar() : nullptr, value, maximum);
+    };
     // The user's supplementary materials (menu 用户补充材料维护).
     prices::installusermaterialswindow(this);
     // Handbooks, symbols and the fee dialogs of the current project window.
