@@ -39,7 +39,11 @@ void loadbb(project::ProjectSession& session, libraries::LibraryTree& tree, QSta
         if (!db.hasTable(QStringLiteral("bb"))) return;
         db::Recordset rs =
             db.query(QStringLiteral("SELECT mc, jjlb, syid, lb, bb FROM bb "
-                                    "WHERE jjlb = ? OR jjlb = 5 OR jjlb = 6 ORDER BY jjlb, syid"),
+                                    "WHERE jjlb = ? OR jjlb = 5 OR jjlb = 6 ORDER BY jjlb, "
+                                    // In code order ("01", "0101", "03"), also where
+                                    // syid is stored as a number.
+                                    "CASE WHEN length(CAST(syid AS TEXT)) % 2 = 1 THEN '0' || CAST(syid AS TEXT) "
+                                    "ELSE CAST(syid AS TEXT) END"),
                      {session.pricingmode});
         // The last node made at levels 1 to 3: the parents of the next level.
         std::array<QStandardItem*, 3> last{};

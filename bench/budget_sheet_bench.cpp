@@ -1,0 +1,109 @@
+// The budget sheet with fee-program lines (option 27) of a generated unit of
+// about 10,000 rows (divisions of 25 bills × 18 quota items): the sheet's
+// query loaded into a row buffer, then the fee-program lines and the row
+// dressing. Prints the median time of a run and the peak memory of the
+// process.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "generated_unit.h"
+#include "platform/grid/grid_data.h"
+#include "project/info_pages.h"
+#include "project/project_session.h"
+#include "reports/builders/budget_builders.h"
+#include "reports/builders/build_context.h"
+#include "reports/engine/report.h"
+
+using namespace gj;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+// The budget sheet as the shipped template asks for it.
+const char* const kQuery =
+    "select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,hj as 合价,"
+    "rgf*gcl as 人工合计,clf*gcl as 材料合计,jxf*gcl as 机械合计,zcf*gcl as 主材合计,sbf as 设备购置费,"
+    "case when lb='分部' then id when lb in ('子目','主材','设备') then dwxs end as 索引 "
+    "from tjb where bg=1 and glid=? order by syid";
+
+struct Fixture {
+    QTemporaryDir dir;
+    project::ProjectSession session{0};
+    reports::Report report;
+    Fixture() {
+        session.projectdb = std::make_unique<db::Database>();
+        db::Database& d = *session.projectdb;
+        d.open(dir.filePath(QStringLiteral("bench.vxqd")), db::OpenMode::Create);
+        bench::fillProject(d, kRows);
+        // Coded fee rows, and each division's fee values as a roll-up leaves
+        // them (the sums of its items).
+        d.execute("UPDATE zjb SET mc1 = 'F' || \"row\", mc = '费用' || \"row\"");
+        d.execute("UPDATE tjb SET F1 = (SELECT sum(b.hj) FROM tjb b JOIN tjb i ON i.dwxs = b.id WHERE b.dwxs = tjb.id), "
+                  "F5 = hj, F6 = hj * 0.15, F9 = hj * 1.25 WHERE lb = '分部'");
+        session.curunit = bench::kUnit;
+        session.optionflags[27] = -1;
+        reports::ReportTemplate def;
+        for (const char* f : {"序号", "编码", "名称", "单位", "类别", "工程量", "单价", "合价", "人工合计", "材料合计",
+                              "机械合计", "主材合计", "设备购置费", "索引"}) {
+            def.fields.append(reports::FieldDef{QString::fromUtf8(f)});
+            def.detail.columns.append(reports::ColumnDef{QString::fromUtf8(f), QString::fromUtf8(f), QString::fromUtf8(f), 2, {}});
+        }
+        def.title = QStringLiteral("建筑工程预算书(带取费)");
+        report.load(def);
+    }
+};
+
+double seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<double> runs;
+int bufferrows = 0;
+
+void BM_BudgetSheetWithFees(benchmark::State& state) {
+    static Fixture f;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        grid::GridData buffer;
+        const auto data = project::runpagequery(*f.session.projectdb, QString::fromUtf8(kQuery), {bench::kUnit});
+        buffer.setColCount(int(data->columns.size()) + 1);
+        buffer.setRowCount(int(data->rows.size()) + 1);
+        for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);
+        for (int r = 0; r < data->rows.size(); ++r)
+            for (int c = 0; c < data->rows[r].size(); ++c) buffer.setText(r + 1, c + 1, data->rows[r][c].toString());
+        reports::BuildContext ctx = reports::makebuildcontext(
+            f.session, buffer, f.report, QString::fromUtf8(kQuery), 0,
+            reports::findfieldpositions(f.report, data->columns, 0));
+        reports::budgetwithfees(ctx);
+        reports::budgetrowdressing(ctx);
+        runs.push_back(seconds(t0));
+        bufferrows = buffer.rowCount() - 1;
+    }
+}
+BENCHMARK(BM_BudgetSheetWithFees)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BudgetSheetMetrics(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(runs.size());
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("metric budget_sheet_rows %d rows\n", bufferrows);
+    std::printf("metric budget_sheet_ms %.3f ms\n", median(runs) * 1000);
+    std::printf("metric budget_sheet_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_BudgetSheetMetrics)->Iterations(1);
+
+}  // namespace

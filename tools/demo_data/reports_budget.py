@@ -1,0 +1,173 @@
+"""Demo report templates of the budget sheets, cost summaries, resource
+summaries and price-difference tables (merged by gen_reports.py).
+
+The builders of the report run reshape these reports by their titles, their
+queries and their field names, so each template's title, query and fields
+are chosen for what the report shows:
+- the budget sheets list a sheet's rows with 类别 (the row kind) and 索引 (a
+  division's own id, an item's division), so option 27 shows each
+  division's fee program under it;
+- the bill list's 清单定额 and 清单定额号 fields get the bill's quota items;
+- the unit summary's first row (direct cost, "zjf") shows the unit's
+  provisional total in 暂估价; calculation texts show their rate for "$f";
+- the resource summaries are grouped by their titles (主材材料, 主材设备,
+  主材及设备, any other) and may leave equipment out (不计设备);
+- the price-difference table carries each row's part in its last column
+  (来源: 1 entity, 2 measures);
+- the fee budget (费用预算表) gets a column per level-2 division, and the
+  compilation-year table (编制年价差计算表) the divisions under its
+  adjustment row.
+Demo data: the catalogue rows say so in their remark, the templates in
+their page footer.
+"""
+from gen_reports import column, template
+
+HEADING_KINDS = "'分部'"
+ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
+
+
+def budgetsheet(title, sheet):
+    cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
+            column("单位", 1.2, align="center"), column("工程量", 1.8, "float", "0.000"),
+            column("单价", 1.9, "float", "0.00"), column("合价", 2.2, "float", "0.00"),
+            column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
+            column("机械合计", 1.9, "float", "0.00", title="机械费"), column("主材合计", 1.9, "float", "0.00", title="主材费")]
+    # Headings carry their totals; items their unit amounts times quantity.
+    def total(field):
+        return "case when lb in (%s) then %s*gcl else %s end" % (ITEM_KINDS, field, field)
+    query = ("select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,hj as 合价,"
+             "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as 主材合计,sbf as 设备购置费,"
+             "case when lb in (%s) then id when lb in (%s) then dwxs end as 索引 "
+             "from tjb where bg=%d order by syid"
+             % (total("rgf"), total("clf"), total("jxf"), total("zcf"), HEADING_KINDS, ITEM_KINDS, sheet))
+    t = template(title, query, cols, landscape=True)
+    t["fields"] += [{"name": "类别", "kind": "text"}, {"name": "设备购置费", "kind": "float"},
+                    {"name": "索引", "kind": "text"}]
+    return t
+
+
+def billlist():
+    cols = [column("序号", 1.0, align="center"), column("清单定额", 4.8, title="项目编码及组成"),
+            column("清单定额号", 6.4, title="项目名称及定额"), column("单位", 1.2, align="center"),
+            column("工程量", 1.8, "float", "0.000"), column("单价", 1.9, "float", "0.00", title="综合单价"),
+            column("合价", 2.2, "float", "0.00")]
+    t = template("清单项目定额组成表",
+                 "select id as 序号,deh as 清单定额,mc as 清单定额号,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,"
+                 "hj as 合价 from tjb where bg=1 and lb='清单' order by syid", cols, landscape=True, totals=("合价",))
+    t["fields"] += [{"name": "类别", "kind": "text"}]
+    return t
+
+
+def unitsummary():
+    cols = [column("序号", 1.2, align="center"), column("名称", 5.0, title="项目名称"),
+            column("计算方法", 5.0, title="计算基础"), column("费率", 1.8, "float", "0.00", title="费率(%)"),
+            column("金额", 2.8, "float", "0.00", title="金额(元)"),
+            column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
+    return template("单位工程汇总表",
+                    "select row as 序号,mc as 名称,gs as 计算方法,fl as 费率,je as 金额,'' as 暂估价 from hzb "
+                    "where syid=0 order by LayerID", cols)
+
+
+def projectsummary():
+    cols = [column("序号", 1.2, align="center"), column("名称", 5.6, title="工程名称"),
+            column("合价", 3.0, "float", "0.00", title="金额(元)"),
+            column("经济指标", 2.6, "float", "0.00", title="经济指标(元/m2)"),
+            column("设备购置费", 2.8, "float", "0.00", title="其中:设备购置费"),
+            column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
+    return template("单位工程费用表带项目汇总",
+                    "select LayerID as 序号,mc as 名称,je as 合价,'' as 经济指标,sbf as 设备购置费,'' as 暂估价 "
+                    "from xmb order by LayerID", cols)
+
+
+def resourcesummary(title):
+    cols = [column("编码", 2.0), column("名称", 4.0), column("单位", 1.2, align="center"),
+            column("消耗量", 2.0, "float", "0.000", title="数量"), column("定额单价", 1.8, "float", "0.00", title="定额价"),
+            column("市场单价", 1.8, "float", "0.00", title="市场价"), column("定额合价", 2.0, "float", "0.00"),
+            column("市场合价", 2.0, "float", "0.00"), column("金额", 2.0, "float", "0.00", title="计入金额")]
+    query = ("select rcjsl.id1 as 分类,cjb.cjlb as 类别,rcjsl.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,"
+             "rcjsl.shl as 消耗量,cjb.dedj as 定额单价,cjb.scdj*cjb.xs as 市场单价,cjb.dedj*rcjsl.shl as 定额合价,"
+             "cjb.scdj*cjb.xs*rcjsl.shl as 市场合价,cjb.scdj*cjb.xs*rcjsl.shl as 金额 "
+             "from rcjsl inner join cjb on cjb.cjid=rcjsl.cjid order by rcjsl.id1,cjb.cjlb,rcjsl.cjid")
+    t = template(title, query, cols, totals=("定额合价", "市场合价", "金额"))
+    t["fields"] += [{"name": "分类", "kind": "integer"}, {"name": "类别", "kind": "integer"}]
+    return t
+
+
+def pricedifference():
+    cols = [column("编码", 2.0), column("名称", 4.0), column("单位", 1.2, align="center"),
+            column("定额合价", 2.2, "float", "0.00"), column("市场合价", 2.2, "float", "0.00"),
+            column("价差合计", 2.2, "float", "0.00", title="价差")]
+    query = ("select cjid as 编码,mc as 名称,dw as 单位,cjlb as 类别,dedj*shl as 定额合价,scdj*xs*shl as 市场合价,"
+             "(scdj*xs-dedj)*shl as 价差合计,lb as 来源 from rcj where sc<>0 order by lb desc,cjlb,cjid")
+    t = template("材料价差表(分实体及措施)", query, cols, totals=())
+    t["fields"] += [{"name": "类别", "kind": "integer"}, {"name": "来源", "kind": "text"}]
+    return t
+
+
+def feebudget():
+    cols = [column("序号", 1.0, align="center"), column("名称", 4.0, title="费用名称")]
+    cols += [column("费用%d" % k, 2.2, "float", "0.00") for k in range(1, 5)]
+    cols += [column("合计", 2.4, "float", "0.00"), column("比例", 1.6, "float", "0.00", title="比例(%)"),
+             column("单位投资", 2.2, "float", "0.00", title="单位投资(元/km)")]
+    query = ("select row as 序号,mc as 名称,'' as 费用1,'' as 费用2,'' as 费用3,'' as 费用4,'' as 合计,'' as 比例,"
+             "'' as 单位投资,je as 合价 from zjb where glid=[glid] and fy='1' and mc1 is not null order by row")
+    t = template("费用预算表", query, cols, landscape=True)
+    t["fields"] += [{"name": "合价", "kind": "float"}]
+    t["parameters"] += [{"name": "glid", "type": "number", "default": 0},
+                        {"name": "zjf", "type": "text", "default": ""},
+                        {"name": "jzmj", "type": "text", "default": ""}]
+    return t
+
+
+def yeardifference(title):
+    cols = [column("序号", 1.0, align="center"), column("编号", 1.2, align="center"), column("名称", 4.6),
+            column("计算基数", 2.6), column("人工费", 2.0, "float", "0.00"), column("材料费", 2.0, "float", "0.00"),
+            column("机械费", 2.0, "float", "0.00"), column("费率", 1.6, "float", "0.000", title="调整系数"),
+            column("金额", 2.4, "float", "0.00", title="价差")]
+    query = ("select id as 序号,'' as 编号,mc as 名称,gs as 计算基数,rgf as 人工费,clf as 材料费,jxf as 机械费,"
+             "fl as 费率,je as 金额 from jzjc order by LayerID")
+    return template(title, query, cols, landscape=True)
+
+
+TEMPLATES = {
+    "预算书带取费": budgetsheet("建筑工程预算书(带取费)", 1),
+    "措施预算书带取费": budgetsheet("措施项目预算书(带取费)", 10),
+    "清单项目定额组成表": billlist(),
+    "单位工程汇总表": unitsummary(),
+    "单位工程费用表带项目汇总": projectsummary(),
+    "工料机汇总表主材材料": resourcesummary("分部分项工料机汇总表(主材材料)"),
+    "工料机汇总表主材设备": resourcesummary("分部分项工料机汇总表(主材设备)"),
+    "工料机汇总表主材及设备": resourcesummary("分部分项工料机汇总表(主材及设备)"),
+    "工料机汇总表分类": resourcesummary("分部分项工料机汇总表(分类)"),
+    "工料机汇总表不计设备": resourcesummary("分部分项工料机汇总表(不计设备)"),
+    "材料价差表分实体及措施": pricedifference(),
+    "费用预算表": feebudget(),
+    "编制年价差计算表": yeardifference("编制年价差计算表"),
+    "编制年价差计算表明细": yeardifference("编制年价差计算表明细"),
+}
+
+# Folder "03" of the bid (2) and budget (4) classes, folder "02" of the
+# power-profile class (5).
+_LIST = [
+    ("0301", "建筑工程预算书(带取费)", "预算书带取费", "1"),
+    ("0302", "措施项目预算书(带取费)", "措施预算书带取费", "10"),
+    ("0303", "清单项目定额组成表", "清单项目定额组成表", "1"),
+    ("0304", "单位工程汇总表", "单位工程汇总表", "13"),
+    ("0305", "单位工程费用表带项目汇总", "单位工程费用表带项目汇总", "13"),
+    ("0306", "分部分项工料机汇总表(主材材料)", "工料机汇总表主材材料", "12"),
+    ("0307", "分部分项工料机汇总表(主材设备)", "工料机汇总表主材设备", "12"),
+    ("0308", "分部分项工料机汇总表(主材及设备)", "工料机汇总表主材及设备", "12"),
+    ("0309", "分部分项工料机汇总表(分类)", "工料机汇总表分类", "12"),
+    ("0310", "分部分项工料机汇总表(不计设备)", "工料机汇总表不计设备", "12"),
+    ("0311", "材料价差表(分实体及措施)", "材料价差表分实体及措施", "12"),
+]
+CATALOGUE = []
+for _cls in (2, 4):
+    CATALOGUE.append((_cls, "03", 2, "预算书及汇总", None, None))
+    CATALOGUE += [(_cls, code, 1, title, file, bti) for code, title, file, bti in _LIST]
+CATALOGUE += [
+    (5, "02", 2, "电力预算报表", None, None),
+    (5, "0201", 1, "费用预算表", "费用预算表", "13"),
+    (5, "0202", 1, "编制年价差计算表", "编制年价差计算表", "13"),
+    (5, "0203", 1, "编制年价差计算表明细", "编制年价差计算表明细", "13"),
+]
