@@ -1,10 +1,7 @@
 // The resource summary builders: the "other material" lines of per-bill
 // tables, then the class grouping the title asks for, with the run's cost
 // names and the rows sorted by bill and class.
-#include <algorithm>
-
-#include "platform/grid/grid_data.h"
-#include "platform/numbers/numbers.h"
+#include "platform/grid/grid_sort.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 
@@ -89,22 +86,7 @@ void resourceregrouping(BuildContext& ctx) {
     const int last = c.column(QStringLiteral("类别"));
     const int first = c.has(QStringLiteral("索引")) ? c.column(QStringLiteral("索引")) : last;
     if (last <= 0 || c.rows() < 2) return;
-    const int lo = std::min(first, last), hi = std::max(first, last);
-    grid::GridData& buffer = ctx.buffer;
-    QList<QStringList> rows;
-    for (int r = 1; r <= c.rows(); ++r) {
-        QStringList texts;
-        for (int col = 0; col < buffer.colCount(); ++col) texts << buffer.text(r, col);
-        rows << texts;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
-        for (int col = lo; col <= hi; ++col) {
-            const double x = num::val(a[col]), y = num::val(b[col]);
-            if (x != y) return x < y;
-        }
-        return false;
-    });
-    for (int r = 1; r <= c.rows(); ++r) buffer.setRowTexts(r, 0, rows[r - 1]);
+    grid::sortnumeric(ctx.buffer, grid::CellRange{1, first, c.rows(), last});
 }
 
 }  // namespace gj::reports
