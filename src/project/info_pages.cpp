@@ -284,10 +284,44 @@ QString fieldinsertion(const QString& item) {
     return QStringLiteral("<#") + item.left(dash) + QStringLiteral("#>");
 }
 
-QString pagetext(const InfoPage& page, const QString& programfolder) {
+namespace {
+
+bool htmpage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QStringLiteral("htm"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QStringLiteral("html"), Qt::CaseInsensitive) == 0;
+}
+
+// The page file of a stored path (see pagetext).
+std::optional<QString> pagefile(const QString& stored, const QString& programfolder, int position) {
+    const QString path = stored.trimmed();
+    if (path.isEmpty() || !htmpage(path)) return std::nullopt;
+    if (QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) return path;
+    if (programfolder.isEmpty()) return std::nullopt;
+    const QDir pages(QDir(programfolder).filePath(QStringLiteral("用户报表")));
+    static const QString kinds[] = {QStringLiteral("封面"), QStringLiteral("填表说明"), QStringLiteral("总说明")};
+    QStringList folders;
+    if (position >= 1 && position <= 3) folders << pages.filePath(kinds[position - 1]);
+    folders << pages.path();
+    // A path written on another machine is looked up by its file name.
+    QString slashed = path;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = slashed.section(QLatin1Char('/'), -1);
+    for (const QString& folder : folders) {
+        if (!QFileInfo(slashed).isAbsolute())
+            if (const auto file = files::ProgramFolder::inside(folder, slashed); file && QFileInfo(*file).isFile())
+                return file;
+        if (const auto file = files::ProgramFolder::fileIn(folder, name); file && QFileInfo(*file).isFile())
+            return file;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString pagetext(const InfoPage& page, const QString& programfolder, int position) {
     if (!page.nr.isEmpty()) return page.nr;
-    if (page.path.isEmpty() || programfolder.isEmpty()) return {};
-    const auto path = files::ProgramFolder::inside(QDir(programfolder).filePath(QStringLiteral("用户报表")), page.path);
+    const auto path = pagefile(page.path, programfolder, position);
     if (!path) return {};
     QFile f(*path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -295,13 +329,13 @@ QString pagetext(const InfoPage& page, const QString& programfolder) {
 }
 
 QString loaddescpage(db::Database& db, const InfoPage& page, std::optional<qint64> curunit,
-                     const QString& programfolder, bool filled) {
-    const QString text = pagetext(page, programfolder);
+                     const QString& programfolder, int position, bool filled) {
+    const QString text = pagetext(page, programfolder, position);
     if (!filled || text.isEmpty()) return text;
     QTextDocument doc;
     if (Qt::mightBeRichText(text)) doc.setHtml(text);
     else doc.setPlainText(text);
-    fillfields(doc, fieldvalues(db, curunit));
+    fillfields(doc, fieldvalues(db, curunit), UnknownField::Blanks);
     return doc.toHtml();
 }
 

@@ -121,12 +121,21 @@ int fillfields(QTextDocument& doc, const QList<QPair<QString, QString>>& values,
 // without the dash.
 QString fieldinsertion(const QString& item);
 
-// The page text: nr, else the template file (a plain name inside
-// 用户报表); empty when neither.
-QString pagetext(const InfoPage& page, const QString& programfolder);
-// loaddescpage: the page's text, fields filled unless editing.
+// The page text of a text node: its stored text (nr); else its page file
+// (path, an .htm page of Qt rich text): the stored path itself when it is
+// an absolute path of an existing file, else the file of that name in the
+// program folder's 用户报表, in the folder of the node's kind first (by its
+// 1-based position in the tree: 1 封面, 2 填表说明, 3 总说明), then in
+// 用户报表 itself. Empty when none is found. Nothing outside 用户报表 is
+// taken from a relative path, and only .htm (.html) files are read.
+QString pagetext(const InfoPage& page, const QString& programfolder, int position);
+// loaddescpage: the text a text node shows. Editing (filled false): the
+// page as written. Viewing: its fields filled from the project's
+// information (fieldvalues); a field whose key has no value becomes as
+// many blanks as its marker has characters, so a form keeps its layout,
+// and an empty field ("<##>", "<#>") is removed.
 QString loaddescpage(db::Database& db, const InfoPage& page, std::optional<qint64> curunit,
-                     const QString& programfolder, bool filled);
+                     const QString& programfolder, int position, bool filled);
 // Stores an edited text page's text into its row.
 bool savedescpage(db::Database& db, const InfoPage& page, const QString& html);
 

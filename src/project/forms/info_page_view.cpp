@@ -232,9 +232,10 @@ void loadgcxx(ProjectWindow& w) {
         auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;
         const bool editing = edit && edit->isChecked();
         if (bar) showtextbar(*bar, editing);
-        box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), !editing)
+        box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), p, !editing)
                           : QString());
         box->setReadOnly(!editing);
+        box->moveCursor(QTextCursor::Start);
         if (auto* fields = bar ? bar->findChild<QComboBox*>(QStringLiteral("butbl")) : nullptr; fields && !fields->count())
             fields->addItems(fielditems(*s.projectdb, s.curunit));
         return;

@@ -419,7 +419,7 @@ TEST_F(DemoEstimateRoad, BillOfQuantitiesEstimateToTheCent) {
     const std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
     ASSERT_TRUE(page);
     QTextDocument shown;
-    shown.setHtml(project::loaddescpage(d, *page, session()->curunit, files::ProgramFolder::home(), true));
+    shown.setHtml(project::loaddescpage(d, *page, session()->curunit, files::ProgramFolder::home(), 2, true));
     EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("三、工程造价：69856.49 元"))) << shown.toPlainText().toStdString();
 }
 

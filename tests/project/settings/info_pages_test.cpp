@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
 #include "platform/db/database.h"
@@ -195,23 +196,83 @@ TEST_F(Pages, DescriptionPageRawWhenEditingElseFilled) {
     const auto page = readpage(d(), "编制说明", 5);
     ASSERT_TRUE(page.has_value());
     QTextDocument raw, filled;
-    raw.setHtml(loaddescpage(d(), *page, 5, {}, false));
-    filled.setHtml(loaddescpage(d(), *page, 5, {}, true));
+    raw.setHtml(loaddescpage(d(), *page, 5, {}, 2, false));
+    filled.setHtml(loaddescpage(d(), *page, 5, {}, 2, true));
     EXPECT_EQ(raw.toPlainText(), "工程 <#gcmc#> 造价 <#zzj#>");
     EXPECT_EQ(filled.toPlainText(), "工程 A<&B 造价 100");
 }
 
-TEST_F(Pages, TemplateFilesArePlainNamesInsideTheReportFolder) {
+// A key without a value keeps the form's layout with blanks as long as its
+// marker; an empty field goes; a field on the very first character fills.
+TEST_F(Pages, ViewedPageBlanksFieldsWithoutValue) {
+    d().execute("INSERT INTO gcxx (id, bl, mc, nr, syid) VALUES (4, 'kong', '空', '', '0103')");
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<#gcmc#>起", "A<&B起"},
+        {"名:<#nokey#>|后", "名:         |后"},
+        {"值:<#kong#>|后", "值:        |后"},
+        {"a<##>b<#>c", "abc"},
+        {"<#jsdw#><#JSDW#>", "甲方甲方"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument page;
+        page.setPlainText(QString::fromUtf8(c.text));
+        d().execute("UPDATE gcxxtree SET nr=? WHERE syid='0102'", {page.toHtml()});
+        const auto row = readpage(d(), "填表说明", 5);
+        ASSERT_TRUE(row.has_value());
+        QTextDocument shown;
+        shown.setHtml(loaddescpage(d(), *row, 5, {}, 3, true));
+        EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(c.shown)) << c.text;
+        shown.setHtml(loaddescpage(d(), *row, 5, {}, 3, false));
+        EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(c.text));
+    }
+}
+
+// The stored text first; else the page file: an absolute path that exists,
+// else the name in 用户报表's folder of the node's kind, then in 用户报表.
+TEST_F(Pages, PageFilesByStoredPathThenByKindFolder) {
     const QString home = gj::test::programFolder();
-    QDir(home).mkpath("用户报表");
-    QFile f(QDir(home).filePath("用户报表/封面.htm"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<p>封面</p>");
-    f.close();
-    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "封面.htm", "", "", ""}, home), "<p>封面</p>");
-    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "../设置.ini", "", "", ""}, home), "");
-    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "/etc/passwd", "", "", ""}, home), "");
-    EXPECT_EQ(pagetext(InfoPage{"01", "封面", "封面.htm", "<p>own</p>", "", ""}, home), "<p>own</p>");
+    const QDir root(home);
+    auto write = [&](const QString& relative, const QByteArray& text) {
+        root.mkpath(QFileInfo(root.filePath(relative)).path());
+        QFile f(root.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("用户报表/封面.htm", "<p>封面</p>");
+    write("用户报表/总说明/说明.htm", "<p>总说明</p>");
+    write("用户报表/填表说明/说明.htm", "<p>填表</p>");
+    write("elsewhere/own.htm", "<p>own file</p>");
+    write("elsewhere/notes.txt", "secret");
+    const QString own = root.filePath("elsewhere/own.htm");
+    const QString plain = root.filePath("elsewhere/notes.txt");
+    struct Case {
+        QString path;
+        QString nr;
+        int position;
+        QString text;
+    };
+    const Case cases[] = {
+        {"封面.htm", "", 1, "<p>封面</p>"},
+        {"封面.htm", "<p>stored</p>", 1, "<p>stored</p>"},
+        {"说明.htm", "", 3, "<p>总说明</p>"},
+        {"说明.htm", "", 2, "<p>填表</p>"},
+        {"说明.htm", "", 1, ""},  // neither in 封面 nor in 用户报表 itself
+        {"说明.htm", "", 4, ""},
+        {"C:\\程序\\用户报表\\总说明\\说明.htm", "", 3, "<p>总说明</p>"},
+        {own, "", 1, "<p>own file</p>"},
+        {plain, "", 1, ""},
+        {"../设置.ini", "", 1, ""},
+        {"../elsewhere/own.htm", "", 1, ""},
+        {"/etc/passwd", "", 1, ""},
+        {"", "", 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pagetext(InfoPage{"01", "封面", c.path, c.nr, "", ""}, home, c.position), c.text)
+            << c.path.toStdString() << " @" << c.position;
 }
 
 TEST_F(Pages, BasisIsWrittenAndReadBack) {
