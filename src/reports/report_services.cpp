@@ -113,11 +113,12 @@ QList<CatalogueRow> cataloguerows(db::Database& db, const QString& name, int cls
     return rows;
 }
 
-// The template file of a stored path: the path itself when it is an
-// existing file; else the same name looked for in the program folder's
-// 报表文件 (a path from another machine is taken from "报表文件" on, a
-// plain name directly in that folder). Nothing outside the program
-// folder's 报表文件 is taken from a relative path.
+void notify(ProjectReport& report) {
+    if (report.shown) report.shown(report);
+}
+
+}  // namespace
+
 std::optional<QString> templatefile(const QString& stored) {
     const QString path = stored.trimmed();
     if (path.isEmpty()) return std::nullopt;
@@ -138,12 +139,6 @@ std::optional<QString> templatefile(const QString& stored) {
     if (!file || !QFileInfo(*file).isFile()) return std::nullopt;
     return file;
 }
-
-void notify(ProjectReport& report) {
-    if (report.shown) report.shown(report);
-}
-
-}  // namespace
 
 ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int mode, const QString& name,
                   const QString& key) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "reports/engine/report.h"
 
@@ -97,6 +98,13 @@ void loadbbset(project::ProjectSession& session);
 // tjb rows with delb 0 and hj + sbf not 0, by bg and syid; in unit-price
 // mode only rows with lbid > 1, and with their id1.
 void preparereportrows(project::ProjectSession& session);
+
+// The template file of a stored path (bb.path): the path itself when it is
+// an existing file; else the same name looked for in the program folder's
+// 报表文件 (a path from another machine is taken from "报表文件" on, a
+// plain name directly in that folder). Nothing outside the program
+// folder's 报表文件 is taken from a relative path.
+std::optional<QString> templatefile(const QString& stored);
 
 // What a load did: nothing (folder node, no selection, no such report),
 // pages made, no template (a missing template file), or a template refused

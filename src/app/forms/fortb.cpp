@@ -64,6 +64,7 @@
 #include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
 #include "reports/forms/report_dialogs.h"
+#include "reports/forms/frmnew.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_tree.h"
 #include "sheet/forms/frmsetl.h"
@@ -226,6 +227,7 @@ Fortb* Fortb::windowof(const ProjectSession* session) { return qobject_cast<Fort
 void Fortb::installcommandhooks() {
     sheet::installfrmsetl();
     reports::installreportdialogs();
+    reports::installcatalogueforms();
     CommandHooks& h = commandhooks();
     h.uppertab = [] {
         Fortb* w = currentwindow();
