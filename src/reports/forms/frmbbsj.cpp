@@ -24,6 +24,7 @@
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "reports/engine/report.h"
+#include "reports/forms/dialog_buttons.h"
 #include "reports/forms/frmfxset.h"
 #include "reports/forms/report_dialogs.h"
 #include "reports/report_catalogue.h"
@@ -98,21 +99,6 @@ QDoubleSpinBox* spin(QWidget* parent, const QString& name, double lo, double hi,
     s->setDecimals(2);
     s->setValue(value);
     return s;
-}
-
-std::pair<QPushButton*, QPushButton*> okcancel(QDialog* d, QVBoxLayout* v) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("确定"), d);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), d);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    v->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    return {ok, cancel};
 }
 
 }  // namespace
@@ -532,8 +518,7 @@ PageSetupDialog::PageSetupDialog(PageSetup& page, QWidget* parent) : QDialog(par
         form->addRow(QString::fromUtf8(captions[i]), m_margins[size_t(i)]);
     }
     v->addLayout(form);
-    auto [ok, cancel] = okcancel(this, v);
-    (void)cancel;
+    QPushButton* ok = okcancelrow(this, v, QStringLiteral("ok"), QStringLiteral("cancel")).first;
     connect(ok, &QPushButton::clicked, this, [this] {
         apply();
         accept();
@@ -588,8 +573,7 @@ TitleCellsDialog::TitleCellsDialog(DetailGrid& grid, QWidget* parent) : QDialog(
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_cells->currentRow() >= 0) m_cells->removeRow(m_cells->currentRow());
     });
-    auto [ok, cancel] = okcancel(this, v);
-    (void)cancel;
+    QPushButton* ok = okcancelrow(this, v, QStringLiteral("ok"), QStringLiteral("cancel")).first;
     connect(ok, &QPushButton::clicked, this, [this] {
         apply();
         accept();
@@ -653,8 +637,7 @@ DataFormatDialog::DataFormatDialog(DetailGrid& grid, QWidget* parent) : QDialog(
     row->addWidget(m_fontsize);
     row->addStretch(1);
     v->addLayout(row);
-    auto [ok, cancel] = okcancel(this, v);
-    (void)cancel;
+    QPushButton* ok = okcancelrow(this, v, QStringLiteral("ok"), QStringLiteral("cancel")).first;
     connect(ok, &QPushButton::clicked, this, [this] {
         apply();
         accept();

@@ -11,6 +11,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
+#include "reports/forms/dialog_buttons.h"
 #include "reports/row_selection.h"
 
 namespace gj::reports {
@@ -47,16 +48,7 @@ Frmfxset::Frmfxset(db::Database& db, const QString& query, QWidget* parent)
     m_expression->setObjectName(QStringLiteral("Text1"));
     m_expression->setMinimumWidth(420);
     names->layout()->addWidget(m_expression);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* okbutton = new QPushButton(QStringLiteral("确定"), this);
-    okbutton->setObjectName(QStringLiteral("cmdqd(0)"));
-    okbutton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdqd(1)"));
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
+    QPushButton* okbutton = okcancelrow(this, v, QStringLiteral("cmdqd(0)"), QStringLiteral("cmdqd(1)")).first;
 
     const RowSelection s = presetselection(query);
     const bool ticks[] = {s.divisions, s.bills, s.items, s.sheet1, s.sheet10,
@@ -67,7 +59,6 @@ Frmfxset::Frmfxset(db::Database& db, const QString& query, QWidget* parent)
     // Only a click recomposes the name, not the preset above.
     for (int n : {5, 6, 7}) connect(box(n), &QCheckBox::clicked, this, [this] { compose(); });
     connect(okbutton, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Frmfxset::compose() { m_expression->setText(composename(box(5)->isChecked(), box(6)->isChecked(), box(7)->isChecked())); }

@@ -21,6 +21,7 @@
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "reports/command_hooks.h"
+#include "reports/forms/dialog_buttons.h"
 #include "reports/forms/frmbbsj.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_services.h"
@@ -80,16 +81,7 @@ Frmnew::Frmnew(project::ProjectSession& session, const QString& caption, QWidget
     m_remark->setFixedHeight(80);
     grid->addWidget(m_remark, 3, 1, 1, 2);
     v->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* okbutton = new QPushButton(QStringLiteral("确定"), this);
-    okbutton->setObjectName(QStringLiteral("cmdex(1)"));
-    okbutton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdex(2)"));
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
+    QPushButton* okbutton = okcancelrow(this, v, QStringLiteral("cmdex(1)"), QStringLiteral("cmdex(2)")).first;
 
     QFont f(ui::cjkfamily());
     f.setPointSize(9);
@@ -116,7 +108,6 @@ Frmnew::Frmnew(project::ProjectSession& session, const QString& caption, QWidget
     connect(m_template, &QComboBox::activated, this, &Frmnew::choosetemplate);
     connect(browse, &QPushButton::clicked, this, &Frmnew::browse);
     connect(okbutton, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Frmnew::choosetemplate(int index) {
