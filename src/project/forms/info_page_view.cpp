@@ -235,7 +235,11 @@ void loadgcxx(ProjectWindow& w) {
         box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), p, !editing)
                           : QString());
         box->setReadOnly(!editing);
-        box->moveCursor(QTextCursor::Start);
+        // The page opens at its start (the bar's tools keep their state).
+        if (box->textCursor().position() != 0) {
+            const QSignalBlocker quiet(box);
+            box->moveCursor(QTextCursor::Start);
+        }
         if (auto* fields = bar ? bar->findChild<QComboBox*>(QStringLiteral("butbl")) : nullptr; fields && !fields->count())
             fields->addItems(fielditems(*s.projectdb, s.curunit));
         return;

@@ -4,6 +4,7 @@
 // preview window with the viewer. With GUJIA_GALLERY=DIR the tab and the
 // preview are also saved as pictures.
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -135,8 +136,22 @@ TEST_F(ReportTab, ATemplateThatIsMissingIsToldAndStopsTheViewer) {
     click(node(QStringLiteral("单位工程费用汇总表")));
     auto* viewer = f->findChild<reports::ReportViewer*>(QStringLiteral("GRPrintViewer1"));
     ASSERT_FALSE(viewer->pages().isEmpty());
+    // The message is followed by the report's properties dialog, to choose
+    // a template; closed here as the user would.
+    QString offered;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            offered = modal->windowTitle();
+            closer.stop();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        }
+    });
+    closer.start(10);
     click(node(QStringLiteral("工料机汇总表")));
+    closer.stop();
     EXPECT_EQ(test::prompts().texts(), QStringList{reports::kNoReportFile});
+    EXPECT_EQ(offered, QStringLiteral("报表属性"));
     EXPECT_TRUE(viewer->pages().isEmpty());
 }
 
