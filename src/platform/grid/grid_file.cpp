@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -220,7 +221,10 @@ GridFileResult readGridFile(const QString& path, GridData::Content& out, const G
                     QStringLiteral("无法打开网格文件“%1”：%2").arg(shown(path), f.errorString()));
     if (f.size() > limits.maxFileBytes)
         return tooLarge(path, QStringLiteral("文件长度 %1 字节").arg(f.size()));
-    const QByteArray bytes = f.read(limits.maxFileBytes + 1);
+    // As much as the file holds (one byte more shows a file that grew past
+    // the limit meanwhile): a buffer of the limit's size for every small
+    // file would cost more than reading it.
+    const QByteArray bytes = f.read(std::min(f.size(), limits.maxFileBytes) + 1);
     if (f.error() != QFileDevice::NoError)
         return fail(GridFileStatus::CannotOpen,
                     QStringLiteral("无法读取网格文件“%1”：%2").arg(shown(path), f.errorString()));

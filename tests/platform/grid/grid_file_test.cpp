@@ -188,8 +188,11 @@ TEST(GridFile, LimitsAreCheckedBeforeReading) {
         GridFileLimits limits;
         GridFileStatus status;
     };
-    GridFileLimits smallFile, fewRows, fewCols, fewCells, shortText, shallow;
+    GridFileLimits smallFile, fewRows, fewCols, fewCells, shortText, shallow, generous;
     smallFile.maxFileBytes = 100;
+    // A limit is a bound, not a buffer: a small file reads as it is under
+    // a limit no memory could hold.
+    generous.maxFileBytes = 1LL << 40;
     fewRows.maxRows = 4;
     fewCols.maxCols = 9;
     fewCells.maxCells = 49;
@@ -198,7 +201,7 @@ TEST(GridFile, LimitsAreCheckedBeforeReading) {
     const Case cases[] = {{smallFile, GridFileStatus::TooLarge}, {fewRows, GridFileStatus::TooLarge},
                           {fewCols, GridFileStatus::TooLarge},   {fewCells, GridFileStatus::TooLarge},
                           {shortText, GridFileStatus::TooLarge}, {shallow, GridFileStatus::Damaged},
-                          {GridFileLimits{}, GridFileStatus::Ok}};
+                          {GridFileLimits{}, GridFileStatus::Ok},   {generous, GridFileStatus::Ok}};
     for (const Case& c : cases) {
         GridData::Content content;
         EXPECT_EQ(int(readGridFile(path, content, c.limits).status), int(c.status));

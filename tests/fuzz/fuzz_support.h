@@ -1,0 +1,113 @@
+#pragma once
+// Shared by the fuzz targets. FUZZ_CHECK stops the run when a reader breaks
+// its promise on an input, naming the promise; libFuzzer then keeps the
+// input as a failing case.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gj::fuzz {
+
+[[noreturn]] inline void fail(const char* what, const char* file, int line, const QString& detail) {
+    std::fprintf(stderr, "\n==fuzz== broken promise at %s:%d: %s\n", file, line, what);
+    if (!detail.isEmpty()) std::fprintf(stderr, "==fuzz== %s\n", detail.toUtf8().constData());
+    std::abort();
+}
+
+inline QByteArray bytes(const std::uint8_t* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+inline QString text(const std::uint8_t* data, std::size_t size) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+}  // namespace gj::fuzz
+
+#define FUZZ_CHECK(condition, detail)                                                       \
+    do {                                                                                    \
+        if (!(condition)) ::gj::fuzz::fail(#condition, __FILE__, __LINE__, (detail));       \
+    } while (0)
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace gj::fuzz {
+
+// The input as a file named `name` in a temporary folder of its own (under
+// TMPDIR, the run's scratch folder): what a reader opens. check() holds the
+// reader to the folder: afterwards it holds the copy alone, unchanged unless
+// the reader was asked to change it.
+class ScratchCopy {
+public:
+    ScratchCopy(const QByteArray& bytes, const QString& name) : m_bytes(bytes) {
+        if (!m_dir.isValid()) fail("a temporary folder", __FILE__, __LINE__, m_dir.errorString());
+        m_path = m_dir.filePath(name);
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            fail("a temporary copy", __FILE__, __LINE__, m_path);
+    }
+    const QString& path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+
+    void check(bool mayChange = false) const {
+        const QStringList left =
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (left != QStringList{QFileInfo(m_path).fileName()})
+            fail("the reader leaves its folder holding the copy alone", __FILE__, __LINE__, left.join(u", "));
+        if (mayChange) return;
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != m_bytes)
+            fail("the reader leaves the copy unchanged", __FILE__, __LINE__, m_path);
+    }
+
+private:
+    QByteArray m_bytes;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+}  // namespace gj::fuzz
+
+#include "platform/ui/messages.h"
+
+namespace gj::fuzz {
+
+// Answers every box without a window: information is taken note of, a
+// Yes/No question gets `answer`, a Yes/No/Cancel question `threeway`, and
+// each text is kept so a target can look at what the user was told.
+class QuietPrompter : public ui::Prompter {
+public:
+    QuietPrompter(ui::Answer answer = ui::Answer::Yes, ui::Answer threeway = ui::Answer::Cancel)
+        : m_answer(answer), m_threeway(threeway) {}
+    QStringList shown;
+    ui::Answer prompt(ui::Style style, const QString& text, const QString&) override {
+        shown << text;
+        if (style == ui::Style::Information || style == ui::Style::Exclamation) return ui::Answer::Ok;
+        return style == ui::Style::YesNoCancel ? m_threeway : m_answer;
+    }
+
+private:
+    ui::Answer m_answer;
+    ui::Answer m_threeway;
+};
+
+}  // namespace gj::fuzz
+
+#include <QApplication>
+
+namespace gj::fuzz {
+
+// The application object the program's engines expect (fonts, models),
+// headless; made once, before the first input.
+inline void application() {
+    static int argc = 1;
+    static char name[] = "gujia-fuzz";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+}  // namespace gj::fuzz

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# One bounded run of a fuzz target:
+#   run_fuzz.sh FUZZER SEEDS WORK SECONDS [libFuzzer options...]
+# The target starts from a copy of its seeds (SEEDS, kept in the source tree
+# with every input that once failed) in WORK/corpus, with a program folder
+# (WORK/home) and a scratch folder (WORK/scratch, its temporary copies) of
+# its own. The run fails on a crash, a hang (over 1 s for one input), a
+# sanitizer report, running out of memory, or a change to any file outside
+# the scratch folder: the seeds and the program folder are compared before
+# and after. A failing input is left in WORK/artifacts; keep it in SEEDS as
+# a regression case once the reader is mended.
+# GUJIA_FUZZ_SECONDS in the environment overrides SECONDS.
+set -uo pipefail
+
+fuzzer=$1 seeds=$2 work=$3 seconds=${GUJIA_FUZZ_SECONDS:-$4}
+shift 4
+name=$(basename "$fuzzer")
+
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/home" "$work/scratch" "$work/artifacts"
+if [ -d "$seeds" ]; then cp -a "$seeds/." "$work/corpus/"; fi
+
+# The files a run may not change: its seeds, and the program folder with
+# whatever the target put there before its first input (GUJIA_FUZZ_HOME_FROM
+# fills it from a shipped data folder).
+if [ -n "${GUJIA_FUZZ_HOME_FROM:-}" ] && [ -d "$GUJIA_FUZZ_HOME_FROM" ]; then
+  cp -a "$GUJIA_FUZZ_HOME_FROM/." "$work/home/"
+fi
+snapshot() {
+  (cd "$1" && find . -type f -print0 | sort -z | xargs -0r sha256sum)
+  (cd "$1" && find . -print | sort)
+}
+before_seeds=$(snapshot "$seeds" 2>/dev/null)
+before_home=$(snapshot "$work/home")
+
+export GUJIA_HOME="$work/home" HOME="$work/home" TMPDIR="$work/scratch" GUJIA_FUZZ_SCRATCH="$work/scratch"
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+# The run's own bound: libFuzzer stops after SECONDS; starting and the seeds
+# get a margin, then the run is ended as hung.
+timeout --kill-after=10 $((seconds * 2 + 300)) \
+  "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" "$work/corpus" \
+  >"$work/log.txt" 2>&1
+status=$?
+
+failed=0
+if [ "$status" -ne 0 ]; then
+  echo "$name: the fuzzer stopped with status $status"
+  failed=1
+fi
+if [ -n "$(ls -A "$work/artifacts")" ]; then
+  echo "$name: failing inputs left in $work/artifacts:"
+  ls -l "$work/artifacts"
+  failed=1
+fi
+if [ "$before_seeds" != "$(snapshot "$seeds" 2>/dev/null)" ]; then
+  echo "$name: the run changed its seeds in $seeds"
+  failed=1
+fi
+if [ "$before_home" != "$(snapshot "$work/home")" ]; then
+  echo "$name: the run changed files in its program folder $work/home:"
+  diff <(echo "$before_home") <(snapshot "$work/home") | head -40
+  failed=1
+fi
+
+# What the run reached: executions, coverage, new inputs.
+grep -E '^(stat::|Done |#[0-9]+ *DONE)' "$work/log.txt" | tail -8
+if [ "$failed" -ne 0 ]; then
+  echo "---- last lines of $work/log.txt"
+  tail -80 "$work/log.txt"
+  exit 1
+fi
+echo "$name: passed"
