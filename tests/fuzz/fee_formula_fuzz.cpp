@@ -56,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(w.parser.constantCount() == values, formula.left(200));
     return 0;
 }
+
+FUZZ_WARM_UP("if(F3>1,{hzb.规费},F1:F4)")

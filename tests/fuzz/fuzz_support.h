@@ -26,6 +26,17 @@ inline QString text(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace gj::fuzz
 
+// The target's entry, and its first call made before the first input is
+// timed: what a target builds once (its window, a database, Qt's own lazy
+// set-up) is not counted against the first input's second.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#define FUZZ_WARM_UP(sample)                                                                 \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                     \
+        static const char text[] = sample;                                                    \
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(text), sizeof text - 1); \
+        return 0;                                                                             \
+    }
+
 #define FUZZ_CHECK(condition, detail)                                                       \
     do {                                                                                    \
         if (!(condition)) ::gj::fuzz::fail(#condition, __FILE__, __LINE__, (detail));       \

@@ -30,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     copy.check();
     return 0;
 }
+
+FUZZ_WARM_UP("{\"format\":\"gujia-grid\",\"version\":1}")

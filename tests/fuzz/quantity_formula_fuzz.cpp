@@ -19,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(num::plainText(*value) == result, result);
     return 0;
 }
+
+FUZZ_WARM_UP("(1/3)*3000")

@@ -40,11 +40,44 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # The run's own bound: libFuzzer stops after SECONDS; starting and the seeds
 # get a margin, then the run is ended as hung.
-timeout --kill-after=10 $((seconds * 2 + 300)) \
-  "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" "$work/corpus" \
-  >"$work/log.txt" 2>&1
-status=$?
+fuzz() {
+  timeout --kill-after=10 $(($1 * 2 + 300)) \
+    "$fuzzer" -seed=1 -max_total_time="$1" -timeout=1 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" "$work/corpus" \
+    >>"$work/log.txt" 2>&1
+}
+# libFuzzer's second is wall-clock time: on a busy machine an input can
+# overrun it without being slow. A timeout counts when the input overruns
+# it again alone, in any of three tries; one that does not is put aside and
+# the run goes on for the time left.
+reproduced() {
+  for _ in 1 2 3; do
+    "$fuzzer" -timeout=1 -runs=1 "$1" >>"$work/log.txt" 2>&1 || return 0
+  done
+  return 1
+}
+options=("$@")
+started=$SECONDS
+status=0
+for attempt in 1 2 3; do
+  left=$((seconds - (SECONDS - started)))
+  [ "$left" -lt 1 ] && left=1
+  fuzz "$left"
+  status=$?
+  [ "$status" -eq 0 ] && break
+  spurious=1
+  for a in "$work"/artifacts/*; do
+    case "$(basename "$a")" in
+      timeout-*) if reproduced "$a"; then spurious=0; fi ;;
+      *) spurious=0 ;;
+    esac
+  done
+  [ "$spurious" -eq 1 ] || break
+  mkdir -p "$work/busy"
+  mv "$work"/artifacts/* "$work/busy/"
+  echo "$name: a timeout that did not come again alone (the machine was busy); inputs in $work/busy"
+  [ "$attempt" -lt 3 ] && status=0
+done
 
 failed=0
 if [ "$status" -ne 0 ]; then
