@@ -1,5 +1,5 @@
-// The fee formula evaluator on any text, in every rounding a grid asks for:
-// the empty text (an invalid formula) or a number. Braced lookups read a
+// The fee formula evaluator on any text, in the rounding of any grid: the
+// empty text (an invalid formula) or a number. Braced lookups read a
 // small project database; no formula may change it or the window's values.
 #include "calc/expression_parser.h"
 #include "calc/fee_formula.h"
@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString formula = fuzz::text(data, size);
     const int changes = sqlite3_total_changes(w.db.handle());
     const int values = w.parser.constantCount();
-    for (int grid : {0, 1, 10, 12, 13}) {
-        w.context.curgrid = grid;
-        const QString fee = w.fees.jsbl(formula, w.context);
-        FUZZ_CHECK(fee.isEmpty() || num::isNumeric(fee), fee.left(200));
-    }
+    // One grid's rounding per input, taken from its length, so an input
+    // costs one evaluation (a range over thousands of rows is the slowest
+    // formula there is).
+    static const int grids[] = {0, 1, 10, 12, 13};
+    w.context.curgrid = grids[size % 5];
+    const QString fee = w.fees.jsbl(formula, w.context);
+    FUZZ_CHECK(fee.isEmpty() || num::isNumeric(fee), fee.left(200));
     FUZZ_CHECK(sqlite3_total_changes(w.db.handle()) == changes, formula.left(200));
     FUZZ_CHECK(w.parser.constantCount() == values, formula.left(200));
     return 0;

@@ -33,7 +33,14 @@ snapshot() {
 before_seeds=$(snapshot "$seeds" 2>/dev/null)
 before_home=$(snapshot "$work/home")
 
-export GUJIA_HOME="$work/home" HOME="$work/home" TMPDIR="$work/scratch" GUJIA_FUZZ_SCRATCH="$work/scratch"
+# Temporary copies are made and removed for every input: in memory where
+# the machine has a memory file system, so a busy disk does not set the pace.
+scratch="$work/scratch"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/gujia-fuzz.XXXXXX)
+  trap 'rm -rf "$scratch"' EXIT
+fi
+export GUJIA_HOME="$work/home" HOME="$work/home" TMPDIR="$scratch" GUJIA_FUZZ_SCRATCH="$scratch"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
