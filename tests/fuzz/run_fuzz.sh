@@ -55,8 +55,8 @@ fuzz() {
 }
 # libFuzzer's second is wall-clock time: on a busy machine an input can
 # overrun it without being slow. A timeout counts when the input overruns
-# it again alone, in any of three tries; one that does not is put aside and
-# the run goes on for the time left.
+# it again alone, in any of three tries; one that does not is put aside
+# (WORK/busy) and the run goes on for the time left.
 reproduced() {
   for _ in 1 2 3; do
     "$fuzzer" -timeout=1 -runs=1 "$1" >>"$work/log.txt" 2>&1 || return 0
@@ -66,10 +66,9 @@ reproduced() {
 options=("$@")
 started=$SECONDS
 status=0
-for attempt in 1 2 3; do
+for attempt in $(seq 1 100); do
   left=$((seconds - (SECONDS - started)))
-  [ "$left" -lt 1 ] && left=1
-  fuzz "$left"
+  fuzz "$(( left < 1 ? 1 : left ))"
   status=$?
   [ "$status" -eq 0 ] && break
   spurious=1
@@ -83,7 +82,8 @@ for attempt in 1 2 3; do
   mkdir -p "$work/busy"
   mv "$work"/artifacts/* "$work/busy/"
   echo "$name: a timeout that did not come again alone (the machine was busy); inputs in $work/busy"
-  [ "$attempt" -lt 3 ] && status=0
+  status=0
+  [ $((seconds - (SECONDS - started))) -ge 1 ] || break
 done
 
 failed=0
