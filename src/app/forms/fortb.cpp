@@ -63,6 +63,7 @@
 #include "prices/forms/price_bar.h"
 #include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
+#include "reports/forms/report_bar_view.h"
 #include "reports/forms/report_dialogs.h"
 #include "reports/forms/frmnew.h"
 #include "reports/forms/report_viewer.h"
@@ -514,18 +515,7 @@ QWidget* Fortb::buildreportpage() {
     auto* bar = new QToolBar(page);
     bar->setObjectName(indexed("ABar1", 3));
     m_abar1[3] = bar;
-    const std::pair<const char*, const char*> tools[] = {
-        {"butexcel", "导出Excel"}, {"butpdf", "导出PDF"},  {"butset", "报表属性"}, {"butck", "查看"},
-        {"butbig", "放大"},        {"butsmall", "缩小"},   {"butup", "上一页"},    {"butnext", "下一页"},
-        {"butdj", "单价分析"},     {"butline", "表格加粗"}, {"butym", "页码"},      {"butbh", "编号"},
-        {"butxs", "显示"},         {"butblank", "不满页自动追加空行"}};
-    for (auto [name, caption] : tools) {
-        // The toggles the report events read.
-        const bool pressed = QLatin1String(name) == QLatin1String("butline") ||
-                             QLatin1String(name) == QLatin1String("butblank") ||
-                             QLatin1String(name) == QLatin1String("butdj") || QLatin1String(name) == QLatin1String("butbh");
-        toolbutton(bar, name, QString::fromUtf8(caption), pressed);
-    }
+    reports::fillreportbar(bar);
     v->addWidget(bar);
     QSplitter* split = makesplitter(4, Qt::Horizontal, page);
     maketree1(6, split);
@@ -838,12 +828,8 @@ void Fortb::loadstep() {
             m_report->toggles.*flag = a->isChecked();
             connect(a, &QAction::toggled, this, [this, flag](bool on) { m_report->toggles.*flag = on; });
         }
-    // 页码: the project's page header and footer settings.
-    if (QAction* a = findChild<QAction*>(QStringLiteral("butym")))
-        connect(a, &QAction::triggered, this, [this] {
-            reports::Frmsetym dialog(m_session, [this] { loadselectedreport(); }, this);
-            dialog.exec();
-        });
+    // The report bar's clicks.
+    new reports::ReportBarWindow(m_session, *m_report, m_abar1[3], m_tree1[6], m_viewer, {m_tree1[6]}, this);
 
     // The lists start on the program's own font, as the text box shows it.
     if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {

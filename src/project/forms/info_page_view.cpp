@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "platform/common/program_state.h"
+#include "project/forms/text_bar.h"
 #include "project/window_slots.h"
 #include "libraries/forms/library_pane.h"
 #include "prices/resource_list.h"
@@ -173,6 +174,7 @@ void showtextbar(QToolBar& bar, bool editing) {
     for (QAction* a : bar.actions()) {
         const QString name = a->objectName();
         if (name == QLatin1String("butset")) continue;
+        if (name == QLatin1String("butword")) continue;  // outside the editing tools
         if (name == QLatin1String("butbl")) continue;  // stands behind the field combo
         a->setVisible(editing);
     }
@@ -322,6 +324,7 @@ void wireinfopages(ProjectWindow& w) {
             QObject::connect(edit, &QAction::toggled, &w, [pw](bool) {
                 if (pw) loadgcxx(*pw);
             });
+        wiretextbar(w);
     }
 
     // 编制依据: written at every key.

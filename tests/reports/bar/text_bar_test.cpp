@@ -1,0 +1,148 @@
+// The text bar of the information pages over the demo template's pages:
+// styles of a selection, alignment, storing the page, and page files in
+// 用户报表.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/forms/fortb.h"
+#include "platform/db/database.h"
+#include "project/forms/info_page_view.h"
+#include "project/forms/text_bar.h"
+#include "project/info_pages.h"
+#include "project/project_session.h"
+#include "project/unit_tree.h"
+#include "project/window_hooks.h"
+#include "support/project_db.h"
+
+using namespace gj;
+using namespace gj::project;
+using gj::app::Fortb;
+
+namespace {
+
+struct TextBar : ::testing::Test {
+    std::unique_ptr<ProjectSession> s;
+    std::unique_ptr<QMainWindow> main;
+    Fortb* f = nullptr;
+    QStringList dialogs;
+    QString chosen;
+
+    void SetUp() override {
+        const QString copy = test::tempDir() + QStringLiteral("/~$演示清单计价.vxqd");
+        ASSERT_TRUE(QFile::copy(test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        s = std::make_unique<ProjectSession>(0);
+        s->workcopypath = copy;
+        s->projectdb = std::make_unique<db::Database>();
+        s->projectdb->open(copy, db::OpenMode::ReadWrite);
+        s->loadsettings();
+        buildunittree(*s);
+        main = std::make_unique<QMainWindow>();
+        f = new Fortb(*s, ProductFlags{});
+        main->setCentralWidget(f);
+        main->resize(1200, 800);
+        main->show();
+        QTreeWidget* tree = f->tree1(0);
+        tree->clear();
+        for (const InfoPage& p : infopages(*s->projectdb)) tree->addTopLevelItem(new QTreeWidgetItem({p.mc}));
+        textbardialog() = [this](const QString& folder, const QString& title, const QString&, const QString& ext, bool open) {
+            dialogs << QStringLiteral("%1|%2|%3").arg(title, ext, open ? QStringLiteral("open") : QStringLiteral("save"));
+            EXPECT_EQ(folder, test::programFolder() + QStringLiteral("/用户报表"));
+            return chosen;
+        };
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        textbardialog() = {};
+        main.reset();
+        windowhooks() = {};
+    }
+    void select(const QString& name) {
+        const auto items = f->tree1(0)->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        f->tree1(0)->setCurrentItem(items.first());
+        loadgcxx(*f);
+    }
+    QTextEdit* rbox() { return f->findChild<QTextEdit*>("RBox1"); }
+    QAction* tool(const char* name) { return f->abar1(4)->findChild<QAction*>(QString::fromLatin1(name)); }
+    void edit() { tool("butset")->setChecked(true); }
+};
+
+}  // namespace
+
+TEST_F(TextBar, APartlyStyledSelectionBecomesWhollyStyledThenPlain) {
+    select("编制说明");
+    edit();
+    QTextEdit* box = rbox();
+    box->setHtml(QStringLiteral("<p>普通<b>粗体</b></p>"));
+    QTextCursor cur(box->document());
+    cur.setPosition(0);
+    cur.setPosition(4, QTextCursor::KeepAnchor);
+    box->setTextCursor(cur);
+    struct Case {
+        const char* tool;
+        TextStyle style;
+    };
+    for (const Case& c : {Case{"butbold", TextStyle::Bold}, Case{"butxt", TextStyle::Italic}, Case{"butunder", TextStyle::Underline}}) {
+        tool(c.tool)->trigger();
+        EXPECT_TRUE(selectionhas(*box, c.style)) << c.tool;
+        EXPECT_TRUE(tool(c.tool)->isChecked()) << c.tool;
+        tool(c.tool)->trigger();
+        EXPECT_FALSE(selectionhas(*box, c.style)) << c.tool;
+        EXPECT_FALSE(tool(c.tool)->isChecked()) << c.tool;
+    }
+    tool("butmid")->trigger();
+    EXPECT_TRUE(box->alignment() & Qt::AlignHCenter);
+    tool("butright")->trigger();
+    EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+}
+
+TEST_F(TextBar, SavingWritesTheUnitsOwnPageBeforeTheSelectedOne) {
+    select("编制说明");
+    edit();
+    rbox()->setHtml(QStringLiteral("<p>项目页改过</p>"));
+    tool("butsave")->trigger();
+    const auto project = readpagebycode(*s->projectdb, QStringLiteral("0101"));
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->nr.contains(QStringLiteral("项目页改过")));
+    // A unit with a page of its own: that row, the project's stays.
+    ASSERT_TRUE(s->curunit);
+    s->projectdb->execute(QStringLiteral("INSERT INTO gcxxtree (syid, mc, path, nr) VALUES (?, '单位说明', '', '<p>旧</p>')"),
+                          {QString::number(*s->curunit)});
+    rbox()->setHtml(QStringLiteral("<p>单位页改过</p>"));
+    tool("butsave")->trigger();
+    EXPECT_TRUE(readpagebycode(*s->projectdb, QString::number(*s->curunit))->nr.contains(QStringLiteral("单位页改过")));
+    EXPECT_TRUE(readpagebycode(*s->projectdb, QStringLiteral("0101"))->nr.contains(QStringLiteral("项目页改过")));
+}
+
+TEST_F(TextBar, PageFilesGoToUserReportsAndCancelDoesNothing) {
+    select("编制说明");
+    EXPECT_TRUE(tool("butword")->isEnabled());
+    EXPECT_TRUE(tool("butword")->isVisible());
+    rbox()->setHtml(QStringLiteral("<p>导出的页</p>"));
+    // Cancel: nothing written.
+    tool("butword")->trigger();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("另存为Word文档|doc|save")});
+    const QString folder = test::programFolder() + QStringLiteral("/用户报表");
+    chosen = folder + QStringLiteral("/说明.doc");
+    tool("butword")->trigger();
+    QFile word(chosen);
+    ASSERT_TRUE(word.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(word.readAll()).contains(QStringLiteral("导出的页")));
+
+    edit();
+    EXPECT_FALSE(tool("butword")->isEnabled());
+    rbox()->setHtml(QStringLiteral("<p>模板内容</p>"));
+    chosen = folder + QStringLiteral("/模板.htm");
+    tool("butsaveas")->trigger();
+    rbox()->setHtml(QStringLiteral("<p>别的</p>"));
+    tool("butopen")->trigger();
+    EXPECT_EQ(rbox()->toPlainText(), QStringLiteral("模板内容"));
+    EXPECT_EQ(dialogs.mid(2), (QStringList{"另存为Word模板|htm|save", "打开Word模板|htm|open"}));
+}
