@@ -75,10 +75,9 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const {
             return col.isValid() ? QVariant(QBrush(col)) : QVariant();
         }
         case Qt::FontRole:
-            if (g.isBold(r, c) || g.isUnderlined(r, c)) {
+            if (g.isBold(r, c)) {
                 QFont f;
-                f.setBold(g.isBold(r, c));
-                f.setUnderline(g.isUnderlined(r, c));
+                f.setBold(true);
                 return f;
             }
             return {};
