@@ -1,0 +1,134 @@
+// A new user's budget sheet: a project from the demo quota-budget template,
+// divisions and quota items entered through the sheet's own commands, the
+// sheet rolled up, then the shipped budget-sheet template run with option 27
+// on. The division lines and the grand total must agree with the sheet.
+#include "calc/rollup.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/info_pages.h"
+#include "reports/builders/budget_builders.h"
+#include "reports/engine/report.h"
+#include "reports/field_positions.h"
+#include "reports/query_rewrite.h"
+#include "sheet/cell_edit.h"
+#include "sheet/code_entry.h"
+#include "sheet/row_insert.h"
+#include "sheet/sheet_fixture.h"
+#include "sheet/sheet_layout.h"
+
+namespace gj::test {
+namespace {
+
+class NewUserBudget : public SheetFixture {
+protected:
+    void SetUp() override {
+        templatename = QStringLiteral("演示定额预算");
+        SheetFixture::SetUp();
+        if (HasFatalFailure()) return;
+        s->libraries.quotalibdb = std::make_unique<db::Database>();
+        const QString lib = dataBuild() + QStringLiteral("/定额文件/演示建筑装饰定额.dde");
+        s->libraries.quotalibdb->open(lib, db::OpenMode::ReadOnly);
+        s->libraries.quotalibpath = lib;
+        s->libraries.quotalibname = s->quotalibname = QStringLiteral("演示建筑装饰定额");
+        sheet::RowEngineDialogs& dl = s->rowengine.dialogs;
+        dl.otherconversions = [](project::ProjectSession&, qint64) {};
+        dl.relateditems = [](project::ProjectSession&, const sheet::RelatedItemsRequest&) {};
+        dl.makeitem = [](project::ProjectSession&, const sheet::MakeItemRequest&) {};
+        dl.relatedquota = [](project::ProjectSession&, const sheet::MakeItemRequest&) {};
+        dl.conversions = [](project::ProjectSession&, const sheet::ConversionDialogRequest&) {};
+        dl.mainmaterials = [](project::ProjectSession&, qint64) {};
+        dl.condition = [](project::ProjectSession&, const std::vector<sheet::ConditionOption>&) { return QString(); };
+        sheet::settjb(*s, 0);
+        s->cursheet = 1;
+        prompts().clear();
+    }
+
+    int column(const QString& field) {
+        for (int c = 1; c < g(1).colCount(); ++c)
+            if (sheet::boundfield(*s, 1, c) == field) return c;
+        ADD_FAILURE() << "no column for " << field.toStdString();
+        return 0;
+    }
+    // A row of the kind at the cursor, as the insert command adds it.
+    qint64 add(int kind) {
+        const int row = sheet::insertrow(*s, kind, 1);
+        EXPECT_GT(row, 0) << prompts().texts().join(" | ").toStdString();
+        return s->currowid;
+    }
+    void type(qint64 id, const char* field, const QString& value) {
+        EXPECT_TRUE(sheet::applycelledit(*s, g(1), 1, id, column(QString::fromUtf8(field)), value)) << field;
+    }
+    qint64 quota(const char* code, const char* quantity) {
+        const qint64 id = add(sheet::kKindQuota);
+        QString c = QString::fromUtf8(code);
+        EXPECT_EQ(sheet::fillrowfromcode(*s, 3, 1, c, false).outcome, sheet::CodeEntryOutcome::Filled) << code;
+        type(id, "gcl", QString::fromUtf8(quantity));
+        return id;
+    }
+    double hj(qint64 id) { return d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {id}).toDouble(); }
+};
+
+TEST_F(NewUserBudget, DivisionLinesAndTheGrandTotalAgreeWithTheSheet) {
+    // Items straight under their divisions, as a quota budget has them.
+    s->optionflags[36] = -1;
+    const qint64 project = add(sheet::kKindHeading);
+    type(project, "mc", "演示工程");
+    const qint64 single = add(sheet::kKindHeading);
+    type(single, "mc", "教学楼");
+    const qint64 earth = add(sheet::kKindHeading);
+    type(earth, "mc", "一、土石方工程");
+    quota("A1-1", "1.2");
+    quota("A1-2", "0.5");
+    g(1).setCurrentCell(gridrow(1, earth), 2);
+    const qint64 masonry = add(sheet::kKindSibling);
+    type(masonry, "mc", "二、砌筑工程");
+    quota("A3-1", "2");
+    calc::rollupsheet(*s, 0);
+    ASSERT_GT(hj(earth), 0);
+    ASSERT_GT(hj(masonry), 0);
+
+    reports::Report report;
+    ASSERT_TRUE(report.loadfromfile(dataBuild() + QStringLiteral("/报表文件/预算书带取费.vxbb")));
+    const reports::RewrittenQuery q = reports::fjgcsy(report.query(), report, 3, report.title());
+    const auto data = project::runpagequery(d(), q.query);
+    ASSERT_TRUE(data);
+    grid::GridData buffer;
+    buffer.setColCount(int(data->columns.size()) + 1);
+    buffer.setRowCount(int(data->rows.size()) + 1);
+    for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);
+    for (int r = 0; r < data->rows.size(); ++r)
+        for (int c = 0; c < data->rows[r].size(); ++c) {
+            const QVariant& v = data->rows[r][c];
+            if (!v.isNull()) buffer.setText(r + 1, c + 1, v.typeId() == QMetaType::Double ? num::plainText(v.toDouble()) : v.toString());
+        }
+    s->optionflags[27] = -1;
+    s->optionflags[28] = 0;
+    reports::BuildContext ctx = reports::makebuildcontext(*s, buffer, report, q.query, 0,
+                                                          reports::findfieldpositions(report, data->columns, 0));
+    reports::budgetwithfees(ctx);
+    reports::budgetrowdressing(ctx);
+
+    const int name = int(data->columns.indexOf("名称")) + 1, total = int(data->columns.indexOf("合价")) + 1;
+    QStringList printed;
+    for (int r = 1; r < buffer.rowCount(); ++r) printed << buffer.text(r, name) + "=" + buffer.text(r, total);
+    SCOPED_TRACE(printed.join(" | ").toStdString());
+    const auto rowof = [&](const QString& text) {
+        for (int r = 1; r < buffer.rowCount(); ++r)
+            if (buffer.text(r, name) == text) return r;
+        return -1;
+    };
+    for (const auto& [division, label] : {std::pair{earth, QStringLiteral("土石方工程")}, std::pair{masonry, QStringLiteral("砌筑工程")}}) {
+        const int r = rowof(label);
+        ASSERT_GT(r, 0);
+        EXPECT_DOUBLE_EQ(num::val(buffer.text(r, total)), hj(division));
+        // Its 小计 two rows down, its fee lines after an empty row.
+        EXPECT_EQ(buffer.text(r + 2, name), "小计：");
+        EXPECT_DOUBLE_EQ(num::val(buffer.text(r + 2, total)), hj(division));
+    }
+    const int last = buffer.rowCount() - 1;
+    EXPECT_EQ(buffer.text(last, name), "总计：");
+    EXPECT_NEAR(num::val(buffer.text(last, total)), hj(earth) + hj(masonry), 0.005);
+}
+
+}  // namespace
+}  // namespace gj::test
