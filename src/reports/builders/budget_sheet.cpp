@@ -32,17 +32,23 @@ const TransportKind kTransportKinds[] = {{"30", "普通设备运杂费："},
 
 struct FeeRow {
     int row = 0;
-    QString code, name, rate, formula;
+    QString code, name, rate, formula, variable;
+
+    // The row that works out the total (variable hj) carries the division's
+    // sums; the rows after it (unit price, adjustments) are no part of them.
+    bool total() const { return variable.trimmed().compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0; }
+    // A unit price (variable dj) summed over a division's items is no amount.
+    bool unitprice() const { return variable.trimmed().compare(QStringLiteral("dj"), Qt::CaseInsensitive) == 0; }
 };
 
 QList<FeeRow> feerows(db::Database& db, const BuildContext& ctx, const QString& program) {
     QList<FeeRow> rows;
     budget::eachrow(db,
-                    QStringLiteral("SELECT row, mc1, mc, fl1, gs FROM zjb WHERE fy = ? AND mc1 IS NOT NULL AND glid = ? "
+                    QStringLiteral("SELECT row, mc1, mc, fl1, gs, dh FROM zjb WHERE fy = ? AND mc1 IS NOT NULL AND glid = ? "
                                    "ORDER BY row"),
                     {program, budget::unitvalue(ctx)}, [&](const QVariantList& v) {
                         rows.append({int(budget::storednumber(v[0]).value_or(0)), v[1].toString(), v[2].toString(),
-                                     v[3].toString(), v[4].toString()});
+                                     v[3].toString(), v[4].toString(), v[5].toString()});
                     });
     return rows;
 }
@@ -134,8 +140,8 @@ void budgetwithfees(BuildContext& ctx) {
             for (int r = top; r < sub; ++r) sum += num::val(c.text(r, col));
             c.put(sub, col, sum);
         }
-        // The division's last fee line carries its totals; without one the
-        // 小计 row does.
+        // The division's total fee line (else its last fee line) carries its
+        // totals; without fee lines the 小计 row does.
         const int carrier = last > 0 ? last : sub;
         if (last > 0) {
             for (int i = 1; i < 4; ++i) c.put(last, kSumColumns[size_t(i)], c.text(sub, kSumColumns[size_t(i)]));
@@ -211,14 +217,16 @@ void budgetwithfees(BuildContext& ctx) {
                 const std::optional<FeeValues> values =
                     division ? feevalues(*db, ctx, *division) : std::optional<FeeValues>();
                 int j = 0;
+                bool totalshown = false;
                 for (const FeeRow& fee : rows) {
                     if (!values || fee.code.isEmpty()) continue;
-                    const QVariant value = feevalue(*values, fee.row);
+                    const QVariant value = fee.unitprice() ? QVariant() : feevalue(*values, fee.row);
                     const double amount = budget::storednumber(value).value_or(0);
                     if (ctx.options[28] != 0 && amount == 0) continue;
                     const int line = X + j + 1;
                     c.insert(line);
-                    last = line;
+                    if (!totalshown) last = line;
+                    if (fee.total()) totalshown = true;
                     ++j;
                     if (ctx.options[30] != 0) c.put(line, QStringLiteral("编码"), fee.code);
                     c.put(line, QStringLiteral("名称"), fee.name);

@@ -157,6 +157,27 @@ TEST_F(BudgetWithFees, OptionsToggleAndProgramChoice) {
              EXPECT_NE(f.find("第十九表造价"), -1);
              EXPECT_EQ(f.find("管理费"), -1);
          }},
+        {"a program whose total is not its last line closes on the total",
+         [](BudgetWithFees& f, reports::BuildContext&) {
+             f.s->projectdb->execute("UPDATE zjb SET dh = 'HJ' WHERE fy = '2' AND row = 3");
+             f.row("zjb", {{"fy", "2"}, {"row", 4}, {"mc1", "H"}, {"mc", "单价"}, {"dh", "dj"}});
+             f.row("zjb", {{"fy", "2"}, {"row", 5}, {"mc1", "J"}, {"mc", "材机系数调整"}, {"dh", "jctz"}});
+             f.s->projectdb->execute("UPDATE tjb SET F4 = 5091.9, F5 = 0 WHERE id = 20");
+         },
+         "select * from tjb where bg=1",
+         [](BudgetWithFees& f) {
+             const int total = f.find("单价") - 1;
+             EXPECT_EQ(f.cell(total, "名称"), "工程造价");
+             EXPECT_EQ(f.cell(total, "合价"), "535");
+             EXPECT_EQ(f.cell(total, "人工合计"), "100");
+             // A summed unit price is no amount; the adjustment after the
+             // total is no part of the division's sums.
+             EXPECT_EQ(f.cell(f.find("单价"), "合价"), "");
+             EXPECT_EQ(f.cell(f.find("材机系数调整"), "人工合计"), "");
+             const int grand = f.buffer.rowCount() - 1;
+             EXPECT_EQ(f.cell(grand, "合价"), "1725");
+             EXPECT_EQ(f.cell(grand, "人工合计"), "400");
+         }},
         {"a division whose program has no rows gets no lines",
          [](BudgetWithFees& f, reports::BuildContext&) {
              f.s->projectdb->execute("UPDATE tjb SET fy = '7' WHERE id = 20");

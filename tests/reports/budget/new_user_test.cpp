@@ -124,6 +124,13 @@ TEST_F(NewUserBudget, DivisionLinesAndTheGrandTotalAgreeWithTheSheet) {
         // Its 小计 two rows down, its fee lines after an empty row.
         EXPECT_EQ(buffer.text(r + 2, name), "小计：");
         EXPECT_DOUBLE_EQ(num::val(buffer.text(r + 2, total)), hj(division));
+        // The program's 合计 line carries the division's amount to the cent;
+        // the summed unit price prints no amount.
+        int sum = r + 3;
+        while (sum < buffer.rowCount() && buffer.text(sum, name) != "合计") ++sum;
+        EXPECT_NEAR(num::val(buffer.text(sum, total)), hj(division), 0.005);
+        EXPECT_EQ(buffer.text(sum - 1, name), "单价");
+        EXPECT_EQ(buffer.text(sum - 1, total), "");
     }
     const int last = buffer.rowCount() - 1;
     EXPECT_EQ(buffer.text(last, name), "总计：");
