@@ -296,6 +296,18 @@ QList<SchemaTable> buildSchema() {
         add(c, {D("合计")});
         s.append(table(QStringLiteral("综合地形增加系数"), c));
     }
+    {
+        // Site-transport weights of a unit's main materials per weight class
+        // and division, by the line kind (运输类型) the weight report ran for;
+        // the quantity report reads 运输重量 from here.
+        QList<SchemaColumn> c = {A("stid"),         L("glid"),           T("运输类型", 50), L("行"),
+                                 T("序号", 50),     T("材料大类", 100),  T("材料类别", 100), T("单位", 20)};
+        for (int i = 1; i <= 10; ++i) c.append(D(QStringLiteral("fb%1").arg(i)));
+        add(c, {D("合计"), D("包装系数"), D("运输重量")});
+        SchemaTable t = table(QStringLiteral("tbl工地运输重量"), c, SchemaStep::TransportWeights);
+        t.indexes = {{QStringLiteral("glid"), QStringLiteral("运输类型")}};
+        s.append(t);
+    }
     s.append(table(QStringLiteral("gjde"), {T("deh", 50), T("cjid", 50), D("xs")}));
     s.append(table(QStringLiteral("gclgl"), {T("GCLBDS", 255), T("fh", 10), T("ZMLB", 255), I("lb")}));
     return s;
@@ -351,6 +363,7 @@ void insertSeedRows(db::Database& db, const SchemaTable& t) {
 // Writes the version row of a step when it is missing; a present row keeps
 // its value (versions are never lowered).
 void writeVersionRow(db::Database& db, SchemaStep step) {
+    if (versionkey(step).isEmpty()) return;
     const QVariant have = db.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ? COLLATE BINARY"),
                                     {versionkey(step)});
     if (have.toInt() == 0)
@@ -367,6 +380,7 @@ void applyStep(db::Database& db, SchemaStep step) {
         if (t.since == step) {
             if (!db.hasTable(t.name)) {
                 db.createTable(t.name, defsUpTo(t));
+                createIndexes(db, t);
                 insertSeedRows(db, t);
             } else {
                 for (const auto& c : t.columns)
@@ -412,11 +426,14 @@ QString versionkey(SchemaStep step) {
             return QStringLiteral("次版本");
         case SchemaStep::SubVersion:
             return QStringLiteral("子版本");
+        case SchemaStep::TransportWeights:
+            return {};
     }
     return {};
 }
 
 QString versionvalue(SchemaStep step) {
+    if (versionkey(step).isEmpty()) return {};
     return step == SchemaStep::Base ? QStringLiteral("7") : QStringLiteral("1.0");
 }
 
@@ -468,10 +485,17 @@ void addhlbfields(db::Database& db) { runUpgrade(db, SchemaStep::SubVersion); }
 
 QList<SchemaStep> upgradeprojectdatabase(db::Database& db) {
     QList<SchemaStep> ran;
-    for (SchemaStep step : {SchemaStep::MinorVersion, SchemaStep::SubVersion}) {
-        const QVariant have = db.scalar(
-            QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ? COLLATE BINARY"), {versionkey(step)});
-        if (have.toInt() > 0) continue;
+    for (SchemaStep step : {SchemaStep::MinorVersion, SchemaStep::SubVersion, SchemaStep::TransportWeights}) {
+        if (versionkey(step).isEmpty()) {
+            bool missing = false;
+            for (const SchemaTable& t : projectschema())
+                if (t.since == step && !db.hasTable(t.name)) missing = true;
+            if (!missing) continue;
+        } else {
+            const QVariant have = db.scalar(
+                QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = ? COLLATE BINARY"), {versionkey(step)});
+            if (have.toInt() > 0) continue;
+        }
         runUpgrade(db, step);
         ran.append(step);
     }

@@ -18,9 +18,13 @@ enum class SchemaStep {
     Base,          // 文件版本 7: the oldest layout the program accepts
     MinorVersion,  // 次版本 "1.0": the tables fbmc and sdclist
     SubVersion,    // 子版本 "1.0": hlb.deh and hlb.cjlb1
+    // The site-transport weights kept per unit (tbl工地运输重量). No version
+    // row: a file gains the table when it lacks it.
+    TransportWeights,
 };
 
-// The xtxx key that records a step, and the value written for it.
+// The xtxx key that records a step, and the value written for it (empty
+// for a step that no row records).
 QString versionkey(SchemaStep step);
 QString versionvalue(SchemaStep step);
 // The lowest 文件版本 a project file may have.
@@ -74,8 +78,8 @@ void addfbmcsdclist(db::Database& db);
 // adds hlb.deh (existing rows get "0") and hlb.cjlb1. Same rules as above.
 void addhlbfields(db::Database& db);
 
-// Runs, in order, each upgrade whose version row is missing. Returns the
-// steps that ran.
+// Runs, in order, each upgrade whose version row is missing (a step without
+// a version row: whose tables are missing). Returns the steps that ran.
 QList<SchemaStep> upgradeprojectdatabase(db::Database& db);
 
 // Makes the indexes of the current layout that a file lacks (files made by

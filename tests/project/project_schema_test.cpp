@@ -219,8 +219,9 @@ struct OldProject : ::testing::Test {
 
 TEST_F(OldProject, GainsBothUpgradesOnceAndASecondRunChangesNothing) {
     const auto ran = project::upgradeprojectdatabase(d);
-    EXPECT_EQ(ran, (QList<project::SchemaStep>{project::SchemaStep::MinorVersion,
-                                               project::SchemaStep::SubVersion}));
+    EXPECT_EQ(ran, (QList<project::SchemaStep>{project::SchemaStep::MinorVersion, project::SchemaStep::SubVersion,
+                                               project::SchemaStep::TransportWeights}));
+    EXPECT_EQ(columnNames(d, "tbl工地运输重量"), project::schematable("tbl工地运输重量")->columnNames());
     EXPECT_EQ(versionRows(), (QStringList{"文件版本=7", "次版本=1.0", "子版本=1.0"}));
     EXPECT_EQ(columnNames(d, "fbmc"), project::schematable("fbmc")->columnNames());
     EXPECT_EQ(rowCount(d, QStringLiteral("SELECT count(*) FROM sdclist")), 5);
