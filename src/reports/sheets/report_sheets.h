@@ -19,11 +19,20 @@ namespace gj::reports {
 class Report;
 struct FieldPositions;
 
+// Site transport of power-line works. The class list is the quota library's
+// 工地运输计算表 (read only); the weight sheet keeps the unit's weights in
+// the project (tbl工地运输重量, per unit and 运输类型) and titles the report
+// columns fb1 … fb10 with the divisions it weighed (with a report); the
+// quantity sheet reads those weights, working them out first when the unit
+// has none. Both name in their result the divisions past the tenth.
+QString sheettransportweight(project::ProjectSession& session, grid::GridData& buffer, Report* report);
 QString sheettransportweight(project::ProjectSession& session, grid::GridData& buffer);
 QString sheettransportqty(project::ProjectSession& session, grid::GridData& buffer);
 void sheetmachineshift(project::ProjectSession& session, grid::GridData& buffer);
 void sheetdesignfee(project::ProjectSession& session, grid::GridData& buffer);
 void sheetsurveyfee(project::ProjectSession& session, grid::GridData& buffer);
+// Units (cost) or fee files (fee) side by side in eight slots; the result
+// names those that found no slot.
 QString sheetfeecompare(project::ProjectSession& session, grid::GridData& buffer, Report& report);
 QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffer, Report& report);
 void sheethideamounts(grid::GridData& buffer, Report& report);

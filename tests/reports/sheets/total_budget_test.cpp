@@ -1,0 +1,115 @@
+// The total budget sheet: shares and indexes of the query's rows, the
+// heading rows with their installation partners, 万元, 静态 and the level
+// bounds.
+#include <gtest/gtest.h>
+
+#include "reports/field_positions.h"
+#include "reports/sheets/report_sheets.h"
+#include "sheets_fixture.h"
+
+using namespace gj;
+using namespace gj::reports;
+using gj::test::fillbuffer;
+using gj::test::rowtext;
+
+namespace {
+
+const QStringList kColumns{"序号", "名称", "类别", "建筑工程费", "安装工程费", "设备购置费", "其他费", "合价",
+                           "经济指标", "比例"};
+
+class TotalBudget : public test::ProjectSheets {
+protected:
+    FieldPositions positions;
+
+    void SetUp() override {
+        ProjectSheets::SetUp();
+        d().execute("DELETE FROM tjb");
+        // Sheet 1 of unit 3: the project, two single works and a division
+        // (a bill at level 2 is no heading); sheet 10 its partners.
+        row(1, 1, 0, 1, "工程", "演示工程", 1000, 1, 0);
+        row(2, 1, 1, 2, "单项", "一、建筑工程", 600);
+        row(3, 1, 2, 3, "分部", "（一）场地平整", 100, 2, 50);
+        row(5, 1, 2, 4, "清单", "挖土", 77);
+        row(6, 1, 1, 5, "单项", "二 安装 工程", 300);
+        row(20, 10, 0, 1, "工程", "措施", 9);
+        row(21, 10, 1, 2, "单项", "一、建筑工程", 50, 3, 10);
+        row(22, 10, 1, 3, "单项", "其他措施", 70);
+        // Another unit's headings never show.
+        d().execute("INSERT INTO tjb (id, glid, bg, lbid, syid, lb, mc, hj, delb) VALUES (40, 4, 1, 1, 1, '单项', '别处', 5, 0)");
+        s->optionflags.fill(0);
+        for (int c = 0; c < kColumns.size(); ++c) positions.set(kColumns[c], c + 1);
+    }
+    void row(qint64 id, int bg, int lbid, int syid, const QString& lb, const QString& mc, double hj, double gcl = 0,
+             double sbf = 0) {
+        d().execute("INSERT INTO tjb (id, glid, bg, lbid, syid, lb, mc, hj, gcl, sbf, delb) "
+                    "VALUES (?, 3, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {id, bg, lbid, syid, lb, mc, hj, gcl, sbf, lb == "清单" ? 2 : 0});
+    }
+    void run(const QString& title, double static_, double total, double area) {
+        fillbuffer(buffer, kColumns,
+                   {{"三", "其他费用", "", "", "", "", "20", "20"},
+                    {"", "占总投资比例", "比例", "0.5", "0.25", "0.125", "0.125"},
+                    {"四", "预备费", "", "", "", "", "30", "30"},
+                    {"", "单位指标", "指标", "2", "1", "", "", "3"}});
+        test::loadreport(report, title, kColumns);
+        report.addparameter("JTZZJ", false, QString::number(static_, 'f', 0));
+        report.addparameter("XZZJ", true, total);
+        report.addparameter("JZMJ", false, QString::number(area, 'f', 0));
+        sheettotalbudget(*s, buffer, report, positions);
+    }
+};
+
+TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
+    run("总预算表", 1000, 2000, 100);
+    ASSERT_EQ(buffer.rowCount(), 9);
+    // number|name|kind|building|installation|equipment|other|total|index|share
+    // The project has no partner of its name: the first level-1 row of sheet 10 is.
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||1000|50|30||1080|10.8|54");
+    EXPECT_EQ(rowtext(buffer, 2), "一|建筑工程||600|50|30||680|6.8|34");
+    // No blank, no "、", no ")": split at "）"; no partner, equipment gcl × sbf.
+    EXPECT_EQ(rowtext(buffer, 3), "（一|场地平整||100|0|100||200|2|10");
+    // The blank goes first even though it stands in the middle.
+    EXPECT_EQ(rowtext(buffer, 4), "二|安装 工程||300|0|0||300|3|15");
+    EXPECT_EQ(rowtext(buffer, 5), "三|其他费用|||||20|20|0.2|1");
+    EXPECT_EQ(rowtext(buffer, 6), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
+    EXPECT_EQ(rowtext(buffer, 7), "四|预备费|||||30|30|0.3|1.5");
+    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|2|1|||3||");
+}
+
+TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan) {
+    run("静态总预算表(万元)", 4000000, 1, 100);
+    // Headings: amounts in 万元, share and index from yuan.
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108|10.8|0.027");
+    // Query rows are in 万元 already: share and index go through yuan.
+    EXPECT_EQ(rowtext(buffer, 5), "三|其他费用|||||20|20|2000|5");
+    EXPECT_EQ(rowtext(buffer, 6), "|占总投资比例|比例|5000|2500|1250|1250|100||");
+    // Below a 比例 row of a 静态 report the rows get no share.
+    EXPECT_EQ(rowtext(buffer, 7), "四|预备费|||||30|30|3000|");
+    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|20000|10000|||30000||");
+}
+
+TEST_F(TotalBudget, IndexInTenThousandAndAnEmptyAreaLeavesIndexesEmpty) {
+    run("总预算表(万元)指标万元单位投资万元", 1, 20000000, 0);
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108||0.0054");
+    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|2|1|||0.0003||");
+    run("总预算表(万元)单位投资万元", 1, 20000000, 2);
+    EXPECT_EQ(buffer.text(1, 9), "0.054");  // G ÷ JZMJ ÷ 10000
+    EXPECT_EQ(buffer.text(5, 9), "10");     // total ÷ JZMJ
+}
+
+TEST_F(TotalBudget, OptionTwentyNineAndSingleWorksBoundTheLevels) {
+    s->optionflags[29] = -1;
+    run("总预算表显示单项", 1000, 2000, 100);
+    ASSERT_EQ(buffer.rowCount(), 7);
+    EXPECT_EQ(rowtext(buffer, 1), "一|建筑工程||600|50|30||680|6.8|34");
+    EXPECT_EQ(rowtext(buffer, 2), "二|安装 工程||300|0|0||300|3|15");
+    EXPECT_EQ(buffer.text(3, 2), "其他费用");
+}
+
+TEST_F(TotalBudget, WithoutATotalColumnHeadingsGetNumberAndNameOnly) {
+    positions.columns.remove("合价");
+    run("总预算表", 1000, 2000, 100);
+    EXPECT_EQ(rowtext(buffer, 2), "一|建筑工程||||||||");
+}
+
+}  // namespace
