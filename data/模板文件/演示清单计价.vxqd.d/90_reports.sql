@@ -41,3 +41,14 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('电力预算�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('费用预算表', 5, '0201', '1', '报表文件\费用预算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表', 5, '0202', '1', '报表文件\编制年价差计算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表明细', 5, '0203', '1', '报表文件\编制年价差计算表明细.vxbb', NULL, '演示报表', '13');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('对比与汇总报表', 5, '03', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('项目造项横项对比表', 5, '0301', '1', '报表文件\项目造项横项对比表.vxbb', NULL, '演示报表', '18');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程费用横项对比表', 5, '0302', '1', '报表文件\工程费用横项对比表.vxbb', NULL, '演示报表', '13');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程项目汇总表', 5, '0303', '1', '报表文件\工程项目汇总表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('总预算表', 5, '0304', '1', '报表文件\总预算表.vxbb', NULL, '演示报表', '18');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机与台班', 2, '04', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('汇总工料机表', 2, '0401', '1', '报表文件\汇总工料机表.vxbb', NULL, '演示报表', '12');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('机械台班单价计算表', 2, '0402', '1', '报表文件\机械台班单价计算表.vxbb', NULL, '演示报表', '12');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机与台班', 4, '04', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('汇总工料机表', 4, '0401', '1', '报表文件\汇总工料机表.vxbb', NULL, '演示报表', '12');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('机械台班单价计算表', 4, '0402', '1', '报表文件\机械台班单价计算表.vxbb', NULL, '演示报表', '12');
