@@ -157,7 +157,7 @@ QStringList runsheets(project::ProjectSession& s, grid::GridData& buffer, Report
     const auto note = [&](const QString& text) {
         if (!text.isEmpty()) said.append(text);
     };
-    if (titlehas(title, "送电工程工地运输重量计算表")) note(sheettransportweight(s, buffer));
+    if (titlehas(title, "送电工程工地运输重量计算表")) note(sheettransportweight(s, buffer, &report));
     if (titlehas(title, "送电工程工地运输工程量计算表")) note(sheettransportqty(s, buffer));
     if (title == QStringLiteral("机械台班单价计算表")) sheetmachineshift(s, buffer);
     if (titlehas(title, "赋值表")) sheetdesignfee(s, buffer);

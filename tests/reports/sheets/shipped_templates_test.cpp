@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/resource_summary.h"
+#include "project/info_pages.h"
 #include "reports/field_positions.h"
 #include "reports/query_rewrite.h"
 #include "reports/report_records.h"
@@ -23,16 +24,35 @@ protected:
 
     // Loads a shipped template and runs its query for unit 3 into the row
     // buffer; the header must be the template's fields in their order.
-    void runquery(const QString& name) {
+    // Through the record engine the sheet its title names runs too; without
+    // it the buffer holds the query's rows only, for the sheets the builder
+    // chain runs.
+    void runquery(const QString& name, bool engine = true) {
         ASSERT_TRUE(report.loadfromfile(test::dataBuild() + "/报表文件/" + name + ".vxbb")) << name.toStdString();
         RewrittenQuery q = fjgcsy(report.query(), report, 3, report.title());
         ASSERT_TRUE(q.unknown.isEmpty());
-        int flag = 0;
-        ASSERT_TRUE(fetchreportrecords(*s, report, q.query, flag).has_value()) << q.query.toStdString();
+        if (engine) {
+            int flag = 0;
+            ASSERT_TRUE(fetchreportrecords(*s, report, q.query, flag).has_value()) << q.query.toStdString();
+        } else {
+            const auto data = project::runpagequery(d(), q.query);
+            ASSERT_TRUE(data.has_value()) << q.query.toStdString();
+            test::fillbuffer(msbb(), data->columns);
+            msbb().setRowCount(int(data->rows.size()) + 1);
+            for (int r = 0; r < data->rows.size(); ++r)
+                for (int c = 0; c < data->rows[r].size(); ++c)
+                    if (!data->rows[r][c].isNull()) msbb().setText(r + 1, c + 1, data->rows[r][c].toString());
+        }
         QStringList header, fields;
         for (int c = 1; c < msbb().colCount(); ++c) header << msbb().text(0, c);
         for (int f = 0; f < report.fieldcount(); ++f) fields << report.fieldname(f);
         ASSERT_EQ(header, fields) << name.toStdString();
+    }
+    // A field of every record handed to the report.
+    QStringList handed(const QString& field) {
+        QStringList out;
+        for (int r = 0; r < report.recordcount(); ++r) out << report.value(r, report.fieldindex(field)).toString();
+        return out;
     }
     FieldPositions positions() {
         QStringList header;
@@ -43,19 +63,17 @@ protected:
 
 TEST_F(ShippedTemplates, ProjectSummaryNumbersTheSingleWorksAndTheirUnits) {
     runquery("工程项目汇总表");
-    sheetnumbering(msbb());
-    EXPECT_EQ(columncells(msbb(), "名称"), (QStringList{"演示工程", "演示单项工程", "演示单位工程"}));
-    EXPECT_EQ(columncells(msbb(), "编号"), (QStringList{"", "一", "1"}));
+    EXPECT_EQ(handed("名称"), (QStringList{"演示工程", "演示单项工程", "演示单位工程"}));
+    EXPECT_EQ(handed("编号"), (QStringList{"", "一", "1"}));
 }
 
 TEST_F(ShippedTemplates, CostComparisonShowsTheUnitWithATotal) {
     d().execute("UPDATE xmb SET je = 1000 * id WHERE glid = 3");
     runquery("项目造项横项对比表");
-    EXPECT_EQ(sheetcostcompare(*s, msbb(), report), QString());
     EXPECT_EQ(report.column("金额1")->title, "演示单位工程");
     EXPECT_FALSE(report.column("金额2")->visible);
-    EXPECT_EQ(columncells(msbb(), "金额1").mid(0, 3), (QStringList{"1000", "2000", "3000"}));
-    EXPECT_EQ(columncells(msbb(), "金额").mid(0, 3), (QStringList{"1000", "2000", "3000"}));
+    EXPECT_EQ(handed("金额1").mid(0, 3), (QStringList{"1000", "2000", "3000"}));
+    EXPECT_EQ(handed("金额").mid(0, 3), (QStringList{"1000", "2000", "3000"}));
 }
 
 class ShippedPowerLine : public ShippedTemplates {
@@ -66,7 +84,6 @@ protected:
 TEST_F(ShippedPowerLine, MachineShiftPricesSplitIntoTheirParts) {
     ASSERT_TRUE(prices::rcj(*s, 1));
     runquery("机械台班单价计算表");
-    sheetmachineshift(*s, msbb());
     const int row = msbb().findRow("302001", 1, 1);
     ASSERT_GT(row, 0);
     // 264.7 = depreciation 35 + repair 8 + dismantling 15 + labour 138 +
@@ -75,7 +92,7 @@ TEST_F(ShippedPowerLine, MachineShiftPricesSplitIntoTheirParts) {
 }
 
 TEST_F(ShippedPowerLine, TotalBudgetPutsTheHeadingsBeforeTheRatioAndIndexRows) {
-    runquery("总预算表");
+    runquery("总预算表", false);
     const int queryrows = msbb().rowCount() - 1;
     ASSERT_EQ(queryrows, 2);  // the ratio and index rows of the project summary
     report.setparameter("XZZJ", "100000");
@@ -91,7 +108,7 @@ TEST_F(ShippedPowerLine, TotalBudgetPutsTheHeadingsBeforeTheRatioAndIndexRows) {
 
 TEST_F(ShippedPowerLine, ResourceSummaryWithClassNames) {
     ASSERT_TRUE(prices::rcj(*s, 1));
-    runquery("汇总工料机表");
+    runquery("汇总工料机表", false);
     ASSERT_GT(msbb().rowCount(), 1);
     sheetclassnames(msbb(), positions().at("类别名称"));
     // Every class code of the summary became its name.
