@@ -6,6 +6,7 @@
 // the report's column titles and this context's own copies (cost names, fee
 // program), never the window's or the program's state, so one report run
 // cannot change the next.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -47,6 +48,7 @@ struct BuildContext {
     qint64 reportitemid = 0;           // the bill item a per-item report shows, else 0
     common::CostNames costnames;       // this run's copy of the class names
     int feeprogram = 0;                // this run's fee program (fylist id), from curfeefile
+    QList<int> stepsrun;               // the chain's steps this run went through, in order
 };
 
 // The context of a run over the window's state: title from the report,

@@ -1,5 +1,8 @@
 #include "reports/builders/builder_helpers.h"
 
+#include "platform/grid/grid_data.h"
+#include "reports/builders/build_context.h"
+
 namespace gj::reports {
 
 NumberPrefix splitnumberprefix(const QString& text, const QStringList& separators) {
@@ -13,5 +16,20 @@ NumberPrefix splitnumberprefix(const QString& text, const QStringList& separator
 }
 
 bool kindlisted(const QString& kind, const QString& kinds) { return kind.isEmpty() || kinds.contains(kind); }
+
+QString poscell(const BuildContext& ctx, int row, const QString& name) {
+    const int c = ctx.positions.at(name);
+    return c > 0 ? ctx.buffer.text(row, c) : QString();
+}
+
+void setposcell(BuildContext& ctx, int row, const QString& name, const QString& text) {
+    const int c = ctx.positions.at(name);
+    if (c > 0) ctx.buffer.setText(row, c, text);
+}
+
+void copycells(BuildContext& ctx, int from, int to, int first) {
+    if (first <= 0) return;
+    for (int c = first; c < ctx.buffer.colCount(); ++c) ctx.buffer.setText(to, c, ctx.buffer.text(from, c));
+}
 
 }  // namespace gj::reports

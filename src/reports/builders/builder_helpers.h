@@ -5,6 +5,8 @@
 
 namespace gj::reports {
 
+struct BuildContext;
+
 // A row name split into its number prefix and the name: the first
 // separator of `separators` that occurs at all in `text` is used (in the
 // list's order, even when a later one stands earlier in the text); the
@@ -20,5 +22,15 @@ NumberPrefix splitnumberprefix(const QString& text, const QStringList& separator
 // anywhere in the builder's kind string ("子目估价人工材料机械主材设备配合比费用"
 // and the like); an empty kind counts as listed.
 bool kindlisted(const QString& kind, const QString& kinds);
+
+// The cell of row `row` at the position `name`: empty when the report lacks
+// the position. A write to a missing position is skipped, so no builder
+// writes into buffer column 0 by mistake.
+QString poscell(const BuildContext& ctx, int row, const QString& name);
+void setposcell(BuildContext& ctx, int row, const QString& name, const QString& text);
+
+// Cells first … last column of row `from` copied into row `to` (nothing
+// when first is 0: a missing position).
+void copycells(BuildContext& ctx, int from, int to, int first);
 
 }  // namespace gj::reports

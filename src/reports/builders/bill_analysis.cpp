@@ -1,0 +1,553 @@
+#include "reports/builders/bill_analysis.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+#include "platform/db/query.h"
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "project/project_session.h"
+#include "reports/builders/builder_helpers.h"
+
+namespace gj::reports {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A look-up of one run: prepared once, bound anew for each row. Every value
+// it is given is bound, never pasted into the text. A statement that fails
+// (no database, a missing table or column) gives no row and the builder
+// goes on without it.
+class Lookup {
+public:
+    Lookup(BuildContext& ctx, const QString& sql) {
+        db::Database* d = ctx.session.projectdb.get();
+        if (!d || !d->isOpen()) return;
+        try {
+            m_q.emplace(*d, sql);
+        } catch (const db::DbError&) {
+            m_q.reset();
+        }
+    }
+    // Runs the look-up; true when it gave a first row.
+    bool first(const QVariantList& params) {
+        if (!m_q) return false;
+        try {
+            m_q->bind(params);
+            return m_q->next();
+        } catch (const db::DbError&) {
+            return false;
+        }
+    }
+    bool next() {
+        try {
+            return m_q && m_q->next();
+        } catch (const db::DbError&) {
+            return false;
+        }
+    }
+    QString text(int i) const { return m_q->text(i); }
+    std::optional<double> number(int i) const { return m_q->number(i); }
+
+private:
+    std::optional<db::Query> m_q;
+};
+
+QVariant unitof(const BuildContext& ctx) { return ctx.unit ? QVariant(*ctx.unit) : QVariant(); }
+
+// A group number as the look-ups bind it: the bill number, or the text
+// itself when it is none (which then matches no bill).
+QVariant groupvalue(const QString& g) {
+    if (const auto n = num::numberOf(g)) return QVariant(qint64(*n));
+    return g;
+}
+
+bool option(const BuildContext& ctx, int n) { return ctx.options[size_t(n)] != 0; }
+
+QString numtext(double v) { return num::plainText(v); }
+
+// The number a cell holds; 0 when it is empty or no number.
+double cellnumber(const QString& text) { return num::numberOf(text).value_or(0.0); }
+
+QString firstline(const QString& text) {
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    return lf < 0 ? text : text.left(lf);
+}
+
+// The class name of a class number cell; empty for anything but 1 … 8.
+QString classname(const BuildContext& ctx, const QString& k) {
+    const auto n = num::numberOf(k);
+    if (!n || *n < 1 || *n >= double(ctx.costnames.size()) || *n != double(int(*n))) return {};
+    return ctx.costnames[size_t(*n)];
+}
+
+}  // namespace
+
+// ---- bill fields ----
+
+void billheaderfill(BuildContext& ctx) {
+    const int from = ctx.positions.at(u"分类"_s);
+    if (from <= 0) return;
+    Lookup bill(ctx, u"SELECT deh, mc, dw, gcl, dj, hj, nr, xmtz, note, rgf, clf, jxf, zcf, sbf, glf, lr "
+                     "FROM tjb WHERE id1 = ? AND delb = 2 AND glid = ?"_s);
+    static const QHash<QString, int> fields = {
+        {u"清单编码"_s, 0},   {u"清单名称"_s, 1},     {u"清单单位"_s, 2},     {u"清单工程量"_s, 3},
+        {u"清单单价"_s, 4},   {u"清单合价"_s, 5},     {u"清单工作内容"_s, 6}, {u"清单项目特征"_s, 7},
+        {u"清单备注"_s, 8},   {u"清单人工费"_s, 9},   {u"清单材料费"_s, 10},  {u"清单机械费"_s, 11},
+        {u"清单主材费"_s, 12}, {u"清单设备费"_s, 13}, {u"清单管理费"_s, 14},  {u"清单利润"_s, 15}};
+    grid::GridData& b = ctx.buffer;
+    // Rows of an empty or unknown group keep their own cells: a bill's
+    // remark belongs to its own rows only.
+    for (int r = 1; r < b.rowCount(); ++r) {
+        const QString g = b.text(r, from);
+        if (g.isEmpty() || !bill.first({groupvalue(g), unitof(ctx)})) continue;
+        for (int c = from + 1; c < b.colCount(); ++c) {
+            const int f = fields.value(b.text(0, c), -1);
+            if (f >= 0) b.setText(r, c, bill.text(f));
+        }
+    }
+}
+
+// ---- quota lines ----
+
+void billquotalines(BuildContext& ctx) {
+    const int ix = ctx.positions.at(u"索引"_s);
+    if (ix <= 0) return;  // no groups to head
+    const int billcells = ctx.positions.at(u"清单编码"_s);
+    Lookup quotas(ctx, u"SELECT deh, mc, dw, gcl, dj, hj FROM tjb WHERE id1 = ? AND delb >= 3 AND glid = ? "
+                       "ORDER BY syid"_s);
+    grid::GridData& b = ctx.buffer;
+    struct Quota {
+        QString deh, mc, dw, gcl, dj, hj;
+    };
+    for (int r = b.rowCount() - 1; r >= 1; --r) {
+        const QString g = b.text(r, ix);
+        if (g.isEmpty()) continue;
+        if (r > 1 && b.text(r - 1, ix) == g) continue;  // not the group's first row
+        QList<Quota> rows;
+        for (bool more = quotas.first({groupvalue(g), unitof(ctx)}); more; more = quotas.next())
+            if (!quotas.text(0).isEmpty())
+                rows.append({quotas.text(0), quotas.text(1), quotas.text(2), quotas.text(3), quotas.text(4),
+                             quotas.text(5)});
+        int p = r;
+        double sum = 0;
+        // Each new line goes in above the group's first row, which is then
+        // at p + 1: the bill's cells come from it, the line's own after them.
+        for (const Quota& q : rows) {
+            b.insertRows(p);
+            copycells(ctx, p + 1, p, billcells);
+            setposcell(ctx, p, u"编码"_s, q.deh);
+            setposcell(ctx, p, u"序号"_s, q.deh);
+            setposcell(ctx, p, u"名称"_s, q.mc);
+            setposcell(ctx, p, u"单位"_s, q.dw);
+            setposcell(ctx, p, u"消耗量"_s, q.gcl);
+            setposcell(ctx, p, u"单价"_s, q.dj);
+            setposcell(ctx, p, u"市场合价"_s, q.hj);
+            setposcell(ctx, p, u"索引"_s, g);
+            setposcell(ctx, p, u"类别名称"_s, u"           定额子目"_s);
+            sum += cellnumber(q.hj);
+            ++p;
+        }
+        b.insertRows(p);
+        copycells(ctx, p + 1, p, billcells);
+        setposcell(ctx, p, u"名称"_s, u"小计"_s);
+        setposcell(ctx, p, u"索引"_s, g);
+        setposcell(ctx, p, u"类别名称"_s, u"定额子目"_s);
+        setposcell(ctx, p, u"市场合价"_s, numtext(sum));
+    }
+}
+
+// ---- resource lines ----
+
+void billresourcelines(BuildContext& ctx) {
+    grid::GridData& b = ctx.buffer;
+    const bool byshare = option(ctx, 41), mainonly = option(ctx, 42), limited = option(ctx, 43);
+
+    // The thresholds, each read by its own look-up: the report's query text
+    // stays as it is for the steps after this one.
+    double m1 = 0, m2 = 0;
+    if (byshare) {
+        Lookup shares(ctx, u"SELECT nr FROM xtxx WHERE mc = ?"_s);
+        if (shares.first({u"单价分析"_s})) {
+            const QString v = shares.text(0);
+            if (v.contains(QLatin1Char('|'))) {
+                m1 = num::val(v.section(QLatin1Char('|'), 0, 0));
+                m2 = num::val(v.section(QLatin1Char('|'), 1));
+            }
+        }
+    }
+    // A missing, 0 or negative limit keeps every line.
+    int limit = 0;
+    if (limited) {
+        Lookup top(ctx, u"SELECT nr FROM xtxx WHERE mc = ?"_s);
+        if (top.first({u"单价上限"_s})) limit = int(num::val(top.text(0)));
+    }
+
+    const bool wholebill = ctx.title.contains(u"合价分析表"_s);
+    const bool gbform = ctx.title.contains(u"工程量清单综合单价分析表"_s);
+    const int amountcol = ctx.positions.at(u"市场合价"_s);
+    const QString letters = u"ABCDEFGH"_s;
+    const QString numerals = u"一二三四五六七八九十"_s;
+    QString columntitle;
+    for (const QChar ch : u"材料费明细表"_s) {
+        if (!columntitle.isEmpty()) columntitle += QLatin1Char('\n');
+        columntitle += ch;
+    }
+
+    Lookup fee(ctx, u"SELECT sum(glf * gcl) FROM tjb WHERE id1 = ? AND delb = 3 AND glid = ?"_s);
+    Lookup provisional(ctx, u"SELECT zcf FROM cjb WHERE cjid = ? AND zcf = ?"_s);
+    Lookup quotas(ctx, u"SELECT deh, clf + jxf FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
+    Lookup content(ctx, u"SELECT nr FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
+    Lookup mainmaterial(ctx, u"SELECT zc FROM cjb WHERE zc <> 0 AND cjid = ?"_s);
+
+    // Per group (bottom to top): the quota codes, the work content, the
+    // share base and the line counter. A group without quota items shows
+    // empty texts and has no base.
+    QString G;
+    bool started = false;
+    QString quotalist, work;
+    std::optional<double> base;
+    int counter = 0;
+
+    for (int r = b.rowCount() - 1; r >= 1; --r) {
+        const QString k = poscell(ctx, r, u"类别"_s);
+        setposcell(ctx, r, u"序号"_s, QString());
+        setposcell(ctx, r, u"费用名称"_s, u"直接费"_s);
+        if (!k.isEmpty()) {
+            const QString name = classname(ctx, k);
+            const int kn = name.isEmpty() ? 0 : int(cellnumber(k));
+            if (!name.isEmpty()) setposcell(ctx, r, u"类别名称"_s, name);
+            if (option(ctx, 6)) {
+                if (kn >= 1 && kn <= letters.size()) setposcell(ctx, r, u"类别编号"_s, letters.mid(kn - 1, 1));
+            } else if (!option(ctx, 5)) {
+                if (kn >= 1 && kn <= numerals.size()) setposcell(ctx, r, u"类别编号"_s, numerals.mid(kn - 1, 1));
+            } else {
+                setposcell(ctx, r, u"类别编号"_s, k);
+            }
+        }
+        const QString g = poscell(ctx, r, u"索引"_s);
+        const QString amount = poscell(ctx, r, u"市场合价"_s);
+        const QString code = poscell(ctx, r, u"编码"_s);
+        setposcell(ctx, r, u"列标题"_s, columntitle);
+
+        if (code == u"glf"_s) {
+            double q = 1;
+            if (!wholebill) {
+                const auto qty = num::numberOf(poscell(ctx, r, u"工程量"_s));
+                if (qty && *qty != 0) q = *qty;
+            }
+            if (fee.first({groupvalue(g), unitof(ctx)})) {
+                const QString v = numtext(fee.number(0).value_or(0.0) / q);
+                setposcell(ctx, r, u"消耗量"_s, u"1"_s);
+                setposcell(ctx, r, u"定额单价"_s, v);
+                setposcell(ctx, r, u"单价"_s, v);
+                setposcell(ctx, r, u"定额合价"_s, v);
+                setposcell(ctx, r, u"市场合价"_s, v);
+                if (amountcol > 0 && amountcol + 1 < b.colCount()) b.setText(r, amountcol + 1, v);
+            }
+        }
+
+        const bool newgroup = !started || g != G;
+        if (gbform) {
+            if (provisional.first({code, u"暂定材料"_s})) {
+                setposcell(ctx, r, u"暂估价"_s, poscell(ctx, r, u"单价"_s));
+                setposcell(ctx, r, u"暂估价合计"_s, poscell(ctx, r, u"市场合价"_s));
+                setposcell(ctx, r, u"单价"_s, u"0"_s);
+                setposcell(ctx, r, u"市场合价"_s, u"0"_s);
+                if (amountcol > 0 && amountcol + 1 < b.colCount()) b.setText(r, amountcol + 1, u"0"_s);
+            }
+            // Labour and machines are not materials: their lines go, but the
+            // group's bottom line stays (blank) so the group still shows.
+            if (k == u"1"_s || k == u"3"_s) {
+                if (!newgroup) {
+                    b.removeRows(r);
+                    continue;
+                }
+                for (int c = 1; c <= 12 && c < b.colCount(); ++c) b.setText(r, c, QString());
+                setposcell(ctx, r, u"类别"_s, u"2"_s);
+            }
+        }
+
+        if (newgroup) {
+            quotalist.clear();
+            work.clear();
+            base.reset();
+            QStringList codes;
+            for (bool more = quotas.first({groupvalue(g), u"子目"_s, unitof(ctx)}); more; more = quotas.next()) {
+                if (!base) base = quotas.number(1);
+                if (!base) base = 0.0;
+                if (!quotas.text(0).isEmpty()) codes << quotas.text(0);
+            }
+            quotalist = codes.join(QLatin1Char(','));
+            if (content.first({groupvalue(g), u"清单"_s, unitof(ctx)})) work = content.text(0);
+            G = g;
+            started = true;
+            counter = 1;
+        }
+        setposcell(ctx, r, u"清单定额号"_s, quotalist);
+        setposcell(ctx, r, u"工作内容"_s, work);
+
+        bool fails = false;
+        if (byshare && (k == u"2"_s || k == u"3"_s)) {
+            const auto a = num::numberOf(amount);
+            if (!a || !base || *base == 0)
+                fails = true;
+            else
+                fails = *a / *base < (k == u"2"_s ? m1 : m2) / 100.0;
+        }
+        if (mainonly && k == u"2"_s && !mainmaterial.first({code})) fails = true;
+        if (limited) {
+            if (limit > 0 && counter > limit) fails = true;
+            ++counter;
+        }
+        if (fails) b.removeRows(r);
+    }
+}
+
+// ---- fee lines ----
+
+void billfeelines(BuildContext& ctx) {
+    grid::GridData& b = ctx.buffer;
+    const int ix = ctx.positions.at(u"索引"_s);
+    if (ix <= 0) return;
+    const int billcells = ctx.positions.at(u"清单编码"_s);
+    const bool wholebill = ctx.title.contains(u"合价分析表"_s);
+
+    // The bill and its fee amounts F1 … F40 (the fee program's row n in Fn).
+    QString sql = u"SELECT fy, bg, gcl, hj, xs"_s;
+    for (int i = 1; i <= 40; ++i) sql += u", F%1"_s.arg(i);
+    sql += u" FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s;
+    Lookup bill(ctx, sql);
+    Lookup program(ctx, u"SELECT mc1, note, mc, fl1, row, dh FROM zjb WHERE fy = ? AND glid = ? ORDER BY row"_s);
+
+    struct Fee {
+        QString mc1, note, mc, fl1;
+        int row = 0;
+        QString dh;
+    };
+    QString G;
+    for (int p = b.rowCount() - 1; p >= 1; --p) {
+        const QString g = b.text(p, ix);
+        if (g == G) continue;
+        G = g;
+        const bool found = bill.first({groupvalue(g), u"清单"_s, unitof(ctx)});
+        QString F = QString::number(ctx.feeprogram);
+        std::optional<double> gcl, hj, xs;
+        QList<std::optional<double>> amounts;
+        if (found) {
+            F = bill.text(0);
+            if (F.isEmpty()) F = bill.number(1).value_or(1) == 1 ? u"1"_s : u"10"_s;
+            ctx.feeprogram = F.toInt();
+            gcl = bill.number(2);
+            hj = bill.number(3);
+            xs = bill.number(4);
+            for (int i = 1; i <= 40; ++i) amounts.append(bill.number(4 + i));
+        }
+        QList<Fee> fees;
+        for (bool more = program.first({F, unitof(ctx)}); more; more = program.next())
+            if (!program.text(0).isEmpty())
+                fees.append({program.text(0), program.text(1), program.text(2), program.text(3),
+                             int(program.number(4).value_or(0)), program.text(5)});
+        int q = p + 1;
+        for (const Fee& f : fees) {
+            b.insertRows(q);
+            copycells(ctx, p, q, billcells);
+            setposcell(ctx, q, u"序号"_s, f.mc1);
+            QString name = f.mc;
+            setposcell(ctx, q, u"费用名称"_s, u"间接费"_s);
+            setposcell(ctx, q, u"索引"_s, g);
+            double rate = 0;
+            if (num::isNumeric(f.fl1, &rate) && rate == 100) {
+                setposcell(ctx, q, u"单位"_s, u"元"_s);
+            } else if (!num::isNumeric(f.fl1, &rate)) {
+                setposcell(ctx, q, u"单位"_s, u"%"_s);
+            } else {
+                if (rate != 0) setposcell(ctx, q, u"费率"_s, f.fl1.trimmed());
+                const qsizetype at = f.note.indexOf(u"*%"_s);
+                if (at >= 0) name += u" "_s + f.note.left(at) + u"×"_s + f.fl1.trimmed() + u"%"_s;
+                setposcell(ctx, q, u"单位"_s, u"%"_s);
+            }
+            setposcell(ctx, q, u"名称"_s, name);
+            // The amount: the unit price itself on the "dj" row, else the
+            // bill's amount of that fee row, per bill unit unless the report
+            // is for whole bills; empty when it cannot be computed.
+            std::optional<double> v;
+            if (f.dh == u"dj"_s) {
+                if (hj && gcl && *gcl != 0) v = *hj / *gcl;
+            } else if (f.row >= 1 && f.row <= amounts.size() && amounts[f.row - 1]) {
+                const double fv = *amounts[f.row - 1];
+                if (wholebill)
+                    v = fv;
+                else if (xs && *xs != 0)
+                    v = fv / *xs;
+            }
+            setposcell(ctx, q, u"市场合价"_s, v ? numtext(num::roundHalfEven(*v, 2)) : QString());
+            ++q;
+        }
+    }
+}
+
+// ---- origin headings ----
+
+void sourcegroupheadings(BuildContext& ctx) {
+    grid::GridData& b = ctx.buffer;
+    const bool power = ctx.regioncode == u"D"_s || ctx.regioncode == u"Q"_s || ctx.regioncode == u"6"_s;
+    const auto firstof = [&](const QString& source) {
+        for (int r = 1; r < b.rowCount(); ++r)
+            if (poscell(ctx, r, u"来源"_s) == source) return r;
+        return 0;
+    };
+    if (const int r = firstof(u"2"_s)) {
+        b.insertRows(r);
+        setposcell(ctx, r, u"编码"_s, power ? u"[安装工程]:"_s : u"[措施项目]:"_s);
+        setposcell(ctx, r, u"来源"_s, u"2"_s);
+    }
+    bool closing = false;
+    if (const int r = firstof(u"1"_s)) {
+        b.insertRows(r);
+        setposcell(ctx, r, u"编码"_s, power ? u"[建筑工程]:"_s : u"[分部分项]:"_s);
+        setposcell(ctx, r, u"来源"_s, u"1"_s);
+        closing = true;
+    }
+
+    // Bottom to top: each run of one class gets its subtotal line above it;
+    // a heading (a row without a class) shows its group's totals so far.
+    struct Sums {
+        double base = 0, market = 0;
+    };
+    QHash<QString, Sums> runs;
+    Sums one, other;
+    for (int r = b.rowCount() - 1; r >= 1; --r) {
+        const QString k = poscell(ctx, r, u"类别"_s);
+        const bool first = poscell(ctx, r, u"来源"_s) == u"1"_s;
+        if (k.isEmpty()) {
+            const Sums& t = first ? one : other;
+            setposcell(ctx, r, u"定额合价"_s, numtext(t.base));
+            setposcell(ctx, r, u"市场合价"_s, numtext(t.market));
+            continue;
+        }
+        Sums& s = runs[k];
+        s.base += cellnumber(poscell(ctx, r, u"定额合价"_s));
+        s.market += cellnumber(poscell(ctx, r, u"市场合价"_s));
+        if (r == 1 || poscell(ctx, r - 1, u"类别"_s) != k) {
+            Sums& t = first ? one : other;
+            t.base += s.base;
+            t.market += s.market;
+            b.insertRows(r);
+            setposcell(ctx, r, u"名称"_s, u"["_s + classname(ctx, k).left(2) + u"]:"_s);
+            setposcell(ctx, r, u"定额合价"_s, numtext(s.base));
+            setposcell(ctx, r, u"市场合价"_s, numtext(s.market));
+            s = {};
+        }
+    }
+    if (closing) {
+        const int r = b.appendRow();
+        setposcell(ctx, r, u"名称"_s, u"合计:"_s);
+        setposcell(ctx, r, u"定额合价"_s, numtext(one.base));
+        setposcell(ctx, r, u"市场合价"_s, numtext(one.market));
+    }
+}
+
+// ---- names and layouts ----
+
+void firstlinenames(BuildContext& ctx) {
+    for (int r = 1; r < ctx.buffer.rowCount(); ++r) {
+        if (poscell(ctx, r, u"类别"_s) == u"清单"_s) continue;
+        const QString name = poscell(ctx, r, u"名称"_s);
+        if (name.contains(QLatin1Char('\n'))) setposcell(ctx, r, u"名称"_s, firstline(name));
+    }
+}
+
+namespace {
+
+// Data rows in ascending numeric order of column `col` (a row without a
+// number counts as 0); rows of equal value keep their order, hidden rows
+// stay hidden.
+void sortrows(grid::GridData& b, int col) {
+    struct Row {
+        double key;
+        QStringList cells;
+        bool hidden;
+    };
+    QList<Row> rows;
+    for (int r = 1; r < b.rowCount(); ++r) {
+        Row row{cellnumber(b.text(r, col)), {}, b.isRowHidden(r)};
+        for (int c = 0; c < b.colCount(); ++c) row.cells << b.text(r, c);
+        rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.key < y.key; });
+    for (int r = 1; r < b.rowCount(); ++r) {
+        const Row& row = rows[r - 1];
+        for (int c = 0; c < b.colCount(); ++c) b.setText(r, c, row.cells[c]);
+        b.setRowHidden(r, row.hidden);
+    }
+}
+
+// Each bill row becomes its group's "小计" line after its item rows; every
+// item row shows the bill's number, code, name and price with its own name
+// (its quota code first under option 45) as work content.
+void billitemlayout(BuildContext& ctx) {
+    grid::GridData& b = ctx.buffer;
+    int n = 1, previous = 0;
+    QString S, C, U, N;
+    for (int r = 1; r < b.rowCount(); ++r) {
+        if (poscell(ctx, r, u"类别"_s) == u"清单"_s) {
+            S = poscell(ctx, r, u"序号"_s);
+            C = poscell(ctx, r, u"编码"_s);
+            U = poscell(ctx, r, u"单价"_s);
+            N = poscell(ctx, r, u"名称"_s);
+            setposcell(ctx, r, u"工作内容"_s, u"小计"_s);
+            if (previous) setposcell(ctx, previous, u"类别"_s, QString::number(n));
+            setposcell(ctx, r, u"定额编号"_s, QString());
+            previous = r;
+            ++n;
+            continue;
+        }
+        if (C.isEmpty()) break;
+        QString t = firstline(poscell(ctx, r, u"名称"_s));
+        if (option(ctx, 45)) t = u"["_s + poscell(ctx, r, u"编码"_s) + u"] "_s + t;
+        setposcell(ctx, r, u"序号"_s, S);
+        setposcell(ctx, r, u"工作内容"_s, t);
+        setposcell(ctx, r, u"编码"_s, C);
+        setposcell(ctx, r, u"单价"_s, U);
+        setposcell(ctx, r, u"名称"_s, N);
+        setposcell(ctx, r, u"类别"_s, QString::number(n));
+        ++n;
+    }
+    if (previous) setposcell(ctx, previous, u"类别"_s, QString::number(n));
+    if (const int col = ctx.positions.at(u"类别"_s); col > 0) sortrows(b, col);
+}
+
+// Bill rows (a code without "+") are hidden; the rows below them carry the
+// bill's code, price, subtotal and name with their own name as work content.
+void formonelayout(BuildContext& ctx) {
+    grid::GridData& b = ctx.buffer;
+    QString C, U, T, N;
+    for (int r = 1; r < b.rowCount(); ++r) {
+        if (poscell(ctx, r, u"类别"_s) == u"清单"_s && !poscell(ctx, r, u"编码"_s).contains(QLatin1Char('+'))) {
+            b.setRowHidden(r, true);
+            C = poscell(ctx, r, u"编码"_s);
+            U = poscell(ctx, r, u"单价"_s);
+            T = poscell(ctx, r, u"小计"_s);
+            N = poscell(ctx, r, u"名称"_s);
+            continue;
+        }
+        if (C.isEmpty()) break;
+        setposcell(ctx, r, u"工作内容"_s, firstline(poscell(ctx, r, u"名称"_s)));
+        setposcell(ctx, r, u"编码"_s, C);
+        setposcell(ctx, r, u"单价"_s, U);
+        setposcell(ctx, r, u"小计"_s, T);
+        setposcell(ctx, r, u"名称"_s, N);
+    }
+}
+
+}  // namespace
+
+void analysislayouts(BuildContext& ctx) {
+    if (!ctx.positions.has(u"编码"_s) || !ctx.positions.has(u"工作内容"_s)) return;
+    if (ctx.title == u"分部分项工程量清单综合单价分析表"_s) billitemlayout(ctx);
+    if (ctx.title == u"综合单价分析表(格式一)"_s) formonelayout(ctx);
+}
+
+}  // namespace gj::reports
