@@ -186,7 +186,15 @@ void billresourcelines(BuildContext& ctx) {
 
     const bool wholebill = ctx.title.contains(u"合价分析表"_s);
     const bool gbform = ctx.title.contains(u"工程量清单综合单价分析表"_s);
-    const int amountcol = ctx.positions.at(u"市场合价"_s);
+    // The amount column's neighbour takes the line's amount too, unless it
+    // is a column another position names (the group, the bill's cells).
+    int nextamount = ctx.positions.at(u"市场合价"_s);
+    if (nextamount > 0) ++nextamount;
+    for (auto it = ctx.positions.columns.cbegin(); it != ctx.positions.columns.cend(); ++it)
+        if (it.value() == nextamount) nextamount = 0;
+    if (nextamount >= b.colCount()) nextamount = 0;
+    const int groupcol = ctx.positions.at(u"索引"_s);
+    const int billcells = ctx.positions.at(u"清单编码"_s);
     const QString letters = u"ABCDEFGH"_s;
     const QString numerals = u"一二三四五六七八九十"_s;
     QString columntitle;
@@ -197,7 +205,7 @@ void billresourcelines(BuildContext& ctx) {
 
     Lookup fee(ctx, u"SELECT sum(glf * gcl) FROM tjb WHERE id1 = ? AND delb = 3 AND glid = ?"_s);
     Lookup provisional(ctx, u"SELECT zcf FROM cjb WHERE cjid = ? AND zcf = ?"_s);
-    Lookup quotas(ctx, u"SELECT deh, clf + jxf FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
+    Lookup quotas(ctx, u"SELECT deh, clf + jxf FROM tjb WHERE id1 = ? AND lb = ? AND glid = ? ORDER BY syid, id"_s);
     Lookup content(ctx, u"SELECT nr FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
     Lookup mainmaterial(ctx, u"SELECT zc FROM cjb WHERE zc <> 0 AND cjid = ?"_s);
 
@@ -244,7 +252,7 @@ void billresourcelines(BuildContext& ctx) {
                 setposcell(ctx, r, u"单价"_s, v);
                 setposcell(ctx, r, u"定额合价"_s, v);
                 setposcell(ctx, r, u"市场合价"_s, v);
-                if (amountcol > 0 && amountcol + 1 < b.colCount()) b.setText(r, amountcol + 1, v);
+                if (nextamount > 0) b.setText(r, nextamount, v);
             }
         }
 
@@ -255,7 +263,7 @@ void billresourcelines(BuildContext& ctx) {
                 setposcell(ctx, r, u"暂估价合计"_s, poscell(ctx, r, u"市场合价"_s));
                 setposcell(ctx, r, u"单价"_s, u"0"_s);
                 setposcell(ctx, r, u"市场合价"_s, u"0"_s);
-                if (amountcol > 0 && amountcol + 1 < b.colCount()) b.setText(r, amountcol + 1, u"0"_s);
+                if (nextamount > 0) b.setText(r, nextamount, u"0"_s);
             }
             // Labour and machines are not materials: their lines go, but the
             // group's bottom line stays (blank) so the group still shows.
@@ -264,7 +272,9 @@ void billresourcelines(BuildContext& ctx) {
                     b.removeRows(r);
                     continue;
                 }
-                for (int c = 1; c <= 12 && c < b.colCount(); ++c) b.setText(r, c, QString());
+                // Its group and its bill's cells stay, so it keeps its place.
+                for (int c = 1; c <= 12 && c < b.colCount(); ++c)
+                    if (c != groupcol && (billcells <= 0 || c < billcells)) b.setText(r, c, QString());
                 setposcell(ctx, r, u"类别"_s, u"2"_s);
             }
         }
