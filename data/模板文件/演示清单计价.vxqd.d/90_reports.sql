@@ -13,6 +13,16 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机汇�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程费用汇总表', 4, '0103', '1', '报表文件\单位工程费用汇总表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('特殊报表', 5, '01', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('项目总费用表', 5, '0101', '1', '报表文件\项目总费用表.vxbb', NULL, '演示报表', '18');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分析报表', 2, '02', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单综合单价分析表', 2, '0201', '1', '报表文件\清单综合单价分析表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单综合单价分析表(工料机)', 2, '0202', '1', '报表文件\清单工料机分析表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程量清单综合单价分析表(材料明细)', 2, '0203', '1', '报表文件\工程量清单综合单价分析表(材料明细).vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分部分项工程量清单综合单价分析表', 2, '0204', '1', '报表文件\分部分项工程量清单综合单价分析表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('综合单价分析表(格式一)', 2, '0205', '1', '报表文件\综合单价分析表(格式一).vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单合价分析表', 2, '0206', '1', '报表文件\清单合价分析表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机汇总表(按来源)', 2, '0207', '1', '报表文件\工料机汇总表(按来源).vxbb', NULL, '演示报表', '12');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分析报表', 4, '02', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机汇总表(按来源)', 4, '0201', '1', '报表文件\工料机汇总表(按来源).vxbb', NULL, '演示报表', '12');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('预算书及汇总', 2, '03', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('建筑工程预算书(带取费)', 2, '0301', '1', '报表文件\预算书带取费.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('措施项目预算书(带取费)', 2, '0302', '1', '报表文件\措施预算书带取费.vxbb', NULL, '演示报表', '10');

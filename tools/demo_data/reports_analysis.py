@@ -1,0 +1,182 @@
+"""The unit-price analysis reports and the resource summary split by origin.
+
+Each report's title and query choose the builders that complete its rows
+(the record engine runs them after the query): the bill's own fields on
+its quota rows, the resources of each bill with their class names and the
+bill's fee-program lines below them, the two fixed layouts, the headings
+and class subtotals of the origin groups. The query gives the skeleton and
+empty columns the builders fill, in the order the builders read them.
+Loaded by gen_reports.py.
+"""
+from gen_reports import band, box, column, template
+
+MONEY = "0.00"
+
+
+def money(name, width=1.8, title=None):
+    return column(name, width, "float", MONEY, title=title)
+
+
+def qty(name, width=1.6, title=None):
+    return column(name, width, "float", "0.000", title=title)
+
+
+def hidden(name, kind="text"):
+    """A column the builders read or fill, not shown (no width, so the
+    title centres over the shown ones)."""
+    c, f = column(name, 0.0, kind)
+    c["visible"] = False
+    return c, f
+
+
+def billgroup(t, fields, height=0.7):
+    """Groups the rows by bill (the field 分类, or the bill code), the
+    bill's line as the group's header, the group's amount in its footer."""
+    key, code, name, unit, quantity, price = fields
+    width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
+    header = band(height, [
+        box("清单标题", 0, 0.05, 1.6, 0.6, "项目编码", 8, True),
+        box("清单编码", 1.6, 0.05, 2.6, 0.6, "{{%s}}" % code, 8),
+        box("名称标题", 4.2, 0.05, 1.6, 0.6, "项目名称", 8, True),
+        box("清单名称", 5.8, 0.05, max(width - 13.6, 3.0), 0.6, "{{%s}}" % name, 8),
+        box("单位标题", width - 7.8, 0.05, 1.4, 0.6, "计量单位", 8, True),
+        box("清单单位", width - 6.4, 0.05, 1.0, 0.6, "{{%s}}" % unit, 8),
+        box("工程量标题", width - 5.4, 0.05, 1.2, 0.6, "工程量", 8, True),
+        box("清单工程量", width - 4.2, 0.05, 1.4, 0.6, "{{%s:0.000}}" % quantity, 8, align="right"),
+        box("单价标题", width - 3.0, 0.05, 1.4, 0.6, "综合单价", 8, True),
+        box("清单单价", width - 1.6, 0.05, 1.6, 0.6, "{{%s:0.00}}" % price, 8, align="right"),
+    ])
+    t["groups"].insert(0, {"field": key, "newpage": False, "header": header, "footer": band(0, [])})
+    return t
+
+
+def billquotas():
+    """清单综合单价分析表: the quota items of every bill of the item sheet,
+    under the bill's own line (its fields filled by the builder)."""
+    cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.2, align="center"), qty("工程量"),
+            money("单价"), money("合价", 2.0), money("人工费"), money("材料费"), money("机械费"),
+            money("管理费"), money("利润费"), hidden("分类", "integer"), hidden("清单编码"), hidden("清单名称"),
+            hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float"), hidden("清单合价", "float")]
+    query = ("select deh as 编码,mc as 名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,clf as 材料费,"
+             "jxf as 机械费,glf as 管理费,lr as 利润费,id1 as 分类,'' as 清单编码,'' as 清单名称,'' as 清单单位,"
+             "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and lb='子目' order by syid")
+    t = template("清单综合单价分析表", query, cols, landscape=True, totals=("合价",))
+    return billgroup(t, ("分类", "清单编码", "清单名称", "清单单位", "清单工程量", "清单单价"))
+
+
+def billresources(title, whole):
+    """The resources of every bill of the item sheet from the per-bill
+    resource table, then the bill's fee-program lines: per unit of the bill,
+    or (合价分析表) for the whole bill."""
+    if whole:
+        amount = "rcjsl1.shl"
+    else:
+        amount = "rcjsl1.shl/tjb.gcl"
+    cols = [column("序号", 1.0, align="center"), column("编码", 1.8), column("名称", 4.0),
+            column("单位", 1.1, align="center"), column("类别名称", 1.8), column("费率", 1.2, "float", "0.00"),
+            qty("消耗量", 1.8, "数量"), money("市场单价", 1.8, "单价"), money("市场合价", 2.0, "合价"),
+            hidden("分类", "integer"), hidden("类别"), hidden("费用名称"), hidden("清单编码"), hidden("清单名称"),
+            hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float")]
+    query = ("select '' as 序号,rcjsl1.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,'' as 类别名称,'' as 费率,"
+             "%s as 消耗量,cjb.scdj as 市场单价,%s*cjb.scdj as 市场合价,rcjsl1.id1 as 分类,cjb.cjlb as 类别,"
+             "'' as 费用名称,tjb.deh as 清单编码,tjb.mc as 清单名称,tjb.dw as 清单单位,tjb.gcl as 清单工程量,"
+             "tjb.dj as 清单单价 from tjb inner join rcjsl1 on tjb.id1=rcjsl1.id1 inner join cjb on "
+             "rcjsl1.cjid=cjb.cjid where tjb.lb='清单' and tjb.bg=1 order by tjb.syid,cjb.cjlb,rcjsl1.cjid"
+             % (amount, amount))
+    t = template(title, query, cols)
+    return billgroup(t, ("分类", "清单编码", "清单名称", "清单单位", "清单工程量", "清单单价"))
+
+
+def billform():
+    """工程量清单综合单价分析表 in the material-detail form: the bill's
+    materials (provisional ones in their own columns; labour and machines
+    are in the unit price's other parts), then its fee lines."""
+    cols = [column("序号", 1.0, align="center"), column("编码", 1.8), column("名称", 4.0),
+            column("单位", 1.1, align="center"), column("费率", 1.2, "float", "0.00"), qty("消耗量", 1.8, "数量"),
+            money("市场单价", 1.7, "单价"), money("市场合价", 1.8, "合价"), money("暂估价", 1.7, "暂估单价"),
+            money("暂估价合计", 1.8, "暂估合价"), hidden("分类", "integer"), hidden("类别"), hidden("费用名称"),
+            hidden("清单编码"), hidden("清单名称"), hidden("清单单位"), hidden("清单工程量", "float"),
+            hidden("清单单价", "float"), column("清单定额号", 2.4, title="定额编号")]
+    query = ("select '' as 序号,rcjsl1.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,'' as 费率,"
+             "rcjsl1.shl/tjb.gcl as 消耗量,cjb.scdj as 市场单价,rcjsl1.shl/tjb.gcl*cjb.scdj as 市场合价,"
+             "'' as 暂估价,'' as 暂估价合计,rcjsl1.id1 as 分类,cjb.cjlb as 类别,'' as 费用名称,tjb.deh as 清单编码,"
+             "tjb.mc as 清单名称,tjb.dw as 清单单位,tjb.gcl as 清单工程量,tjb.dj as 清单单价,'' as 清单定额号 "
+             "from tjb inner join rcjsl1 on tjb.id1=rcjsl1.id1 inner join cjb on rcjsl1.cjid=cjb.cjid "
+             "where tjb.lb='清单' and tjb.bg=1 order by tjb.syid,cjb.cjlb,rcjsl1.cjid")
+    t = template("工程量清单综合单价分析表(材料明细)", query, cols, landscape=True)
+    return billgroup(t, ("分类", "清单编码", "清单名称", "清单单位", "清单工程量", "清单单价"))
+
+
+def itemlayout():
+    """分部分项工程量清单综合单价分析表: each bill's quota items under the
+    bill's number, code, name and price, the bill's own line closing them
+    as their 小计."""
+    cols = [column("序号", 1.0, align="center"), column("编码", 2.6, title="项目编码"),
+            column("名称", 3.4, title="项目名称"), money("单价", 1.8, "综合单价"), column("工作内容", 3.6, title="工程内容"),
+            column("定额编号", 1.8), column("单位", 1.1, align="center"), qty("工程量", 1.6),
+            money("人工费", 1.6), money("材料费", 1.6), money("机械费", 1.6), money("管理费", 1.6),
+            money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
+    query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
+             "gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,lr as 利润费,hj as 合价,"
+             "lb as 类别 from tjb where bg=1 and (lb='清单' or lb='子目') order by syid")
+    return template("分部分项工程量清单综合单价分析表", query, cols, landscape=True)
+
+
+def formone():
+    """综合单价分析表(格式一): the bill's line hidden, its code, name, price
+    and amount carried onto its quota items, grouped by the bill."""
+    cols = [column("工作内容", 4.6, title="工程内容"), column("单位", 1.1, align="center"), qty("工程量", 1.6),
+            money("人工费", 1.7), money("材料费", 1.7), money("机械费", 1.7), money("管理费", 1.7),
+            money("利润费", 1.7, "利润"), hidden("编码"), hidden("名称"), hidden("单价", "float"),
+            hidden("小计", "float"), hidden("类别")]
+    query = ("select mc as 工作内容,dw as 单位,gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,"
+             "lr as 利润费,deh as 编码,mc as 名称,dj as 单价,hj as 小计,lb as 类别 "
+             "from tjb where bg=1 and (lb='清单' or lb='子目') order by syid")
+    t = template("综合单价分析表(格式一)", query, cols, landscape=True)
+    header = band(0.7, [
+        box("清单编码", 0, 0.05, 3.0, 0.6, "{{编码}}", 8, True),
+        box("清单名称", 3.0, 0.05, 6.0, 0.6, "{{名称}}", 8, True),
+        box("单价标题", 9.0, 0.05, 1.6, 0.6, "综合单价", 8, True),
+        box("清单单价", 10.6, 0.05, 1.8, 0.6, "{{单价:0.00}}", 8, align="right"),
+        box("小计标题", 12.4, 0.05, 1.4, 0.6, "合价", 8, True),
+        box("清单小计", 13.8, 0.05, 2.2, 0.6, "{{小计:0.00}}", 8, align="right"),
+    ])
+    t["groups"].insert(0, {"field": "编码", "newpage": False, "header": header, "footer": band(0, [])})
+    return t
+
+
+def resourcesbyorigin():
+    """工料机汇总表 split by origin: the item sheet's resources, then the
+    measure sheet's, each class under its subtotal line."""
+    cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"), qty("数量", 2.0),
+            money("定额价", 1.7), money("市场价", 1.7), money("定额合价", 2.0), money("市场合价", 2.0),
+            hidden("类别"), hidden("来源")]
+    query = ("select cjid as 编码,mc as 名称,dw as 单位,shl as 数量,dedj as 定额价,scdj as 市场价,dedj*shl as 定额合价,"
+             "scdj*shl as 市场合价,cjlb as 类别,lb as 来源 from rcj where sc<>0 order by lb,cjlb,cjid")
+    return template("工料机汇总表(按来源)", query, cols)
+
+
+TEMPLATES = {
+    "清单综合单价分析表": billquotas(),
+    "工程量清单综合单价分析表(材料明细)": billform(),
+    "分部分项工程量清单综合单价分析表": itemlayout(),
+    "综合单价分析表(格式一)": formone(),
+    "清单工料机分析表": billresources("清单综合单价分析表(工料机)", False),
+    "清单合价分析表": billresources("清单合价分析表", True),
+    "工料机汇总表(按来源)": resourcesbyorigin(),
+}
+
+# (class, code, kind, title, template, context code): folder 02 of the bill
+# (2) and quota budget (4) classes.
+CATALOGUE = [
+    (2, "02", 2, "分析报表", None, None),
+    (2, "0201", 1, "清单综合单价分析表", "清单综合单价分析表", None),
+    (2, "0202", 1, "清单综合单价分析表(工料机)", "清单工料机分析表", None),
+    (2, "0203", 1, "工程量清单综合单价分析表(材料明细)", "工程量清单综合单价分析表(材料明细)", None),
+    (2, "0204", 1, "分部分项工程量清单综合单价分析表", "分部分项工程量清单综合单价分析表", None),
+    (2, "0205", 1, "综合单价分析表(格式一)", "综合单价分析表(格式一)", None),
+    (2, "0206", 1, "清单合价分析表", "清单合价分析表", None),
+    (2, "0207", 1, "工料机汇总表(按来源)", "工料机汇总表(按来源)", "12"),
+    (4, "02", 2, "分析报表", None, None),
+    (4, "0201", 1, "工料机汇总表(按来源)", "工料机汇总表(按来源)", "12"),
+]
