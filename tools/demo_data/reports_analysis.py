@@ -113,7 +113,7 @@ def itemlayout():
     as their 小计."""
     cols = [column("序号", 1.0, align="center"), column("编码", 2.6, title="项目编码"),
             column("名称", 3.4, title="项目名称"), money("单价", 1.8, "综合单价"), column("工作内容", 3.6, title="工程内容"),
-            column("定额编号", 1.8), column("单位", 1.1, align="center"), qty("工程量", 1.6),
+            column("定额编号", 1.8), column("单位", 1.4, align="center"), qty("工程量", 1.6),
             money("人工费", 1.6), money("材料费", 1.6), money("机械费", 1.6), money("管理费", 1.6),
             money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
     query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
@@ -125,7 +125,7 @@ def itemlayout():
 def formone():
     """综合单价分析表(格式一): the bill's line hidden, its code, name, price
     and amount carried onto its quota items, grouped by the bill."""
-    cols = [column("工作内容", 4.6, title="工程内容"), column("单位", 1.1, align="center"), qty("工程量", 1.6),
+    cols = [column("工作内容", 4.6, title="工程内容"), column("单位", 1.4, align="center"), qty("工程量", 1.6),
             money("人工费", 1.7), money("材料费", 1.7), money("机械费", 1.7), money("管理费", 1.7),
             money("利润费", 1.7, "利润"), hidden("编码"), hidden("名称"), hidden("单价", "float"),
             hidden("小计", "float"), hidden("类别")]
@@ -150,9 +150,11 @@ def resourcesbyorigin():
     measure sheet's, each class under its subtotal line."""
     cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"), qty("数量", 2.0),
             money("定额价", 1.7), money("市场价", 1.7), money("定额合价", 2.0), money("市场合价", 2.0),
-            hidden("类别"), hidden("来源")]
+            hidden("来源"), hidden("类别")]
+    # 来源 before 类别: a query with "lb as 来源 from" is a price-difference
+    # table's.
     query = ("select cjid as 编码,mc as 名称,dw as 单位,shl as 数量,dedj as 定额价,scdj as 市场价,dedj*shl as 定额合价,"
-             "scdj*shl as 市场合价,cjlb as 类别,lb as 来源 from rcj where sc<>0 order by lb,cjlb,cjid")
+             "scdj*shl as 市场合价,lb as 来源,cjlb as 类别 from rcj where sc<>0 order by lb,cjlb,cjid")
     return template("工料机汇总表(按来源)", query, cols)
 
 

@@ -387,10 +387,13 @@ void billfeelines(BuildContext& ctx) {
                 if (hj && gcl && *gcl != 0) v = *hj / *gcl;
             } else if (f.row >= 1 && f.row <= amounts.size() && amounts[f.row - 1]) {
                 const double fv = *amounts[f.row - 1];
+                // Per bill unit: by the bill's xs, or its quantity where the
+                // sheet has not written xs.
+                const std::optional<double> per = xs && *xs != 0 ? xs : gcl;
                 if (wholebill)
                     v = fv;
-                else if (xs && *xs != 0)
-                    v = fv / *xs;
+                else if (per && *per != 0)
+                    v = fv / *per;
             }
             setposcell(ctx, q, u"市场合价"_s, v ? numtext(num::roundHalfEven(*v, 2)) : QString());
             ++q;

@@ -177,8 +177,9 @@ TEST_F(ResourceLines, FiltersByShareMainMaterialAndLineLimitKeepTheQueryText) {
     }
 }
 
-// Bill 1 (quantity 4, total 1000, fee program "1" by its sheet) and bill 2
-// of the measure sheet (program "10", divisor 0); group 9 has no bill.
+// Bill 1 (quantity 4, total 1000, fee program "1" by its sheet, no xs: its
+// quantity divides) and bill 2 of the measure sheet (program "10", divisors
+// 0); group 9 has no bill.
 class FeeLines : public BillAnalysis {
 protected:
     void SetUp() override {
@@ -189,7 +190,7 @@ protected:
              "(3, '1', 5, 'D', '综合单价', NULL, '', 'dj'), (3, '1', 6, 'E', '利润', '人工费*%', '0', NULL), "
              "(3, '10', 1, 'M', '措施费', NULL, '5', NULL), (4, '1', 7, 'Z', '别的单位', NULL, '1', NULL)");
         exec("INSERT INTO tjb (id, glid, id1, lb, delb, bg, fy, gcl, hj, xs, F1, F3, F6) VALUES "
-             "(1, 3, 1, '清单', 2, 1, NULL, 4, 1000, 4, 48.5, 20, 2), "
+             "(1, 3, 1, '清单', 2, 1, NULL, 4, 1000, NULL, 48.5, 20, 2), "
              "(2, 3, 2, '清单', 2, 10, NULL, 0, 50, 0, 10, 0, 0)");
         s->curfeefile = 10;
     }
