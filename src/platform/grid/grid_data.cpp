@@ -28,6 +28,7 @@ bool yesno(const QString& text, bool* on) {
 constexpr quint8 kHasBack = 1;
 constexpr quint8 kHasFore = 2;
 constexpr quint8 kBold = 4;
+constexpr quint8 kUnderline = 8;
 
 // Width of one half-width character of the grid font and the cell padding,
 // in twips, for widths given as character counts (header format strings).
@@ -421,6 +422,20 @@ void GridData::setBold(const CellRange& range, bool bold) {
             c.flags |= kBold;
         else
             c.flags &= ~kBold;
+    });
+}
+
+bool GridData::isUnderlined(int row, int col) const {
+    const Cell* c = cellAt(row, col);
+    return c && (c->flags & kUnderline);
+}
+
+void GridData::setUnderlined(const CellRange& range, bool underlined) {
+    forRange(range, [&](Cell& c) {
+        if (underlined)
+            c.flags |= kUnderline;
+        else
+            c.flags &= ~kUnderline;
     });
 }
 

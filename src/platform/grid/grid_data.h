@@ -119,6 +119,8 @@ public:
     void setForeColor(const CellRange& range, const QColor& color);
     bool isBold(int row, int col) const;
     void setBold(const CellRange& range, bool bold);
+    bool isUnderlined(int row, int col) const;
+    void setUnderlined(const CellRange& range, bool underlined);
     Qt::Alignment cellAlignment(int row, int col) const;  // 0: the column's
     void setCellAlignment(const CellRange& range, Qt::Alignment alignment);
     // The alignment a cell is drawn with: its own, else fixed rows centred,
@@ -384,7 +386,7 @@ private:
         QRgb fore = 0;
         quint16 align = 0;
         CheckState check = CheckState::None;
-        quint8 flags = 0;  // kHasBack, kHasFore, kBold
+        quint8 flags = 0;  // kHasBack, kHasFore, kBold, kUnderline
         std::shared_ptr<const Extra> extra;
     };
     struct Row {

@@ -75,9 +75,10 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const {
             return col.isValid() ? QVariant(QBrush(col)) : QVariant();
         }
         case Qt::FontRole:
-            if (g.isBold(r, c)) {
+            if (g.isBold(r, c) || g.isUnderlined(r, c)) {
                 QFont f;
-                f.setBold(true);
+                f.setBold(g.isBold(r, c));
+                f.setUnderline(g.isUnderlined(r, c));
                 return f;
             }
             return {};

@@ -624,11 +624,14 @@ void Comparer::rowchanged(int index) {
 
 bool Comparer::savecomparison(const GridData& g, const QString& path, QString* error) {
     QJsonObject obj = QJsonDocument::fromJson(grid::gridFileText(g.content())).object();
-    QJsonArray bold;
+    QJsonArray bold, underline;
     for (int r = 0; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.colCount(); ++c)
+        for (int c = 0; c < g.colCount(); ++c) {
             if (g.isBold(r, c)) bold.append(QJsonArray{r, c});
+            if (g.isUnderlined(r, c)) underline.append(QJsonArray{r, c});
+        }
     obj.insert(QStringLiteral("bold"), bold);
+    obj.insert(QStringLiteral("underline"), underline);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(obj).toJson(QJsonDocument::Compact)) < 0 ||
         !f.commit()) {
@@ -647,6 +650,7 @@ bool Comparer::loadcomparison(GridData& g, const QString& path, QString* error) 
     }
     QJsonObject obj = QJsonDocument::fromJson(f.readAll()).object();
     const QJsonArray bold = obj.take(QStringLiteral("bold")).toArray();
+    const QJsonArray underline = obj.take(QStringLiteral("underline")).toArray();
     GridData::Content content;
     const grid::GridFileResult res =
         grid::parseGridFile(QJsonDocument(obj).toJson(QJsonDocument::Compact), path, content, limits);
@@ -656,12 +660,17 @@ bool Comparer::loadcomparison(GridData& g, const QString& path, QString* error) 
     }
     GridData::Rebuild rebuild(g);
     g.setContent(content, true);
-    for (const QJsonValue& v : bold) {
-        const QJsonArray cell = v.toArray();
-        const int r = cell.at(0).toInt(-1);
-        const int c = cell.at(1).toInt(-1);
-        if (g.isValidCell(r, c)) g.setBold(CellRange::cell(r, c), true);
-    }
+    // Each mark is a [row, column] pair; pairs outside the grid are ignored.
+    const auto mark = [&g](const QJsonArray& cells, void (GridData::*set)(const CellRange&, bool)) {
+        for (const QJsonValue& v : cells) {
+            const QJsonArray cell = v.toArray();
+            const int r = cell.at(0).toInt(-1);
+            const int c = cell.at(1).toInt(-1);
+            if (g.isValidCell(r, c)) (g.*set)(CellRange::cell(r, c), true);
+        }
+    };
+    mark(bold, &GridData::setBold);
+    mark(underline, &GridData::setUnderlined);
     return true;
 }
 
@@ -828,6 +837,9 @@ void Comparer::comparetab(int tab) {
                     const int rrow = rcodes.find(deh);
                     const auto rit = rightbydeh.constFind(deh.toLower());
                     if (rit == rightbydeh.constEnd()) {
+                        // A right row showing the code without a record of
+                        // it is marked for the auditor to look at.
+                        if (rrow >= 2) R.setUnderlined({rrow, 2, rrow, R.colCount() - 1}, true);
                         remark << QStringLiteral("漏项的") + lb;
                     } else {
                         const Rec& rrec = *rit;

@@ -238,12 +238,21 @@ TEST_F(ComparerTest, ResourceTab) {
 }
 
 TEST_F(ComparerTest, ComparedGridCachedUntilAUnitIsChosen) {
+    grid::GridData& R = c->mstj(1);
+    // An approved row that shows a missing bill's code without a record of
+    // it (its record kept another code) is underlined from column 2 on.
+    const int shown = rowwith(R, 2, QStringLiteral("010101009"), 3);
+    ASSERT_GE(shown, 2);
+    R.setText(shown, 2, QStringLiteral("010101003"));
     c->comparetab(1);
+    EXPECT_TRUE(R.isUnderlined(shown, 2));
+    EXPECT_TRUE(R.isUnderlined(shown, R.colCount() - 1));
+    EXPECT_FALSE(R.isUnderlined(shown, 1));
     c->choosetab(3);
     c->choosetab(1);
-    grid::GridData& R = c->mstj(1);
     const int r = rowwith(R, 2, QStringLiteral("010101001"), 3);
     EXPECT_TRUE(R.isBold(r, 7));  // shown from the comparison file
+    EXPECT_TRUE(R.isUnderlined(shown, 2));
     EXPECT_TRUE(QFileInfo::exists(c->comparisonfile(1)));
 
     c->chooseunit(1, QStringLiteral("3 |土建"));

@@ -1,0 +1,132 @@
+// An auditor's first comparison, driven offscreen through the widgets: a
+// project is typed into sheet 1 and saved, a copy of it is kept as the
+// submitted file, the bill's quantity is then changed in the window and
+// saved (the approved file), and 工具 → 文件审核比较器 opens the two side by
+// side: 分析对比 marks the changed figures, 分析报告 writes the audit
+// workbook. With GUJIA_GALLERY set, the comparer is saved as a picture there.
+#include <QDir>
+#include <QFile>
+
+#include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
+#include "reports/engine/xlsx_cells.h"
+#include "road_fixture.h"
+#include "support/one_file.h"
+#include "tools/comparer/comparer.h"
+#include "tools/forms/frmvs.h"
+
+namespace gj::test {
+namespace {
+
+class AuditRoad : public RoadFixture {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<tools::Frmvs*>(w)) w->deleteLater();
+        settle();
+        RoadFixture::TearDown();
+    }
+    static tools::Frmvs* comparer() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<tools::Frmvs*>(w); f && f->isVisible()) return f;
+        return nullptr;
+    }
+};
+
+TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
+    startwithnewproject(QStringLiteral("审核工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4) << prompts().texts().join('\n').toStdString();
+    const qint64 bill = ids[1];
+    click(QStringLiteral("miFSave"));
+    const QString submitted = tempDir() + QStringLiteral("/送审工程.vxqd");
+    ASSERT_TRUE(QFile::copy(session()->projectpath, submitted));
+    const double submittedprice = number(bill, "dj");
+    const double submittedtotal = number(bill, "hj");
+
+    // The approved quantity is 45: typed over the bill's 50 and saved.
+    typeinto(rowof(bill), 8, QStringLiteral("45"));
+    ASSERT_DOUBLE_EQ(number(bill, "gcl"), 45);
+    const double approvedprice = number(bill, "dj");
+    const double approvedtotal = number(bill, "hj");
+    click(QStringLiteral("miFSave"));
+    const QString approved = session()->projectpath;
+    const QByteArray approvedbytes = [&] {
+        QFile f(approved);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // 工具 → 文件审核比较器 asks for the submitted file.
+    common::setFileChooser(std::make_unique<OneFile>(submitted));
+    prompts().clear();
+    click(QStringLiteral("Toolvs"));
+    tools::Frmvs* w = comparer();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->text1(0)->text(), submitted);
+    // The browse button of the approved side.
+    common::setFileChooser(std::make_unique<OneFile>(approved));
+    w->command1(1)->click();
+    settle();
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(w->text1(1)->text(), approved);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    w->tabtool(1)->trigger();
+    w->tool(QStringLiteral("but1"))->trigger();
+    settle();
+    const grid::GridData& R = w->comparer().mstj(1);
+    const int rrow = R.findRow(QStringLiteral("010101002001"), 2, 2);
+    ASSERT_GE(rrow, 2);
+    // The approved figures that differ are bold, nothing else of the row.
+    QStringList boldtexts, expectedbold{QStringLiteral("45")};
+    QStringList expectedremark{QStringLiteral("工程量不相同")};
+    if (approvedprice != submittedprice) {
+        expectedbold << num::plainText(approvedprice);
+        expectedremark << QStringLiteral("单价不相同");
+    }
+    if (approvedtotal != submittedtotal) {
+        expectedbold << num::plainText(approvedtotal);
+        expectedremark << QStringLiteral("合价不相同");
+    }
+    for (int col = 0; col < R.colCount(); ++col)
+        if (R.isBold(rrow, col)) boldtexts << R.text(rrow, col);
+    EXPECT_EQ(boldtexts, expectedbold);
+    const grid::GridData& S = w->comparer().vsgrid1();
+    const int srow = S.findRow(QStringLiteral("010101002001"), 1, 2);
+    ASSERT_GE(srow, 1);
+    EXPECT_EQ(S.text(srow, S.colCount() - 1), expectedremark.join(QLatin1Char(';')));
+    EXPECT_EQ(S.text(srow, 10), QStringLiteral("45"));
+    EXPECT_EQ(S.text(srow, 13), QStringLiteral("-5"));
+
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!gallery.isEmpty()) {
+        QDir().mkpath(gallery);
+        w->showNormal();
+        w->resize(1600, 900);
+        w->arrange();
+        settle();
+        EXPECT_TRUE(w->grab().save(gallery + QStringLiteral("/40_audit_compared.png")));
+    }
+
+    // 分析报告: one workbook named after the submitted file, its first sheet
+    // with the changed bill's remark; neither project file changed.
+    w->tool(QStringLiteral("but2"))->trigger();
+    settle();
+    const QString book = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审工程.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(book)) << prompts().texts().join('\n').toStdString();
+    QString error;
+    const auto sheets = reports::readxlsx(book, &error);
+    ASSERT_TRUE(sheets) << error.toStdString();
+    bool found = false;
+    for (const auto& cell : sheets->first().cells)
+        if (cell.value.contains(QStringLiteral("工程量不相同"))) found = true;
+    EXPECT_TRUE(found);
+    QFile f(approved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), approvedbytes);
+}
+
+}  // namespace
+}  // namespace gj::test
