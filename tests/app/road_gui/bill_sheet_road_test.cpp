@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTableWidget>
+#include <tuple>
 
 #include "app/bar_model.h"
 #include "exchange/forms/frmgcl.h"
@@ -242,6 +243,55 @@ TEST_F(BillSheetRoad, TypedBillAndQuotasArePricedSavedAndReopenedAsTheyWere) {
     // The load linked the quotas to their bill's quantity.
     for (const qint64 id : {q1, q2}) EXPECT_DOUBLE_EQ(number(id, "xs"), 50);
     EXPECT_EQ(test::prompts().texts(), QStringList());
+}
+
+// A quantity typed over a priced bill's reprices its quota items: each keeps
+// its unit price and its total follows the new quantity, and so do the
+// bill's totals. The same for a quantity typed into a quota item.
+TEST_F(BillSheetRoad, ATypedQuantityRepricesTheBillAndItsQuotaItems) {
+    startwithnewproject(QStringLiteral("道路工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
+    ASSERT_EQ(ids.size(), 4) << test::prompts().texts().join('\n').toStdString();
+    const qint64 bill = ids[1];
+    const QuotaCost c1 = fromlibrary(QStringLiteral("A1-1"));
+    const QuotaCost c2 = fromlibrary(QStringLiteral("A1-21"));
+    ASSERT_GT(c1.dwxs, 0);
+    ASSERT_GT(c2.dwxs, 0);
+
+    struct Step {
+        const char* what;
+        qint64 typedrow;
+        const char* typed;
+        double billquantity, quantity1, quantity2;  // quota quantities in the sheet's units
+    } steps[] = {
+        {"the bill's quantity 45 over 50", bill, "45", 45, 45, 18},
+        {"the second quota's quantity 30", ids[3], "30", 45, 45, 30},
+        {"the bill's quantity 60", bill, "60", 60, 60, 40},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        typeinto(rowof(st.typedrow), 8, QString::fromLatin1(st.typed));
+        ASSERT_DOUBLE_EQ(number(bill, "gcl"), st.billquantity);
+        double quotatotal = 0;
+        for (const auto& [id, cost, quantity] :
+             {std::tuple{ids[2], c1, st.quantity1}, std::tuple{ids[3], c2, st.quantity2}}) {
+            SCOPED_TRACE(cost.deh.toStdString());
+            // A ratio to the bill is kept to six decimals.
+            EXPECT_NEAR(number(id, "gcl"), quantity / cost.dwxs, 1e-5);
+            const Expected e = priced(id, cost, number(id, "gcl"));
+            EXPECT_MONEY_EQ(number(id, "dj"), e.dj);
+            EXPECT_MONEY_EQ(number(id, "hj"), e.hj);
+            EXPECT_NEAR(sheet1().text(rowof(id), sheetcolumn(QStringLiteral("hj"))).toDouble(), e.hj, 0.005);
+            quotatotal += e.hj;
+        }
+        const double billdj = num::roundHalfAway(quotatotal / st.billquantity, 2);
+        EXPECT_MONEY_EQ(number(bill, "dj"), billdj);
+        EXPECT_MONEY_EQ(number(bill, "hj"), num::roundHalfAway(billdj * st.billquantity, 2));
+        EXPECT_MONEY_EQ(number(ids[0], "hj"), num::roundHalfAway(billdj * st.billquantity, 2));
+    }
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 // The material picker under the caption 增加材料, with the project window
