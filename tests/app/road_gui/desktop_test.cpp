@@ -23,6 +23,15 @@
 #include "libraries/forms/frmdek.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/frmjgk.h"
+#include "app/command_hooks.h"
+#include "app/forms/program_dialogs.h"
+#include "conversions/command_hooks.h"
+#include "exchange/command_hooks.h"
+#include "libraries/command_hooks.h"
+#include "prices/command_hooks.h"
+#include "project/command_hooks.h"
+#include "reports/command_hooks.h"
+#include "tools/command_hooks.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -361,6 +370,90 @@ TEST_F(Desktop, PriceLibraryWindowFromItsTool) {
     settle();
     EXPECT_FALSE(jgk->isVisible());
     EXPECT_TRUE(action("miFSave")->isEnabled());
+}
+
+// Every command of the menus and bars reaches a built handler: with the
+// program started and a project window open, no command hook of any part
+// of the program is left empty.
+TEST_F(Desktop, NoCommandHookIsLeftEmpty) {
+    // A hook added to one of these sets must be added to the list below.
+    constexpr size_t hook = sizeof(std::function<void()>);
+    static_assert(sizeof(app::CommandHooks) == 2 * hook);
+    static_assert(sizeof(conversions::CommandHooks) == 16 * hook);
+    static_assert(sizeof(exchange::CommandHooks) == 5 * hook);
+    static_assert(sizeof(libraries::CommandHooks) == 11 * hook);
+    static_assert(sizeof(prices::CommandHooks) == 4 * hook);
+    static_assert(sizeof(project::CommandHooks) == 4 * hook);
+    static_assert(sizeof(reports::CommandHooks) == 4 * hook);
+    static_assert(sizeof(tools::CommandHooks) == 4 * hook);
+    // The dialogs the program installs at its start, as main does.
+    app::installprogramdialogs();
+    const auto& a = app::commandhooks();
+    const auto& c = conversions::commandhooks();
+    const auto& e = exchange::commandhooks();
+    const auto& l = libraries::commandhooks();
+    const auto& p = prices::commandhooks();
+    const auto& j = project::commandhooks();
+    const auto& r = reports::commandhooks();
+    const auto& t = tools::commandhooks();
+    const std::pair<const char*, bool> hooks[] = {
+        {"app showwizard", bool(a.showwizard)},
+        {"app wizardfolder", bool(a.wizardfolder)},
+        {"conversions forhs1", bool(c.forhs1)},
+        {"conversions frmwhhs", bool(c.frmwhhs)},
+        {"conversions frmhs", bool(c.frmhs)},
+        {"conversions frmhspick", bool(c.frmhspick)},
+        {"conversions frmtzzj", bool(c.frmtzzj)},
+        {"conversions frmjcjs", bool(c.frmjcjs)},
+        {"conversions frmcgjs", bool(c.frmcgjs)},
+        {"conversions frmjl", bool(c.frmjl)},
+        {"conversions frmazgcf", bool(c.frmazgcf)},
+        {"conversions frmjl1", bool(c.frmjl1)},
+        {"conversions frmtzgcl", bool(c.frmtzgcl)},
+        {"conversions frmxs", bool(c.frmxs)},
+        {"conversions frmnewzj", bool(c.frmnewzj)},
+        {"conversions enablerestore", bool(c.enablerestore)},
+        {"conversions frmaddgcf", bool(c.frmaddgcf)},
+        {"conversions frmcljs", bool(c.frmcljs)},
+        {"exchange frmdcbs", bool(e.frmdcbs)},
+        {"exchange frmdcgdbs", bool(e.frmdcgdbs)},
+        {"exchange frmex", bool(e.frmex)},
+        {"exchange frmdrxm", bool(e.frmdrxm)},
+        {"exchange frmzhwj", bool(e.frmzhwj)},
+        {"libraries frmqdk.chaptersempty", bool(l.frmqdk.chaptersempty)},
+        {"libraries frmqdk.dkdek", bool(l.frmqdk.dkdek)},
+        {"libraries frmqdk.show", bool(l.frmqdk.show)},
+        {"libraries frmsjwh", bool(l.frmsjwh)},
+        {"libraries frmys", bool(l.frmys)},
+        {"libraries frmwj", bool(l.frmwj)},
+        {"libraries frmfh", bool(l.frmfh)},
+        {"libraries frmgcbl", bool(l.frmgcbl)},
+        {"libraries frmfl", bool(l.frmfl)},
+        {"libraries frmjjlb", bool(l.frmjjlb)},
+        {"libraries frmnewjf", bool(l.frmnewjf)},
+        {"prices frmbcjg", bool(p.frmbcjg)},
+        {"prices frmjjg", bool(p.frmjjg)},
+        // The utility price calculator takes the picker's machine only while
+        // it is open: it fills this hook itself and empties it on closing.
+        {"prices frmdfsaddjx", true},
+        {"prices command1", bool(p.command1)},
+        {"project createunitdescription", bool(j.createunitdescription)},
+        {"project showprojectsettings", bool(j.showprojectsettings)},
+        {"project uppertab", bool(j.uppertab)},
+        {"project focusgrid", bool(j.focusgrid)},
+        {"reports frmsetl", bool(r.frmsetl)},
+        {"reports frmnew", bool(r.frmnew)},
+        {"reports frmbcde", bool(r.frmbcde)},
+        {"reports frmbbsj", bool(r.frmbbsj)},
+        {"tools frmvs", bool(t.frmvs)},
+        {"tools frmsjf", bool(t.frmsjf)},
+        {"tools frmjdgl", bool(t.frmjdgl)},
+        {"tools frmgq", bool(t.frmgq)},
+    };
+    QStringList empty;
+    for (const auto& [name, filled] : hooks)
+        if (!filled) empty << QString::fromLatin1(name);
+    EXPECT_EQ(empty, QStringList());
 }
 
 }  // namespace
