@@ -745,6 +745,37 @@ QStringList feechecks(const Rec& lrec, const Rec& rrec, GridData& R, int rrow, c
     return remark;
 }
 
+// The rows of a fee, summary or item-list tab: the record of each left grid
+// row (its key in the grid's last column, looked up among `left` by
+// `leftkey`) that `counts` admits is matched to the approved record with the
+// same `matchkey`; without one it is "漏项的", else `compare` writes the
+// approved figures into the sheet's row and gives the remarks, which go into
+// the sheet's last column.
+template <typename LeftKey, typename MatchKey, typename Counts, typename Compare>
+void comparerecords(const GridData& L, GridData& S, const QList<Rec>& left, const QList<Rec>& right, LeftKey leftkey,
+                    MatchKey matchkey, Counts counts, Compare compare) {
+    const QHash<QString, Rec> leftbykey = firstby(left, leftkey);
+    const QHash<QString, Rec> rightbykey = firstby(right, matchkey);
+    const int lastL = L.colCount() - 1;
+    const int remarkcol = S.colCount() - 1;
+    for (int r = 2; r < L.rowCount(); ++r) {
+        QStringList remark;
+        const auto lit = leftbykey.constFind(QString::number(keyof(L.text(r, lastL))));
+        if (lit != leftbykey.constEnd() && counts(*lit)) {
+            const auto rit = rightbykey.constFind(matchkey(*lit));
+            if (rit == rightbykey.constEnd())
+                remark << QStringLiteral("漏项的");
+            else
+                remark << compare(*lit, *rit, r);
+        }
+        S.setText(r, remarkcol, remark.join(QLatin1Char(';')));
+    }
+}
+
+QString stidkey(const Rec& r) { return QString::number(qint64(rnum(r, "stid"))); }
+QString namekey(const Rec& r) { return lower(r.value(QStringLiteral("mc"))); }
+bool named(const Rec& r) { return !r.value(QStringLiteral("mc")).isNull(); }
+
 }  // namespace
 
 void Comparer::comparetab(int tab) {
@@ -892,102 +923,59 @@ void Comparer::comparetab(int tab) {
         const QString table = info.table;
         const QString key = ld && ld->hasColumn(table, QStringLiteral("stid")) ? QStringLiteral("stid") : QStringLiteral("id");
         const QString sql = QStringLiteral("select * from %1 where syid=?").arg(table);
-        const QList<Rec> lrecs = records(ld, sql, {lu});
-        const QList<Rec> rrecs = records(rd, sql, {ru});
-        const QHash<QString, Rec> leftbykey =
-            firstby(lrecs, [&key](const Rec& r) { return QString::number(qint64(numof(r.value(key.toLower())))); });
-        const QHash<QString, Rec> rightbymc = firstby(rrecs, [](const Rec& r) { return lower(r.value(QStringLiteral("mc"))); });
         const int gsR = colof(R, QStringLiteral("gs"), 5), flR = colof(R, QStringLiteral("fl"), 7),
                   jeR = colof(R, QStringLiteral("je"), 10);
         const ColumnIndex rnames(R, 2, 3), rformulas(R, gsR, 2);
-        for (int r = 2; r < L.rowCount(); ++r) {
-            QStringList remark;
-            const auto lit = leftbykey.constFind(QString::number(keyof(L.text(r, lastL))));
-            const bool valid = lit != leftbykey.constEnd() && !lit->value(QStringLiteral("mc")).isNull() &&
-                               (tab == 6 || !lit->value(QStringLiteral("lb")).isNull());
-            if (valid) {
-                const Rec& lrec = *lit;
-                const auto rit = rightbymc.constFind(lower(lrec.value(QStringLiteral("mc"))));
-                if (rit == rightbymc.constEnd()) {
-                    remark << QStringLiteral("漏项的");
-                } else {
-                    const Rec& rrec = *rit;
-                    int rrow = rnames.find(rtext(lrec, "mc"));
-                    if (rrow < 0) rrow = rformulas.find(rtext(lrec, "gs"));
-                    S.setText(r, 11, plain(rrec.value(QStringLiteral("fl"))));
-                    S.setText(r, 12, plain(rrec.value(QStringLiteral("gcl"))));
-                    S.setText(r, 13, plain(rrec.value(QStringLiteral("dj"))));
-                    S.setText(r, 14, plain(rrec.value(QStringLiteral("je"))));
-                    remark << feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {11, 5, 14, 15});
-                }
-            }
-            S.setText(r, remarkcol, remark.join(QLatin1Char(';')));
-        }
+        comparerecords(
+            L, S, records(ld, sql, {lu}), records(rd, sql, {ru}),
+            [&key](const Rec& r) { return QString::number(qint64(numof(r.value(key.toLower())))); }, namekey,
+            [tab](const Rec& l) { return named(l) && (tab == 6 || !l.value(QStringLiteral("lb")).isNull()); },
+            [&](const Rec& lrec, const Rec& rrec, int r) {
+                int rrow = rnames.find(rtext(lrec, "mc"));
+                if (rrow < 0) rrow = rformulas.find(rtext(lrec, "gs"));
+                S.setText(r, 11, plain(rrec.value(QStringLiteral("fl"))));
+                S.setText(r, 12, plain(rrec.value(QStringLiteral("gcl"))));
+                S.setText(r, 13, plain(rrec.value(QStringLiteral("dj"))));
+                S.setText(r, 14, plain(rrec.value(QStringLiteral("je"))));
+                return feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {11, 5, 14, 15});
+            });
     } else if (tab == 5) {
         const QString sql = QStringLiteral("select * from hzb where glid=?");
-        const QList<Rec> lrecs = records(ld, sql, {lu});
-        const QList<Rec> rrecs = records(rd, sql, {ru});
-        const QHash<QString, Rec> leftbykey =
-            firstby(lrecs, [](const Rec& r) { return QString::number(qint64(rnum(r, "stid"))); });
-        const QHash<QString, Rec> right = firstby(rrecs, [](const Rec& r) {
-            return plain(r.value(QStringLiteral("syid"))) + QLatin1Char('\x1f') + lower(r.value(QStringLiteral("mc")));
-        });
         const int gsR = colof(R, QStringLiteral("gs"), 3), flR = colof(R, QStringLiteral("fl"), 5),
                   jeR = colof(R, QStringLiteral("je"), 6);
         const ColumnIndex rnames(R, 2, 0);
-        for (int r = 2; r < L.rowCount(); ++r) {
-            QStringList remark;
-            const auto lit = leftbykey.constFind(QString::number(keyof(L.text(r, lastL))));
-            if (lit != leftbykey.constEnd() && !lit->value(QStringLiteral("mc")).isNull()) {
-                const Rec& lrec = *lit;
-                const auto rit = right.constFind(plain(lrec.value(QStringLiteral("syid"))) + QLatin1Char('\x1f') +
-                                                 lower(lrec.value(QStringLiteral("mc"))));
-                if (rit == right.constEnd()) {
-                    remark << QStringLiteral("漏项的");
-                } else {
-                    const Rec& rrec = *rit;
-                    const int rrow = rnames.find(rtext(lrec, "mc"), r);
-                    S.setText(r, 7, rtext(rrec, "gs"));
-                    S.setText(r, 8, plain(rrec.value(QStringLiteral("fl"))));
-                    S.setText(r, 9, plain(rrec.value(QStringLiteral("je"))));
-                    remark << feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {8, 7, 9, 10});
-                }
-            }
-            S.setText(r, remarkcol, remark.join(QLatin1Char(';')));
-        }
+        // A summary row is the same row when its position and name agree.
+        const auto placeandname = [](const Rec& r) {
+            return plain(r.value(QStringLiteral("syid"))) + QLatin1Char('\x1f') + namekey(r);
+        };
+        comparerecords(L, S, records(ld, sql, {lu}), records(rd, sql, {ru}), stidkey, placeandname, named,
+                       [&](const Rec& lrec, const Rec& rrec, int r) {
+                           const int rrow = rnames.find(rtext(lrec, "mc"), r);
+                           S.setText(r, 7, rtext(rrec, "gs"));
+                           S.setText(r, 8, plain(rrec.value(QStringLiteral("fl"))));
+                           S.setText(r, 9, plain(rrec.value(QStringLiteral("je"))));
+                           return feechecks(lrec, rrec, R, rrow, {flR, gsR, jeR}, S, r, {8, 7, 9, 10});
+                       });
     } else if (tab == 7) {
         const QString sql = QStringLiteral("select * from xmb where glid=?");
-        const QList<Rec> lrecs = records(ld, sql, {lu});
-        const QList<Rec> rrecs = records(rd, sql, {ru});
-        const QHash<QString, Rec> leftbykey =
-            firstby(lrecs, [](const Rec& r) { return QString::number(qint64(rnum(r, "stid"))); });
-        const QHash<QString, Rec> rightbymc = firstby(rrecs, [](const Rec& r) { return lower(r.value(QStringLiteral("mc"))); });
         const ColumnIndex rnames(R, 2, 2);
         static const char* kFields[] = {"jzf", "sbf", "azf", "qsf", "je"};
         static const char* kTexts[] = {"建筑费不相同", "设备费不相同", "安装费不相同", "其他费不相同", "金额不相同"};
-        for (int r = 2; r < L.rowCount(); ++r) {
-            QStringList remark;
-            const auto lit = leftbykey.constFind(QString::number(keyof(L.text(r, lastL))));
-            if (lit != leftbykey.constEnd() && !lit->value(QStringLiteral("mc")).isNull()) {
-                const Rec& lrec = *lit;
-                const auto rit = rightbymc.constFind(lower(lrec.value(QStringLiteral("mc"))));
-                if (rit == rightbymc.constEnd()) {
-                    remark << QStringLiteral("漏项的");
-                } else {
-                    const Rec& rrec = *rit;
-                    const int rrow = rnames.find(rtext(lrec, "mc"));
-                    for (int i = 0; i < 5; ++i) S.setText(r, 10 + i, plain(rrec.value(QLatin1String(kFields[i]))));
-                    S.setText(r, 15, money(rnum(rrec, "je") - rnum(lrec, "je")));
-                    for (int i = 0; i < 5; ++i) {
-                        if (rnum(rrec, kFields[i]) == rnum(lrec, kFields[i])) continue;
-                        bold(R, rrow, colof(R, QLatin1String(kFields[i]), 5 + i));
-                        bold(S, r, 10 + i);
-                        remark << QString::fromUtf8(kTexts[i]);
-                    }
-                }
-            }
-            S.setText(r, remarkcol, remark.join(QLatin1Char(';')));
-        }
+        comparerecords(L, S, records(ld, sql, {lu}), records(rd, sql, {ru}), stidkey, namekey, named,
+                       [&](const Rec& lrec, const Rec& rrec, int r) {
+                           QStringList remark;
+                           const int rrow = rnames.find(rtext(lrec, "mc"));
+                           for (int i = 0; i < 5; ++i)
+                               S.setText(r, 10 + i, plain(rrec.value(QLatin1String(kFields[i]))));
+                           S.setText(r, 15, money(rnum(rrec, "je") - rnum(lrec, "je")));
+                           for (int i = 0; i < 5; ++i) {
+                               if (rnum(rrec, kFields[i]) == rnum(lrec, kFields[i])) continue;
+                               bold(R, rrow, colof(R, QLatin1String(kFields[i]), 5 + i));
+                               bold(S, r, 10 + i);
+                               remark << QString::fromUtf8(kTexts[i]);
+                           }
+                           return remark;
+                       });
     } else if (tab == 4) {
         // The approved unit's figures per resource in one grouped query.
         const QList<Rec> figs = records(
