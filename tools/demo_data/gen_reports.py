@@ -107,10 +107,16 @@ def billsheet(title, sheet):
             column("项目特征", 3.3), column("计量单位", 1.0, align="center"),
             column("工程量", 1.7, "float", "0.000"), column("综合单价", 1.7, "float", "0.00"),
             column("合价", 1.9, "float", "0.00"), column("暂估价", 1.8, "float", "0.00")]
+    # The row kind (类别, no column of its own) tells the printed form a
+    # bill from a heading: bills are numbered in sheet order and keep their
+    # codes and amounts.
     query = ("select id1 as 序号,deh as 项目编码,mc as 项目名称,xmtz as 项目特征,dw as 计量单位,gcl as 工程量,"
-             "dj as 综合单价,hj as 合价,zgj as 暂估价 from tjb where bg=%d and lb='清单' order by syid" % sheet)
-    return template(title, query, cols, titlecells=[cell("金额", "金额(元)", "综合单价", "暂估价")],
-                    totals=("合价", "暂估价"))
+             "dj as 综合单价,hj as 合价,zgj as 暂估价,lb as 类别 from tjb where bg=%d and lb='清单' order by syid"
+             % sheet)
+    t = template(title, query, cols, titlecells=[cell("金额", "金额(元)", "综合单价", "暂估价")],
+                 totals=("合价", "暂估价"))
+    t["fields"] += [{"name": "类别", "kind": "text"}]
+    return t
 
 
 # The unit-price analysis of each bill (工程量清单综合单价分析表): one bill a
@@ -220,6 +226,22 @@ def analysis():
     }
 
 
+def budgetbook():
+    # The quota items of sheet 1 with their unit costs; the row kind (类别,
+    # no column) keeps them printed as items, with their costs.
+    t = template(
+        "建筑工程预算书",
+        "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
+        "clf as 材料费,jxf as 机械费,lb as 类别 from tjb where bg=1 and lb='子目' order by syid",
+        [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
+         column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
+         column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
+         column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")],
+        landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", "机械费")], totals=("合价",))
+    t["fields"] += [{"name": "类别", "kind": "text"}]
+    return t
+
+
 TEMPLATES = {
     "分部分项工程量清单计价表": billsheet("分部分项工程量清单与计价表", 1),
     "措施项目清单计价表": billsheet("措施项目清单与计价表", 10),
@@ -237,15 +259,7 @@ TEMPLATES = {
          column("数量", 2.0, "float", "0.000"), column("定额价", 1.7, "float", "0.00"),
          column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],
         titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
-    "建筑工程预算书": template(
-        "建筑工程预算书",
-        "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
-        "clf as 材料费,jxf as 机械费 from tjb where bg=1 and lb='子目' order by syid",
-        [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
-         column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
-         column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
-         column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")],
-        landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", "机械费")], totals=("合价",)),
+    "建筑工程预算书": budgetbook(),
     "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",

@@ -193,10 +193,13 @@ TEST_F(Catalogue, TheStoredQueryRunsIntoTheRowBufferAndItsColumnsGoToFieldsByNam
                              "(1, 3, 1, 1, '清单', '010101001001', '挖土方', 12.5, 100, NULL), "
                              "(2, 3, 1, 2, '清单', '010101001002', '回填', NULL, 50.25, 'x')"));
     ReportTemplate t;
+    // The row kind tells the printed form the bills from headings.
     t.fields = {{QStringLiteral("名称"), FieldKind::Text},  {QStringLiteral("工程量"), FieldKind::Float},
                 {QStringLiteral("没有"), FieldKind::Text},   {QStringLiteral("编码"), FieldKind::Text},
-                {QStringLiteral("是否"), FieldKind::Boolean}, {QStringLiteral("特征"), FieldKind::Float}};
-    t.query = QStringLiteral("select deh as 编码, mc as 名称, gcl as 工程量, hj as 是否, xmtz as 特征 from tjb order by syid");
+                {QStringLiteral("是否"), FieldKind::Boolean}, {QStringLiteral("特征"), FieldKind::Float},
+                {QStringLiteral("类别"), FieldKind::Text}};
+    t.query = QStringLiteral(
+        "select deh as 编码, mc as 名称, gcl as 工程量, hj as 是否, xmtz as 特征, lb as 类别 from tjb order by syid");
     ProjectReport report;
     report.load(t);
     // The current unit's rows.

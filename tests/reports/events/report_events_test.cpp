@@ -84,8 +84,8 @@ TEST_F(ReportEventsTest, ABillPagedReportShowsTheViewersBillAndLaterBillsKeepThe
     bills();
     sql(QStringLiteral("INSERT INTO gcxx (bl, nr, syid, id) VALUES ('YSMC', '演示工程', '0103', 1)"));
     load(QStringLiteral("分部分项工程量清单"),
-         QStringLiteral("select deh as 编码,mc as 名称 from tjb where id1=1 and lbid=2 order by syid"),
-         {textfield("编码"), textfield("名称")});
+         QStringLiteral("select deh as 编码,mc as 名称,lb as 类别 from tjb where id1=1 and lbid=2 order by syid"),
+         {textfield("编码"), textfield("名称"), textfield("类别")});
     run(QStringLiteral("1"));
     EXPECT_EQ(column("编码"), QStringList{QStringLiteral("Q1")});
     EXPECT_EQ(report.billpagecount, 3);
@@ -106,7 +106,8 @@ TEST_F(ReportEventsTest, ABillPagedReportShowsTheViewersBillAndLaterBillsKeepThe
     EXPECT_EQ(report.parametertext(QStringLiteral("清单定额号")), QStringLiteral("A3-1"));
 
     // A query that is not paged by bill resets the bill count.
-    load(QStringLiteral("清单"), QStringLiteral("select deh as 编码 from tjb where lbid=2 order by syid"), {textfield("编码")});
+    load(QStringLiteral("清单"), QStringLiteral("select deh as 编码,lb as 类别 from tjb where lbid=2 order by syid"),
+         {textfield("编码"), textfield("类别")});
     run();
     EXPECT_EQ(column("编码"), (QStringList{QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3")}));
     EXPECT_EQ(report.billpagecount, 0);
@@ -221,19 +222,22 @@ TEST_F(ReportEventsTest, PriceDifferencesCompositePricesAndOneItemsRows) {
     run();
     EXPECT_EQ(report.recordcount(), 0);
     // Option 22 and 8 on: resources whose shown difference is not 0, R2
-    // included though its quota and market prices are equal (xs 1.2).
+    // included though its quota and market prices are equal (xs 1.2); the
+    // query then carries each row's part (来源), so the entity part gets
+    // its heading above them.
     s.optionflags[22] = -1;
     s.optionflags[8] = -1;
     run();
-    EXPECT_EQ(column("编码"), (QStringList{QStringLiteral("R2"), QStringLiteral("R3")}));
-    EXPECT_EQ(column("定额价差"), (QStringList{QStringLiteral("10"), QStringLiteral("5")}));
+    EXPECT_EQ(column("编码"), (QStringList{QStringLiteral("[实体项目]:"), QStringLiteral("R2"), QStringLiteral("R3")}));
+    EXPECT_EQ(column("定额价差"), (QStringList{QString(), QStringLiteral("10"), QStringLiteral("5")}));
 
     // Composite prices: dj and hj in the columns after the quantity.
     sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, dj, hj, dj1, hj1) VALUES "
                        "(1, 3, 1, 1, 2, 1, '清单', 'Q1', 2, 15, 30, 10, 20)"));
     load(QStringLiteral("清单"),
-         QStringLiteral("select deh as 编码,gcl as 工程量,dj1 as 单价,hj1 as 合价 from tjb where lbid=2 order by syid"),
-         {textfield("编码"), numberfield("单价"), numberfield("合价")});
+         QStringLiteral("select deh as 编码,gcl as 工程量,dj1 as 单价,hj1 as 合价,lb as 类别 from tjb where lbid=2 "
+                        "order by syid"),
+         {textfield("编码"), numberfield("单价"), numberfield("合价"), textfield("类别")});
     sql(QStringLiteral("INSERT INTO gcxx (bl, nr, syid, id) VALUES ('yslb', '预算', '0103', 1)"));
     run();
     EXPECT_EQ(column("单价"), QStringList{QStringLiteral("10")});
@@ -264,8 +268,8 @@ TEST_F(ReportEventsTest, APerItemReportMarksTheItemsSubtreeAndShowsOnlyIt) {
     run();
     EXPECT_EQ(report.recordcount(), 6);
     load(QStringLiteral("清单明细"),
-         QStringLiteral("select deh as 编码, syid as 索引 from tjb where lbid=2 or lbid=3 order by syid"),
-         {textfield("编码")});
+         QStringLiteral("select deh as 编码, syid as 索引, lb as 类别 from tjb where lbid=2 or lbid=3 order by syid"),
+         {textfield("编码"), textfield("类别")});
     run();
     EXPECT_EQ(column("编码"), (QStringList{QStringLiteral("Q1"), QStringLiteral("A1-1")}));
     EXPECT_EQ(test::rowsof(db(), QStringLiteral("SELECT id FROM tjb WHERE qdid = 10 ORDER BY id")),

@@ -176,8 +176,8 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     ProjectReport report;
     ReportTemplate t;
     t.title = QStringLiteral("清单分析");
-    t.query = QStringLiteral("select deh as 编码 from tjb where id1=1 and lbid=2 order by syid");
-    t.fields = {{QStringLiteral("编码"), FieldKind::Text}};
+    t.query = QStringLiteral("select deh as 编码,lb as 类别 from tjb where id1=1 and lbid=2 order by syid");
+    t.fields = {{QStringLiteral("编码"), FieldKind::Text}, {QStringLiteral("类别"), FieldKind::Text}};
     ColumnDef c;
     c.name = c.field = c.title = QStringLiteral("编码");
     c.width = 4;

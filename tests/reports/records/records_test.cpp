@@ -62,8 +62,9 @@ TEST_F(Records, EachFieldTakesItsOwnQueryColumnByItsTypeCode) {
         int field;             // the field looked at
         QStringList expected;  // its value in each record
     };
-    const QString q = QStringLiteral("select deh as 编码, mc as 名称, dw as 单位, gcl as 工程量, hj as 合价 from tjb "
-                                     "where glid = 3 order by syid");
+    // The row kind (类别) keeps bills and items printed as such.
+    const QString q = QStringLiteral("select deh as 编码, mc as 名称, dw as 单位, gcl as 工程量, hj as 合价, lb as 类别 "
+                                     "from tjb where glid = 3 order by syid");
     const Case cases[] = {
         {"fields in the query's order", {{"编码", FieldKind::Text}, {"名称", FieldKind::Text}}, "", 1,
          {"挖土方", "人工挖土", "运土"}},
@@ -75,7 +76,7 @@ TEST_F(Records, EachFieldTakesItsOwnQueryColumnByItsTypeCode) {
          {"<none>", "<none>", "<none>"}},
         // Names compare without case; a number field: text "x" is 0, an
         // empty cell empty text.
-        {"numbers", {{"工程量", FieldKind::Float}}, "", 0, {"10", "0", "5"}},
+        {"numbers", {{"工程量", FieldKind::Float}, {"类别", FieldKind::Text}}, "", 0, {"10", "0", "5"}},
         {"empty text in a text field", {{"单位", FieldKind::Text}}, "", 0, {"m3", "", "m3"}},
         {"yes/no", {{"合价", FieldKind::Boolean}}, "", 0, {"true", "true", ""}},
     };
@@ -87,7 +88,7 @@ TEST_F(Records, EachFieldTakesItsOwnQueryColumnByItsTypeCode) {
     }
     // The number field holds a number, the empty cell a text.
     Report report;
-    define(report, {{"工程量", FieldKind::Float}});
+    define(report, {{"工程量", FieldKind::Float}, {"类别", FieldKind::Text}});
     fetch(report, q);
     EXPECT_EQ(report.value(0, 0).typeId(), QMetaType::Double);
     EXPECT_EQ(report.value(1, 0), QVariant(0.0));

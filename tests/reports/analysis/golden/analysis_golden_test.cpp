@@ -1,0 +1,73 @@
+// The shipped unit-price analyses over the demo unit as a cost engineer
+// enters it (two bills, their quota items from the demo library, the
+// bricks bought above the quota price, "汇总计算"): each template runs
+// through the report events of a project window and its pages are
+// compared with a reviewed reference; the figures agree with the sheet's.
+#include "../../../calc/demo_costing/demo_unit.h"
+#include "reports/engine/report_pages.h"
+#include "reports/report_events.h"
+#include "reports/report_services.h"
+#include "support/golden.h"
+
+namespace gj::test {
+namespace {
+
+class AnalysisReports : public DemoUnit {
+protected:
+    reports::ProjectReport report;
+
+    void SetUp() override {
+        DemoUnit::SetUp();
+        reports::reportstate() = {};
+    }
+    void TearDown() override {
+        reports::reportstate() = {};
+        DemoUnit::TearDown();
+    }
+
+    void makeunit() {
+        build(true);
+        // The second bill is bill 8 of the sheet, with its quota item.
+        d().execute(QStringLiteral("UPDATE tjb SET id1 = 8 WHERE id IN (?, ?)"), {kBill2, kItem2});
+    }
+
+    // Runs a shipped template as the report tab does; its pages' dump.
+    QString render(const QString& file) {
+        reports::TemplateError error;
+        EXPECT_TRUE(report.loadfromfile(dataBuild() + QStringLiteral("/报表文件/") + file + QStringLiteral(".vxbb"),
+                                        &error))
+            << error.message.toStdString();
+        auto h = std::make_unique<reports::ProjectReportEvents>();
+        h->session = s.get();
+        report.handlers = std::move(h);
+        report.viewertag = QStringLiteral("1");
+        report.setevents(report.handlers.get());
+        reports::reportstate().reportsetready = 0;
+        report.run();
+        return reports::dumppages(report.pages());
+    }
+
+    // The records' values of one field.
+    QStringList values(const char* field) {
+        QStringList out;
+        const int f = report.fieldindex(QString::fromUtf8(field));
+        for (int r = 0; r < report.recordcount(); ++r) out << report.value(r, f).toString();
+        return out;
+    }
+};
+
+TEST_F(AnalysisReports, ShippedTemplatesRenderAsReviewed) {
+    makeunit();
+    if (HasFatalFailure()) return;
+    for (const char* file : {"清单综合单价分析表", "清单工料机分析表", "工程量清单综合单价分析表(材料明细)",
+                             "分部分项工程量清单综合单价分析表", "综合单价分析表(格式一)", "清单合价分析表",
+                             "工料机汇总表(按来源)"}) {
+        SCOPED_TRACE(file);
+        const QString dump = render(QString::fromUtf8(file));
+        EXPECT_TRUE(matchesgolden(dump.toUtf8(), QStringLiteral("reports/analysis/") + QString::fromUtf8(file) +
+                                                     QStringLiteral(".txt")));
+    }
+}
+
+}  // namespace
+}  // namespace gj::test
