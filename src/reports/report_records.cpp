@@ -104,8 +104,10 @@ QString infopagefile(const QString& path, const QString& programfolder) {
     name = name.section(QLatin1Char('/'), -1);
     if (!ishtm(name)) return {};
     const QString pages = QDir(programfolder).filePath(QStringLiteral("用户报表"));
-    for (const char* folder : {"填表说明", "封面", "总说明"}) {
-        const auto file = files::ProgramFolder::fileIn(QDir(pages).filePath(QString::fromUtf8(folder)), name);
+    // Then 用户报表 itself, where the program ships its pages.
+    for (const char* folder : {"填表说明", "封面", "总说明", ""}) {
+        const QString dir = *folder ? QDir(pages).filePath(QString::fromUtf8(folder)) : pages;
+        const auto file = files::ProgramFolder::fileIn(dir, name);
         if (file && QFileInfo(*file).isFile()) return *file;
     }
     return {};

@@ -72,7 +72,8 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
 
 // Where an information page's file is read: its stored path when that is an
 // existing .htm file, else a .htm file of that name in 用户报表's folders
-// 填表说明, 封面 and 总说明 (in this order); empty when none.
+// 填表说明, 封面 and 总说明 (in this order), then in 用户报表 itself (where
+// the program ships its pages); empty when none.
 QString infopagefile(const QString& path, const QString& programfolder);
 
 }  // namespace gj::reports

@@ -22,6 +22,7 @@
 #include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::libraries {
 
@@ -200,7 +201,10 @@ void runlibrarytool(project::ProjectWindow& w, const QString& tool) {
         if (tool == QLatin1String(c.name)) t = &c;
     if (!t) return;
     const bool wasshown = s.browserkind == t->kind;
+    const int previous = s.browserkind;
     presstool(w, tool);
+    // Another library shown: the undo ring of the library list starts anew.
+    sheet::undoedit(s, 11, 1);
     showtree(w, t->tree);
     s.browserkind = t->kind;
     synctree(w, t->tree);
@@ -210,7 +214,13 @@ void runlibrarytool(project::ProjectWindow& w, const QString& tool) {
         browsenode(w, t->tree, browsednode(*tree, t->tree));
         return;
     }
-    if ((wasshown || tree->topLevelItemCount() == 0) && choosefile(w, t->kind)) synctree(w, t->tree, true);
+    if (!wasshown && tree->topLevelItemCount() > 0) return;
+    // A file is asked for; without one the library shown before stays the
+    // one the browser serves.
+    if (choosefile(w, t->kind))
+        synctree(w, t->tree, true);
+    else
+        s.browserkind = previous;
 }
 
 void showlibrarytrees(project::ProjectWindow& w) {

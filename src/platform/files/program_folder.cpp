@@ -16,7 +16,7 @@ QString& homeDir() {
 }
 
 // Folders every program folder has, made on first start.
-const char* const kMadeFolders[] = {"我的工程文件", "备份文件", "报表文件"};
+const char* const kMadeFolders[] = {"我的工程文件", "备份文件", "报表文件", "导出格式"};
 
 }  // namespace
 

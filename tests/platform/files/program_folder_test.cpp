@@ -60,7 +60,8 @@ TEST(ProgramFolder, InstallCopiesMissingFilesAndKeepsTheUsers) {
 
 TEST(ProgramFolder, InstallWithoutShippedDataStillMakesTheFolders) {
     EXPECT_TRUE(ProgramFolder::install(QString()).isEmpty());
-    EXPECT_TRUE(QFileInfo(gj::test::programFolder() + "/备份文件").isDir());
+    for (const char* folder : {"/备份文件", "/报表文件", "/导出格式"})
+        EXPECT_TRUE(QFileInfo(gj::test::programFolder() + folder).isDir()) << folder;
 }
 
 TEST(ProgramFolder, FindsTheBuiltDataBesideTheExecutable) {

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "app/forms/fortb.h"
+#include "libraries/forms/library_pane.h"
 #include "platform/db/database.h"
 #include "project/forms/info_page_view.h"
 #include "project/forms/text_bar.h"
@@ -145,4 +146,20 @@ TEST_F(TextBar, PageFilesGoToUserReportsAndCancelDoesNothing) {
     tool("butopen")->trigger();
     EXPECT_EQ(rbox()->toPlainText(), QStringLiteral("模板内容"));
     EXPECT_EQ(dialogs.mid(2), (QStringList{"另存为Word模板|htm|save", "打开Word模板|htm|open"}));
+}
+
+// The library bar of the same window: a cancelled file question keeps the
+// library the browser served.
+TEST_F(TextBar, CancellingTheEquipmentFileKeepsTheLibraryShownBefore) {
+    libraries::runlibrarytool(*f, QStringLiteral("butde"));
+    ASSERT_EQ(s->browserkind, 2);
+    QTreeWidget* equipment = f->tree1(8);
+    ASSERT_EQ(equipment->topLevelItemCount(), 0);
+    // No chooser installed: every file dialog counts as cancelled.
+    libraries::runlibrarytool(*f, QStringLiteral("butsb"));
+    EXPECT_EQ(s->browserkind, 2);
+    EXPECT_FALSE(equipment->isHidden());
+    EXPECT_TRUE(f->abar1(0)->findChild<QAction*>(QStringLiteral("butsb"))->isChecked());
+    libraries::runlibrarytool(*f, QStringLiteral("butqd"));
+    EXPECT_EQ(s->browserkind, 1);
 }

@@ -210,6 +210,7 @@ TEST_F(InfoPages, APageComesFromItsRowItsFileOrTheReportsOwnBox) {
     const QString home = files::ProgramFolder::home();
     writefile(home + QStringLiteral("/用户报表/封面/封面.htm"), QStringLiteral("<p>封面文件 &lt;#项目名称#&gt;</p>"));
     writefile(home + QStringLiteral("/用户报表/总说明/说明.txt"), QStringLiteral("not a page"));
+    writefile(home + QStringLiteral("/用户报表/根目录.htm"), QStringLiteral("<p>根目录页</p>"));
     const QString elsewhere = QDir::tempPath() + QStringLiteral("/r3_page_%1.htm").arg(QCoreApplication::applicationPid());
     writefile(elsewhere, QStringLiteral("<p>存放处</p>"));
     struct Case {
@@ -225,6 +226,7 @@ TEST_F(InfoPages, APageComesFromItsRowItsFileOrTheReportsOwnBox) {
         // Only the name of a relative path counts: nothing outside the folders is read.
         {"a path leaving the folder", QStringLiteral("../../封面.htm"), QStringLiteral("封面文件 演示大厦")},
         {"a name found nowhere keeps the box", QStringLiteral("没有.htm"), QStringLiteral("报表自带 演示大厦")},
+        {"a name shipped in 用户报表 itself", QStringLiteral("根目录.htm"), QStringLiteral("根目录页")},
     };
     for (const Case& c : cases) {
         s.projectdb->execute(QStringLiteral("DELETE FROM gcxxtree"));
