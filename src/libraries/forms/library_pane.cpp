@@ -203,7 +203,8 @@ void runlibrarytool(project::ProjectWindow& w, const QString& tool) {
     const bool wasshown = s.browserkind == t->kind;
     const int previous = s.browserkind;
     presstool(w, tool);
-    // Another library shown: the undo ring of the library list starts anew.
+    // Every library tool forgets the window's undo entries of the measure
+    // and other-item tables.
     sheet::undoedit(s, 11, 1);
     showtree(w, t->tree);
     s.browserkind = t->kind;

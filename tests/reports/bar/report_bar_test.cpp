@@ -8,6 +8,7 @@
 
 #include "exchange/scripts/workbook_merge.h"
 #include "reports/command_hooks.h"
+#include "reports/engine/xlsx_cells.h"
 #include "reports/engine/report_template.h"
 #include "reports/report_bar.h"
 #include "reports/report_services.h"
@@ -148,6 +149,13 @@ struct Bar : ::testing::Test {
         t.detail.rowheight = 1;
         t.detail.columns = {{QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("名称"), 3, {}, HAlign::Left, true}};
         t.query = QStringLiteral("select mc as 名称 from tjb where glid=[glid]");
+        // A heading above the grid, which a detail-only workbook leaves out.
+        Control heading;
+        heading.name = QStringLiteral("标题");
+        heading.box = {0, 0, 6, 0.8};
+        heading.text = title + QStringLiteral("之标题");
+        t.reportheader.height = 1;
+        t.reportheader.controls = {heading};
         t.parameters = {{QStringLiteral("glid"), true, 0}};
         return writetemplate(t);
     }
@@ -259,6 +267,40 @@ TEST_F(Bar, AnExportWithoutTicksWritesTheShownReportWhereTheUserSays) {
     EXPECT_EQ(r.printed, QStringList{QStringLiteral("单张.pdf")});
     EXPECT_TRUE(QFile::exists(port.chosen));
     EXPECT_EQ(port.opened, QStringList{port.chosen});
+}
+
+// Option 15 (导出EXCEL报表只导出明细表) holds for every Excel export: the
+// numbered batch merged into one workbook and the shown report alone.
+TEST_F(Bar, TheDetailOnlyOptionHoldsForBatchAndSingleExcelExports) {
+    ReportBar bar(s, report, port);
+    s.projectpath = test::programFolder() + QStringLiteral("/我的工程文件/演示.vxqd");
+    QDir().mkpath(test::programFolder() + QStringLiteral("/我的工程文件"));
+    const QString single = test::programFolder() + QStringLiteral("/导出格式/单张.xlsx");
+    struct Case {
+        const char* what;
+        int option;
+        bool batch;
+    };
+    for (const Case c : {Case{"batch, whole", 0, true}, Case{"batch, detail only", 1, true},
+                         Case{"single, whole", 0, false}, Case{"single, detail only", 1, false}}) {
+        s.optionflags[15] = c.option;
+        tick(c.batch ? QStringList{QStringLiteral("k1-2"), QStringLiteral("k2-2")} : QStringList{});
+        ASSERT_EQ(loadselected(s, report, 1), ViewLoad::Loaded) << c.what;
+        port.chosen = single;
+        const ReportBarResult r = bar.click(QStringLiteral("butexcel"));
+        ASSERT_EQ(r.printed.size(), c.batch ? 2 : 1) << c.what;
+        const QString book = c.batch ? exchange::mergedworkbookpath(test::programFolder(), s.projectpath) : single;
+        const auto sheets = readxlsx(book);
+        ASSERT_TRUE(sheets) << c.what;
+        const QString dump = dumpxlsx(*sheets);
+        // The records are there either way; the heading only in a whole report.
+        EXPECT_TRUE(dump.contains(QStringLiteral("s a"))) << c.what << "\n" << dump.toStdString();
+        EXPECT_EQ(dump.contains(QStringLiteral("分部分项清单之标题")), c.option == 0) << c.what << "\n" << dump.toStdString();
+        if (c.batch) {
+            EXPECT_EQ(dump.contains(QStringLiteral("项目汇总表之标题")), c.option == 0) << c.what;
+        }
+        QFile::remove(book);
+    }
 }
 
 TEST_F(Bar, DeletingAsksAndYesRemovesTheRowAndTheNode) {

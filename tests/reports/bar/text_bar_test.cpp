@@ -13,12 +13,14 @@
 #include "app/forms/fortb.h"
 #include "libraries/forms/library_pane.h"
 #include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
 #include "project/forms/info_page_view.h"
 #include "project/forms/text_bar.h"
 #include "project/info_pages.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
 #include "project/window_hooks.h"
+#include "sheet/undo_edit.h"
 #include "support/project_db.h"
 
 using namespace gj;
@@ -148,18 +150,41 @@ TEST_F(TextBar, PageFilesGoToUserReportsAndCancelDoesNothing) {
     EXPECT_EQ(dialogs.mid(2), (QStringList{"另存为Word模板|htm|save", "打开Word模板|htm|open"}));
 }
 
-// The library bar of the same window: a cancelled file question keeps the
-// library the browser served.
-TEST_F(TextBar, CancellingTheEquipmentFileKeepsTheLibraryShownBefore) {
-    libraries::runlibrarytool(*f, QStringLiteral("butde"));
-    ASSERT_EQ(s->browserkind, 2);
-    QTreeWidget* equipment = f->tree1(8);
-    ASSERT_EQ(equipment->topLevelItemCount(), 0);
-    // No chooser installed: every file dialog counts as cancelled.
-    libraries::runlibrarytool(*f, QStringLiteral("butsb"));
+// The library bar of the same window, through its tools: a cancelled file
+// question keeps the library the browser served, and every library tool
+// forgets the window's undo entries of the measure and other-item tables.
+TEST_F(TextBar, CancellingALibraryFileKeepsTheLibraryShownBefore) {
+    QToolBar* bar = f->abar1(0);
+    const auto press = [bar](const char* name) {
+        QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(a && a->isEnabled()) << name;
+        a->trigger();
+    };
+    grid::GridData* fees = s->window.mstj(11);
+    ASSERT_TRUE(fees);
+    const auto remember = [&] {
+        const int row = fees->fixedRows();
+        fees->setRowCount(row + 1);
+        fees->setColCount(3);
+        fees->setText(row, 2, QStringLiteral("7"));
+        s->editoldtext = QStringLiteral("1");
+        sheet::undoedit(*s, 11, 0, row, 0);
+        ASSERT_TRUE(sheet::undoedit(*s, 11, 3));
+    };
+    remember();
+    press("butde");
     EXPECT_EQ(s->browserkind, 2);
-    EXPECT_FALSE(equipment->isHidden());
-    EXPECT_TRUE(f->abar1(0)->findChild<QAction*>(QStringLiteral("butsb"))->isChecked());
-    libraries::runlibrarytool(*f, QStringLiteral("butqd"));
+    EXPECT_FALSE(sheet::undoedit(*s, 11, 3));
+    // No main-material file opened yet: its tree is empty and a file is
+    // asked for; no chooser is installed, so the dialog counts as cancelled.
+    QTreeWidget* materials = f->tree1(4);
+    ASSERT_EQ(materials->topLevelItemCount(), 0);
+    remember();
+    press("butzc");
+    EXPECT_EQ(s->browserkind, 2);
+    EXPECT_FALSE(materials->isHidden());
+    EXPECT_TRUE(bar->findChild<QAction*>(QStringLiteral("butzc"))->isChecked());
+    EXPECT_FALSE(sheet::undoedit(*s, 11, 3));
+    press("butqd");
     EXPECT_EQ(s->browserkind, 1);
 }
