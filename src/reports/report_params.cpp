@@ -1,6 +1,7 @@
 #include "reports/report_params.h"
 
 #include <QMap>
+#include <algorithm>
 #include <functional>
 
 #include "platform/common/shared_procedures.h"
@@ -109,7 +110,13 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
             }
         }
         if (!unitname.isEmpty() && session.window.unittree.count() > 3) name += QLatin1Char('-') + unitname;
-        r.setparameter(QStringLiteral("YSMC"), name);
+        // Declared by the template or by the project's information: the
+        // template's own parameters were cleared above, so it is added anew.
+        const auto declared = [&](const QString& n) {
+            return std::any_of(own.begin(), own.end(),
+                               [&](const ParameterDef& p) { return p.name.compare(n, Qt::CaseInsensitive) == 0; });
+        };
+        if (r.hasparameter(QStringLiteral("YSMC")) || declared(QStringLiteral("YSMC"))) text(r, QStringLiteral("YSMC"), name);
     });
     step([&] {
         for (db::Recordset rs = db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE syid = '0104' AND bl IS NOT NULL "

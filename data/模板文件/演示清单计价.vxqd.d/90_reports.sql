@@ -51,6 +51,10 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('电力预算�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('费用预算表', 5, '0201', '1', '报表文件\费用预算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表', 5, '0202', '1', '报表文件\编制年价差计算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表明细', 5, '0203', '1', '报表文件\编制年价差计算表明细.vxbb', NULL, '演示报表', '13');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('报表封面', 2, '05', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('封面', 2, '0501', '1', '报表文件\封面.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('报表封面', 4, '05', '2', NULL, NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('封面', 4, '0501', '1', '报表文件\封面.vxbb', NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('对比与汇总报表', 5, '03', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('项目造项横项对比表', 5, '0301', '1', '报表文件\项目造项横项对比表.vxbb', NULL, '演示报表', '18');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程费用横项对比表', 5, '0302', '1', '报表文件\工程费用横项对比表.vxbb', NULL, '演示报表', '13');
