@@ -1,5 +1,8 @@
 #include "sheet/lower_tabs.h"
 
+#include <QHash>
+#include <vector>
+
 #include "calc/fee_files.h"
 #include "conversions/panel_buttons.h"
 #include "conversions/item_fee_adjust.h"
@@ -82,6 +85,37 @@ void projectlistnode(Row& r) {
         }
 }
 
+// The library code (debh) of the nearest bill at or above the row that has
+// one stored; invalid when none has. The bills are looked up a few at a
+// time, nearest first: most often the first one answers.
+QVariant nearestbillcode(Row& r) {
+    std::vector<qint64> bills;
+    int k = r.row;
+    size_t batch = 4;
+    while (k >= 2) {
+        bills.clear();
+        for (; k >= 2 && bills.size() < batch; --k) {
+            if (r.sheet.text(k, 3) != QStringLiteral("清单")) continue;
+            if (const auto billid = gridrowid(r.sheet, k)) bills.push_back(*billid);
+        }
+        if (bills.empty()) break;
+        batch *= 8;
+        QHash<qint64, QVariant> codes;
+        QString ids;
+        for (qint64 id : bills) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        quietly([&] {
+            for (db::Recordset rs = r.s.projectdb->query(
+                     QStringLiteral("SELECT id, debh FROM tjb WHERE id IN (SELECT value FROM json_each(?))"),
+                     {QStringLiteral("[") + ids + QStringLiteral("]")});
+                 !rs.eof(); rs.moveNext())
+                if (rs.field(1).isValid()) codes.insert(rs.field(0).toLongLong(), rs.field(1));
+        });
+        for (qint64 id : bills)
+            if (const auto it = codes.constFind(id); it != codes.constEnd()) return *it;
+    }
+    return {};
+}
+
 // Tab 0: the library list follows the row.
 void librarypage(Row& r) {
     LowerTabView& v = r.s.lowertabs;
@@ -101,17 +135,9 @@ void librarypage(Row& r) {
     switch (r.s.browserkind) {
         case 1: {
             if (r.kind.isEmpty() || !QStringLiteral("清单子目估价费用内容").contains(r.kind)) break;
-            for (int k = r.row; k >= 2; --k) {
-                if (r.sheet.text(k, 3) != QStringLiteral("清单")) continue;
-                const auto billid = gridrowid(r.sheet, k);
-                if (!billid) continue;
-                Row bill{r.s, r.sheet, k, *billid, QStringLiteral("清单")};
-                const QVariant debh = bill.field("debh");
-                if (!debh.isValid()) continue;
-                if (debh.toString() != list->text(1, 2))
-                    libraries::showbillguide(r.s, debh.toString(), *list);
-                break;
-            }
+            const QVariant debh = nearestbillcode(r);
+            if (debh.isValid() && debh.toString() != list->text(1, 2))
+                libraries::showbillguide(r.s, debh.toString(), *list);
             if (r.s.libraries.billlibversion != QStringLiteral("V3.0") && r.kind == QStringLiteral("内容")) {
                 const int found = list->findRow(r.sheet.text(r.row, 4), 1, 3);
                 if (found >= 0) {

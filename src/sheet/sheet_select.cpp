@@ -1,5 +1,9 @@
 #include "sheet/sheet_select.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "platform/db/authorizer.h"
 #include "project/project_schema.h"
 
@@ -161,7 +165,53 @@ std::optional<QString> columnsql(const QString& expression, QString* error, cons
     return out;
 }
 
+namespace {
+
+SheetSelect compilenow(db::Database& db, const QString& list, const QString& table);
+
+// The last lists compiled, each with the connection and schema it was
+// checked against: a row refresh compiles its sheet's list once, not once
+// per row. Any change of the file's schema (its schema cookie), another
+// connection or another file compiles again.
+struct CompiledSelect {
+    const sqlite3* handle = nullptr;
+    QString path, list, table;
+    qint64 schemaversion = -1;
+    SheetSelect select;
+};
+
+}  // namespace
+
 SheetSelect compileselect(db::Database& db, const QString& list, const QString& table) {
+    static std::mutex guard;
+    static std::vector<CompiledSelect> kept;
+    constexpr size_t kKept = 8;
+    qint64 version = -1;
+    try {
+        // The temporary schema too: a temporary table could stand for tjb.
+        version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() * 65536 +
+                  db.scalar(QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    } catch (const db::DbError&) {
+        return compilenow(db, list, table);
+    }
+    const sqlite3* handle = db.handle();
+    const QString path = db.path();
+    std::lock_guard lock(guard);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->handle == handle && it->schemaversion == version && it->list == list && it->table == table &&
+            it->path == path) {
+            std::rotate(kept.begin(), it, it + 1);  // most recent first
+            return kept.front().select;
+        }
+    SheetSelect s = compilenow(db, list, table);
+    kept.insert(kept.begin(), {handle, path, list, table, version, s});
+    if (kept.size() > kKept) kept.pop_back();
+    return s;
+}
+
+namespace {
+
+SheetSelect compilenow(db::Database& db, const QString& list, const QString& table) {
     SheetSelect s;
     s.expressions = splitselectlist(list);
     const project::SchemaTable* schema = project::schematable(table);
@@ -192,6 +242,8 @@ SheetSelect compileselect(db::Database& db, const QString& list, const QString& 
     }
     return s;
 }
+
+}  // namespace
 
 db::Recordset sheetquery(db::Database& db, const SheetSelect& select, bool withlbid, const QString& where,
                          const QVariantList& params, const QString& order) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/common/shared_procedures.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
@@ -218,6 +219,54 @@ void relinkquotas(project::ProjectSession& session) {
     }
 }
 
+namespace {
+
+// What the sheet order sets in a row, as stored.
+struct OrderFields {
+    QVariant dwxs, syid, fbid, lbid, dxid;
+};
+
+// The order fields of the rows a sheet order writes, read once: the rows
+// of the unit's sheets, and any other row the grids name when first met.
+class StoredOrder {
+public:
+    StoredOrder(db::Database& db, std::optional<qint64> unit, const QList<int>& sheets) : m_db(db) {
+        if (!unit) return;
+        db::Query q(db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE glid = ? AND bg = ?"));
+        for (int sheet : sheets) {
+            q.bind({*unit, sheet});
+            while (q.next()) take(q);
+        }
+    }
+    // The row's fields; nullptr when no such row is stored.
+    OrderFields* find(qint64 id) {
+        auto it = m_rows.find(id);
+        if (it != m_rows.end()) return &*it;
+        db::Query q(m_db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE id = ?"));
+        q.bind({id});
+        if (!q.next()) return nullptr;
+        return take(q);
+    }
+
+private:
+    OrderFields* take(const db::Query& q) {
+        auto it = m_rows.insert(q.value(0).toLongLong(),
+                                {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        return &*it;
+    }
+    db::Database& m_db;
+    QHash<qint64, OrderFields> m_rows;
+};
+
+// Whether writing the whole number n leaves the stored value as it is:
+// only an integer already equal to it (the order columns hold integers).
+bool holds(const QVariant& stored, qint64 n) {
+    const int type = stored.typeId();
+    return (type == QMetaType::LongLong || type == QMetaType::Int) && stored.toLongLong() == n;
+}
+
+}  // namespace
+
 bool savesheetorder(project::ProjectSession& session, int mode) {
     if (!session.projectdb) return false;
     db::Database& db = *session.projectdb;
@@ -231,8 +280,19 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
     const bool unitprice = session.unitpricemode != 0;
     try {
         db::Transaction t(db);
+        StoredOrder stored(db, session.curunit, sheets);
         QHash<int, qint64> lastatlevel;  // row ids, as wide as tjb.id
         qint64 enclosing = 0;            // the 单项 row around; carries over to the next sheet
+        // Only the fields whose stored value differs are written: a row
+        // already in its place is left untouched.
+        QStringList sets;
+        QVariantList values;
+        const auto set = [&](QVariant& field, const char* name, qint64 value) {
+            if (holds(field, value)) return;
+            sets << QLatin1String(name) + QStringLiteral(" = ?");
+            values << value;
+            field = value;
+        };
         for (int sheet : sheets) {
             const grid::GridData* g = session.window.mstj(sheet);
             if (!g) continue;
@@ -249,36 +309,31 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
                 const int level = g->outlineLevel(r);
                 lastatlevel.insert(level, *id);
 
-                db::Recordset rs = db.query(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {*id});
-                if (rs.eof()) continue;
-                QStringList sets = {QStringLiteral("syid = ?")};
-                QVariantList values = {r};
-                if (enclosing != 0) {
-                    sets << QStringLiteral("fbid = ?");
-                    values << enclosing;
-                }
+                OrderFields* row = stored.find(*id);
+                if (!row) continue;
+                sets.clear();
+                values.clear();
+                set(row->syid, "syid", r);
+                if (enclosing != 0) set(row->fbid, "fbid", enclosing);
                 if (level != 0) {
                     const bool resource = !kind.isEmpty() && kResourceKinds.contains(kind);
                     if (!resource) {
-                        QVariant parent = rs.field(QStringLiteral("dwxs"));
+                        QVariant parent = row->dwxs;
                         const qint64 above = lastatlevel.value(level - 1, 0);
                         if (above > 0) {
                             parent = above;
-                            sets << QStringLiteral("dwxs = ?");
-                            values << above;
+                            set(row->dwxs, "dwxs", above);
                         }
                         remembered = parent;
-                    } else if (!remembered.isNull() && remembered != rs.field(QStringLiteral("dwxs"))) {
+                    } else if (!remembered.isNull() && remembered != row->dwxs) {
                         sets << QStringLiteral("dwxs = ?");
                         values << remembered;
+                        row->dwxs = remembered;
                     }
-                    sets << QStringLiteral("lbid = ?");
-                    values << level;
+                    set(row->lbid, "lbid", level);
                 }
-                if (unitprice) {
-                    sets << QStringLiteral("dxid = ?");
-                    values << ordinal;
-                }
+                if (unitprice) set(row->dxid, "dxid", ordinal);
+                if (sets.isEmpty()) continue;
                 values << *id;
                 db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
                                QStringLiteral(" WHERE id = ?"),
