@@ -1,28 +1,22 @@
 #include "platform/db/authorizer.h"
 
-#include <QHash>
 #include <sqlite3.h>
 
 #include "platform/db/db_internal.h"
 
 namespace gj::db {
 
-namespace {
-// The scope in force per connection, so that nested scopes restore the
-// outer one instead of the program's authorizer.
-thread_local QHash<sqlite3*, AuthorizerScope*> t_active;
-}  // namespace
-
 AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions)
     : m_db(db) {
     for (const QString& t : tables) m_tables.insert(t.toLower());
     for (const QString& f : functions) m_functions.insert(f.toLower());
-    sqlite3* h = db.handle();
-    if (!h) return;
-    ++detail::need(db.d).authorizerScopes;
-    m_outer = t_active.value(h, nullptr);
-    t_active.insert(h, this);
-    sqlite3_set_authorizer(h, &AuthorizerScope::check, this);
+    if (!db.handle()) return;
+    detail::Connection& c = detail::need(db.d);
+    ++c.authorizerScopes;
+    // Nested scopes put the outer one back when they end.
+    m_outer = static_cast<AuthorizerScope*>(c.scope);
+    c.scope = this;
+    c.scopecheck = &AuthorizerScope::check;
 }
 
 AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions,
@@ -32,17 +26,10 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
 }
 
 AuthorizerScope::~AuthorizerScope() {
-    sqlite3* h = m_db.handle();
-    if (!h) return;
+    if (!m_db.handle()) return;
     detail::Connection& c = detail::need(m_db.d);
     if (c.authorizerScopes > 0) --c.authorizerScopes;
-    if (m_outer) {
-        t_active.insert(h, m_outer);
-        sqlite3_set_authorizer(h, &AuthorizerScope::check, m_outer);
-        return;
-    }
-    t_active.remove(h);
-    sqlite3_set_authorizer(h, detail::programAuthorizer, &c);
+    c.scope = m_outer;
 }
 
 int AuthorizerScope::check(void* self, int action, const char* a1, const char* a2, const char*, const char*) {

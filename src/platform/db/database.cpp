@@ -386,8 +386,9 @@ QList<ColumnDetail> tableColumns(Connection& c, const TableRef& t) {
     return out;
 }
 
-int programAuthorizer(void* userData, int action, const char*, const char*, const char*, const char*) {
+int programAuthorizer(void* userData, int action, const char* a1, const char* a2, const char* a3, const char* a4) {
     auto* c = static_cast<Connection*>(userData);
+    if (c->scope) return c->scopecheck(c->scope, action, a1, a2, a3, a4);
     if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !c->internalTxn) {
         c->deniedTxn = true;
         return SQLITE_DENY;

@@ -63,6 +63,12 @@ struct Connection {
     // Open AuthorizerScopes: while one is, statements are prepared afresh
     // under it and never reused, so a stricter check is never skipped.
     int authorizerScopes = 0;
+    // The innermost open AuthorizerScope and its check: the program's
+    // authorizer hands every decision to it while one is open. The
+    // connection's authorizer is set once; setting it again would make
+    // SQLite prepare every kept statement anew at its next step.
+    void* scope = nullptr;
+    int (*scopecheck)(void*, int, const char*, const char*, const char*, const char*) = nullptr;
     // Counts statements that change the schema (tables, indexes, views,
     // triggers, attached databases), as the authorizer sees them prepared.
     quint64 schemaGeneration = 0;
