@@ -1,6 +1,8 @@
 #include "sheet/bill_codes.h"
 
 #include <QHash>
+#include <algorithm>
+#include <optional>
 
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -18,28 +20,52 @@ constexpr int kBillCodeLength = 12;
 // 1 to 9 get "00" in front, 10 to 99 "0"; from 100 on the number as it is.
 QString runningnumber(qint64 n) { return QString::number(n).rightJustified(3, QLatin1Char('0')); }
 
+bool numbered(const project::ProjectSession& session, const QString& code) {
+    return session.optionflags[39] == 0 && code.size() >= kBaseLength && session.projectdb &&
+           session.projectdb->isOpen();
+}
+
+// The largest running number in use after exactly this code, among the
+// unit's named rows (or only row `id`): the code compared as it is (no
+// pattern, so typed wildcards are plain characters), followed by three
+// digits. 0 when none, or when the query fails.
+qint64 largestnumber(project::ProjectSession& session, const QString& code, std::optional<qint64> id = {}) {
+    try {
+        QVariantList params = {code.size() + 1, session.curunit.value_or(0), code.size() + 3, code.size(), code,
+                               code.size() + 1};
+        QString sql = QStringLiteral(
+            "SELECT max(CAST(substr(deh, ?) AS INTEGER)) FROM tjb WHERE glid = ? AND "
+            "ifnull(mc, '') <> '' "
+            "AND length(deh) = ? AND substr(deh, 1, ?) = ? COLLATE BINARY "
+            "AND substr(deh, ?) GLOB '[0-9][0-9][0-9]'");
+        if (id) {
+            sql += QStringLiteral(" AND id = ?");
+            params << *id;
+        }
+        const QVariant max = session.projectdb->scalar(sql, params);
+        return max.isNull() ? 0 : max.toLongLong();
+    } catch (const db::DbError&) {
+        return 0;  // counted as no code in use
+    }
+}
+
 }  // namespace
 
 QString makebillcode(project::ProjectSession& session, const QString& code) {
-    if (session.optionflags[39] != 0) return code;
-    if (code.size() < kBaseLength || !session.projectdb || !session.projectdb->isOpen()) return code;
-    // The running numbers in use after exactly this code: the code compared
-    // as it is (no pattern, so typed wildcards are plain characters),
-    // followed by three digits.
-    qint64 largest = 0;
-    try {
-        const QVariant max = session.projectdb->scalar(
-            QStringLiteral("SELECT max(CAST(substr(deh, ?) AS INTEGER)) FROM tjb WHERE glid = ? AND "
-                           "ifnull(mc, '') <> '' "
-                           "AND length(deh) = ? AND substr(deh, 1, ?) = ? COLLATE BINARY "
-                           "AND substr(deh, ?) GLOB '[0-9][0-9][0-9]'"),
-            {code.size() + 1, session.curunit.value_or(0), code.size() + 3, code.size(), code,
-             code.size() + 1});
-        largest = max.isNull() ? 0 : max.toLongLong();
-    } catch (const db::DbError&) {
-        largest = 0;  // counted as no code in use
-    }
-    return code + runningnumber(largest + 1);
+    if (!numbered(session, code)) return code;
+    return code + runningnumber(largestnumber(session, code) + 1);
+}
+
+QString BillCodeMaker::make(const QString& code) {
+    if (!numbered(m_session, code)) return code;
+    auto it = m_largest.find(code);
+    if (it == m_largest.end()) it = m_largest.insert(code, largestnumber(m_session, code));
+    return code + runningnumber(*it + 1);
+}
+
+void BillCodeMaker::written(qint64 id) {
+    for (auto it = m_largest.begin(); it != m_largest.end(); ++it)
+        *it = std::max(*it, largestnumber(m_session, it.key(), id));
 }
 
 bool renumberbillcodes(project::ProjectSession& session) {

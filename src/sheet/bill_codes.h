@@ -1,6 +1,7 @@
 #pragma once
 // The codes of bill rows (清单: a 9-digit library code followed by a 3-digit
 // running number) and the base number of a quota code.
+#include <QHash>
 #include <QString>
 
 namespace gj::project {
@@ -20,6 +21,21 @@ inline const QString kRenumberQuestion = QStringLiteral("是否重新对清单�
 // handed out twice while a higher one is in use. Written with at least
 // three digits (007, 012, 123, 1000). A failing query counts as no code.
 QString makebillcode(project::ProjectSession& session, const QString& code);
+
+// makebillcode for many new rows in one command (a paste of rows): each
+// code's largest running number is read once, then kept up to date from
+// the rows the command writes, each told through written(id) once it holds
+// its final code and name. Gives what makebillcode would give at each step.
+class BillCodeMaker {
+public:
+    explicit BillCodeMaker(project::ProjectSession& session) : m_session(session) {}
+    QString make(const QString& code);
+    void written(qint64 id);
+
+private:
+    project::ProjectSession& m_session;
+    QHash<QString, qint64> m_largest;  // by code: the largest running number in use
+};
 
 // renumberbillcodes(session): asks kRenumberQuestion; on Yes writes the
 // sheet order back (savesheetorder 1), then gives every 12-character bill

@@ -140,12 +140,13 @@ bool intocut(db::Database& db, const CopyBuffer& buf, const project::ProjectSess
 // One paste, as its steps share it.
 struct Paste {
     Paste(project::ProjectSession& session, grid::GridData& grid, int sheetno, db::Database& source, db::Database& target)
-        : s(session), g(grid), sheet(sheetno), src(source), db(target) {}
+        : s(session), g(grid), sheet(sheetno), src(source), db(target), billcodes(session) {}
     project::ProjectSession& s;
     grid::GridData& g;
     int sheet;
     db::Database& src;
     db::Database& db;
+    BillCodeMaker billcodes;  // the new bills' codes, numbered on from the unit's
     int n = 0;  // the buffer's count of rows
     RowFacts dst;
     Placement at;
@@ -175,7 +176,7 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
     if (lb == QStringLiteral("清单")) {
         QString base = value("debh").toString().trimmed();
         if (base.isEmpty()) base = value("deh").toString().left(9);
-        deh = makebillcode(p.s, base);
+        deh = p.billcodes.make(base);
     }
     // Parents: a top row of the block takes the new parent (a resource
     // pasted at an item or resource keeps the item's parent); a deeper row
@@ -207,6 +208,7 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
     const QString code = details.copy(lb, oldid, newid);
     if (!code.isEmpty() && (lb == QStringLiteral("主材") || lb == QStringLiteral("设备")))
         p.db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, newid});
+    p.billcodes.written(newid);
 
     // The grid row, shown from the record.
     grid::GridData& g = p.g;

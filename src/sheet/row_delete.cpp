@@ -235,10 +235,7 @@ RowsDeleted deletesheetrows(project::ProjectSession& s, int mode, int gridindex)
     QList<int> full;
     try {
         db::Transaction tx(db);
-        for (qint64 id : del.emptied) {
-            const QString lb = db.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString();
-            deleterow(db, QStringLiteral("-1"), id, lb);
-        }
+        for (qint64 id : del.emptied) deleterow(db, QStringLiteral("-1"), id, QString());
         full = rollupdoomed(del);
         result.rows = sweeprows(del);
         tx.commit();

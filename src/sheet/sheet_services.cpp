@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <mutex>
 #include <optional>
 
 #include "platform/common/shared_procedures.h"
@@ -47,7 +48,7 @@ QStringList emptiedfields() {
 }
 
 // The statement that empties a row: the listed fields the file's tjb has.
-QString emptyingstatement(db::Database& db) {
+QString emptyingstatementof(db::Database& db) {
     QSet<QString> have;
     for (const db::ColumnInfo& c : db.columns(QStringLiteral("tjb"))) have.insert(c.name.toLower());
     QStringList sets;
@@ -55,6 +56,28 @@ QString emptyingstatement(db::Database& db) {
         if (have.contains(f)) sets << db::quoteIdentifier(f) + QStringLiteral(" = 0");
     if (sets.isEmpty()) return {};
     return QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?");
+}
+
+// The same, made once per connection and schema: a deletion empties its
+// rows one by one.
+QString emptyingstatement(db::Database& db) {
+    static std::mutex guard;
+    static struct {
+        const sqlite3* handle = nullptr;
+        QString path;
+        qint64 version = -1;
+        QString sql;
+    } kept;
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() * 65536 +
+                           db.scalar(QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    std::lock_guard lock(guard);
+    if (kept.handle != db.handle() || kept.version != version || kept.path != db.path()) {
+        kept.sql = emptyingstatementof(db);
+        kept.handle = db.handle();
+        kept.version = version;
+        kept.path = db.path();
+    }
+    return kept.sql;
 }
 
 }  // namespace
