@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+
 #include <functional>
 
 #include "platform/files/durable_files.h"
@@ -47,15 +49,47 @@ void rollbackjournalmode(const QString& temp, const QString& source) {
     for (const QString& side : journalsof(temp)) QFile::remove(side);
 }
 
+// How much of a copy is checked before it replaces anything.
+enum class Check {
+    // Every page, every row against every index: bytes copied from a file
+    // the program has not read through yet (a source left with a journal).
+    Full,
+    // Every page and row; indexes are not matched against their tables: a
+    // copy compacted by VACUUM INTO has every index built anew from its
+    // table's rows (a duplicate in a unique index fails the copy itself),
+    // so the full check finds nothing more in it, at twice the cost.
+    Rebuilt,
+    // A database that opens and names the project's tables: a page copy of
+    // the program's own working copy, checked whole when it was made and
+    // written since only by SQLite in this program.
+    Complete,
+};
+
+bool passes(db::Database& copy, Check check) {
+    switch (check) {
+        case Check::Full:
+            return copy.integrityOk();
+        case Check::Rebuilt:
+            try {
+                return copy.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+            } catch (const db::DbError&) {
+                return false;  // a damaged file may fail the check itself
+            }
+        case Check::Complete:
+            return true;  // opened, its schema read; the tables are looked at below
+    }
+    return false;
+}
+
 // A copy that fails its check tells of a damaged or foreign source.
-void checkCopy(const QString& temp, const QString& source) {
+void checkCopy(const QString& temp, const QString& source, Check check) {
     db::Database copy;
     try {
         copy.open(temp, db::OpenMode::ReadOnly);
     } catch (const db::DbError& e) {
         throw CopyError(source, QStringLiteral("文件已损坏。"), e.detail());
     }
-    if (!copy.integrityOk()) throw CopyError(source, QStringLiteral("文件已损坏。"));
+    if (!passes(copy, check)) throw CopyError(source, QStringLiteral("文件已损坏。"));
     if (!copy.hasTable(QStringLiteral("tjb")) || !copy.hasTable(QStringLiteral("zjb")))
         throw CopyError(source, QStringLiteral("不是工程文件。"));
     copy.close();
@@ -71,7 +105,8 @@ void checkTarget(const QString& from, const QString& to) {
 
 // Writes `to` through its temporary companion: `fill` puts the new content
 // into the (empty) temporary file.
-void writethrough(const QString& source, const QString& to, const std::function<void(const QString&)>& fill,
+void writethrough(const QString& source, const QString& to, Check check,
+                  const std::function<void(const QString&)>& fill,
                   const std::function<void(const QString&)>& beforereplace = {}) {
     checkTarget(source, to);
     removeleftovers(to);
@@ -85,7 +120,7 @@ void writethrough(const QString& source, const QString& to, const std::function<
     }
     fill(temp.path);
     rollbackjournalmode(temp.path, source);
-    checkCopy(temp.path, source);
+    checkCopy(temp.path, source, check);
     if (QFileInfo::exists(to)) files::copyattributes(to, temp.path);
     if (!files::syncfile(temp.path))
         throw CopyError(to, QStringLiteral("文件不能写到磁盘上。"));
@@ -101,6 +136,45 @@ void vacuuminto(db::Database& from, const QString& source, const QString& temp) 
     } catch (const db::DbError& e) {
         throw CopyError(source, writefailure(e), e.detail());
     }
+}
+
+db::DbFault faultof(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL: return db::DbFault::DiskFull;
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN: return db::DbFault::NoPermission;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return db::DbFault::Busy;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return db::DbFault::Damaged;
+        case SQLITE_IOERR: return db::DbFault::ReadWrite;
+        default: return db::DbFault::Other;
+    }
+}
+
+// The committed pages of `from` copied into the empty file `temp` as they
+// are (SQLite's online backup, under a read lock of the source).
+void pagecopy(db::Database& from, const QString& source, const QString& temp) {
+    if (from.transactionDepth() > 0) throw CopyError(source, QStringLiteral("工程正在修改中。"));
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", from.handle(), "main")) {
+            rc = sqlite3_backup_step(b, -1);
+            const int finished = sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        } else {
+            rc = sqlite3_extended_errcode(dest);
+        }
+    }
+    const QString detail = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+    sqlite3_close(dest);
+    if (rc == SQLITE_OK) return;
+    // A write stopped part-way (a full disk) leaves the new file's journal.
+    for (const QString& side : journalsof(temp)) QFile::remove(side);
+    const db::DbError e(faultof(rc), temp, detail);
+    throw CopyError(source, writefailure(e), detail);
 }
 
 }  // namespace
@@ -140,14 +214,22 @@ QString targetproblem(const QString& to) {
 void copyprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace) {
     const QString source = from.path();
-    writethrough(source, to, [&](const QString& temp) { vacuuminto(from, source, temp); }, beforereplace);
+    writethrough(source, to, Check::Rebuilt, [&](const QString& temp) { vacuuminto(from, source, temp); },
+                 beforereplace);
+}
+
+void saveprojectfile(db::Database& from, const QString& to,
+                     const std::function<void(const QString& temp)>& beforereplace) {
+    const QString source = from.path();
+    writethrough(source, to, Check::Complete, [&](const QString& temp) { pagecopy(from, source, temp); },
+                 beforereplace);
 }
 
 void copyprojectbytes(db::Database& from, const QString& to) {
     const QString source = from.path();
     if (from.transactionDepth() > 0)
         throw CopyError(source, QStringLiteral("工程正在修改中。"));
-    writethrough(source, to, [&](const QString& temp) {
+    writethrough(source, to, Check::Full, [&](const QString& temp) {
         if (!files::copybytes(source, temp))
             throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
     });
@@ -168,7 +250,7 @@ void copyprojectfile(const QString& from, const QString& to) {
     }
     // A journal beside the source: the source with its journal is copied,
     // and opening that copy for writing rolls the journal back in it.
-    writethrough(from, to, [&](const QString& temp) {
+    writethrough(from, to, Check::Full, [&](const QString& temp) {
         const QStringList journals = journalsof(from);
         const QStringList copies = journalsof(temp);
         if (!files::copybytes(from, temp))

@@ -88,12 +88,16 @@ void recordorigin(const ProjectSession& s, const QString& target, const std::opt
     writecopyorigin(s.workcopypath, origin);
 }
 
-// Writes the working copy over the user's file (see project_copy.h). On a
-// close a compaction that fails falls back to a plain copy of the bytes.
+// Writes the working copy over the user's file (see project_copy.h): a
+// page copy while the window stays open, compacted on a close, where a
+// compaction that fails falls back to a plain copy of the bytes.
 void writeproject(ProjectSession& s, const QString& target, bool closing) {
     const auto pending = [&](const QString& temp) { recordorigin(s, target, stampof(temp)); };
     try {
-        copyprojectfile(*s.projectdb, target, pending);
+        if (closing)
+            copyprojectfile(*s.projectdb, target, pending);
+        else
+            saveprojectfile(*s.projectdb, target, pending);
     } catch (const CopyError& e) {
         // Nothing else can succeed where the target itself is refused.
         if (!closing || !targetproblem(target).isEmpty()) throw;

@@ -161,6 +161,84 @@ namespace {
 const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");
 
 
+// The rows relinkquotas numbers: every row of the unit (its bill number
+// id1 reset to 0) and any other row a grid names, read once as stored.
+// The numbering is made in memory; write() stores only the fields that
+// end up different from what the file holds.
+class LinkedRows {
+public:
+    struct Row {
+        bool bill = false;
+        QVariant gcl;
+        QVariant syid, id1, xs;  // as they are to be
+        QVariant storedsyid, storedid1, storedxs;
+    };
+
+    LinkedRows(db::Database& db, qint64 unit) : m_db(db) {
+        db::Query q(db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs FROM tjb WHERE glid = ?"));
+        q.bind({unit});
+        while (q.next()) take(q).id1 = qint64(0);
+    }
+
+    // The row of that id; nullptr when no such row is stored.
+    Row* find(qint64 id) {
+        if (auto it = m_rows.find(id); it != m_rows.end()) return &*it;
+        db::Query q(m_db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs FROM tjb WHERE id = ?"));
+        q.bind({id});
+        return q.next() ? &take(q) : nullptr;
+    }
+
+    void write() {
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+            const Row& r = *it;
+            QStringList sets;
+            QVariantList values;
+            if (!unchanged(r.storedsyid, r.syid)) {
+                sets << QStringLiteral("syid = ?");
+                values << r.syid;
+            }
+            if (!unchanged(r.storedid1, r.id1)) {
+                sets << QStringLiteral("id1 = ?");
+                values << r.id1;
+            }
+            if (!unchanged(r.storedxs, r.xs)) {
+                sets << QStringLiteral("xs = ?");
+                values << r.xs;
+            }
+            if (sets.isEmpty()) continue;
+            values << it.key();
+            m_db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE id = ?"),
+                         values);
+        }
+    }
+
+private:
+    Row& take(const db::Query& q) {
+        Row r;
+        r.bill = q.text(1) == QStringLiteral("清单");
+        r.gcl = q.value(2);
+        r.syid = r.storedsyid = q.value(3);
+        r.id1 = r.storedid1 = q.value(4);
+        r.xs = r.storedxs = q.value(5);
+        return *m_rows.insert(q.value(0).toLongLong(), r);
+    }
+    // Whether writing `wanted` would store what is stored: the same kind of
+    // value (an integer for an integer) and the same value. The columns'
+    // affinity keeps integers in syid and id1 and numbers in xs as they are.
+    static bool unchanged(const QVariant& stored, const QVariant& wanted) {
+        if (stored.isNull() || wanted.isNull()) return stored.isNull() && wanted.isNull();
+        const auto integer = [](const QVariant& v) {
+            return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        };
+        if (integer(wanted)) return integer(stored) && stored.toLongLong() == wanted.toLongLong();
+        return stored.typeId() == wanted.typeId() && stored == wanted;
+    }
+
+    db::Database& m_db;
+    QHash<qint64, Row> m_rows;
+};
+
 }  // namespace
 
 void filloutlinegrid(project::ProjectSession& session) {
@@ -206,7 +284,7 @@ void relinkquotas(project::ProjectSession& session) {
     if (session.curunit) {
         try {
             db::Transaction t(db);
-            db.execute(QStringLiteral("UPDATE tjb SET id1 = 0 WHERE glid = ?"), {*session.curunit});
+            LinkedRows rows(db, *session.curunit);
             qint64 counter = 0;
             QVariant billqty;  // null until the first bill
             for (int sheet : {1, 10, 19}) {
@@ -217,19 +295,18 @@ void relinkquotas(project::ProjectSession& session) {
                 for (int r = 2; r < g->rowCount(); ++r) {
                     const auto id = gridrowid(*g, r);
                     if (!id) continue;
-                    db::Recordset rs = db.query(QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"), {*id});
-                    if (rs.eof()) continue;
-                    if (rs.text(QStringLiteral("lb")) == QStringLiteral("清单")) {
+                    LinkedRows::Row* row = rows.find(*id);
+                    if (!row) continue;
+                    if (row->bill) {
                         ++counter;
-                        billqty = rs.field(QStringLiteral("gcl"));
+                        billqty = row->gcl;
                     }
-                    if (billqty.isNull())
-                        db.execute(QStringLiteral("UPDATE tjb SET syid = ?, id1 = ? WHERE id = ?"), {r, counter, *id});
-                    else
-                        db.execute(QStringLiteral("UPDATE tjb SET syid = ?, id1 = ?, xs = ? WHERE id = ?"),
-                                   {r, counter, billqty, *id});
+                    row->syid = r;
+                    row->id1 = counter;
+                    if (!billqty.isNull()) row->xs = billqty;
                 }
             }
+            rows.write();
             t.commit();
         } catch (const db::DbError& e) {
             ui::tellfailure(e);

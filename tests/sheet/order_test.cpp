@@ -118,6 +118,48 @@ TEST_F(Order, RelinkquotasNumbersRowsByTheirBillAcrossTheSheets) {
     EXPECT_EQ(fields(8, f), QStringLiteral("3 4 1"));
 }
 
+// The numbering is made in memory and only differences are written: a
+// row already right, one with stale or empty fields, one of the unit that
+// no grid shows (its bill number goes back to 0), one of another unit
+// that a grid names (numbered; one it does not name is left alone) and a
+// bill without a quantity (it and the rows under it keep their xs).
+TEST_F(Order, RelinkquotasSetsEveryRowAsStoredFieldsRequireWhateverTheyHeld) {
+    row(1, 1, 0, 0, 2, QStringLiteral("工程"), QStringLiteral("顶"));
+    row(2, 1, 1, 1, 0, QStringLiteral("清单"), QStringLiteral("甲"), 10);
+    row(3, 1, 2, 2, 0, QStringLiteral("子目"), QStringLiteral("甲下"), 4);
+    row(4, 1, 1, 1, 0, QStringLiteral("清单"), QStringLiteral("乙"));
+    row(5, 1, 2, 4, 0, QStringLiteral("子目"), QStringLiteral("乙下"), 5);
+    row(6, 1, 2, 4, 0, QStringLiteral("子目"), QStringLiteral("不在表中"), 5);
+    row(7, 1, 2, 4, 0, QStringLiteral("子目"), QStringLiteral("别的单位"), 5, 0, {}, 4);
+    row(8, 1, 2, 4, 0, QStringLiteral("子目"), QStringLiteral("别的单位不在表中"), 5, 0, {}, 4);
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 0, xs = NULL WHERE id = 1"));
+    d().execute(QStringLiteral("UPDATE tjb SET syid = NULL, id1 = NULL, xs = NULL WHERE id = 3"));
+    d().execute(QStringLiteral("UPDATE tjb SET gcl = NULL, xs = 2.5 WHERE id = 4"));
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 9, xs = 'x' WHERE id IN (5, 6, 7, 8)"));
+    gridrows(1, {{"工程", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2}, {"清单", "4", 1}, {"子目", "5", 2},
+                 {"子目", "7", 2}});
+    g(10).setRowCount(2);
+    g(19).setRowCount(2);
+    sheet::relinkquotas(*s);
+    const char* f = "quote(syid), quote(id1), quote(xs)";
+    const struct {
+        qint64 id;
+        const char* fields;
+    } want[] = {
+        {1, "2 0 NULL"}, {2, "3 1 10.0"}, {3, "4 1 10.0"}, {4, "5 2 2.5"},
+        {5, "6 2 'x'"},  {6, "0 0 'x'"},  {7, "7 2 'x'"},  {8, "0 9 'x'"},
+    };
+    for (const auto& w : want) EXPECT_EQ(fields(w.id, f), QString::fromUtf8(w.fields)) << "row " << w.id;
+    // Run again on rows already numbered: no row is written.
+    gj::test::runtriggers(d());
+    d().execute(QStringLiteral("CREATE TEMP TABLE written (id)"));
+    d().execute(QStringLiteral("CREATE TEMP TRIGGER mark AFTER UPDATE ON tjb BEGIN INSERT INTO written VALUES (new.id); "
+                               "END"));
+    sheet::relinkquotas(*s);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM written")).toInt(), 0);
+    for (const auto& w : want) EXPECT_EQ(fields(w.id, f), QString::fromUtf8(w.fields)) << "row " << w.id;
+}
+
 TEST_F(Order, FilloutlinegridListsHeadingsAndBillsOfSheet1) {
     row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶"));
     row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土方"), 1, 5);
