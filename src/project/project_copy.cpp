@@ -153,12 +153,32 @@ db::DbFault faultof(int code) {
     }
 }
 
-// The committed pages of `from` copied into the empty file `temp` as they
-// are (SQLite's online backup, under a read lock of the source).
-void pagecopy(db::Database& from, const QString& source, const QString& temp) {
+// What has been committed to `from` copied into the empty file `temp`, as
+// it is. A file with a rollback journal holds exactly that while no
+// transaction is open: its bytes are copied under a read lock, which keeps
+// any writer out until the copy is done. A file in write-ahead mode keeps
+// part of it in its log: SQLite's online backup copies it page by page.
+void committedcopy(db::Database& from, const QString& source, const QString& temp, const QString& to) {
     if (from.transactionDepth() > 0) throw CopyError(source, QStringLiteral("工程正在修改中。"));
+    try {
+        if (from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                  Qt::CaseInsensitive) != 0) {
+            db::Transaction read(from);
+            from.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (!files::copybytes(source, temp))
+                throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
+            return;
+        }
+    } catch (const db::DbError& e) {
+        throw CopyError(source, writefailure(e), e.detail());
+    }
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    // The new file needs no journal of its own and no sync on the way: a
+    // write that stops part-way leaves only the temporary file, and the
+    // finished file is synced before it replaces anything.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(dest, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", from.handle(), "main")) {
             rc = sqlite3_backup_step(b, -1);
@@ -173,8 +193,7 @@ void pagecopy(db::Database& from, const QString& source, const QString& temp) {
     if (rc == SQLITE_OK) return;
     // A write stopped part-way (a full disk) leaves the new file's journal.
     for (const QString& side : journalsof(temp)) QFile::remove(side);
-    const db::DbError e(faultof(rc), temp, detail);
-    throw CopyError(source, writefailure(e), detail);
+    throw CopyError(source, writefailure(db::DbError(faultof(rc), temp, detail)), detail);
 }
 
 }  // namespace
@@ -221,7 +240,7 @@ void copyprojectfile(db::Database& from, const QString& to,
 void saveprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace) {
     const QString source = from.path();
-    writethrough(source, to, Check::Complete, [&](const QString& temp) { pagecopy(from, source, temp); },
+    writethrough(source, to, Check::Complete, [&](const QString& temp) { committedcopy(from, source, temp, to); },
                  beforereplace);
 }
 

@@ -49,10 +49,10 @@ void copyprojectfile(const QString& from, const QString& to);
 // the target (the save records its stamp then).
 void copyprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace = {});
-// The same, page for page and not compacted (a save while the window stays
-// open): what has been committed, as SQLite's online backup copies it. The
-// copy is only checked to open as a project: the working copy it is made
-// of was checked whole when it was made. No transaction may be open.
+// The same, not compacted (a save while the window stays open): what has
+// been committed, copied as it is under a read lock. The copy is only
+// checked to open as a project: the working copy it is made of was
+// checked whole when it was made. No transaction may be open.
 void saveprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace = {});
 // A plain copy of the bytes of a database this program holds open and

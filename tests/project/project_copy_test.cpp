@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "project/project_error.h"
 #include "platform/files/file_lock.h"
 #include "project/file_companions.h"
@@ -309,3 +310,77 @@ TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgr
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of every table of a project file, in a stable order.
+QStringList contentOf(const QString& path) {
+    db::Database d;
+    d.open(path, db::OpenMode::ReadOnly);
+    QStringList out;
+    QStringList tables;
+    for (db::Recordset t = d.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); !t.eof();
+         t.moveNext())
+        tables << t.field(0).toString();
+    for (const QString& table : tables)
+        for (db::Recordset r = d.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)); !r.eof();
+             r.moveNext()) {
+            QStringList row{table};
+            for (int i = 0; i < r.fieldCount(); ++i) row << r.field(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    return out;
+}
+
+}  // namespace
+
+// A save while the window stays open copies what has been committed as it
+// is: the same rows as the compacted copy a close writes, in a file that
+// keeps a rollback journal, with the same checks against a foreign target.
+TEST(SaveProjectFile, WritesWhatACompactedCopyHoldsWithoutCompacting) {
+    const QString dir = gj::test::tempDir();
+    const QString work = makeBigProject(QDir(dir).filePath("~$a.vxqd"), "一");
+    db::Database open;
+    open.open(work, db::OpenMode::ReadWrite);
+    open.execute("DELETE FROM tjb WHERE id > 2000");  // pages a compaction would drop
+    open.execute("UPDATE tjb SET mc = '二', gcl = 2.5 WHERE id = 1");
+    const QString saved = QDir(dir).filePath("a.vxqd");
+    const QString compacted = QDir(dir).filePath("b.vxqd");
+    project::saveprojectfile(open, saved);
+    project::copyprojectfile(open, compacted);
+    EXPECT_EQ(contentOf(saved), contentOf(compacted));
+    EXPECT_EQ(rowName(saved), QStringLiteral("二"));
+    EXPECT_GT(QFileInfo(saved).size(), QFileInfo(compacted).size());
+    EXPECT_TRUE(project::checkprojectfile(saved).ok());
+    EXPECT_EQ(filesIn(dir), (QStringList{"a.vxqd", "b.vxqd", "~$a.vxqd"}));
+
+    // Work in progress is not written: the file stays as it was.
+    const QByteArray before = bytes(saved);
+    {
+        db::Transaction t(open);
+        open.execute("UPDATE tjb SET mc = '三' WHERE id = 1");
+        EXPECT_THROW(project::saveprojectfile(open, saved), project::CopyError);
+    }
+    EXPECT_EQ(bytes(saved), before);
+    EXPECT_THROW(project::saveprojectfile(open, work), project::CopyError);
+    EXPECT_EQ(filesIn(dir), (QStringList{"a.vxqd", "b.vxqd", "~$a.vxqd"}));
+}
+
+// A working copy another program put in write-ahead mode holds committed
+// rows in its log: they are saved too, and the saved file keeps a
+// rollback journal.
+TEST(SaveProjectFile, AFileInWriteAheadModeIsSavedWithItsLog) {
+    const QString dir = gj::test::tempDir();
+    const QString work = makeProject(QDir(dir).filePath("~$w.vxqd"), "一");
+    db::Database open;
+    open.open(work, db::OpenMode::ReadWrite);
+    ASSERT_EQ(open.scalar("PRAGMA journal_mode = WAL").toString(), QStringLiteral("wal"));
+    open.execute("UPDATE tjb SET mc = '日志' WHERE id = 1");
+    ASSERT_TRUE(QFileInfo::exists(work + "-wal"));
+    const QString saved = QDir(dir).filePath("w.vxqd");
+    project::saveprojectfile(open, saved);
+    EXPECT_EQ(rowName(saved), QStringLiteral("日志"));
+    db::Database check;
+    check.open(saved, db::OpenMode::ReadOnly);
+    EXPECT_NE(check.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+}
