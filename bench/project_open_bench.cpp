@@ -6,8 +6,9 @@
 //    file checked and opened, its first unit loaded into the sheets), against
 //    the working copy made with a plain copy of the bytes, synced, and every
 //    sheet row read into a grid with one bare statement a sheet;
-//  - peak memory: the resident peak of the process while opening and
-//    running a full roll-up of sheet 1 (the peak is reset before);
+//  - peak memory: the resident peak of the process while opening, and
+//    while opening and running a full roll-up of sheet 1 (the peak is
+//    reset before);
 //  - a typed quantity: setrowquantity on quota rows spread over the sheet;
 //  - saving (保存): against a copy of the working copy's bytes beside the
 //    user's file, synced.
@@ -282,6 +283,7 @@ void BM_OpenAndRollUpMemory(benchmark::State& state) {
                 state.SkipWithError("the project did not open");
                 return;
             }
+            figures["project_open_peak_rss_mb"] = reset ? peakRssMb() : -1;
             const auto t0 = std::chrono::steady_clock::now();
             w.session->cursheet = 1;
             calc::rollupsheet(*w.session, 1);
