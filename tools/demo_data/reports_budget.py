@@ -12,8 +12,8 @@ are chosen for what the report shows:
   provisional total in 暂估价; calculation texts show their rate for "$f";
 - the resource summaries are grouped by their titles (主材材料, 主材设备,
   主材及设备, any other) and may leave equipment out (不计设备);
-- the price-difference table carries each row's part in its last column
-  (来源: 1 entity, 2 measures);
+- the price-difference table carries each row's part in its last query
+  column (来源: 1 entity, 2 measures), which is no field of the report;
 - the fee budget (费用预算表) gets a column per level-2 division, and the
   compilation-year table (编制年价差计算表) the divisions under its
   adjustment row.
@@ -88,7 +88,9 @@ def resourcesummary(title):
              "rcjsl.shl as 消耗量,cjb.dedj as 定额单价,cjb.scdj*cjb.xs as 市场单价,cjb.dedj*rcjsl.shl as 定额合价,"
              "cjb.scdj*cjb.xs*rcjsl.shl as 市场合价,cjb.scdj*cjb.xs*rcjsl.shl as 金额 "
              "from rcjsl inner join cjb on cjb.cjid=rcjsl.cjid order by rcjsl.id1,cjb.cjlb,rcjsl.cjid")
-    t = template(title, query, cols, totals=("定额合价", "市场合价", "金额"))
+    # With option 11 the class subtotal lines carry their classes' 定额合价
+    # and 市场合价, so the closing total is the counted amount alone.
+    t = template(title, query, cols, totals=("金额",))
     t["fields"] += [{"name": "分类", "kind": "integer"}, {"name": "类别", "kind": "integer"}]
     return t
 
@@ -99,8 +101,10 @@ def pricedifference():
             column("价差合计", 2.2, "float", "0.00", title="价差")]
     query = ("select cjid as 编码,mc as 名称,dw as 单位,cjlb as 类别,dedj*shl as 定额合价,scdj*xs*shl as 市场合价,"
              "(scdj*xs-dedj)*shl as 价差合计,lb as 来源 from rcj where sc<>0 order by lb desc,cjlb,cjid")
+    # The part of each row stays the query's last column, no field: a 来源
+    # field would also give the origin headings of the resource summaries.
     t = template("材料价差表(分实体及措施)", query, cols, totals=())
-    t["fields"] += [{"name": "类别", "kind": "integer"}, {"name": "来源", "kind": "text"}]
+    t["fields"] += [{"name": "类别", "kind": "integer"}]
     return t
 
 

@@ -4,9 +4,7 @@
 // through the report events of a project window and its pages are
 // compared with a reviewed reference; the figures agree with the sheet's.
 #include "../../../calc/demo_costing/demo_unit.h"
-#include "reports/engine/report_pages.h"
-#include "reports/report_events.h"
-#include "reports/report_services.h"
+#include "../../rendered_report.h"
 #include "support/golden.h"
 
 namespace gj::test {
@@ -14,7 +12,7 @@ namespace {
 
 class AnalysisReports : public DemoUnit {
 protected:
-    reports::ProjectReport report;
+    RenderedReport rendered;
 
     void SetUp() override {
         DemoUnit::SetUp();
@@ -31,29 +29,7 @@ protected:
         d().execute(QStringLiteral("UPDATE tjb SET id1 = 8 WHERE id IN (?, ?)"), {kBill2, kItem2});
     }
 
-    // Runs a shipped template as the report tab does; its pages' dump.
-    QString render(const QString& file) {
-        reports::TemplateError error;
-        EXPECT_TRUE(report.loadfromfile(dataBuild() + QStringLiteral("/报表文件/") + file + QStringLiteral(".vxbb"),
-                                        &error))
-            << error.message.toStdString();
-        auto h = std::make_unique<reports::ProjectReportEvents>();
-        h->session = s.get();
-        report.handlers = std::move(h);
-        report.viewertag = QStringLiteral("1");
-        report.setevents(report.handlers.get());
-        reports::reportstate().reportsetready = 0;
-        report.run();
-        return reports::dumppages(report.pages());
-    }
-
-    // The records' values of one field.
-    QStringList values(const char* field) {
-        QStringList out;
-        const int f = report.fieldindex(QString::fromUtf8(field));
-        for (int r = 0; r < report.recordcount(); ++r) out << report.value(r, f).toString();
-        return out;
-    }
+    QString render(const QString& file) { return rendered.render(*s, file); }
 };
 
 TEST_F(AnalysisReports, ShippedTemplatesRenderAsReviewed) {
