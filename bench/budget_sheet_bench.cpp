@@ -1,8 +1,9 @@
 // The budget sheet with fee-program lines (option 27) of a generated unit of
 // about 10,000 rows (divisions of 25 bills × 18 quota items): the sheet's
 // query loaded into a row buffer, then the fee-program lines and the row
-// dressing. Prints the median time of a run and the peak memory of the
-// process.
+// dressing, called directly and through the whole chain of titled builders
+// as a report run reaches them. Prints the median time of a run of each and
+// the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "generated_unit.h"
@@ -18,6 +20,7 @@
 #include "project/info_pages.h"
 #include "project/project_session.h"
 #include "reports/builders/budget_builders.h"
+#include "reports/builders/build_chain.h"
 #include "reports/builders/build_context.h"
 #include "reports/engine/report.h"
 
@@ -70,30 +73,61 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::vector<double> runs;
-int bufferrows = 0;
+std::vector<double> runs, chainruns;
+int bufferrows = 0, chainrows = 0;
 
-void BM_BudgetSheetWithFees(benchmark::State& state) {
-    static Fixture f;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        grid::GridData buffer;
+// The sheet's query loaded into a fresh buffer, as the record engine does,
+// and the run's context over it.
+struct Run {
+    grid::GridData buffer;
+    std::optional<reports::BuildContext> ctx;
+    explicit Run(Fixture& f) {
         const auto data = project::runpagequery(*f.session.projectdb, QString::fromUtf8(kQuery), {bench::kUnit});
         buffer.setColCount(int(data->columns.size()) + 1);
         buffer.setRowCount(int(data->rows.size()) + 1);
         for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);
         for (int r = 0; r < data->rows.size(); ++r)
             for (int c = 0; c < data->rows[r].size(); ++c) buffer.setText(r + 1, c + 1, data->rows[r][c].toString());
-        reports::BuildContext ctx = reports::makebuildcontext(
-            f.session, buffer, f.report, QString::fromUtf8(kQuery), 0,
-            reports::findfieldpositions(f.report, data->columns, 0));
-        reports::budgetwithfees(ctx);
-        reports::budgetrowdressing(ctx);
+        ctx.emplace(reports::makebuildcontext(f.session, buffer, f.report, QString::fromUtf8(kQuery), 0,
+                                              reports::findfieldpositions(f.report, data->columns, 0)));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_BudgetSheetWithFees(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Run run(f);
+        reports::budgetwithfees(*run.ctx);
+        reports::budgetrowdressing(*run.ctx);
         runs.push_back(seconds(t0));
-        bufferrows = buffer.rowCount() - 1;
+        bufferrows = run.buffer.rowCount() - 1;
     }
 }
 BENCHMARK(BM_BudgetSheetWithFees)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same report through the chain: every step's guard is tried, and the
+// fee lines (step 6) and the row dressing (step 8) are the ones that run.
+void BM_BudgetSheetThroughTheChain(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Run run(f);
+        reports::buildchain(*run.ctx);
+        chainruns.push_back(seconds(t0));
+        chainrows = run.buffer.rowCount() - 1;
+        if (run.ctx->stepsrun != QList<int>{6, 8}) {
+            state.SkipWithError("the chain did not run the fee lines and the row dressing only");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BudgetSheetThroughTheChain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BudgetSheetMetrics(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(runs.size());
@@ -101,6 +135,8 @@ void BM_BudgetSheetMetrics(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &ru);
     std::printf("metric budget_sheet_rows %d rows\n", bufferrows);
     std::printf("metric budget_sheet_ms %.3f ms\n", median(runs) * 1000);
+    std::printf("metric budget_sheet_chain_rows %d rows\n", chainrows);
+    std::printf("metric budget_sheet_chain_ms %.3f ms\n", median(chainruns) * 1000);
     std::printf("metric budget_sheet_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::fflush(stdout);
 }
