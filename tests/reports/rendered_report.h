@@ -12,6 +12,14 @@
 
 namespace gj::test {
 
+// The records' values of one field, as text.
+inline QStringList recordvalues(const reports::ProjectReport& report, const char* field) {
+    QStringList out;
+    const int f = report.fieldindex(QString::fromUtf8(field));
+    for (int r = 0; r < report.recordcount(); ++r) out << report.value(r, f).toString();
+    return out;
+}
+
 struct RenderedReport {
     reports::ProjectReport report;
 
@@ -30,12 +38,21 @@ struct RenderedReport {
         return reports::dumppages(report.pages());
     }
 
-    // The records' values of one field.
-    QStringList values(const char* field) const {
-        QStringList out;
-        const int f = report.fieldindex(QString::fromUtf8(field));
-        for (int r = 0; r < report.recordcount(); ++r) out << report.value(r, f).toString();
-        return out;
+    QStringList values(const char* field) const { return recordvalues(report, field); }
+};
+
+// A fixture over `Base` whose report state (page counter, per-item report,
+// batches) starts and ends empty.
+template <class Base>
+class WithReportState : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        reports::reportstate() = {};
+    }
+    void TearDown() override {
+        reports::reportstate() = {};
+        Base::TearDown();
     }
 };
 

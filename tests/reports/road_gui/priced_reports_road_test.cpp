@@ -11,6 +11,7 @@
 
 #include "../../calc/demo_costing/demo_unit.h"
 #include "../budget/quota_budget_unit.h"
+#include "../rendered_report.h"
 #include "app/forms/fortb.h"
 #include "libraries/forms/library_pane.h"
 #include "platform/numbers/numbers.h"
@@ -80,26 +81,10 @@ struct ReportWindow {
         EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/") + name + QStringLiteral("_preview.png")));
     }
 
-    QStringList values(const char* field) const {
-        QStringList out;
-        const reports::ProjectReport& r = f->report();
-        const int i = r.fieldindex(QString::fromUtf8(field));
-        for (int k = 0; k < r.recordcount(); ++k) out << r.value(k, i).toString();
-        return out;
-    }
+    QStringList values(const char* field) const { return recordvalues(f->report(), field); }
 };
 
-class BillUnitWindow : public DemoUnit {
-protected:
-    void SetUp() override {
-        DemoUnit::SetUp();
-        reports::reportstate() = {};
-    }
-    void TearDown() override {
-        reports::reportstate() = {};
-        DemoUnit::TearDown();
-    }
-};
+using BillUnitWindow = WithReportState<DemoUnit>;
 
 TEST_F(BillUnitWindow, TheUnitPriceAnalysisShowsEachBillsFeeLinesDownToItsPrice) {
     build(true);
@@ -117,17 +102,7 @@ TEST_F(BillUnitWindow, TheUnitPriceAnalysisShowsEachBillsFeeLinesDownToItsPrice)
     w.pictures(*s, QStringLiteral("r4_analysis"));
 }
 
-class QuotaUnitWindow : public QuotaBudgetUnit {
-protected:
-    void SetUp() override {
-        QuotaBudgetUnit::SetUp();
-        reports::reportstate() = {};
-    }
-    void TearDown() override {
-        reports::reportstate() = {};
-        QuotaBudgetUnit::TearDown();
-    }
-};
+using QuotaUnitWindow = WithReportState<QuotaBudgetUnit>;
 
 TEST_F(QuotaUnitWindow, TheBudgetSheetWithFeeLinesShowsTheDivisionsAndTheGrandTotal) {
     enterunit();

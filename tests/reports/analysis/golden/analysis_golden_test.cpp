@@ -10,18 +10,9 @@
 namespace gj::test {
 namespace {
 
-class AnalysisReports : public DemoUnit {
+class AnalysisReports : public WithReportState<DemoUnit> {
 protected:
     RenderedReport rendered;
-
-    void SetUp() override {
-        DemoUnit::SetUp();
-        reports::reportstate() = {};
-    }
-    void TearDown() override {
-        reports::reportstate() = {};
-        DemoUnit::TearDown();
-    }
 
     void makeunit() {
         build(true);

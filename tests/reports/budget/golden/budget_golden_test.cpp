@@ -23,17 +23,9 @@ bool golden(const QString& dump, const char* file) {
 
 // A bill-of-quantities unit (two bills priced from the demo library, bricks
 // bought above the quota price, "汇总计算").
-class BillUnitReports : public DemoUnit {
+class BillUnitReports : public WithReportState<DemoUnit> {
 protected:
     RenderedReport rendered;
-    void SetUp() override {
-        DemoUnit::SetUp();
-        reports::reportstate() = {};
-    }
-    void TearDown() override {
-        reports::reportstate() = {};
-        DemoUnit::TearDown();
-    }
 };
 
 TEST_F(BillUnitReports, ShippedTemplatesRenderAsReviewed) {
@@ -61,17 +53,9 @@ TEST_F(BillUnitReports, ShippedTemplatesRenderAsReviewed) {
 
 // A quota-budget unit as a new user enters it: two divisions with their
 // quota items, rolled up.
-class QuotaUnitReports : public QuotaBudgetUnit {
+class QuotaUnitReports : public WithReportState<QuotaBudgetUnit> {
 protected:
     RenderedReport rendered;
-    void SetUp() override {
-        QuotaBudgetUnit::SetUp();
-        reports::reportstate() = {};
-    }
-    void TearDown() override {
-        reports::reportstate() = {};
-        QuotaBudgetUnit::TearDown();
-    }
 };
 
 TEST_F(QuotaUnitReports, TheBudgetSheetWithFeeLinesAgreesWithTheSheet) {
