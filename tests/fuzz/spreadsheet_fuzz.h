@@ -1,0 +1,38 @@
+#pragma once
+// One body for the spreadsheet import's readers (.xls, .csv, .dbf and a
+// database): the file, copied under the ending that picks the reader, opens
+// or is refused with a message; every table it lists reads or is refused
+// with a message, its rows as wide as the table; the copy stays unchanged.
+#include "exchange/spreadsheet/import_sources.h"
+#include "fuzz_support.h"
+#include "platform/db/table_source.h"
+
+namespace gj::fuzz {
+
+inline void checktables(const exchange::DataSource& source) {
+    for (const QString& name : source.tables()) {
+        QString error;
+        const std::optional<exchange::DataTable> table = source.read(name, &error);
+        if (!table) {
+            FUZZ_CHECK(!error.isEmpty(), name);
+            continue;
+        }
+        const qsizetype width = std::max<qsizetype>(table->colcount, table->fields.size());
+        for (const QStringList& row : table->rows) FUZZ_CHECK(row.size() == width, name);
+    }
+}
+
+inline void readspreadsheet(const std::uint8_t* data, std::size_t size, const QString& name) {
+    const ScratchCopy copy(bytes(data, size), name);
+    {
+        QString error;
+        const std::unique_ptr<exchange::DataSource> source = exchange::DataSource::open(copy.path(), &error);
+        if (source)
+            checktables(*source);
+        else
+            FUZZ_CHECK(!error.isEmpty(), copy.path());
+    }
+    copy.check();
+}
+
+}  // namespace gj::fuzz
