@@ -1,6 +1,7 @@
 // Opening a project file (.vxqd, an SQLite file) through the program's own
 // opening, on any file: it opens into a window's session or is refused with
-// a message; opened, it closes again without saving. The user's file (a
+// a message; opened, it closes again without saving (its backup goes to a
+// scratch folder). The user's file (a
 // temporary copy) is never written and keeps nothing beside it; the working
 // copy and its lock go with the window; nothing else of the program folder
 // changes.
@@ -49,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const app::OpenGcResult opened = app::opengcfile(context, copy.path());
         if (opened.ok()) {
             project::ProjectSession& session = *windows.session(opened.slot);
+            // Closed without saving, the window keeps what it had as a
+            // backup in the program folder it is given: a scratch one.
+            QTemporaryDir backups;
             project::CloseContext close;
-            close.save = project::SaveContext{home, {}};
+            close.save = project::SaveContext{backups.path(), {}};
             close.releaseworkingcopy = [](project::ProjectSession& s) {
                 app::markdiscardable(s.workcopypath);
                 app::releaseworkingcopy(&s);

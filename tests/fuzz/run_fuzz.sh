@@ -4,15 +4,17 @@
 # The target starts from a copy of its seeds (SEEDS, kept in the source tree
 # with every input that once failed) in WORK/corpus, with a program folder
 # (WORK/home) and a scratch folder (WORK/scratch, its temporary copies) of
-# its own. The run fails on a crash, a hang (over 1 s for one input), a
+# its own. The run fails on a crash, a hang (one input over its timeout), a
 # sanitizer report, running out of memory, or a change to any file outside
 # the scratch folder: the seeds and the program folder are compared before
 # and after. A failing input is left in WORK/artifacts; keep it in SEEDS as
 # a regression case once the reader is mended.
-# GUJIA_FUZZ_SECONDS in the environment overrides SECONDS.
+# GUJIA_FUZZ_SECONDS in the environment overrides SECONDS; GUJIA_FUZZ_TIMEOUT
+# (seconds, 1 unless set) is how long one input may take before it counts as
+# a hang.
 set -uo pipefail
 
-fuzzer=$1 seeds=$2 work=$3 seconds=${GUJIA_FUZZ_SECONDS:-$4}
+fuzzer=$1 seeds=$2 work=$3 seconds=${GUJIA_FUZZ_SECONDS:-$4} timeout=${GUJIA_FUZZ_TIMEOUT:-1}
 shift 4
 name=$(basename "$fuzzer")
 
@@ -20,7 +22,8 @@ rm -rf "$work"
 mkdir -p "$work/corpus" "$work/home" "$work/scratch" "$work/artifacts"
 if [ -d "$seeds" ]; then cp -a "$seeds/." "$work/corpus/"; fi
 
-# The files a run may not change: its seeds, and the program folder with
+# The files a run may not change (a folder the program makes for itself,
+# left empty, changes none): its seeds, and the program folder with
 # whatever the target put there before its first input (GUJIA_FUZZ_HOME_FROM
 # fills it from a shipped data folder).
 if [ -n "${GUJIA_FUZZ_HOME_FROM:-}" ] && [ -d "$GUJIA_FUZZ_HOME_FROM" ]; then
@@ -28,7 +31,7 @@ if [ -n "${GUJIA_FUZZ_HOME_FROM:-}" ] && [ -d "$GUJIA_FUZZ_HOME_FROM" ]; then
 fi
 snapshot() {
   (cd "$1" && find . -type f -print0 | sort -z | xargs -0r sha256sum)
-  (cd "$1" && find . -print | sort)
+  (cd "$1" && find . ! -type d -print | sort)
 }
 before_seeds=$(snapshot "$seeds" 2>/dev/null)
 before_home=$(snapshot "$work/home")
@@ -43,23 +46,24 @@ fi
 export GUJIA_HOME="$work/home" HOME="$work/home" TMPDIR="$scratch" GUJIA_FUZZ_SCRATCH="$scratch"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # The run's own bound: libFuzzer stops after SECONDS; starting and the seeds
 # get a margin, then the run is ended as hung.
 fuzz() {
   timeout --kill-after=10 $(($1 * 2 + 300)) \
-    "$fuzzer" -seed=1 -max_total_time="$1" -timeout=1 -rss_limit_mb=2048 \
+    "$fuzzer" -seed=1 -max_total_time="$1" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" "$work/corpus" \
     >>"$work/log.txt" 2>&1
 }
-# libFuzzer's second is wall-clock time: on a busy machine an input can
+# libFuzzer's timeout is wall-clock time: on a busy machine an input can
 # overrun it without being slow. A timeout counts when the input overruns
 # it again alone, in any of three tries; one that does not is put aside
 # (WORK/busy) and the run goes on for the time left.
 reproduced() {
   for _ in 1 2 3; do
-    "$fuzzer" -timeout=1 -runs=1 "$1" >>"$work/log.txt" 2>&1 || return 0
+    "$fuzzer" -timeout="$timeout" -runs=1 "$1" >>"$work/log.txt" 2>&1 || return 0
   done
   return 1
 }

@@ -112,6 +112,16 @@ private:
             if (error) *error = QStringLiteral("不能读取dBASE文件: %1").arg(file);
             return std::nullopt;
         }
+        // A damaged header may count more records than the file holds (up
+        // to two thousand million): each would be read, and fail, in turn.
+        const qint64 size = QFileInfo(file).size();
+        const qint64 records = DBFGetRecordCount(h);
+        if (h->nRecordLength <= 0 || h->nHeaderLength > size ||
+            records > (size - h->nHeaderLength) / h->nRecordLength) {
+            DBFClose(h);
+            if (error) *error = QStringLiteral("dBASE文件已损坏，记录数超出了文件长度: %1").arg(file);
+            return std::nullopt;
+        }
         DataTable t;
         const int fields = DBFGetFieldCount(h);
         for (int k = 0; k < fields; ++k) {
@@ -119,8 +129,7 @@ private:
             DBFGetFieldInfo(h, k, name, nullptr, nullptr);
             t.fields << common::decodetextfile(QByteArray(name));
         }
-        const int records = DBFGetRecordCount(h);
-        for (int r = 0; r < records; ++r) {
+        for (int r = 0; r < int(records); ++r) {
             if (DBFIsRecordDeleted(h, r)) continue;
             QStringList row;
             for (int k = 0; k < fields; ++k) {

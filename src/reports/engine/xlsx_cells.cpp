@@ -9,14 +9,22 @@
 namespace gj::reports {
 namespace {
 
-// A zip part as bytes, at most 64 MB; empty when missing.
+// A zip part as bytes, at most 64 MB; empty when missing. It is read as far
+// as it goes: a buffer as large as the limit is not set aside for every part.
 QByteArray part(QuaZip& zip, const QString& name, bool* found = nullptr) {
     if (found) *found = false;
     if (!zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
     if (found) *found = true;
-    return f.read(64 * 1024 * 1024);
+    constexpr qint64 most = 64 * 1024 * 1024;
+    QByteArray out;
+    while (out.size() < most) {
+        const QByteArray chunk = f.read(qMin<qint64>(256 * 1024, most - out.size()));
+        if (chunk.isEmpty()) break;
+        out += chunk;
+    }
+    return out;
 }
 
 QStringList sharedstrings(const QByteArray& xml) {

@@ -105,6 +105,25 @@ TEST(ImportSources, DamagedWorkbookIsRefusedWithAMessage) {
     EXPECT_FALSE(DataSource::open(test::tempDir() + QStringLiteral("/缺.xls"), &error));
 }
 
+TEST(ImportSources, WorkbookWhoseDirectoryNameRunsPastItsEntryIsRefused) {
+    // The workbook's container gives its first directory entry (the root)
+    // a name of 36991 bytes, in a field of 64.
+    QFile good(workbook());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    ASSERT_EQ(bytes.mid(30, 2), QByteArray("\x09\x00", 2));  // sectors of 512 bytes
+    const auto* start = reinterpret_cast<const uchar*>(bytes.constData() + 48);
+    const qint64 directory = 512 + 512 * qint64(start[0] | start[1] << 8 | start[2] << 16);
+    ASSERT_EQ(bytes.mid(directory, 20), QByteArray("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20));
+    bytes[directory + 64] = char(0x7f);
+    bytes[directory + 65] = char(0x90);
+    QString error;
+    EXPECT_FALSE(DataSource::open(writefile(QStringLiteral("坏目录.xls"), bytes), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+    // The untouched workbook still opens.
+    EXPECT_TRUE(DataSource::open(workbook(), &error)) << error.toStdString();
+}
+
 TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {
     // GBK bytes, as a Chinese spreadsheet program saves CSV; a quoted field
     // keeps its comma.
@@ -175,6 +194,27 @@ TEST(ImportSources, DbaseTableWrittenByShapelib) {
     ASSERT_EQ(t->rows.size(), 2);  // the deleted record is not read
     EXPECT_EQ(t->rows[0].value(1), QStringLiteral("人工平整场地"));
     EXPECT_DOUBLE_EQ(t->rows[1].value(2).toDouble(), 10.0);
+}
+
+TEST(ImportSources, DbaseTableCountingMoreRecordsThanItHoldsIsRefused) {
+    const QString path = test::tempDir() + QStringLiteral("/坏.dbf");
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "UTF-8");
+    ASSERT_TRUE(h);
+    DBFAddField(h, "CODE", FTString, 20, 0);
+    for (int r = 0; r < 2; ++r) DBFWriteStringAttribute(h, r, 0, "A1-1");
+    DBFClose(h);
+    // The record count of the header (bytes 4 to 7) says 100000.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(4));
+    f.write(QByteArray("\xa0\x86\x01\x00", 4));
+    f.close();
+
+    auto source = DataSource::open(path);
+    ASSERT_TRUE(source);
+    QString error;
+    EXPECT_FALSE(source->read(QStringLiteral("坏"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
 }
 
 TEST(ImportSources, DatabaseListsUserTablesAndPreselectsDeb) {
