@@ -613,6 +613,21 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// The "-wal" and "-shm" files SQLite made beside a file it then could not
+// open (a header that asks for write-ahead mode, a damaged rest): removed
+// when they were not there before and the log holds nothing.
+void removeleftwalfiles(const QString& path, bool werethere) {
+    if (werethere) return;
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (wal.exists() && wal.size() > 0) return;
+    QFile::remove(wal.filePath());
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+}  // namespace
+
 void Database::open(const QString& path, OpenMode mode) {
     close();
     if (!d) d = std::make_unique<Impl>();
@@ -641,6 +656,8 @@ void Database::open(const QString& path, OpenMode mode) {
     auto conn = std::make_shared<Connection>();
     conn->mode = mode;
     conn->readOnly = mode == OpenMode::ReadOnly;
+    const bool walthere =
+        QFileInfo::exists(abs + QStringLiteral("-wal")) || QFileInfo::exists(abs + QStringLiteral("-shm"));
     const int rc = sqlite3_open_v2(abs.toUtf8().constData(), &conn->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("out of memory");
@@ -648,6 +665,7 @@ void Database::open(const QString& path, OpenMode mode) {
                                                           sqlite3_system_errno(conn->db), msg, nullptr)
                                        : DbFault::Other;
         sqlite3_close(conn->db);
+        removeleftwalfiles(abs, walthere);
         throw DbError(fault, abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
     }
     try {
@@ -658,6 +676,7 @@ void Database::open(const QString& path, OpenMode mode) {
         st.step();
     } catch (const DbError& e) {
         sqlite3_close(conn->db);
+        removeleftwalfiles(abs, walthere);
         if (mode == OpenMode::Create) QFile::remove(abs);
         throw DbError(e.fault(), abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, e.detail()));
     }
@@ -687,13 +706,13 @@ void Database::openMemory() {
 
 namespace {
 
-// Whether the file's header marks write-ahead mode (file format versions 2).
+// Whether the file's header marks write-ahead mode: SQLite goes by the read
+// version (byte 19) alone, whatever the write version says.
 bool inwalmode(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(20);
-    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.at(18) == 2 &&
-           head.at(19) == 2;
+    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.at(19) == 2;
 }
 
 // A read-only connection to a file in write-ahead mode leaves its "-wal"

@@ -141,6 +141,54 @@ TEST(Database, ForeignAndDamagedFilesGiveAnErrorNamingTheFile) {
     EXPECT_FALSE(QFileInfo::exists(dbPath("copy.vxqd")));
 }
 
+// A file whose header asks for write-ahead mode makes SQLite put "-wal"
+// and "-shm" beside it, even for reading; whether the file then opens or
+// not, nothing of that is left beside the file.
+TEST(Database, WriteAheadHeadersLeaveNothingBesideTheFile) {
+    const QString source = dbPath(QStringLiteral("source.vxqd"));
+    {
+        Database d;
+        d.open(source, OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        d.execute(QStringLiteral("INSERT INTO t VALUES ('x')"));
+    }
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    const struct {
+        const char* name;
+        int at;
+        QByteArray bytes;  // written over the header at `at`
+        bool opens;
+    } cases[] = {
+        // Read version 2 with another write version: still write-ahead mode.
+        {"write version 1, read version 2", 18, QByteArray("\x01\x02", 2), true},
+        {"both versions 2", 18, QByteArray("\x02\x02", 2), true},
+        // A page size that is no power of two: refused after the log was made.
+        {"bad page size, read version 2", 16, QByteArray("\x01\x01\x00\x02", 4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = QDir(gj::test::programFolder()).filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("外来.vxqd"));
+        QByteArray bytes = good;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        writeFile(path, bytes);
+        {
+            Database d;
+            if (c.opens) {
+                d.open(path, OpenMode::ReadOnly);
+                EXPECT_EQ(d.scalar(QStringLiteral("SELECT a FROM t")).toString(), QStringLiteral("x"));
+            } else {
+                EXPECT_THROW(d.open(path, OpenMode::ReadOnly), DbError);
+            }
+        }
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("外来.vxqd")});
+    }
+}
+
 TEST(Database, CreateOfAFileThatIsNotADatabaseIsNotPossibleAndMemoryWorks) {
     Database db;
     db.openMemory();
