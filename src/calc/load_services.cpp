@@ -64,7 +64,10 @@ RecalcReport fullrecalculation(ProjectSession& s) {
     const int sheetwas = s.cursheet;
     // 4. Every row of every unit is repriced by the roll-ups.
     if (option(s, 31))
-        step(report, QStringLiteral("option31"), [&] { d.execute(QStringLiteral("UPDATE tjb SET zjid = 0")); });
+        step(report, QStringLiteral("option31"), [&] {
+            // A row already marked (a whole number 0) is left as it is.
+            d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE zjid IS NOT 0 OR typeof(zjid) <> 'integer'"));
+        });
     // 5.
     if (feesdirty || s.feetablesdirty)
         step(report, QStringLiteral("chazj"), [&] {

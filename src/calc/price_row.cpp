@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -209,14 +210,33 @@ private:
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof) {
     TextPool pool;
     std::vector<std::vector<ResourceLine>*> lists;
+    // The lines of one list usually come one after another: they are
+    // gathered first and moved into their list at once, which then takes
+    // its memory in one piece.
+    std::vector<ResourceLine>* current = nullptr;
+    std::vector<ResourceLine> gathered;
+    const auto flush = [&] {
+        if (!current || gathered.empty()) return;
+        if (current->empty()) {
+            lists.push_back(current);
+            current->reserve(gathered.size());
+        }
+        current->insert(current->end(), std::make_move_iterator(gathered.begin()),
+                        std::make_move_iterator(gathered.end()));
+        gathered.clear();
+    };
     while (q.next()) {
         std::vector<ResourceLine>* list = listof(q.value(0).toLongLong());
         if (!list) continue;
-        if (list->empty()) lists.push_back(list);
+        if (list != current) {
+            flush();
+            current = list;
+        }
         ResourceLine line = pooledline(q, 2, pool);
         line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : q.value(1).toLongLong();
-        list->push_back(std::move(line));
+        gathered.push_back(std::move(line));
     }
+    flush();
     const auto bystid = [](const ResourceLine& a, const ResourceLine& b) { return a.stid < b.stid; };
     for (std::vector<ResourceLine>* list : lists)
         if (!std::is_sorted(list->begin(), list->end(), bystid)) std::stable_sort(list->begin(), list->end(), bystid);
