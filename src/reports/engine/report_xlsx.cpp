@@ -14,6 +14,17 @@
 #include "platform/numbers/numbers.h"
 #include "reports/engine/report.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GJ_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GJ_UNDER_ASAN 1
+#endif
+#endif
+#ifndef GJ_UNDER_ASAN
+#define GJ_UNDER_ASAN 0
+#endif
+
 namespace gj::reports {
 namespace {
 
@@ -56,7 +67,13 @@ const Lxw& lxw() {
     static std::once_flag once;
     std::call_once(once, [] {
         const QByteArray soname = QByteArrayLiteral("libxlsxwriter.so." LXW_SOVERSION);
+#if GJ_UNDER_ASAN
+        // AddressSanitizer refuses RTLD_DEEPBIND; a link namespace of the
+        // library's own keeps its minizip apart from QuaZip's the same way.
+        void* lib = dlmopen(LM_ID_NEWLM, soname.constData(), RTLD_NOW | RTLD_LOCAL);
+#else
         void* lib = dlopen(soname.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
         if (!lib) {
             api.error = QString::fromLocal8Bit(dlerror());
             return;
