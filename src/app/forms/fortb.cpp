@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -344,34 +345,57 @@ QWidget* Fortb::buildinfopage() {
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
     m_abar1[4] = bar;
-    toolbutton(bar, "butopen", QStringLiteral("打开"));
-    toolbutton(bar, "butsave", QStringLiteral("保存"));
-    toolbutton(bar, "butsaveas", QStringLiteral("另存为"));
+    // 编辑 and 导出 always; the band "edit" holds the tools that change the
+    // page, shown only while the page is edited. Caption, tooltip, picture;
+    // a tool without caption shows its picture only.
+    struct TextTool {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+        const char* picture;
+        bool checkable;
+    };
+    const TextTool lead[] = {{"butset", "编辑", "切换到编辑状态", "document-edit", true},
+                             {"butword", "导出", "导出WORD文档", "document-export", false}};
+    const TextTool files[] = {{"butopen", "打开模板", "打开模板文件", "document-open", false},
+                              {"butsave", "保存", "保存模板文件", "document-save", false},
+                              {"butsaveas", "另存模板文件", "另存模板文件", "document-save-as", false}};
+    const TextTool styles[] = {{"butbl", "变量", "插入变量", "", false},
+                               {"butbold", "粗体", "设置粗体", "format-text-bold", true},
+                               {"butxt", "", "设置斜体", "format-text-italic", true},
+                               {"butunder", "", "设置下划线", "format-text-underline", true},
+                               {"butleft", "左对齐", "左对齐", "format-justify-left", false},
+                               {"butmid", "居中", "居中", "format-justify-center", false},
+                               {"butright", "右对齐", "右对齐", "format-justify-right", false}};
+    auto* band = new QActionGroup(bar);
+    band->setObjectName(QStringLiteral("edit"));
+    band->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    const auto add = [bar](const TextTool& t) {
+        QToolButton* b = toolbutton(bar, t.name, QString::fromUtf8(t.caption), t.checkable);
+        QAction* a = bar->findChild<QAction*>(QString::fromLatin1(t.name));
+        a->setToolTip(QString::fromUtf8(t.tooltip));
+        a->setIcon(ui::toolicon(QString::fromLatin1(t.picture)));
+        // A picture-only tool keeps its tooltip as its name, shown when
+        // there is no picture.
+        if (!*t.caption) {
+            a->setText(QString::fromUtf8(t.tooltip));
+            if (b && !a->icon().isNull()) b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        return a;
+    };
+    for (const TextTool& t : lead) add(t);
+    band->addAction(bar->addSeparator());
+    for (const TextTool& t : files) band->addAction(add(t));
     auto* font = new QComboBox(bar);
     font->setObjectName(QStringLiteral("butfont"));
+    font->setToolTip(QStringLiteral("设置字体"));
     font->setMinimumContentsLength(10);
-    bar->addWidget(font);
+    band->addAction(bar->addWidget(font));
     auto* size = new QComboBox(bar);
     size->setObjectName(QStringLiteral("butsize"));
-    bar->addWidget(size);
-    toolbutton(bar, "butbl", QStringLiteral("插入变量"));
-    toolbutton(bar, "butbold", QStringLiteral("粗体"), true);
-    toolbutton(bar, "butxt", QStringLiteral("斜体"), true);
-    toolbutton(bar, "butunder", QStringLiteral("下划线"), true);
-    toolbutton(bar, "butleft", QStringLiteral("左对齐"));
-    toolbutton(bar, "butmid", QStringLiteral("居中"));
-    toolbutton(bar, "butright", QStringLiteral("右对齐"));
-    toolbutton(bar, "butset", QStringLiteral("编辑"), true);
-    // The pictures of the text tools.
-    const std::pair<const char*, const char*> pictures[] = {
-        {"butopen", "document-open"},         {"butsave", "document-save"},
-        {"butsaveas", "document-save-as"},    {"butbold", "format-text-bold"},
-        {"butxt", "format-text-italic"},      {"butunder", "format-text-underline"},
-        {"butleft", "format-justify-left"},   {"butmid", "format-justify-center"},
-        {"butright", "format-justify-right"}, {"butset", "document-edit"}};
-    for (auto [name, picture] : pictures)
-        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name)))
-            a->setIcon(ui::toolicon(QString::fromLatin1(picture)));
+    size->setToolTip(QStringLiteral("设置字号"));
+    band->addAction(bar->addWidget(size));
+    for (const TextTool& t : styles) band->addAction(add(t));
     v->addWidget(bar);
 
     // Page tree | data grid or text page.

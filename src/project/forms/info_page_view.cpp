@@ -1,6 +1,7 @@
 #include "project/forms/info_page_view.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -167,17 +168,11 @@ void setbarstate(ProjectWindow& w) {
     }
 }
 
-// The rich-text bar over a text page: the 编辑 toggle always, the editing
-// tools (files, font, size, fields, styles, alignment) only in editing mode.
+// The rich-text bar over a text page: 编辑 and 导出 always, the band "edit"
+// (files, font, size, fields, styles, alignment) only in editing mode.
 void showtextbar(QToolBar& bar, bool editing) {
     bar.setVisible(true);
-    for (QAction* a : bar.actions()) {
-        const QString name = a->objectName();
-        if (name == QLatin1String("butset")) continue;
-        if (name == QLatin1String("butword")) continue;  // outside the editing tools
-        if (name == QLatin1String("butbl")) continue;  // stands behind the field combo
-        a->setVisible(editing);
-    }
+    if (auto* band = bar.findChild<QActionGroup*>(QStringLiteral("edit"))) band->setVisible(editing);
 }
 
 // Full path of a tree node, "\"-separated from its top node.
@@ -300,6 +295,11 @@ void wireinfopages(ProjectWindow& w) {
             QAction* tool = bar->findChild<QAction*>(QStringLiteral("butbl"));
             QAction* holder = tool ? bar->insertWidget(tool, combo) : bar->addWidget(combo);
             holder->setObjectName(QStringLiteral("butblcombo"));
+            // The combo takes the tool's place in the editing band.
+            if (auto* band = bar->findChild<QActionGroup*>(QStringLiteral("edit"))) {
+                if (tool) band->removeAction(tool);
+                band->addAction(holder);
+            }
             if (tool) tool->setVisible(false);
         }
         if (auto* font = bar->findChild<QComboBox*>(QStringLiteral("butfont")))

@@ -140,31 +140,6 @@ void textbarclick(ProjectWindow& w, const QString& name) {
 void wiretextbar(ProjectWindow& w) {
     QToolBar* bar = w.abar1(4);
     if (!bar) return;
-    // Captions and tooltips; 导出 stands before 打开模板.
-    if (!bar->findChild<QAction*>(QStringLiteral("butword"))) {
-        QAction* before = bar->findChild<QAction*>(QStringLiteral("butopen"));
-        auto* word = new QAction(QStringLiteral("导出"), bar);
-        word->setObjectName(QStringLiteral("butword"));
-        bar->insertAction(before, word);
-    }
-    const std::array<std::array<const char*, 3>, 13> tools = {{{"butset", "编辑", "切换到编辑状态"},
-                                                               {"butword", "导出", "导出WORD文档"},
-                                                               {"butopen", "打开模板", "打开模板文件"},
-                                                               {"butsave", "保存", "保存模板文件"},
-                                                               {"butsaveas", "另存模板文件", "另存模板文件"},
-                                                               {"butbl", "变量", "插入变量"},
-                                                               {"butbold", "粗体", "设置粗体"},
-                                                               {"butxt", "", "设置斜体"},
-                                                               {"butunder", "", "设置下划线"},
-                                                               {"butleft", "左对齐", "左对齐"},
-                                                               {"butmid", "居中", "居中"},
-                                                               {"butright", "右对齐", "右对齐"},
-                                                               {"butfont", "字体", "设置字体"}}};
-    for (const auto& [name, caption, tip] : tools)
-        if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(name))) {
-            if (*caption) a->setText(QString::fromUtf8(caption));
-            a->setToolTip(QString::fromUtf8(tip));
-        }
     QPointer<ProjectWindow> pw(&w);
     for (const char* name : {"butword", "butopen", "butsave", "butsaveas", "butbold", "butxt", "butunder", "butleft",
                              "butmid", "butright"})
@@ -173,8 +148,9 @@ void wiretextbar(ProjectWindow& w) {
                 if (pw) textbarclick(*pw, tool);
             });
     // 导出 is not offered while the page is edited.
-    if (QAction* edit = bar->findChild<QAction*>(QStringLiteral("butset"))) {
-        QAction* word = bar->findChild<QAction*>(QStringLiteral("butword"));
+    QAction* edit = bar->findChild<QAction*>(QStringLiteral("butset"));
+    QAction* word = bar->findChild<QAction*>(QStringLiteral("butword"));
+    if (edit && word) {
         word->setEnabled(!edit->isChecked());
         QObject::connect(edit, &QAction::toggled, word, [word](bool on) { word->setEnabled(!on); });
     }

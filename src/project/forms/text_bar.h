@@ -29,7 +29,8 @@ TextBarDialog& textbardialog();
 // A click on tool `name` of the text bar; other names do nothing.
 void textbarclick(ProjectWindow& window, const QString& name);
 
-// The text bar's tools, captions and tooltips (ABar1(4)); connects them.
+// Connects the text bar's tools (ABar1(4), made by the window) to their
+// clicks; 导出 is not offered while the page is edited.
 void wiretextbar(ProjectWindow& window);
 
 }  // namespace gj::project

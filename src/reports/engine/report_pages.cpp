@@ -126,6 +126,13 @@ void paintpage(QPainter& painter, const Page& page) {
         }
         case PageItem::Kind::RichText: {
             TextOnlyDocument doc;
+            // Laid out for a device of 0.01 mm dots, the unit the page is
+            // drawn in, so sizes the rich text gives in points keep their
+            // size on every device.
+            QImage hundredthsofmm(1, 1, QImage::Format_Mono);
+            hundredthsofmm.setDotsPerMeterX(100000);
+            hundredthsofmm.setDotsPerMeterY(100000);
+            doc.documentLayout()->setPaintDevice(&hundredthsofmm);
             doc.setDefaultFont(reportfont(item.font));
             doc.setDocumentMargin(0);
             doc.setHtml(item.text);

@@ -2,12 +2,16 @@
 // styles of a selection, alignment, storing the page, and page files in
 // 用户报表.
 #include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QTreeWidget>
 
 #include "app/forms/fortb.h"
@@ -104,6 +108,72 @@ TEST_F(TextBar, APartlyStyledSelectionBecomesWhollyStyledThenPlain) {
     EXPECT_TRUE(box->alignment() & Qt::AlignHCenter);
     tool("butright")->trigger();
     EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+}
+
+// 编辑 and 导出 stand first; the band "edit" holds every tool that changes
+// the page and shows only while the page is edited, when 导出 is not
+// offered. Each tool carries its caption, tooltip and picture.
+TEST_F(TextBar, TheEditingBandShowsOnlyWhileEditing) {
+    select("编制说明");
+    QApplication::processEvents();  // the bar lays its tools out
+    QToolBar* bar = f->abar1(4);
+    auto* band = bar->findChild<QActionGroup*>(QStringLiteral("edit"));
+    ASSERT_TRUE(band);
+    QStringList order, inband;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator()) {
+            QString name = a->objectName();
+            if (auto* w = qobject_cast<QWidgetAction*>(a)) name = w->defaultWidget()->objectName();
+            if (!a->isVisible() && a->objectName() == QLatin1String("butbl")) continue;  // the combo stands in
+            order << name;
+            if (a->actionGroup() == band) inband << name;
+        }
+    const QStringList editing{"butopen", "butsave", "butsaveas", "butfont", "butsize", "butbl",
+                              "butbold", "butxt", "butunder", "butleft", "butmid", "butright"};
+    EXPECT_EQ(order, (QStringList{"butset", "butword"} + editing));
+    EXPECT_EQ(inband, editing);
+    struct Tool {
+        const char* name;
+        const char* caption;  // empty: the picture only
+        const char* tooltip;
+    };
+    for (const Tool& t : {Tool{"butset", "编辑", "切换到编辑状态"}, Tool{"butword", "导出", "导出WORD文档"},
+                          Tool{"butopen", "打开模板", "打开模板文件"}, Tool{"butsave", "保存", "保存模板文件"},
+                          Tool{"butsaveas", "另存模板文件", "另存模板文件"}, Tool{"butbold", "粗体", "设置粗体"},
+                          Tool{"butxt", "", "设置斜体"}, Tool{"butunder", "", "设置下划线"},
+                          Tool{"butleft", "左对齐", "左对齐"}, Tool{"butmid", "居中", "居中"},
+                          Tool{"butright", "右对齐", "右对齐"}}) {
+        QAction* a = tool(t.name);
+        ASSERT_TRUE(a) << t.name;
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(t.tooltip)) << t.name;
+        EXPECT_FALSE(a->icon().isNull()) << t.name;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_TRUE(button) << t.name;
+        if (*t.caption) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(t.caption)) << t.name;
+        } else {
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << t.name;
+        }
+    }
+    const auto shown = [&](const char* name) { return bar->widgetForAction(tool(name))->isVisible(); };
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_FALSE(shown("butbold"));
+    EXPECT_FALSE(bar->findChild<QComboBox*>(QStringLiteral("butfont"))->isVisible());
+    EXPECT_TRUE(shown("butword"));
+    EXPECT_TRUE(tool("butword")->isEnabled());
+    tool("butset")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_TRUE(shown("butbold"));
+    EXPECT_TRUE(bar->findChild<QComboBox*>(QStringLiteral("butbl"))->isVisible());
+    EXPECT_FALSE(tool("butword")->isEnabled());
+    // Leaving editing shows the page with its fields filled.
+    EXPECT_TRUE(rbox()->toPlainText().contains(QStringLiteral("<#")));
+    tool("butset")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_TRUE(tool("butword")->isEnabled());
+    EXPECT_FALSE(rbox()->toPlainText().contains(QStringLiteral("<#")));
 }
 
 TEST_F(TextBar, SavingWritesTheUnitsOwnPageBeforeTheSelectedOne) {

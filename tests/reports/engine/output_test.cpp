@@ -2,6 +2,7 @@
 // sheet per report read back through the zip reader.
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 
 #include "report_fixture.h"
@@ -151,4 +152,43 @@ TEST(ReportOutput, AFileThatIsNoWorkbookIsNotRead) {
     QString error;
     EXPECT_FALSE(readxlsx(path, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("坏.xlsx")));
+}
+
+// Rich text (an information page) keeps the sizes it gives in points: a
+// 36 pt character inks about 10 mm of a page drawn at one pixel a mm, as a
+// text item of that size does.
+TEST(ReportOutput, RichTextKeepsItsPointSizesOnThePage) {
+    const auto inked = [](const PageItem& item) {
+        Page page;
+        page.size = QSizeF(100, 60);
+        page.items = {item};
+        QImage image(100, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(0.01, 0.01);
+        paintpage(painter, page);
+        painter.end();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    PageItem rich;
+    rich.kind = PageItem::Kind::RichText;
+    rich.rect = QRectF(5, 5, 90, 50);
+    rich.text = QStringLiteral("<html><body style=\"font-size:9pt\"><p style=\"font-size:36pt\">国</p></body></html>");
+    PageItem plain;
+    plain.kind = PageItem::Kind::Text;
+    plain.rect = rich.rect;
+    plain.valign = VAlign::Top;
+    plain.font.size = 36;
+    plain.text = QStringLiteral("国");
+    const int richheight = inked(rich);
+    const int plainheight = inked(plain);
+    EXPECT_GE(richheight, 8);
+    EXPECT_NEAR(richheight, plainheight, 2);
 }

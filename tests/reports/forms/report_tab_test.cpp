@@ -5,6 +5,7 @@
 // preview are also saved as pictures.
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -127,6 +128,28 @@ TEST_F(ReportTab, ClickingAReportShowsItsPagesAndAFolderKeepsThem) {
     click(node(QStringLiteral("投标报表")));
     EXPECT_EQ(int(viewer->pages().size()), pages);
     EXPECT_EQ(f->report().name, QStringLiteral("单位工程费用汇总表"));
+}
+
+// The cover of the catalogue, clicked in the tree: its page from the shipped
+// page file in 用户报表, the fields filled, in the viewer under the report bar.
+TEST_F(ReportTab, TheCoverShowsItsPageUnderTheReportBar) {
+    QDir().mkpath(test::programFolder() + QStringLiteral("/用户报表"));
+    for (const QString& name : QDir(test::dataBuild() + QStringLiteral("/用户报表")).entryList(QDir::Files))
+        QFile::copy(test::dataBuild() + QStringLiteral("/用户报表/") + name,
+                    test::programFolder() + QStringLiteral("/用户报表/") + name);
+    open();
+    f->sstab1(0)->setCurrentIndex(6);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->abar1(3)->isVisible());
+    click(node(QStringLiteral("封面")));
+    auto* viewer = f->findChild<reports::ReportViewer*>(QStringLiteral("GRPrintViewer1"));
+    ASSERT_EQ(viewer->pages().size(), 1);
+    QString page;
+    for (const reports::PageItem& item : viewer->pages().first().items)
+        if (item.kind == reports::PageItem::Kind::RichText) page += item.text;
+    EXPECT_TRUE(page.contains(QStringLiteral("演示建设单位"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("&lt;#"))) << page.toStdString();
+    picture(main.get(), QStringLiteral("16a_report_cover"));
 }
 
 TEST_F(ReportTab, ATemplateThatIsMissingIsToldAndStopsTheViewer) {
