@@ -96,4 +96,15 @@ inline void fillLibrary(db::Database& lib) {
     lib.execute("INSERT INTO cjphb (phid, cjid, sl) VALUES ('402001', '040201', 1.1)");
 }
 
+// The generated divisions hung under one top row of the unit (id `top`), as a
+// unit whose totals the fee tables read has them.
+inline void fillRowsUnderTop(db::Database& d, int rows, qint64 top) {
+    fillRows(d, rows);
+    d.execute("UPDATE tjb SET lbid = lbid + 1 WHERE glid = ?", {kUnit});
+    d.execute("UPDATE tjb SET dwxs = ? WHERE glid = ? AND lb = '分部'", {top, kUnit});
+    d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, mc, zjid) "
+              "VALUES (?, ?, 1, 0, 0, 0, '工程', 0, 1, '演示单位工程', 1)",
+              {top, kUnit});
+}
+
 }  // namespace gj::bench

@@ -54,12 +54,7 @@ struct Fixture {
             // the fee tables read.
             db::Database& d = *session.projectdb;
             db::Transaction tx(d);
-            bench::fillRows(d, kRows);
-            d.execute("UPDATE tjb SET lbid = lbid + 1 WHERE glid = ?", {bench::kUnit});
-            d.execute("UPDATE tjb SET dwxs = ? WHERE glid = ? AND lb = '分部'", {kTop, bench::kUnit});
-            d.execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, mc, zjid) "
-                      "VALUES (?, ?, 1, 0, 0, 0, '工程', 0, 1, '演示单位工程', 1)",
-                      {kTop, bench::kUnit});
+            bench::fillRowsUnderTop(d, kRows, kTop);
             tx.commit();
         }
         session.curunit = bench::kUnit;
