@@ -34,15 +34,17 @@ def billgroup(t, fields, height=0.7):
     bill's line as the group's header, the group's amount in its footer."""
     key, code, name, unit, quantity, price = fields
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
+    # The right-aligned quantity ends a gap short of the price's caption, so
+    # a long quantity never runs into it.
     header = band(height, [
         box("清单标题", 0, 0.05, 1.6, 0.6, "项目编码", 8, True),
         box("清单编码", 1.6, 0.05, 2.6, 0.6, "{{%s}}" % code, 8),
         box("名称标题", 4.2, 0.05, 1.6, 0.6, "项目名称", 8, True),
-        box("清单名称", 5.8, 0.05, max(width - 13.6, 3.0), 0.6, "{{%s}}" % name, 8),
-        box("单位标题", width - 7.8, 0.05, 1.4, 0.6, "计量单位", 8, True),
-        box("清单单位", width - 6.4, 0.05, 1.0, 0.6, "{{%s}}" % unit, 8),
-        box("工程量标题", width - 5.4, 0.05, 1.2, 0.6, "工程量", 8, True),
-        box("清单工程量", width - 4.2, 0.05, 1.4, 0.6, "{{%s:0.000}}" % quantity, 8, align="right"),
+        box("清单名称", 5.8, 0.05, width - 14.0, 0.6, "{{%s}}" % name, 8),
+        box("单位标题", width - 8.2, 0.05, 1.4, 0.6, "计量单位", 8, True),
+        box("清单单位", width - 6.8, 0.05, 1.0, 0.6, "{{%s}}" % unit, 8),
+        box("工程量标题", width - 5.8, 0.05, 1.2, 0.6, "工程量", 8, True),
+        box("清单工程量", width - 4.6, 0.05, 1.4, 0.6, "{{%s:0.000}}" % quantity, 8, align="right"),
         box("单价标题", width - 3.0, 0.05, 1.4, 0.6, "综合单价", 8, True),
         box("清单单价", width - 1.6, 0.05, 1.6, 0.6, "{{%s:0.00}}" % price, 8, align="right"),
     ])

@@ -9,8 +9,8 @@ UPDATE gcxx SET nr = '电力' WHERE bl = 'zylb';
 UPDATE gcxx SET mc = '规模(MW或kV)', nr = '0' WHERE bl = 'jzmj';
 UPDATE gcxx SET nr = '本模板为演示数据（电力工程预算），仅供学习和试用，金额不作任何依据。' WHERE bl = 'sm';
 -- The price contingency: years from the start of the estimate to completion and the price index.
-INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 8, 'szn', '建设期(年)', '0');
-INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 9, 'nsz', '造价指数(%)', '0');
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 12, 'szn', '建设期(年)', '0');
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 13, 'nsz', '造价指数(%)', '0');
 -- The survey and design fees of the survey and design fee window, read by the other costs as KCF and SJF.
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0902', 'kcf', '勘察费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0903', 'sjf', '设计费', 0);

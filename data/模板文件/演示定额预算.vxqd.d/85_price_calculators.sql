@@ -6,7 +6,7 @@ INSERT INTO xtxx (mc, nr) VALUES ('材料单价计算', '定额价加运杂费�
 INSERT INTO xtxx (mc, nr) VALUES ('电', '020502');
 INSERT INTO xtxx (mc, nr) VALUES ('风', '020510');
 INSERT INTO xtxx (mc, nr) VALUES ('水', '020501');
-INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0101', 8, 'DJJS', '材料单价计算', '定额价加运杂费及采保费');
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 12, 'DJJS', '材料单价计算', '定额价加运杂费及采保费');
 INSERT INTO GljMaterialCalTempletSort (CalSortID, CalSort, gs, PriceFormula) VALUES (1, '定额价', 'dedj', '材料单价 = 定额单价');
 INSERT INTO GljMaterialCalTempletSort (CalSortID, CalSort, gs, PriceFormula) VALUES (2, '定额价加运杂费及采保费', '(dedj+dwyf)*(1+cgbgfl/100)', '材料单价 = (定额单价 + 单位运杂费) × (1 + 采购及保管费率%)');
 -- The price build-up layout of the resource summary (材料 and 主材 while material price calculation is on).

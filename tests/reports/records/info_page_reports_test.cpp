@@ -67,3 +67,12 @@ TEST_F(InfoPageReports, TheCoverPrintsItsPageWithTheProjectsValues) {
     show(QStringLiteral("封面"));
     EXPECT_EQ(printed().simplified(), QStringLiteral("演示单项工程 工程造价：123456.78 元 编制单位：演示造价咨询公司"));
 }
+
+TEST_F(InfoPageReports, ThePageFillsTheWorksBasicInformation) {
+    // The works' area and region class as the project's information page
+    // holds them, on a page the user wrote.
+    s.projectdb->execute(QStringLiteral("UPDATE gcxxtree SET nr = ? WHERE syid = '01'"),
+                         {QStringLiteral("<p>建筑面积 &lt;#jzmj#&gt; m2，&lt;#dqlb#&gt;地区，&lt;#zylb#&gt;工程</p>")});
+    show(QStringLiteral("封面"));
+    EXPECT_EQ(printed().simplified(), QStringLiteral("建筑面积 1000 m2，一类地区，建筑工程"));
+}

@@ -15,6 +15,7 @@
 #include "app/forms/fortb.h"
 #include "libraries/forms/library_pane.h"
 #include "platform/numbers/numbers.h"
+#include "project/settings_tables.h"
 #include "project/unit_tree.h"
 #include "reports/forms/frmview.h"
 #include "reports/forms/report_viewer.h"
@@ -100,6 +101,23 @@ TEST_F(BillUnitWindow, TheUnitPriceAnalysisShowsEachBillsFeeLinesDownToItsPrice)
     EXPECT_NEAR(num::val(amounts[price]), d().scalar(QStringLiteral("SELECT dj FROM tjb WHERE id = ?"), {kBill}).toDouble(),
                 0.005);
     w.pictures(*s, QStringLiteral("r4_analysis"));
+}
+
+// The heading of every sheet names the works as the project's information
+// page holds it, so a printed page is known by its works.
+TEST_F(BillUnitWindow, EachReportsHeadingNamesTheWorksOfTheProject) {
+    build(true);
+    if (HasFatalFailure()) return;
+    const QString works = project::readgcxx(d(), QStringLiteral("ysmc")).value_or(QString());
+    ASSERT_FALSE(works.isEmpty());
+    ReportWindow w(*s);
+    for (const char* report : {"分部分项工程量清单计价表", "清单综合单价分析表(工料机)", "单位工程费用汇总表", "工料机汇总表"}) {
+        SCOPED_TRACE(report);
+        ASSERT_TRUE(w.show(QString::fromUtf8(report)));
+        ASSERT_GE(w.pages(), 1);
+        const QString printed = reports::dumppages(w.f->grprintviewer1()->pages());
+        EXPECT_TRUE(printed.contains(QStringLiteral("\"工程名称：%1\"").arg(works))) << printed.left(400).toStdString();
+    }
 }
 
 using QuotaUnitWindow = WithReportState<QuotaBudgetUnit>;

@@ -97,7 +97,12 @@ TEST_F(InfoView, TextAndDataPagesShowWhereTheyBelong) {
     EXPECT_EQ(g->colCount(), 5);
     EXPECT_TRUE(g->isColHidden(4));
     EXPECT_TRUE(g->isRowHidden(1));
-    EXPECT_EQ(g->text(2, 1), "zbr");
+    // The works' basic information opens the page, the tender's follows.
+    EXPECT_EQ(g->text(2, 1), "ysmc");
+    EXPECT_EQ(g->text(2, 3), "演示工程");
+    QStringList keys;
+    for (int r = 2; r < g->rowCount(); ++r) keys << g->text(r, 1);
+    EXPECT_TRUE(keys.contains("jzmj") && keys.contains("zbr")) << keys.join(' ').toStdString();
     EXPECT_EQ(s->auxtable, "gcxx");
     EXPECT_FALSE(main->findChild<QAction*>("miEinsert")->isEnabled());
 
@@ -105,9 +110,9 @@ TEST_F(InfoView, TextAndDataPagesShowWhereTheyBelong) {
     // numbers and headings kept.
     QStringList shown;
     for (int r = 0; r < g->rowCount(); ++r) shown << g->text(r, 0) + "|" + g->text(r, 2);
-    g->setText(2, 3, "新建设单位");
+    g->setText(2, 3, "新工程");
     emit g->afterEdit(2, 3, QString());
-    EXPECT_EQ(readgcxx(*s->projectdb, "zbr"), QStringLiteral("新建设单位"));
+    EXPECT_EQ(readgcxx(*s->projectdb, "ysmc"), QStringLiteral("新工程"));
     QStringList after;
     for (int r = 0; r < g->rowCount(); ++r) after << g->text(r, 0) + "|" + g->text(r, 2);
     EXPECT_EQ(after, shown);

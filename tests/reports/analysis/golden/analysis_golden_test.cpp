@@ -23,6 +23,21 @@ protected:
     QString render(const QString& file) { return rendered.render(*s, file); }
 };
 
+// The texts of the pages whose boxes overlap, each pair as "a | b": a
+// caption and the value beside it print over each other.
+QStringList overlappingtexts(const reports::Pages& pages) {
+    QStringList out;
+    for (const reports::Page& page : pages)
+        for (qsizetype i = 0; i < page.items.size(); ++i)
+            for (qsizetype j = i + 1; j < page.items.size(); ++j) {
+                const reports::PageItem &a = page.items[i], &b = page.items[j];
+                if (a.kind != reports::PageItem::Kind::Text || b.kind != reports::PageItem::Kind::Text) continue;
+                const QRectF both = a.rect.intersected(b.rect);
+                if (both.width() > 0.05 && both.height() > 0.05) out << a.text + QStringLiteral(" | ") + b.text;
+            }
+    return out;
+}
+
 TEST_F(AnalysisReports, ShippedTemplatesRenderAsReviewed) {
     makeunit();
     if (HasFatalFailure()) return;
@@ -33,6 +48,7 @@ TEST_F(AnalysisReports, ShippedTemplatesRenderAsReviewed) {
         const QString dump = render(QString::fromUtf8(file));
         EXPECT_TRUE(matchesgolden(dump.toUtf8(), QStringLiteral("reports/analysis/") + QString::fromUtf8(file) +
                                                      QStringLiteral(".txt")));
+        EXPECT_EQ(overlappingtexts(rendered.report.pages()), QStringList());
     }
 }
 
