@@ -3,8 +3,8 @@
 #   run_fuzz.sh FUZZER SEEDS WORK SECONDS [libFuzzer options...]
 # The target starts from a copy of its seeds (SEEDS, kept in the source tree
 # with every input that once failed) in WORK/corpus, with a program folder
-# (WORK/home) and a scratch folder (WORK/scratch, its temporary copies) of
-# its own. The run fails on a crash, a hang (one input over its timeout), a
+# and a scratch folder (its temporary copies) of its own, in memory where
+# the machine has /dev/shm (else WORK/home, WORK/scratch). The run fails on a crash, a hang (one input over its timeout), a
 # sanitizer report, running out of memory, or a change to any file outside
 # the scratch folder: the seeds and the program folder are compared before
 # and after. A failing input is left in WORK/artifacts; keep it in SEEDS as
@@ -19,31 +19,36 @@ shift 4
 name=$(basename "$fuzzer")
 
 rm -rf "$work"
-mkdir -p "$work/corpus" "$work/home" "$work/scratch" "$work/artifacts"
+mkdir -p "$work/corpus" "$work/artifacts"
 if [ -d "$seeds" ]; then cp -a "$seeds/." "$work/corpus/"; fi
+
+# Temporary copies are made and removed for every input, and the program
+# folder gets a project's working copy: both in memory where the machine
+# has a memory file system, so a busy disk does not set the pace.
+scratch="$work/scratch" home="$work/home"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory=$(mktemp -d /dev/shm/gujia-fuzz.XXXXXX)
+  trap 'rm -rf "$memory"' EXIT
+  scratch="$memory/scratch" home="$memory/home"
+fi
+mkdir -p "$scratch" "$home"
 
 # The files a run may not change (a folder the program makes for itself,
 # left empty, changes none): its seeds, and the program folder with
 # whatever the target put there before its first input (GUJIA_FUZZ_HOME_FROM
 # fills it from a shipped data folder).
 if [ -n "${GUJIA_FUZZ_HOME_FROM:-}" ] && [ -d "$GUJIA_FUZZ_HOME_FROM" ]; then
-  cp -a "$GUJIA_FUZZ_HOME_FROM/." "$work/home/"
+  cp -a "$GUJIA_FUZZ_HOME_FROM/." "$home/"
 fi
 snapshot() {
   (cd "$1" && find . -type f -print0 | sort -z | xargs -0r sha256sum)
   (cd "$1" && find . ! -type d -print | sort)
 }
 before_seeds=$(snapshot "$seeds" 2>/dev/null)
-before_home=$(snapshot "$work/home")
+before_home=$(snapshot "$home")
+home_names=$(cd "$home" && find . ! -type d -print | sort)
 
-# Temporary copies are made and removed for every input: in memory where
-# the machine has a memory file system, so a busy disk does not set the pace.
-scratch="$work/scratch"
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  scratch=$(mktemp -d /dev/shm/gujia-fuzz.XXXXXX)
-  trap 'rm -rf "$scratch"' EXIT
-fi
-export GUJIA_HOME="$work/home" HOME="$work/home" TMPDIR="$scratch" GUJIA_FUZZ_SCRATCH="$scratch"
+export GUJIA_HOME="$home" HOME="$home" TMPDIR="$scratch" GUJIA_FUZZ_SCRATCH="$scratch"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp}"
@@ -59,13 +64,28 @@ fuzz() {
 }
 # libFuzzer's timeout is wall-clock time: on a busy machine an input can
 # overrun it without being slow. A timeout counts when the input overruns
-# it again alone, in any of three tries; one that does not is put aside
-# (WORK/busy) and the run goes on for the time left.
+# it again alone, in each of three tries (a hang does every time); one that
+# finishes in time once is put aside (WORK/busy) and the run goes on for
+# the time left.
 reproduced() {
   for _ in 1 2 3; do
-    "$fuzzer" -timeout="$timeout" -runs=1 "$1" >>"$work/log.txt" 2>&1 || return 0
+    "$fuzzer" -timeout="$timeout" -runs=1 "$1" >>"$work/log.txt" 2>&1 && return 1
+    tidyhome
   done
-  return 1
+  return 0
+}
+# An input stopped in the middle (a timeout ends the process) leaves what
+# the program leaves when it is killed: a project's working copy and its
+# lock in the program folder. They are removed, and named in the log,
+# before anything runs again; files the folder held before are left for
+# the comparison at the end.
+tidyhome() {
+  local left
+  left=$(comm -13 <(echo "$home_names") <(cd "$home" && find . ! -type d -print | sort))
+  [ -n "$left" ] || return 0
+  echo "removed from the program folder after an interrupted input:" >>"$work/log.txt"
+  echo "$left" >>"$work/log.txt"
+  (cd "$home" && echo "$left" | tr '\n' '\0' | xargs -0r rm -f)
 }
 options=("$@")
 started=$SECONDS
@@ -75,6 +95,7 @@ for attempt in $(seq 1 100); do
   fuzz "$(( left < 1 ? 1 : left ))"
   status=$?
   [ "$status" -eq 0 ] && break
+  tidyhome
   spurious=1
   for a in "$work"/artifacts/*; do
     case "$(basename "$a")" in
@@ -104,9 +125,9 @@ if [ "$before_seeds" != "$(snapshot "$seeds" 2>/dev/null)" ]; then
   echo "$name: the run changed its seeds in $seeds"
   failed=1
 fi
-if [ "$before_home" != "$(snapshot "$work/home")" ]; then
-  echo "$name: the run changed files in its program folder $work/home:"
-  diff <(echo "$before_home") <(snapshot "$work/home") | head -40
+if [ "$before_home" != "$(snapshot "$home")" ]; then
+  echo "$name: the run changed files in its program folder:"
+  diff <(echo "$before_home") <(snapshot "$home") | head -40
   failed=1
 fi
 

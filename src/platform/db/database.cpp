@@ -668,6 +668,14 @@ void Database::open(const QString& path, OpenMode mode) {
         removeleftwalfiles(abs, walthere);
         throw DbError(fault, abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, msg));
     }
+    // A connection given up on goes with the statements it kept: SQLite
+    // refuses to close a handle that still has any, and would keep the
+    // file open and its memory for as long as the program runs.
+    const auto giveup = [&conn] {
+        conn->cache.clear();
+        sqlite3_close(conn->db);
+        conn->db = nullptr;
+    };
     try {
         configure(*conn);
         // SQLite reads the file lazily; read the schema now so a file that is
@@ -675,13 +683,13 @@ void Database::open(const QString& path, OpenMode mode) {
         Statement st(*conn, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         st.step();
     } catch (const DbError& e) {
-        sqlite3_close(conn->db);
+        giveup();
         removeleftwalfiles(abs, walthere);
         if (mode == OpenMode::Create) QFile::remove(abs);
         throw DbError(e.fault(), abs, QStringLiteral("Cannot open the database %1: %2").arg(shown, e.detail()));
     }
     if (mode == OpenMode::ReadWrite && sqlite3_db_readonly(conn->db, "main") == 1) {
-        sqlite3_close(conn->db);
+        giveup();
         throw DbError(DbFault::NoPermission, abs,
                       QStringLiteral("Cannot open the database %1 for writing: the file is read-only.").arg(shown));
     }

@@ -189,6 +189,43 @@ TEST(Database, WriteAheadHeadersLeaveNothingBesideTheFile) {
     }
 }
 
+// A file SQLite can only read (its header names a write version SQLite does
+// not know: a damaged or newer file), opened for writing, is refused as
+// read-only; the refused connection is closed, not left holding the file
+// open with the statement that looked at it.
+TEST(Database, AFileRefusedForWritingIsLeftClosed) {
+    const QString path = makeSample(dbPath(QStringLiteral("只读.vxqd")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(18));
+        ASSERT_EQ(f.write("\x41", 1), 1);
+    }
+    const auto openhandles = [&path] {
+        int n = 0;
+        const QString target = QFileInfo(path).canonicalFilePath();
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == target) ++n;
+        return n;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Database db;
+        try {
+            db.open(path, OpenMode::ReadWrite);
+            ADD_FAILURE() << "opened for writing";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::NoPermission) << e.detail().toStdString();
+        }
+        EXPECT_FALSE(db.isOpen());
+    }
+    EXPECT_EQ(openhandles(), 0);
+    // Read, it opens as before.
+    Database db;
+    db.open(path, OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 3);
+    EXPECT_EQ(openhandles(), 1);
+}
+
 TEST(Database, CreateOfAFileThatIsNotADatabaseIsNotPossibleAndMemoryWorks) {
     Database db;
     db.openMemory();
