@@ -1,7 +1,9 @@
 #include "reports/engine/xlsx_cells.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -11,9 +13,13 @@ namespace {
 
 // A zip part as bytes, at most 64 MB; empty when missing. It is read as far
 // as it goes: a buffer as large as the limit is not set aside for every part.
-QByteArray part(QuaZip& zip, const QString& name, bool* found = nullptr) {
+// Only a name the archive's directory lists is looked up: QuaZip walks the
+// whole directory again for every name it cannot find, and an entry whose
+// extra field runs past the end of the file is read a byte at a time on
+// every walk, so a workbook naming many missing sheets took minutes.
+QByteArray part(QuaZip& zip, const QSet<QString>& listed, const QString& name, bool* found = nullptr) {
     if (found) *found = false;
-    if (!zip.setCurrentFile(name)) return {};
+    if (!listed.contains(name) || !zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
     if (found) *found = true;
@@ -129,10 +135,17 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
         if (error) *error = QStringLiteral("Excel文件[%1]无法读取：%2").arg(QFileInfo(path).fileName(), why);
         return std::nullopt;
     };
-    QuaZip zip(path);
+    // The zip reader reads headers a byte at a time; through Qt's buffering
+    // each byte read past the end of a damaged file would set up a fresh
+    // 16 KB buffer and ask the system again. Unbuffered, it only asks.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    QuaZip zip(&file);
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));
+    const QStringList names = zip.getFileNameList();
+    const QSet<QString> listed(names.begin(), names.end());
     bool found = false;
-    const QByteArray workbook = part(zip, QStringLiteral("xl/workbook.xml"), &found);
+    const QByteArray workbook = part(zip, listed, QStringLiteral("xl/workbook.xml"), &found);
     if (!found) return fail(QStringLiteral("没有工作簿。"));
     // Sheet names by relation id, then the relation ids' parts.
     QList<std::pair<QString, QString>> sheets;  // name, relation id
@@ -149,7 +162,7 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     QHash<QString, QString> targets;
     {
-        QXmlStreamReader r(part(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader r(part(zip, listed, QStringLiteral("xl/_rels/workbook.xml.rels")));
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
@@ -157,16 +170,23 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
                                r.attributes().value(QLatin1String("Target")).toString());
         }
     }
-    const QStringList strings = sharedstrings(part(zip, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<bool> bold = boldstyles(part(zip, QStringLiteral("xl/styles.xml")));
+    const QStringList strings = sharedstrings(part(zip, listed, QStringLiteral("xl/sharedStrings.xml")));
+    const QList<bool> bold = boldstyles(part(zip, listed, QStringLiteral("xl/styles.xml")));
     QList<XlsxSheetContent> out;
+    // A part is one sheet: a damaged workbook naming the same part for many
+    // sheets would have it read, and its cells held, once for each.
+    QSet<QString> taken;
     for (const auto& [name, id] : sheets) {
         QString target = targets.value(id);
         if (target.startsWith(QLatin1Char('/')))
             target = target.mid(1);
         else
             target = QStringLiteral("xl/") + target;
-        XlsxSheetContent s = sheetcells(part(zip, target), strings, bold);
+        if (listed.contains(target)) {
+            if (taken.contains(target)) continue;
+            taken.insert(target);
+        }
+        XlsxSheetContent s = sheetcells(part(zip, listed, target), strings, bold);
         s.name = name;
         out << s;
     }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <cstdint>
 
 #include "report_fixture.h"
 #include "reports/engine/report.h"
@@ -152,6 +153,119 @@ TEST(ReportOutput, AFileThatIsNoWorkbookIsNotRead) {
     QString error;
     EXPECT_FALSE(readxlsx(path, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("坏.xlsx")));
+}
+
+namespace {
+
+std::uint32_t crc32of(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= std::uint8_t(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put16(QByteArray& out, int v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+void put32(QByteArray& out, std::uint32_t v) {
+    put16(out, int(v & 0xFFFF));
+    put16(out, int(v >> 16));
+}
+
+// A zip archive of stored parts; the last directory entry claims an extra
+// field of `lastextra` bytes that the file does not hold (a damaged
+// archive: the claim runs past the end of the file).
+QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int lastextra) {
+    QByteArray out, directory;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray name = parts[i].first.toUtf8();
+        const QByteArray& data = parts[i].second;
+        const std::uint32_t offset = std::uint32_t(out.size());
+        const auto header = [&](QByteArray& to, bool central) {
+            put32(to, central ? 0x02014b50u : 0x04034b50u);
+            if (central) put16(to, 20);
+            put16(to, 20);
+            put16(to, 0x0800);  // names in UTF-8
+            put16(to, 0);       // stored
+            put16(to, 0);
+            put16(to, 0);
+            put32(to, crc32of(data));
+            put32(to, std::uint32_t(data.size()));
+            put32(to, std::uint32_t(data.size()));
+            put16(to, int(name.size()));
+            put16(to, central && i == parts.size() - 1 ? lastextra : 0);
+            if (central) {
+                put16(to, 0);
+                put16(to, 0);
+                put16(to, 0);
+                put32(to, 0);
+                put32(to, offset);
+            }
+            to.append(name);
+        };
+        header(out, false);
+        out.append(data);
+        header(directory, true);
+    }
+    const std::uint32_t at = std::uint32_t(out.size());
+    out.append(directory);
+    put32(out, 0x06054b50u);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, int(parts.size()));
+    put16(out, int(parts.size()));
+    put32(out, std::uint32_t(directory.size()));
+    put32(out, at);
+    put16(out, 0);
+    return out;
+}
+
+}  // namespace
+
+// A damaged workbook read from outside: sheets whose parts the archive
+// lacks come back empty, and a part named for several sheets is read once,
+// as the first of them. The archive's last entry is damaged as well, so a
+// reader that searched the archive again for every missing part would read
+// that entry byte by byte thousands of times over (minutes, not a moment).
+TEST(ReportOutput, AWorkbookNamingMissingOrRepeatedPartsIsReadOnce) {
+    constexpr int missing = 3000;
+    QString sheets = QStringLiteral("<sheet name=\"清单\" r:id=\"rIdA\"/><sheet name=\"又一张\" r:id=\"rIdB\"/>");
+    QString rels = QStringLiteral("<Relationship Id=\"rIdA\" Target=\"worksheets/sheet1.xml\"/>"
+                                  "<Relationship Id=\"rIdB\" Target=\"/xl/worksheets/sheet1.xml\"/>");
+    for (int k = 0; k < missing; ++k) {
+        sheets += QStringLiteral("<sheet name=\"缺%1\" r:id=\"rId%1\"/>").arg(k);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/gone%1.xml\"/>").arg(k);
+    }
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    const QByteArray zip = storedzip(
+        {{QStringLiteral("xl/workbook.xml"),
+          QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships\"><sheets>%2</sheets></workbook>")
+              .arg(ns, sheets)
+              .toUtf8()},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8()},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          QStringLiteral("<worksheet xmlns=\"%1\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>土方</v></c>"
+                         "</row></sheetData></worksheet>")
+              .arg(ns)
+              .toUtf8()}},
+        8192);
+    const QString path = test::tempDir() + QStringLiteral("/外来.xlsx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(zip);
+    f.close();
+    QString error;
+    const auto book = readxlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->size(), missing + 1);
+    EXPECT_EQ(book->at(0).name, QStringLiteral("清单"));
+    const XlsxCell* a1 = cellat(book->at(0), QStringLiteral("A1"));
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(a1->value, QStringLiteral("土方"));
+    EXPECT_EQ(book->at(1).name, QStringLiteral("缺0"));
+    for (qsizetype k = 1; k < book->size(); ++k) EXPECT_TRUE(book->at(k).cells.isEmpty()) << k;
 }
 
 // Rich text (an information page) keeps the sizes it gives in points: a
