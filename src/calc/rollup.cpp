@@ -237,9 +237,7 @@ QString childsumquery(int sheet, int feecolumns) {
 struct MemRow {
     PricingRow row;
     QString jsgs;
-    std::vector<double> before;
     std::vector<size_t> children;
-    std::vector<PercentagePrice> resourcePrices;
 };
 
 // The rows of the current sheet of the unit, in (syid, id) order, with the
@@ -291,7 +289,6 @@ SheetRows readsheetrows(project::ProjectSession& s) {
         for (size_t k = 0; k < sheet.fields.size(); ++k)
             m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 5));
         m.row.id = qint64(nz(m.row.values[idField]));
-        m.before = m.row.values;
         sheet.byId.insert(m.row.id, sheet.rows.size());
         sheet.rows.push_back(std::move(m));
     }
@@ -355,6 +352,10 @@ ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, i
 
 // Deepest level first: an item marked for repricing is priced, any other
 // row totalled from its children (a bill while B10 holds gets its sbf only).
+// A row's values are final once its level is done (its children stand
+// deeper), so each row is written then, with the fields it changed: no copy
+// of the whole sheet as read is kept, and an item's resources are let go
+// once it is priced.
 void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10) {
     const Indexes& ix = idx();
     const PricingSettings ps = pricingsettings(s, mode);
@@ -364,40 +365,41 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10
     progress(0, total);
     int done = 0;
     RollupWindowState& st = rollupstate(s);
+    TjbWriter writer(*s.projectdb);
+    const int idField = TjbFields::get().id;
+    std::vector<double> before(sheet.fields.size());
+    std::vector<int> changed;
     for (const auto& [level, members] : levelsof(sheet)) {
         for (size_t i : members) {
             progress(++done, total);
             MemRow& m = sheet.rows[i];
             std::vector<double>& pv = m.row.values;
+            for (size_t k = 0; k < sheet.fields.size(); ++k) before[k] = pv[size_t(sheet.fields[k])];
+            std::vector<PercentagePrice> resourcePrices;
             if (isitemkind(m.row.lb)) {
                 const double z = pv[size_t(ix.zjid)];
-                if (!isNullValue(z) && z == 0)
-                    m.resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps).resourcePrices;
-                continue;
+                if (!isNullValue(z) && z == 0) {
+                    resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps).resourcePrices;
+                    std::vector<ResourceLine>().swap(m.row.resources);
+                }
+            } else {
+                const ChildSums sums = childsumsof(sheet, m, nsums, s.cursheet);
+                if (b10 && m.row.lb == kBill) {
+                    double q = nz(pv[size_t(ix.gcl)]);
+                    if (q == 0) q = 1;
+                    pv[size_t(ix.sbf)] = num::roundHalfEven(nz(sums.s[5]) / q, 6);
+                } else if (applyparenttotals(pv, m.row.lb, m.jsgs, sums, ts, true)) {
+                    st.formulaflag = true;
+                }
             }
-            const ChildSums sums = childsumsof(sheet, m, nsums, s.cursheet);
-            if (b10 && m.row.lb == kBill) {
-                double q = nz(pv[size_t(ix.gcl)]);
-                if (q == 0) q = 1;
-                pv[size_t(ix.sbf)] = num::roundHalfEven(nz(sums.s[5]) / q, 6);
-                continue;
+            changed.clear();
+            for (size_t k = 0; k < sheet.fields.size(); ++k) {
+                const int f = sheet.fields[k];
+                if (f != idField && !sameValue(before[k], pv[size_t(f)])) changed.push_back(f);
             }
-            if (applyparenttotals(pv, m.row.lb, m.jsgs, sums, ts, true)) st.formulaflag = true;
+            writer.write(m.row.id, changed, pv);
+            writer.writepercentprices(m.row.id, resourcePrices);
         }
-    }
-}
-
-// The fields each row changed, and the prices of its percentage resources.
-void writesheetrows(project::ProjectSession& s, SheetRows& sheet) {
-    TjbWriter writer(*s.projectdb);
-    const int idField = TjbFields::get().id;
-    std::vector<int> changed;
-    for (MemRow& m : sheet.rows) {
-        changed.clear();
-        for (int f : sheet.fields)
-            if (f != idField && !sameValue(m.before[size_t(f)], m.row.values[size_t(f)])) changed.push_back(f);
-        writer.write(m.row.id, changed, m.row.values);
-        writer.writepercentprices(m.row.id, m.resourcePrices);
     }
 }
 
@@ -412,7 +414,6 @@ void levelpass(project::ProjectSession& s, int mode, bool b10) {
     readmarkedresources(s, sheet);
     linkchildren(sheet);
     passlevels(s, sheet, mode, b10);
-    writesheetrows(s, sheet);
     tx.commit();
 }
 
