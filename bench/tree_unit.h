@@ -33,12 +33,24 @@ public:
     ui::Answer prompt(ui::Style, const QString&, const QString&) override { return ui::Answer::Yes; }
 };
 
+// The resources of every generated item. The price list holds the prices
+// the items' records hold, as in a priced project: a paste that lists them
+// again changes no price.
+struct TreeResource {
+    const char* cjid;
+    int cjlb;
+    double price, shl;
+};
+inline const TreeResource kTreeResources[] = {
+    {"00001", 1, 42.0, 0.85}, {"04001", 2, 310.0, 0.12}, {"99001", 3, 520.0, 0.03}, {"zc01", 5, 95.0, 1.02}};
+
 inline void fillTreeProject(db::Database& d, int divisions, bool chapters) {
     project::createprojectdatabase(d);
     db::Transaction tx(d);
     writedemofeeprogram(d, kTreeUnit);
-    for (const char* code : {"00001", "04001", "99001", "zc01"})
-        d.execute("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES (?, ?, 10, 10, 1)", {code, code});
+    for (const TreeResource& r : kTreeResources)
+        d.execute("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES (?, ?, ?, ?, ?)",
+                  {r.cjid, r.cjid, r.price, r.price * 1.08, r.cjlb});
     qint64 id = 1;
     int syid = 1;
     const qint64 top = id++;
@@ -67,12 +79,7 @@ inline void fillTreeProject(db::Database& d, int divisions, bool chapters) {
                            chapters ? QVariant(QStringLiteral("子目%1").arg(i % 5)) : QVariant(),
                            chapters ? QVariant(QStringLiteral("A1-%1").arg(i % 5)) : QVariant(),
                            chapters ? QVariant(QStringLiteral("m3")) : QVariant()});
-                const struct {
-                    const char* cjid;
-                    int cjlb;
-                    double price, shl;
-                } res[] = {{"00001", 1, 42.0, 0.85}, {"04001", 2, 310.0, 0.12}, {"99001", 3, 520.0, 0.03}, {"zc01", 5, 95.0, 1.02}};
-                for (const auto& r : res)
+                for (const TreeResource& r : kTreeResources)
                     d.execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) "
                               "VALUES (?, 1, ?, ?, 'm3', ?, ?, ?, 1, ?)",
                               {item, r.cjid, r.cjid, r.price, r.price * 1.08, r.shl, r.cjlb});

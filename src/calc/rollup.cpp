@@ -3,6 +3,7 @@
 #include "platform/ui/messages.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -268,13 +269,14 @@ std::vector<int> passfields(const project::ProjectSession& s) {
 }
 
 // One query: the rows with their fields and whether any row names them
-// as parent.
-SheetRows readsheetrows(project::ProjectSession& s) {
+// as parent; `where` picks the rows of tjb t, the unit and sheet bound to
+// its first two parameters.
+SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStringLiteral("glid = ? AND bg = ?")) {
     SheetRows sheet;
     sheet.fields = passfields(s);
     QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id)");
     for (int f : sheet.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
-    sql += QStringLiteral(" FROM tjb t WHERE glid = ? AND bg = ? ORDER BY syid, id");
+    sql += QStringLiteral(" FROM tjb t WHERE ") + where + QStringLiteral(" ORDER BY syid, id");
     db::Query q(*s.projectdb, sql);
     q.bind({*s.curunit, s.cursheet});
     const size_t idField = size_t(TjbFields::get().id);
@@ -295,11 +297,13 @@ SheetRows readsheetrows(project::ProjectSession& s) {
     return sheet;
 }
 
-// The resources of the rows marked for repricing, in stored order.
-void readmarkedresources(project::ProjectSession& s, SheetRows& sheet) {
+// The resources of the rows marked for repricing, in stored order
+// (`within` as for readsheetrows).
+void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QString& within = {}) {
     db::Query r(*s.projectdb, QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, "
                                              "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
-                                             "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0"));
+                                             "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0") +
+                                  within);
     r.bind({*s.curunit, s.cursheet});
     readresourcelines(r, [&](qint64 id) {
         const auto it = sheet.byId.find(id);
@@ -318,11 +322,14 @@ void linkchildren(SheetRows& sheet) {
     }
 }
 
-// The rows by outline level, deepest first.
-std::map<int, std::vector<size_t>, std::greater<int>> levelsof(const SheetRows& sheet) {
-    std::map<int, std::vector<size_t>, std::greater<int>> levels;
+// The rows by outline level, deepest first; with `members`, only the rows
+// of those ids.
+using Levels = std::map<int, std::vector<size_t>, std::greater<int>>;
+Levels levelsof(const SheetRows& sheet, const QSet<qint64>* members = nullptr) {
+    Levels levels;
     const size_t lbid = size_t(idx().lbid);
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        if (members && !members->contains(sheet.rows[i].row.id)) continue;
         const int l = int(nz(sheet.rows[i].row.values[lbid]));
         if (l >= 0) levels[l].push_back(i);
     }
@@ -356,7 +363,7 @@ ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, i
 // deeper), so each row is written then, with the fields it changed: no copy
 // of the whole sheet as read is kept, and an item's resources are let go
 // once it is priced.
-void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10) {
+void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& levels, int mode, bool b10) {
     const Indexes& ix = idx();
     const PricingSettings ps = pricingsettings(s, mode);
     const TotalSettings ts = totalsettings(s);
@@ -369,7 +376,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, int mode, bool b10
     const int idField = TjbFields::get().id;
     std::vector<double> before(sheet.fields.size());
     std::vector<int> changed;
-    for (const auto& [level, members] : levelsof(sheet)) {
+    for (const auto& [level, members] : levels) {
         for (size_t i : members) {
             progress(++done, total);
             MemRow& m = sheet.rows[i];
@@ -413,7 +420,48 @@ void levelpass(project::ProjectSession& s, int mode, bool b10) {
     if (sheet.rows.empty()) return;
     readmarkedresources(s, sheet);
     linkchildren(sheet);
-    passlevels(s, sheet, mode, b10);
+    passlevels(s, sheet, levelsof(sheet), mode, b10);
+    tx.commit();
+}
+
+// The ids of the rows a change of `ids` reaches: those rows, every row the
+// full roll-up prices again whatever changed (rows marked for repricing,
+// rows whose quantity follows a rule), and the ancestors of all.
+QSet<qint64> reachedrows(project::ProjectSession& s, const QList<qint64>& ids) {
+    QString list;
+    for (qint64 id : ids) list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+    db::Query q(*s.projectdb,
+                QStringLiteral("WITH RECURSIVE up(id) AS ("
+                               "SELECT value FROM json_each(?) "
+                               "UNION SELECT id FROM tjb WHERE glid = ? AND bg = ? "
+                               "AND (zjid = 0 OR (jsgs IS NOT NULL AND jsgs <> '')) "
+                               "UNION SELECT t.dwxs FROM tjb t JOIN up ON t.id = up.id WHERE t.dwxs IS NOT NULL) "
+                               "SELECT id FROM up"));
+    q.bind({QStringLiteral("[") + list + QStringLiteral("]"), *s.curunit, s.cursheet});
+    QSet<qint64> reached;
+    while (q.next()) reached.insert(qint64(q.number(0).value_or(0)));
+    reached.remove(0);
+    return reached;
+}
+
+// The level pass over the rows of `members` alone: their children are read
+// to total them, every other row keeps what it holds.
+void limitedpass(project::ProjectSession& s, const QSet<qint64>& members, int mode) {
+    s.feetablesdirty = true;
+    ensureCompiled(s);
+    QStringList ids;
+    ids.reserve(members.size());
+    for (qint64 id : members) ids << QString::number(id);
+    const QString in = QStringLiteral("(") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+    db::Transaction tx(*s.projectdb);
+    // The unit and sheet are tested, not looked up: the rows come by id and
+    // by parent.
+    SheetRows sheet =
+        readsheetrows(s, QStringLiteral("+glid = ? AND +bg = ? AND (t.id IN %1 OR t.dwxs IN %1)").arg(in));
+    if (sheet.rows.empty()) return;
+    readmarkedresources(s, sheet, QStringLiteral(" AND t.id IN ") + in);
+    linkchildren(sheet);
+    passlevels(s, sheet, levelsof(sheet, &members), mode, false);
     tx.commit();
 }
 
@@ -560,14 +608,44 @@ namespace {
 RollupReport rollupsheetsteps(project::ProjectSession& s, int mode);
 }
 
-RollupReport rollupsheet(project::ProjectSession& s, int mode) {
-    RollupReport report = rollupsheetsteps(s, mode);
-    // Rule rows that could not be used priced their items at quantity 0:
-    // say so once per roll-up.
+namespace {
+// Rule rows that could not be used priced their items at quantity 0: said
+// once per roll-up.
+RollupReport told(RollupReport report) {
     report.warnings.removeDuplicates();
     if (!report.warnings.isEmpty())
         ui::tell(report.warnings.join(QLatin1Char('\n')), ui::Style::Exclamation);
     return report;
+}
+}  // namespace
+
+RollupReport rollupsheet(project::ProjectSession& s, int mode) { return told(rollupsheetsteps(s, mode)); }
+
+RollupReport rolluprows(project::ProjectSession& s, const QList<qint64>& ids) {
+    if (!ready(s)) return {};
+    // Sheet-10 bills copied from sheet 1, percentage items and the formula
+    // items of sheet 19 follow rows anywhere on the sheet.
+    if ((s.cursheet == 10 && s.unitpricemode != 0) || s.cursheet == 19 || s.libraries.featureflags[4])
+        return rollupsheet(s, 1);
+    RollupReport report;
+    RollupWindowState& st = rollupstate(s);
+    st.lastrollupsheet1 = s.cursheet == 1;
+    s.recalcflags[1] = true;
+    s.recalcflags[3] = true;
+    grid::GridData* g = s.window.mstj(s.cursheet);
+    if (g) sheet::renumberbills(*g, 0);
+    derivedquantities(s, report);
+    if (!s.projectdb->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? LIMIT 1"),
+                             {*s.curunit, s.cursheet})
+             .isValid())
+        return told(report);
+    const QSet<qint64> members = reachedrows(s, ids);
+    limitedpass(s, members, 1);
+    s.feetablesdirty = false;
+    s.pricesdirty = false;
+    if (g && !(s.cursheet == 10 && st.formulaflag)) sheet::refreshrows(s, *g, s.cursheet, members);
+    progress(0, 0);
+    return told(report);
 }
 
 namespace {

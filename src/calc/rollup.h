@@ -34,6 +34,16 @@ struct RollupReport {
 // the changed rows in one transaction.
 RollupReport rollupsheet(project::ProjectSession& session, int mode);
 
+// The full roll-up (mode 1) of what a change of the rows `ids` (rows
+// written or pasted, parents that lost rows) reaches: those rows, every row
+// the full roll-up prices again whatever changed (marked and rule rows) and
+// their ancestors are priced and totalled as the full roll-up does them, and
+// only their grid rows are shown again. Every other row keeps what it holds,
+// which is what the full roll-up gives it when the sheet was rolled up
+// before. A sheet whose derived rows follow rows anywhere (sheet 10 in the
+// unit-price mode, sheet 19, percentage items) is rolled up in full.
+RollupReport rolluprows(project::ProjectSession& session, const QList<qint64>& ids);
+
 // Totals parent row id from its children with one aggregate query and
 // writes it. levelpass: a parent none of whose children has hj + sbf other
 // than 0 is zeroed (a formula row keeps hj, dj, hj1, dj1) instead of

@@ -158,6 +158,7 @@ struct Paste {
         qint64 to;
     };
     QList<Link> links;  // pasted rows whose tz names a row id
+    QList<qint64> leftparents;  // after a cut, the parents of the rows that went
 };
 
 // Step 7, one row: the new record, its details, its grid row; priced and
@@ -263,7 +264,9 @@ void removesources(Paste& p, const CopyBuffer& buf) {
         for (int r = sg->rowCount() - 1; r >= kTopRow; --r) {
             const auto id = gridrowid(*sg, r);
             if (!id || !gone.contains(*id)) continue;
-            const QString lb = sdb.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {*id}).toString();
+            db::Recordset row = sdb.query(QStringLiteral("SELECT lb, dwxs FROM tjb WHERE id = ?"), {*id});
+            const QString lb = row.eof() ? QString() : row.field(0).toString();
+            if (const auto parent = row.eof() ? std::nullopt : asid(row.field(1))) p.leftparents.append(*parent);
             deleterow(sdb, QStringLiteral("0"), *id, lb);
             sg->removeRows(r, 1);
             if (p.n <= kRowByRowLimit && r - 1 >= kTopRow) {
@@ -286,7 +289,7 @@ void removesources(Paste& p, const CopyBuffer& buf) {
         ui::tellfailure(e, QStringLiteral("剪切的行已粘贴，但原来的行未能删除："));
         return;
     }
-    if (p.n > kRowByRowLimit && !samesheet) calc::rollupsheet(*ss, 1);
+    if (p.n > kRowByRowLimit && !samesheet) calc::rolluprows(*ss, p.leftparents);
     ss->cursheet = oldsheet;
     if (ss != &p.s) ss->sheetchanged = -1;
 }
@@ -419,7 +422,13 @@ RowsPasted pasterows(project::ProjectSession& s) {
 
     if (buf.kind == QStringLiteral("0")) removesources(p, buf);
     s.cursheet = sheet;
-    if (p.n > kRowByRowLimit) calc::rollupsheet(s, 1);
+    // A long paste is rolled up once: the pasted rows, and the rows a cut
+    // on this sheet took rows from, with everything above them.
+    if (p.n > kRowByRowLimit) {
+        QList<qint64> touched = p.newof.values();
+        if (buf.kind == QStringLiteral("0") && buf.sourcewindow == &s && buf.sourcegrid == sheet) touched += p.leftparents;
+        calc::rolluprows(s, touched);
+    }
     // Step 10: the cursor back on the destination row.
     const int back = g->findRow(QString::number(dst->id), kTopRow, g->colCount() - 1);
     if (back >= kTopRow) g->setCurrentCell(back, kCodeCol);

@@ -338,6 +338,64 @@ void renumberbills(grid::GridData& grid, int flag) {
     }
 }
 
+namespace {
+// Mode 2 of loadsheet: the values of the shown rows written again, of
+// every row or only of the rows of the ids in `only`.
+void rewriteshown(project::ProjectSession& session, grid::GridData& grid, int sheet, const SheetSelect& select,
+                  const QSet<qint64>* only) {
+    db::Database& db = *session.projectdb;
+    const qint64 unit = session.curunit.value_or(0);
+    // The ids are whole numbers of ours: written into the statement, they
+    // keep the read to those rows.
+    QString within;
+    if (only) {
+        QStringList ids;
+        for (qint64 id : *only) ids << QString::number(id);
+        within = QStringLiteral(" AND id IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+    }
+    if (select.isEmpty() || grid.colCount() < 1) return;
+    const int last = grid.colCount() - 1;
+    // The rows of the unit's sheet in one query; a shown row it does not
+    // return (another unit's) is read on its own below.
+    QHash<qint64, QList<int>> rowsbyid;
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        bool ok = false;
+        const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
+        if (ok && (!only || only->contains(id))) rowsbyid[id].append(r);
+    }
+    std::vector<char> filled(size_t(grid.rowCount()), 0);
+    try {
+        forsheetrows(db, select, {}, QStringLiteral("glid = ? AND bg = ?") + within, {unit, sheet}, {},
+                     [&](const db::Query& q) {
+                         const auto it = rowsbyid.constFind(q.value(select.size() - 1).toLongLong());
+                         if (it == rowsbyid.constEnd()) return;
+                         for (int r : *it) {
+                             detail::fillrow(grid, r, [&q](int k) { return q.value(k); }, select, false);
+                             if (!kItemKinds.contains(grid.text(r, 3)))
+                                 detail::headingcleanup(session, grid, r, sheet);
+                             filled[size_t(r)] = 1;
+                         }
+                     });
+    } catch (const db::DbError&) {
+        // Row by row below.
+    }
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        if (filled[size_t(r)]) continue;
+        bool ok = false;
+        const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
+        if (!ok || (only && !only->contains(id))) continue;
+        try {
+            db::Recordset rs = sheetquery(db, select, false, QStringLiteral("id = ?"), {id});
+            if (rs.eof()) continue;
+            detail::fillrow(grid, r, rs, select, false);
+            if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
+        } catch (const db::DbError&) {
+            // The row keeps what it shows.
+        }
+    }
+}
+}  // namespace
+
 QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, int sheet, int mode) {
     if (mode != 0 && mode != 2) return {};
     if (!session.projectdb || !session.projectdb->isOpen()) return {};
@@ -347,46 +405,7 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
     const qint64 unit = session.curunit.value_or(0);
 
     if (mode == 2) {
-        if (select.isEmpty() || grid.colCount() < 1) return select.errors;
-        const int last = grid.colCount() - 1;
-        // The rows of the unit's sheet in one query; a shown row it does not
-        // return (another unit's) is read on its own below.
-        QHash<qint64, QList<int>> rowsbyid;
-        for (int r = 2; r < grid.rowCount(); ++r) {
-            bool ok = false;
-            const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
-            if (ok) rowsbyid[id].append(r);
-        }
-        std::vector<char> filled(size_t(grid.rowCount()), 0);
-        try {
-            forsheetrows(db, select, {}, QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, {},
-                         [&](const db::Query& q) {
-                             const auto it = rowsbyid.constFind(q.value(select.size() - 1).toLongLong());
-                             if (it == rowsbyid.constEnd()) return;
-                             for (int r : *it) {
-                                 detail::fillrow(grid, r, [&q](int k) { return q.value(k); }, select, false);
-                                 if (!kItemKinds.contains(grid.text(r, 3)))
-                                     detail::headingcleanup(session, grid, r, sheet);
-                                 filled[size_t(r)] = 1;
-                             }
-                         });
-        } catch (const db::DbError&) {
-            // Row by row below.
-        }
-        for (int r = 2; r < grid.rowCount(); ++r) {
-            if (filled[size_t(r)]) continue;
-            bool ok = false;
-            const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
-            if (!ok) continue;
-            try {
-                db::Recordset rs = sheetquery(db, select, false, QStringLiteral("id = ?"), {id});
-                if (rs.eof()) continue;
-                detail::fillrow(grid, r, rs, select, false);
-                if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
-            } catch (const db::DbError&) {
-                // The row keeps what it shows.
-            }
-        }
+        rewriteshown(session, grid, sheet, select, nullptr);
         return select.errors;
     }
 
@@ -436,6 +455,13 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
     if (loadprogress()) loadprogress()(0, progressmax);
     selectafterload(session, grid, noted);
     return select.errors;
+}
+
+void refreshrows(project::ProjectSession& session, grid::GridData& grid, int sheet, const QSet<qint64>& ids) {
+    if (!session.projectdb || !session.projectdb->isOpen() || ids.isEmpty()) return;
+    const SheetSelect select =
+        compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
+    rewriteshown(session, grid, sheet, select, &ids);
 }
 
 }  // namespace gj::sheet

@@ -5,6 +5,7 @@
 // single row with the same fill and styles.
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +47,9 @@ inline const QString kRefreshItemKinds = QStringLiteral("子目估价人工材�
 // Returns the problems of the select list ("expression: reason" per column
 // that was shown empty); an empty list when every column loaded.
 QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, int sheet, int mode);
+
+// Mode 2 of loadsheet for the shown rows of the given ids alone.
+void refreshrows(project::ProjectSession& session, grid::GridData& grid, int sheet, const QSet<qint64>& ids);
 
 // renumberbills(flag): numbers the bill rows (column 3 "清单") of the grid
 // from row 3 on in column 0, in bold; with a flag other than 1 only when

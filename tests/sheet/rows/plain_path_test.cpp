@@ -1,6 +1,7 @@
 // Pastes, deletions and the sheet order leave the unit as the plain path
 // leaves it: every stored amount equals what a full roll-up of the same rows
-// gives (every item repriced), the pasted bills are numbered as one
+// gives (every item repriced), the grid shows what a reload shows, the
+// pasted bills are numbered as one
 // makebillcode after another numbers them, and the sheet order stores the
 // same places whether every row has to move or none does.
 #include <iterator>
@@ -76,6 +77,16 @@ protected:
         }
     }
     qint64 lastitem() const { return kFirstItem + kItems - 1; }
+    // The texts of sheet 1's grid, row by row.
+    std::vector<QStringList> gridtexts() {
+        std::vector<QStringList> rows;
+        grid::GridData& grid = g(1);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QStringList& cells = rows.emplace_back();
+            for (int c = 0; c < grid.colCount(); ++c) cells << grid.text(r, c);
+        }
+        return rows;
+    }
     QString code(qint64 id) { return d().scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}).toString(); }
 };
 
@@ -89,12 +100,16 @@ struct Command {
     qint64 first, last, at;
     int rows;  // the rows it writes or deletes
     bool linked = false;  // a deletion meets a row another row follows
+    qint64 marked = 0;    // an item outside the block given another quantity and marked for repricing before
 };
 
 const Command kCommands[] = {
     {"ShortPasteRepricedRowByRow", Command::Copy, 3, 5, 6, 3},
     {"LongCopyRolledUpOnce", Command::Copy, 3, 0, 8, 26},
     {"LongCut", Command::Cut, 3, 0, 8, 26},
+    // The roll-up after a long paste also reprices a row marked elsewhere.
+    {"LongCopyWithAnItemMarkedElsewhere", Command::Copy, kThirdBill, 0, 8, 21, false, 7},
+    {"LongCutWithAnItemMarkedElsewhere", Command::Cut, kThirdBill, 0, 8, 21, false, 4},
     {"DeletionOfABillWithItsItems", Command::Delete, kThirdBill, kThirdBill, 0, 21},
     // The second bill's item is followed by a row of sheet 10: it goes too.
     {"DeletionOfTwoBillsAndALinkedRow", Command::Delete, 3, 6, 0, 6, true},
@@ -105,6 +120,7 @@ class PlainPathCommand : public PlainPath, public ::testing::WithParamInterface<
 TEST_P(PlainPathCommand, LeavesTheTotalsAFullRollupGives) {
     const Command& c = kCommands[GetParam()];
     const qint64 last = c.last == 0 ? lastitem() : c.last;
+    if (c.marked) d().execute(QStringLiteral("UPDATE tjb SET gcl = 7, zjid = 0 WHERE id = ?"), {c.marked});
     if (c.op == Command::Delete) {
         cursor(c.first, 1, last);
         test::prompts().answer(ui::Answer::No);                   // the rows with what is under them
@@ -116,6 +132,10 @@ TEST_P(PlainPathCommand, LeavesTheTotalsAFullRollupGives) {
         EXPECT_EQ(sheet::pasterows(*s).rows, c.rows);
     }
     const Snapshot after = snapshot();
+    // The grid shows what the rows hold: as a reload of every row shows it.
+    const std::vector<QStringList> shownafter = gridtexts();
+    sheet::loadsheet(*s, g(1), 1, 2);
+    EXPECT_EQ(shownafter, gridtexts());
     expectsame(after, plainrollup());
 }
 
