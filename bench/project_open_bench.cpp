@@ -11,7 +11,9 @@
 //    reset before);
 //  - a typed quantity: setrowquantity on quota rows spread over the sheet;
 //  - saving (保存): against a copy of the working copy's bytes beside the
-//    user's file, synced.
+//    user's file, synced;
+//  - opening again the project as the program saved it (the numbering the
+//    first opening wrote is then stored), against the same floor.
 // Prints the medians, the ratios of the pairs and the peak as metric lines.
 #include <benchmark/benchmark.h>
 
@@ -235,13 +237,13 @@ double floorSave(Fixture& f, const QString& workingcopy) {
 std::map<std::string, std::vector<double>> samples;
 std::map<std::string, double> figures;
 
-void BM_OpenProject(benchmark::State& state) {
+// Openings paired with their floors, as samples under `name`.
+void openings(benchmark::State& state, const std::string& name) {
     Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("no template");
         return;
     }
-    figures["project_open_file_mb"] = double(QFileInfo(f.userfile).size()) / (1024.0 * 1024.0);
     for (auto _ : state) {
         OpenWindow w;
         const auto t0 = std::chrono::steady_clock::now();
@@ -258,11 +260,16 @@ void BM_OpenProject(benchmark::State& state) {
             return;
         }
         figures["project_open_rows"] = w.session->window.mstj(1)->rowCount() - 2;
-        samples["project_open_ms"].push_back(ms);
-        samples["project_open_floor_ms"].push_back(floor);
-        samples["project_open_ratio"].push_back(ms / floor);
+        samples[name + "_ms"].push_back(ms);
+        samples[name + "_floor_ms"].push_back(floor);
+        samples[name + "_ratio"].push_back(ms / floor);
         state.ResumeTiming();
     }
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    figures["project_open_file_mb"] = double(QFileInfo(fixture().userfile).size()) / (1024.0 * 1024.0);
+    openings(state, "project_open");
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -341,6 +348,10 @@ void BM_TypeAndSave(benchmark::State& state) {
     figures["project_typed_quantity_items"] = double(items.size());
 }
 BENCHMARK(BM_TypeAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The user's file as the saves above left it.
+void BM_OpenSavedProject(benchmark::State& state) { openings(state, "project_open_saved"); }
+BENCHMARK(BM_OpenSavedProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Printed after the others have run (registered last, so it runs last).
 void BM_OpenSummary(benchmark::State& state) {

@@ -25,7 +25,7 @@ std::optional<FileStamp> stampof(const QString& path) {
 
 QString originpathof(const QString& workingcopy) { return companionpath(workingcopy, QStringLiteral("origin")); }
 
-bool writecopyorigin(const QString& workingcopy, const CopyOrigin& origin) {
+bool writecopyorigin(const QString& workingcopy, const CopyOrigin& origin, bool synced) {
     QByteArray text = "path=" + origin.path.toUtf8() + '\n';
     for (const FileStamp& s : origin.stamps)
         text += QStringLiteral("stamp=%1 %2 %3 %4\n")
@@ -41,7 +41,7 @@ bool writecopyorigin(const QString& workingcopy, const CopyOrigin& origin) {
                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     bool ok = ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
-    ok = ok && ::ftruncate(fd, off_t(text.size())) == 0 && ::fsync(fd) == 0;
+    ok = ok && ::ftruncate(fd, off_t(text.size())) == 0 && (!synced || ::fsync(fd) == 0);
     ::close(fd);
     return ok;
 }

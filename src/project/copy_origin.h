@@ -27,8 +27,11 @@ struct CopyOrigin {
 };
 
 QString originpathof(const QString& workingcopy);
-// Writes the record (synced); false when it cannot be written.
-bool writecopyorigin(const QString& workingcopy, const CopyOrigin& origin);
+// Writes the record, synced unless `synced` is false (a record that only
+// drops stamps of one written and synced before: whatever a crash leaves
+// of it still names the stamps that matter); false when it cannot be
+// written.
+bool writecopyorigin(const QString& workingcopy, const CopyOrigin& origin, bool synced = true);
 std::optional<CopyOrigin> readcopyorigin(const QString& workingcopy);
 void removecopyorigin(const QString& workingcopy);
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <future>
 
 #include "platform/files/durable_files.h"
 #include "project/file_companions.h"
@@ -63,7 +64,36 @@ enum class Check {
     // the program's own working copy, checked whole when it was made and
     // written since only by SQLite in this program.
     Complete,
+    // Every page and row of the source, checked on a connection of its own
+    // while VACUUM INTO reads it: the copy is made from the source's table
+    // rows with every index built anew, so a source that passes gives a
+    // sound copy. A source that fails (an index damaged, which the copy
+    // builds anew) is judged by its copy, as Rebuilt.
+    Source,
 };
+
+// PRAGMA quick_check of a file on a read-only connection of its own, run on
+// another thread: whether it answered "ok".
+std::future<bool> checkinbackground(const QString& path) {
+    return std::async(std::launch::async, [file = QFile::encodeName(path)] {
+        sqlite3* h = nullptr;
+        bool ok = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        sqlite3_stmt* st = nullptr;
+        if (ok) {
+            // As every connection of the program: a hostile file runs nothing.
+            sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            sqlite3_exec(h, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+            ok = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                 sqlite3_step(st) == SQLITE_ROW &&
+                 qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return ok;
+    });
+}
 
 bool passes(db::Database& copy, Check check) {
     switch (check) {
@@ -76,6 +106,7 @@ bool passes(db::Database& copy, Check check) {
                 return false;  // a damaged file may fail the check itself
             }
         case Check::Complete:
+        case Check::Source:
             return true;  // opened, its schema read; the tables are looked at below
     }
     return false;
@@ -118,7 +149,10 @@ void writethrough(const QString& source, const QString& to, Check check,
         temp.path.clear();  // not ours: left alone
         throw CopyError(to, why);
     }
+    std::future<bool> sourcecheck;
+    if (check == Check::Source) sourcecheck = checkinbackground(source);
     fill(temp.path);
+    if (sourcecheck.valid() && !sourcecheck.get()) check = Check::Rebuilt;
     rollbackjournalmode(temp.path, source);
     checkCopy(temp.path, source, check);
     if (QFileInfo::exists(to)) files::copyattributes(to, temp.path);
@@ -264,7 +298,7 @@ void copyprojectfile(const QString& from, const QString& to) {
         } catch (const db::DbError& e) {
             throw CopyError(from, QStringLiteral("文件已损坏。"), e.detail());
         }
-        copyprojectfile(source, to);
+        writethrough(from, to, Check::Source, [&](const QString& temp) { vacuuminto(source, from, temp); });
         return;
     }
     // A journal beside the source: the source with its journal is copied,

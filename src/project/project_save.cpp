@@ -76,7 +76,8 @@ QString choosetarget(ProjectSession& s, const SaveContext& ctx) {
 // After a save, the working copy's record names the file as it now is; a
 // copy left by a crash later is then known to belong to it. While the file
 // is replaced both the old and the new file are the copy's.
-void recordorigin(const ProjectSession& s, const QString& target, const std::optional<FileStamp>& pending) {
+void recordorigin(const ProjectSession& s, const QString& target, const std::optional<FileStamp>& pending,
+                  bool synced = true) {
     if (s.workcopypath.isEmpty()) return;
     CopyOrigin origin{target, {}};
     if (pending) {
@@ -85,14 +86,18 @@ void recordorigin(const ProjectSession& s, const QString& target, const std::opt
     } else if (const auto now = stampof(target)) {
         origin.stamps << *now;
     }
-    writecopyorigin(s.workcopypath, origin);
+    writecopyorigin(s.workcopypath, origin, synced);
 }
 
 // Writes the working copy over the user's file (see project_copy.h): a
 // page copy while the window stays open, compacted on a close, where a
 // compaction that fails falls back to a plain copy of the bytes.
 void writeproject(ProjectSession& s, const QString& target, bool closing) {
-    const auto pending = [&](const QString& temp) { recordorigin(s, target, stampof(temp)); };
+    bool recorded = false;
+    const auto pending = [&](const QString& temp) {
+        recordorigin(s, target, stampof(temp));
+        recorded = true;
+    };
     try {
         if (closing)
             copyprojectfile(*s.projectdb, target, pending);
@@ -102,8 +107,11 @@ void writeproject(ProjectSession& s, const QString& target, bool closing) {
         // Nothing else can succeed where the target itself is refused.
         if (!closing || !targetproblem(target).isEmpty()) throw;
         copyprojectbytes(*s.projectdb, target);
+        recorded = false;
     }
-    recordorigin(s, target, std::nullopt);
+    // After the replace the record only narrows to the file now there,
+    // which a record synced before the replace already names.
+    recordorigin(s, target, std::nullopt, !recorded);
 }
 
 QString stamptext(const QString& path) {

@@ -70,6 +70,18 @@ void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const Sheet
     fillrow(grid, row, [&rs](int k) { return rs.field(k); }, select, refreshmode);
 }
 
+void putcelltext(grid::GridData& grid, int row, int col, const QVariant& value, int k, const SheetSelect& select) {
+    if (select.isBad(k) || select.yesno.value(k)) return;
+    // A number goes in as its value: the grid keeps it so, and its text is
+    // the one celltext gives.
+    if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (!(k > 7 && d == 0)) grid.setNumber(row, col, d);
+        return;
+    }
+    grid.setText(row, col, newcelltext(value, k, select));
+}
+
 QString newcelltext(const QVariant& value, int k, const SheetSelect& select) {
     if (select.isBad(k) || select.yesno.value(k)) return {};
     QString text = celltext(value);
@@ -133,9 +145,9 @@ void feefilerule(grid::GridData& grid, int row) {
 
 namespace {
 
-// One row of the sheet as the rebuild read it.
+// One row of the sheet as the rebuild read it (its texts went straight
+// into the grid, in the order read).
 struct SheetRow {
-    QStringList texts;  // the cells of columns 1 ... from the select
     QList<std::pair<int, grid::CheckState>> checks;  // Yes/No columns: grid column, box
     qint64 id = 0;      // the select's last column, the row's id
     int lbid = 0;
@@ -187,19 +199,21 @@ struct Loader {
 
     bool isheading(const QString& kind) const { return !kItemKinds.contains(kind); }
 
-    // The unit's sheet in one query, in (syid, row) order.
-    void read(qint64 unit) {
+    // The unit's sheet in one query, in (syid, row) order, each row's texts
+    // into a row of the grid appended below `first`.
+    void read(qint64 unit, int first) {
         const int n = select.size();
         forsheetrows(*session.projectdb, select, {QStringLiteral("lbid"), QStringLiteral("dwxs")},
                      QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, QStringLiteral("syid, rowid"),
                      [&](const db::Query& q) {
                          SheetRow r;
-                         r.texts.reserve(n);
-                         for (int k = 0; k < n; ++k) {
+                         const int row = first + int(rows.size());
+                         if (row >= grid.rowCount()) grid.setRowCount(row + 1 + row / 2);
+                         for (int k = 0; k < n && k + 1 < grid.colCount(); ++k) {
                              if (select.yesno.value(k) && !select.isBad(k))
                                  r.checks.append({k + 1, q.value(k).toLongLong() == 0 ? grid::CheckState::Cleared
                                                                                        : grid::CheckState::Ticked});
-                             r.texts << detail::newcelltext(q.value(k), k, select);
+                             detail::putcelltext(grid, row, k + 1, q.value(k), k, select);
                          }
                          r.id = q.value(n - 1).toLongLong();
                          const QVariant lbid = q.value(n);
@@ -279,15 +293,16 @@ struct Loader {
         return level;
     }
 
-    // The laid-out rows into the grid, filled and styled.
-    void show() {
-        const int first = grid.rowCount();
-        grid.setRowCount(first + int(order.size()));
+    // The grid's rows put in the laid-out order, and styled.
+    void show(int first) {
+        std::vector<int> shown;
+        shown.reserve(order.size());
+        for (const auto& [i, depth] : order) shown.push_back(first + int(i));
+        grid.reorderRows(first, shown);
         for (size_t n = 0; n < order.size(); ++n) {
             const int row = first + int(n);
             const auto [i, depth] = order[n];
             SheetRow& r = rows[i];
-            grid.setRowTexts(row, 1, r.texts);
             for (const auto& [col, state] : r.checks)
                 if (col < grid.colCount()) grid.setCheck(grid::CellRange::cell(row, col), state);
             const QString kind = grid.text(row, 3);
@@ -301,7 +316,6 @@ struct Loader {
                 const QImage icon = detail::rowicon(r.lbid);
                 if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(row, grid.outlineCol()), icon);
             }
-            r.texts.clear();
             if (progressmax > 0 && loadprogress()) loadprogress()(++progress, progressmax);
         }
     }
@@ -441,9 +455,10 @@ QStringList loadsheet(project::ProjectSession& session, grid::GridData& grid, in
         grid::GridData::Rebuild rebuild(grid);
         Loader load{session, grid, sheet, select, {}, {}, {}, 1, progressmax, {}};
         try {
-            load.read(unit);
+            const int first = grid.rowCount();
+            load.read(unit, first);
             load.lay();
-            load.show();
+            load.show(first);
         } catch (const db::DbError&) {
             // A select that cannot run leaves the header rows only.
             grid.setRowCount(2);

@@ -70,6 +70,8 @@ void fillrow(grid::GridData& grid, int row, const db::Recordset& rs, const Sheet
 // The text select column k shows for a value on a new row (kept or
 // emptied as fillrow does it); Yes/No and bad columns show none.
 QString newcelltext(const QVariant& value, int k, const SheetSelect& select);
+// Writes that text into an empty cell of a new row (a number as its value).
+void putcelltext(grid::GridData& grid, int row, int col, const QVariant& value, int k, const SheetSelect& select);
 // Empties the sheet's money columns and column 9 of a heading row, and the
 // quantity (column 8) when its text sorts at or before "1".
 void headingcleanup(const project::ProjectSession& session, grid::GridData& grid, int row, int sheet,

@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/query.h"
@@ -164,10 +166,18 @@ const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配
 // The rows relinkquotas numbers: every row of the unit (its bill number
 // id1 reset to 0) and any other row a grid names, read once as stored.
 // The numbering is made in memory; write() stores only the fields that
-// end up different from what the file holds.
+// end up different from what the file holds, in the order the rows are
+// stored (each page of the table is then read and written once), each
+// row by its rowid unless another row shares its id.
 class LinkedRows {
 public:
     struct Row {
+        qint64 rowid = 0;
+        // Another stored row has the same id: what the numbering sets is
+        // written to all of them, as their stored fields may differ.
+        bool sharedid = false;
+        bool placed = false;  // syid set from a grid
+        bool xsset = false;   // xs set from a bill above
         bool bill = false;
         QVariant gcl;
         QVariant syid, id1, xs;  // as they are to be
@@ -175,7 +185,7 @@ public:
     };
 
     LinkedRows(db::Database& db, qint64 unit) : m_db(db) {
-        db::Query q(db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs FROM tjb WHERE glid = ?"));
+        db::Query q(db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs, rowid FROM tjb WHERE glid = ?"));
         q.bind({unit});
         while (q.next()) take(q).id1 = qint64(0);
     }
@@ -183,32 +193,40 @@ public:
     // The row of that id; nullptr when no such row is stored.
     Row* find(qint64 id) {
         if (auto it = m_rows.find(id); it != m_rows.end()) return &*it;
-        db::Query q(m_db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs FROM tjb WHERE id = ?"));
+        db::Query q(m_db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs, rowid FROM tjb WHERE id = ?"));
         q.bind({id});
-        return q.next() ? &take(q) : nullptr;
+        if (!q.next()) return nullptr;
+        Row& r = take(q);
+        if (q.next()) r.sharedid = true;
+        return &r;
     }
 
     void write() {
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        std::vector<std::pair<qint64, QHash<qint64, Row>::const_iterator>> inorder;
+        inorder.reserve(size_t(m_rows.size()));
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) inorder.emplace_back(it->rowid, it);
+        std::sort(inorder.begin(), inorder.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [rowid, it] : inorder) {
             const Row& r = *it;
             QStringList sets;
             QVariantList values;
-            if (!unchanged(r.storedsyid, r.syid)) {
+            if (r.sharedid ? r.placed : !unchanged(r.storedsyid, r.syid)) {
                 sets << QStringLiteral("syid = ?");
                 values << r.syid;
             }
-            if (!unchanged(r.storedid1, r.id1)) {
+            if (r.sharedid || !unchanged(r.storedid1, r.id1)) {
                 sets << QStringLiteral("id1 = ?");
                 values << r.id1;
             }
-            if (!unchanged(r.storedxs, r.xs)) {
+            if (r.sharedid ? r.xsset : !unchanged(r.storedxs, r.xs)) {
                 sets << QStringLiteral("xs = ?");
                 values << r.xs;
             }
             if (sets.isEmpty()) continue;
-            values << it.key();
+            values << (r.sharedid ? it.key() : rowid);
             m_db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
-                             QStringLiteral(" WHERE id = ?"),
+                             (r.sharedid ? QStringLiteral(" WHERE id = ?") : QStringLiteral(" WHERE rowid = ?")),
                          values);
         }
     }
@@ -221,7 +239,11 @@ private:
         r.syid = r.storedsyid = q.value(3);
         r.id1 = r.storedid1 = q.value(4);
         r.xs = r.storedxs = q.value(5);
-        return *m_rows.insert(q.value(0).toLongLong(), r);
+        r.rowid = q.value(6).toLongLong();
+        const qint64 id = q.value(0).toLongLong();
+        // The last row read of an id stands for all of them, as before.
+        r.sharedid = m_rows.contains(id);
+        return *m_rows.insert(id, r);
     }
     // Whether writing `wanted` would store what is stored: the same kind of
     // value (an integer for an integer) and the same value. The columns'
@@ -302,8 +324,12 @@ void relinkquotas(project::ProjectSession& session) {
                         billqty = row->gcl;
                     }
                     row->syid = r;
+                    row->placed = true;
                     row->id1 = counter;
-                    if (!billqty.isNull()) row->xs = billqty;
+                    if (!billqty.isNull()) {
+                        row->xs = billqty;
+                        row->xsset = true;
+                    }
                 }
             }
             rows.write();

@@ -278,6 +278,59 @@ TEST(CopyProjectFile, ADamagedSourceIsToldAsDamaged) {
     EXPECT_EQ(bytes(to), before);
 }
 
+// The source is checked while it is copied. A source that fails only in
+// what the copy does not carry (its count of free pages) still gives its
+// copy, judged on its own as before; one damaged in its rows gives none.
+TEST(CopyProjectFile, ASourceFailingItsCheckIsJudgedByItsCopy) {
+    const QString dir = gj::test::tempDir();
+    for (const bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "rows" : "free pages");
+        const QString from = makeBigProject(QDir(dir).filePath("source.vxqd"), "源");
+        qint64 root = 0;
+        {
+            db::Database d;
+            d.open(from, db::OpenMode::ReadOnly);
+            ASSERT_TRUE(d.integrityOk());
+            root = d.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'tjb'").toLongLong();
+        }
+        {
+            QFile f(from);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            if (rows) {
+                f.seek((root - 1) * 4096);
+                f.write(QByteArray(4096, '\x5a'));
+            } else {
+                f.seek(36);  // the header's count of free pages
+                f.write(QByteArray("\0\0\0\x03", 4));
+            }
+        }
+        {
+            db::Database d;
+            d.open(from, db::OpenMode::ReadOnly);
+            EXPECT_FALSE(d.integrityOk());
+        }
+        const QString to = QDir(dir).filePath("copy.vxqd");
+        QFile::remove(to);
+        bool copied = true;
+        try {
+            project::copyprojectfile(from, to);
+        } catch (const project::CopyError& e) {
+            copied = false;
+            EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+        }
+        EXPECT_EQ(copied, !rows);
+        if (copied) {
+            db::Database c;
+            c.open(to, db::OpenMode::ReadOnly);
+            EXPECT_TRUE(c.integrityOk());
+            EXPECT_EQ(c.scalar("SELECT count(*) FROM tjb").toInt(), 3000);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(to));
+        }
+        QFile::remove(from);
+    }
+}
+
 TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {
     const QString dir = gj::test::tempDir();
     const QString from = makeProject(QDir(dir).filePath("from.vxqd"), "新");

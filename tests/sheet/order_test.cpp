@@ -160,6 +160,37 @@ TEST_F(Order, RelinkquotasSetsEveryRowAsStoredFieldsRequireWhateverTheyHeld) {
     for (const auto& w : want) EXPECT_EQ(fields(w.id, f), QString::fromUtf8(w.fields)) << "row " << w.id;
 }
 
+// Two stored rows that share the id a grid row names are both numbered,
+// whichever of them is read last: one already right does not stand for
+// the other.
+TEST_F(Order, RelinkquotasNumbersEveryStoredRowOfAnIdTheGridShows) {
+    for (const bool rightfirst : {false, true}) {
+        d().execute(QStringLiteral("DELETE FROM tjb"));
+        row(1, 1, 0, 0, 2, QStringLiteral("工程"), QStringLiteral("顶"));
+        row(2, 1, 1, 1, 3, QStringLiteral("清单"), QStringLiteral("甲"), 10);
+        const QString right = rightfirst ? QStringLiteral("先") : QStringLiteral("后");
+        row(3, 1, 2, 2, 1, QStringLiteral("子目"), QStringLiteral("先"), 4);
+        row(3, 1, 2, 2, 1, QStringLiteral("子目"), QStringLiteral("后"), 4);
+        row(9, 1, 2, 2, 7, QStringLiteral("子目"), QStringLiteral("不在表中"), 4);
+        row(9, 1, 2, 2, 8, QStringLiteral("子目"), QStringLiteral("不在表中"), 4);
+        d().execute(QStringLiteral("UPDATE tjb SET id1 = 5, xs = 2.5 WHERE id = 9"));
+        d().execute(QStringLiteral("UPDATE tjb SET syid = 4, id1 = 1, xs = 10.0 WHERE mc = ?"), {right});
+        gridrows(1, {{"工程", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2}});
+        g(10).setRowCount(2);
+        g(19).setRowCount(2);
+        sheet::relinkquotas(*s);
+        const auto stored = [&](qint64 id) {
+            return d().scalar(QStringLiteral("SELECT group_concat(quote(syid) || ' ' || quote(id1) || ' ' || quote(xs), "
+                                             "', ') FROM (SELECT * FROM tjb WHERE id = ? ORDER BY syid)"),
+                              {id})
+                .toString();
+        };
+        EXPECT_EQ(stored(3), QStringLiteral("4 1 10.0, 4 1 10.0")) << "right first " << rightfirst;
+        // Rows of an id no grid shows lose their bill number and keep the rest.
+        EXPECT_EQ(stored(9), QStringLiteral("7 0 2.5, 8 0 2.5")) << "right first " << rightfirst;
+    }
+}
+
 TEST_F(Order, FilloutlinegridListsHeadingsAndBillsOfSheet1) {
     row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶"));
     row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土方"), 1, 5);

@@ -1,9 +1,16 @@
 #include "platform/grid/grid_data.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "platform/numbers/numbers.h"
 
@@ -49,6 +56,354 @@ int displayUnits(const QString& text) {
 }
 
 }  // namespace
+
+// ---- Cell storage ----------------------------------------------------------
+//
+// A big sheet holds millions of cells, most of them empty, short or a
+// number, so a cell's text is kept in eight bytes and a kind byte:
+//  - empty: no text;
+//  - Latin-1: up to eight Latin-1 characters in place;
+//  - UTF-16: up to four UTF-16 code units in place;
+//  - number: a text that is the shortest form of its value (15 significant
+//    digits, as the number formatter writes it) kept as that value;
+//  - shared: a QString of the cell's own; texts written while a Rebuild
+//    lives share the characters of an equal text written before.
+// Whatever the kind, a cell gives back exactly the text written into it.
+// A cell's colours, alignment, box and font flags are an index into the
+// grid's table of styles; pictures and tooltips hang off the row by column.
+
+namespace {
+
+enum : quint8 {
+    kEmpty = 0x00,
+    kLatin1 = 0x10,
+    kUtf16 = 0x20,
+    kNumber = 0x30,
+    kShared = 0x40,
+    kTypeMask = 0xF0,
+    kLengthMask = 0x0F,
+};
+
+// The text of a number kept as its value; n characters into buf.
+int numberChars(double value, char* buf, int size) {
+    const auto res = std::to_chars(buf, buf + size, value, std::chars_format::general, 15);
+    return res.ec == std::errc() ? int(res.ptr - buf) : 0;
+}
+
+}  // namespace
+
+struct GridData::Style {
+    QRgb back = 0;
+    QRgb fore = 0;
+    quint16 align = 0;
+    CheckState check = CheckState::None;
+    quint8 flags = 0;  // kHasBack, kHasFore, kBold, kUnderline
+    bool operator==(const Style&) const = default;
+    std::pair<quint64, quint32> key() const {
+        return {quint64(back) << 32 | fore, quint32(align) << 16 | quint32(check) << 8 | flags};
+    }
+};
+
+struct GridData::Store {
+    std::vector<Style> styles{Style{}};  // index 0: the plain style
+    QHash<std::pair<quint64, quint32>, quint32> styleIndex{{Style{}.key(), 0}};
+    int rebuilding = 0;
+    QSet<QString> texts;  // the shared texts written while rebuilding
+
+    quint32 styleOf(const Style& s) {
+        const auto key = s.key();
+        if (const auto it = styleIndex.constFind(key); it != styleIndex.constEnd()) return *it;
+        styles.push_back(s);
+        const auto index = quint32(styles.size() - 1);
+        styleIndex.insert(key, index);
+        return index;
+    }
+};
+
+struct GridData::RowCells {
+    int cols = 0;
+    std::unique_ptr<unsigned char[]> data;  // cols values, then cols kinds
+    std::unique_ptr<quint32[]> styles;      // null while every cell is plain
+    std::unique_ptr<std::vector<std::pair<int, std::shared_ptr<const Extra>>>> extras;
+
+    explicit RowCells(int n) : cols(n), data(new unsigned char[size_t(n) * 9]()) {}
+    ~RowCells() {
+        for (int c = 0; c < cols; ++c) release(c);
+    }
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+
+    quint64& value(int c) { return reinterpret_cast<quint64*>(data.get())[c]; }
+    quint64 value(int c) const { return reinterpret_cast<const quint64*>(data.get())[c]; }
+    quint8& kind(int c) { return data[size_t(cols) * 8 + size_t(c)]; }
+    quint8 kind(int c) const { return data[size_t(cols) * 8 + size_t(c)]; }
+    quint32 style(int c) const { return styles ? styles[c] : 0; }
+
+    void release(int c) {
+        if (kind(c) == kShared) delete reinterpret_cast<QString*>(value(c));
+        kind(c) = kEmpty;
+        value(c) = 0;
+    }
+
+    // Another width, the cells that remain kept as they are.
+    void resize(int n) {
+        if (n == cols) return;
+        for (int c = n; c < cols; ++c) release(c);
+        std::unique_ptr<unsigned char[]> grown(new unsigned char[size_t(n) * 9]());
+        const int keep = std::min(n, cols);
+        std::memcpy(grown.get(), data.get(), size_t(keep) * 8);
+        std::memcpy(grown.get() + size_t(n) * 8, data.get() + size_t(cols) * 8, size_t(keep));
+        if (styles) {
+            std::unique_ptr<quint32[]> s(new quint32[size_t(n)]());
+            std::copy(styles.get(), styles.get() + keep, s.get());
+            styles = std::move(s);
+        }
+        if (extras)
+            std::erase_if(*extras, [n](const auto& e) { return e.first >= n; });
+        data = std::move(grown);
+        cols = n;
+    }
+
+    QString text(int c) const {
+        const quint64 v = value(c);
+        const quint8 k = kind(c);
+        switch (k & kTypeMask) {
+            case kLatin1: {
+                char buf[8];
+                std::memcpy(buf, &v, 8);
+                return QString::fromLatin1(buf, k & kLengthMask);
+            }
+            case kUtf16: {
+                char16_t buf[4];
+                std::memcpy(buf, &v, 8);
+                return QString(reinterpret_cast<const QChar*>(buf), k & kLengthMask);
+            }
+            case kNumber: {
+                char buf[48];
+                return QString::fromLatin1(buf, numberChars(std::bit_cast<double>(v), buf, sizeof buf));
+            }
+            case kShared:
+                return *reinterpret_cast<const QString*>(v);
+            default:
+                return {};
+        }
+    }
+
+    bool holds(int c, const QString& t) const {
+        const quint64 v = value(c);
+        const quint8 k = kind(c);
+        switch (k & kTypeMask) {
+            case kLatin1: {
+                if (t.size() != (k & kLengthMask)) return false;
+                char buf[8];
+                std::memcpy(buf, &v, 8);
+                return QLatin1StringView(buf, t.size()) == t;
+            }
+            case kUtf16: {
+                if (t.size() != (k & kLengthMask)) return false;
+                char16_t buf[4];
+                std::memcpy(buf, &v, 8);
+                return QStringView(buf, t.size()) == t;
+            }
+            case kNumber: {
+                char buf[48];
+                return QLatin1StringView(buf, numberChars(std::bit_cast<double>(v), buf, sizeof buf)) == t;
+            }
+            case kShared:
+                return *reinterpret_cast<const QString*>(v) == t;
+            default:
+                return t.isEmpty();
+        }
+    }
+
+    // Writes a text the cell does not hold.
+    void put(int c, const QString& t, Store& store) {
+        release(c);
+        const qsizetype n = t.size();
+        if (n == 0) return;
+        const char16_t* u = reinterpret_cast<const char16_t*>(t.constData());
+        const bool latin1 = std::all_of(u, u + std::min<qsizetype>(n, 48), [](char16_t ch) { return ch < 0x100; });
+        quint64 v = 0;
+        if (latin1 && n <= 8) {
+            char buf[8] = {};
+            for (qsizetype i = 0; i < n; ++i) buf[i] = char(u[i]);
+            std::memcpy(&v, buf, 8);
+            value(c) = v;
+            kind(c) = quint8(kLatin1 | n);
+            return;
+        }
+        if (n <= 4) {
+            char16_t buf[4] = {};
+            std::copy(u, u + n, buf);
+            std::memcpy(&v, buf, 8);
+            value(c) = v;
+            kind(c) = quint8(kUtf16 | n);
+            return;
+        }
+        if (latin1 && n < 40 && ((u[0] >= '0' && u[0] <= '9') || u[0] == '-')) {
+            char text[40];
+            for (qsizetype i = 0; i < n; ++i) text[i] = char(u[i]);
+            double d = 0;
+            const auto res = std::from_chars(text, text + n, d);
+            char again[48];
+            if (res.ec == std::errc() && res.ptr == text + n &&
+                std::string_view(again, size_t(numberChars(d, again, sizeof again))) ==
+                    std::string_view(text, size_t(n))) {
+                value(c) = std::bit_cast<quint64>(d);
+                kind(c) = kNumber;
+                return;
+            }
+        }
+        QString* s = nullptr;
+        if (store.rebuilding > 0) {
+            auto it = store.texts.constFind(t);
+            if (it == store.texts.constEnd()) it = store.texts.insert(t);
+            s = new QString(*it);
+        } else {
+            s = new QString(t);
+        }
+        value(c) = reinterpret_cast<quint64>(s);
+        kind(c) = kShared;
+    }
+
+    void setStyle(int c, quint32 index) {
+        if (!styles) {
+            if (index == 0) return;
+            styles.reset(new quint32[size_t(cols)]());
+        }
+        styles[c] = index;
+    }
+
+    const Extra* extra(int c) const {
+        if (!extras) return nullptr;
+        for (const auto& [col, e] : *extras)
+            if (col == c) return e.get();
+        return nullptr;
+    }
+    void setExtra(int c, std::shared_ptr<const Extra> e) {
+        if (!extras) {
+            if (!e) return;
+            extras = std::make_unique<std::vector<std::pair<int, std::shared_ptr<const Extra>>>>();
+        }
+        for (auto it = extras->begin(); it != extras->end(); ++it)
+            if (it->first == c) {
+                if (e)
+                    it->second = std::move(e);
+                else
+                    extras->erase(it);
+                return;
+            }
+        if (e) extras->emplace_back(c, std::move(e));
+    }
+};
+
+GridData::Row::Row(Row&& other) noexcept
+    : cells(std::exchange(other.cells, nullptr)),
+      heightTwips(other.heightTwips),
+      level(other.level),
+      hidden(other.hidden),
+      node(other.node),
+      collapsed(other.collapsed),
+      merge(other.merge) {}
+
+GridData::Row& GridData::Row::operator=(Row&& other) noexcept {
+    if (this == &other) return *this;
+    delete cells;
+    cells = std::exchange(other.cells, nullptr);
+    heightTwips = other.heightTwips;
+    level = other.level;
+    hidden = other.hidden;
+    node = other.node;
+    collapsed = other.collapsed;
+    merge = other.merge;
+    return *this;
+}
+
+GridData::Row::~Row() { delete cells; }
+
+QString GridData::cellText(int row, int col) const {
+    const RowCells* cells = m_rows[size_t(row)].cells;
+    return cells && col < cells->cols ? cells->text(col) : QString();
+}
+
+bool GridData::putText(int row, int col, const QString& text) {
+    RowCells*& cells = m_rows[size_t(row)].cells;
+    if (!cells || col >= cells->cols) {
+        if (text.isEmpty()) return false;
+        if (!cells)
+            cells = new RowCells(m_colCount);
+        else
+            cells->resize(m_colCount);
+    }
+    if (cells->holds(col, text)) return false;
+    cells->put(col, text, *m_store);
+    return true;
+}
+
+const GridData::Style& GridData::cellStyle(int row, int col) const {
+    const RowCells* cells = m_rows[size_t(row)].cells;
+    return m_store->styles[cells && col < cells->cols ? cells->style(col) : 0];
+}
+
+template <typename F>
+void GridData::restyle(const CellRange& range, F&& change) {
+    CellRange r;
+    if (!clampRange(range, r)) return;
+    // Cells of one style mostly get one new style: looked up once.
+    std::vector<std::pair<quint32, quint32>> seen;
+    for (int row = r.row1; row <= r.row2; ++row) {
+        RowCells*& cells = m_rows[size_t(row)].cells;
+        for (int col = r.col1; col <= r.col2; ++col) {
+            const quint32 old = cells && col < cells->cols ? cells->style(col) : 0;
+            auto it = std::find_if(seen.begin(), seen.end(), [old](const auto& p) { return p.first == old; });
+            if (it == seen.end()) {
+                Style s = m_store->styles[old];
+                change(s);
+                seen.emplace_back(old, m_store->styleOf(s));
+                it = seen.end() - 1;
+            }
+            if (it->second == old) continue;
+            if (!cells)
+                cells = new RowCells(m_colCount);
+            else if (col >= cells->cols)
+                cells->resize(m_colCount);
+            cells->setStyle(col, it->second);
+        }
+    }
+    emitCells(r);
+}
+
+const GridData::Extra* GridData::cellExtra(int row, int col) const {
+    const RowCells* cells = m_rows[size_t(row)].cells;
+    return cells && col < cells->cols ? cells->extra(col) : nullptr;
+}
+
+template <typename F>
+void GridData::changeExtra(const CellRange& range, F&& change) {
+    CellRange r;
+    if (!clampRange(range, r)) return;
+    for (int row = r.row1; row <= r.row2; ++row) {
+        RowCells*& cells = m_rows[size_t(row)].cells;
+        for (int col = r.col1; col <= r.col2; ++col) {
+            const Extra* old = cells && col < cells->cols ? cells->extra(col) : nullptr;
+            auto e = std::make_shared<Extra>(old ? *old : Extra{});
+            change(*e);
+            if (!cells)
+                cells = new RowCells(m_colCount);
+            else if (col >= cells->cols)
+                cells->resize(m_colCount);
+            cells->setExtra(col, std::move(e));
+        }
+    }
+    emitCells(r);
+}
+
+// Rows narrower than the grid keep their width until a cell beyond it is
+// written; rows wider lose the cells beyond the grid.
+void GridData::trimColumns() {
+    for (Row& row : m_rows)
+        if (row.cells && row.cells->cols > m_colCount) row.cells->resize(m_colCount);
+}
 
 int twipsToPixels(int twips) { return int(std::lround(double(twips) / kTwipsPerPixel)); }
 int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
@@ -106,13 +461,13 @@ int ComboList::indexOf(const QString& text) const {
 
 // ---- GridData: shape -------------------------------------------------------
 
-GridData::GridData(QObject* parent) : QObject(parent) {}
+GridData::GridData(QObject* parent) : QObject(parent), m_store(std::make_unique<Store>()) {}
 
-GridData::GridData(int rows, int cols, int fixedRows, int fixedCols, QObject* parent) : QObject(parent) {
+GridData::GridData(int rows, int cols, int fixedRows, int fixedCols, QObject* parent)
+    : QObject(parent), m_store(std::make_unique<Store>()) {
     m_colCount = std::max(cols, 0);
     m_cols.resize(m_colCount);
     m_rows.resize(std::max(rows, 0));
-    for (Row& r : m_rows) r.cells.resize(m_colCount);
     m_fixedRows = std::clamp(fixedRows, 0, rowCount());
     m_fixedCols = std::clamp(fixedCols, 0, m_colCount);
     clampCurrent();
@@ -122,14 +477,6 @@ GridData::~GridData() = default;
 
 bool GridData::isValidCell(int row, int col) const {
     return row >= 0 && row < rowCount() && col >= 0 && col < m_colCount;
-}
-
-GridData::Cell* GridData::cellAt(int row, int col) {
-    return isValidCell(row, col) ? &m_rows[row].cells[col] : nullptr;
-}
-
-const GridData::Cell* GridData::cellAt(int row, int col) const {
-    return isValidCell(row, col) ? &m_rows[row].cells[col] : nullptr;
 }
 
 void GridData::clampCurrent() {
@@ -166,7 +513,6 @@ void GridData::setRowCount(int rows) {
     if (rows > old) {
         emit rowsAboutToBeInserted(old, rows - 1);
         m_rows.resize(rows);
-        for (int r = old; r < rows; ++r) m_rows[r].cells.resize(m_colCount);
         clampCurrent();
         emit rowsInserted(old, rows - 1);
     } else {
@@ -187,7 +533,7 @@ void GridData::setColCount(int cols) {
         emit colsAboutToBeRemoved(cols, old - 1);
     m_colCount = cols;
     m_cols.resize(cols);
-    for (Row& r : m_rows) r.cells.resize(cols);
+    trimColumns();
     if (m_fixedCols > cols) m_fixedCols = cols;
     if (m_editCol >= cols) m_editRow = m_editCol = -1;
     clampCurrent();
@@ -222,9 +568,9 @@ int GridData::insertRows(int pos, int count) {
     pos = std::clamp(pos, 0, rowCount());
     if (count <= 0) return pos;
     emit rowsAboutToBeInserted(pos, pos + count - 1);
-    Row blank;
-    blank.cells.resize(m_colCount);
-    m_rows.insert(m_rows.begin() + pos, size_t(count), blank);
+    const size_t old = m_rows.size();
+    m_rows.resize(old + size_t(count));
+    std::rotate(m_rows.begin() + pos, m_rows.begin() + std::ptrdiff_t(old), m_rows.end());
     if (pos < m_fixedRows) m_fixedRows += count;  // a row inserted among the fixed rows is fixed
     if (m_curRow >= pos) m_curRow += count;
     if (m_selRow >= pos) m_selRow += count;
@@ -282,6 +628,27 @@ void GridData::moveRows(int first, int count, int dest) {
     emit selectionChanged();
 }
 
+void GridData::reorderRows(int first, const std::vector<int>& rows) {
+    const int count = rowCount();
+    if (first < 0 || first > count) return;
+    std::vector<char> taken(size_t(count), 0);
+    for (int r : rows)
+        if (r < first || r >= count || std::exchange(taken[size_t(r)], 1)) return;
+    emit aboutToReset();
+    std::vector<Row> next;
+    next.reserve(size_t(first) + rows.size());
+    for (int r = 0; r < first; ++r) next.push_back(std::move(m_rows[size_t(r)]));
+    for (int r : rows) next.push_back(std::move(m_rows[size_t(r)]));
+    m_rows = std::move(next);
+    if (m_fixedRows > rowCount()) m_fixedRows = rowCount();
+    m_editRow = m_editCol = -1;
+    m_curRow = m_curCol = m_selRow = m_selCol = -1;
+    clampCurrent();
+    emit resetDone();
+    emit outlineChanged();
+    emit selectionChanged();
+}
+
 // ---- Cells -----------------------------------------------------------------
 
 bool GridData::clampRange(const CellRange& in, CellRange& out) const {
@@ -293,28 +660,25 @@ bool GridData::clampRange(const CellRange& in, CellRange& out) const {
     return out.row1 <= out.row2 && out.col1 <= out.col2;
 }
 
-template <typename F>
-void GridData::forRange(const CellRange& range, F&& f) {
-    CellRange r;
-    if (!clampRange(range, r)) return;
-    for (int row = r.row1; row <= r.row2; ++row)
-        for (int col = r.col1; col <= r.col2; ++col) f(m_rows[row].cells[col]);
-    emitCells(r);
-}
-
 void GridData::emitCells(const CellRange& r) { emit cellsChanged(r.row1, r.col1, r.row2, r.col2); }
 
-QString GridData::text(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c ? c->text : QString();
-}
+QString GridData::text(int row, int col) const { return isValidCell(row, col) ? cellText(row, col) : QString(); }
 
 bool GridData::setText(int row, int col, const QString& text) {
-    Cell* c = cellAt(row, col);
-    if (!c || c->text == text) return false;
-    c->text = text;
+    if (!isValidCell(row, col) || !putText(row, col, text)) return false;
     emit cellsChanged(row, col, row, col);
     return true;
+}
+
+bool GridData::setNumber(int row, int col, double value) {
+    if (!isValidCell(row, col)) return false;
+    char buf[48];
+    const int n = numberChars(value, buf, sizeof buf);
+    // The formatter writes very large and small numbers without an exponent.
+    if (n == 0 || std::memchr(buf, 'e', size_t(n)) || !std::isfinite(value))
+        return setText(row, col, num::plainText(value));
+    if (value == 0) return setText(row, col, QStringLiteral("0"));
+    return setText(row, col, QString::fromLatin1(buf, n));
 }
 
 void GridData::setText(const CellRange& range, const QString& text) {
@@ -322,13 +686,8 @@ void GridData::setText(const CellRange& range, const QString& text) {
     if (!clampRange(range, r)) return;
     bool changed = false;
     for (int row = r.row1; row <= r.row2; ++row)
-        for (int col = r.col1; col <= r.col2; ++col) {
-            Cell& c = m_rows[row].cells[col];
-            if (c.text != text) {
-                c.text = text;
-                changed = true;
-            }
-        }
+        for (int col = r.col1; col <= r.col2; ++col)
+            if (putText(row, col, text)) changed = true;
     if (changed) emitCells(r);
 }
 
@@ -338,9 +697,7 @@ void GridData::setRowTexts(int row, int firstCol, const QStringList& texts) {
     for (int i = 0; i < texts.size(); ++i) {
         const int col = firstCol + i;
         if (col < 0 || col >= m_colCount) continue;
-        Cell& c = m_rows[row].cells[col];
-        if (c.text == texts[i]) continue;
-        c.text = texts[i];
+        if (!putText(row, col, texts[i])) continue;
         if (lo < 0) lo = col;
         hi = col;
     }
@@ -348,44 +705,45 @@ void GridData::setRowTexts(int row, int firstCol, const QStringList& texts) {
 }
 
 QString GridData::displayText(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    if (!c) return {};
-    if (row < m_fixedRows || c->text.isEmpty()) return c->text;
+    if (!isValidCell(row, col)) return {};
+    const QString text = cellText(row, col);
+    if (row < m_fixedRows || text.isEmpty()) return text;
     bool on = false;
-    if (m_cols[col].checkBox && yesno(c->text, &on)) return {};  // shown as the box
+    if (m_cols[col].checkBox && yesno(text, &on)) return {};  // shown as the box
     const QString& fmt = m_cols[col].format;
     double value = 0;
-    if (fmt.isEmpty() || !num::isNumeric(c->text, &value)) return c->text;
+    if (fmt.isEmpty() || !num::isNumeric(text, &value)) return text;
     return num::format(value, fmt);
 }
 
 CheckState GridData::check(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c ? c->check : CheckState::None;
+    return isValidCell(row, col) ? cellStyle(row, col).check : CheckState::None;
 }
 
 void GridData::setCheck(const CellRange& range, CheckState state) {
-    forRange(range, [&](Cell& c) { c.check = state; });
+    restyle(range, [&](Style& c) { c.check = state; });
 }
 
 CheckState GridData::effectiveCheck(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    if (!c) return CheckState::None;
-    if (c->check != CheckState::None) return c->check;
+    if (!isValidCell(row, col)) return CheckState::None;
+    const CheckState own = cellStyle(row, col).check;
+    if (own != CheckState::None) return own;
     if (row >= m_fixedRows && m_cols[col].checkBox) {
         bool on = false;
-        return yesno(c->text, &on) && on ? CheckState::Ticked : CheckState::Cleared;
+        return yesno(cellText(row, col), &on) && on ? CheckState::Ticked : CheckState::Cleared;
     }
     return CheckState::None;
 }
 
 QColor GridData::backColor(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && (c->flags & kHasBack) ? QColor::fromRgba(c->back) : QColor();
+    if (!isValidCell(row, col)) return {};
+    const Style& c = cellStyle(row, col);
+    return (c.flags & kHasBack) ? QColor::fromRgba(c.back) : QColor();
 }
 
 void GridData::setBackColor(const CellRange& range, const QColor& color) {
-    forRange(range, [&](Cell& c) {
+    restyle(range, [&](Style& c) {
+        c.back = 0;
         if (color.isValid()) {
             c.back = color.rgba();
             c.flags |= kHasBack;
@@ -396,12 +754,14 @@ void GridData::setBackColor(const CellRange& range, const QColor& color) {
 }
 
 QColor GridData::foreColor(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && (c->flags & kHasFore) ? QColor::fromRgba(c->fore) : QColor();
+    if (!isValidCell(row, col)) return {};
+    const Style& c = cellStyle(row, col);
+    return (c.flags & kHasFore) ? QColor::fromRgba(c.fore) : QColor();
 }
 
 void GridData::setForeColor(const CellRange& range, const QColor& color) {
-    forRange(range, [&](Cell& c) {
+    restyle(range, [&](Style& c) {
+        c.fore = 0;
         if (color.isValid()) {
             c.fore = color.rgba();
             c.flags |= kHasFore;
@@ -412,12 +772,11 @@ void GridData::setForeColor(const CellRange& range, const QColor& color) {
 }
 
 bool GridData::isBold(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && (c->flags & kBold);
+    return isValidCell(row, col) && (cellStyle(row, col).flags & kBold);
 }
 
 void GridData::setBold(const CellRange& range, bool bold) {
-    forRange(range, [&](Cell& c) {
+    restyle(range, [&](Style& c) {
         if (bold)
             c.flags |= kBold;
         else
@@ -426,12 +785,11 @@ void GridData::setBold(const CellRange& range, bool bold) {
 }
 
 bool GridData::isUnderlined(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && (c->flags & kUnderline);
+    return isValidCell(row, col) && (cellStyle(row, col).flags & kUnderline);
 }
 
 void GridData::setUnderlined(const CellRange& range, bool underlined) {
-    forRange(range, [&](Cell& c) {
+    restyle(range, [&](Style& c) {
         if (underlined)
             c.flags |= kUnderline;
         else
@@ -440,12 +798,11 @@ void GridData::setUnderlined(const CellRange& range, bool underlined) {
 }
 
 Qt::Alignment GridData::cellAlignment(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c ? Qt::Alignment(c->align) : Qt::Alignment();
+    return isValidCell(row, col) ? Qt::Alignment(cellStyle(row, col).align) : Qt::Alignment();
 }
 
 void GridData::setCellAlignment(const CellRange& range, Qt::Alignment alignment) {
-    forRange(range, [&](Cell& c) { c.align = quint16(alignment.toInt()); });
+    restyle(range, [&](Style& c) { c.align = quint16(alignment.toInt()); });
 }
 
 Qt::Alignment GridData::effectiveAlignment(int row, int col) const {
@@ -458,35 +815,38 @@ Qt::Alignment GridData::effectiveAlignment(int row, int col) const {
 }
 
 QImage GridData::picture(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && c->extra ? c->extra->picture : QImage();
+    const Extra* e = isValidCell(row, col) ? cellExtra(row, col) : nullptr;
+    return e ? e->picture : QImage();
 }
 
 void GridData::setPicture(const CellRange& range, const QImage& picture) {
-    forRange(range, [&](Cell& c) {
-        auto e = std::make_shared<Extra>(c.extra ? *c.extra : Extra{});
-        e->picture = picture;
-        c.extra = std::move(e);
-    });
+    changeExtra(range, [&](Extra& e) { e.picture = picture; });
 }
 
 QString GridData::cellToolTip(int row, int col) const {
-    const Cell* c = cellAt(row, col);
-    return c && c->extra ? c->extra->toolTip : QString();
+    const Extra* e = isValidCell(row, col) ? cellExtra(row, col) : nullptr;
+    return e ? e->toolTip : QString();
 }
 
 void GridData::setCellToolTip(const CellRange& range, const QString& tip) {
-    forRange(range, [&](Cell& c) {
-        auto e = std::make_shared<Extra>(c.extra ? *c.extra : Extra{});
-        e->toolTip = tip;
-        c.extra = std::move(e);
-    });
+    changeExtra(range, [&](Extra& e) { e.toolTip = tip; });
 }
 
 void GridData::setToolTip(const QString& tip) { m_toolTip = tip; }
 
 void GridData::clearCells(const CellRange& range) {
-    forRange(range, [&](Cell& c) { c = Cell{}; });
+    CellRange r;
+    if (!clampRange(range, r)) return;
+    for (int row = r.row1; row <= r.row2; ++row) {
+        RowCells* cells = m_rows[size_t(row)].cells;
+        if (!cells) continue;
+        for (int col = r.col1; col <= r.col2 && col < cells->cols; ++col) {
+            cells->release(col);
+            cells->setStyle(col, 0);
+            cells->setExtra(col, nullptr);
+        }
+    }
+    emitCells(r);
 }
 
 // ---- Columns and rows --------------------------------------------------------
@@ -611,11 +971,11 @@ QList<CellRange> GridData::mergedRanges() const {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < m_colCount; ++c) {
             if (cov(r, c)) continue;
-            const QString& t = m_rows[r].cells[c].text;
+            const QString t = cellText(r, c);
             if (t.isEmpty()) continue;
             int c2 = c;
             if (m_rows[r].merge)
-                while (c2 + 1 < m_colCount && !cov(r, c2 + 1) && m_rows[r].cells[c2 + 1].text == t) ++c2;
+                while (c2 + 1 < m_colCount && !cov(r, c2 + 1) && cellText(r, c2 + 1) == t) ++c2;
             // Grow downwards while every column of the run merges and the
             // cells below hold the same text.
             int r2 = r;
@@ -624,7 +984,7 @@ QList<CellRange> GridData::mergedRanges() const {
                 if (next >= rows) break;
                 bool ok = true;
                 for (int k = c; k <= c2 && ok; ++k)
-                    ok = m_cols[k].merge && !cov(next, k) && m_rows[next].cells[k].text == t;
+                    ok = m_cols[k].merge && !cov(next, k) && cellText(next, k) == t;
                 if (!ok) break;
                 r2 = next;
             }
@@ -662,9 +1022,11 @@ void GridData::applyFormatString(const QString& format) {
 GridData::Rebuild::Rebuild(GridData& grid) : m_grid(grid) {
     emit m_grid.aboutToReset();
     m_wasBlocked = m_grid.blockSignals(true);
+    ++m_grid.m_store->rebuilding;
 }
 
 GridData::Rebuild::~Rebuild() {
+    if (--m_grid.m_store->rebuilding == 0) m_grid.m_store->texts.clear();
     m_grid.blockSignals(m_wasBlocked);
     emit m_grid.resetDone();
 }
@@ -888,7 +1250,7 @@ QVector<bool> GridData::outlineHiddenRows() const {
 int GridData::findRow(const QString& text, int startRow, int col, Qt::CaseSensitivity cs) const {
     if (col < 0 || col >= m_colCount) return -1;
     for (int r = std::max(startRow, 0); r < rowCount(); ++r)
-        if (m_rows[r].cells[col].text.compare(text, cs) == 0) return r;
+        if (cellText(r, col).compare(text, cs) == 0) return r;
     return -1;
 }
 
@@ -899,7 +1261,7 @@ double GridData::sum(const CellRange& range) const {
     for (int row = r.row1; row <= r.row2; ++row)
         for (int col = r.col1; col <= r.col2; ++col) {
             double v = 0;
-            if (num::isNumeric(m_rows[row].cells[col].text, &v)) total += v;
+            if (num::isNumeric(cellText(row, col), &v)) total += v;
         }
     return total;
 }
@@ -910,7 +1272,7 @@ QString GridData::clipText(const CellRange& range) const {
     QStringList lines;
     for (int row = r.row1; row <= r.row2; ++row) {
         QStringList cells;
-        for (int col = r.col1; col <= r.col2; ++col) cells << m_rows[row].cells[col].text;
+        for (int col = r.col1; col <= r.col2; ++col) cells << cellText(row, col);
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
@@ -929,9 +1291,7 @@ void GridData::setClipText(const CellRange& range, const QString& text) {
     for (int i = 0; i < lines.size() && n.row1 + i <= lastRow; ++i) {
         const QStringList cells = lines[i].split(QLatin1Char('\t'));
         for (int j = 0; j < cells.size() && n.col1 + j <= lastCol; ++j) {
-            Cell& c = m_rows[n.row1 + i].cells[n.col1 + j];
-            if (c.text == cells[j]) continue;
-            c.text = cells[j];
+            if (!putText(n.row1 + i, n.col1 + j, cells[j])) continue;
             hiRow = std::max(hiRow, n.row1 + i);
             hiCol = std::max(hiCol, n.col1 + j);
         }
@@ -1104,10 +1464,11 @@ GridData::Content GridData::content() const {
     c.columns.reserve(m_colCount);
     for (const Column& col : m_cols) c.columns.append({col.widthTwips, col.hidden});
     c.rows.reserve(rowCount());
-    for (const Row& row : m_rows) {
+    for (int r = 0; r < rowCount(); ++r) {
+        const Row& row = m_rows[size_t(r)];
         Content::Row out;
-        out.cells.reserve(int(row.cells.size()));
-        for (const Cell& cell : row.cells) out.cells.append(cell.text);
+        out.cells.reserve(m_colCount);
+        for (int col = 0; col < m_colCount; ++col) out.cells.append(cellText(r, col));
         out.node = row.node;
         out.level = row.level;
         out.hidden = row.hidden;
@@ -1129,9 +1490,8 @@ void GridData::setContent(const Content& content, bool keepColumns) {
     m_rows.resize(content.rows.size());
     for (int r = 0; r < content.rows.size(); ++r) {
         const Content::Row& in = content.rows[r];
-        Row& row = m_rows[r];
-        row.cells.resize(cols);
-        for (int c = 0; c < in.cells.size() && c < cols; ++c) row.cells[c].text = in.cells[c];
+        Row& row = m_rows[size_t(r)];
+        for (int c = 0; c < in.cells.size() && c < cols; ++c) putText(r, c, in.cells[c]);
         row.node = in.node;
         row.level = std::max(in.level, 0);
         row.hidden = in.hidden;

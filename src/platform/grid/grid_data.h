@@ -88,6 +88,11 @@ public:
     int insertRows(int pos, int count = 1);
     int appendRow() { return insertRows(rowCount(), 1); }
     void removeRows(int pos, int count = 1);
+    // Rows first … become the rows listed (indexes of the grid as it was,
+    // each from first on and at most once), in that order; the rows from
+    // first on that are not listed go. The current cell returns to the top.
+    // Views re-read the grid.
+    void reorderRows(int first, const std::vector<int>& rows);
     // Moves rows first … first + count - 1 (data rows, with their cells,
     // styles and outline flags) so the block starts before row `dest` of
     // the grid as it was (dest outside the block). The current cell and the
@@ -100,6 +105,8 @@ public:
     // holds raises no change.
     bool setText(int row, int col, const QString& text);
     void setText(const CellRange& range, const QString& text);
+    // Writes the text num::plainText gives for the value.
+    bool setNumber(int row, int col, double value);
     // Writes texts into one row from firstCol on (only the cells that change).
     void setRowTexts(int row, int firstCol, const QStringList& texts);
     // The text as the grid shows it: a numeric cell of a data row in a column
@@ -290,7 +297,8 @@ public:
     void userResizeColumn(int col, int twips);
 
     // ---- Bulk rebuild ---------------------------------------------------
-    // While a Rebuild lives the grid raises no signal at all; when it ends,
+    // While a Rebuild lives the grid raises no signal at all, and equal
+    // long texts written share their characters; when it ends,
     // views re-read the whole grid once (aboutToReset, then resetDone).
     // For filling many rows at once: a view told of every row and outline
     // change as it happens redoes its row layout each time. Move the
@@ -380,23 +388,25 @@ private:
         QString toolTip;
         QImage picture;
     };
-    struct Cell {
-        QString text;
-        QRgb back = 0;
-        QRgb fore = 0;
-        quint16 align = 0;
-        CheckState check = CheckState::None;
-        quint8 flags = 0;  // kHasBack, kHasFore, kBold, kUnderline
-        std::shared_ptr<const Extra> extra;
-    };
+    // The cells of one row (grid_data.cpp): each text packed into eight
+    // bytes and a kind, styles as indexes into the grid's style table,
+    // pictures and tooltips by column.
+    struct RowCells;
     struct Row {
-        std::vector<Cell> cells;
+        RowCells* cells = nullptr;  // null: every cell empty and plain
         int heightTwips = -1;
         int level = 0;
         bool hidden = false;
         bool node = false;
         bool collapsed = false;
         bool merge = false;
+
+        Row() = default;
+        Row(Row&& other) noexcept;
+        Row& operator=(Row&& other) noexcept;
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
+        ~Row();
     };
     struct Column {
         int widthTwips = -1;
@@ -407,15 +417,25 @@ private:
         QString format;
         QString comboList;
     };
+    struct Style;
+    struct Store;  // the style table and the texts shared while rebuilding
 
-    Cell* cellAt(int row, int col);
-    const Cell* cellAt(int row, int col) const;
-    bool clampRange(const CellRange& in, CellRange& out) const;
+    QString cellText(int row, int col) const;
+    // Writes a cell's text; true when it changed. The cell must be valid.
+    bool putText(int row, int col, const QString& text);
+    const Style& cellStyle(int row, int col) const;
+    // Changes the style of every cell of a valid, clamped range.
     template <typename F>
-    void forRange(const CellRange& range, F&& f);
+    void restyle(const CellRange& range, F&& change);
+    const Extra* cellExtra(int row, int col) const;
+    template <typename F>
+    void changeExtra(const CellRange& range, F&& change);
+    bool clampRange(const CellRange& in, CellRange& out) const;
     void emitCells(const CellRange& r);
     void clampCurrent();
+    void trimColumns();
 
+    std::unique_ptr<Store> m_store;
     std::vector<Row> m_rows;
     std::vector<Column> m_cols;
     int m_colCount = 0;

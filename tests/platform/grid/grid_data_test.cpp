@@ -3,6 +3,10 @@
 #include "platform/grid/grid_data.h"
 
 #include <QSignalSpy>
+#include <limits>
+#include <optional>
+
+#include "platform/numbers/numbers.h"
 
 #include "support/test_support.h"
 
@@ -143,6 +147,103 @@ TEST(GridCells, StyleSettersCoverExactlyTheirRange) {
     g.clearCells(range);
     EXPECT_FALSE(g.isBold(3, 3));
     EXPECT_EQ(g.cellToolTip(3, 3), "");
+}
+
+// Texts of every form a cell may keep them in: short ones in place, numbers
+// by value only where their shortest form is the text, others as strings.
+const QStringList kTexts = {
+    "", "a", "12345678", "123456789", "1.5", "0.1", "1.50", "-0", "0", "007", "-12345.6789012",
+    "0.333333333333333", "0.3333333333333333", "123456789012345678", "1e+20", "1e20", "1E+20",
+    "010101001404", "12345678901 ", " 12345678901", "+123456789", "1,234,567.5", "-.5", "NaN",
+    "nan", "Inf", "-Inf", "infinity1", "子目", "清单项目", "演示子目名称", "m³", "éèêëàâäôö long",
+    QString::fromUtf8("\xF0\x9F\x98\x80" "ab"), QString::fromUtf8("\xF0\x9F\x98\x80" "abc"), "１２３４５６７８９",
+    "1.7976931348623157e+308", "4.94065645841247e-324", "99999999999999999999", "123456789.123456789"};
+
+TEST(GridCells, EveryTextComesBackExactlyAsWritten) {
+    for (const bool rebuilding : {false, true}) {
+        GridData g(3, int(kTexts.size()), 1, 0);
+        {
+            std::optional<GridData::Rebuild> rebuild;
+            if (rebuilding) rebuild.emplace(g);
+            for (int c = 0; c < kTexts.size(); ++c) {
+                g.setText(1, c, QString(kTexts[c]));  // a copy of its own, gone after the write
+                g.setText(2, c, QString(kTexts[c]));
+            }
+        }
+        for (int c = 0; c < kTexts.size(); ++c) {
+            SCOPED_TRACE(kTexts[c].toStdString());
+            EXPECT_EQ(g.text(1, c), kTexts[c]);
+            EXPECT_EQ(g.text(2, c), kTexts[c]);
+            EXPECT_EQ(g.text(1, c).size(), kTexts[c].size());
+            EXPECT_FALSE(g.setText(1, c, kTexts[c]));  // the same text is no change
+        }
+    }
+    // Every text over every other in one cell.
+    GridData g(1, 1, 0, 0);
+    for (const QString& before : kTexts)
+        for (const QString& after : kTexts) {
+            g.setText(0, 0, before);
+            SCOPED_TRACE((before + " -> " + after).toStdString());
+            EXPECT_EQ(g.setText(0, 0, after), before != after);
+            EXPECT_EQ(g.text(0, 0), after);
+        }
+}
+
+TEST(GridCells, ANumberReadsAsTheFormatterWritesIt) {
+    GridData g(2, 1, 0, 0);
+    for (const double v : {0.0, -0.0, 1.0, 0.1, 1.0 / 3, -2.5, 123456789.0, 1523.82539999999, 1e15, 1e16, 1.5e20,
+                           1e-7, 123456789012.345, -0.000123, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(v);
+        g.setText(0, 0, gj::num::plainText(v));
+        g.setNumber(1, 0, v);
+        EXPECT_EQ(g.text(1, 0), gj::num::plainText(v));
+        EXPECT_FALSE(g.setText(1, 0, g.text(0, 0)));
+    }
+}
+
+TEST(GridCells, NarrowedColumnsComeBackEmptyAndPlain) {
+    GridData g(3, 4, 1, 1);
+    fillCoordinates(g);
+    g.setBackColor({1, 0, 2, 3}, Qt::yellow);
+    g.setCellToolTip({1, 0, 2, 3}, "tip");
+    g.setText(2, 3, "a text longer than any kept in place");
+    g.setColCount(2);
+    g.setColCount(4);
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(g.text(r, 1), QStringLiteral("%1,1").arg(r));
+        EXPECT_TRUE(g.backColor(r, 1).isValid());
+        EXPECT_EQ(g.text(r, 3), "");
+        EXPECT_FALSE(g.backColor(r, 3).isValid());
+        EXPECT_EQ(g.cellToolTip(r, 3), "");
+    }
+    // A row narrower than the grid takes a write beyond its end.
+    g.setText(1, 3, "after");
+    EXPECT_EQ(g.text(1, 3), "after");
+    EXPECT_EQ(g.text(1, 2), "");
+    EXPECT_EQ(g.text(1, 1), "1,1");
+}
+
+TEST(GridShape, RowsReorderedAsListedAndTheRestGo) {
+    GridData g(6, 2, 1, 1);
+    fillCoordinates(g);
+    g.setBold(CellRange::cell(4, 1), true);
+    g.setNode(4, true, 2);
+    QSignalSpy reset(&g, &GridData::resetDone);
+    g.reorderRows(1, {4, 2, 1});
+    ASSERT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.text(0, 1), "0,1");
+    EXPECT_EQ(g.text(1, 1), "4,1");
+    EXPECT_TRUE(g.isBold(1, 1));
+    EXPECT_EQ(g.outlineLevel(1), 2);
+    EXPECT_EQ(g.text(2, 1), "2,1");
+    EXPECT_EQ(g.text(3, 1), "1,1");
+    EXPECT_EQ(reset.count(), 1);
+    // A list naming a row twice, a fixed row or no row leaves the grid as it was.
+    for (const std::vector<int>& bad : std::vector<std::vector<int>>{{1, 1}, {0, 2}, {4}}) {
+        g.reorderRows(1, bad);
+        EXPECT_EQ(g.rowCount(), 4);
+        EXPECT_EQ(g.text(1, 1), "4,1");
+    }
 }
 
 TEST(GridCells, CheckBoxColumnShowsBoxesOnDataRowsOnly) {
