@@ -38,8 +38,9 @@ TEST(Frmdrxm, TheOtherFilesTreeWithATickAtEachNode) {
     auto* chooser = new OneFile(QString());
     common::setFileChooser(std::unique_ptr<common::FileChooser>(chooser));
     d.load(tempDir());
-    common::setFileChooser(nullptr);
+    // The chooser belongs to the setter: read it before it is replaced.
     EXPECT_EQ(chooser->titles, QStringList{QStringLiteral("导入工程文件")});
+    common::setFileChooser(nullptr);
     EXPECT_EQ(d.tree2()->topLevelItemCount(), 0);
 
     d.showfile(other);
