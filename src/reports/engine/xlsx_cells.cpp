@@ -1,5 +1,6 @@
 #include "reports/engine/xlsx_cells.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -135,12 +136,21 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
         if (error) *error = QStringLiteral("Excel文件[%1]无法读取：%2").arg(QFileInfo(path).fileName(), why);
         return std::nullopt;
     };
-    // The zip reader reads headers a byte at a time; through Qt's buffering
-    // each byte read past the end of a damaged file would set up a fresh
-    // 16 KB buffer and ask the system again. Unbuffered, it only asks.
+    // The zip reader reads headers a byte at a time, and the lengths a
+    // damaged directory claims past the end of the file as well: through
+    // Qt's buffering each such byte set up a fresh 16 KB buffer and asked
+    // the system again. A workbook of usual size is read from memory; a
+    // larger one from the file, unbuffered.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
-    QuaZip zip(&file);
+    QBuffer memory;
+    QIODevice* device = &file;
+    if (file.size() <= 64 * 1024 * 1024) {
+        memory.setData(file.readAll());
+        memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        device = &memory;
+    }
+    QuaZip zip(device);
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));
     const QStringList names = zip.getFileNameList();
     const QSet<QString> listed(names.begin(), names.end());
