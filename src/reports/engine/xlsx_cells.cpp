@@ -1,6 +1,5 @@
 #include "reports/engine/xlsx_cells.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,8 +8,28 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <cstring>
+
 namespace gj::reports {
 namespace {
+
+// A file's bytes read as a file: a position past the end may be sought, as
+// in a file, and reads nothing there (QBuffer refuses to seek there).
+class MemoryFile : public QIODevice {
+public:
+    QByteArray bytes;
+    qint64 size() const override { return bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 at = pos();
+        if (at >= bytes.size()) return 0;
+        const qint64 n = qMin(most, bytes.size() - at);
+        std::memcpy(data, bytes.constData() + at, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 // A zip part as bytes, at most 64 MB; empty when missing. It is read as far
 // as it goes: a buffer as large as the limit is not set aside for every part.
@@ -143,10 +162,10 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     // larger one from the file, unbuffered.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
-    QBuffer memory;
+    MemoryFile memory;
     QIODevice* device = &file;
     if (file.size() <= 64 * 1024 * 1024) {
-        memory.setData(file.readAll());
+        memory.bytes = file.readAll();
         memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         device = &memory;
     }
