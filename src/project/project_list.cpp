@@ -157,7 +157,9 @@ bool openprojectlist(ProjectSession& s, const QString& path) {
              !rs.eof(); rs.moveNext()) {
             const QString code = rs.text(QStringLiteral("gcbh")).trimmed();
             double level = 0;
-            const bool numericlevel = num::isNumeric(rs.text(QStringLiteral("noid")), &level);
+            // A level outside the tree's eight (any a damaged list holds) is
+            // no level: taken as a whole number only when it is one of them.
+            const bool numericlevel = num::isNumeric(rs.text(QStringLiteral("noid")), &level) && level >= 1 && level < 9;
             nodes.append({rs.field(QStringLiteral("id")).toLongLong(), rs.text(QStringLiteral("mc")),
                           numericlevel ? int(level) : 0, !code.isEmpty() && code != QLatin1String("0")});
         }

@@ -153,7 +153,10 @@ TEST_F(ProjectLists, AListThatCannotBeReadChangesNothing) {
 TEST_F(ProjectLists, TreeSevenListsTheNodes) {
     const QString path = makelist("楼", QString::fromUtf8(kBuilding) +
                                            "INSERT INTO gcgl VALUES (8, '', 2, '', '', '', '', '', ''),"
-                                           " (9, '1.2 安装', 2, '02', '', '', '', '', '');");
+                                           " (9, '1.2 安装', 2, '02', '', '', '', '', ''),"
+                                           // levels no int holds: not listed
+                                           " (10, '远', 3505520000000, '', '', '', '', '', ''),"
+                                           " (11, '负', -3505520000000, '', '', '', '', '', '');");
     ASSERT_TRUE(openprojectlist(s, path));
     ASSERT_TRUE(s.projectlistdb);
     EXPECT_EQ(s.projectlisttree->outline(), (QStringList{"1 住宅楼 [i1]", "  1.1 土建 [i2]", "    1.1.1 土方 [i3]",
