@@ -62,14 +62,30 @@ RecalcReport fullrecalculation(ProjectSession& s) {
     step(report, QStringLiteral("savesheetorder"), [&] { sheet::savesheetorder(s, 0); });
     step(report, QStringLiteral("composefeeformulas"), [&] { composefeeformulas(s); });
     const int sheetwas = s.cursheet;
-    // 4. Every row of every unit is repriced by the roll-ups.
+    // Whether the project has item fees decides how the sheets are rolled
+    // up (7.); nothing before the roll-ups changes it.
+    bool itemfees = false;
+    step(report, QStringLiteral("itemfees"), [&] { itemfees = hasitemfees(d); });
+    const bool chazjruns = feesdirty || s.feetablesdirty;
+    // 4. Every row of every unit is repriced by the roll-ups. Nothing
+    // before the roll-ups of this unit's sheets reads the marks of their
+    // rows when no fee file is marked as changed: those rows are counted as
+    // marked by the roll-ups themselves, which write only the rows that come
+    // out changed.
+    const bool repricedbyrollups = option(s, 31) && !chazjruns && !itemfees;
     if (option(s, 31))
         step(report, QStringLiteral("option31"), [&] {
             // A row already marked (a whole number 0) is left as it is.
-            d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE zjid IS NOT 0 OR typeof(zjid) <> 'integer'"));
+            const QString marked = QStringLiteral("(zjid IS NOT 0 OR typeof(zjid) <> 'integer')");
+            if (repricedbyrollups)
+                d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE ") + marked +
+                              QStringLiteral(" AND NOT (glid = ? AND bg IN (1, 10, 19))"),
+                          {*s.curunit});
+            else
+                d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE ") + marked);
         });
     // 5.
-    if (feesdirty || s.feetablesdirty)
+    if (chazjruns)
         step(report, QStringLiteral("chazj"), [&] {
             s.feetablesdirty = true;
             chazj(s);
@@ -78,15 +94,16 @@ RecalcReport fullrecalculation(ProjectSession& s) {
     s.curgrid = 12;
     step(report, QStringLiteral("rcj"), [&] { prices::rcj(s, 1); });
     // 7.
-    bool itemfees = false;
-    step(report, QStringLiteral("itemfees"), [&] { itemfees = hasitemfees(d); });
     for (int sheet : kSheets) {
         s.cursheet = sheet;
         step(report, QStringLiteral("rollupsheet %1").arg(sheet), [&] {
+            const int mode = option(s, 12) ? 1 : 2;
             if (itemfees)
                 conversions::cmdqd(s, 2);
+            else if (repricedbyrollups)
+                rollupsheetrepriced(s, mode);
             else
-                rollupsheet(s, option(s, 12) ? 1 : 2);
+                rollupsheet(s, mode);
         });
     }
     // 8.

@@ -36,7 +36,10 @@ struct RecalcReport {
 // loadjs(lb, tab).
 // lb != 0, the full recalculation (tab not used):
 //  1. savesheetorder(0); 2. composefeeformulas; 3. cursheet remembered;
-//  4. option 31: every row of the project gets zjid 0;
+//  4. option 31: every row of the project gets zjid 0 (the rows of the
+//     unit's sheets 1, 10 and 19 by their roll-ups, rollupsheetrepriced,
+//     when no fee file is marked as changed and the project has no item
+//     fees);
 //  5. chazj when feetablesdirty was set when the recalculation began (the
 //     compilation of step 2 clears the flag, and the rows of changed fee
 //     files must still be marked);

@@ -297,13 +297,14 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStri
     return sheet;
 }
 
-// The resources of the rows marked for repricing, in stored order
-// (`within` as for readsheetrows).
-void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QString& within = {}) {
+// The resources of the rows marked for repricing (of every row with
+// `every`), in stored order (`within` as for readsheetrows).
+void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QString& within = {},
+                         bool every = false) {
     db::Query r(*s.projectdb, QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, "
                                              "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
-                                             "WHERE t.glid = ? AND t.bg = ? AND t.zjid = 0") +
-                                  within);
+                                             "WHERE t.glid = ? AND t.bg = ?") +
+                                  (every ? QString() : QStringLiteral(" AND t.zjid = 0")) + within);
     r.bind({*s.curunit, s.cursheet});
     readresourcelines(r, [&](qint64 id) {
         const auto it = sheet.byId.find(id);
@@ -362,8 +363,11 @@ ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, i
 // A row's values are final once its level is done (its children stand
 // deeper), so each row is written then, with the fields it changed: no copy
 // of the whole sheet as read is kept, and an item's resources are let go
-// once it is priced.
-void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& levels, int mode, bool b10) {
+// once it is priced. With `repriced`, every row counts as marked for
+// repricing, as it was after the marks were written: a row pricing does
+// not reach (or no level holds) keeps the mark.
+void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& levels, int mode, bool b10,
+                bool repriced = false) {
     const Indexes& ix = idx();
     const PricingSettings ps = pricingsettings(s, mode);
     const TotalSettings ts = totalsettings(s);
@@ -382,6 +386,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
             MemRow& m = sheet.rows[i];
             std::vector<double>& pv = m.row.values;
             for (size_t k = 0; k < sheet.fields.size(); ++k) before[k] = pv[size_t(sheet.fields[k])];
+            if (repriced) pv[size_t(ix.zjid)] = 0;
             std::vector<PercentagePrice> resourcePrices;
             if (isitemkind(m.row.lb)) {
                 const double z = pv[size_t(ix.zjid)];
@@ -408,20 +413,36 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
             writer.writepercentprices(m.row.id, resourcePrices);
         }
     }
+    if (!repriced) return;
+    const std::vector<int> mark = {ix.zjid};
+    for (MemRow& m : sheet.rows) {
+        double& z = m.row.values[size_t(ix.zjid)];
+        if (int(nz(m.row.values[size_t(ix.lbid)])) >= 0 || sameValue(z, 0)) continue;
+        z = 0;
+        writer.write(m.row.id, mark, m.row.values);
+    }
 }
 
 // Reads, prices, totals and writes in one transaction: what is written
 // follows from what was read, whatever another connection does meanwhile.
-void levelpass(project::ProjectSession& s, int mode, bool b10) {
+// `repriced` as for passlevels.
+void levelpass(project::ProjectSession& s, int mode, bool b10, bool repriced) {
     s.feetablesdirty = true;
     ensureCompiled(s);
     db::Transaction tx(*s.projectdb);
     SheetRows sheet = readsheetrows(s);
     if (sheet.rows.empty()) return;
-    readmarkedresources(s, sheet);
+    readmarkedresources(s, sheet, {}, repriced);
     linkchildren(sheet);
-    passlevels(s, sheet, levelsof(sheet), mode, b10);
+    passlevels(s, sheet, levelsof(sheet), mode, b10, repriced);
     tx.commit();
+}
+
+// Marks every row of the current sheet for repricing.
+void markrows(project::ProjectSession& s) {
+    s.projectdb->execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE glid = ? AND bg = ? "
+                                        "AND (zjid IS NOT 0 OR typeof(zjid) <> 'integer')"),
+                         {*s.curunit, s.cursheet});
 }
 
 // The ids of the rows a change of `ids` reaches: those rows, every row the
@@ -605,7 +626,7 @@ void totalparent(project::ProjectSession& s, qint64 id, bool levelpass) {
 }
 
 namespace {
-RollupReport rollupsheetsteps(project::ProjectSession& s, int mode);
+RollupReport rollupsheetsteps(project::ProjectSession& s, int mode, bool repriced = false);
 }
 
 namespace {
@@ -648,8 +669,27 @@ RollupReport rolluprows(project::ProjectSession& s, const QList<qint64>& ids) {
     return told(report);
 }
 
+RollupReport rollupsheetrepriced(project::ProjectSession& s, int mode) {
+    if (!ready(s)) return {};
+    // Rule rows are priced one by one before the level pass, as are
+    // percentage items, and the formula items of sheet 19 after it: each
+    // reads or sets its mark in the database, so the marks go first there.
+    const bool inmemory =
+        mode != 4 && mode != 5 && mode != 6 && s.cursheet != 19 && !s.libraries.featureflags[4] &&
+        !s.projectdb
+             ->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? AND jsgs IS NOT NULL "
+                                     "AND jsgs <> '' LIMIT 1"),
+                      {*s.curunit, s.cursheet})
+             .isValid();
+    if (!inmemory) {
+        markrows(s);
+        return rollupsheet(s, mode);
+    }
+    return told(rollupsheetsteps(s, mode, true));
+}
+
 namespace {
-RollupReport rollupsheetsteps(project::ProjectSession& s, int mode) {
+RollupReport rollupsheetsteps(project::ProjectSession& s, int mode, bool repriced) {
     RollupReport report;
     if (!ready(s)) return report;
     RollupWindowState& st = rollupstate(s);
@@ -673,17 +713,24 @@ RollupReport rollupsheetsteps(project::ProjectSession& s, int mode) {
         if (mode == 4) commonend(s, mode);
         return report;
     }
-    if (mode != 6) {
-        if (b10) copybillsfromsheet1(s);
-        if (s.libraries.featureflags[4]) pricepercentitems(s);
-        derivedquantities(s, report);
+    // Until the level pass has written the rows, a roll-up that counts
+    // every row as marked leaves the marks in the database when it fails.
+    try {
+        if (mode != 6) {
+            if (b10) copybillsfromsheet1(s);
+            if (s.libraries.featureflags[4]) pricepercentitems(s);
+            derivedquantities(s, report);
+        }
+        // Level pass: an empty sheet ends here, without the common end.
+        if (!s.projectdb->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? LIMIT 1"),
+                                 {*s.curunit, s.cursheet})
+                 .isValid())
+            return report;
+        levelpass(s, mode, b10, repriced);
+    } catch (...) {
+        if (repriced) markrows(s);
+        throw;
     }
-    // Level pass: an empty sheet ends here, without the common end.
-    if (!s.projectdb->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? LIMIT 1"),
-                             {*s.curunit, s.cursheet})
-             .isValid())
-        return report;
-    levelpass(s, mode, b10);
     s.feetablesdirty = false;
     if (mode == 6) {
         s.cursheet = 10;

@@ -34,6 +34,15 @@ struct RollupReport {
 // the changed rows in one transaction.
 RollupReport rollupsheet(project::ProjectSession& session, int mode);
 
+// rollupsheet(mode) of a sheet whose rows are all to be repriced: what it
+// leaves is what marking every row of the sheet (zjid = 0) and then
+// rollupsheet(mode) leave, without writing the marks first where no step
+// before the level pass reads them. Rows whose amounts come out as they
+// were are not written at all. Where a step does read them (rule rows,
+// percentage items, sheet 19), or when the roll-up fails, the marks are
+// written.
+RollupReport rollupsheetrepriced(project::ProjectSession& session, int mode);
+
 // The full roll-up (mode 1) of what a change of the rows `ids` (rows
 // written or pasted, parents that lost rows) reaches: those rows, every row
 // the full roll-up prices again whatever changed (marked and rule rows) and

@@ -324,3 +324,72 @@ TEST_F(Recalc, ProjectRecalculationRecalculatesEachUnitWithQuotaRows) {
     EXPECT_MONEY_EQ(total(5), 77);
     EXPECT_EQ(s.curunit, 3);
 }
+
+namespace {
+
+// Every stored value of the project's rows, resources, resource summary
+// and unit variables, each with its type.
+std::vector<std::string> projectdump(db::Database& d) {
+    std::vector<std::string> out;
+    for (const char* sql : {"SELECT * FROM tjb ORDER BY id",
+                            "SELECT id, cjid, dedj, scdj, shl FROM hlb ORDER BY id, stid",
+                            "SELECT cjid, lb, shl, mc, dedj, scdj FROM rcj ORDER BY cjid, lb",
+                            "SELECT glid, syid, bl, je FROM xtbl ORDER BY glid, syid, bl"})
+        for (db::Recordset rs = d.query(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
+            QStringList r;
+            for (int k = 0; k < rs.fieldCount(); ++k)
+                r << rs.fieldNames().at(k) + QLatin1Char('=') + QString::fromLatin1(rs.field(k).typeName()) +
+                         QLatin1Char(':') + rs.field(k).toString();
+            out.push_back(r.join(QLatin1Char(' ')).toStdString());
+        }
+    return out;
+}
+
+}  // namespace
+
+// Option 31 with the unit's sheets repriced by their roll-ups leaves every
+// row of every unit, the resource summary and the unit's variables as
+// marking every row of the project first and recalculating do.
+TEST_F(Recalc, Option31LeavesWhatMarkingEveryRowFirstLeaves) {
+    const auto build = [this] {
+        threesheets();
+        for (const char* table : {"hlb", "rcj", "rcj1", "cjb", "xtbl"})
+            d().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        // Items priced from resources (stale totals), a parent and an item
+        // of another unit with their marks.
+        for (qint64 item : {11, 21, 31}) {
+            d().execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) "
+                        "VALUES (?, 1, '000101', '普工', '工日', 92, 99.36, 0.85, 1, 1)",
+                        {item});
+            d().execute("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) "
+                        "VALUES (?, 1, '040101', '水泥', 't', 310, 334.8, 0.12, 1, 2)",
+                        {item});
+        }
+        d().execute("UPDATE tjb SET gcl = 2.5 WHERE id = 11");
+        d().execute("UPDATE tjb SET zjid = 1 WHERE id IN (10, 20)");
+        d().execute("INSERT INTO tjb (id, glid, bg, lb, fy, zjid) VALUES (50, 4, 1, '子目', '9', 1)");
+        d().execute("INSERT INTO tjb (id, glid, bg, lb, zjid) VALUES (51, 3, 2, '子目', 1)");
+        s.cursheet = 1;
+        s.pricesdirty = true;
+        s.recalcflags = {true, true, true, true, true};
+    };
+    build();
+    const std::vector<std::string> start = projectdump(d());
+    s.optionflags[31] = -1;
+    RecalcReport r = loadjs(s, 1, 0);
+    EXPECT_TRUE(r.failed.isEmpty()) << r.failed.join(" | ").toStdString();
+    const std::vector<std::string> repriced = projectdump(d());
+
+    build();
+    ASSERT_EQ(projectdump(d()), start);
+    d().execute("UPDATE tjb SET zjid = 0");
+    s.optionflags[31] = 0;
+    r = loadjs(s, 1, 0);
+    EXPECT_TRUE(r.failed.isEmpty()) << r.failed.join(" | ").toStdString();
+    const std::vector<std::string> plain = projectdump(d());
+    ASSERT_EQ(repriced.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(repriced[i], plain[i]);
+    EXPECT_NE(plain, start);
+    EXPECT_EQ(zjid(50), 0);  // another unit's row is marked for its own roll-up
+    EXPECT_EQ(zjid(51), 0);  // as is a row of a sheet no roll-up here reaches
+}

@@ -330,3 +330,86 @@ TEST_F(Rollup, ModesOneTwoAndThreeGiveTheSameResult) {
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
 }
+
+namespace {
+
+// Every stored value of the unit's rows and resources (but the numbers
+// resources are given as they are stored), row by row, each value with its
+// type: a number and its text, an empty field and 0 differ.
+std::vector<std::string> unitdump(Rollup& t) {
+    std::vector<std::string> out;
+    for (const char* sql : {"SELECT * FROM tjb ORDER BY id",
+                            "SELECT id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note FROM hlb ORDER BY id, stid"})
+        for (db::Recordset rs = t.d().query(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
+            QStringList r;
+            for (int k = 0; k < rs.fieldCount(); ++k)
+                r << rs.fieldNames().at(k) + QLatin1Char('=') + QString::fromLatin1(rs.field(k).typeName()) +
+                         QLatin1Char(':') + rs.field(k).toString();
+            out.push_back(r.join(QLatin1Char(' ')).toStdString());
+        }
+    return out;
+}
+
+}  // namespace
+
+// The roll-up that counts every row as marked leaves every stored value as
+// marking the rows and rolling up do: on a sheet never rolled up, on one
+// rolled up before (nothing to write but the marks of parents), with rows
+// outside every level, rows without a mark and an unpriced heading item,
+// and on a sheet whose rule rows need the marks written first.
+TEST_F(Rollup, RepricedRollupLeavesWhatMarkingEveryRowLeaves) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool rolledupbefore;
+        bool rulerow;
+    } cases[] = {
+        {"never rolled up", 1, false, false},
+        {"rolled up before", 1, true, false},
+        {"mode 2, rolled up before", 2, true, false},
+        {"a rule row", 1, false, true},
+    };
+    const auto build = [this](const Case& c) {
+        d().execute("DELETE FROM tjb");
+        d().execute("DELETE FROM hlb");
+        d().execute("DELETE FROM zjb");
+        generatedUnit(*this);
+        // Some items priced before, a row outside every level and a heading
+        // item pricing leaves alone.
+        d().execute("UPDATE tjb SET zjid = 1 WHERE id IN (3, 4, 9)");
+        row(90, "子目", 3, -1, 2, 2);
+        row(91, "子目", 0, 2, 2, 1);
+        resource(91, "R", 1, 30, 40, 1);
+        if (c.rulerow) {
+            row(92, "子目", 3, 2, 2, 0);
+            set(92, "jsgs = 'jzmj', dw = 'm2'");
+            resource(92, "R", 1, 30, 40, 1);
+        }
+        // Rows of another sheet keep what they hold.
+        row(95, "子目", 3, 2, 0, 1, 10);
+        if (c.rolledupbefore) {
+            d().execute("UPDATE tjb SET zjid = 0 WHERE bg = 1");
+            rollupsheet(s, c.mode);
+        }
+        // Marks of every kind on parents and on the row outside the levels.
+        d().execute("UPDATE tjb SET zjid = NULL WHERE id IN (1, 8)");
+        d().execute("UPDATE tjb SET zjid = 2 WHERE id = 14");
+        d().execute("UPDATE tjb SET zjid = 1 WHERE id IN (2, 90)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c);
+        const std::vector<std::string> start = unitdump(*this);
+        rollupsheetrepriced(s, c.mode);
+        const std::vector<std::string> repriced = unitdump(*this);
+
+        build(c);
+        ASSERT_EQ(unitdump(*this), start);
+        d().execute("UPDATE tjb SET zjid = 0 WHERE glid = 3 AND bg = 1");
+        rollupsheet(s, c.mode);
+        const std::vector<std::string> plain = unitdump(*this);
+        ASSERT_EQ(repriced.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(repriced[i], plain[i]);
+        EXPECT_NE(plain, start);
+    }
+}
