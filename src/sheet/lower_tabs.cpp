@@ -85,14 +85,33 @@ void projectlistnode(Row& r) {
         }
 }
 
+// Whether any bill of the row's sheet may have a library code stored (yes
+// when the row has no record to name its sheet): the bills' index answers
+// without reading the sheet's other rows.
+bool sheethascodedbill(Row& r) {
+    bool found = true;
+    quietly([&] {
+        found = r.s.projectdb
+                    ->scalar(QStringLiteral("SELECT coalesce((SELECT EXISTS (SELECT 1 FROM tjb AS b WHERE b.glid = "
+                                            "me.glid AND b.bg = me.bg AND b.lb = '清单' AND b.debh IS NOT NULL) "
+                                            "FROM tjb AS me WHERE me.id = ? LIMIT 1), 1)"),
+                             {r.id})
+                    .toInt() != 0;
+    });
+    return found;
+}
+
 // The library code (debh) of the nearest bill at or above the row that has
 // one stored; invalid when none has. The bills are looked up a few at a
-// time, nearest first: most often the first one answers.
+// time, nearest first: most often the first one answers. When it does not,
+// a sheet whose bills have no code at all answers at once instead of being
+// walked to its top row.
 QVariant nearestbillcode(Row& r) {
     std::vector<qint64> bills;
     int k = r.row;
     size_t batch = 4;
     while (k >= 2) {
+        if (batch > 4 && !sheethascodedbill(r)) break;
         bills.clear();
         for (; k >= 2 && bills.size() < batch; --k) {
             if (r.sheet.text(k, 3) != QStringLiteral("清单")) continue;

@@ -192,6 +192,27 @@ TEST_F(Seletab, BillBrowserShowsTheGuideOfTheEnclosingBill) {
     EXPECT_EQ(cell(2, 1, 2), QStringLiteral("other"));
 }
 
+// Bills without a library code between the row and the nearest coded bill:
+// the guide is still the coded bill's, however many uncoded bills lie
+// between; when no bill of the sheet has a code, the list stays.
+TEST_F(Seletab, BillBrowserLooksPastUncodedBillsToTheNearestCodedOne) {
+    s->browserkind = 1;
+    for (qint64 b = 0; b < 6; ++b) {
+        row(110 + b, 1, 2, kDivision, 10 + int(b), QStringLiteral("清单"), QStringLiteral("未编码清单"));
+        d().execute(QStringLiteral("UPDATE tjb SET debh = NULL WHERE id = ?"), {110 + b});
+        show(110 + b);
+    }
+    row(130, 1, 3, 115, 20, QStringLiteral("子目"), QStringLiteral("人工挖一般土方"), 1);
+    show(130);
+    select(130, 0);
+    EXPECT_EQ(cell(2, 1, 2), QStringLiteral("010101002"));
+
+    d().execute(QStringLiteral("UPDATE tjb SET debh = NULL WHERE id = ?"), {kBill});
+    g(2).setText(1, 2, QStringLiteral("other"));
+    select(130, 0);
+    EXPECT_EQ(cell(2, 1, 2), QStringLiteral("other"));
+}
+
 TEST_F(Seletab, UnitPriceModeOnSheet10PicksOnlyBills) {
     s->window.uppertab = 2;
     s->unitpricemode = -1;
