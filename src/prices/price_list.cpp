@@ -140,15 +140,19 @@ void listresource(project::ProjectSession& s, db::Database& d, const QString& co
 }
 
 // A listed resource: every record of it takes the price list's prices, its
-// item marked for repricing where that changes a price.
+// item marked for repricing where that changes a price. Only the records
+// whose prices differ are written: a resource used all over a large project
+// mostly has them already, and rewriting them all made each paste or entry
+// cost as much as the project is large.
 void followpricelist(db::Database& d, const QString& code) {
     db::Recordset p = d.query(QStringLiteral("SELECT dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"), {code});
     if (p.eof()) return;
     d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb WHERE cjid = ? AND cjlb <= 4 "
                              "AND (coalesce(dedj, 0) <> coalesce(?, 0) OR coalesce(scdj, 0) <> coalesce(?, 0)))"),
               {code, p.field(0), p.field(1)});
-    d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE cjid = ? AND cjlb <= 4"),
-              {p.field(0), p.field(1), code});
+    d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE cjid = ? AND cjlb <= 4 AND (dedj IS NOT ? OR "
+                             "scdj IS NOT ?)"),
+              {p.field(0), p.field(1), code, p.field(0), p.field(1)});
 }
 
 // A mix or machine whose composition the project does not know yet: its

@@ -87,6 +87,33 @@ TEST_F(PriceList, ThePriceListKeepsItsOwnPriceOverTheLibrarys) {
     EXPECT_EQ(listed("NOPE"), 0);
 }
 
+// A listed resource's records all end at the list's prices, a missing price
+// written as the list's 0 too; only the records whose prices differ are
+// written, and only their items are marked for repricing. Main materials
+// keep their own prices.
+TEST_F(PriceList, AListedResourceRewritesOnlyTheRecordsAtOtherPrices) {
+    d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('C1', '水泥', 300, 0, 2)"));
+    const char* records[] = {"(1, 'C1', 300, 0, 2)", "(2, 'C1', 300, NULL, 2)", "(3, 'C1', NULL, 0, 2)",
+                             "(4, 'C1', 280, 0, 2)", "(5, 'C1', 300, 12.5, 2)", "(6, 'C1', 100, 9, 5)"};
+    for (const char* r : records) {
+        d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, cjlb) VALUES %1").arg(QLatin1String(r)));
+        d().execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, lb, zjid) VALUES (%1, 3, 1, '子目', 1)")
+                        .arg(QLatin1String(r + 1, 1)));
+    }
+    d().execute(QStringLiteral("CREATE TEMP TABLE written (id)"));
+    d().execute(QStringLiteral("CREATE TEMP TRIGGER hlbwrites AFTER UPDATE ON hlb BEGIN "
+                               "INSERT INTO written VALUES (new.id); END"));
+    prices::addtopricelist(*s, QStringLiteral("C1"), 0);
+    const auto column = [this](const char* sql) { return d().scalar(QString::fromLatin1(sql)).toString(); };
+    EXPECT_EQ(column("SELECT group_concat(id || ':' || quote(dedj) || '/' || quote(scdj), ' ') FROM "
+                     "(SELECT * FROM hlb ORDER BY id)"),
+              QStringLiteral("1:300.0/0.0 2:300.0/0.0 3:300.0/0.0 4:300.0/0.0 5:300.0/0.0 6:100.0/9.0"));
+    EXPECT_EQ(column("SELECT group_concat(id, ' ') FROM (SELECT id FROM written ORDER BY id)"),
+              QStringLiteral("2 3 4 5"));
+    EXPECT_EQ(column("SELECT group_concat(id || ':' || zjid, ' ') FROM (SELECT * FROM tjb ORDER BY id)"),
+              QStringLiteral("1:1 2:1 3:0 4:0 5:0 6:1"));
+}
+
 TEST_F(PriceList, ResourceCodeReusesAnEqualResourceElseTheNextFreeVariant) {
     d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (1, 'zcb001', '面砖', 95)"));
     d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (2, 'zcb001-1', '地砖', 60)"));
