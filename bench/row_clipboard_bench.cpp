@@ -5,10 +5,13 @@
 // command on a freshly made unit: the copy pastes the block under another
 // division (last division of the small unit: itself), the cut moves it
 // there, the deletion removes the block's division with everything below
-// it. Times include pricing, roll-up and the grid.
+// it. Times include pricing, roll-up and the grid; beside the wall time the
+// process's CPU time of the command is given (cpu_ms, the mean of the
+// iterations): the difference is mostly the disk syncs of the commits.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "sheet/refresh_row.h"
@@ -28,15 +31,25 @@ struct Unit : bench::TreeUnit {
 
 enum class Op { Copy, Cut, Delete };
 
+// The process's CPU time in milliseconds.
+double cputime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One command on a fresh unit of `divisions` divisions, timed.
 void run(benchmark::State& state, int divisions, Op op) {
     auto previous = ui::setPrompter(std::make_unique<YesPrompter>());
+    double cpu = 0;
+    int runs = 0;
     for (auto _ : state) {
         Unit u(divisions);
         const int source = 0;
         const int target = divisions - 1;
         grid::GridData& g = u.grid();
         const int before = g.rowCount();
+        const double c0 = cputime();
         const auto t0 = std::chrono::steady_clock::now();
         int rows = 0;
         if (op == Op::Delete) {
@@ -49,10 +62,13 @@ void run(benchmark::State& state, int divisions, Op op) {
             rows = sheet::pasterows(u.session).rows;
         }
         state.SetIterationTime(seconds(t0));
+        cpu += cputime() - c0;
+        ++runs;
         // The rows the command wrote or deleted, and the grid's change.
         state.counters["rows"] = rows;
         state.counters["gridchange"] = g.rowCount() - before;
     }
+    state.counters["cpu_ms"] = runs ? cpu / runs : 0;
     sheet::clearcopybuffer();
     ui::setPrompter(std::move(previous));
 }

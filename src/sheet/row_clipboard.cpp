@@ -167,10 +167,7 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
     db::Recordset rs = p.src.query(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {oldid});
     if (rs.eof()) return false;
     // A file of another version may lack a field: it counts as empty.
-    const auto value = [&rs](const char* name) {
-        const QString f = QString::fromLatin1(name);
-        return rs.hasField(f) ? rs.field(f) : QVariant();
-    };
+    const auto value = [&](const char* name) { return copier.field(rs, QString::fromLatin1(name)); };
     const QString lb = value("lb").toString();
     const int lbid = value("lbid").toInt();
     QVariant deh = value("deh");

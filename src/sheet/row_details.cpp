@@ -41,11 +41,31 @@ RowCopier::RowCopier(db::Database& source, db::Database& target, const QString& 
                    .arg(db::quoteIdentifier(to), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+void RowCopier::follow(const db::Recordset& rs) {
+    QStringList names = rs.fieldNames();
+    if (names == m_names && !m_names.isEmpty()) return;
+    m_names = std::move(names);
+    m_index.clear();
+    for (int i = int(m_names.size()) - 1; i >= 0; --i) m_index.insert(m_names.at(i).toLower(), i);
+    m_at.clear();
+    for (const QString& read : m_read) m_at << (read.isEmpty() ? -1 : m_index.value(read.toLower(), -1));
+}
+
+QVariant RowCopier::field(const db::Recordset& rs, const QString& name) {
+    follow(rs);
+    const int at = m_index.value(name.toLower(), -1);
+    return at >= 0 ? rs.field(at) : QVariant();
+}
+
 void RowCopier::insert(const db::Recordset& rs, const QVariantMap& overrides) {
     if (m_insert.isEmpty()) return;
+    follow(rs);
     QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i)
-        values << (m_read[i].isEmpty() ? overrides.value(m_columns[i]) : rs.field(m_read[i]));
+    values.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_read[i].isEmpty()) values << overrides.value(m_columns[i]);
+        else values << (m_at[i] >= 0 ? rs.field(m_at[i]) : rs.field(m_read[i]));  // a missing field throws
+    }
     m_target.execute(m_insert, values);
 }
 
@@ -93,8 +113,24 @@ struct RowDetailsCopier::Tables {
           gcf(source, target, QStringLiteral("gcf"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
           cjhlb(source, target, QStringLiteral("cjhlb"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
           gcl(source, target, QStringLiteral("gcl"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
-          tznr(source, target, QStringLiteral("tznr"), {QStringLiteral("stid")}, {QStringLiteral("id")}) {}
+          tznr(source, target, QStringLiteral("tznr"), {QStringLiteral("stid")}, {QStringLiteral("id")}),
+          m_source(source) {}
     RowCopier hlb, hsb, gcf, cjhlb, gcl, tznr;
+    enum Table { Hsb, Gcf, Cjhlb, Gcl, Tznr };
+    // The select of a row's records of a table of the source, its name
+    // looked up once for the whole paste.
+    const QString& select(Table t) {
+        static const char* const names[] = {"hsb", "gcf", "cjhlb", "gcl", "tznr"};
+        QString& sql = m_selects[t];
+        if (sql.isEmpty())
+            sql = QStringLiteral("SELECT * FROM %1 WHERE id = ? ORDER BY rowid")
+                      .arg(m_source.quotedTable(QString::fromLatin1(names[t])));
+        return sql;
+    }
+
+private:
+    db::Database& m_source;
+    QString m_selects[5];
 };
 
 RowDetailsCopier::RowDetailsCopier(db::Database& source, db::Database& target, project::ProjectSession* session,
@@ -107,11 +143,9 @@ RowDetailsCopier::~RowDetailsCopier() = default;
 QString RowDetailsCopier::copy(const QString& lb, qint64 oldid, qint64 newid) {
     QString recoded;
     const QVariantMap byid{{QStringLiteral("id"), newid}};
-    const auto copyall = [&](RowCopier& copier, const QString& table) {
+    const auto copyall = [&](RowCopier& copier, Tables::Table table) {
         if (!copier.valid()) return;
-        for (db::Recordset rs = m_source.query(
-                 QStringLiteral("SELECT * FROM %1 WHERE id = ? ORDER BY rowid").arg(m_source.quotedTable(table)), {oldid});
-             !rs.eof(); rs.moveNext())
+        for (db::Recordset rs = m_source.query(m_tables->select(table), {oldid}); !rs.eof(); rs.moveNext())
             copier.insert(rs, byid);
     };
 
@@ -121,10 +155,7 @@ QString RowDetailsCopier::copy(const QString& lb, qint64 oldid, qint64 newid) {
         for (db::Recordset rs = m_source.query(QStringLiteral("SELECT * FROM hlb WHERE id = ? ORDER BY rowid"), {oldid});
              !rs.eof(); rs.moveNext()) {
             // A file of another version may lack a field: it counts as empty.
-            const auto value = [&rs](const char* name) {
-                const QString f = QString::fromLatin1(name);
-                return rs.hasField(f) ? rs.field(f) : QVariant();
-            };
+            const auto value = [&](const char* name) { return m_tables->hlb.field(rs, QString::fromLatin1(name)); };
             QString code = value("cjid").toString();
             const int cjlb = value("cjlb").toInt();
             if (m_session && genericcode(cjlb, code)) {
@@ -144,13 +175,13 @@ QString RowDetailsCopier::copy(const QString& lb, qint64 oldid, qint64 newid) {
         }
     }
     if (lb == kItem) {
-        copyall(m_tables->hsb, QStringLiteral("hsb"));
-        copyall(m_tables->gcf, QStringLiteral("gcf"));
-        copyall(m_tables->cjhlb, QStringLiteral("cjhlb"));
+        copyall(m_tables->hsb, Tables::Hsb);
+        copyall(m_tables->gcf, Tables::Gcf);
+        copyall(m_tables->cjhlb, Tables::Cjhlb);
     }
     if (occursin(kQuantityKinds, lb)) {
-        copyall(m_tables->gcl, QStringLiteral("gcl"));
-        copyall(m_tables->tznr, QStringLiteral("tznr"));
+        copyall(m_tables->gcl, Tables::Gcl);
+        copyall(m_tables->tznr, Tables::Tznr);
     }
 
     if (m_session) {

@@ -4,6 +4,8 @@
 // resources, conversions, item fees, quantity lines and mix contents of an
 // item, or the features of a bill, and the price-list rows the resources
 // need that the project does not have yet.
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -42,12 +44,23 @@ public:
     bool valid() const { return !m_insert.isEmpty(); }
     // The current record of rs (a query on the source table) as a new row.
     void insert(const db::Recordset& rs, const QVariantMap& overrides = {});
+    // A field of the current record of rs by name, any case; empty when rs
+    // has no such field. Reads by the positions found for the last shape of
+    // record seen, as insert does.
+    QVariant field(const db::Recordset& rs, const QString& name);
 
 private:
+    // The positions of rs's fields, found again only when its field names
+    // differ from the last recordset's (a copier reads one table: the
+    // same names come in every record).
+    void follow(const db::Recordset& rs);
     db::Database& m_target;
     QStringList m_columns;  // target columns, lower case
     QStringList m_read;     // source column read for each (empty: an override)
     QString m_insert;
+    QStringList m_names;           // the field names of the recordset last seen
+    QHash<QString, int> m_index;   // their positions by lower-case name (the first of a repeated one)
+    QList<int> m_at;               // the position of each m_read in it; -1 for an override or a missing field
 };
 
 // Copies the rows of `source`.table chosen by `where` (bound `params`) into

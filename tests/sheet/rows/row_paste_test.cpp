@@ -5,6 +5,7 @@
 #include "platform/common/shared_procedures.h"
 #include "rows_fixture.h"
 #include "sheet/row_clipboard.h"
+#include "sheet/row_details.h"
 
 using namespace gj;
 using sheet::copyrows;
@@ -303,6 +304,38 @@ TEST_F(RowPaste, RowsFromTheSideSlotArriveFieldByName) {
     // A copy: the side file keeps its row.
     EXPECT_TRUE(side.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = 9")).isValid());
     EXPECT_MONEY_EQ(hj(kBill2), childsum(kBill2));
+}
+
+}  // namespace
+
+namespace {
+
+// A copier reads its fields by the positions it found in the last record
+// shape it saw: records of another shape (other columns, another order)
+// through the same copier still give every column its own field, and a
+// record lacking a field the copier reads is refused as it always was.
+TEST(RowCopierShapes, EachRecordShapeIsReadByItsOwnFieldNames) {
+    db::Database from, to;
+    from.openMemory();
+    to.openMemory();
+    from.execute(QStringLiteral("CREATE TABLE t (a Text(10), b Double, c Long Integer)"));
+    from.execute(QStringLiteral("INSERT INTO t VALUES ('eins', 1.5, 7), ('zwei', 2.5, 8)"));
+    to.execute(QStringLiteral("CREATE TABLE t (id Long Integer, c Long Integer, a Text(10), b Double)"));
+    sheet::RowCopier copier(from, to, QStringLiteral("t"), {}, {QStringLiteral("id")});
+    const QVariantMap id1{{QStringLiteral("id"), 1}}, id2{{QStringLiteral("id"), 2}};
+    db::Recordset all = from.query(QStringLiteral("SELECT * FROM t WHERE c = 7"));
+    copier.insert(all, id1);
+    EXPECT_EQ(copier.field(all, QStringLiteral("A")).toString(), QStringLiteral("eins"));
+    EXPECT_FALSE(copier.field(all, QStringLiteral("nope")).isValid());
+    db::Recordset turned = from.query(QStringLiteral("SELECT c, b, a FROM t WHERE c = 8"));
+    copier.insert(turned, id2);
+    EXPECT_EQ(copier.field(turned, QStringLiteral("a")).toString(), QStringLiteral("zwei"));
+    EXPECT_EQ(to.scalar(QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b || ':' || c, ' ') FROM "
+                                       "(SELECT * FROM t ORDER BY id)"))
+                  .toString(),
+              QStringLiteral("1:eins:1.5:7 2:zwei:2.5:8"));
+    db::Recordset partial = from.query(QStringLiteral("SELECT a, c FROM t"));
+    EXPECT_THROW(copier.insert(partial, id1), db::DbError);
 }
 
 }  // namespace
