@@ -34,9 +34,12 @@ struct Composition {
 
 // The work table of the expansion lives on the library's connection as a
 // TEMP table: the shipped library stays read-only and two windows on the
-// same library file do not share it.
+// same library file do not share it. It is made only when missing: any
+// table statement, even one that finds its table there, makes the
+// connection drop every statement it keeps prepared.
 void preparejcjs1(db::Database& lib) {
-    lib.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jcjs1 (cjid1 TEXT, cjid TEXT, gcl REAL)"));
+    if (!lib.scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = 'jcjs1'")).isValid())
+        lib.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jcjs1 (cjid1 TEXT, cjid TEXT, gcl REAL)"));
     lib.execute(QStringLiteral("DELETE FROM temp.jcjs1"));
 }
 
