@@ -211,9 +211,12 @@ qint32 unsignedword(qint16 value) { return value >= 1 ? qint32(value) : qint32(v
 
 namespace {
 
+// `column` is one of our own names (id, stid): bracketed, SQLite finds it in
+// any case or refuses the statement, without reading the table's columns
+// (a wide table's list costs more than the lookup of its largest id).
 qint64 nextId(db::Database& db, const QString& table, const QString& column) {
     const QString from = db.quotedTable(table);
-    const QString field = db.quotedColumn(table, column);
+    const QString field = QLatin1Char('[') + column + QLatin1Char(']');
     const QVariant max = db.scalar(QStringLiteral("select max(") + field + QStringLiteral(") from ") + from);
     if (max.isNull()) return 1;
     bool ok = false;
