@@ -26,6 +26,9 @@ if(GUJIA_FUZZ_SUPPORTED)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
+  # The usual mark of a fuzz build: work that only costs time and changes
+  # nothing a reader does (the rounds of a password hash) is made cheap.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
   # The program's own tests, benchmarks and warnings-as-errors belong to the
   # regular build; this folder holds the fuzz targets only.
   set(GUJIA_BUILD_TESTS OFF)

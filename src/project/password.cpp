@@ -12,7 +12,16 @@ namespace gj::project {
 namespace {
 
 const QLatin1String kScheme("pbkdf2-sha256");
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build only: every round allocates, and under the address
+// sanitizer each allocation passes through its quarantine, so 60,000 rounds
+// made an imported file that carries a password take most of a second and
+// grow the process by megabytes an input. A stored hash names its own count,
+// so what this build writes still verifies anywhere.
+constexpr int kIterations = 1000;
+#else
 constexpr int kIterations = 60000;
+#endif
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 // Stored hashes name their own iteration count; one far beyond ours is

@@ -6,13 +6,8 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::importforeign(data, size, QStringLiteral("变电站.BWEPC"), [](const QString& file, const QString& folder) {
-        exchange::BwepcRequest request;
-        request.file = file;
-        request.programfolder = folder;
-        const exchange::BwepcResult r = exchange::importbwepc(request);
-        return fuzz::ForeignOutcome{r.imported, r.newpath};
-    });
+    fuzz::importforeign<exchange::BwepcRequest>(data, size, QStringLiteral("变电站.BWEPC"), exchange::importbwepc,
+                                                [](exchange::BwepcRequest&) {});
     return 0;
 }
 

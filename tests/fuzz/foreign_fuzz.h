@@ -47,4 +47,18 @@ inline void importforeign(const std::uint8_t* data, std::size_t size, const QStr
     for (const QString& f : made) QFile::remove(projects.filePath(f));
 }
 
+// The import `import` of a request naming the copy and the program folder,
+// after `choose` has set what the dialog would.
+template <class Request, class Import, class Choose>
+void importforeign(const std::uint8_t* data, std::size_t size, const QString& name, Import import, Choose choose) {
+    importforeign(data, size, name, [&](const QString& file, const QString& folder) {
+        Request request;
+        request.file = file;
+        request.programfolder = folder;
+        choose(request);
+        const auto r = import(request);
+        return ForeignOutcome{r.imported, r.newpath};
+    });
+}
+
 }  // namespace gj::fuzz

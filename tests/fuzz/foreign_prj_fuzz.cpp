@@ -6,17 +6,14 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::importforeign(data, size, QStringLiteral("变电站建筑.prj"), [](const QString& file, const QString& folder) {
-        exchange::PrjRequest request;
-        request.file = file;
-        request.programfolder = folder;
-        request.chooser = [](exchange::PrjChoices& c) {
-            c.othercosts = c.surveysettings = c.feefiles = c.usedfeefiles = true;
-            return true;
-        };
-        const exchange::PrjResult r = exchange::importprj(request);
-        return fuzz::ForeignOutcome{r.imported, r.newpath};
-    });
+    fuzz::importforeign<exchange::PrjRequest>(data, size, QStringLiteral("变电站建筑.prj"), exchange::importprj,
+                                              [](exchange::PrjRequest& request) {
+                                                  request.chooser = [](exchange::PrjChoices& c) {
+                                                      c.othercosts = c.surveysettings = c.feefiles =
+                                                          c.usedfeefiles = true;
+                                                      return true;
+                                                  };
+                                              });
     return 0;
 }
 
