@@ -65,11 +65,15 @@ enum class Check {
     // written since only by SQLite in this program.
     Complete,
     // Every page and row of the source, checked on a connection of its own
-    // while VACUUM INTO reads it: the copy is made from the source's table
-    // rows with every index built anew, so a source that passes gives a
-    // sound copy. A source that fails (an index damaged, which the copy
-    // builds anew) is judged by its copy, as Rebuilt.
+    // while VACUUM INTO reads it: the copy holds the source's rows and
+    // index entries written anew, so a source that passes gives a sound
+    // copy. A source that fails only in what the copy does not carry (its
+    // free pages, pages no table uses) is judged by its copy, as Rebuilt.
     Source,
+    // The source's own bytes, copied under a read lock while its every page
+    // and row was checked on a connection of its own: a source that passes
+    // gives a sound copy; one that fails is compacted instead.
+    Copied,
 };
 
 // PRAGMA quick_check of a file on a read-only connection of its own, run on
@@ -107,6 +111,7 @@ bool passes(db::Database& copy, Check check) {
             }
         case Check::Complete:
         case Check::Source:
+        case Check::Copied:
             return true;  // opened, its schema read; the tables are looked at below
     }
     return false;
@@ -135,9 +140,9 @@ void checkTarget(const QString& from, const QString& to) {
 }
 
 // Writes `to` through its temporary companion: `fill` puts the new content
-// into the (empty) temporary file.
+// into the (empty) temporary file; it may change the check the copy gets. narrow or widen the check the copy gets.
 void writethrough(const QString& source, const QString& to, Check check,
-                  const std::function<void(const QString&)>& fill,
+                  const std::function<void(const QString&, Check&)>& fill,
                   const std::function<void(const QString&)>& beforereplace = {}) {
     checkTarget(source, to);
     removeleftovers(to);
@@ -149,10 +154,7 @@ void writethrough(const QString& source, const QString& to, Check check,
         temp.path.clear();  // not ours: left alone
         throw CopyError(to, why);
     }
-    std::future<bool> sourcecheck;
-    if (check == Check::Source) sourcecheck = checkinbackground(source);
-    fill(temp.path);
-    if (sourcecheck.valid() && !sourcecheck.get()) check = Check::Rebuilt;
+    fill(temp.path, check);
     rollbackjournalmode(temp.path, source);
     checkCopy(temp.path, source, check);
     if (QFileInfo::exists(to)) files::copyattributes(to, temp.path);
@@ -170,6 +172,53 @@ void vacuuminto(db::Database& from, const QString& source, const QString& temp) 
     } catch (const db::DbError& e) {
         throw CopyError(source, writefailure(e), e.detail());
     }
+}
+
+// Whether the file's bytes are already what a compaction writes: a file in
+// rollback-journal mode with no free pages and nothing past its last page.
+bool compactasitis(db::Database& source, const QString& file) {
+    try {
+        if (source.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                   Qt::CaseInsensitive) == 0)
+            return false;
+        if (source.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() != 0) return false;
+        const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        const qint64 size = source.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        return pages > 0 && pages * size == QFileInfo(file).size();
+    } catch (const db::DbError&) {
+        return false;  // told by the compaction
+    }
+}
+
+// The source `file` (open read-only as `source`) compacted into the empty
+// file `temp`; the check the copy still needs. A file already compact is
+// copied as it is, its bytes under a read lock (no writer can commit
+// meanwhile) while it is checked on another connection: twice as fast as
+// VACUUM INTO, which writes every row and index entry anew. A file that
+// fails its check, or has pages to drop, is compacted with VACUUM INTO.
+Check compactinto(db::Database& source, const QString& file, const QString& temp) {
+    if (compactasitis(source, file)) {
+        bool copied = false, sound = false;
+        try {
+            db::Transaction read(source);
+            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            std::future<bool> check = checkinbackground(file);
+            copied = files::copybytes(file, temp);
+            sound = check.get();
+        } catch (const db::DbError&) {
+            // Not readable as a whole: compacted below, which tells why.
+        }
+        if (copied && sound) return Check::Copied;
+        if (!QFile::resize(temp, 0)) throw CopyError(file, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
+        if (copied) {
+            // The source failed its check: judged by its compacted copy.
+            vacuuminto(source, file, temp);
+            return Check::Rebuilt;
+        }
+    }
+    std::future<bool> check = checkinbackground(file);
+    vacuuminto(source, file, temp);
+    return check.get() ? Check::Source : Check::Rebuilt;
 }
 
 db::DbFault faultof(int code) {
@@ -267,14 +316,14 @@ QString targetproblem(const QString& to) {
 void copyprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace) {
     const QString source = from.path();
-    writethrough(source, to, Check::Rebuilt, [&](const QString& temp) { vacuuminto(from, source, temp); },
+    writethrough(source, to, Check::Rebuilt, [&](const QString& temp, Check&) { vacuuminto(from, source, temp); },
                  beforereplace);
 }
 
 void saveprojectfile(db::Database& from, const QString& to,
                      const std::function<void(const QString& temp)>& beforereplace) {
     const QString source = from.path();
-    writethrough(source, to, Check::Complete, [&](const QString& temp) { committedcopy(from, source, temp, to); },
+    writethrough(source, to, Check::Complete, [&](const QString& temp, Check&) { committedcopy(from, source, temp, to); },
                  beforereplace);
 }
 
@@ -282,7 +331,7 @@ void copyprojectbytes(db::Database& from, const QString& to) {
     const QString source = from.path();
     if (from.transactionDepth() > 0)
         throw CopyError(source, QStringLiteral("工程正在修改中。"));
-    writethrough(source, to, Check::Full, [&](const QString& temp) {
+    writethrough(source, to, Check::Full, [&](const QString& temp, Check&) {
         if (!files::copybytes(source, temp))
             throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
     });
@@ -298,12 +347,13 @@ void copyprojectfile(const QString& from, const QString& to) {
         } catch (const db::DbError& e) {
             throw CopyError(from, QStringLiteral("文件已损坏。"), e.detail());
         }
-        writethrough(from, to, Check::Source, [&](const QString& temp) { vacuuminto(source, from, temp); });
+        writethrough(from, to, Check::Source,
+                     [&](const QString& temp, Check& check) { check = compactinto(source, from, temp); });
         return;
     }
     // A journal beside the source: the source with its journal is copied,
     // and opening that copy for writing rolls the journal back in it.
-    writethrough(from, to, Check::Full, [&](const QString& temp) {
+    writethrough(from, to, Check::Full, [&](const QString& temp, Check&) {
         const QStringList journals = journalsof(from);
         const QStringList copies = journalsof(temp);
         if (!files::copybytes(from, temp))

@@ -134,6 +134,8 @@ namespace {
 
 QStringList namesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
+QStringList contentOf(const QString& path);
+
 mode_t modeOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
@@ -328,6 +330,101 @@ TEST(CopyProjectFile, ASourceFailingItsCheckIsJudgedByItsCopy) {
             EXPECT_FALSE(QFileInfo::exists(to));
         }
         QFile::remove(from);
+    }
+}
+
+// A file with no free pages is already compact: its copy holds the same
+// rows in as many pages as VACUUM INTO writes, none of them free. A file
+// with free pages is compacted.
+TEST(CopyProjectFile, ACopyIsAsCompactAsVacuumIntoWritesIt) {
+    const QString dir = gj::test::tempDir();
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "with free pages" : "compact");
+        const QString from = QDir(dir).filePath("from.vxqd"), to = QDir(dir).filePath("to.vxqd"),
+                      vacuumed = QDir(dir).filePath("vacuumed.vxqd");
+        for (const QString& f : {from, to, vacuumed}) QFile::remove(f);
+        {
+            const QString made = makeBigProject(QDir(dir).filePath("made.vxqd"), "紧");
+            db::Database d;
+            d.open(made, db::OpenMode::ReadWrite);
+            d.vacuumInto(from);
+            d.close();
+            QFile::remove(made);
+        }
+        if (freed) {
+            db::Database d;
+            d.open(from, db::OpenMode::ReadWrite);
+            d.execute("DELETE FROM tjb WHERE id > 1500");
+        }
+        const auto pages = [](const QString& path, const char* pragma) {
+            db::Database d;
+            d.open(path, db::OpenMode::ReadOnly);
+            return d.scalar(QString::fromLatin1(pragma)).toLongLong();
+        };
+        ASSERT_EQ(pages(from, "PRAGMA freelist_count") > 0, freed);
+        {
+            db::Database d;
+            d.open(from, db::OpenMode::ReadOnly);
+            d.vacuumInto(vacuumed);
+        }
+        project::copyprojectfile(from, to);
+        EXPECT_EQ(contentOf(to), contentOf(vacuumed));
+        EXPECT_EQ(contentOf(to), contentOf(from));
+        EXPECT_EQ(pages(to, "PRAGMA page_count"), pages(vacuumed, "PRAGMA page_count"));
+        EXPECT_EQ(pages(to, "PRAGMA freelist_count"), 0);
+        EXPECT_EQ(pages(to, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
+                  pages(from, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
+        db::Database c;
+        c.open(to, db::OpenMode::ReadOnly);
+        EXPECT_TRUE(c.integrityOk());
+    }
+}
+
+// A compact file damaged in a table's or an index's page: refused as
+// damaged with nothing left behind, or copied whole (the damage in what
+// the copy does not carry); never a copy that fails its own check.
+TEST(CopyProjectFile, ADamagedCompactFileIsRefusedOrCopiedSound) {
+    const QString dir = gj::test::tempDir();
+    for (const char* page : {"tjb", "tjb_glid_bg_syid", "sqlite_master"}) {
+        SCOPED_TRACE(page);
+        const QString made = makeBigProject(QDir(dir).filePath("made.vxqd"), "坏");
+        const QString from = QDir(dir).filePath("from.vxqd"), to = QDir(dir).filePath("to.vxqd");
+        QFile::remove(from);
+        QFile::remove(to);
+        qint64 root = 1;
+        {
+            db::Database d;
+            d.open(made, db::OpenMode::ReadWrite);
+            d.execute("CREATE INDEX IF NOT EXISTS tjb_glid_bg_syid ON tjb (glid, bg, syid)");
+            d.vacuumInto(from);
+            d.close();
+            QFile::remove(made);
+            db::Database f;
+            f.open(from, db::OpenMode::ReadOnly);
+            ASSERT_EQ(f.scalar("PRAGMA freelist_count").toInt(), 0);
+            if (qstrcmp(page, "sqlite_master") != 0)
+                root = f.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {QString::fromLatin1(page)})
+                           .toLongLong();
+        }
+        {
+            QFile f(from);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            // The page's cells overwritten, past the file header on page 1.
+            f.seek((root - 1) * 4096 + (root == 1 ? 100 : 0) + 8);
+            f.write(QByteArray(4096 - 8 - (root == 1 ? 100 : 0), '\x5a'));
+        }
+        const QStringList before = namesIn(dir);
+        try {
+            project::copyprojectfile(from, to);
+            db::Database c;
+            c.open(to, db::OpenMode::ReadOnly);
+            EXPECT_TRUE(c.integrityOk());
+            EXPECT_EQ(c.scalar("SELECT count(*) FROM tjb").toInt(), 3000);
+            EXPECT_EQ(c.scalar("PRAGMA freelist_count").toInt(), 0);
+        } catch (const project::CopyError& e) {
+            EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+            EXPECT_EQ(namesIn(dir), before);
+        }
     }
 }
 
