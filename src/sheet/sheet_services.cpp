@@ -168,82 +168,109 @@ const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配
 // The numbering is made in memory; write() stores only the fields that
 // end up different from what the file holds, in the order the rows are
 // stored (each page of the table is then read and written once), each
-// row by its rowid unless another row shares its id.
+// row by its rowid unless another row shares its id. A unit already
+// numbered is read once and nothing is written.
 class LinkedRows {
 public:
     struct Row {
-        qint64 rowid = 0;
+        qint64 id = 0, rowid = 0;
         // Another stored row has the same id: what the numbering sets is
         // written to all of them, as their stored fields may differ.
         bool sharedid = false;
         bool placed = false;  // syid set from a grid
-        bool xsset = false;   // xs set from a bill above
         bool bill = false;
-        QVariant gcl;
-        QVariant syid, id1, xs;  // as they are to be
-        QVariant storedsyid, storedid1, storedxs;
+        int syid = 0;         // as it is to be, once placed
+        qint64 id1 = 0;       // as it is to be
+        int xsfrom = -1;      // the bill whose quantity xs takes; -1 keeps xs
+        // The stored syid and id1 when they hold integers (a value of any
+        // other kind is rewritten); xs as stored; a bill's quantity.
+        std::optional<qint64> storedsyid, storedid1;
+        QVariant storedxs, gcl;
     };
 
     LinkedRows(db::Database& db, qint64 unit) : m_db(db) {
-        db::Query q(db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs, rowid FROM tjb WHERE glid = ?"));
+        db::Query q(db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid FROM tjb WHERE glid = ?"));
         q.bind({unit});
-        while (q.next()) take(q).id1 = qint64(0);
+        while (q.next()) take(q).id1 = 0;
     }
 
     // The row of that id; nullptr when no such row is stored.
     Row* find(qint64 id) {
-        if (auto it = m_rows.find(id); it != m_rows.end()) return &*it;
-        db::Query q(m_db, QStringLiteral("SELECT id, lb, gcl, syid, id1, xs, rowid FROM tjb WHERE id = ?"));
+        if (auto it = m_index.constFind(id); it != m_index.cend()) return &m_rows[size_t(*it)];
+        db::Query q(m_db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid FROM tjb WHERE id = ?"));
         q.bind({id});
         if (!q.next()) return nullptr;
         Row& r = take(q);
         if (q.next()) r.sharedid = true;
         return &r;
     }
+    int indexof(const Row& r) const { return int(&r - m_rows.data()); }
+    const QVariant& quantityof(int bill) const { return m_rows[size_t(bill)].gcl; }
 
     void write() {
-        std::vector<std::pair<qint64, QHash<qint64, Row>::const_iterator>> inorder;
-        inorder.reserve(size_t(m_rows.size()));
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) inorder.emplace_back(it->rowid, it);
-        std::sort(inorder.begin(), inorder.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [rowid, it] : inorder) {
-            const Row& r = *it;
-            QStringList sets;
-            QVariantList values;
-            if (r.sharedid ? r.placed : !unchanged(r.storedsyid, r.syid)) {
-                sets << QStringLiteral("syid = ?");
-                values << r.syid;
+        std::vector<const Row*> changed;
+        for (const Row& r : m_rows)
+            if (changes(r) != 0) changed.push_back(&r);
+        if (changed.empty()) return;
+        std::sort(changed.begin(), changed.end(), [](const Row* a, const Row* b) { return a->rowid < b->rowid; });
+        // One prepared statement for each set of fields and key.
+        std::optional<db::Query> statements[16];
+        QVariantList values;
+        for (const Row* r : changed) {
+            const int sets = changes(*r);
+            std::optional<db::Query>& st = statements[sets | (r->sharedid ? 8 : 0)];
+            if (!st) {
+                QStringList fields;
+                if (sets & 1) fields << QStringLiteral("syid = ?");
+                if (sets & 2) fields << QStringLiteral("id1 = ?");
+                if (sets & 4) fields << QStringLiteral("xs = ?");
+                st.emplace(m_db, QStringLiteral("UPDATE tjb SET ") + fields.join(QStringLiteral(", ")) +
+                                     (r->sharedid ? QStringLiteral(" WHERE id = ?") : QStringLiteral(" WHERE rowid = ?")));
             }
-            if (r.sharedid || !unchanged(r.storedid1, r.id1)) {
-                sets << QStringLiteral("id1 = ?");
-                values << r.id1;
-            }
-            if (r.sharedid ? r.xsset : !unchanged(r.storedxs, r.xs)) {
-                sets << QStringLiteral("xs = ?");
-                values << r.xs;
-            }
-            if (sets.isEmpty()) continue;
-            values << (r.sharedid ? it.key() : rowid);
-            m_db.execute(QStringLiteral("UPDATE tjb SET ") + sets.join(QStringLiteral(", ")) +
-                             (r.sharedid ? QStringLiteral(" WHERE id = ?") : QStringLiteral(" WHERE rowid = ?")),
-                         values);
+            values.clear();
+            if (sets & 1) values << r->syid;
+            if (sets & 2) values << r->id1;
+            if (sets & 4) values << quantityof(r->xsfrom);
+            values << (r->sharedid ? r->id : r->rowid);
+            st->run(values);
         }
     }
 
 private:
     Row& take(const db::Query& q) {
-        Row r;
-        r.bill = q.text(1) == QStringLiteral("清单");
-        r.gcl = q.value(2);
-        r.syid = r.storedsyid = q.value(3);
-        r.id1 = r.storedid1 = q.value(4);
-        r.xs = r.storedxs = q.value(5);
-        r.rowid = q.value(6).toLongLong();
         const qint64 id = q.value(0).toLongLong();
+        const auto integer = [&q](int i) -> std::optional<qint64> {
+            const QVariant v = q.value(i);
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return v.toLongLong();
+            return std::nullopt;
+        };
+        Row r;
+        r.id = id;
+        r.bill = q.value(1).toLongLong() != 0;
+        if (r.bill) r.gcl = q.value(2);
+        r.storedsyid = integer(3);
+        r.storedid1 = integer(4);
+        r.id1 = r.storedid1.value_or(0);
+        r.storedxs = q.value(5);
+        r.rowid = q.value(6).toLongLong();
         // The last row read of an id stands for all of them, as before.
-        r.sharedid = m_rows.contains(id);
-        return *m_rows.insert(id, r);
+        if (auto it = m_index.constFind(id); it != m_index.cend()) {
+            r.sharedid = true;
+            return m_rows[size_t(*it)] = r;
+        }
+        m_index.insert(id, int(m_rows.size()));
+        m_rows.push_back(r);
+        return m_rows.back();
+    }
+    // The fields a row's numbering changes: 1 syid, 2 id1, 4 xs. A row
+    // that shares its id gets all it was given, as the other rows of that
+    // id may hold other values.
+    int changes(const Row& r) const {
+        int sets = 0;
+        if (r.placed && (r.sharedid || r.storedsyid != qint64(r.syid))) sets |= 1;
+        if (r.sharedid || r.storedid1 != r.id1) sets |= 2;
+        if (r.xsfrom >= 0 && (r.sharedid || !unchanged(r.storedxs, quantityof(r.xsfrom)))) sets |= 4;
+        return sets;
     }
     // Whether writing `wanted` would store what is stored: the same kind of
     // value (an integer for an integer) and the same value. The columns'
@@ -258,7 +285,10 @@ private:
     }
 
     db::Database& m_db;
-    QHash<qint64, Row> m_rows;
+    // Rows are only added while the grids are read, never removed; a row
+    // is found by its index in m_rows, which may grow.
+    std::vector<Row> m_rows;
+    QHash<qint64, int> m_index;
 };
 
 }  // namespace
@@ -308,7 +338,7 @@ void relinkquotas(project::ProjectSession& session) {
             db::Transaction t(db);
             LinkedRows rows(db, *session.curunit);
             qint64 counter = 0;
-            QVariant billqty;  // null until the first bill
+            int billqty = -1;  // the bill whose quantity rows take; none until the first bill
             for (int sheet : {1, 10, 19}) {
                 // Rows of sheet 10 above its first bill get a number no bill has.
                 if (sheet == 10) ++counter;
@@ -321,15 +351,12 @@ void relinkquotas(project::ProjectSession& session) {
                     if (!row) continue;
                     if (row->bill) {
                         ++counter;
-                        billqty = row->gcl;
+                        billqty = row->gcl.isNull() ? -1 : rows.indexof(*row);
                     }
                     row->syid = r;
                     row->placed = true;
                     row->id1 = counter;
-                    if (!billqty.isNull()) {
-                        row->xs = billqty;
-                        row->xsset = true;
-                    }
+                    if (billqty >= 0) row->xsfrom = billqty;
                 }
             }
             rows.write();
