@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <QThread>
+#include <sqlite3.h>
 
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
@@ -12,6 +13,8 @@
 #include "project/project_copy.h"
 #include "project/project_lock.h"
 #include "project/project_save.h"
+#include "project/unit_tree.h"
+#include "sheet/sheet_services.h"
 
 using namespace gj;
 using gj::test::AppOpenFixture;
@@ -522,4 +525,73 @@ TEST_F(AppOpenFixture, TheLockFollowsAProjectSavedUnderItsNewName) {
     EXPECT_TRUE(QFileInfo::exists(project::locknameof(dir + QStringLiteral("/命名.vxqd"))));
     windows->closeprojectwindow();
     EXPECT_FALSE(QFileInfo::exists(project::locknameof(dir + QStringLiteral("/命名.vxqd"))));
+}
+
+// The first opening numbers every row of the unit by its bill (id1, xs)
+// and its place (syid); a save keeps that, so the file the program saved
+// opens again with nothing to renumber: the working copy holds the rows'
+// numbers as the user's file does.
+TEST_F(AppOpenFixture, AProjectTheProgramSavedOpensWithItsRowsNumberedAsStored) {
+    const QString dir = gj::test::tempDir();
+    const QString file = dir + QStringLiteral("/编号.vxqd");
+    ASSERT_TRUE(QFile::copy(gj::test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const auto numbers = [](db::Database& d) {
+        QStringList out;
+        for (db::Recordset r = d.query(QStringLiteral(
+                 "SELECT id, quote(syid), quote(id1), quote(xs) FROM tjb WHERE lb IN ('清单', '子目') ORDER BY rowid"));
+             !r.eof(); r.moveNext())
+            out << QStringList{r.field(0).toString(), r.field(1).toString(), r.field(2).toString(), r.field(3).toString()}.join(QLatin1Char(' '));
+        return out;
+    };
+    const auto stored = [&numbers](const QString& path) {
+        db::Database d;
+        d.open(path, db::OpenMode::ReadOnly);
+        return numbers(d);
+    };
+    {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadWrite);
+        // Two bills with their items under a division, numbered as no
+        // opening numbers them.
+        const struct {
+            int id, syid, lbid, parent;
+            const char* lb;
+            double gcl;
+        } rows[] = {{5000, 0, 0, 0, "工程", 1},    {5001, 1, 1, 5000, "分部", 1}, {5002, 2, 2, 5001, "清单", 4},
+                    {5003, 3, 3, 5002, "子目", 2}, {5004, 4, 3, 5002, "子目", 3}, {5005, 5, 2, 5001, "清单", 7},
+                    {5006, 6, 3, 5005, "子目", 1}};
+        for (const auto& w : rows)
+            d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, mc, zjid) "
+                                     "VALUES (?, 3, 1, ?, ?, ?, ?, ?, ?, '行', 1)"),
+                      {w.id, w.syid, w.lbid, w.parent, QString::fromUtf8(w.lb), w.lbid, w.gcl});
+    }
+    const QStringList before = stored(file);
+    ASSERT_GT(before.size(), 3);
+    auto r = open(file);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    project::ProjectSession* s = windows->session(r.slot);
+    ASSERT_GT(s->window.mstj(1)->rowCount(), 3);
+    EXPECT_NE(numbers(*s->projectdb), before);  // numbered as it opened
+    ASSERT_TRUE(project::save(*s, 1, {gj::test::programFolder(), {}}).ok) << prompts().texts().join('|').toStdString();
+    const QStringList saved = stored(file);
+    windows->closeprojectwindow();
+    app::releaseallworkingcopies();
+    QFile::remove(r.workingcopy);
+
+    r = open(file);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    project::ProjectSession* again = windows->session(r.slot);
+    EXPECT_EQ(numbers(*again->projectdb), saved);
+    // Numbered again from the same sheets, no row is written (the unit
+    // tree's totals, which relinking sums up last, are rewritten as they
+    // are): so the opening found every row as it would number it.
+    const auto changes = [&] { return sqlite3_total_changes64(again->projectdb->handle()); };
+    qint64 from = changes();
+    project::rolluptree(*again->projectdb);
+    const qint64 tree = changes() - from;
+    from = changes();
+    sheet::relinkquotas(*again);
+    EXPECT_EQ(changes() - from, tree);
+    EXPECT_EQ(stored(file), saved);
 }
