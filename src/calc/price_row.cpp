@@ -225,12 +225,19 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
                         std::make_move_iterator(gathered.end()));
         gathered.clear();
     };
+    // The list of the last id read, asked for once per run of its lines.
+    std::optional<qint64> lastid;
+    std::vector<ResourceLine>* target = nullptr;
     while (q.next()) {
-        std::vector<ResourceLine>* list = listof(q.value(0).toLongLong());
-        if (!list) continue;
-        if (list != current) {
+        const qint64 id = q.value(0).toLongLong();
+        if (id != lastid) {
+            target = listof(id);
+            lastid = id;
+        }
+        if (!target) continue;
+        if (target != current) {
             flush();
-            current = list;
+            current = target;
         }
         ResourceLine line = pooledline(q, 2, pool);
         line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : q.value(1).toLongLong();

@@ -277,6 +277,12 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStri
     QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id)");
     for (int f : sheet.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
     sql += QStringLiteral(" FROM tjb t WHERE ") + where + QStringLiteral(" ORDER BY syid, id");
+    // The rows are counted first, so the list and the index by id take
+    // their memory once.
+    const QVariant count = s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE ") + where,
+                                               {*s.curunit, s.cursheet});
+    sheet.rows.reserve(size_t(std::max<qint64>(0, count.toLongLong())));
+    sheet.byId.reserve(qsizetype(sheet.rows.capacity()));
     db::Query q(*s.projectdb, sql);
     q.bind({*s.curunit, s.cursheet});
     const size_t idField = size_t(TjbFields::get().id);
