@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "project/project_open.h"
 #include "sheet/sheet_services.h"
+#include "support/stored_rows.h"
 
 using namespace gj;
 using namespace gj::calc;
@@ -328,21 +329,12 @@ TEST_F(Recalc, ProjectRecalculationRecalculatesEachUnitWithQuotaRows) {
 namespace {
 
 // Every stored value of the project's rows, resources, resource summary
-// and unit variables, each with its type.
+// and unit variables.
 std::vector<std::string> projectdump(db::Database& d) {
-    std::vector<std::string> out;
-    for (const char* sql : {"SELECT * FROM tjb ORDER BY id",
-                            "SELECT id, cjid, dedj, scdj, shl FROM hlb ORDER BY id, stid",
-                            "SELECT cjid, lb, shl, mc, dedj, scdj FROM rcj ORDER BY cjid, lb",
-                            "SELECT glid, syid, bl, je FROM xtbl ORDER BY glid, syid, bl"})
-        for (db::Recordset rs = d.query(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
-            QStringList r;
-            for (int k = 0; k < rs.fieldCount(); ++k)
-                r << rs.fieldNames().at(k) + QLatin1Char('=') + QString::fromLatin1(rs.field(k).typeName()) +
-                         QLatin1Char(':') + rs.field(k).toString();
-            out.push_back(r.join(QLatin1Char(' ')).toStdString());
-        }
-    return out;
+    return test::storedrows(d, {"SELECT * FROM tjb ORDER BY id",
+                                "SELECT id, cjid, dedj, scdj, shl FROM hlb ORDER BY id, stid",
+                                "SELECT cjid, lb, shl, mc, dedj, scdj FROM rcj ORDER BY cjid, lb",
+                                "SELECT glid, syid, bl, je FROM xtbl ORDER BY glid, syid, bl"});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "project/project_schema.h"
 #include "project/project_session.h"
 #include "support/project_db.h"
+#include "support/stored_rows.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -333,21 +334,12 @@ TEST_F(Rollup, ModesOneTwoAndThreeGiveTheSameResult) {
 
 namespace {
 
-// Every stored value of the unit's rows and resources (but the numbers
-// resources are given as they are stored), row by row, each value with its
-// type: a number and its text, an empty field and 0 differ.
+// Every stored value of the unit's rows and resources (the resources
+// without the running numbers they are stored with).
 std::vector<std::string> unitdump(Rollup& t) {
-    std::vector<std::string> out;
-    for (const char* sql : {"SELECT * FROM tjb ORDER BY id",
-                            "SELECT id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note FROM hlb ORDER BY id, stid"})
-        for (db::Recordset rs = t.d().query(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
-            QStringList r;
-            for (int k = 0; k < rs.fieldCount(); ++k)
-                r << rs.fieldNames().at(k) + QLatin1Char('=') + QString::fromLatin1(rs.field(k).typeName()) +
-                         QLatin1Char(':') + rs.field(k).toString();
-            out.push_back(r.join(QLatin1Char(' ')).toStdString());
-        }
-    return out;
+    return test::storedrows(t.d(), {"SELECT * FROM tjb ORDER BY id",
+                                    "SELECT id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note FROM hlb "
+                                    "ORDER BY id, stid"});
 }
 
 }  // namespace
