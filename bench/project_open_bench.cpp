@@ -11,7 +11,8 @@
 //    reset before);
 //  - a typed quantity: setrowquantity on quota rows spread over the sheet;
 //  - saving (保存): against a copy of the working copy's bytes beside the
-//    user's file, synced;
+//    user's file, synced; five saves in a row after the typing (the
+//    median, and the first of them apart);
 //  - opening again the project as the program saved it (the numbering the
 //    first opening wrote is then stored), against the same floor.
 // Prints the medians, the ratios of the pairs and the peak as metric lines.
@@ -343,6 +344,12 @@ void BM_TypeAndSave(benchmark::State& state) {
             samples["project_save_ms"].push_back(ms);
             samples["project_save_floor_ms"].push_back(floor);
             samples["project_save_ratio"].push_back(ms / floor);
+            // The first save after the typing also writes the sheet order
+            // back; the later ones find it as written.
+            if (n == 0) {
+                samples["project_save_after_edits_ms"].push_back(ms);
+                samples["project_save_after_edits_ratio"].push_back(ms / floor);
+            }
         }
     }
     figures["project_typed_quantity_items"] = double(items.size());

@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <array>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
 #include "project/file_companions.h"
@@ -31,6 +34,66 @@ QString savefailed(const QString& file, const QString& why) {
 
 bool isuntitled(const QString& path) { return path.isEmpty() || path.contains(kUntitledName); }
 
+qint64 changesof(const db::Database& d) { return d.handle() ? sqlite3_total_changes64(d.handle()) : -1; }
+
+// The sheet order as a save last wrote it: the connection and its count
+// of changed rows right after, the unit and mode it was written for, and
+// the three sheet grids, watched for any row added, removed, moved or
+// given another level, kind or id. While all of these hold, writing the
+// order again would change nothing.
+struct WrittenOrder {
+    const void* connection = nullptr;
+    qint64 changes = -1;
+    std::optional<qint64> unit;
+    int unitpricemode = 0;
+    std::array<const grid::GridData*, 3> grids{};
+    bool moved = false;
+    QObject watching;  // the grids' connections end with it
+};
+
+std::unordered_map<const ProjectSession*, std::unique_ptr<WrittenOrder>>& writtenorders() {
+    static std::unordered_map<const ProjectSession*, std::unique_ptr<WrittenOrder>> orders;
+    return orders;
+}
+
+std::array<const grid::GridData*, 3> ordergrids(ProjectSession& s) {
+    return {s.window.mstj(1), s.window.mstj(10), s.window.mstj(19)};
+}
+
+bool orderaswritten(ProjectSession& s) {
+    const auto found = writtenorders().find(&s);
+    if (found == writtenorders().end()) return false;
+    const WrittenOrder& w = *found->second;
+    return !w.moved && s.projectdb && w.connection == s.projectdb->handle() && w.changes == changesof(*s.projectdb) &&
+           w.unit == s.curunit && w.unitpricemode == s.unitpricemode && w.grids == ordergrids(s);
+}
+
+void markorderwritten(ProjectSession& s) {
+    auto w = std::make_unique<WrittenOrder>();
+    w->connection = s.projectdb->handle();
+    w->changes = changesof(*s.projectdb);
+    w->unit = s.curunit;
+    w->unitpricemode = s.unitpricemode;
+    w->grids = ordergrids(s);
+    WrittenOrder* order = w.get();
+    for (const grid::GridData* g : w->grids) {
+        if (!g) continue;
+        const auto move = [order] { order->moved = true; };
+        QObject::connect(g, &grid::GridData::aboutToReset, &w->watching, move);
+        QObject::connect(g, &grid::GridData::rowsInserted, &w->watching, move);
+        QObject::connect(g, &grid::GridData::rowsRemoved, &w->watching, move);
+        QObject::connect(g, &grid::GridData::colsInserted, &w->watching, move);
+        QObject::connect(g, &grid::GridData::colsRemoved, &w->watching, move);
+        QObject::connect(g, &grid::GridData::outlineChanged, &w->watching, move);
+        // The kind (column 3) and the id (the last column) of a row.
+        QObject::connect(g, &grid::GridData::cellsChanged, &w->watching, [order, g](int, int col1, int, int col2) {
+            const int last = g->colCount() - 1;
+            if ((col1 <= 3 && 3 <= col2) || (col1 <= last && last <= col2)) order->moved = true;
+        });
+    }
+    writtenorders()[&s] = std::move(w);
+}
+
 // Steps that bring the project database up to date before it is written:
 // the window's own mix conversions, the default bidder and preparer, and
 // the row order of the three sheets.
@@ -52,7 +115,8 @@ void writesettings(ProjectSession& s) {
     gcxxvalue("tbr", s.defaultbidder);
     gcxxvalue("bjy", s.defaultpreparer);
     // A failed order write shows its own message; the rows are still saved.
-    sheet::savesheetorder(s, 0);
+    // The order a save wrote holds while nothing could have changed it.
+    if (!orderaswritten(s) && sheet::savesheetorder(s, 0)) markorderwritten(s);
     if (const auto& store = savehooks().storeeditingpage) store(s);
 }
 
@@ -120,8 +184,6 @@ QString stamptext(const QString& path) {
     return QStringLiteral("%1|%2|%3|%4").arg(st->size).arg(st->mtimens).arg(st->device).arg(st->inode);
 }
 
-qint64 changesof(const db::Database& d) { return d.handle() ? sqlite3_total_changes64(d.handle()) : -1; }
-
 // The project as a window's last save left it: the database connection
 // that wrote it, how many rows that connection had changed by then, and the
 // file written with its stamp. Nothing changed since while all still hold.
@@ -143,7 +205,10 @@ void marksaved(const ProjectSession& s, const QString& target) {
 
 }  // namespace
 
-void forgetsavedstate(const ProjectSession& session) { savedstates().erase(&session); }
+void forgetsavedstate(const ProjectSession& session) {
+    savedstates().erase(&session);
+    writtenorders().erase(&session);
+}
 
 bool unchangedsincesave(const ProjectSession& s) {
     const auto found = savedstates().find(&s);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 #include "platform/db/database.h"
@@ -110,6 +111,37 @@ TEST_F(SaveFixture, PlainSaveWritesSettingsAndReplacesTheFile) {
     EXPECT_EQ(filesBesideUser(), QStringList{"演示.vxqd"});  // no temporary file left
     EXPECT_TRUE(QFileInfo::exists(copy));                   // the window keeps working on it
     EXPECT_TRUE(test::prompts().texts().isEmpty());
+}
+
+// Each save writes the sheet order as the grid shows it, whatever changed
+// since the last one: the grid alone (a level, a row inserted above, a
+// row's id), the stored order alone, or nothing.
+TEST_F(SaveFixture, EverySaveWritesTheSheetOrderTheGridShows) {
+    showrow();
+    grid::GridData& g = *s->window.mstj(1);
+    s->projectdb->execute("INSERT INTO tjb (id, glid, mc) VALUES (2, 3, '二')");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* row1;  // syid and lbid of row 1 in the saved file
+    } steps[] = {
+        {"first save", [] {}, "2 1"},
+        {"nothing changed", [] {}, "2 1"},
+        {"a level in the grid", [&] { g.setOutlineLevel(2, 2); }, "2 2"},
+        {"a row inserted above", [&] { g.insertRows(2, 1); }, "3 2"},
+        {"the stored order", [&] { s->projectdb->execute("UPDATE tjb SET syid = 9, lbid = 5 WHERE id = 1"); }, "3 2"},
+        // Row 1 moves up to the inserted row's place, at its level 0, which
+        // leaves its stored level as it was.
+        {"an id in the grid", [&] { g.setText(2, 4, QStringLiteral("1")); g.setText(3, 4, QStringLiteral("2")); },
+         "2 2"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(project::save(*s, 1, ctx()).ok) << step.what;
+        EXPECT_EQ(valueIn(user, "SELECT syid || ' ' || lbid FROM tjb WHERE id=1").toString(),
+                  QString::fromUtf8(step.row1))
+            << step.what;
+    }
 }
 
 TEST_F(SaveFixture, PageBeingEditedIsStoredBeforeTheFileIsWritten) {
