@@ -1,5 +1,9 @@
 #include "sheet/refresh_row.h"
 
+#include <QHash>
+#include <QStringList>
+#include <map>
+
 #include "calc/fee_program.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -16,30 +20,11 @@ std::optional<qint64> gridrowid(const grid::GridData& grid, int row) {
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id) {
-    if (!session.projectdb || !session.projectdb->isOpen() || grid.colCount() < 1) return;
-    int target = row;
-    if (target < 0) {
-        target = grid.findRow(QString::number(id), 2, grid.colCount() - 1);
-        if (target < 0) return;
-        row = target;
-    }
-    if (target >= grid.rowCount()) return;
+namespace {
 
-    const int sheet = session.cursheet;
-    const SheetSelect select =
-        compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
-    if (select.isEmpty()) return;
-    int lbid = 0;
-    try {
-        db::Recordset rs = sheetquery(*session.projectdb, select, true, QStringLiteral("id = ?"), {id});
-        if (rs.eof()) return;
-        detail::fillrow(grid, target, rs, select, true);
-        lbid = int(rs.field(select.size()).toLongLong());
-    } catch (const db::DbError&) {
-        return;  // the row keeps its cells
-    }
-
+// The styles of a refreshed row by its kind (as its cells now show it) and
+// its level; a material or equipment row takes its level from the row above.
+void stylerow(project::ProjectSession& session, grid::GridData& grid, int target, int lbid, int sheet) {
     const int last = grid.colCount() - 1;
     const QString kind = grid.colCount() > 3 ? grid.text(target, 3) : QString();
     int level = lbid;
@@ -67,6 +52,74 @@ void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row
     const QImage icon = detail::rowicon(lbid);
     if (!icon.isNull()) grid.setPicture(grid::CellRange::cell(target, grid.outlineCol()), icon);
     grid.setNode(target, true, level);
+}
+
+}  // namespace
+
+void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id) {
+    if (!session.projectdb || !session.projectdb->isOpen() || grid.colCount() < 1) return;
+    int target = row;
+    if (target < 0) {
+        target = grid.findRow(QString::number(id), 2, grid.colCount() - 1);
+        if (target < 0) return;
+        row = target;
+    }
+    if (target >= grid.rowCount()) return;
+
+    const int sheet = session.cursheet;
+    const SheetSelect select =
+        compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
+    if (select.isEmpty()) return;
+    int lbid = 0;
+    try {
+        db::Recordset rs = sheetquery(*session.projectdb, select, true, QStringLiteral("id = ?"), {id});
+        if (rs.eof()) return;
+        detail::fillrow(grid, target, rs, select, true);
+        lbid = int(rs.field(select.size()).toLongLong());
+    } catch (const db::DbError&) {
+        return;  // the row keeps its cells
+    }
+    stylerow(session, grid, target, lbid, sheet);
+}
+
+void refreshgridrows(project::ProjectSession& session, grid::GridData& grid, const QList<std::pair<int, qint64>>& rows) {
+    if (!session.projectdb || !session.projectdb->isOpen() || grid.colCount() < 1 || rows.isEmpty()) return;
+    const int sheet = session.cursheet;
+    const SheetSelect select =
+        compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
+    if (select.isEmpty()) return;
+    // The ids are whole numbers of ours: written into the statement, they
+    // keep the read to those rows.
+    QHash<qint64, QList<int>> targets;
+    QStringList ids;
+    for (const auto& [r, id] : rows) {
+        if (r < 0 || r >= grid.rowCount()) continue;
+        if (!targets.contains(id)) ids << QString::number(id);
+        targets[id].append(r);
+    }
+    if (ids.isEmpty()) return;
+    std::map<int, int> levels;  // grid row -> level read, for the rows the read found
+    try {
+        forsheetrows(*session.projectdb, select, {QStringLiteral("lbid"), QStringLiteral("id")},
+                     QStringLiteral("id IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")"), {}, {},
+                     [&](const db::Query& q) {
+                         const auto it = targets.constFind(q.value(select.size() + 1).toLongLong());
+                         if (it == targets.constEnd()) return;
+                         for (int r : *it) {
+                             detail::fillrow(grid, r, [&q](int k) { return q.value(k); }, select, true);
+                             levels[r] = int(q.value(select.size()).toLongLong());
+                         }
+                     });
+    } catch (const db::DbError&) {
+        // Row by row: each row whose read fails keeps its cells.
+        for (const auto& [r, id] : rows) {
+            int target = r;
+            if (r >= 0) refreshrow(session, grid, target, id);
+        }
+        return;
+    }
+    // Styled top down: a material row's level follows the row above it.
+    for (const auto& [r, lbid] : levels) stylerow(session, grid, r, lbid, sheet);
 }
 
 }  // namespace gj::sheet

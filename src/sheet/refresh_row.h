@@ -3,7 +3,9 @@
 // priced or edited: its values through the sheet's select list, then the
 // styles of its kind and level. The refresh only adds styles: a colour,
 // bold face or icon an earlier styling left on the row stays.
+#include <QList>
 #include <QtGlobal>
+#include <utility>
 #include <optional>
 
 namespace gj::grid {
@@ -28,5 +30,11 @@ std::optional<qint64> gridrowid(const grid::GridData& grid, int row);
 // whose select fails keeps its cells; a column whose expression the select
 // list cannot evaluate keeps its cell.
 void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id);
+
+// refreshrow for many rows (grid row, tjb id) of the current sheet's grid
+// in one read of the database: each row ends as refreshrow leaves it, the
+// rows styled from the top down. Should the read fail, the rows are
+// refreshed one by one.
+void refreshgridrows(project::ProjectSession& session, grid::GridData& grid, const QList<std::pair<int, qint64>>& rows);
 
 }  // namespace gj::sheet

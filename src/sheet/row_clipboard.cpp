@@ -159,6 +159,11 @@ struct Paste {
     };
     QList<Link> links;  // pasted rows whose tz names a row id
     QList<qint64> leftparents;  // after a cut, the parents of the rows that went
+    // A long paste shows its rows from the database at once, after the
+    // last: the grid rows and ids, and the levels of the rows other than
+    // materials and equipment (those follow the row above).
+    QList<std::pair<int, qint64>> shown;
+    QList<std::pair<int, int>> levels;
 };
 
 // Step 7, one row: the new record, its details, its grid row; priced and
@@ -213,9 +218,14 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
     g.insertRows(position, 1);
     g.setNode(position, true, newlbid);
     if (g.colCount() > 0) g.setText(position, g.colCount() - 1, QString::number(newid));
-    int shown = position;
-    refreshrow(p.s, g, shown, newid);
-    if (!occursin(QStringLiteral("主材设备"), lb) || !g.isNode(position)) g.setNode(position, true, newlbid);
+    if (p.n <= kRowByRowLimit) {
+        int shown = position;
+        refreshrow(p.s, g, shown, newid);
+        if (!occursin(QStringLiteral("主材设备"), lb) || !g.isNode(position)) g.setNode(position, true, newlbid);
+    } else {
+        p.shown.append({position, newid});
+        if (!occursin(QStringLiteral("主材设备"), lb)) p.levels.append({position, newlbid});
+    }
     g.setCurrentCell(position, kCodeCol);
     if (p.n <= kRowByRowLimit) {
         calc::pricerow(p.s, g, position, 1);
@@ -406,6 +416,8 @@ RowsPasted pasterows(project::ProjectSession& s) {
             if (oldid == 0) continue;
             if (pasteone(p, copier, details, oldid, base + k, first->lbid)) ++k;
         }
+        refreshgridrows(s, *g, p.shown);
+        for (const auto& [row, level] : p.levels) g->setNode(row, true, level);
         quiet.reset();
         relink(p);
         tx.commit();

@@ -142,6 +142,44 @@ TEST_P(PlainPathCommand, LeavesTheTotalsAFullRollupGives) {
 INSTANTIATE_TEST_SUITE_P(Commands, PlainPathCommand, ::testing::Range(0, int(std::size(kCommands))),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(kCommands[i.param].name); });
 
+// A long paste shows its rows from the database after the last one: each
+// pasted row ends as refreshing it on its own leaves it (values, colours,
+// bold face, icons and levels; a material row's level from the row above).
+TEST_F(PlainPath, ALongPasteShowsItsRowsAsRefreshingEachRowDoes) {
+    constexpr qint64 kMaterial = 60;
+    row(kMaterial, 1, 3, kBill3, int(9 + kItems), QStringLiteral("主材"), QStringLiteral("面砖"), 2);
+    sheet::loadsheet(*s, g(1), 1, 0);
+    const qint64 base = common::nexttjbid(d());
+    sheet::copyrows(*s, 1, gridrow(1, kBill3), gridrow(1, kMaterial), false);
+    cursor(kDivC);
+    ASSERT_EQ(sheet::pasterows(*s).rows, int(kItems) + 2);
+    grid::GridData& grid = g(1);
+    const auto looks = [&grid]() {
+        std::vector<QStringList> rows;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QStringList& cells = rows.emplace_back();
+            cells << QStringLiteral("node %1 level %2").arg(grid.isNode(r)).arg(grid.outlineLevel(r));
+            for (int c = 0; c < grid.colCount(); ++c)
+                cells << QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(grid.text(r, c), grid.backColor(r, c).name(), grid.foreColor(r, c).name())
+                             .arg(grid.isBold(r, c))
+                             .arg(grid.picture(r, c).isNull());
+        }
+        return rows;
+    };
+    const std::vector<QStringList> pasted = looks();
+    int refreshed = 0;
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        const qint64 id = sheet::gridrowid(grid, r).value_or(0);
+        if (id < base) continue;
+        int at = r;
+        sheet::refreshrow(*s, grid, at, id);
+        ++refreshed;
+    }
+    EXPECT_EQ(refreshed, int(kItems) + 2);
+    EXPECT_EQ(pasted, looks());
+}
+
 TEST_F(PlainPath, PastedBillsAreNumberedAsOneCodeAfterAnother) {
     const qint64 base = common::nexttjbid(d());
     sheet::copyrows(*s, 1, gridrow(1, kBill1), gridrow(1, lastitem()), false);
