@@ -108,6 +108,9 @@ struct Fixture {
         userfile = dir.filePath(QStringLiteral("user/大工程.vxqd"));
         const QString from = QStringLiteral(GUJIA_BENCH_DATA_DIR) + QStringLiteral("/模板文件/演示清单计价.vxqd");
         // Filled in a scratch file, then written compacted as a save writes it.
+        // The rows are in sheet order as every save stores it (syid the
+        // grid row); their bill links (id1, xs) are left unset, so the
+        // opening writes them for every row.
         const QString scratch = dir.filePath(QStringLiteral("scratch.vxqd"));
         if (!QFile::copy(from, scratch)) {
             std::fprintf(stderr, "template not found: %s\n", from.toLocal8Bit().constData());
@@ -119,6 +122,7 @@ struct Fixture {
             d.open(scratch, db::OpenMode::ReadWrite);
             db::Transaction tx(d);
             bench::fillRowsUnderTop(d, kRows, kTop);
+            d.execute("UPDATE tjb SET syid = syid + 2 WHERE glid = ? AND bg = 1", {bench::kUnit});
             tx.commit();
             d.vacuumInto(userfile);
             d.close();
