@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -374,13 +375,38 @@ void relinkquotas(project::ProjectSession& session) {
 
 namespace {
 
-// What the sheet order sets in a row, as stored.
+// A stored order column as far as writing a whole number is concerned: an
+// integer and its value, or something else (NULL, a real, a text).
+struct OrderNumber {
+    qint64 value = 0;
+    bool integer = false;
+};
+
+OrderNumber ordernumber(const QVariant& v) {
+    const int type = v.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) return {v.toLongLong(), true};
+    return {};
+}
+
+// Whether writing the whole number n leaves the stored value as it is:
+// only an integer already equal to it (the order columns hold integers).
+bool holds(const QVariant& stored, qint64 n) {
+    const OrderNumber o = ordernumber(stored);
+    return o.integer && o.value == n;
+}
+
+// What the sheet order sets in a row, as stored. dwxs is kept as it is: a
+// resource row takes its parent's stored value, whatever it holds.
 struct OrderFields {
-    QVariant dwxs, syid, fbid, lbid, dxid;
+    qint64 id = 0;
+    QVariant dwxs;
+    OrderNumber syid, fbid, lbid, dxid;
 };
 
 // The order fields of the rows a sheet order writes, read once: the rows
-// of the unit's sheets, and any other row the grids name when first met.
+// of the unit's sheets (kept sorted by id: a project's sheets hold tens of
+// thousands of rows, looked up once each), and any other row the grids
+// name when first met.
 class StoredOrder {
 public:
     StoredOrder(db::Database& db, std::optional<qint64> unit, const QList<int>& sheets) : m_db(db) {
@@ -388,35 +414,34 @@ public:
         db::Query q(db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE glid = ? AND bg = ?"));
         for (int sheet : sheets) {
             q.bind({*unit, sheet});
-            while (q.next()) take(q);
+            while (q.next()) m_rows.push_back(read(q));
         }
+        // Rows sharing an id keep the order they were read in; the last one
+        // read stands for them all (every one gets the same UPDATE).
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const OrderFields& a, const OrderFields& b) { return a.id < b.id; });
     }
     // The row's fields; nullptr when no such row is stored.
     OrderFields* find(qint64 id) {
-        auto it = m_rows.find(id);
-        if (it != m_rows.end()) return &*it;
+        const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), id,
+                                         [](qint64 key, const OrderFields& r) { return key < r.id; });
+        if (it != m_rows.begin() && std::prev(it)->id == id) return &*std::prev(it);
+        if (auto other = m_others.find(id); other != m_others.end()) return &other->second;
         db::Query q(m_db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE id = ?"));
         q.bind({id});
         if (!q.next()) return nullptr;
-        return take(q);
+        return &m_others.emplace(id, read(q)).first->second;
     }
 
 private:
-    OrderFields* take(const db::Query& q) {
-        auto it = m_rows.insert(q.value(0).toLongLong(),
-                                {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
-        return &*it;
+    static OrderFields read(const db::Query& q) {
+        return {q.value(0).toLongLong(), q.value(1), ordernumber(q.value(2)), ordernumber(q.value(3)),
+                ordernumber(q.value(4)), ordernumber(q.value(5))};
     }
     db::Database& m_db;
-    QHash<qint64, OrderFields> m_rows;
+    std::vector<OrderFields> m_rows;
+    std::map<qint64, OrderFields> m_others;  // node-based: pointers stay valid
 };
-
-// Whether writing the whole number n leaves the stored value as it is:
-// only an integer already equal to it (the order columns hold integers).
-bool holds(const QVariant& stored, qint64 n) {
-    const int type = stored.typeId();
-    return (type == QMetaType::LongLong || type == QMetaType::Int) && stored.toLongLong() == n;
-}
 
 }  // namespace
 
@@ -440,11 +465,14 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
         // already in its place is left untouched.
         QStringList sets;
         QVariantList values;
-        const auto set = [&](QVariant& field, const char* name, qint64 value) {
-            if (holds(field, value)) return;
+        // Writing the whole number n leaves a stored value as it is only
+        // when it is an integer already equal to it (the order columns hold
+        // integers).
+        const auto set = [&](OrderNumber& field, const char* name, qint64 value) {
+            if (field.integer && field.value == value) return;
             sets << QLatin1String(name) + QStringLiteral(" = ?");
             values << value;
-            field = value;
+            field = {value, true};
         };
         for (int sheet : sheets) {
             const grid::GridData* g = session.window.mstj(sheet);
@@ -475,7 +503,11 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
                         const qint64 above = lastatlevel.value(level - 1, 0);
                         if (above > 0) {
                             parent = above;
-                            set(row->dwxs, "dwxs", above);
+                            if (!holds(row->dwxs, above)) {
+                                sets << QStringLiteral("dwxs = ?");
+                                values << above;
+                                row->dwxs = above;
+                            }
                         }
                         remembered = parent;
                     } else if (!remembered.isNull() && remembered != row->dwxs) {
