@@ -12,6 +12,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -143,16 +144,36 @@ void listresource(project::ProjectSession& s, db::Database& d, const QString& co
 // item marked for repricing where that changes a price. Only the records
 // whose prices differ are written: a resource used all over a large project
 // mostly has them already, and rewriting them all made each paste or entry
-// cost as much as the project is large.
+// cost as much as the project is large. The records of the code are read
+// once, for both questions: whether a price differs counting a missing one
+// as 0 (the item is repriced) and whether a price is not the very value
+// listed (the record is written).
 void followpricelist(db::Database& d, const QString& code) {
     db::Recordset p = d.query(QStringLiteral("SELECT dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"), {code});
     if (p.eof()) return;
-    d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb WHERE cjid = ? AND cjlb <= 4 "
-                             "AND (coalesce(dedj, 0) <> coalesce(?, 0) OR coalesce(scdj, 0) <> coalesce(?, 0)))"),
-              {code, p.field(0), p.field(1)});
-    d.execute(QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE cjid = ? AND cjlb <= 4 AND (dedj IS NOT ? OR "
-                             "scdj IS NOT ?)"),
-              {p.field(0), p.field(1), code, p.field(0), p.field(1)});
+    const QVariant quota = p.field(0);
+    const QVariant market = p.field(1);
+    const QString differs =
+        QStringLiteral("(coalesce(dedj, 0) <> coalesce(?1, 0) OR coalesce(scdj, 0) <> coalesce(?2, 0))");
+    const QString other = QStringLiteral("(dedj IS NOT ?1 OR scdj IS NOT ?2)");
+    QVariantList items;
+    QVariantList records;
+    for (db::Recordset r = d.query(QStringLiteral("SELECT id, rowid, ") + differs + QStringLiteral(", ") + other +
+                                       QStringLiteral(" FROM hlb WHERE cjid = ?3 AND cjlb <= 4 AND (") + differs +
+                                       QStringLiteral(" OR ") + other + QStringLiteral(")"),
+                                   {quota, market, code});
+         !r.eof(); r.moveNext()) {
+        if (r.field(2).toLongLong() != 0) items << r.field(0);
+        if (r.field(3).toLongLong() != 0) records << r.field(1);
+    }
+    if (!items.isEmpty()) {
+        db::Query mark(d, QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id = ?"));
+        for (const QVariant& id : items) mark.run({id});
+    }
+    if (!records.isEmpty()) {
+        db::Query write(d, QStringLiteral("UPDATE hlb SET dedj = ?, scdj = ? WHERE rowid = ?"));
+        for (const QVariant& rowid : records) write.run({quota, market, rowid});
+    }
 }
 
 // A mix or machine whose composition the project does not know yet: its
