@@ -304,12 +304,14 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStri
 }
 
 // The resources of the rows marked for repricing (of every row with
-// `every`), in stored order (`within` as for readsheetrows).
+// `every`), in stored order (`within` as for readsheetrows). Rows named
+// in `within` are found by id, the unit and sheet tested, not looked up.
 void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QString& within = {},
                          bool every = false) {
     db::Query r(*s.projectdb, QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, "
-                                             "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id "
-                                             "WHERE t.glid = ? AND t.bg = ?") +
+                                             "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id WHERE ") +
+                                  (within.isEmpty() ? QStringLiteral("t.glid = ? AND t.bg = ?")
+                                                    : QStringLiteral("+t.glid = ? AND +t.bg = ?")) +
                                   (every ? QString() : QStringLiteral(" AND t.zjid = 0")) + within);
     r.bind({*s.curunit, s.cursheet});
     readresourcelines(r, [&](qint64 id) {

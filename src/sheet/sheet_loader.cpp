@@ -360,26 +360,34 @@ void rewriteshown(project::ProjectSession& session, grid::GridData& grid, int sh
     db::Database& db = *session.projectdb;
     const qint64 unit = session.curunit.value_or(0);
     // The ids are whole numbers of ours: written into the statement, they
-    // keep the read to those rows.
-    QString within;
+    // keep the read to those rows, found by id (the unit and sheet are
+    // tested, not looked up). Both reads take the records in one order,
+    // that of the index on unit, sheet and kind, which the read of the
+    // whole sheet walks anyway: where records share an id, the same one
+    // is shown last.
+    QString where = QStringLiteral("glid = ? AND bg = ?");
+    const QString order = QStringLiteral("tjb.lb, tjb.id1, tjb.rowid");
     if (only) {
         QStringList ids;
         for (qint64 id : *only) ids << QString::number(id);
-        within = QStringLiteral(" AND id IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+        where = QStringLiteral("+glid = ? AND +bg = ? AND id IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
     }
     if (select.isEmpty() || grid.colCount() < 1) return;
     const int last = grid.colCount() - 1;
     // The rows of the unit's sheet in one query; a shown row it does not
     // return (another unit's) is read on its own below.
     QHash<qint64, QList<int>> rowsbyid;
+    std::vector<std::pair<int, qint64>> shown;  // the grid rows to write, with their ids
     for (int r = 2; r < grid.rowCount(); ++r) {
         bool ok = false;
         const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
-        if (ok && (!only || only->contains(id))) rowsbyid[id].append(r);
+        if (!ok || (only && !only->contains(id))) continue;
+        rowsbyid[id].append(r);
+        shown.emplace_back(r, id);
     }
     std::vector<char> filled(size_t(grid.rowCount()), 0);
     try {
-        forsheetrows(db, select, {}, QStringLiteral("glid = ? AND bg = ?") + within, {unit, sheet}, {},
+        forsheetrows(db, select, {}, where, {unit, sheet}, order,
                      [&](const db::Query& q) {
                          const auto it = rowsbyid.constFind(q.value(select.size() - 1).toLongLong());
                          if (it == rowsbyid.constEnd()) return;
@@ -393,11 +401,8 @@ void rewriteshown(project::ProjectSession& session, grid::GridData& grid, int sh
     } catch (const db::DbError&) {
         // Row by row below.
     }
-    for (int r = 2; r < grid.rowCount(); ++r) {
+    for (const auto& [r, id] : shown) {
         if (filled[size_t(r)]) continue;
-        bool ok = false;
-        const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
-        if (!ok || (only && !only->contains(id))) continue;
         try {
             db::Recordset rs = sheetquery(db, select, false, QStringLiteral("id = ?"), {id});
             if (rs.eof()) continue;

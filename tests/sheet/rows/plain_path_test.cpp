@@ -180,6 +180,26 @@ TEST_F(PlainPath, ALongPasteShowsItsRowsAsRefreshingEachRowDoes) {
     EXPECT_EQ(pasted, looks());
 }
 
+// Refreshing some rows shows them as rewriting every shown row does, also
+// where a damaged file holds other records of their ids: one in the same
+// sheet, written later but of a kind read before its row's (the row's own
+// record shows), one in another sheet and one in another unit (neither
+// shows).
+TEST_F(PlainPath, RefreshedRowsShowWhatRewritingEveryRowShows) {
+    row(kQ1, 1, 3, kBill1, 0, QStringLiteral("主材"), QStringLiteral("同号在前"), 2, 7);
+    row(kQ2, 10, 3, kDiv10, 2, QStringLiteral("子目"), QStringLiteral("别的表"), 3, 8);
+    row(kBill1, 1, 2, kDivA, 3, QStringLiteral("清单"), QStringLiteral("别的单位"), 4, 9, {}, 4);
+    d().execute(QStringLiteral("UPDATE tjb SET mc = mc || '改', gcl = gcl + 1 WHERE glid = 3 AND bg = 1 AND syid > 0 "
+                               "AND id IN (?, ?, ?)"),
+                {kBill1, kQ1, kQ2});
+    const std::vector<QStringList> before = gridtexts();
+    sheet::refreshrows(*s, g(1), 1, {kBill1, kQ1, kQ2});
+    const std::vector<QStringList> refreshed = gridtexts();
+    EXPECT_NE(refreshed, before);
+    sheet::loadsheet(*s, g(1), 1, 2);
+    EXPECT_EQ(refreshed, gridtexts());
+}
+
 TEST_F(PlainPath, PastedBillsAreNumberedAsOneCodeAfterAnother) {
     const qint64 base = common::nexttjbid(d());
     sheet::copyrows(*s, 1, gridrow(1, kBill1), gridrow(1, lastitem()), false);
