@@ -164,6 +164,11 @@ struct Paste {
     // materials and equipment (those follow the row above).
     QList<std::pair<int, qint64>> shown;
     QList<std::pair<int, int>> levels;
+    // A long paste makes room in the grid for the whole block at once, so
+    // the rows below move once instead of once for every row; each pasted
+    // row takes the next empty row, and the rows of source rows that are
+    // gone are taken out again after the last.
+    bool roommade = false;
 };
 
 // Step 7, one row: the new record, its details, its grid row; priced and
@@ -215,7 +220,7 @@ bool pasteone(Paste& p, RowCopier& copier, RowDetailsCopier& details, qint64 old
 
     // The grid row, shown from the record.
     grid::GridData& g = p.g;
-    g.insertRows(position, 1);
+    if (!p.roommade) g.insertRows(position, 1);
     g.setNode(position, true, newlbid);
     if (g.colCount() > 0) g.setText(position, g.colCount() - 1, QString::number(newid));
     if (p.n <= kRowByRowLimit) {
@@ -411,11 +416,17 @@ RowsPasted pasterows(project::ProjectSession& s) {
         const qint64 base = common::nexttjbid(db);
         qint64 k = 0;
         std::optional<grid::GridData::Rebuild> quiet;
-        if (p.n > kRowByRowLimit) quiet.emplace(*g);
+        const int room = int(std::count_if(buf.ids.begin(), buf.ids.end(), [](qint64 id) { return id != 0; }));
+        if (p.n > kRowByRowLimit) {
+            quiet.emplace(*g);
+            g->insertRows(p.at.position, room);
+            p.roommade = true;
+        }
         for (qint64 oldid : buf.ids) {
             if (oldid == 0) continue;
             if (pasteone(p, copier, details, oldid, base + k, first->lbid)) ++k;
         }
+        if (p.roommade) g->removeRows(p.at.position, room - int(k));
         refreshgridrows(s, *g, p.shown);
         for (const auto& [row, level] : p.levels) g->setNode(row, true, level);
         quiet.reset();
