@@ -168,9 +168,10 @@ const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配
 // id1 reset to 0) and any other row a grid names, read once as stored.
 // The numbering is made in memory; write() stores only the fields that
 // end up different from what the file holds, in the order the rows are
-// stored (each page of the table is then read and written once), each
-// row by its rowid unless another row shares its id. A unit already
-// numbered is read once and nothing is written.
+// stored (each page of the table is then read and written once): a run
+// of rows stored one after another that take the same values by one
+// statement over their rowids, a row that shares its id with another by
+// that id. A unit already numbered is read once and nothing is written.
 class LinkedRows {
 public:
     struct Row {
@@ -189,7 +190,11 @@ public:
         QVariant storedxs, gcl;
     };
 
-    LinkedRows(db::Database& db, qint64 unit) : m_db(db) {
+    // `expected`: about how many rows the unit has (the rows its grids
+    // show), room made for them at once.
+    LinkedRows(db::Database& db, qint64 unit, qsizetype expected) : m_db(db) {
+        m_rows.reserve(size_t(std::max<qsizetype>(expected, 0)));
+        m_index.reserve(expected);
         db::Query q(db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid FROM tjb WHERE glid = ?"));
         q.bind({unit});
         while (q.next()) take(q).id1 = 0;
@@ -197,7 +202,7 @@ public:
 
     // The row of that id; nullptr when no such row is stored.
     Row* find(qint64 id) {
-        if (auto it = m_index.constFind(id); it != m_index.cend()) return &m_rows[size_t(*it)];
+        if (auto it = m_index.constFind(id); it != m_index.cend()) return &m_rows[size_t(*it - 1)];
         db::Query q(m_db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid FROM tjb WHERE id = ?"));
         q.bind({id});
         if (!q.next()) return nullptr;
@@ -214,11 +219,22 @@ public:
             if (changes(r) != 0) changed.push_back(&r);
         if (changed.empty()) return;
         std::sort(changed.begin(), changed.end(), [](const Row* a, const Row* b) { return a->rowid < b->rowid; });
-        // One prepared statement for each set of fields and key.
+        // One prepared statement for each set of fields and key: a row that
+        // shares its id by that id, the others by a range of rowids.
         std::optional<db::Query> statements[16];
         QVariantList values;
-        for (const Row* r : changed) {
+        for (size_t first = 0; first < changed.size();) {
+            const Row* r = changed[first];
             const int sets = changes(*r);
+            // Rows stored one after another (consecutive rowids: no other
+            // row lies between them) that take the same fields and values
+            // are written by one statement; rows under one bill take the
+            // same bill number and quantity. syid differs from row to row.
+            size_t end = first + 1;
+            if (!r->sharedid && !(sets & 1))
+                while (end < changed.size() && changed[end]->rowid == changed[end - 1]->rowid + 1 &&
+                       sameWrite(*r, *changed[end], sets))
+                    ++end;
             std::optional<db::Query>& st = statements[sets | (r->sharedid ? 8 : 0)];
             if (!st) {
                 QStringList fields;
@@ -226,14 +242,19 @@ public:
                 if (sets & 2) fields << QStringLiteral("id1 = ?");
                 if (sets & 4) fields << QStringLiteral("xs = ?");
                 st.emplace(m_db, QStringLiteral("UPDATE tjb SET ") + fields.join(QStringLiteral(", ")) +
-                                     (r->sharedid ? QStringLiteral(" WHERE id = ?") : QStringLiteral(" WHERE rowid = ?")));
+                                     (r->sharedid ? QStringLiteral(" WHERE id = ?")
+                                                  : QStringLiteral(" WHERE rowid BETWEEN ? AND ?")));
             }
             values.clear();
             if (sets & 1) values << r->syid;
             if (sets & 2) values << r->id1;
             if (sets & 4) values << quantityof(r->xsfrom);
-            values << (r->sharedid ? r->id : r->rowid);
+            if (r->sharedid)
+                values << r->id;
+            else
+                values << r->rowid << changed[end - 1]->rowid;
             st->run(values);
+            first = end;
         }
     }
 
@@ -245,8 +266,18 @@ private:
             if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return v.toLongLong();
             return std::nullopt;
         };
-        Row r;
+        // The last row read of an id stands for all of them, as before
+        // (a slot of 0 is an id met for the first time).
+        int& slot = m_index[id];
+        const bool shared = slot != 0;
+        if (!shared) {
+            m_rows.emplace_back();
+            slot = int(m_rows.size());
+        }
+        Row& r = m_rows[size_t(slot - 1)];
+        r = Row{};
         r.id = id;
+        r.sharedid = shared;
         r.bill = q.value(1).toLongLong() != 0;
         if (r.bill) r.gcl = q.value(2);
         r.storedsyid = integer(3);
@@ -254,14 +285,7 @@ private:
         r.id1 = r.storedid1.value_or(0);
         r.storedxs = q.value(5);
         r.rowid = q.value(6).toLongLong();
-        // The last row read of an id stands for all of them, as before.
-        if (auto it = m_index.constFind(id); it != m_index.cend()) {
-            r.sharedid = true;
-            return m_rows[size_t(*it)] = r;
-        }
-        m_index.insert(id, int(m_rows.size()));
-        m_rows.push_back(r);
-        return m_rows.back();
+        return r;
     }
     // The fields a row's numbering changes: 1 syid, 2 id1, 4 xs. A row
     // that shares its id gets all it was given, as the other rows of that
@@ -272,6 +296,12 @@ private:
         if (r.sharedid || r.storedid1 != r.id1) sets |= 2;
         if (r.xsfrom >= 0 && (r.sharedid || !unchanged(r.storedxs, quantityof(r.xsfrom)))) sets |= 4;
         return sets;
+    }
+    // Whether row b takes from the numbering the fields `sets` (without
+    // syid) with the values row a takes.
+    bool sameWrite(const Row& a, const Row& b, int sets) const {
+        return !b.sharedid && changes(b) == sets && (!(sets & 2) || a.id1 == b.id1) &&
+               (!(sets & 4) || a.xsfrom == b.xsfrom);
     }
     // Whether writing `wanted` would store what is stored: the same kind of
     // value (an integer for an integer) and the same value. The columns'
@@ -289,7 +319,7 @@ private:
     // Rows are only added while the grids are read, never removed; a row
     // is found by its index in m_rows, which may grow.
     std::vector<Row> m_rows;
-    QHash<qint64, int> m_index;
+    QHash<qint64, int> m_index;  // id -> index in m_rows plus one
 };
 
 }  // namespace
@@ -337,7 +367,10 @@ void relinkquotas(project::ProjectSession& session) {
     if (session.curunit) {
         try {
             db::Transaction t(db);
-            LinkedRows rows(db, *session.curunit);
+            qsizetype shown = 0;
+            for (int sheet : {1, 10, 19})
+                if (const grid::GridData* g = session.window.mstj(sheet)) shown += std::max(0, g->rowCount() - 2);
+            LinkedRows rows(db, *session.curunit, shown);
             qint64 counter = 0;
             int billqty = -1;  // the bill whose quantity rows take; none until the first bill
             for (int sheet : {1, 10, 19}) {

@@ -191,6 +191,96 @@ TEST_F(Order, RelinkquotasNumbersEveryStoredRowOfAnIdTheGridShows) {
     }
 }
 
+// Relinking stores what numbering the rows one by one stores, every column
+// of every row alike. The rows are laid out so that rows written together
+// would go wrong: a row of another unit and a row already right stored
+// among the rows of one bill, two bills of one quantity one after the
+// other, a bill without a quantity, rows shown away from where they are
+// stored, a row of the unit no grid shows, a row whose id another row
+// shares, and the measures sheet.
+TEST_F(Order, RelinkquotasStoresWhatNumberingRowByRowStores) {
+    emptysheets();
+    const QString item = QStringLiteral("子目"), bill = QStringLiteral("清单");
+    // Stored in this order, each row's syid where the grids show it but
+    // for the row shown away from its place.
+    row(1, 1, 0, 0, 2, QStringLiteral("工程"), QStringLiteral("顶"));
+    row(2, 1, 1, 1, 3, bill, QStringLiteral("甲"), 10);
+    row(3, 1, 2, 2, 4, item, QStringLiteral("甲1"), 1);
+    row(4, 1, 2, 2, 5, item, QStringLiteral("甲2"), 2);
+    row(90, 1, 2, 2, 0, item, QStringLiteral("别的单位"), 3, 0, {}, 4);
+    row(5, 1, 2, 2, 6, item, QStringLiteral("甲3"), 4);
+    row(6, 1, 2, 2, 7, item, QStringLiteral("甲4 已对"), 5);
+    row(7, 1, 2, 2, 8, item, QStringLiteral("甲5"), 6);
+    row(30, 1, 2, 2, 0, item, QStringLiteral("不在表中"), 7);
+    row(8, 1, 2, 2, 10, item, QStringLiteral("甲6"), 8);
+    row(9, 1, 1, 1, 11, bill, QStringLiteral("乙 同量"), 10);
+    row(10, 1, 2, 9, 12, item, QStringLiteral("乙1"), 9);
+    row(14, 1, 2, 2, 0, item, QStringLiteral("移到甲下"), 13);
+    row(15, 1, 2, 9, 13, item, QStringLiteral("共用编号"), 14);
+    row(15, 1, 2, 9, 13, item, QStringLiteral("共用编号"), 14);
+    row(11, 1, 1, 1, 14, bill, QStringLiteral("丙 无量"));
+    row(12, 1, 2, 11, 15, item, QStringLiteral("丙1"), 11);
+    row(13, 1, 2, 11, 16, item, QStringLiteral("丙2"), 12);
+    row(20, 10, 0, 0, 2, QStringLiteral("工程"), QStringLiteral("措施"));
+    row(21, 10, 1, 20, 3, bill, QStringLiteral("丁"), 5);
+    row(22, 10, 2, 21, 4, item, QStringLiteral("丁1"), 15);
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 0, xs = NULL"));
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 1, xs = 10.0 WHERE id = 6"));
+    d().execute(QStringLiteral("UPDATE tjb SET xs = 'x' WHERE id IN (12, 13)"));
+    d().execute(QStringLiteral("UPDATE tjb SET gcl = NULL WHERE id = 11"));
+    d().execute(QStringLiteral("UPDATE tjb SET id1 = 5 WHERE id = 30"));
+    gridrows(1, {{"工程", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2},  {"子目", "4", 2},  {"子目", "5", 2},
+                 {"子目", "6", 2}, {"子目", "7", 2}, {"子目", "14", 2}, {"子目", "8", 2},  {"清单", "9", 1},
+                 {"子目", "10", 2}, {"子目", "15", 2}, {"清单", "11", 1}, {"子目", "12", 2}, {"子目", "13", 2}});
+    gridrows(10, {{"工程", "20", 0}, {"清单", "21", 1}, {"子目", "22", 2}});
+    g(19).setRowCount(2);
+
+    // The plain numbering on a copy of the rows: every row of the unit
+    // loses its bill number, then each row a grid shows, in grid order, is
+    // written by itself.
+    d().execute(QStringLiteral("CREATE TEMP TABLE plain AS SELECT rowid AS rid, * FROM tjb"));
+    d().execute(QStringLiteral("UPDATE plain SET id1 = 0 WHERE glid = 3"));
+    qint64 counter = 0;
+    QVariant quantity;  // of the last bill; none before the first
+    for (int sheet : {1, 10}) {
+        if (sheet == 10) ++counter;
+        for (int r = 2; r < g(sheet).rowCount(); ++r) {
+            const qint64 id = g(sheet).text(r, 4).toLongLong();
+            if (g(sheet).text(r, 3) == bill) {
+                ++counter;
+                quantity = d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id});
+            }
+            d().execute(QStringLiteral("UPDATE plain SET syid = ?, id1 = ? WHERE id = ?"), {r, counter, id});
+            if (!quantity.isNull()) d().execute(QStringLiteral("UPDATE plain SET xs = ? WHERE id = ?"), {quantity, id});
+        }
+    }
+
+    sheet::relinkquotas(*s);
+    const auto dump = [&](const QString& table, const QString& key) {
+        QStringList cols;
+        for (const db::ColumnInfo& c : d().columns(QStringLiteral("tjb"))) cols << QStringLiteral("quote(%1)").arg(c.name);
+        QStringList out;
+        for (db::Recordset rs = d().query(QStringLiteral("SELECT %1 || ' ' || %2 FROM %3 ORDER BY %1")
+                                              .arg(key, cols.join(QStringLiteral(" || ' ' || ")), table));
+             !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    };
+    const QStringList plain = dump(QStringLiteral("temp.plain"), QStringLiteral("rid"));
+    const QStringList stored = dump(QStringLiteral("main.tjb"), QStringLiteral("rowid"));
+    ASSERT_EQ(stored.size(), plain.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], plain[i]);
+    // The fixture does what it says: the row of the other unit is as it
+    // was, the rows around it are written; the last row of sheet 1 and the
+    // first of sheet 10 take different numbers.
+    const char* f = "quote(syid), quote(id1), quote(xs)";
+    EXPECT_EQ(fields(90, f), QStringLiteral("0 0 NULL"));
+    EXPECT_EQ(fields(4, f), QStringLiteral("5 1 10.0"));
+    EXPECT_EQ(fields(5, f), QStringLiteral("6 1 10.0"));
+    EXPECT_EQ(fields(13, f), QStringLiteral("16 3 'x'"));
+    EXPECT_EQ(fields(20, f), QStringLiteral("2 4 NULL"));
+}
+
 TEST_F(Order, FilloutlinegridListsHeadingsAndBillsOfSheet1) {
     row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶"));
     row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土方"), 1, 5);
