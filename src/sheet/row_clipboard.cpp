@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "calc/price_row.h"
 #include "calc/rollup.h"
@@ -273,6 +274,22 @@ void removesources(Paste& p, const CopyBuffer& buf) {
         db::Transaction tx(sdb);
         std::optional<grid::GridData::Rebuild> quiet;
         if (p.n > kRowByRowLimit) quiet.emplace(*sg);
+        // A long cut takes its rows out of the grid after the last, each run
+        // of neighbouring rows at once (bottom up, as one by one): taken out
+        // one by one, the rows below would move once for every row. The
+        // rows above the one read are where they were either way.
+        struct Later {
+            grid::GridData& grid;
+            std::vector<int> rows;  // bottom up
+            ~Later() {
+                for (size_t i = 0; i < rows.size();) {
+                    size_t j = i;
+                    while (j + 1 < rows.size() && rows[j + 1] == rows[j] - 1) ++j;
+                    grid.removeRows(rows[j], int(j - i + 1));
+                    i = j + 1;
+                }
+            }
+        } later{*sg, {}};
         for (int r = sg->rowCount() - 1; r >= kTopRow; --r) {
             const auto id = gridrowid(*sg, r);
             if (!id || !gone.contains(*id)) continue;
@@ -280,6 +297,10 @@ void removesources(Paste& p, const CopyBuffer& buf) {
             const QString lb = row.eof() ? QString() : row.field(0).toString();
             if (const auto parent = row.eof() ? std::nullopt : asid(row.field(1))) p.leftparents.append(*parent);
             deleterow(sdb, QStringLiteral("0"), *id, lb);
+            if (p.n > kRowByRowLimit) {
+                later.rows.push_back(r);
+                continue;
+            }
             sg->removeRows(r, 1);
             if (p.n <= kRowByRowLimit && r - 1 >= kTopRow) {
                 sg->setCurrentCell(r - 1, kCodeCol);

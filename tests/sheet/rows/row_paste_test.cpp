@@ -173,21 +173,28 @@ TEST_F(RowPaste, LongBlocksAreRolledUpOnceShortOnesRowByRow) {
 
 // A long block goes where a short one goes, amid the sheet (beside the
 // destination bill, before the rows below it), its rows in block order
-// one after another: a source row gone before the paste leaves no row.
-TEST_F(RowPaste, ALongBlockLandsAmidTheSheetWithoutARowForAGoneSource) {
+// one after another: a source row gone before the paste leaves no row. A
+// cut takes the rows it pasted out of the grid, around the gone one.
+class RowPasteLong : public RowPaste, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RowPasteLong, LandsAmidTheSheetWithoutARowForAGoneSource) {
+    const bool cut = GetParam();
     row(60, 1, 2, kDivC, 9, QStringLiteral("清单"), QStringLiteral("长清单"), 1);
     for (int k = 0; k < 21; ++k) item(61 + k, 1, 60, 10 + k, QStringLiteral("L%1").arg(k), 1, 10);
     sheet::settjb(*s, 1);
     calc::rollupsheet(*s, 1);
     const qint64 base = common::nexttjbid(d());
-    take(60, 81);
+    take(60, 81, cut);
     d().execute(QStringLiteral("DELETE FROM tjb WHERE id = 65"));
     cursor(kBill1);
     ASSERT_EQ(pasterows(*s).rows, 21);
     QList<qint64> expected = {kTop, kDivA, kBill1, kQ1, kQ2};
     for (qint64 k = 0; k < 21; ++k) expected << base + k;
     expected << kBill2 << kQ3 << kDivC;
-    for (qint64 id = 60; id <= 81; ++id) expected << id;
+    if (cut)
+        expected << 65;
+    else
+        for (qint64 id = 60; id <= 81; ++id) expected << id;
     EXPECT_EQ(shown(), expected);
     // The bill at the destination's level, its items under it; the cursor
     // back on the destination row.
@@ -196,6 +203,9 @@ TEST_F(RowPaste, ALongBlockLandsAmidTheSheetWithoutARowForAGoneSource) {
     EXPECT_EQ(idat(g(1).currentRow()), kBill1);
     EXPECT_EQ(field(base + 20, "dwxs").toLongLong(), base);
 }
+
+INSTANTIATE_TEST_SUITE_P(CopyAndCut, RowPasteLong, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Cut" : "Copy"; });
 
 TEST_F(RowPaste, AFailedPasteLeavesDatabaseAndGridAsTheyWere) {
     const QList<qint64> before = shown();
