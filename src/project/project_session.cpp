@@ -5,6 +5,7 @@
 #include "project/unit_tree.h"
 #include "prices/panel_commands.h"
 #include "sheet/row_clipboard.h"
+#include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
 
 namespace gj::project {
@@ -23,6 +24,8 @@ ProjectSession::~ProjectSession() {
     prices::forgetformulacopy(*this);
     // Nor is what its last save left of interest.
     forgetsavedstate(*this);
+    // Nor the sheet order it kept.
+    sheet::forgetkeptorder(*this);
     closedatabases();
 }
 

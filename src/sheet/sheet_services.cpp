@@ -4,7 +4,13 @@
 
 #include <QHash>
 #include <QSet>
+#include <sqlite3.h>
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -164,6 +170,211 @@ namespace {
 const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");
 
 
+// A stored order column as far as writing a whole number is concerned: an
+// integer and its value, or something else (NULL, a real, a text).
+struct OrderNumber {
+    qint64 value = 0;
+    bool integer = false;
+};
+
+OrderNumber ordernumber(const QVariant& v) {
+    const int type = v.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) return {v.toLongLong(), true};
+    return {};
+}
+
+// Whether writing the whole number n leaves the stored value as it is:
+// only an integer already equal to it (the order columns hold integers).
+bool holds(const QVariant& stored, qint64 n) {
+    const OrderNumber o = ordernumber(stored);
+    return o.integer && o.value == n;
+}
+
+// What the sheet order sets in a row, as stored. dwxs is kept as it is: a
+// resource row takes its parent's stored value, whatever it holds.
+struct OrderFields {
+    qint64 id = 0;
+    QVariant dwxs;
+    OrderNumber syid, fbid, lbid, dxid;
+    qint64 rowid = 0;
+    int sheet = 0;  // the place of its sheet among those read (1, 10, 19)
+};
+
+// Rows by id, those of one id in the order of their sheets: the last of
+// them stands for them all, as when read sheet by sheet.
+bool byidandsheet(const OrderFields& a, const OrderFields& b) {
+    return a.id < b.id || (a.id == b.id && a.sheet < b.sheet);
+}
+// Whether two rows of one sheet share an id: which of them stands for
+// the others then depends on the index a read takes.
+bool sharedinasheet(const std::vector<OrderFields>& rows) {
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i - 1].id == rows[i].id && rows[i - 1].sheet == rows[i].sheet) return true;
+    return false;
+}
+
+// The order fields of a unit's rows of sheets 1, 10 and 19, kept from the
+// last time they were all read (by a whole sheet order, or by relinkquotas,
+// which reads the unit's rows anyway) for the next whole sheet order of
+// the same unit, which then reads again only the rows changed since.
+// Whether every change since is known comes from the connection's update
+// hook, which reports each row inserted, updated or deleted: the rows of
+// tjb it names are read again, and the count of rows it reported must
+// equal the count of changed rows SQLite keeps itself. A change the hook
+// does not report leaves the two apart (a table emptied at once, a table
+// without rowid) or is seen otherwise: by another connection (the data
+// version), a changed schema or a temporary table in tjb's place (the
+// schema versions), another connection or hook (the hook found replaced).
+// Kept only when read outside any transaction of the caller, whose
+// rollback could take back what was read.
+struct ChangeLog {
+    qint64 reported = 0;              // row changes reported, every table
+    std::vector<qint64> tjbrowids;    // the rows of main.tjb among them
+    size_t limit = SIZE_MAX;          // more rows than this: read them all again
+    bool overflow = false;
+};
+
+void logchange(void* log, int, const char* database, const char* table, sqlite3_int64 rowid) {
+    auto* l = static_cast<ChangeLog*>(log);
+    ++l->reported;
+    if (l->overflow || sqlite3_stricmp(table, "tjb") != 0 || sqlite3_stricmp(database, "main") != 0) return;
+    if (l->tjbrowids.size() >= l->limit) {
+        l->overflow = true;
+        l->tjbrowids = {};
+        return;
+    }
+    l->tjbrowids.push_back(rowid);
+}
+
+// The place of a row's sheet among 1, 10 and 19, as SQL.
+const QString kSheetPlace = QStringLiteral("CASE WHEN bg = 1 THEN 0 WHEN bg = 10 THEN 1 WHEN bg = 19 THEN 2 END");
+
+class KeptOrder {
+public:
+    // From now on every change of the connection is logged, for rows of
+    // the unit read right before.
+    void start(db::Database& db, qint64 unit) {
+        forget();
+        if (!db.handle()) return;
+        if (m_handle != db.handle() || sqlite3_update_hook(db.handle(), logchange, &m_log) != &m_log) {
+            sqlite3_update_hook(db.handle(), logchange, &m_log);
+            m_handle = db.handle();
+        }
+        m_unit = unit;
+        m_log.tjbrowids.clear();
+        m_log.overflow = false;
+        m_reported = m_log.reported;
+        m_changes = sqlite3_total_changes64(db.handle());
+        m_versions = versions(db);
+        m_started = true;
+    }
+    // Keeps `rows` (sorted by id and sheet) as the unit's rows read at
+    // start(), the rows changed since being logged. Not when two rows of
+    // one sheet share an id.
+    void keep(std::vector<OrderFields> rows) {
+        if (!m_started) return;
+        m_started = false;
+        if (sharedinasheet(rows)) return;
+        m_rows = std::move(rows);
+        m_log.limit = std::max<size_t>(1024, m_rows.size() / 4);
+        if (m_log.tjbrowids.size() > m_log.limit) return;
+        m_valid = true;
+    }
+    // The unit's rows as stored now: the kept rows with the changed ones
+    // read again, sorted by id; nullopt when a change may be unknown. What
+    // was kept is given up either way.
+    std::optional<std::vector<OrderFields>> take(db::Database& db, qint64 unit) {
+        if (!usable(db, unit)) {
+            forget();
+            return std::nullopt;
+        }
+        m_valid = false;
+        std::vector<OrderFields> rows = std::move(m_rows);
+        m_rows = {};
+        std::vector<qint64> changed = std::move(m_log.tjbrowids);
+        m_log.tjbrowids = {};
+        if (changed.empty()) return rows;
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        std::erase_if(rows, [&changed](const OrderFields& r) {
+            return std::binary_search(changed.begin(), changed.end(), r.rowid);
+        });
+        db::Query q(db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid, rowid, ") + kSheetPlace +
+                               QStringLiteral(" FROM tjb WHERE rowid = ? AND glid = ? AND bg IN (1, 10, 19)"));
+        const auto kept = std::ptrdiff_t(rows.size());
+        for (qint64 rowid : changed) {
+            q.bind({rowid, unit});
+            if (q.next()) rows.push_back(readorder(q));
+        }
+        std::sort(rows.begin() + kept, rows.end(), byidandsheet);
+        std::inplace_merge(rows.begin(), rows.begin() + kept, rows.end(), byidandsheet);
+        if (sharedinasheet(rows)) return std::nullopt;
+        return rows;
+    }
+    // Whether take() would give the rows: kept for this connection and
+    // unit, and every change since known.
+    bool usable(db::Database& db, qint64 unit) {
+        if (!m_valid || !db.handle() || db.handle() != m_handle || unit != m_unit) return false;
+        // Put back in any case: the hook found is this one only when nothing
+        // replaced it on this connection.
+        if (sqlite3_update_hook(m_handle, logchange, &m_log) != &m_log) return false;
+        return !m_log.overflow && sqlite3_total_changes64(m_handle) - m_changes == m_log.reported - m_reported &&
+               versions(db) == m_versions;
+    }
+    void forget() {
+        m_valid = false;
+        m_started = false;
+        m_rows = {};
+    }
+    // Takes the hook off the connection, when it is still open.
+    void unhook(db::Database* db) {
+        forget();
+        if (!db || !db->handle() || db->handle() != m_handle) return;
+        void* previous = sqlite3_update_hook(m_handle, nullptr, nullptr);
+        if (previous != &m_log) sqlite3_update_hook(m_handle, logchange, previous);  // not ours: left as it was
+        m_handle = nullptr;
+    }
+
+    // A row of `SELECT id, dwxs, syid, fbid, lbid, dxid, rowid[, sheet]`.
+    static OrderFields readorder(const db::Query& q, int sheet = 0) {
+        return {q.value(0).toLongLong(), q.value(1),           ordernumber(q.value(2)), ordernumber(q.value(3)),
+                ordernumber(q.value(4)), ordernumber(q.value(5)), q.value(6).toLongLong(),
+                q.columnCount() > 7 ? int(q.value(7).toLongLong()) : sheet};
+    }
+
+private:
+    static std::array<qint64, 3> versions(db::Database& db) {
+        return {db.scalar(QStringLiteral("PRAGMA main.schema_version")).toLongLong(),
+                db.scalar(QStringLiteral("PRAGMA temp.schema_version")).toLongLong(),
+                db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong()};
+    }
+
+    sqlite3* m_handle = nullptr;
+    ChangeLog m_log;
+    bool m_valid = false, m_started = false;
+    qint64 m_unit = 0;
+    std::vector<OrderFields> m_rows;
+    qint64 m_reported = 0, m_changes = 0;
+    std::array<qint64, 3> m_versions{};
+};
+
+std::unordered_map<const project::ProjectSession*, std::unique_ptr<KeptOrder>>& keptorders() {
+    static std::unordered_map<const project::ProjectSession*, std::unique_ptr<KeptOrder>> kept;
+    return kept;
+}
+
+KeptOrder& keptorder(const project::ProjectSession& session) {
+    auto& k = keptorders()[&session];
+    if (!k) k = std::make_unique<KeptOrder>();
+    return *k;
+}
+
+// Whether a read made now sees only what is committed: no transaction of
+// a caller is open on the connection.
+bool outsidetransactions(db::Database& db) { return db.handle() && sqlite3_get_autocommit(db.handle()) != 0; }
+
+
+
 // The rows relinkquotas numbers: every row of the unit (its bill number
 // id1 reset to 0) and any other row a grid names, read once as stored.
 // The numbering is made in memory; write() stores only the fields that
@@ -191,13 +402,34 @@ public:
     };
 
     // `expected`: about how many rows the unit has (the rows its grids
-    // show), room made for them at once.
+    // show), room made for them at once. The order fields of the rows of
+    // sheets 1, 10 and 19 are read with them, for order() to give.
     LinkedRows(db::Database& db, qint64 unit, qsizetype expected) : m_db(db) {
         m_rows.reserve(size_t(std::max<qsizetype>(expected, 0)));
         m_index.reserve(expected);
-        db::Query q(db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid FROM tjb WHERE glid = ?"));
+        m_order.reserve(size_t(std::max<qsizetype>(expected, 0)));
+        db::Query q(db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid, dwxs, fbid, lbid, dxid, ") +
+                            kSheetPlace + QStringLiteral(" FROM tjb WHERE glid = ?"));
         q.bind({unit});
-        while (q.next()) take(q).id1 = 0;
+        while (q.next()) {
+            take(q).id1 = 0;
+            if (!q.isNull(11))
+                m_order.push_back({q.value(0).toLongLong(), q.value(7), ordernumber(q.value(3)), ordernumber(q.value(8)),
+                                   ordernumber(q.value(9)), ordernumber(q.value(10)), q.value(6).toLongLong(),
+                                   int(q.value(11).toLongLong())});
+        }
+    }
+    // The order fields of the unit's rows of sheets 1, 10 and 19 as
+    // stored once write() has run, sorted by id and sheet.
+    std::vector<OrderFields> order() {
+        for (OrderFields& o : m_order) {
+            const auto it = m_index.constFind(o.id);
+            if (it == m_index.cend()) continue;
+            const Row& r = m_rows[size_t(*it - 1)];
+            if (r.placed) o.syid = {r.syid, true};
+        }
+        std::sort(m_order.begin(), m_order.end(), byidandsheet);
+        return std::move(m_order);
     }
 
     // The row of that id; nullptr when no such row is stored.
@@ -320,6 +552,7 @@ private:
     // is found by its index in m_rows, which may grow.
     std::vector<Row> m_rows;
     QHash<qint64, int> m_index;  // id -> index in m_rows plus one
+    std::vector<OrderFields> m_order;
 };
 
 }  // namespace
@@ -365,6 +598,9 @@ void relinkquotas(project::ProjectSession& session) {
     if (!session.projectdb) return;
     db::Database& db = *session.projectdb;
     if (session.curunit) {
+        // The unit's rows are all read here: their order is kept for the
+        // next sheet order, when read outside any transaction of the caller.
+        KeptOrder* kept = outsidetransactions(db) ? &keptorder(session) : nullptr;
         try {
             db::Transaction t(db);
             qsizetype shown = 0;
@@ -395,7 +631,12 @@ void relinkquotas(project::ProjectSession& session) {
             }
             rows.write();
             t.commit();
+            if (kept) {
+                kept->start(db, *session.curunit);
+                kept->keep(rows.order());
+            }
         } catch (const db::DbError& e) {
+            if (kept) kept->forget();
             ui::tellfailure(e);
         }
     }
@@ -408,68 +649,49 @@ void relinkquotas(project::ProjectSession& session) {
 
 namespace {
 
-// A stored order column as far as writing a whole number is concerned: an
-// integer and its value, or something else (NULL, a real, a text).
-struct OrderNumber {
-    qint64 value = 0;
-    bool integer = false;
-};
-
-OrderNumber ordernumber(const QVariant& v) {
-    const int type = v.typeId();
-    if (type == QMetaType::LongLong || type == QMetaType::Int) return {v.toLongLong(), true};
-    return {};
-}
-
-// Whether writing the whole number n leaves the stored value as it is:
-// only an integer already equal to it (the order columns hold integers).
-bool holds(const QVariant& stored, qint64 n) {
-    const OrderNumber o = ordernumber(stored);
-    return o.integer && o.value == n;
-}
-
-// What the sheet order sets in a row, as stored. dwxs is kept as it is: a
-// resource row takes its parent's stored value, whatever it holds.
-struct OrderFields {
-    qint64 id = 0;
-    QVariant dwxs;
-    OrderNumber syid, fbid, lbid, dxid;
-};
-
 // The order fields of the rows a sheet order writes, read once: the rows
 // of the unit's sheets (kept sorted by id: a project's sheets hold tens of
 // thousands of rows, looked up once each), and any other row the grids
 // name when first met.
 class StoredOrder {
 public:
-    StoredOrder(db::Database& db, std::optional<qint64> unit, const QList<int>& sheets) : m_db(db) {
+    // With `kept`, the rows kept from the last time are taken when every
+    // change since is known, and the rows read are kept from here on.
+    StoredOrder(db::Database& db, std::optional<qint64> unit, const QList<int>& sheets, KeptOrder* kept)
+        : m_db(db) {
         if (!unit) return;
-        db::Query q(db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE glid = ? AND bg = ?"));
-        for (int sheet : sheets) {
-            q.bind({*unit, sheet});
-            while (q.next()) m_rows.push_back(read(q));
+        if (kept) {
+            if (auto rows = kept->take(db, *unit)) m_rows = std::move(*rows);
+            else readall(*unit, sheets);
+            kept->start(db, *unit);
+            return;
         }
-        // Rows sharing an id keep the order they were read in; the last one
-        // read stands for them all (every one gets the same UPDATE).
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const OrderFields& a, const OrderFields& b) { return a.id < b.id; });
+        readall(*unit, sheets);
     }
+    std::vector<OrderFields> release() { return std::move(m_rows); }
     // The row's fields; nullptr when no such row is stored.
     OrderFields* find(qint64 id) {
         const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), id,
                                          [](qint64 key, const OrderFields& r) { return key < r.id; });
         if (it != m_rows.begin() && std::prev(it)->id == id) return &*std::prev(it);
         if (auto other = m_others.find(id); other != m_others.end()) return &other->second;
-        db::Query q(m_db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid FROM tjb WHERE id = ?"));
+        db::Query q(m_db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid, rowid FROM tjb WHERE id = ?"));
         q.bind({id});
         if (!q.next()) return nullptr;
-        return &m_others.emplace(id, read(q)).first->second;
+        return &m_others.emplace(id, KeptOrder::readorder(q)).first->second;
     }
 
 private:
-    static OrderFields read(const db::Query& q) {
-        return {q.value(0).toLongLong(), q.value(1), ordernumber(q.value(2)), ordernumber(q.value(3)),
-                ordernumber(q.value(4)), ordernumber(q.value(5))};
+    void readall(qint64 unit, const QList<int>& sheets) {
+        db::Query q(m_db, QStringLiteral("SELECT id, dwxs, syid, fbid, lbid, dxid, rowid FROM tjb WHERE glid = ? AND bg = ?"));
+        for (int place = 0; place < sheets.size(); ++place) {
+            q.bind({unit, sheets[place]});
+            while (q.next()) m_rows.push_back(KeptOrder::readorder(q, place));
+        }
+        // Rows sharing an id keep the order they were read in; the last one
+        // read stands for them all (every one gets the same UPDATE).
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const OrderFields& a, const OrderFields& b) { return a.id < b.id; });
     }
     db::Database& m_db;
     std::vector<OrderFields> m_rows;
@@ -477,6 +699,19 @@ private:
 };
 
 }  // namespace
+
+void forgetkeptorder(const project::ProjectSession& session) {
+    const auto found = keptorders().find(&session);
+    if (found == keptorders().end()) return;
+    found->second->unhook(session.projectdb.get());
+    keptorders().erase(found);
+}
+
+bool keptorderusable(const project::ProjectSession& session) {
+    const auto found = keptorders().find(&session);
+    return found != keptorders().end() && session.projectdb && session.curunit &&
+           found->second->usable(*session.projectdb, *session.curunit);
+}
 
 bool savesheetorder(project::ProjectSession& session, int mode) {
     if (!session.projectdb) return false;
@@ -489,9 +724,12 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
     else
         sheets = {10};
     const bool unitprice = session.unitpricemode != 0;
+    // The whole order is kept between runs, when read outside any
+    // transaction of the caller.
+    KeptOrder* kept = mode == 0 && session.curunit && outsidetransactions(db) ? &keptorder(session) : nullptr;
     try {
         db::Transaction t(db);
-        StoredOrder stored(db, session.curunit, sheets);
+        StoredOrder stored(db, session.curunit, sheets, kept);
         QHash<int, qint64> lastatlevel;  // row ids, as wide as tjb.id
         qint64 enclosing = 0;            // the 单项 row around; carries over to the next sheet
         // Only the fields whose stored value differs are written: a row
@@ -559,8 +797,11 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
             }
         }
         t.commit();
+        // The rows written are logged: they are read again next time.
+        if (kept) kept->keep(stored.release());
         return true;
     } catch (const db::DbError& e) {
+        if (kept) kept->forget();
         ui::tellfailure(e, QStringLiteral("保存表格顺序失败，表格顺序没有改动："));
         return false;
     }

@@ -76,4 +76,13 @@ void relinkquotas(project::ProjectSession& session);
 // and false comes back.
 bool savesheetorder(project::ProjectSession& session, int mode);
 
+// The order fields of the current unit's rows, as a whole sheet order
+// (mode 0) or relinkquotas last read them, are kept for the next whole
+// sheet order, which then reads again only the rows changed since; it
+// reads them all when a change may have gone unseen. keptorderusable:
+// whether the next one starts from the kept rows. forgetkeptorder lets
+// them go, and stops watching the window's project database.
+bool keptorderusable(const project::ProjectSession& session);
+void forgetkeptorder(const project::ProjectSession& session);
+
 }  // namespace gj::sheet

@@ -1,4 +1,9 @@
 // Sheet order, bill numbers, relinking and the outline list of sheet 1.
+#include <sqlite3.h>
+
+#include <QFile>
+#include <functional>
+
 #include "sheet/sheet_layout.h"
 #include "support/failing_writes.h"
 #include "sheet_fixture.h"
@@ -74,6 +79,193 @@ TEST_F(Order, SavesheetorderWritesNothingWhenAStatementFails) {
     EXPECT_TRUE(test::prompts().texts().first().startsWith(QStringLiteral("保存表格顺序失败")));
     EXPECT_EQ(fields(2, "syid, dwxs"), QStringLiteral("0 0"));
     EXPECT_EQ(d().transactionDepth(), 0);
+}
+
+// A window keeps the order fields its last whole sheet order (or relink)
+// read and reads again only the rows changed since; a twin window on a
+// copy of the same project reads them all every time. After each step,
+// done to both, the two files hold the same order fields, and the window
+// starts from its kept rows exactly when every change since is known.
+TEST_F(Order, KeptSheetOrderWritesWhatAWholeReadWrites) {
+    emptysheets();
+    const auto fill = [this](const QList<int>& ids) {
+        for (int id : ids)
+            row(id, id <= 12 ? 1 : 10, id % 3, id > 1 ? id - 1 : 0, id, id % 4 == 0 ? QStringLiteral("单项") : QStringLiteral("清单"),
+                QStringLiteral("r"));
+    };
+    fill({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    row(50, 1, 1, 0, 1, QStringLiteral("清单"), QStringLiteral("他"), 0, 0, {}, 4);  // another unit
+    const QString twinfile = test::tempDir() + QStringLiteral("/twin.vxqd");
+    ASSERT_TRUE(QFile::copy(d().path(), twinfile));
+    project::ProjectSession twin(1);
+    twin.projectdb = std::make_unique<db::Database>();
+    twin.projectdb->open(twinfile, db::OpenMode::ReadWrite);
+    twin.curunit = 3;
+    const auto lay = [](project::ProjectSession& x, int sheet, const QList<G>& rows) {
+        grid::GridData& grid = *x.window.mstj(sheet);
+        grid.setColCount(5);
+        grid.setRowCount(2);
+        grid.setFixedRows(2);
+        for (const G& r : rows) {
+            const int at = grid.appendRow();
+            grid.setText(at, 3, QString::fromUtf8(r.kind));
+            grid.setText(at, 4, QString::fromUtf8(r.id));
+            grid.setNode(at, true, r.level);
+        }
+    };
+    for (project::ProjectSession* x : {s.get(), &twin}) {
+        x->unitpricemode = -1;
+        lay(*x, 1, {{"工程", "1", 0}, {"单项", "2", 1}, {"分部", "3", 2}, {"清单", "4", 3}, {"子目", "5", 4},
+                    {"主材", "6", 5}, {"清单", "7", 3}, {"单项", "8", 1}, {"分部", "9", 2}, {"清单", "10", 3},
+                    {"清单", "11", 3}, {"清单", "12", 3}, {"清单", "50", 3}});
+        lay(*x, 10, {{"工程", "13", 0}, {"清单", "14", 1}});
+        lay(*x, 19, {});
+    }
+    // The window's run, and the twin's from every row read.
+    const auto run = [&twin](project::ProjectSession& x) {
+        if (&x == &twin) sheet::forgetkeptorder(twin);
+        return sheet::savesheetorder(x, 0);
+    };
+    const auto sql = [](const char* text) {
+        return [text](project::ProjectSession& x) { x.projectdb->execute(QString::fromUtf8(text)); };
+    };
+    const auto stored = [](project::ProjectSession& x) {
+        QStringList out;
+        for (db::Recordset rs = x.projectdb->query(QStringLiteral(
+                 "SELECT id, glid, bg, quote(syid), quote(dwxs), quote(fbid), quote(lbid), quote(dxid) FROM tjb "
+                 "ORDER BY rowid"));
+             !rs.eof(); rs.moveNext()) {
+            QStringList f;
+            for (int i = 0; i < rs.fieldCount(); ++i) f << rs.field(i).toString();
+            out << f.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::function<void(project::ProjectSession&)> change;
+        bool kept;  // the window's run starts from its kept rows
+    } steps[] = {
+        {"first run", [](project::ProjectSession&) {}, false},
+        {"nothing changed", [](project::ProjectSession&) {}, true},
+        {"a quantity", sql("UPDATE tjb SET gcl = 3 WHERE id = 5"), true},
+        {"order fields written in SQL", sql("UPDATE tjb SET syid = 40, lbid = 7.5, dwxs = 'x', fbid = NULL WHERE id IN (3, 6)"),
+         true},
+        {"a change rolled back",
+         [](project::ProjectSession& x) {
+             db::Transaction t(*x.projectdb);
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET lbid = 9 WHERE id = 4"));
+             t.rollback();
+         },
+         true},
+        {"a run inside a transaction rolled back",
+         [&run](project::ProjectSession& x) {
+             db::Transaction t(*x.projectdb);
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET dxid = 5, syid = 1 WHERE id = 7"));
+             x.window.mstj(1)->setNode(3, true, 4);
+             run(x);
+             t.rollback();
+         },
+         true},
+        {"rows moved in the grid",
+         [](project::ProjectSession& x) {
+             grid::GridData& grid = *x.window.mstj(1);
+             grid.setText(4, 4, QStringLiteral("7"));
+             grid.setText(8, 4, QStringLiteral("3"));
+             grid.setNode(4, true, 1);
+         },
+         true},
+        {"a row added and shown",
+         [](project::ProjectSession& x) {
+             x.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs) VALUES (20, 3, 1, 0, 0, 0)"));
+             grid::GridData& grid = *x.window.mstj(1);
+             grid.insertRows(5, 1);
+             grid.setText(5, 4, QStringLiteral("20"));
+             grid.setNode(5, true, 2);
+         },
+         true},
+        {"a shown row deleted", sql("DELETE FROM tjb WHERE id = 8"), true},
+        {"a row's id changed",
+         [](project::ProjectSession& x) {
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET id = 30, syid = 2 WHERE id = 9"));
+             grid::GridData& grid = *x.window.mstj(1);
+             for (int r = 2; r < grid.rowCount(); ++r)
+                 if (grid.text(r, 4) == QStringLiteral("9")) grid.setText(r, 4, QStringLiteral("30"));
+         },
+         true},
+        {"rows moved to another unit and sheet",
+         [](project::ProjectSession& x) {
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET glid = 4 WHERE id = 10"));
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET bg = 2 WHERE id = 11"));
+         },
+         true},
+        {"a row of another unit written", sql("UPDATE tjb SET syid = 60, glid = 3 WHERE id = 50"), true},
+        {"another connection writes",
+         [](project::ProjectSession& x) {
+             db::Database other;
+             other.open(x.projectdb->path(), db::OpenMode::ReadWrite);
+             other.execute(QStringLiteral("UPDATE tjb SET syid = 77, lbid = 0 WHERE id = 2"));
+         },
+         false},
+        {"the table emptied and filled again",
+         [](project::ProjectSession& x) {
+             x.projectdb->execute(QStringLiteral("DELETE FROM tjb"));
+             for (int id : {14, 13, 12, 1, 2, 3, 4, 5, 6, 7})
+                 x.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs) VALUES (?, 3, ?, 0, 1, 1)"),
+                                      {id, id > 12 ? 10 : 1});
+         },
+         false},
+        {"a changed schema", sql("CREATE INDEX extra ON tjb (mc)"), false},
+        {"an update hook set elsewhere",
+         [](project::ProjectSession& x) { sqlite3_update_hook(x.projectdb->handle(), nullptr, nullptr); }, false},
+        {"reopened",
+         [](project::ProjectSession& x) {
+             const QString file = x.projectdb->path();
+             x.projectdb->close();
+             x.projectdb->open(file, db::OpenMode::ReadWrite);
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET lbid = 3 WHERE id = 12"));
+         },
+         false},
+        {"another unit, then back",
+         [&run](project::ProjectSession& x) {
+             x.curunit = 4;
+             run(x);
+             x.curunit = 3;
+         },
+         false},
+        {"relinked", [](project::ProjectSession& x) { sheet::relinkquotas(x); }, true},
+        // Row 5 is left with a wrong level; a relink inside a transaction
+        // rolled back read the right one.
+        {"a relink inside a transaction rolled back",
+         [](project::ProjectSession& x) {
+             db::Database& db = *x.projectdb;
+             const QVariant level = db.scalar(QStringLiteral("SELECT lbid FROM tjb WHERE id = 5"));
+             db.execute(QStringLiteral("UPDATE tjb SET lbid = 99 WHERE id = 5"));
+             db::Transaction t(db);
+             db.execute(QStringLiteral("UPDATE tjb SET lbid = ? WHERE id = 5"), {level});
+             sheet::relinkquotas(x);
+             t.rollback();
+         },
+         true},
+        {"order fields written after the relink", sql("UPDATE tjb SET lbid = 8, syid = NULL WHERE id IN (2, 13)"), true},
+        // Of rows sharing an id, the one of the last sheet read stands for
+        // them all; which one it is within a sheet depends on the index.
+        {"a second row of a shown id, in another sheet",
+         sql("INSERT INTO tjb (id, glid, bg, syid, lbid) VALUES (2, 3, 10, 9, 9)"), true},
+        {"nothing changed since", [](project::ProjectSession&) {}, true},
+        {"a second row of a shown id, in its sheet",
+         sql("INSERT INTO tjb (id, glid, bg, syid, lbid, lb) VALUES (3, 3, 1, 9, 9, 'a')"), true},
+        {"nothing changed after it", [](project::ProjectSession&) {}, false},
+    };
+    for (const auto& step : steps) {
+        for (project::ProjectSession* x : {s.get(), &twin}) step.change(*x);
+        EXPECT_EQ(sheet::keptorderusable(*s), step.kept) << step.what;
+        ASSERT_TRUE(run(*s)) << step.what;
+        ASSERT_TRUE(run(twin)) << step.what;
+        EXPECT_EQ(stored(*s), stored(twin)) << step.what;
+    }
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    sheet::forgetkeptorder(twin);
 }
 
 TEST_F(Order, RenumberbillsCountsOnlyBillsFromRow3) {
