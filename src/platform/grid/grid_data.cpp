@@ -628,6 +628,15 @@ void GridData::moveRows(int first, int count, int dest) {
     emit selectionChanged();
 }
 
+void GridData::endRowsReset() {
+    m_editRow = m_editCol = -1;
+    m_curRow = m_curCol = m_selRow = m_selCol = -1;
+    clampCurrent();
+    emit resetDone();
+    emit outlineChanged();
+    emit selectionChanged();
+}
+
 void GridData::reorderRows(int first, const std::vector<int>& rows) {
     const int count = rowCount();
     if (first < 0 || first > count) return;
@@ -641,12 +650,7 @@ void GridData::reorderRows(int first, const std::vector<int>& rows) {
     for (int r : rows) next.push_back(std::move(m_rows[size_t(r)]));
     m_rows = std::move(next);
     if (m_fixedRows > rowCount()) m_fixedRows = rowCount();
-    m_editRow = m_editCol = -1;
-    m_curRow = m_curCol = m_selRow = m_selCol = -1;
-    clampCurrent();
-    emit resetDone();
-    emit outlineChanged();
-    emit selectionChanged();
+    endRowsReset();
 }
 
 // ---- Cells -----------------------------------------------------------------
@@ -1500,12 +1504,7 @@ void GridData::setContent(const Content& content, bool keepColumns) {
     m_fixedCols = std::clamp(content.fixedCols, 0, cols);
     m_outlineBar = content.outlineBar;
     m_outlineCol = std::max(content.outlineCol, 0);
-    m_editRow = m_editCol = -1;
-    m_curRow = m_curCol = m_selRow = m_selCol = -1;
-    clampCurrent();
-    emit resetDone();
-    emit outlineChanged();
-    emit selectionChanged();
+    endRowsReset();
 }
 
 void GridData::copyFrom(const GridData& other, bool keepColumns) {

@@ -433,6 +433,10 @@ private:
     bool clampRange(const CellRange& in, CellRange& out) const;
     void emitCells(const CellRange& r);
     void clampCurrent();
+    // Ends a reset that replaced the rows: no edit goes on, the current cell
+    // returns to the top, and views re-read the grid, its outline and the
+    // selection.
+    void endRowsReset();
     void trimColumns();
 
     std::unique_ptr<Store> m_store;
