@@ -150,6 +150,14 @@ const FeeProgram* FeePrograms::program(const QString& feefile) const {
     return it == m_programs.constEnd() ? nullptr : &*it;
 }
 
+std::vector<const FeeProgram*> FeePrograms::allPrograms() const {
+    std::vector<const FeeProgram*> all;
+    for (const FeeProgram& p : m_programs) all.push_back(&p);
+    if (m_hasZeroSheet1) all.push_back(&m_zeroSheet1);
+    if (m_hasZeroOther) all.push_back(&m_zeroOther);
+    return all;
+}
+
 const FeeProgram* FeePrograms::programFor(const QString& feefile, int sheet) const {
     const QString k = feefile.trimmed().isEmpty() ? QString::number(sheet) : key(feefile);
     if (k == QLatin1String("0")) {

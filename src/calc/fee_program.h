@@ -103,6 +103,9 @@ public:
     const FeeProgram* programFor(const QString& feefile, int sheet) const;
     // The number of compiled columns of a fee file.
     int feecolumncount(const QString& feefile) const;
+    // Every compiled program, the zero-rate copies included, in no
+    // particular order.
+    std::vector<const FeeProgram*> allPrograms() const;
     // fl1 of the first program row of the file whose dh is "sbyf"; 0 when none.
     double equipmentFreightRate(const QString& feefile) const;
 

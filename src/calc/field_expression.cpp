@@ -245,4 +245,13 @@ double FieldExpression::evaluate(const double* fields, const double* slotValues)
     return std::isfinite(v) ? v : kNull;
 }
 
+std::vector<int> FieldExpression::fieldsRead() const {
+    std::vector<int> fields;
+    for (const Instr& i : m_code)
+        if (i.code == Code::Field) fields.push_back(i.index);
+    std::sort(fields.begin(), fields.end());
+    fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+    return fields;
+}
+
 }  // namespace gj::calc

@@ -63,6 +63,8 @@ public:
     FieldExpression timesSlotOver(int slot, double divisor) const;
     // Number of slots the expression reads (highest slot + 1).
     int slotCount() const { return m_slotCount; }
+    // The indexes of the fields the expression reads, each once, increasing.
+    std::vector<int> fieldsRead() const;
 
 private:
     enum class Code : unsigned char { Const, Field, Slot, Neg, Add, Sub, Mul, Div };

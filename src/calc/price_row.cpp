@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -92,6 +93,14 @@ ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
     line.xs = fieldvalue(q.number(first + 7));
     if (const std::optional<double> cls = q.number(first + 8)) line.cjlb = int(*cls);
     return line;
+}
+
+// An id column's value as QVariant::toLongLong gives it, without making a
+// QVariant for the whole numbers ids are stored as.
+qint64 wholenumber(const db::Query& q, int i) {
+    if (const std::optional<double> n = q.number(i); n && *n == std::floor(*n) && std::fabs(*n) < 9.0e15)
+        return qint64(*n);
+    return q.value(i).toLongLong();
 }
 
 void readresourcesof(db::Database& db, PricingRow& row) {
@@ -229,7 +238,7 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
     std::optional<qint64> lastid;
     std::vector<ResourceLine>* target = nullptr;
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
+        const qint64 id = wholenumber(q, 0);
         if (id != lastid) {
             target = listof(id);
             lastid = id;
@@ -240,7 +249,7 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
             current = target;
         }
         ResourceLine line = pooledline(q, 2, pool);
-        line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : q.value(1).toLongLong();
+        line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
         gathered.push_back(std::move(line));
     }
     flush();

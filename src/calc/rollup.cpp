@@ -83,7 +83,7 @@ void writeChanged(db::Database& d, qint64 id, const std::vector<double>& before,
     TjbWriter(d).write(id, changed, after);
 }
 
-TotalSettings totalsettings(project::ProjectSession& s) {
+TotalSettings totalsettings(const project::ProjectSession& s) {
     TotalSettings t;
     t.option38 = s.optionflags[38] == -1;
     t.pricedecimals = num::patternDecimals(s.pricefmt);
@@ -250,13 +250,20 @@ struct SheetRows {
     std::vector<int> fields;  // TjbFields indexes, increasing
 };
 
-// The fields pricing stores and those totalling sets.
+// The fields the pass reads or writes: those of the file that pricing with
+// the unit's programs reads or sets, and those totalling reads and sets
+// (the fee columns up to the sheet's count). Any other field is neither
+// read nor changed by the pass, so it is not read either: its row keeps
+// what the database holds.
 std::vector<int> passfields(const project::ProjectSession& s) {
     const Indexes& ix = idx();
+    const std::vector<char> pricing = pricingfields(s.feeformulas);
     std::vector<char> used(size_t(quotedNames().size()), 0);
-    for (int f : s.feeformulas.storedFields()) used[size_t(f)] = 1;
-    for (int f : ix.sum)
-        if (f >= 0) used[size_t(f)] = 1;
+    for (int f : s.feeformulas.storedFields())
+        if (pricing[size_t(f)]) used[size_t(f)] = 1;
+    const int nsums = kFirstFee + totalsettings(s).feecolumns;
+    for (int k = 0; k < nsums && k < int(ix.sum.size()); ++k)
+        if (ix.sum[size_t(k)] >= 0) used[size_t(ix.sum[size_t(k)])] = 1;
     for (int f : ix.zeroed)
         if (f >= 0) used[size_t(f)] = 1;
     for (int f : {ix.gcl, ix.dj, ix.hj, ix.dj1, ix.hj1, ix.sbf, ix.lbid, ix.dwxs, ix.zjid, ix.jcxs,

@@ -327,6 +327,26 @@ private:
 
 }  // namespace
 
+// Kept with the Pricer above: a field it reads or sets must be marked here.
+std::vector<char> pricingfields(const FeePrograms& programs) {
+    const TjbFields& f = TjbFields::get();
+    std::vector<char> used(size_t(f.set.size()), 0);
+    for (int field : {f.gcl, f.dj, f.hj, f.delb, f.sh, f.zl, f.check1, f.check2, f.zjid, f.sbfl, f.rgf, f.scrgf,
+                      f.clf, f.scclf, f.jxf, f.scjxf, f.glf, f.sbf, f.grs, f.zlhj, f.zc, f.zcdj, f.dezcf, f.zcf,
+                      f.zcfhj, f.dejgc, f.jgc, f.sbdj, f.zgj})
+        used[size_t(field)] = 1;
+    for (int field : f.headingZeroed) used[size_t(field)] = 1;
+    for (const FeeProgram* p : programs.allPrograms()) {
+        for (int n = 1; n <= std::min(int(p->columns.size()), 40); ++n) used[size_t(f.f[size_t(n)])] = 1;
+        for (const FeeColumn& col : p->columns) {
+            if (col.row >= 1 && col.row <= 40) used[size_t(f.f[size_t(col.row)])] = 1;
+            if (col.targetField >= 0) used[size_t(col.targetField)] = 1;
+            for (int field : col.program.fieldsRead()) used[size_t(field)] = 1;
+        }
+    }
+    return used;
+}
+
 PricingRow PricingRow::empty() {
     PricingRow r;
     r.values.assign(size_t(TjbFields::get().set.size()), kNull);

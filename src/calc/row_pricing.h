@@ -72,6 +72,13 @@ struct PricingResult {
     std::vector<PercentagePrice> resourcePrices;
 };
 
+// By TjbFields index: the fields priceRowValues may read or set when it
+// prices with `programs` (its own fields, the fields each compiled column
+// names, its fee column and target, and the fee columns a heading row
+// clears). Every other field of a row it prices is left as it was, so a
+// read for pricing may skip it.
+std::vector<char> pricingfields(const FeePrograms& programs);
+
 // Prices the row. The programs and rates come from the unit's compilation
 // (composefeeformulas); nothing here parses text or touches a database.
 PricingResult priceRowValues(PricingRow& row, const FeePrograms& programs, const DivisionRates& rates,

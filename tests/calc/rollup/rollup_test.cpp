@@ -227,6 +227,9 @@ void generatedUnit(Rollup& t) {
     t.program("1", "003", 3, "F1*0.07", "", "lr");
     t.program("1", "004", 4, "F1+F2+F3", "", "hj");
     t.program("1", "005", 5, "hj/gcl", "", "dj");
+    // A column over a field no other rule reads, stored in a field no
+    // other rule sets.
+    t.program("1", "006", 6, "F4*unitxs", "", "sbyf");
     QRandomGenerator rng(17);
     qint64 id = 1;
     for (int h = 0; h < 3; ++h) {
@@ -238,6 +241,7 @@ void generatedUnit(Rollup& t) {
             for (int i = 0; i < 5; ++i) {
                 const qint64 item = id++;
                 t.row(item, "子目", 3, 2, bill, 0.5 + rng.bounded(1000) / 37.0, 1, 0);
+                t.set(item, "unitxs = ?", {1 + rng.bounded(9) / 4.0});
                 t.resource(item, "R", 1, 30 + rng.bounded(50), 40 + rng.bounded(50), 0.3 + rng.bounded(9) / 7.0);
                 t.resource(item, "M", 2, 10 + rng.bounded(300) / 3.0, 12 + rng.bounded(300) / 3.0, 1.17);
                 t.resource(item, "J", 3, 80, 95.5, 0.013 * (1 + rng.bounded(5)));
@@ -313,6 +317,8 @@ TEST_F(Rollup, FullRollupEqualsPricingRowByRowAndTotallingParentByParent) {
     EXPECT_GT(bills, 0);
     EXPECT_NEAR(num(1, "hj"), bills, 1e-9);
     EXPECT_EQ(d().scalar("SELECT COUNT(*) FROM tjb WHERE lb = '子目' AND zjid <> 1").toInt(), 0);
+    // The column over unitxs was priced from the stored factor.
+    EXPECT_GT(d().scalar("SELECT MIN(sbyf) FROM tjb WHERE lb = '子目'").toDouble(), 0);
 }
 
 TEST_F(Rollup, ModesOneTwoAndThreeGiveTheSameResult) {
