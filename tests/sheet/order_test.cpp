@@ -22,8 +22,8 @@ protected:
         const char* id;
         int level;
     };
-    void gridrows(int n, const QList<G>& rows) {
-        grid::GridData& grid = g(n);
+    void gridrows(int n, const QList<G>& rows) { layrows(g(n), rows); }
+    static void layrows(grid::GridData& grid, const QList<G>& rows) {
         grid.setColCount(5);
         grid.setRowCount(2);
         grid.setFixedRows(2);
@@ -102,16 +102,7 @@ TEST_F(Order, KeptSheetOrderWritesWhatAWholeReadWrites) {
     twin.projectdb->open(twinfile, db::OpenMode::ReadWrite);
     twin.curunit = 3;
     const auto lay = [](project::ProjectSession& x, int sheet, const QList<G>& rows) {
-        grid::GridData& grid = *x.window.mstj(sheet);
-        grid.setColCount(5);
-        grid.setRowCount(2);
-        grid.setFixedRows(2);
-        for (const G& r : rows) {
-            const int at = grid.appendRow();
-            grid.setText(at, 3, QString::fromUtf8(r.kind));
-            grid.setText(at, 4, QString::fromUtf8(r.id));
-            grid.setNode(at, true, r.level);
-        }
+        layrows(*x.window.mstj(sheet), rows);
     };
     for (project::ProjectSession* x : {s.get(), &twin}) {
         x->unitpricemode = -1;
