@@ -5,6 +5,7 @@
 // One row at a time (pricerow, one transaction each) or many in one run
 // (pricerows). The reading and writing pieces are shared with the roll-up.
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,26 @@ std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std:
 // order, without the query sorting the whole set. Texts that repeat from
 // item to item are made once.
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof);
+
+// The resource lines of many rows in one store, for a pass that prices the
+// rows one after another: one list of lines for all (no list of its own
+// for each row to allocate), each row's lines in stored (stid) order,
+// moved out when the row is priced.
+class ResourceStore {
+public:
+    // Reads the lines of a query as readresourcelines does, into the row
+    // `rowof` gives by id (-1: not wanted), of `rows` rows. A row's lines
+    // are those readresourcelines would put into its list, in the same
+    // order.
+    void read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof);
+    // Moves row r's lines into `into`, emptied first.
+    void take(size_t r, std::vector<ResourceLine>& into);
+
+private:
+    std::vector<ResourceLine> m_lines;  // in the order read
+    std::vector<uint32_t> m_order;      // indexes into m_lines, row by row
+    std::vector<uint32_t> m_first;      // by row: where its lines start in m_order; one more at the end
+};
 
 // Writes item rows field by field: "UPDATE tjb SET <fields> WHERE id = ?"
 // with one statement per set of fields, kept for the writer's life, and

@@ -248,6 +248,8 @@ struct SheetRows {
     std::vector<MemRow> rows;
     QHash<qint64, size_t> byId;
     std::vector<int> fields;  // TjbFields indexes, increasing
+    bool integerIds = true;   // every row's id is stored as an integer
+    ResourceStore resources;  // the lines of the rows to price, by row index
 };
 
 // The fields the pass reads or writes: those of the file that pricing with
@@ -281,7 +283,8 @@ std::vector<int> passfields(const project::ProjectSession& s) {
 SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStringLiteral("glid = ? AND bg = ?")) {
     SheetRows sheet;
     sheet.fields = passfields(s);
-    QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id)");
+    QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id), "
+                                 "typeof(t.id) = 'integer'");
     for (int f : sheet.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
     sql += QStringLiteral(" FROM tjb t WHERE ") + where + QStringLiteral(" ORDER BY syid, id");
     // The rows are counted first, so the list and the index by id take
@@ -300,9 +303,10 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStri
         m.row.zj = q.text(2);
         m.jsgs = q.text(3);
         m.row.hasChildren = q.number(4).value_or(0) != 0;
+        if (q.number(5).value_or(0) == 0) sheet.integerIds = false;
         m.row.values.assign(size_t(quotedNames().size()), kNull);
         for (size_t k = 0; k < sheet.fields.size(); ++k)
-            m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 5));
+            m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 6));
         m.row.id = qint64(nz(m.row.values[idField]));
         sheet.byId.insert(m.row.id, sheet.rows.size());
         sheet.rows.push_back(std::move(m));
@@ -310,21 +314,42 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStri
     return sheet;
 }
 
+// Whether the resource lines of every row of the sheet are read faster by
+// going through all lines of the file in stored order, keeping those of
+// the sheet's rows, than by looking up each row's lines: when the sheet
+// holds most of the file's rows. Both give each row the same lines: each
+// row's id is an integer of its own (an id shared by rows gets its lines
+// once for each row through the join), and a line whose id is not an
+// integer matches no row.
+bool readsalllines(project::ProjectSession& s, const SheetRows& sheet) {
+    if (!sheet.integerIds || qsizetype(sheet.rows.size()) != sheet.byId.size()) return false;
+    const qint64 all = s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toLongLong();
+    return qint64(sheet.rows.size()) * 5 >= all * 3;
+}
+
 // The resources of the rows marked for repricing (of every row with
-// `every`), in stored order (`within` as for readsheetrows). Rows named
-// in `within` are found by id, the unit and sheet tested, not looked up.
+// `every`), in stored order (`within` as for readsheetrows), into the
+// sheet's store. Rows named in `within` are found by id, the unit and sheet
+// tested, not looked up.
 void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QString& within = {},
                          bool every = false) {
-    db::Query r(*s.projectdb, QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, "
-                                             "h.shl, h.xs, h.cjlb FROM hlb h JOIN tjb t ON t.id = h.id WHERE ") +
+    const QString columns =
+        QStringLiteral("SELECT h.id, h.stid, h.cjid, h.mc, h.dw, h.note, h.dedj, h.scdj, h.shl, h.xs, h.cjlb FROM hlb h");
+    const auto rowof = [&](qint64 id) -> qint64 {
+        const auto it = sheet.byId.find(id);
+        return it == sheet.byId.end() ? -1 : qint64(*it);
+    };
+    if (every && within.isEmpty() && readsalllines(s, sheet)) {
+        db::Query r(*s.projectdb, columns + QStringLiteral(" WHERE typeof(h.id) = 'integer'"));
+        sheet.resources.read(r, sheet.rows.size(), rowof);
+        return;
+    }
+    db::Query r(*s.projectdb, columns + QStringLiteral(" JOIN tjb t ON t.id = h.id WHERE ") +
                                   (within.isEmpty() ? QStringLiteral("t.glid = ? AND t.bg = ?")
                                                     : QStringLiteral("+t.glid = ? AND +t.bg = ?")) +
                                   (every ? QString() : QStringLiteral(" AND t.zjid = 0")) + within);
     r.bind({*s.curunit, s.cursheet});
-    readresourcelines(r, [&](qint64 id) {
-        const auto it = sheet.byId.find(id);
-        return it == sheet.byId.end() ? nullptr : &sheet.rows[*it].row.resources;
-    });
+    sheet.resources.read(r, sheet.rows.size(), rowof);
 }
 
 // Each row's children among the sheet's rows, in sheet order.
@@ -377,10 +402,11 @@ ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, i
 // row totalled from its children (a bill while B10 holds gets its sbf only).
 // A row's values are final once its level is done (its children stand
 // deeper), so each row is written then, with the fields it changed: no copy
-// of the whole sheet as read is kept, and an item's resources are let go
-// once it is priced. With `repriced`, every row counts as marked for
-// repricing, as it was after the marks were written: a row pricing does
-// not reach (or no level holds) keeps the mark.
+// of the whole sheet as read is kept, and an item's lines are moved out of
+// the sheet's store into one list, whose memory serves every item. With
+// `repriced`, every row counts as marked for repricing, as it was after the
+// marks were written: a row pricing does not reach (or no level holds)
+// keeps the mark.
 void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& levels, int mode, bool b10,
                 bool repriced = false) {
     const Indexes& ix = idx();
@@ -395,6 +421,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
     const int idField = TjbFields::get().id;
     std::vector<double> before(sheet.fields.size());
     std::vector<int> changed;
+    std::vector<ResourceLine> lines;  // the lines of the row being priced; its memory kept from row to row
     for (const auto& [level, members] : levels) {
         for (size_t i : members) {
             progress(++done, total);
@@ -406,8 +433,10 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
             if (isitemkind(m.row.lb)) {
                 const double z = pv[size_t(ix.zjid)];
                 if (!isNullValue(z) && z == 0) {
+                    sheet.resources.take(i, lines);
+                    m.row.resources.swap(lines);
                     resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps).resourcePrices;
-                    std::vector<ResourceLine>().swap(m.row.resources);
+                    m.row.resources.swap(lines);
                 }
             } else {
                 const ChildSums sums = childsumsof(sheet, m, nsums, s.cursheet);

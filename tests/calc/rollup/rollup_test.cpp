@@ -354,18 +354,26 @@ std::vector<std::string> unitdump(Rollup& t) {
 // marking the rows and rolling up do: on a sheet never rolled up, on one
 // rolled up before (nothing to write but the marks of parents), with rows
 // outside every level, rows without a mark and an unpriced heading item,
-// and on a sheet whose rule rows need the marks written first.
+// and on a sheet whose rule rows need the marks written first. The sheet
+// holds most rows of the file, so its lines are read in stored order, or
+// few of them (its lines looked up by row); an id two rows share and a
+// text id take each of their lines as the lookup by row does.
 TEST_F(Rollup, RepricedRollupLeavesWhatMarkingEveryRowLeaves) {
+    enum class Extra { None, SharedId, TextId, FewOfTheFilesRows };
     struct Case {
         const char* name;
         int mode;
         bool rolledupbefore;
         bool rulerow;
+        Extra extra = Extra::None;
     } cases[] = {
         {"never rolled up", 1, false, false},
         {"rolled up before", 1, true, false},
         {"mode 2, rolled up before", 2, true, false},
         {"a rule row", 1, false, true},
+        {"an id two rows share", 1, false, false, Extra::SharedId},
+        {"a row of a text id", 1, false, false, Extra::TextId},
+        {"a sheet of few of the file's rows", 1, false, false, Extra::FewOfTheFilesRows},
     };
     const auto build = [this](const Case& c) {
         d().execute("DELETE FROM tjb");
@@ -385,6 +393,31 @@ TEST_F(Rollup, RepricedRollupLeavesWhatMarkingEveryRowLeaves) {
         }
         // Rows of another sheet keep what they hold.
         row(95, "子目", 3, 2, 0, 1, 10);
+        // Lines no row of the sheet takes: of another sheet's row, of
+        // another unit's, and of no row.
+        resource(95, "R", 1, 30, 40, 1);
+        d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid) "
+                    "VALUES (96, 4, 1, 96, 2, 2, '子目', 3, 1, 0)");
+        resource(96, "R", 1, 50, 60, 2);
+        resource(97, "R", 1, 50, 60, 2);
+        switch (c.extra) {
+            case Extra::None:
+                break;
+            case Extra::SharedId:
+                row(5, "子目", 3, 2, 2, 3, 1, 0);
+                break;
+            case Extra::TextId:
+                d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, gcl, zjid, fy) "
+                            "VALUES ('x', 3, 1, 98, 2, 2, '子目', 3, 2, 0, '1')");
+                resource(97, "R", 1, 30, 40, 1);
+                d().execute("UPDATE hlb SET id = 'x' WHERE id = 97 AND shl = 1");
+                break;
+            case Extra::FewOfTheFilesRows:
+                for (int k = 0; k < 200; ++k)
+                    d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, lb) VALUES (?, 4, 1, ?, 0, '分部')",
+                                {1000 + k, 1000 + k});
+                break;
+        }
         if (c.rolledupbefore) {
             d().execute("UPDATE tjb SET zjid = 0 WHERE bg = 1");
             rollupsheet(s, c.mode);
