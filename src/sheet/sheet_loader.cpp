@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/common/program_state.h"
 #include "platform/common/row_colours.h"
 #include "calc/fee_program.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -200,9 +202,24 @@ struct Loader {
     bool isheading(const QString& kind) const { return !kItemKinds.contains(kind); }
 
     // The unit's sheet in one query, in (syid, row) order, each row's texts
-    // into a row of the grid appended below `first`.
+    // into a row of the grid appended below `first`. The values are read
+    // as stored, without a QVariant each: a cell gets what putcelltext
+    // puts for the value the query holds, its text made here for the
+    // kinds that make up a sheet (NULL, whole numbers, numbers, text).
     void read(qint64 unit, int first) {
         const int n = select.size();
+        // What each select column puts into the grid, decided once.
+        enum class Put : char { Nothing, Tick, Value };
+        std::vector<Put> put(size_t(std::max(n, 0)), Put::Value);
+        for (int k = 0; k < n; ++k)
+            put[size_t(k)] = select.isBad(k) ? Put::Nothing : select.yesno.value(k) ? Put::Tick : Put::Value;
+        // A whole number as QVariant::toLongLong reads the value.
+        auto whole = [](const db::Query& q, int k) {
+            const db::Query::Cell c = q.cell(k);
+            if (c.kind == db::Query::Cell::Integer) return c.integer;
+            if (c.kind == db::Query::Cell::Null) return qint64(0);
+            return q.value(k).toLongLong();
+        };
         forsheetrows(*session.projectdb, select, {QStringLiteral("lbid"), QStringLiteral("dwxs")},
                      QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, QStringLiteral("syid, rowid"),
                      [&](const db::Query& q) {
@@ -210,18 +227,61 @@ struct Loader {
                          const int row = first + int(rows.size());
                          if (row >= grid.rowCount()) grid.setRowCount(row + 1 + row / 2);
                          for (int k = 0; k < n && k + 1 < grid.colCount(); ++k) {
-                             if (select.yesno.value(k) && !select.isBad(k))
-                                 r.checks.append({k + 1, q.value(k).toLongLong() == 0 ? grid::CheckState::Cleared
-                                                                                       : grid::CheckState::Ticked});
-                             detail::putcelltext(grid, row, k + 1, q.value(k), k, select);
+                             const int col = k + 1;
+                             switch (put[size_t(k)]) {
+                                 case Put::Nothing:
+                                     break;
+                                 case Put::Tick:
+                                     r.checks.append({col, whole(q, k) == 0 ? grid::CheckState::Cleared
+                                                                           : grid::CheckState::Ticked});
+                                     break;
+                                 case Put::Value:
+                                     putvalue(row, col, q, k);
+                                     break;
+                             }
                          }
-                         r.id = q.value(n - 1).toLongLong();
-                         const QVariant lbid = q.value(n);
-                         r.lbid = int(lbid.toLongLong());
-                         r.top = istop(lbid);
-                         r.parent = parentof(q.value(n + 1));
+                         r.id = whole(q, n - 1);
+                         const db::Query::Cell lbid = q.cell(n);
+                         if (lbid.kind == db::Query::Cell::Integer) {
+                             r.lbid = int(lbid.integer);
+                             r.top = lbid.integer == 0;
+                         } else {
+                             const QVariant v = q.value(n);
+                             r.lbid = int(v.toLongLong());
+                             r.top = istop(v);
+                         }
+                         const db::Query::Cell dwxs = q.cell(n + 1);
+                         r.parent = dwxs.kind == db::Query::Cell::Integer ? std::optional<qint64>(dwxs.integer)
+                                                                          : parentof(q.value(n + 1));
                          rows.push_back(std::move(r));
                      });
+    }
+
+    // Select column k of the current record into an empty cell of a new
+    // row, as detail::putcelltext puts its value: a number as its value
+    // (none for 0 from grid column 9 on), any other value as celltext's
+    // text ("0" shows none from grid column 9 on).
+    void putvalue(int row, int col, const db::Query& q, int k) {
+        const db::Query::Cell c = q.cell(k);
+        const bool money = k > 7;
+        switch (c.kind) {
+            case db::Query::Cell::Real:
+                if (!(money && c.real == 0)) grid.setNumber(row, col, c.real);
+                return;
+            case db::Query::Cell::Integer:
+                grid.setText(row, col, money && c.integer == 0 ? QString() : QString::number(c.integer));
+                return;
+            case db::Query::Cell::Text:
+                grid.setText(row, col,
+                             money && c.bytes == QByteArrayView("0") ? QString() : QString::fromUtf8(c.bytes));
+                return;
+            case db::Query::Cell::Null:
+                grid.setText(row, col, QString());
+                return;
+            case db::Query::Cell::Blob:
+                detail::putcelltext(grid, row, col, q.value(k), k, select);
+                return;
+        }
     }
 
     // The rows in tree order: each top row, then its children depth first

@@ -1,5 +1,6 @@
 // Loading a sheet as an outline tree, refreshing it in place, refreshing rows.
 #include "calc/fee_files.h"
+#include "platform/numbers/numbers.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_layout.h"
 #include "sheet_fixture.h"
@@ -247,6 +248,86 @@ TEST_F(Loader, ASheetWithoutRowsOrListShowsItsHeaderOnly) {
     }
     EXPECT_EQ(s->currowid, 0);
     EXPECT_EQ(g(10).text(1, 9), QStringLiteral("综合单价"));
+}
+
+// The rebuild reads each value as stored and makes its text itself; the
+// in-place rewrite of the same rows reads them as QVariants and writes
+// them through fillrow. Both must show the same: awkward values of every
+// stored kind, in columns where a 0 shows and where it shows empty, in
+// Yes/No columns and a column the select cannot read.
+TEST_F(Loader, TheRebuildShowsWhatTheRewriteOfTheSameValuesShows) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶行"));
+    for (qint64 id = 2; id <= 6; ++id)
+        row(id, 1, 1, 1, int(id), QStringLiteral("子目"), QStringLiteral("子目%1").arg(id), 2, 3);
+    row(7, 1, 1, 1, 7, QStringLiteral("子目"), QStringLiteral("别的单位"), 2, 3, {}, 4);
+    row(8, 10, 1, 1, 8, QStringLiteral("子目"), QStringLiteral("别的表"), 2, 3);
+    // Per row: deh, hzlb1 (an integer column), note (text), dj1 (a number
+    // column), check3 (Yes/No), gcl, dwxs.
+    struct Values {
+        qint64 id;
+        const char* sql;
+    };
+    const Values values[] = {
+        {2, "deh = '0', hzlb1 = 9007199254740993, note = '0', dj1 = 0.1 + 0.2, check3 = 1"},
+        {3, "deh = NULL, hzlb1 = 0, note = x'41ff', dj1 = 1e20, check3 = 2.5, gcl = NULL"},
+        {4, "deh = 12, hzlb1 = 'abc', note = '', dj1 = NULL, check3 = 'x', gcl = 0, hj = 0"},
+        {5, "deh = ' 0', hzlb1 = -9223372036854775808, note = ' 0', dj1 = -2.5e-7, check3 = NULL, dwxs = 1.0"},
+        {6, "deh = 'x', hzlb1 = 2.5, note = 7, dj1 = 'abc', check3 = 0, hj = -0.0"},
+    };
+    for (const Values& v : values)
+        d().execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(QLatin1String(v.sql)), {v.id});
+    // Grid columns 1 to 14: k 0 to 7 keep a 0, from k 8 (grid column 9) on it shows empty.
+    s->sheetfieldlists[0] =
+        QStringLiteral("deh,mc,lb,dwxs,check3,fy,gcl*dj,gcl,hj,hzlb1,note,dj1,nosuchcol,id");
+    grid::GridData& grid = g(1);
+    const QStringList errors = sheet::loadsheet(*s, grid, 1, 0);
+    EXPECT_EQ(errors.size(), 1);  // nosuchcol
+    ASSERT_EQ(shownids(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+
+    using Cells = std::vector<std::pair<QString, grid::CheckState>>;
+    auto cells = [&] {
+        Cells all;
+        for (int r = 2; r < grid.rowCount(); ++r)
+            for (int c = 0; c < grid.colCount(); ++c) all.emplace_back(grid.text(r, c), grid.check(r, c));
+        return all;
+    };
+    const Cells rebuilt = cells();
+    sheet::loadsheet(*s, grid, 1, 2);
+    const Cells rewritten = cells();
+    ASSERT_EQ(rebuilt.size(), rewritten.size());
+    for (size_t i = 0; i < rebuilt.size(); ++i) {
+        const int r = 2 + int(i) / grid.colCount(), c = int(i) % grid.colCount();
+        EXPECT_EQ(rebuilt[i].first, rewritten[i].first) << "row " << r << " column " << c;
+        EXPECT_EQ(rebuilt[i].second, rewritten[i].second) << "row " << r << " column " << c;
+    }
+
+    // What the values show, told outright.
+    const int r2 = gridrow(1, 2), r3 = gridrow(1, 3), r4 = gridrow(1, 4), r5 = gridrow(1, 5), r6 = gridrow(1, 6);
+    EXPECT_EQ(grid.text(r2, 1), QStringLiteral("0"));                  // a text 0 before column 9 stays
+    EXPECT_EQ(grid.text(r2, 10), QStringLiteral("9007199254740993"));  // every digit of a big integer
+    EXPECT_TRUE(grid.text(r2, 11).isEmpty());                         // a text 0 from column 9 on
+    EXPECT_EQ(grid.text(r2, 12), num::plainText(0.1 + 0.2));
+    EXPECT_EQ(grid.check(r2, 5), grid::CheckState::Ticked);
+    EXPECT_TRUE(grid.text(r3, 1).isEmpty());
+    EXPECT_TRUE(grid.text(r3, 10).isEmpty());  // an integer 0 from column 9 on
+    EXPECT_EQ(grid.text(r3, 11), QString::fromUtf8(QByteArray("\x41\xff")));
+    EXPECT_EQ(grid.check(r3, 5), grid::CheckState::Ticked);
+    EXPECT_EQ(grid.text(r4, 1), QStringLiteral("12"));
+    EXPECT_EQ(grid.text(r4, 8), QStringLiteral("0"));  // a number 0 before column 9 stays
+    EXPECT_TRUE(grid.text(r4, 9).isEmpty());
+    EXPECT_EQ(grid.text(r4, 10), QStringLiteral("abc"));
+    EXPECT_EQ(grid.check(r4, 5), grid::CheckState::Cleared);
+    EXPECT_EQ(grid.text(r5, 1), QStringLiteral(" 0"));
+    EXPECT_EQ(grid.text(r5, 10), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(grid.text(r5, 11), QStringLiteral(" 0"));
+    EXPECT_EQ(grid.text(r5, 4), QStringLiteral("1"));  // a parent named by a number
+    EXPECT_EQ(grid.check(r5, 5), grid::CheckState::Cleared);
+    EXPECT_EQ(grid.text(r6, 10), num::plainText(2.5));
+    EXPECT_EQ(grid.text(r6, 11), QStringLiteral("7"));
+    EXPECT_EQ(grid.text(r6, 12), QStringLiteral("abc"));
+    EXPECT_TRUE(grid.text(r6, 9).isEmpty());  // -0.0
+    for (int r : {r2, r3, r4, r5, r6}) EXPECT_TRUE(grid.text(r, 13).isEmpty()) << r;  // nosuchcol
 }
 
 }  // namespace

@@ -109,6 +109,45 @@ std::optional<QByteArrayView> Query::utf8(int i) const {
     return QByteArrayView(t, sqlite3_column_bytes(st, i));
 }
 
+Query::Cell Query::cell(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    Cell c;
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            c.kind = Cell::Integer;
+            c.integer = sqlite3_column_int64(st, i);
+            if (m_st->isYesNo(i)) c.integer = c.integer != 0 ? -1 : 0;
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, i);
+            if (m_st->isYesNo(i)) {
+                c.kind = Cell::Integer;
+                c.integer = d != 0 ? -1 : 0;
+            } else {
+                c.kind = Cell::Real;
+                c.real = d;
+            }
+            break;
+        }
+        case SQLITE_TEXT: {
+            // The text first, then its length: the order SQLite asks for.
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            c.kind = Cell::Text;
+            c.bytes = QByteArrayView(t, sqlite3_column_bytes(st, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+            c.kind = Cell::Blob;
+            c.bytes = QByteArrayView(b, sqlite3_column_bytes(st, i));
+            break;
+        }
+        default:
+            break;
+    }
+    return c;
+}
+
 std::optional<double> storedNumber(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::LongLong:

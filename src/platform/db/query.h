@@ -60,6 +60,19 @@ public:
     // when the value is not text.
     std::optional<QByteArrayView> utf8(int i) const;
 
+    // A value of the current row as value(i) holds it, read without making
+    // a QVariant (for loops over many cells): its kind and the member that
+    // kind fills. A Yes/No column is an Integer -1 or 0, as value(i) gives
+    // it; the bytes of Text and Blob stay valid until the next step.
+    struct Cell {
+        enum Kind { Null, Integer, Real, Text, Blob };
+        Kind kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;
+    };
+    Cell cell(int i) const;
+
 private:
     // Back to the top, bindings kept.
     void rewind();
