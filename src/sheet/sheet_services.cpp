@@ -385,29 +385,44 @@ bool outsidetransactions(db::Database& db) { return db.handle() && sqlite3_get_a
 // that id. A unit already numbered is read once and nothing is written.
 class LinkedRows {
 public:
+    enum class Kind : quint8 { Null, Integer, Real, Other };
+
+    // A unit holds tens of thousands of rows: a row is kept small, its
+    // stored values as plain numbers, a value of another kind aside.
     struct Row {
         qint64 id = 0, rowid = 0;
+        qint64 id1 = 0;  // as it is to be
+        // The stored syid and id1 when they hold integers (a value of any
+        // other kind is rewritten).
+        qint64 storedsyid = 0, storedid1 = 0;
+        // xs as stored: its number, or its place in m_otherxs.
+        union {
+            qint64 integer;
+            double real;
+            int other;
+        } storedxs{0};
+        int syid = 0;       // as it is to be, once placed
+        int xsfrom = -1;    // the bill whose quantity xs takes; -1 keeps xs
+        int quantity = -1;  // a bill's quantity: its place in m_quantities
+        bool syidinteger = false, id1integer = false;
+        Kind xskind = Kind::Null;
         // Another stored row has the same id: what the numbering sets is
         // written to all of them, as their stored fields may differ.
         bool sharedid = false;
         bool placed = false;  // syid set from a grid
         bool bill = false;
-        int syid = 0;         // as it is to be, once placed
-        qint64 id1 = 0;       // as it is to be
-        int xsfrom = -1;      // the bill whose quantity xs takes; -1 keeps xs
-        // The stored syid and id1 when they hold integers (a value of any
-        // other kind is rewritten); xs as stored; a bill's quantity.
-        std::optional<qint64> storedsyid, storedid1;
-        QVariant storedxs, gcl;
     };
 
-    // `expected`: about how many rows the unit has (the rows its grids
-    // show), room made for them at once. The order fields of the rows of
-    // sheets 1, 10 and 19 are read with them, for order() to give.
-    LinkedRows(db::Database& db, qint64 unit, qsizetype expected) : m_db(db) {
-        m_rows.reserve(size_t(std::max<qsizetype>(expected, 0)));
-        m_index.reserve(expected);
-        m_order.reserve(size_t(std::max<qsizetype>(expected, 0)));
+    // The order fields of the rows of sheets 1, 10 and 19 are read with
+    // them, for order() to give. Room for every row of the unit is made at
+    // once: grown as rows come, the tens of thousands of rows read would be
+    // moved to new room again and again.
+    LinkedRows(db::Database& db, qint64 unit) : m_db(db) {
+        const auto count = size_t(std::max<qint64>(
+            0, db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ?"), {unit}).toLongLong()));
+        m_rows.reserve(count);
+        m_index.reserve(qsizetype(count));
+        m_order.reserve(count);
         db::Query q(db, QStringLiteral("SELECT id, lb = '清单', gcl, syid, id1, xs, rowid, dwxs, fbid, lbid, dxid, ") +
                             kSheetPlace + QStringLiteral(" FROM tjb WHERE glid = ?"));
         q.bind({unit});
@@ -443,7 +458,11 @@ public:
         return &r;
     }
     int indexof(const Row& r) const { return int(&r - m_rows.data()); }
-    const QVariant& quantityof(int bill) const { return m_rows[size_t(bill)].gcl; }
+    const QVariant& quantityof(int bill) const {
+        static const QVariant none;
+        const int q = m_rows[size_t(bill)].quantity;
+        return q < 0 ? none : m_quantities[size_t(q)];
+    }
 
     void write() {
         std::vector<const Row*> changed;
@@ -511,11 +530,36 @@ private:
         r.id = id;
         r.sharedid = shared;
         r.bill = q.value(1).toLongLong() != 0;
-        if (r.bill) r.gcl = q.value(2);
-        r.storedsyid = integer(3);
-        r.storedid1 = integer(4);
-        r.id1 = r.storedid1.value_or(0);
-        r.storedxs = q.value(5);
+        if (r.bill) {
+            r.quantity = int(m_quantities.size());
+            m_quantities.push_back(q.value(2));
+        }
+        if (const auto syid = integer(3)) {
+            r.storedsyid = *syid;
+            r.syidinteger = true;
+        }
+        if (const auto id1 = integer(4)) {
+            r.storedid1 = *id1;
+            r.id1integer = true;
+            r.id1 = *id1;
+        }
+        const QVariant xs = q.value(5);
+        switch (xs.typeId()) {
+            case QMetaType::UnknownType:
+                break;
+            case QMetaType::LongLong:
+                r.xskind = Kind::Integer;
+                r.storedxs.integer = xs.toLongLong();
+                break;
+            case QMetaType::Double:
+                r.xskind = Kind::Real;
+                r.storedxs.real = xs.toDouble();
+                break;
+            default:
+                r.xskind = Kind::Other;
+                r.storedxs.other = int(m_otherxs.size());
+                m_otherxs.push_back(xs);
+        }
         r.rowid = q.value(6).toLongLong();
         return r;
     }
@@ -524,10 +568,24 @@ private:
     // id may hold other values.
     int changes(const Row& r) const {
         int sets = 0;
-        if (r.placed && (r.sharedid || r.storedsyid != qint64(r.syid))) sets |= 1;
-        if (r.sharedid || r.storedid1 != r.id1) sets |= 2;
-        if (r.xsfrom >= 0 && (r.sharedid || !unchanged(r.storedxs, quantityof(r.xsfrom)))) sets |= 4;
+        if (r.placed && (r.sharedid || !r.syidinteger || r.storedsyid != qint64(r.syid))) sets |= 1;
+        if (r.sharedid || !r.id1integer || r.storedid1 != r.id1) sets |= 2;
+        if (r.xsfrom >= 0 && (r.sharedid || !unchanged(storedxs(r), quantityof(r.xsfrom)))) sets |= 4;
         return sets;
+    }
+    // xs as it was read.
+    QVariant storedxs(const Row& r) const {
+        switch (r.xskind) {
+            case Kind::Integer:
+                return QVariant(r.storedxs.integer);
+            case Kind::Real:
+                return QVariant(r.storedxs.real);
+            case Kind::Other:
+                return m_otherxs[size_t(r.storedxs.other)];
+            case Kind::Null:
+                break;
+        }
+        return {};
     }
     // Whether row b takes from the numbering the fields `sets` (without
     // syid) with the values row a takes.
@@ -552,6 +610,8 @@ private:
     // is found by its index in m_rows, which may grow.
     std::vector<Row> m_rows;
     QHash<qint64, int> m_index;  // id -> index in m_rows plus one
+    std::vector<QVariant> m_quantities;  // of the bills read, as stored
+    std::vector<QVariant> m_otherxs;     // xs stored as a text or a blob
     std::vector<OrderFields> m_order;
 };
 
@@ -603,10 +663,7 @@ void relinkquotas(project::ProjectSession& session) {
         KeptOrder* kept = outsidetransactions(db) ? &keptorder(session) : nullptr;
         try {
             db::Transaction t(db);
-            qsizetype shown = 0;
-            for (int sheet : {1, 10, 19})
-                if (const grid::GridData* g = session.window.mstj(sheet)) shown += std::max(0, g->rowCount() - 2);
-            LinkedRows rows(db, *session.curunit, shown);
+            LinkedRows rows(db, *session.curunit);
             qint64 counter = 0;
             int billqty = -1;  // the bill whose quantity rows take; none until the first bill
             for (int sheet : {1, 10, 19}) {
@@ -621,7 +678,8 @@ void relinkquotas(project::ProjectSession& session) {
                     if (!row) continue;
                     if (row->bill) {
                         ++counter;
-                        billqty = row->gcl.isNull() ? -1 : rows.indexof(*row);
+                        const int bill = rows.indexof(*row);
+                        billqty = rows.quantityof(bill).isNull() ? -1 : bill;
                     }
                     row->syid = r;
                     row->placed = true;

@@ -464,6 +464,56 @@ TEST_F(Order, RelinkquotasStoresWhatNumberingRowByRowStores) {
     EXPECT_EQ(fields(20, f), QStringLiteral("2 4 NULL"));
 }
 
+// A row is written exactly when a field it takes is stored otherwise: of
+// another kind (a real or a text for a whole number) or another value;
+// xs compares with its bill's quantity as stored, a text or a blob too.
+TEST_F(Order, RelinkquotasWritesARowOnlyWhenAStoredFieldDiffersInKindOrValue) {
+    const struct {
+        const char* what;
+        const char* quantity;  // the bill's gcl, as SQL
+        const char* item;      // the item's syid, id1 and xs, as SQL
+        const char* after;     // the item's quote(syid), quote(id1), quote(xs)
+        bool written;
+    } cases[] = {
+        {"already right", "10.0", "4, 1, 10.0", "4 1 10.0", false},
+        {"syid a real", "10.0", "4.5, 1, 10.0", "4 1 10.0", true},
+        {"syid a text", "10.0", "'a', 1, 10.0", "4 1 10.0", true},
+        {"id1 a real", "10.0", "4, 1.5, 10.0", "4 1 10.0", true},
+        {"id1 empty", "10.0", "4, NULL, 10.0", "4 1 10.0", true},
+        {"xs empty", "10.0", "4, 1, NULL", "4 1 10.0", true},
+        {"xs another number", "10.0", "4, 1, 2.5", "4 1 10.0", true},
+        {"xs a text for a number", "10.0", "4, 1, 'abc'", "4 1 10.0", true},
+        {"xs the same text", "'abc'", "4, 1, 'abc'", "4 1 'abc'", false},
+        {"xs another text", "'abd'", "4, 1, 'abc'", "4 1 'abd'", true},
+        {"xs the same blob", "x'0102'", "4, 1, x'0102'", "4 1 X'0102'", false},
+        {"xs a blob for a text", "'ab'", "4, 1, x'6162'", "4 1 'ab'", true},
+        {"a bill without a quantity", "NULL", "4, 1, 2.5", "4 1 2.5", false},
+    };
+    gj::test::runtriggers(d());
+    d().execute(QStringLiteral("CREATE TEMP TABLE written (id)"));
+    d().execute(QStringLiteral("CREATE TEMP TRIGGER mark AFTER UPDATE ON tjb BEGIN INSERT INTO written VALUES (new.id); "
+                               "END"));
+    gridrows(1, {{"工程", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2}});
+    g(10).setRowCount(2);
+    g(19).setRowCount(2);
+    for (const auto& c : cases) {
+        emptysheets();
+        row(1, 1, 0, 0, 2, QStringLiteral("工程"), QStringLiteral("顶"));
+        row(2, 1, 1, 1, 3, QStringLiteral("清单"), QStringLiteral("甲"));
+        row(3, 1, 2, 2, 0, QStringLiteral("子目"), QStringLiteral("甲下"));
+        d().execute(QStringLiteral("UPDATE tjb SET id1 = 0 WHERE id = 1"));
+        d().execute(QStringLiteral("UPDATE tjb SET id1 = 1, gcl = %1, xs = %1 WHERE id = 2").arg(QLatin1String(c.quantity)));
+        const QStringList item = QString::fromUtf8(c.item).split(QStringLiteral(", "));
+        d().execute(QStringLiteral("UPDATE tjb SET syid = %1, id1 = %2, xs = %3 WHERE id = 3").arg(item[0], item[1], item[2]));
+        d().execute(QStringLiteral("DELETE FROM written"));
+        sheet::relinkquotas(*s);
+        EXPECT_EQ(fields(3, "quote(syid), quote(id1), quote(xs)"), QString::fromUtf8(c.after)) << c.what;
+        const QString wrote = d().scalar(QStringLiteral("SELECT group_concat(id) FROM written")).toString();
+        EXPECT_EQ(wrote, c.written ? QStringLiteral("3") : QString()) << c.what;
+    }
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
+}
+
 TEST_F(Order, FilloutlinegridListsHeadingsAndBillsOfSheet1) {
     row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶"));
     row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土方"), 1, 5);
