@@ -171,8 +171,9 @@ const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配
 
 
 // A stored order column as far as writing a whole number is concerned: an
-// integer and its value, or something else (NULL, a real, a text).
-struct OrderNumber {
+// integer and its value, or something else (NULL, a real, a text). Packed:
+// a unit's tens of thousands of rows hold four each.
+struct [[gnu::packed]] OrderNumber {
     qint64 value = 0;
     bool integer = false;
 };
@@ -193,10 +194,9 @@ bool holds(const QVariant& stored, qint64 n) {
 // What the sheet order sets in a row, as stored. dwxs is kept as it is: a
 // resource row takes its parent's stored value, whatever it holds.
 struct OrderFields {
-    qint64 id = 0;
+    qint64 id = 0, rowid = 0;
     QVariant dwxs;
     OrderNumber syid, fbid, lbid, dxid;
-    qint64 rowid = 0;
     int sheet = 0;  // the place of its sheet among those read (1, 10, 19)
 };
 
@@ -337,9 +337,14 @@ public:
 
     // A row of `SELECT id, dwxs, syid, fbid, lbid, dxid, rowid[, sheet]`.
     static OrderFields readorder(const db::Query& q, int sheet = 0) {
-        return {q.value(0).toLongLong(), q.value(1),           ordernumber(q.value(2)), ordernumber(q.value(3)),
-                ordernumber(q.value(4)), ordernumber(q.value(5)), q.value(6).toLongLong(),
-                q.columnCount() > 7 ? int(q.value(7).toLongLong()) : sheet};
+        return {.id = q.value(0).toLongLong(),
+                .rowid = q.value(6).toLongLong(),
+                .dwxs = q.value(1),
+                .syid = ordernumber(q.value(2)),
+                .fbid = ordernumber(q.value(3)),
+                .lbid = ordernumber(q.value(4)),
+                .dxid = ordernumber(q.value(5)),
+                .sheet = q.columnCount() > 7 ? int(q.value(7).toLongLong()) : sheet};
     }
 
 private:
@@ -429,9 +434,14 @@ public:
         while (q.next()) {
             take(q).id1 = 0;
             if (!q.isNull(11))
-                m_order.push_back({q.value(0).toLongLong(), q.value(7), ordernumber(q.value(3)), ordernumber(q.value(8)),
-                                   ordernumber(q.value(9)), ordernumber(q.value(10)), q.value(6).toLongLong(),
-                                   int(q.value(11).toLongLong())});
+                m_order.push_back({.id = q.value(0).toLongLong(),
+                                   .rowid = q.value(6).toLongLong(),
+                                   .dwxs = q.value(7),
+                                   .syid = ordernumber(q.value(3)),
+                                   .fbid = ordernumber(q.value(8)),
+                                   .lbid = ordernumber(q.value(9)),
+                                   .dxid = ordernumber(q.value(10)),
+                                   .sheet = int(q.value(11).toLongLong())});
         }
     }
     // The order fields of the unit's rows of sheets 1, 10 and 19 as
