@@ -259,11 +259,11 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
 }
 
 void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof) {
-    m_lines.clear();
+    m_blocks.clear();
+    m_count = 0;
     m_order.clear();
     m_first.assign(rows + 1, 0);
     TextPool pool;
-    std::vector<uint32_t> owner;  // by line: its row
     std::optional<qint64> lastid;
     qint64 target = -1;
     while (q.next()) {
@@ -275,17 +275,21 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
         if (target < 0 || size_t(target) >= rows) continue;
         ResourceLine line = pooledline(q, 2, pool);
         line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
-        m_lines.push_back(std::move(line));
-        owner.push_back(uint32_t(target));
+        if (m_blocks.empty() || m_blocks.back().size() == kBlock) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(kBlock);
+        }
+        m_blocks.back().push_back({std::move(line), uint32_t(target)});
+        ++m_count;
         ++m_first[size_t(target) + 1];
     }
     // Row by row, each row's lines in the order read (a stable counting
     // sort), then by stid as readresourcelines sorts a list.
     for (size_t r = 0; r < rows; ++r) m_first[r + 1] += m_first[r];
-    m_order.resize(m_lines.size());
+    m_order.resize(m_count);
     std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
-    for (uint32_t k = 0; k < uint32_t(m_lines.size()); ++k) m_order[next[owner[k]]++] = k;
-    const auto bystid = [this](uint32_t a, uint32_t b) { return m_lines[a].stid < m_lines[b].stid; };
+    for (uint32_t k = 0; k < m_count; ++k) m_order[next[entry(k).row]++] = k;
+    const auto bystid = [this](uint32_t a, uint32_t b) { return entry(a).line.stid < entry(b).line.stid; };
     for (size_t r = 0; r < rows; ++r) {
         const auto from = m_order.begin() + m_first[r], to = m_order.begin() + m_first[r + 1];
         if (!std::is_sorted(from, to, bystid)) std::stable_sort(from, to, bystid);
@@ -295,7 +299,7 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
 void ResourceStore::take(size_t r, std::vector<ResourceLine>& into) {
     into.clear();
     if (r + 1 >= m_first.size()) return;
-    for (uint32_t k = m_first[r]; k < m_first[r + 1]; ++k) into.push_back(std::move(m_lines[m_order[k]]));
+    for (uint32_t k = m_first[r]; k < m_first[r + 1]; ++k) into.push_back(std::move(entry(m_order[k]).line));
 }
 
 TjbWriter::TjbWriter(db::Database& db) : m_db(db) {}

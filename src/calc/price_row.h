@@ -87,9 +87,19 @@ public:
     void take(size_t r, std::vector<ResourceLine>& into);
 
 private:
-    std::vector<ResourceLine> m_lines;  // in the order read
-    std::vector<uint32_t> m_order;      // indexes into m_lines, row by row
-    std::vector<uint32_t> m_first;      // by row: where its lines start in m_order; one more at the end
+    struct Entry {
+        ResourceLine line;
+        uint32_t row = 0;
+    };
+    // The lines in the order read, in blocks of a fixed size: a block once
+    // filled is never moved, as the lines of one growing list would be
+    // each time it outgrew its memory.
+    static constexpr uint32_t kBlock = 4096;
+    Entry& entry(uint32_t k) { return m_blocks[k / kBlock][k % kBlock]; }
+    std::vector<std::vector<Entry>> m_blocks;
+    uint32_t m_count = 0;
+    std::vector<uint32_t> m_order;  // line numbers, row by row
+    std::vector<uint32_t> m_first;  // by row: where its lines start in m_order; one more at the end
 };
 
 // Writes item rows field by field: "UPDATE tjb SET <fields> WHERE id = ?"
