@@ -261,9 +261,30 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
 void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof) {
     m_blocks.clear();
     m_count = 0;
+    m_texts.clear();
     m_order.clear();
     m_first.assign(rows + 1, 0);
-    TextPool pool;
+    // A text value by its bytes, made once; any other value (NULL, a
+    // number) as Query::text gives it, the text of an empty value made once.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> known;
+    std::optional<uint32_t> nulltext;
+    const auto textof = [&](int i) -> uint32_t {
+        if (const std::optional<QByteArrayView> raw = q.utf8(i)) {
+            const std::string_view key(raw->data(), size_t(raw->size()));
+            if (const auto it = known.find(key); it != known.end()) return it->second;
+            m_texts.push_back(QString::fromUtf8(*raw));
+            known.emplace(std::string(key), uint32_t(m_texts.size() - 1));
+            return uint32_t(m_texts.size() - 1);
+        }
+        if (q.isNull(i) && nulltext) return *nulltext;
+        m_texts.push_back(q.text(i));
+        if (q.isNull(i)) nulltext = uint32_t(m_texts.size() - 1);
+        return uint32_t(m_texts.size() - 1);
+    };
     std::optional<qint64> lastid;
     qint64 target = -1;
     while (q.next()) {
@@ -273,13 +294,23 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
             lastid = id;
         }
         if (target < 0 || size_t(target) >= rows) continue;
-        ResourceLine line = pooledline(q, 2, pool);
-        line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
         if (m_blocks.empty() || m_blocks.back().size() == kBlock) {
             m_blocks.emplace_back();
             m_blocks.back().reserve(kBlock);
         }
-        m_blocks.back().push_back({std::move(line), uint32_t(target)});
+        // The columns as pooledline reads them.
+        Entry& e = m_blocks.back().emplace_back();
+        for (int t = 0; t < 4; ++t) e.text[t] = textof(2 + t);
+        e.dedj = fieldvalue(q.number(6));
+        e.scdj = fieldvalue(q.number(7));
+        e.shl = fieldvalue(q.number(8));
+        e.xs = fieldvalue(q.number(9));
+        if (const std::optional<double> cls = q.number(10)) {
+            e.cjlb = int(*cls);
+            e.hasCjlb = true;
+        }
+        e.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
+        e.row = uint32_t(target);
         ++m_count;
         ++m_first[size_t(target) + 1];
     }
@@ -289,7 +320,7 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
     m_order.resize(m_count);
     std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
     for (uint32_t k = 0; k < m_count; ++k) m_order[next[entry(k).row]++] = k;
-    const auto bystid = [this](uint32_t a, uint32_t b) { return entry(a).line.stid < entry(b).line.stid; };
+    const auto bystid = [this](uint32_t a, uint32_t b) { return entry(a).stid < entry(b).stid; };
     for (size_t r = 0; r < rows; ++r) {
         const auto from = m_order.begin() + m_first[r], to = m_order.begin() + m_first[r + 1];
         if (!std::is_sorted(from, to, bystid)) std::stable_sort(from, to, bystid);
@@ -297,9 +328,22 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
 }
 
 void ResourceStore::take(size_t r, std::vector<ResourceLine>& into) {
-    into.clear();
+    into.resize(0);
     if (r + 1 >= m_first.size()) return;
-    for (uint32_t k = m_first[r]; k < m_first[r + 1]; ++k) into.push_back(std::move(entry(m_order[k]).line));
+    for (uint32_t k = m_first[r]; k < m_first[r + 1]; ++k) {
+        const Entry& e = entry(m_order[k]);
+        ResourceLine& line = into.emplace_back();
+        line.cjid = m_texts[e.text[0]];
+        line.mc = m_texts[e.text[1]];
+        line.dw = m_texts[e.text[2]];
+        line.note = m_texts[e.text[3]];
+        line.dedj = e.dedj;
+        line.scdj = e.scdj;
+        line.shl = e.shl;
+        line.xs = e.xs;
+        if (e.hasCjlb) line.cjlb = e.cjlb;
+        line.stid = e.stid;
+    }
 }
 
 TjbWriter::TjbWriter(db::Database& db) : m_db(db) {}

@@ -87,17 +87,24 @@ public:
     void take(size_t r, std::vector<ResourceLine>& into);
 
 private:
+    // A line as read, its texts by number in m_texts: a few bytes a line,
+    // made into a ResourceLine only when its row is priced.
     struct Entry {
-        ResourceLine line;
+        uint32_t text[4] = {};  // cjid, mc, dw, note
+        double dedj = kNull, scdj = kNull, shl = kNull, xs = kNull;
+        qint64 stid = 0;
+        int cjlb = 0;
+        bool hasCjlb = false;
         uint32_t row = 0;
     };
     // The lines in the order read, in blocks of a fixed size: a block once
     // filled is never moved, as the lines of one growing list would be
     // each time it outgrew its memory.
-    static constexpr uint32_t kBlock = 4096;
+    static constexpr uint32_t kBlock = 8192;
     Entry& entry(uint32_t k) { return m_blocks[k / kBlock][k % kBlock]; }
     std::vector<std::vector<Entry>> m_blocks;
     uint32_t m_count = 0;
+    std::vector<QString> m_texts;   // each distinct text read once
     std::vector<uint32_t> m_order;  // line numbers, row by row
     std::vector<uint32_t> m_first;  // by row: where its lines start in m_order; one more at the end
 };

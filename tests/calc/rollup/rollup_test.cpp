@@ -255,7 +255,20 @@ void generatedUnit(Rollup& t) {
 }  // namespace
 
 TEST_F(Rollup, FullRollupEqualsPricingRowByRowAndTotallingParentByParent) {
+    // Lines whose texts pricing reads: working days, a percentage of the
+    // other materials, owner-supplied material, an empty name and unit.
+    const auto textLines = [this] {
+        resource(3, "L", 1, 50, 60, 2);
+        d().execute("UPDATE hlb SET dw = '工日' WHERE id = 3 AND cjid = 'L'");
+        resource(4, "P", 2, 0, 0, 5, "其他材料");
+        d().execute("UPDATE hlb SET dw = '%' WHERE id = 4 AND cjid = 'P'");
+        resource(5, "O", 2, 20, 30, 1);
+        d().execute("UPDATE hlb SET note = '甲供材' WHERE id = 5 AND cjid = 'O'");
+        resource(6, "N", 1, 20, 30, 1);
+        d().execute("UPDATE hlb SET mc = NULL, dw = NULL WHERE id = 6 AND cjid = 'N'");
+    };
     generatedUnit(*this);
+    textLines();
     s.optionflags[38] = 0;
     rollupsheet(s, 1);
     const QList<QVariantList> fast = [&] {
@@ -280,6 +293,7 @@ TEST_F(Rollup, FullRollupEqualsPricingRowByRowAndTotallingParentByParent) {
     d().execute("DELETE FROM hlb");
     d().execute("DELETE FROM zjb");
     generatedUnit(*this);
+    textLines();
     s.feetablesdirty = true;
     for (int level = 2; level >= 0; --level) {
         std::vector<std::pair<qint64, QString>> ids;
