@@ -1,9 +1,16 @@
 #include "prices/resource_summary.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "calc/unit_values.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -15,15 +22,253 @@ namespace gj::prices {
 
 namespace {
 
-// The plain path of one sheet: consumptions per resource, main-material
-// rows times their loss factor, then one level of composite components
-// beside the composite itself.
+// The items' consumptions of a sheet (main-material rows aside): each
+// resource line's quantity times the item's, summed per resource code.
+const QString kConsumptionsByCode = QStringLiteral(
+    "SELECT hlb.cjid, sum(tjb.gcl * hlb.shl * hlb.xs) FROM tjb INNER JOIN hlb ON tjb.id = hlb.id "
+    "WHERE tjb.bg = ? AND tjb.gcl <> 0 AND tjb.glid = ? AND coalesce(tjb.lb, '') <> '主材' GROUP BY hlb.cjid");
+// The same lines one by one, and the items alone.
+const QString kConsumptions = QStringLiteral(
+    "SELECT hlb.cjid, tjb.gcl * hlb.shl * hlb.xs FROM tjb INNER JOIN hlb ON tjb.id = hlb.id "
+    "WHERE tjb.bg = ? AND tjb.gcl <> 0 AND tjb.glid = ? AND coalesce(tjb.lb, '') <> '主材'");
+const QString kConsumingItems = QStringLiteral(
+    "SELECT tjb.id, tjb.gcl FROM tjb WHERE tjb.bg = ? AND tjb.gcl <> 0 AND tjb.glid = ? "
+    "AND coalesce(tjb.lb, '') <> '主材'");
+
+// The loops of a statement's plan, without the sort of a GROUP BY.
+QStringList planof(db::Database& db, const QString& sql, const QVariantList& params) {
+    QStringList steps;
+    for (db::Recordset rs = db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params); !rs.eof();
+         rs.moveNext())
+        if (const QString step = rs.text(QStringLiteral("detail"));
+            !step.startsWith(QLatin1String("USE TEMP B-TREE FOR GROUP BY")))
+            steps << step;
+    return steps;
+}
+
+// A code as the NOCASE collation compares it: ASCII capitals as small letters.
+QByteArray nocasekey(QByteArrayView code) {
+    QByteArray key(code.data(), code.size());
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+}
+
+// Sums per resource code as "sum(...) ... GROUP BY cjid" makes them, from
+// the lines added in the order the grouped statement reads them: its sort
+// keeps the lines of one code in that order, and sum() adds real values one
+// after the other from 0. The codes are written as GROUP BY hands them out:
+// NULL first, then in the NOCASE order. Anything whose result could differ
+// from the statement's makes the whole summation give up (false): a value
+// that is not a real or NULL, a code that is not text, holds a NUL, is no
+// valid UTF-8 or differs from another only in case.
+class CodeSums {
+public:
+    // The group of the code in column `column` of the current row; -1 to
+    // give up.
+    int group(const db::Query& q, int column) {
+        if (const std::optional<QByteArrayView> code = q.utf8(column)) {
+            if (const auto it = m_bycode.constFind(*code); it != m_bycode.cend()) return *it;
+            if (code->contains('\0')) return -1;
+            m_groups.push_back({QByteArray(code->data(), code->size())});
+            // The view points into the group's own bytes, which stay put.
+            m_bycode.insert(QByteArrayView(*m_groups.back().code), int(m_groups.size() - 1));
+            return int(m_groups.size() - 1);
+        }
+        if (!q.isNull(column)) return -1;
+        if (m_null < 0) {
+            m_null = int(m_groups.size());
+            m_groups.push_back({});
+        }
+        return m_null;
+    }
+    void add(int group, double value) {
+        m_groups[size_t(group)].sum += value;
+        m_groups[size_t(group)].any = true;
+    }
+    // Puts the groups in the order GROUP BY hands the codes out; false to
+    // give up.
+    bool order() {
+        std::vector<std::pair<QByteArray, int>> keys;
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            if (!m_groups[g].code) continue;
+            const QByteArray& code = *m_groups[g].code;
+            if (QString::fromUtf8(code).toUtf8() != code) return false;
+            keys.emplace_back(nocasekey(code), int(g));
+        }
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(),
+                                                b.first.end(), [](char x, char y) { return uchar(x) < uchar(y); });
+        });
+        for (size_t k = 1; k < keys.size(); ++k)
+            if (keys[k].first == keys[k - 1].first) return false;
+        m_order.clear();
+        if (m_null >= 0) m_order.push_back(m_null);
+        for (const auto& key : keys) m_order.push_back(key.second);
+        return true;
+    }
+    // Into rcjsl, after order().
+    void write(db::Database& db) const {
+        db::Query insert(db, QStringLiteral("INSERT INTO rcjsl (cjid, shl) VALUES (?, ?)"));
+        for (int g : m_order) {
+            const Group& group = m_groups[size_t(g)];
+            insert.run({group.code ? QVariant(QString::fromUtf8(*group.code)) : QVariant(),
+                        group.any ? QVariant(group.sum) : QVariant()});
+        }
+    }
+
+private:
+    struct Group {
+        std::optional<QByteArray> code;  // nullopt: NULL
+        double sum = 0;
+        bool any = false;  // a value was added (else the sum is NULL)
+    };
+    std::vector<Group> m_groups;
+    QHash<QByteArrayView, int> m_bycode;
+    int m_null = -1;
+    std::vector<int> m_order;
+};
+
+// A real value of column `column`: nullopt for NULL; false to give up on
+// any other value.
+bool realof(const db::Query& q, int column, std::optional<double>& value) {
+    value = q.real(column);
+    return value || q.isNull(column);
+}
+
+// The sums read line by line through the grouped statement's own plan.
+bool sumbylines(db::Database& db, const QVariantList& params, CodeSums& sums) {
+    if (planof(db, kConsumptions, params) != planof(db, kConsumptionsByCode, params)) return false;
+    db::Query q(db, kConsumptions);
+    q.bind(params);
+    std::optional<double> v;
+    while (q.next()) {
+        const int g = sums.group(q, 0);
+        if (g < 0 || !realof(q, 1, v)) return false;
+        if (v) sums.add(g, *v);
+    }
+    return sums.order();
+}
+
+// Whether hlb_id_cjid orders the lines of an item by code under NOCASE,
+// then by rowid.
+bool linesbycode(db::Database& db) {
+    QStringList keys;
+    for (db::Recordset rs = db.query(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) "
+                                                    "WHERE key ORDER BY seqno"),
+                                     {QStringLiteral("hlb_id_cjid")});
+         !rs.eof(); rs.moveNext())
+        keys << QStringLiteral("%1 %2 %3").arg(rs.text(QStringLiteral("name")).toLower(),
+                                               rs.text(QStringLiteral("desc")),
+                                               rs.text(QStringLiteral("coll")).toUpper());
+    return keys == QStringList{QStringLiteral("id 0 BINARY"), QStringLiteral("cjid 0 NOCASE")};
+}
+
+// The sums from one pass over hlb instead of a seek for every line, for a
+// sheet that has a good part of the project's items. The grouped statement
+// must go through the items in the order they are read here, then through
+// each item's lines by hlb_id_cjid (code under NOCASE, then rowid): the
+// lines of one code then come item by item, each item's in rowid order,
+// which is the order they are added in here. The product is SQLite's:
+// (gcl * shl) * xs, NULL from a NULL or NaN. Items sharing an id are left
+// to the other ways.
+bool sumbypass(db::Database& db, const QVariantList& params, CodeSums& sums) {
+    const QStringList items = planof(db, kConsumingItems, params);
+    if (items.size() != 1 ||
+        planof(db, kConsumptionsByCode, params) !=
+            QStringList{items.first(), QStringLiteral("SEARCH hlb USING INDEX hlb_id_cjid (id=?)")} ||
+        !linesbycode(db))
+        return false;
+    std::vector<double> quantities;  // of the items in order
+    QHash<qint64, int> places;       // item id -> its place in that order
+    {
+        db::Query q(db, kConsumingItems);
+        q.bind(params);
+        while (q.next()) {
+            if (q.isNull(0)) continue;  // joins no line
+            const std::optional<qint64> id = q.integer(0);
+            const std::optional<double> gcl = q.real(1);
+            if (!id || !gcl || places.contains(*id)) return false;
+            places.insert(*id, int(quantities.size()));
+            quantities.push_back(*gcl);
+        }
+    }
+    struct Line {
+        int item;
+        int group;
+        double product;
+        bool null;
+    };
+    std::vector<Line> lines;
+    lines.reserve(quantities.size() * 8);
+    std::vector<int> count(quantities.size() + 1, 0);
+    {
+        db::Query q(db, QStringLiteral("SELECT id, cjid, shl, xs FROM hlb ORDER BY rowid"));
+        std::optional<double> shl, xs;
+        while (q.next()) {
+            const std::optional<qint64> id = q.integer(0);
+            if (!id) {
+                if (q.isNull(0)) continue;
+                return false;
+            }
+            const auto it = places.constFind(*id);
+            if (it == places.cend()) continue;
+            const int g = sums.group(q, 1);
+            if (g < 0 || !realof(q, 2, shl) || !realof(q, 3, xs)) return false;
+            Line line{*it, g, 0, true};
+            if (shl && xs) {
+                // Kept in memory apart, so that no multiply-add fuses it with the sum.
+                volatile double product = quantities[size_t(*it)] * *shl;
+                if (!std::isnan(product)) {
+                    product = product * *xs;
+                    line.product = product;
+                    line.null = std::isnan(line.product);
+                }
+            }
+            ++count[size_t(*it) + 1];
+            lines.push_back(line);
+        }
+    }
+    if (!sums.order()) return false;
+    // The lines by item, each item's in rowid order.
+    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    std::vector<int> placed(lines.size());
+    for (size_t l = 0; l < lines.size(); ++l) placed[size_t(count[size_t(lines[l].item)]++)] = int(l);
+    for (int l : placed)
+        if (!lines[size_t(l)].null) sums.add(lines[size_t(l)].group, lines[size_t(l)].product);
+    return true;
+}
+
+// Off: the grouped statement always runs (setsumshortcuts).
+bool sumshortcuts = true;
+
+// The consumptions of a sheet summed per resource code into rcjsl, exactly
+// as kConsumptionsByCode gives them, without sorting the ~80,000 lines of a
+// big unit by code; the grouped statement itself where that cannot be shown.
+void sumconsumptions(db::Database& db, qint64 unit, int bg) {
+    const QVariantList params{bg, unit};
+    if (!sumshortcuts) {
+        db.execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) ") + kConsumptionsByCode, params);
+        return;
+    }
+    // A pass over every line of the project pays once the sheet has about a
+    // quarter of the project's rows.
+    const qint64 rows =
+        db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND bg = ?"), {unit, bg}).toLongLong();
+    const qint64 span = db.scalar(QStringLiteral("SELECT max(rowid) FROM tjb")).toLongLong();
+    if (4 * rows >= span) {
+        CodeSums sums;
+        if (sumbypass(db, params, sums)) return sums.write(db);
+    }
+    if (CodeSums sums; sumbylines(db, params, sums)) return sums.write(db);
+    db.execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) ") + kConsumptionsByCode, params);
+}
+
+// One sheet: consumptions per resource, main-material rows times their
+// loss factor, then one level of composite components beside the composite
+// itself.
 void collectsheet(db::Database& db, qint64 unit, int bg) {
-    db.execute(QStringLiteral(
-                   "INSERT INTO rcjsl (cjid, shl) SELECT hlb.cjid, sum(tjb.gcl * hlb.shl * hlb.xs) FROM tjb "
-                   "INNER JOIN hlb ON tjb.id = hlb.id WHERE tjb.bg = ? AND tjb.gcl <> 0 AND tjb.glid = ? "
-                   "AND coalesce(tjb.lb, '') <> '主材' GROUP BY hlb.cjid"),
-               {bg, unit});
+    sumconsumptions(db, unit, bg);
     db.execute(QStringLiteral(
                    "INSERT INTO rcjsl (cjid, shl) SELECT hlb.cjid, sum(tjb.gcl * tjb.sh * hlb.shl * hlb.xs) FROM tjb "
                    "INNER JOIN hlb ON tjb.id = hlb.id WHERE tjb.bg = ? AND tjb.gcl <> 0 AND tjb.glid = ? "
@@ -222,6 +467,8 @@ bool rebuild(project::ProjectSession& s, db::Database& db, qint64 unit) {
 }
 
 }  // namespace
+
+void setsumshortcuts(bool on) { sumshortcuts = on; }
 
 double compositeprice(double sum) { return num::roundHalfAway(sum, 2); }
 

@@ -56,6 +56,11 @@ double compositeprice(double sum);
 
 bool rcj(project::ProjectSession& session, int lb, const std::optional<ResourceNode>& shown = std::nullopt);
 
+// The sums per resource of a sheet's items are read without the sort of the
+// grouped statement wherever that gives exactly what it gives; off, the
+// statement itself runs (for comparing the two in tests). On by default.
+void setsumshortcuts(bool on);
+
 // Check4 (输出机械台班二次材料): `on` is stored in xtxx 分解材料; machines of
 // the quota library that have a composition get sc 0 while it is on (their
 // secondary resources, listed beside them, are counted instead) and -1

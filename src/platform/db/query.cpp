@@ -73,6 +73,18 @@ QVariant Query::value(int i) const { return m_st->value(i); }
 
 bool Query::isNull(int i) const { return sqlite3_column_type(m_st->handle(), i) == SQLITE_NULL; }
 
+std::optional<double> Query::real(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    if (sqlite3_column_type(st, i) != SQLITE_FLOAT) return std::nullopt;
+    return sqlite3_column_double(st, i);
+}
+
+std::optional<qint64> Query::integer(int i) const {
+    sqlite3_stmt* st = m_st->handle();
+    if (sqlite3_column_type(st, i) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(st, i);
+}
+
 std::optional<double> Query::number(int i) const {
     sqlite3_stmt* st = m_st->handle();
     switch (sqlite3_column_type(st, i)) {

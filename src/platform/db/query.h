@@ -51,6 +51,10 @@ public:
     // Values of the current row, by position.
     QVariant value(int i) const;
     bool isNull(int i) const;
+    // The value as it is stored, when it is stored as a real, or as an
+    // integer (a Yes/No column's too, unconverted); nullopt otherwise.
+    std::optional<double> real(int i) const;
+    std::optional<qint64> integer(int i) const;
     // A stored number: an integer or real column (a Yes/No one as -1/0), or
     // a text that is a plain number; nullopt for NULL and for other text.
     std::optional<double> number(int i) const;
