@@ -249,6 +249,12 @@ void logchange(void* log, int, const char* database, const char* table, sqlite3_
 // The place of a row's sheet among 1, 10 and 19, as SQL.
 const QString kSheetPlace = QStringLiteral("CASE WHEN bg = 1 THEN 0 WHEN bg = 10 THEN 1 WHEN bg = 19 THEN 2 END");
 
+// Where a query holds the order fields of a row: by default a row of
+// `SELECT id, dwxs, syid, fbid, lbid, dxid, rowid[, sheet]`.
+struct OrderColumns {
+    int id = 0, dwxs = 1, syid = 2, fbid = 3, lbid = 4, dxid = 5, rowid = 6, sheet = 7;
+};
+
 class KeptOrder {
 public:
     // From now on every change of the connection is logged, for rows of
@@ -335,16 +341,16 @@ public:
         m_handle = nullptr;
     }
 
-    // A row of `SELECT id, dwxs, syid, fbid, lbid, dxid, rowid[, sheet]`.
-    static OrderFields readorder(const db::Query& q, int sheet = 0) {
-        return {.id = q.value(0).toLongLong(),
-                .rowid = q.value(6).toLongLong(),
-                .dwxs = q.value(1),
-                .syid = ordernumber(q.value(2)),
-                .fbid = ordernumber(q.value(3)),
-                .lbid = ordernumber(q.value(4)),
-                .dxid = ordernumber(q.value(5)),
-                .sheet = q.columnCount() > 7 ? int(q.value(7).toLongLong()) : sheet};
+    // The order fields of the query's row; without a sheet column, `sheet`.
+    static OrderFields readorder(const db::Query& q, int sheet = 0, const OrderColumns& c = {}) {
+        return {.id = q.value(c.id).toLongLong(),
+                .rowid = q.value(c.rowid).toLongLong(),
+                .dwxs = q.value(c.dwxs),
+                .syid = ordernumber(q.value(c.syid)),
+                .fbid = ordernumber(q.value(c.fbid)),
+                .lbid = ordernumber(q.value(c.lbid)),
+                .dxid = ordernumber(q.value(c.dxid)),
+                .sheet = q.columnCount() > c.sheet ? int(q.value(c.sheet).toLongLong()) : sheet};
     }
 
 private:
@@ -434,14 +440,9 @@ public:
         while (q.next()) {
             take(q).id1 = 0;
             if (!q.isNull(11))
-                m_order.push_back({.id = q.value(0).toLongLong(),
-                                   .rowid = q.value(6).toLongLong(),
-                                   .dwxs = q.value(7),
-                                   .syid = ordernumber(q.value(3)),
-                                   .fbid = ordernumber(q.value(8)),
-                                   .lbid = ordernumber(q.value(9)),
-                                   .dxid = ordernumber(q.value(10)),
-                                   .sheet = int(q.value(11).toLongLong())});
+                m_order.push_back(KeptOrder::readorder(
+                    q, 0,
+                    {.id = 0, .dwxs = 7, .syid = 3, .fbid = 8, .lbid = 9, .dxid = 10, .rowid = 6, .sheet = 11}));
         }
     }
     // The order fields of the unit's rows of sheets 1, 10 and 19 as
