@@ -225,6 +225,15 @@ TEST_F(Order, KeptSheetOrderWritesWhatAWholeReadWrites) {
          },
          false},
         {"relinked", [](project::ProjectSession& x) { sheet::relinkquotas(x); }, true},
+        // The relink's read alone stands for these rows afterwards: each
+        // order field holds another's right value, so a field read from
+        // the wrong column looks right and is left unwritten.
+        {"order fields rotated, then relinked",
+         [](project::ProjectSession& x) {
+             x.projectdb->execute(QStringLiteral("UPDATE tjb SET fbid = lbid, lbid = dxid, dxid = syid, syid = fbid WHERE glid = 3"));
+             sheet::relinkquotas(x);
+         },
+         true},
         // Row 5 is left with a wrong level; a relink inside a transaction
         // rolled back read the right one.
         {"a relink inside a transaction rolled back",
