@@ -441,14 +441,22 @@ void completepricelist(db::Database& db) {
     db.execute(QStringLiteral("DELETE FROM cjb WHERE cjlb = 0"));
 }
 
+// Empties a table row by row: a DELETE without a WHERE clause drops the
+// rows at once without telling the connection's update hook, whose count of
+// changes the kept sheet order checks against SQLite's own before it trusts
+// the rows it kept.
+void emptytable(db::Database& db, const char* table) {
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE true").arg(QLatin1String(table)));
+}
+
 // Returns whether market prices of composites changed.
 bool rebuild(project::ProjectSession& s, db::Database& db, qint64 unit) {
     db.execute(QStringLiteral("DELETE FROM cjphb WHERE phid = cjid"));
-    db.execute(QStringLiteral("DELETE FROM rcj"));
+    emptytable(db, "rcj");
     const bool unitprice = s.unitpricemode != 0;
     for (int pass = 1; pass <= (unitprice ? 1 : 2); ++pass) {
-        db.execute(QStringLiteral("DELETE FROM rcjsl"));
-        db.execute(QStringLiteral("DELETE FROM rcjsl1"));
+        emptytable(db, "rcjsl");
+        emptytable(db, "rcjsl1");
         if (unitprice)
             collectunitprice(db, unit);
         else

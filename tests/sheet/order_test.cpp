@@ -4,6 +4,7 @@
 #include <QFile>
 #include <functional>
 
+#include "prices/resource_summary.h"
 #include "sheet/sheet_layout.h"
 #include "support/failing_writes.h"
 #include "sheet_fixture.h"
@@ -191,6 +192,15 @@ TEST_F(Order, KeptSheetOrderWritesWhatAWholeReadWrites) {
          },
          true},
         {"a row of another unit written", sql("UPDATE tjb SET syid = 60, glid = 3 WHERE id = 50"), true},
+        // The summary's tables are emptied and filled again, every row of
+        // them heard of.
+        {"the resource summary rebuilt",
+         [](project::ProjectSession& x) {
+             for (const char* table : {"rcj", "rcjsl", "rcjsl1"})
+                 x.projectdb->execute(QStringLiteral("INSERT INTO %1 (cjid) VALUES ('x')").arg(QLatin1String(table)));
+             ASSERT_TRUE(prices::rcj(x, 1));
+         },
+         true},
         {"another connection writes",
          [](project::ProjectSession& x) {
              db::Database other;
