@@ -1,11 +1,18 @@
 #include "calc/unit_values.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
+#include <sqlite3.h>
+#include <vector>
 
 #include "calc/fee_formula.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
@@ -35,18 +42,31 @@ struct CostSums {
     Amount quantity;
 };
 
+// The eleven terms summed, in the order of CostSums.
+const QStringList& costterms() {
+    static const QStringList terms = {
+        QStringLiteral("hj"),        QStringLiteral("rgf*gcl"),   QStringLiteral("clf*gcl"), QStringLiteral("jxf*gcl"),
+        QStringLiteral("glf*gcl"),   QStringLiteral("lr*gcl"),    QStringLiteral("zcf*gcl"), QStringLiteral("scrgf*gcl"),
+        QStringLiteral("scclf*gcl"), QStringLiteral("scjxf*gcl"), QStringLiteral("gcl*unitxs")};
+    return terms;
+}
+
+QString costsumsql(const QString& where) {
+    static const QString sums = [] {
+        QStringList s;
+        for (const QString& t : costterms()) s << QStringLiteral("sum(%1)").arg(t);
+        return s.join(QStringLiteral(", "));
+    }();
+    return QStringLiteral("SELECT ") + sums + QStringLiteral(" FROM tjb WHERE glid = ? AND ") + where;
+}
+
 // The rows are the unit's tjb rows matching `where`, a fixed condition of
 // this file with its values bound.
 CostSums costsums(db::Database& d, qint64 unit, const QString& where, const QVariantList& params = {}) {
     CostSums c;
     QVariantList p{unit};
     p += params;
-    db::Recordset rs = d.query(QStringLiteral("SELECT sum(hj), sum(rgf*gcl), sum(clf*gcl), sum(jxf*gcl), "
-                                              "sum(glf*gcl), sum(lr*gcl), sum(zcf*gcl), sum(scrgf*gcl), "
-                                              "sum(scclf*gcl), sum(scjxf*gcl), sum(gcl*unitxs) FROM tjb "
-                                              "WHERE glid = ? AND ") +
-                                   where,
-                               p);
+    db::Recordset rs = d.query(costsumsql(where), p);
     if (rs.eof()) return c;
     for (int i = 0; i < 10; ++i) c.s[size_t(i)] = amountof(rs.field(i));
     c.quantity = amountof(rs.field(10));
@@ -275,16 +295,121 @@ void earthandrock(Unit& u) {
 }
 
 // 11. Per sub-item fee file (the files any unit of the project uses).
-void feefiles(Unit& u) {
+const QString kFileRows = QStringLiteral("lb = '子目' AND fy = ?");
+
+// The files and their sums, each file by its own statement.
+std::vector<std::pair<QString, CostSums>> filesonebyone(Unit& u) {
     QStringList files;
     for (db::Recordset rs =
              u.d.query(QStringLiteral("SELECT fy FROM tjb WHERE fy IS NOT NULL GROUP BY fy ORDER BY fy"));
          !rs.eof(); rs.moveNext())
         if (const QString fy = rs.text(QStringLiteral("fy")); !fy.isEmpty()) files << fy;
-    for (const QString& fy : files) {
-        const CostSums c = costsums(u.d, u.id, QStringLiteral("lb = '子目' AND fy = ?"), {fy});
-        if (c.s[0]) addfamily(u.s, QStringLiteral("fy") + fy, c, feefilebases());
+    std::vector<std::pair<QString, CostSums>> out;
+    for (const QString& fy : files) out.emplace_back(fy, costsums(u.d, u.id, kFileRows, {fy}));
+    return out;
+}
+
+// The loops of a statement's plan.
+QStringList planof(db::Database& d, const QString& sql, const QVariantList& params) {
+    QStringList steps;
+    for (db::Recordset rs = d.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params); !rs.eof(); rs.moveNext())
+        steps << rs.text(QStringLiteral("detail"));
+    return steps;
+}
+
+// A file name as the NOCASE collation compares it: ASCII capitals as small
+// letters.
+QByteArray nocasekey(QByteArrayView name) {
+    QByteArray key(name.data(), name.size());
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+}
+
+// Off: every fee file is summed by its own statement (setfeefilesums).
+bool feefilesums = true;
+
+// The same sums from one pass over the unit's sub-item rows instead of a
+// pass per file after a grouping of the whole table. A file no sub-item row
+// of the unit uses has no sum (its family is never made), so only the
+// unit's files are needed, in the order GROUP BY fy hands them out (NOCASE).
+// A file's rows are those its statement's "fy = ?" finds under the column's
+// NOCASE collation, whichever spelling of the name the grouping handed out;
+// the name itself differs only in ASCII case between spellings, which the
+// parser's names ignore. Each file's terms are added as its statement adds
+// them: in the order its plan reads the rows, which must be the plan of the
+// pass, and as SQLite 3.40's sum() adds reals, one after the other from 0
+// (a NaN sum is NULL). Anything whose result could differ gives up (false):
+// a term that is not a real or NULL, a name that is not text, holds a NUL
+// or is no valid UTF-8, a later SQLite (whose sum() compensates).
+bool filesinonepass(Unit& u, std::vector<std::pair<QString, CostSums>>& out) {
+    if (sqlite3_libversion_number() >= 3043000) return false;
+    constexpr int kTerms = 11;
+    struct File {
+        QByteArray name;  // the first spelling read
+        std::array<double, kTerms> sum{};
+        std::array<bool, kTerms> any{};
+    };
+    std::vector<File> files;
+    QHash<QByteArray, int> bykey;
+    const QString pass = QStringLiteral("SELECT fy, ") + costterms().join(QStringLiteral(", ")) +
+                         QStringLiteral(" FROM tjb WHERE glid = ? AND lb = '子目' AND fy IS NOT NULL");
+    try {
+        db::Query q(u.d, pass);
+        q.bind({u.id});
+        QByteArray key;
+        while (q.next()) {
+            const std::optional<QByteArrayView> name = q.utf8(0);
+            if (!name || name->contains('\0')) return false;
+            key = nocasekey(*name);
+            auto it = bykey.constFind(key);
+            if (it == bykey.cend()) {
+                it = bykey.insert(key, int(files.size()));
+                files.push_back({QByteArray(name->data(), name->size())});
+            }
+            File& f = files[size_t(*it)];
+            for (int t = 0; t < kTerms; ++t) {
+                if (const std::optional<double> v = q.real(t + 1)) {
+                    f.sum[size_t(t)] += *v;
+                    f.any[size_t(t)] = true;
+                } else if (!q.isNull(t + 1)) {
+                    return false;
+                }
+            }
+        }
+        std::vector<std::pair<QByteArray, int>> order;
+        for (auto it = bykey.cbegin(); it != bykey.cend(); ++it) order.emplace_back(it.key(), it.value());
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                                [](char x, char y) { return uchar(x) < uchar(y); });
+        });
+        const QStringList passplan = planof(u.d, pass, {u.id});
+        out.clear();
+        for (const auto& [key, at] : order) {
+            const File& f = files[size_t(at)];
+            const QString name = QString::fromUtf8(f.name);
+            if (name.toUtf8() != f.name) return false;
+            if (name.isEmpty()) continue;
+            if (planof(u.d, costsumsql(kFileRows), {u.id, name}) != passplan) return false;
+            CostSums c;
+            auto amount = [&](int t) {
+                return f.any[size_t(t)] && !std::isnan(f.sum[size_t(t)]) ? Amount(f.sum[size_t(t)]) : std::nullopt;
+            };
+            for (int t = 0; t < 10; ++t) c.s[size_t(t)] = amount(t);
+            c.quantity = amount(10);
+            out.emplace_back(name, c);
+        }
+        return true;
+    } catch (const db::DbError&) {
+        return false;
     }
+}
+
+void feefiles(Unit& u) {
+    std::vector<std::pair<QString, CostSums>> files;
+    if (!feefilesums || !filesinonepass(u, files)) files = filesonebyone(u);
+    for (const auto& [fy, c] : files)
+        if (c.s[0]) addfamily(u.s, QStringLiteral("fy") + fy, c, feefilebases());
 }
 
 // 12. Divisions and chapters: the row's own totals under its code, else
@@ -358,6 +483,8 @@ void feebases(Unit& u) {
 }
 
 }  // namespace
+
+void setfeefilesums(bool on) { feefilesums = on; }
 
 void loadunitvars(ProjectSession& session) {
     if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return;

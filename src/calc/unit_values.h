@@ -48,6 +48,9 @@ namespace gj::calc {
 // The writes run in one transaction; a database failure rolls them back and
 // throws db::DbError. Without an open project or unit nothing happens.
 void loadunitvars(project::ProjectSession& session);
+// Off: loadunitvars sums each sub-item fee file by a statement of its own
+// instead of one pass over the unit's rows (tests compare the two).
+void setfeefilesums(bool on);
 
 // calcpricediffvars: the unit's resource summary (rcj, only resources whose
 // market price applies) into its xtbl variables: group 05 the quota and

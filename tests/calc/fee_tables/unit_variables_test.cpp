@@ -9,6 +9,8 @@
 #include "fee_tables_fixture.h"
 #include "platform/db/recordset.h"
 
+#include <bit>
+
 using namespace gj;
 using namespace gj::calc;
 
@@ -303,4 +305,70 @@ TEST_F(UnitVariables, ResourceAndInformationValues) {
     EXPECT_VALUE("jgc", 110);  // the market price applies only to M1
     EXPECT_VALUE("jjgc", 30);
     EXPECT_VALUE("jzmj", 1250.5);
+}
+
+// The fee-file families summed in one pass over the unit's rows must be
+// what a statement per file gives, to the last bit. Items of file a (spelled
+// a and A) in rowid order hold 1e16, 0.1, -1e16, which the files' statements
+// add in the sheet's order (sheet, kind, bill number): 1e16 - 1e16 + 0.1 =
+// 0.1, not the 0 of rowid order. Files 1 and 1zjf both make FY1ZJF: the
+// first file in name order wins. File n has no amount, file m no labour,
+// file x a labour sum of +inf and -inf (NULL); file B is another unit's,
+// the empty name and a bill's file count nowhere.
+TEST_F(UnitVariables, FeeFilesSummedInOnePassGiveWhatEachFileStatementGives) {
+    const char* const rows =
+        "INSERT INTO tjb (id, glid, bg, lb, id1, fy, hj, rgf, clf, jxf, gcl) VALUES "
+        "(11, 3, 1, '子目', 1, 'a', 1e16, 1e16, 0, 0, 1), (12, 3, 10, '子目', 1, 'A', 0.1, 0.1, 0, 0, 1), "
+        "(13, 3, 1, '子目', 2, 'a', -1e16, -1e16, 0, 0, 1), (14, 4, 1, '子目', 1, 'A', 5, 5, 0, 0, 1), "
+        "(15, 3, 1, '清单', 1, 'a', 100, 100, 0, 0, 1), "
+        "(21, 3, 1, '子目', 3, '1zjf', 7, 1, 0, 0, 1), (22, 3, 1, '子目', 4, '1', 5, 1, 0, 0, 2), "
+        "(31, 3, 1, '子目', 5, 'n', NULL, 1, 0, 0, 1), (32, 3, 1, '子目', 6, 'm', 3, NULL, 0, 0, 1), "
+        "(33, 3, 1, '子目', 7, 'x', 1, 1e300, 0, 0, 1e300), (34, 3, 1, '子目', 8, 'x', 1, -1e300, 0, 0, 1e300), "
+        "(35, 4, 1, '子目', 1, 'B', 4, 1, 0, 0, 1), (36, 3, 1, '子目', 9, '', 9, 1, 0, 0, 1), "
+        "(37, 3, 1, '子目', 10, '甲', 2, 1, 0, 0, 1), (38, 3, 1, '子目', 11, 'Z', 1, 1, 0, 0, 1);";
+    // Every name of the parser and its value's bits.
+    const auto constants = [&](bool onepass) {
+        setfeefilesums(onepass);
+        loadunitvars(s);
+        setfeefilesums(true);
+        QStringList out;
+        for (const QString& n : s.parser.constantNames())
+            out << n + QLatin1Char(' ') + QString::number(std::bit_cast<quint64>(*s.parser.constant(n)), 16);
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* name;
+        const char* more;
+    } cases[] = {
+        {"one pass", ""},
+        // The pass gives up on an amount stored as text.
+        {"a text amount", "INSERT INTO tjb (id, glid, bg, lb, id1, fy, hj) VALUES (40, 3, 1, '子目', 12, 'a', 'abc');"},
+        // A file's statement and the pass would read the rows by other plans.
+        {"an index on the file", "CREATE INDEX tjb_fy ON tjb (fy);"},
+    };
+    for (const auto& c : cases) {
+        d().execute("DELETE FROM tjb");
+        d().execute("DROP INDEX IF EXISTS tjb_fy");
+        d().executeScript(QString::fromUtf8(rows) + QString::fromUtf8(c.more));
+        const QStringList plain = constants(false);
+        EXPECT_EQ(constants(true), plain) << c.name;
+    }
+    // What the files' statements give on the first case's rows.
+    d().execute("DELETE FROM tjb");
+    d().execute("DROP INDEX tjb_fy");
+    d().executeScript(QString::fromUtf8(rows));
+    loadunitvars(s);
+    EXPECT_VALUE("fya", 0.1);
+    EXPECT_VALUE("fyargf", 0.1);
+    EXPECT_VALUE("fy1zjf", 2);
+    EXPECT_VALUE("fy1", 5);
+    EXPECT_VALUE("fym", 3);
+    EXPECT_UNDEFINED("fymrgf");
+    EXPECT_VALUE("fyx", 2);
+    EXPECT_UNDEFINED("fyxrgf");
+    EXPECT_VALUE("fyz", 1);
+    EXPECT_UNDEFINED("fyn");
+    EXPECT_UNDEFINED("fyb");
+    EXPECT_UNDEFINED("fy");
 }
