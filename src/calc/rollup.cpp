@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/common/shared_procedures.h"
 #include "calc/derived_items.h"
@@ -277,37 +282,134 @@ std::vector<int> passfields(const project::ProjectSession& s) {
     return fields;
 }
 
+// The texts of one read, each distinct one made once: the kinds, fee
+// programs and marks of the rows repeat from row to row. A value that is
+// not text is made as Query::text makes it.
+class RowTexts {
+public:
+    QString text(const db::Query& q, int i) {
+        const std::optional<QByteArrayView> raw = q.utf8(i);
+        if (!raw) return q.text(i);
+        const std::string_view key(raw->data(), size_t(raw->size()));
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        const QString made = QString::fromUtf8(*raw);
+        m_texts.emplace(std::string(key), made);
+        return made;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+// The current record of a row query whose columns are lb, fy, zj, jsgs, two
+// columns the caller reads, then the fields.
+MemRow memrowof(const db::Query& q, const SheetRows& sheet, RowTexts& texts) {
+    MemRow m;
+    m.row.lb = texts.text(q, 0);
+    m.row.fy = texts.text(q, 1);
+    m.row.zj = texts.text(q, 2);
+    m.jsgs = texts.text(q, 3);
+    m.row.values.assign(size_t(quotedNames().size()), kNull);
+    for (size_t k = 0; k < sheet.fields.size(); ++k)
+        m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 6));
+    m.row.id = qint64(nz(m.row.values[size_t(TjbFields::get().id)]));
+    return m;
+}
+
+// The ids some row of the file names as its parent, when every parent
+// field stored is an integer: then a row of an integer id has children
+// exactly when its id is among them, wherever the children stand.
+std::optional<std::unordered_set<qint64>> parentids(db::Database& d) {
+    std::unordered_set<qint64> ids;
+    db::Query q(d, QStringLiteral("SELECT DISTINCT dwxs FROM tjb WHERE dwxs IS NOT NULL"));
+    while (q.next()) {
+        const std::optional<qint64> id = q.integer(0);
+        if (!id) return std::nullopt;
+        ids.insert(*id);
+    }
+    return ids;
+}
+
+// The rows of the unit's current sheet as readsheetrows gives them, read in
+// the order the sheet's index gives and put in (syid, id) order here, each
+// row's children looked up among the parents of the file instead of by a
+// query per row. None when that cannot be shown to give the same rows in
+// the same order: a parent field stored as anything but an integer, a row
+// whose id or syid is not an integer, or two rows of the same syid and id
+// (the sorted read leaves their order to SQLite).
+std::optional<SheetRows> readsheetunsorted(project::ProjectSession& s, size_t count) {
+    const std::optional<std::unordered_set<qint64>> parents = parentids(*s.projectdb);
+    if (!parents) return std::nullopt;
+    SheetRows read;
+    read.fields = passfields(s);
+    QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, syid, id");
+    for (int f : read.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
+    sql += QStringLiteral(" FROM tjb t WHERE glid = ? AND bg = ?");
+    struct Key {
+        qint64 syid, id;
+        uint32_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(count);
+    read.rows.reserve(count);
+    db::Query q(*s.projectdb, sql);
+    q.bind({*s.curunit, s.cursheet});
+    RowTexts texts;
+    while (q.next()) {
+        const std::optional<qint64> syid = q.integer(4), id = q.integer(5);
+        if (!syid || !id) return std::nullopt;
+        MemRow m = memrowof(q, read, texts);
+        m.row.hasChildren = parents->count(*id) != 0;
+        keys.push_back({*syid, *id, uint32_t(read.rows.size())});
+        read.rows.push_back(std::move(m));
+    }
+    const auto before = [](const Key& a, const Key& b) { return a.syid != b.syid ? a.syid < b.syid : a.id < b.id; };
+    if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
+    for (size_t k = 1; k < keys.size(); ++k)
+        if (keys[k].syid == keys[k - 1].syid && keys[k].id == keys[k - 1].id) return std::nullopt;
+    SheetRows sheet;
+    sheet.fields = std::move(read.fields);
+    sheet.rows.reserve(read.rows.size());
+    sheet.byId.reserve(qsizetype(read.rows.size()));
+    for (const Key& k : keys) {
+        sheet.byId.insert(read.rows[k.at].row.id, sheet.rows.size());
+        sheet.rows.push_back(std::move(read.rows[k.at]));
+    }
+    return sheet;
+}
+
 // One query: the rows with their fields and whether any row names them
 // as parent; `where` picks the rows of tjb t, the unit and sheet bound to
-// its first two parameters.
-SheetRows readsheetrows(project::ProjectSession& s, const QString& where = QStringLiteral("glid = ? AND bg = ?")) {
+// its first two parameters. The rows of the whole sheet come through
+// readsheetunsorted where it gives the same.
+SheetRows readsheetrows(project::ProjectSession& s, const QString& where = {}) {
+    const QString picked = where.isEmpty() ? QStringLiteral("glid = ? AND bg = ?") : where;
+    // The rows are counted first, so the list and the index by id take
+    // their memory once.
+    const QVariant count = s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE ") + picked,
+                                               {*s.curunit, s.cursheet});
+    const size_t rows = size_t(std::max<qint64>(0, count.toLongLong()));
+    if (where.isEmpty())
+        if (std::optional<SheetRows> sheet = readsheetunsorted(s, rows)) return std::move(*sheet);
     SheetRows sheet;
     sheet.fields = passfields(s);
     QString sql = QStringLiteral("SELECT lb, fy, zj, jsgs, EXISTS (SELECT 1 FROM tjb c WHERE c.dwxs = t.id), "
                                  "typeof(t.id) = 'integer'");
     for (int f : sheet.fields) sql += QStringLiteral(", ") + quotedNames().at(f);
-    sql += QStringLiteral(" FROM tjb t WHERE ") + where + QStringLiteral(" ORDER BY syid, id");
-    // The rows are counted first, so the list and the index by id take
-    // their memory once.
-    const QVariant count = s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE ") + where,
-                                               {*s.curunit, s.cursheet});
-    sheet.rows.reserve(size_t(std::max<qint64>(0, count.toLongLong())));
-    sheet.byId.reserve(qsizetype(sheet.rows.capacity()));
+    sql += QStringLiteral(" FROM tjb t WHERE ") + picked + QStringLiteral(" ORDER BY syid, id");
+    sheet.rows.reserve(rows);
+    sheet.byId.reserve(qsizetype(rows));
     db::Query q(*s.projectdb, sql);
     q.bind({*s.curunit, s.cursheet});
-    const size_t idField = size_t(TjbFields::get().id);
+    RowTexts texts;
     while (q.next()) {
-        MemRow m;
-        m.row.lb = q.text(0);
-        m.row.fy = q.text(1);
-        m.row.zj = q.text(2);
-        m.jsgs = q.text(3);
+        MemRow m = memrowof(q, sheet, texts);
         m.row.hasChildren = q.number(4).value_or(0) != 0;
         if (q.number(5).value_or(0) == 0) sheet.integerIds = false;
-        m.row.values.assign(size_t(quotedNames().size()), kNull);
-        for (size_t k = 0; k < sheet.fields.size(); ++k)
-            m.row.values[size_t(sheet.fields[k])] = fieldvalue(q.number(int(k) + 6));
-        m.row.id = qint64(nz(m.row.values[idField]));
         sheet.byId.insert(m.row.id, sheet.rows.size());
         sheet.rows.push_back(std::move(m));
     }

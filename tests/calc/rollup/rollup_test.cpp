@@ -458,3 +458,70 @@ TEST_F(Rollup, RepricedRollupLeavesWhatMarkingEveryRowLeaves) {
         EXPECT_NE(plain, start);
     }
 }
+
+// The sheet's rows are read in the order its index keeps and put in sheet
+// order (syid, then id) in memory, their children found among the parents
+// of the whole file. A parent field stored as a real anywhere in the file
+// sends the read through the query that sorts and looks each row's
+// children up: both reads leave the same stored values. The heading's
+// items share one syid and are stored out of id order, their totals
+// cancelling only when added in sheet order; an item pricing clears has
+// children on another sheet or in another unit, which keep the costs it
+// would lose without them.
+TEST_F(Rollup, SheetReadInIndexOrderLeavesWhatTheSortedReadLeaves) {
+    enum class Extra { OutOfOrder, ChildOnAnotherSheet, ChildInAnotherUnit };
+    struct Case {
+        const char* name;
+        Extra extra;
+    } cases[] = {
+        {"items of one syid stored out of id order", Extra::OutOfOrder},
+        {"a child on another sheet", Extra::ChildOnAnotherSheet},
+        {"a child in another unit", Extra::ChildInAnotherUnit},
+    };
+    const auto build = [this](const Case& c, bool sortedread) {
+        d().execute("DELETE FROM tjb");
+        d().execute("DELETE FROM hlb");
+        d().execute("DELETE FROM zjb");
+        generatedUnit(*this);
+        switch (c.extra) {
+            case Extra::OutOfOrder:
+                // In sheet order 10, 20, 30: 1e16 - 1e16 + 1 = 1; in stored
+                // order 30, 10, 20 the 1 is lost.
+                row(200, "分部", 0, 0, 0, 1);
+                for (const auto& [id, hj] : {std::pair{30, 1.0}, {10, 1e16}, {20, -1e16}}) {
+                    row(id + 200, "子目", 3, 1, 200, 1);
+                    set(id + 200, "syid = 201, hj = ?, dj = ?", {hj, hj});
+                }
+                break;
+            case Extra::ChildOnAnotherSheet:
+            case Extra::ChildInAnotherUnit:
+                row(210, "费用", 1, 2, 2, 1, 1, 0);
+                set(210, "dj = 0, csf = 55");
+                d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb) VALUES (211, ?, ?, 211, 3, 210, '子目')",
+                            {c.extra == Extra::ChildInAnotherUnit ? 4 : 3,
+                             c.extra == Extra::ChildOnAnotherSheet ? 10 : 1});
+                break;
+        }
+        if (sortedread)
+            d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb) VALUES (999, 4, 1, 999, 0, 2.5, '分部')");
+    };
+    const auto dump = [this] {
+        return test::storedrows(d(), {"SELECT * FROM tjb WHERE id <> 999 ORDER BY id",
+                                      "SELECT id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note FROM hlb "
+                                      "ORDER BY id, stid"});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c, false);
+        rollupsheet(s, 1);
+        const std::vector<std::string> inIndexOrder = dump();
+        if (c.extra == Extra::OutOfOrder) EXPECT_EQ(num(200, "hj"), 1);
+        else EXPECT_EQ(num(210, "csf"), 55);
+
+        build(c, true);
+        rollupsheet(s, 1);
+        const std::vector<std::string> sorted = dump();
+        ASSERT_EQ(inIndexOrder.size(), sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(inIndexOrder[i], sorted[i]);
+    }
+}
