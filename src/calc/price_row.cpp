@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -101,6 +102,15 @@ qint64 wholenumber(const db::Query& q, int i) {
     if (const std::optional<double> n = q.number(i); n && *n == std::floor(*n) && std::fabs(*n) < 9.0e15)
         return qint64(*n);
     return q.value(i).toLongLong();
+}
+
+// The same for a column whose values are mostly stored as integers: such
+// a value is taken as it is (a whole number below 2^53 in size, as
+// wholenumber gives it through a double, or above 9e15, as it gives it
+// through the QVariant), any other through wholenumber.
+qint64 integerfirst(const db::Query& q, int i) {
+    const db::Query::Cell c = q.cell(i);
+    return c.kind == db::Query::Cell::Integer ? c.integer : wholenumber(q, i);
 }
 
 void readresourcesof(db::Database& db, PricingRow& row) {
@@ -272,13 +282,26 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
     };
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> known;
     std::optional<uint32_t> nulltext;
+    // The text each column read last, by its bytes in `known`: a unit or
+    // a note often repeats on the next line, found then without hashing.
+    struct Last {
+        std::string_view bytes;
+        uint32_t text = 0;
+        bool set = false;
+    };
+    std::array<Last, 4> last{};
     const auto textof = [&](int i) -> uint32_t {
         if (const std::optional<QByteArrayView> raw = q.utf8(i)) {
             const std::string_view key(raw->data(), size_t(raw->size()));
-            if (const auto it = known.find(key); it != known.end()) return it->second;
-            m_texts.push_back(QString::fromUtf8(*raw));
-            known.emplace(std::string(key), uint32_t(m_texts.size() - 1));
-            return uint32_t(m_texts.size() - 1);
+            Last& l = last[size_t(i - 2)];
+            if (l.set && l.bytes == key) return l.text;
+            auto it = known.find(key);
+            if (it == known.end()) {
+                m_texts.push_back(QString::fromUtf8(*raw));
+                it = known.emplace(std::string(key), uint32_t(m_texts.size() - 1)).first;
+            }
+            l = {std::string_view(it->first), it->second, true};
+            return it->second;
         }
         if (q.isNull(i) && nulltext) return *nulltext;
         m_texts.push_back(q.text(i));
@@ -288,7 +311,7 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
     std::optional<qint64> lastid;
     qint64 target = -1;
     while (q.next()) {
-        const qint64 id = wholenumber(q, 0);
+        const qint64 id = integerfirst(q, 0);
         if (id != lastid) {
             target = rowof(id);
             lastid = id;
@@ -309,7 +332,7 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
             e.cjlb = int(*cls);
             e.hasCjlb = true;
         }
-        e.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
+        e.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : integerfirst(q, 1);
         e.row = uint32_t(target);
         ++m_count;
         ++m_first[size_t(target) + 1];
