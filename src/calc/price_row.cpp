@@ -155,6 +155,7 @@ public:
           m_db(*session.projectdb),
           m_fields(session.feeformulas.storedFields()),
           m_settings(pricingsettings(session, mode)),
+          m_programs(session.feeformulas, m_settings.sheet),
           m_writer(m_db) {}
 
     // A row read on its own.
@@ -187,7 +188,7 @@ public:
 private:
     PriceRowOutcome priceandwrite(PricingRow& row) {
         const PricingResult result =
-            priceRowValues(row, m_session.feeformulas, m_session.divisionrates, m_settings);
+            priceRowValues(row, m_session.feeformulas, m_session.divisionrates, m_settings, &m_programs);
         m_writer.writechanged(row.id, m_fields, result.changed, row.values);
         m_writer.writepercentprices(row.id, result.resourcePrices);
         return outcomeof(result.step);
@@ -219,6 +220,7 @@ private:
     db::Database& m_db;
     const std::vector<int>& m_fields;
     const PricingSettings m_settings;
+    ProgramLookup m_programs;
     TjbWriter m_writer;
 };
 

@@ -524,6 +524,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
     std::vector<double> before(sheet.fields.size());
     std::vector<int> changed;
     std::vector<ResourceLine> lines;  // the lines of the row being priced; its memory kept from row to row
+    ProgramLookup programs(s.feeformulas, ps.sheet);
     for (const auto& [level, members] : levels) {
         for (size_t i : members) {
             progress(++done, total);
@@ -537,7 +538,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
                 if (!isNullValue(z) && z == 0) {
                     sheet.resources.take(i, lines);
                     m.row.resources.swap(lines);
-                    resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps).resourcePrices;
+                    resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps, &programs).resourcePrices;
                     m.row.resources.swap(lines);
                 }
             } else {

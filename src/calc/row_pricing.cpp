@@ -73,8 +73,9 @@ Sums totalOf(const Groups& g, int decimals) {
 
 class Pricer {
 public:
-    Pricer(PricingRow& row, const FeePrograms& programs, const DivisionRates& rates, const PricingSettings& s)
-        : m_row(row), m_programs(programs), m_rates(rates), m_s(s), m_f(TjbFields::get()) {
+    Pricer(PricingRow& row, const FeePrograms& programs, const DivisionRates& rates, const PricingSettings& s,
+           ProgramLookup* lookup)
+        : m_row(row), m_programs(programs), m_rates(rates), m_s(s), m_f(TjbFields::get()), m_lookup(lookup) {
         m_result.changed.assign(size_t(m_f.set.size()), 0);
     }
 
@@ -94,7 +95,8 @@ public:
             return std::move(m_result);
         }
 
-        const FeeProgram* program = m_programs.programFor(m_row.fy, m_s.sheet);
+        const FeeProgram* program =
+            m_lookup ? m_lookup->programFor(m_row.fy) : m_programs.programFor(m_row.fy, m_s.sheet);
         const int columns = program ? int(program->columns.size()) : 0;
 
         // Children and a childless row's own price.
@@ -320,6 +322,7 @@ private:
     const DivisionRates& m_rates;
     const PricingSettings& m_s;
     const TjbFields& m_f;
+    ProgramLookup* m_lookup;  // none: each row looks its program up
     PricingResult m_result;
     double m_jgMarket = 0, m_jgQuota = 0, m_jzMarket = 0, m_jzQuota = 0, m_z5Market = 0, m_z5Quota = 0;
     double m_g1 = 0, m_g2 = 0;
@@ -353,11 +356,19 @@ PricingRow PricingRow::empty() {
     return r;
 }
 
+const FeeProgram* ProgramLookup::programFor(const QString& feefile) {
+    const auto it = m_found.constFind(feefile);
+    if (it != m_found.constEnd()) return *it;
+    const FeeProgram* p = m_programs.programFor(feefile, m_sheet);
+    m_found.insert(feefile, p);
+    return p;
+}
+
 PricingResult priceRowValues(PricingRow& row, const FeePrograms& programs, const DivisionRates& rates,
-                             const PricingSettings& settings) {
+                             const PricingSettings& settings, ProgramLookup* lookup) {
     if (row.values.size() != size_t(TjbFields::get().set.size()))
         row.values.resize(size_t(TjbFields::get().set.size()), kNull);
-    return Pricer(row, programs, rates, settings).run();
+    return Pricer(row, programs, rates, settings, lookup).run();
 }
 
 }  // namespace gj::calc

@@ -5,6 +5,7 @@
 // the cost fields, and the row's compiled fee program column by column.
 // pricerow (price_row.h) reads a row, runs this and writes what it changed;
 // the roll-up prices whole sheets through the same function.
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -79,9 +80,26 @@ struct PricingResult {
 // read for pricing may skip it.
 std::vector<char> pricingfields(const FeePrograms& programs);
 
+// The program of each fee file text rows name, as FeePrograms::programFor
+// gives it on one sheet, looked up once for each text: for a run that
+// prices many rows while the programs stay as compiled.
+class ProgramLookup {
+public:
+    ProgramLookup(const FeePrograms& programs, int sheet) : m_programs(programs), m_sheet(sheet) {}
+    const FeeProgram* programFor(const QString& feefile);
+    const FeePrograms& programs() const { return m_programs; }
+    int sheet() const { return m_sheet; }
+
+private:
+    const FeePrograms& m_programs;
+    int m_sheet;
+    QHash<QString, const FeeProgram*> m_found;
+};
+
 // Prices the row. The programs and rates come from the unit's compilation
 // (composefeeformulas); nothing here parses text or touches a database.
+// `lookup`, when given, is over `programs` and the settings' sheet.
 PricingResult priceRowValues(PricingRow& row, const FeePrograms& programs, const DivisionRates& rates,
-                             const PricingSettings& settings);
+                             const PricingSettings& settings, ProgramLookup* lookup = nullptr);
 
 }  // namespace gj::calc

@@ -266,6 +266,14 @@ TEST_F(Rollup, FullRollupEqualsPricingRowByRowAndTotallingParentByParent) {
         d().execute("UPDATE hlb SET note = '甲供材' WHERE id = 5 AND cjid = 'O'");
         resource(6, "N", 1, 20, 30, 1);
         d().execute("UPDATE hlb SET mc = NULL, dw = NULL WHERE id = 6 AND cjid = 'N'");
+        // Items of another fee file, named as written, with spaces and as
+        // another number, and an item of a fee file no program has.
+        program("2", "001", 1, "(rgf+clf+jxf)*gcl*2", "", "hj");
+        program("2", "002", 2, "hj/gcl", "", "dj");
+        set(4, "fy = '2'");
+        set(5, "fy = ' 2 '");
+        set(6, "fy = '2.0'");
+        set(7, "fy = '7'");
     };
     generatedUnit(*this);
     textLines();
