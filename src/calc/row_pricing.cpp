@@ -225,11 +225,13 @@ private:
         std::vector<ResourceLine>& res = m_row.resources;
         struct Kind {
             int cjlb;
-            const char* name;
+            QString name;
         };
-        static const std::array<Kind, 3> kinds{{{2, "其他费用"}, {2, "其他材料"}, {3, "其他船机"}}};
+        static const std::array<Kind, 3> kinds{{{2, QStringLiteral("其他费用")},
+                                                {2, QStringLiteral("其他材料")},
+                                                {3, QStringLiteral("其他船机")}}};
         for (int k = 0; k < int(kinds.size()); ++k) {
-            const QString name = QString::fromUtf8(kinds[size_t(k)].name);
+            const QString& name = kinds[size_t(k)].name;
             const auto first = std::find_if(res.begin(), res.end(), [&](const ResourceLine& r) {
                 return r.cjlb == kinds[size_t(k)].cjlb && r.mc == name;
             });
