@@ -341,9 +341,48 @@ bool lookupIn(Connection& c, const QString& schema, const QString& name, TableRe
 
 }  // namespace
 
+// Whether the connection's schema cache may be used: emptied first when
+// main's schema changed since it was filled (the cookie counts every change,
+// by any connection, and goes back with a rollback; schemaGeneration counts
+// this connection's own). Not while an AuthorizerScope is open, whose check
+// could refuse the pragma.
+bool schemacache(Connection& c) {
+    if (c.scope || c.authorizerScopes > 0) return false;
+    qint64 cookie = 0;
+    try {
+        Statement st(c, QStringLiteral("PRAGMA main.schema_version"));
+        if (!st.step()) return false;
+        cookie = sqlite3_column_int64(st.handle(), 0);
+    } catch (const DbError&) {
+        return false;
+    }
+    Connection::SchemaCache& k = c.schema;
+    if (k.cookie != cookie || k.generation != c.schemaGeneration) {
+        k.tables.clear();
+        k.columns.clear();
+        k.cookie = cookie;
+        k.generation = c.schemaGeneration;
+    }
+    return true;
+}
+
 bool resolveTable(Connection& c, const QString& name, TableRef* out) {
     if (name.isEmpty()) return false;
-    if (lookupIn(c, QStringLiteral("main"), name, out)) return true;
+    const bool cached = schemacache(c);
+    if (cached)
+        if (const auto it = c.schema.tables.constFind(name); it != c.schema.tables.cend() && *it) {
+            if (out) *out = **it;
+            return true;
+        }
+    TableRef found;
+    if (!(cached && c.schema.tables.contains(name))) {
+        const bool inmain = lookupIn(c, QStringLiteral("main"), name, &found);
+        if (cached) c.schema.tables.insert(name, inmain ? std::optional<TableRef>(found) : std::nullopt);
+        if (inmain) {
+            if (out) *out = found;
+            return true;
+        }
+    }
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot <= 0) return false;
     Statement st(c, QStringLiteral("SELECT name FROM pragma_database_list WHERE name = ? COLLATE NOCASE"));
@@ -360,7 +399,17 @@ TableRef requireTable(Connection& c, const QString& name) {
     return t;
 }
 
+QList<ColumnDetail> readColumns(Connection& c, const TableRef& t);
+
 QList<ColumnDetail> tableColumns(Connection& c, const TableRef& t) {
+    if (t.schema != QLatin1String("main") || !schemacache(c)) return readColumns(c, t);
+    if (const auto it = c.schema.columns.constFind(t.name); it != c.schema.columns.cend()) return *it;
+    const QList<ColumnDetail> out = readColumns(c, t);
+    c.schema.columns.insert(t.name, out);
+    return out;
+}
+
+QList<ColumnDetail> readColumns(Connection& c, const TableRef& t) {
     QList<ColumnDetail> out;
     Statement st(c, QStringLiteral("SELECT name, type, pk, dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"));
     st.bind(1, t.name);

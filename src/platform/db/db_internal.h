@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sqlite3.h>
 
@@ -50,6 +51,20 @@ private:
     int m_idle = 0;
 };
 
+// A table or view found in the schema (any case), with its stored spelling.
+struct TableRef {
+    QString schema;  // "main" or an attached database
+    QString name;
+    bool isView = false;
+    QString qualified() const;  // quoted, schema-qualified unless main
+};
+struct ColumnDetail {
+    ColumnInfo info;
+    QString declared;
+    QString defaultSql;  // the column's DEFAULT expression; empty when none
+    bool primaryKey = false;
+};
+
 // One open SQLite connection. Recordsets keep a weak reference, so a
 // recordset outliving its database reports "closed" instead of crashing.
 struct Connection {
@@ -73,6 +88,16 @@ struct Connection {
     // triggers, attached databases), as the authorizer sees them prepared.
     quint64 schemaGeneration = 0;
     StatementCache cache;
+    // The tables of main looked up by name (found or not) and their
+    // columns, as read while main's schema cookie and schemaGeneration
+    // stood at these values: a project's cells are stored one by one, each
+    // looking its table and column up again.
+    struct SchemaCache {
+        qint64 cookie = -1;
+        quint64 generation = 0;
+        QHash<QString, std::optional<TableRef>> tables;  // by the name asked for
+        QHash<QString, QList<ColumnDetail>> columns;     // by the stored name
+    } schema;
 };
 
 // "<sqlite message> (file <path>)" for the connection's last error.
@@ -177,23 +202,10 @@ Connection& need(const P& d) {
     return *d->conn;
 }
 
-// A table or view found in the schema (any case), with its stored spelling.
-struct TableRef {
-    QString schema;  // "main" or an attached database
-    QString name;
-    bool isView = false;
-    QString qualified() const;  // quoted, schema-qualified unless main
-};
 // Looks a name up: first in main, then "alias.table" in an attached database.
 bool resolveTable(Connection& c, const QString& name, TableRef* out);
 TableRef requireTable(Connection& c, const QString& name);
 
-struct ColumnDetail {
-    ColumnInfo info;
-    QString declared;
-    QString defaultSql;  // the column's DEFAULT expression; empty when none
-    bool primaryKey = false;
-};
 QList<ColumnDetail> tableColumns(Connection& c, const TableRef& t);
 
 }  // namespace gj::db::detail

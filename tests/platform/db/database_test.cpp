@@ -546,6 +546,60 @@ TEST(Database, NamesMatchInAnyCaseAndUnknownNamesAreRefused) {
     expectDbError([&] { db.dropTable("gcxx"); }, {"does not exist"});
 }
 
+// Tables and columns looked up once are known again without reading the
+// schema, until it changes: by this connection (inside a transaction too,
+// and back with its rollback), or by another connection on the same file.
+TEST(Database, TablesAndColumnsLookedUpFollowEveryChangeOfTheSchema) {
+    const QString path = dbPath(QStringLiteral("schema.db"));
+    Database db;
+    db.open(path, OpenMode::Create);
+    db.execute("CREATE TABLE t (a Double)");
+    const auto other = [&](const char* sql) {
+        Database o;
+        o.open(path, OpenMode::ReadWrite);
+        o.execute(QString::fromUtf8(sql));
+    };
+    const auto mine = [&](const char* sql) { return [&db, sql] { db.execute(QString::fromUtf8(sql)); }; };
+    const auto theirs = [&](const char* sql) { return [&other, sql] { other(sql); }; };
+    // What each lookup sees after each change.
+    const auto seen = [&] {
+        QStringList out;
+        for (const char* table : {"t", "u"}) {
+            QStringList cols;
+            if (db.hasTable(QString::fromUtf8(table)))
+                for (const ColumnInfo& c : db.columns(QString::fromUtf8(table))) cols << c.name;
+            out << QStringLiteral("%1:%2 b=%3 %4")
+                       .arg(QString::fromUtf8(table), db.tableName(QString::fromUtf8(table)),
+                            QString::number(db.hasColumn(QString::fromUtf8(table), "b")), cols.join(QLatin1Char(',')));
+        }
+        return out.join(QStringLiteral(" | "));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"as made", [] {}, "t:t b=0 a | u: b=0 "},
+        {"a column added here", mine("ALTER TABLE t ADD COLUMN b Double"), "t:t b=1 a,b | u: b=0 "},
+        {"a table made elsewhere", theirs("CREATE TABLE U (c Double)"), "t:t b=1 a,b | u:U b=0 c"},
+        {"a column added elsewhere", theirs("ALTER TABLE U ADD COLUMN b Double"), "t:t b=1 a,b | u:U b=1 c,b"},
+        {"a column added and rolled back",
+         [&] {
+             Transaction tx(db);
+             db.execute("ALTER TABLE t ADD COLUMN d Double");
+             EXPECT_EQ(seen(), "t:t b=1 a,b,d | u:U b=1 c,b");
+             tx.rollback();
+         },
+         "t:t b=1 a,b | u:U b=1 c,b"},
+        {"a table dropped elsewhere", theirs("DROP TABLE t"), "t: b=0  | u:U b=1 c,b"},
+        {"made again here", mine("CREATE TABLE T (b Double)"), "t:T b=1 b | u:U b=1 c,b"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(seen(), step.expected) << step.what;
+    }
+}
+
 TEST(Database, AttachedTablesAreNamedWithTheirAlias) {
     const QString other = makeSample(dbPath("other.qdk"));
     Database db;
