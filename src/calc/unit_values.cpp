@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <sqlite3.h>
 #include <vector>
 
 #include "calc/fee_formula.h"
@@ -309,23 +308,6 @@ std::vector<std::pair<QString, CostSums>> filesonebyone(Unit& u) {
     return out;
 }
 
-// The loops of a statement's plan.
-QStringList planof(db::Database& d, const QString& sql, const QVariantList& params) {
-    QStringList steps;
-    for (db::Recordset rs = d.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params); !rs.eof(); rs.moveNext())
-        steps << rs.text(QStringLiteral("detail"));
-    return steps;
-}
-
-// A file name as the NOCASE collation compares it: ASCII capitals as small
-// letters.
-QByteArray nocasekey(QByteArrayView name) {
-    QByteArray key(name.data(), name.size());
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return key;
-}
-
 // Off: every fee file is summed by its own statement (setfeefilesums).
 bool feefilesums = true;
 
@@ -343,7 +325,7 @@ bool feefilesums = true;
 // a term that is not a real or NULL, a name that is not text, holds a NUL
 // or is no valid UTF-8, a later SQLite (whose sum() compensates).
 bool filesinonepass(Unit& u, std::vector<std::pair<QString, CostSums>>& out) {
-    if (sqlite3_libversion_number() >= 3043000) return false;
+    if (!db::sumaddsplainly()) return false;
     constexpr int kTerms = 11;
     struct File {
         QByteArray name;  // the first spelling read
@@ -361,7 +343,7 @@ bool filesinonepass(Unit& u, std::vector<std::pair<QString, CostSums>>& out) {
         while (q.next()) {
             const std::optional<QByteArrayView> name = q.utf8(0);
             if (!name || name->contains('\0')) return false;
-            key = nocasekey(*name);
+            key = db::nocasekey(*name);
             auto it = bykey.constFind(key);
             if (it == bykey.cend()) {
                 it = bykey.insert(key, int(files.size()));
@@ -383,14 +365,14 @@ bool filesinonepass(Unit& u, std::vector<std::pair<QString, CostSums>>& out) {
             return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
                                                 [](char x, char y) { return uchar(x) < uchar(y); });
         });
-        const QStringList passplan = planof(u.d, pass, {u.id});
+        const QStringList passplan = db::queryplan(u.d, pass, {u.id});
         out.clear();
         for (const auto& [key, at] : order) {
             const File& f = files[size_t(at)];
             const QString name = QString::fromUtf8(f.name);
             if (name.toUtf8() != f.name) return false;
             if (name.isEmpty()) continue;
-            if (planof(u.d, costsumsql(kFileRows), {u.id, name}) != passplan) return false;
+            if (db::queryplan(u.d, costsumsql(kFileRows), {u.id, name}) != passplan) return false;
             CostSums c;
             auto amount = [&](int t) {
                 return f.any[size_t(t)] && !std::isnan(f.sum[size_t(t)]) ? Amount(f.sum[size_t(t)]) : std::nullopt;

@@ -37,21 +37,9 @@ const QString kConsumingItems = QStringLiteral(
 
 // The loops of a statement's plan, without the sort of a GROUP BY.
 QStringList planof(db::Database& db, const QString& sql, const QVariantList& params) {
-    QStringList steps;
-    for (db::Recordset rs = db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params); !rs.eof();
-         rs.moveNext())
-        if (const QString step = rs.text(QStringLiteral("detail"));
-            !step.startsWith(QLatin1String("USE TEMP B-TREE FOR GROUP BY")))
-            steps << step;
+    QStringList steps = db::queryplan(db, sql, params);
+    steps.removeIf([](const QString& step) { return step.startsWith(QLatin1String("USE TEMP B-TREE FOR GROUP BY")); });
     return steps;
-}
-
-// A code as the NOCASE collation compares it: ASCII capitals as small letters.
-QByteArray nocasekey(QByteArrayView code) {
-    QByteArray key(code.data(), code.size());
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return key;
 }
 
 // Sums per resource code as "sum(...) ... GROUP BY cjid" makes them, from
@@ -94,7 +82,7 @@ public:
             if (!m_groups[g].code) continue;
             const QByteArray& code = *m_groups[g].code;
             if (QString::fromUtf8(code).toUtf8() != code) return false;
-            keys.emplace_back(nocasekey(code), int(g));
+            keys.emplace_back(db::nocasekey(code), int(g));
         }
         std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
             return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(),
@@ -247,7 +235,7 @@ bool sumshortcuts = true;
 // big unit by code; the grouped statement itself where that cannot be shown.
 void sumconsumptions(db::Database& db, qint64 unit, int bg) {
     const QVariantList params{bg, unit};
-    if (!sumshortcuts) {
+    if (!sumshortcuts || !db::sumaddsplainly()) {
         db.execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) ") + kConsumptionsByCode, params);
         return;
     }

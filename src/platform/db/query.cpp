@@ -174,4 +174,21 @@ std::optional<double> storedNumber(const QVariant& v) {
     }
 }
 
+bool sumaddsplainly() { return sqlite3_libversion_number() < 3043000; }
+
+QStringList queryplan(Database& db, const QString& sql, const QVariantList& params) {
+    QStringList steps;
+    Query q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    q.bind(params);
+    while (q.next()) steps << q.text(3);  // id, parent, notused, detail
+    return steps;
+}
+
+QByteArray nocasekey(QByteArrayView text) {
+    QByteArray key(text.data(), text.size());
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+}
+
 }  // namespace gj::db

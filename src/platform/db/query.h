@@ -9,8 +9,10 @@
 //
 // While a Query is stepping through a SELECT, writes on the same database
 // may or may not show in the rows still to come: read first, then write.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -90,5 +92,22 @@ private:
 // number (Yes/No read as -1/0), or a text that is a plain number; nullopt
 // for NULL, other text and anything else.
 std::optional<double> storedNumber(const QVariant& value);
+
+// Whether SQLite's sum() adds the reals it reads one after the other, in
+// the order read, by plain double addition, as up to version 3.42. Later
+// versions correct each addition's rounding, which sums made here by plain
+// additions would not match to the last bit: code that sums in C++ what a
+// statement's sum() gives does so only where this holds.
+bool sumaddsplainly();
+
+// The steps of the plan SQLite makes for `sql` with `params` bound, as
+// EXPLAIN QUERY PLAN words them: code that reads rows itself in the order a
+// statement would read them first checks that the statement's plan is the
+// one it follows.
+QStringList queryplan(Database& db, const QString& sql, const QVariantList& params);
+
+// A text as the NOCASE collation compares it: ASCII capitals as small
+// letters, every other byte as it is.
+QByteArray nocasekey(QByteArrayView text);
 
 }  // namespace gj::db
