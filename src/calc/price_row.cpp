@@ -59,29 +59,6 @@ PricingRow pricingrowof(const db::Query& q, const std::vector<int>& fields) {
     return row;
 }
 
-// The texts of one read, each distinct one made once: resource codes,
-// names and units repeat from item to item.
-class TextPool {
-public:
-    QString text(const db::Query& q, int i) {
-        const std::optional<QByteArrayView> raw = q.utf8(i);
-        if (!raw) return q.text(i);
-        const std::string_view key(raw->data(), size_t(raw->size()));
-        const auto it = m_texts.find(key);
-        if (it != m_texts.end()) return it->second;
-        const QString made = QString::fromUtf8(*raw);
-        m_texts.emplace(std::string(key), made);
-        return made;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-};
-
 ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
     ResourceLine line;
     line.cjid = pool.text(q, first);
@@ -225,6 +202,17 @@ private:
 };
 
 }  // namespace
+
+QString TextPool::text(const db::Query& q, int i) {
+    const std::optional<QByteArrayView> raw = q.utf8(i);
+    if (!raw) return q.text(i);
+    const std::string_view key(raw->data(), size_t(raw->size()));
+    const auto it = m_texts.find(key);
+    if (it != m_texts.end()) return it->second;
+    const QString made = QString::fromUtf8(*raw);
+    m_texts.emplace(std::string(key), made);
+    return made;
+}
 
 
 

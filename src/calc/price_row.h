@@ -4,12 +4,16 @@
 // back what changed, the row and the prices of its percentage resources.
 // One row at a time (pricerow, one transaction each) or many in one run
 // (pricerows). The reading and writing pieces are shared with the roll-up.
+#include <QString>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/row_pricing.h"
@@ -71,6 +75,21 @@ std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std:
 // order, without the query sorting the whole set. Texts that repeat from
 // item to item are made once.
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof);
+
+// The texts of one read, each distinct one made once: the codes, names and
+// units of resources and the kinds and fee programs of rows repeat from row
+// to row. A value that is not text is made as Query::text makes it.
+class TextPool {
+public:
+    QString text(const db::Query& q, int i);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
 
 // The resource lines of many rows in one store, for a pass that prices the
 // rows one after another: one list of lines for all (no list of its own

@@ -282,32 +282,9 @@ std::vector<int> passfields(const project::ProjectSession& s) {
     return fields;
 }
 
-// The texts of one read, each distinct one made once: the kinds, fee
-// programs and marks of the rows repeat from row to row. A value that is
-// not text is made as Query::text makes it.
-class RowTexts {
-public:
-    QString text(const db::Query& q, int i) {
-        const std::optional<QByteArrayView> raw = q.utf8(i);
-        if (!raw) return q.text(i);
-        const std::string_view key(raw->data(), size_t(raw->size()));
-        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
-        const QString made = QString::fromUtf8(*raw);
-        m_texts.emplace(std::string(key), made);
-        return made;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-};
-
 // The current record of a row query whose columns are lb, fy, zj, jsgs, two
 // columns the caller reads, then the fields.
-MemRow memrowof(const db::Query& q, const SheetRows& sheet, RowTexts& texts) {
+MemRow memrowof(const db::Query& q, const SheetRows& sheet, TextPool& texts) {
     MemRow m;
     m.row.lb = texts.text(q, 0);
     m.row.fy = texts.text(q, 1);
@@ -358,7 +335,7 @@ std::optional<SheetRows> readsheetunsorted(project::ProjectSession& s, size_t co
     read.rows.reserve(count);
     db::Query q(*s.projectdb, sql);
     q.bind({*s.curunit, s.cursheet});
-    RowTexts texts;
+    TextPool texts;
     while (q.next()) {
         const std::optional<qint64> syid = q.integer(4), id = q.integer(5);
         if (!syid || !id) return std::nullopt;
@@ -405,7 +382,7 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = {}) {
     sheet.byId.reserve(qsizetype(rows));
     db::Query q(*s.projectdb, sql);
     q.bind({*s.curunit, s.cursheet});
-    RowTexts texts;
+    TextPool texts;
     while (q.next()) {
         MemRow m = memrowof(q, sheet, texts);
         m.row.hasChildren = q.number(4).value_or(0) != 0;
