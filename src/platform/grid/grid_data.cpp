@@ -90,6 +90,46 @@ int numberChars(double value, char* buf, int size) {
     return res.ec == std::errc() ? int(res.ptr - buf) : 0;
 }
 
+// Whether the bytes are the UTF-8 form of the text, so that
+// QString::fromUtf8 gives back the text itself. A text with a lone
+// surrogate has no such form, and one opening with a byte order mark is
+// left to the decoder: both answer false.
+bool isUtf8Of(QStringView text, QByteArrayView utf8) {
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype n = utf8.size();
+    if (!text.isEmpty() && text.front().unicode() == 0xFEFF) return false;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate()) return false;
+            u = QChar::surrogateToUcs4(char16_t(u), text[++i].unicode());
+        } else if (QChar::isLowSurrogate(u)) {
+            return false;
+        }
+        unsigned char e[4];
+        int len = 0;
+        if (u < 0x80) {
+            e[len++] = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            e[len++] = static_cast<unsigned char>(0xC0 | (u >> 6));
+            e[len++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            e[len++] = static_cast<unsigned char>(0xE0 | (u >> 12));
+            e[len++] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            e[len++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else {
+            e[len++] = static_cast<unsigned char>(0xF0 | (u >> 18));
+            e[len++] = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+            e[len++] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            e[len++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+        if (n - j < len || std::memcmp(b + j, e, size_t(len)) != 0) return false;
+        j += len;
+    }
+    return j == n;
+}
+
 }  // namespace
 
 struct GridData::Style {
@@ -181,6 +221,35 @@ struct GridData::RowCells {
             case kNumber: {
                 char buf[48];
                 return QString::fromLatin1(buf, numberChars(std::bit_cast<double>(v), buf, sizeof buf));
+            }
+            case kShared:
+                return *reinterpret_cast<const QString*>(v);
+            default:
+                return {};
+        }
+    }
+
+    // The text of a cell kept in place, into buf (48 characters); a
+    // shared text as itself.
+    QStringView view(int c, char16_t* buf) const {
+        const quint64 v = value(c);
+        const quint8 k = kind(c);
+        switch (k & kTypeMask) {
+            case kLatin1: {
+                char b[8];
+                std::memcpy(b, &v, 8);
+                const int n = k & kLengthMask;
+                for (int i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(b[i]);
+                return QStringView(buf, n);
+            }
+            case kUtf16:
+                std::memcpy(buf, &v, 8);
+                return QStringView(buf, k & kLengthMask);
+            case kNumber: {
+                char b[48];
+                const int n = numberChars(std::bit_cast<double>(v), b, sizeof b);
+                for (int i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(b[i]);
+                return QStringView(buf, n);
             }
             case kShared:
                 return *reinterpret_cast<const QString*>(v);
@@ -338,6 +407,20 @@ bool GridData::putText(int row, int col, const QString& text) {
     if (cells->holds(col, text)) return false;
     cells->put(col, text, *m_store);
     return true;
+}
+
+bool GridData::holdsLatin1(int row, int col, QLatin1StringView text) const {
+    const RowCells* cells = m_rows[size_t(row)].cells;
+    if (!cells || col >= cells->cols) return text.isEmpty();
+    char16_t buf[48];
+    return cells->view(col, buf) == text;
+}
+
+bool GridData::holdsUtf8(int row, int col, QByteArrayView utf8) const {
+    const RowCells* cells = m_rows[size_t(row)].cells;
+    if (!cells || col >= cells->cols) return utf8.isEmpty();
+    char16_t buf[48];
+    return isUtf8Of(cells->view(col, buf), utf8);
 }
 
 const GridData::Style& GridData::cellStyle(int row, int col) const {
@@ -682,7 +765,22 @@ bool GridData::setNumber(int row, int col, double value) {
     if (n == 0 || std::memchr(buf, 'e', size_t(n)) || !std::isfinite(value))
         return setText(row, col, num::plainText(value));
     if (value == 0) return setText(row, col, QStringLiteral("0"));
+    if (holdsLatin1(row, col, QLatin1StringView(buf, n))) return false;
     return setText(row, col, QString::fromLatin1(buf, n));
+}
+
+bool GridData::setInteger(int row, int col, qint64 value) {
+    if (!isValidCell(row, col)) return false;
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    const QLatin1StringView text(buf, res.ptr - buf);
+    if (holdsLatin1(row, col, text)) return false;
+    return setText(row, col, QString(text));
+}
+
+bool GridData::setUtf8(int row, int col, QByteArrayView utf8) {
+    if (!isValidCell(row, col) || holdsUtf8(row, col, utf8)) return false;
+    return setText(row, col, QString::fromUtf8(utf8));
 }
 
 void GridData::setText(const CellRange& range, const QString& text) {

@@ -8,6 +8,7 @@
 // Indexes are those of the grid as a whole: fixed rows and columns are part of
 // the model (an item sheet's first data row is row 2, below its two header
 // rows), so code that counts rows from the top keeps its numbers.
+#include <QByteArrayView>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -107,6 +108,13 @@ public:
     void setText(const CellRange& range, const QString& text);
     // Writes the text num::plainText gives for the value.
     bool setNumber(int row, int col, double value);
+    // Writes the text QString::number gives for the value.
+    bool setInteger(int row, int col, qint64 value);
+    // Writes the text QString::fromUtf8 makes of the bytes.
+    bool setUtf8(int row, int col, QByteArrayView utf8);
+    // These three return true when the text changed, as setText does; a
+    // cell that already holds the text is found so without making a
+    // QString, so writing a sheet's values over themselves costs little.
     // Writes texts into one row from firstCol on (only the cells that change).
     void setRowTexts(int row, int firstCol, const QStringList& texts);
     // The text as the grid shows it: a numeric cell of a data row in a column
@@ -421,6 +429,11 @@ private:
     struct Store;  // the style table and the texts shared while rebuilding
 
     QString cellText(int row, int col) const;
+    // Whether a valid cell holds the text of these Latin-1 characters, or
+    // exactly the text QString::fromUtf8 makes of these bytes (false when
+    // that cannot be told without making it).
+    bool holdsLatin1(int row, int col, QLatin1StringView text) const;
+    bool holdsUtf8(int row, int col, QByteArrayView utf8) const;
     // Writes a cell's text; true when it changed. The cell must be valid.
     bool putText(int row, int col, const QString& text);
     const Style& cellStyle(int row, int col) const;

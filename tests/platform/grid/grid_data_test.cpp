@@ -201,6 +201,54 @@ TEST(GridCells, ANumberReadsAsTheFormatterWritesIt) {
     }
 }
 
+// setUtf8, setInteger and setNumber tell a cell that holds their text
+// without making it: over a text of every form a cell keeps, each writes
+// what setText of QString::fromUtf8, QString::number and num::plainText
+// writes, and answers "changed" exactly when the text changes.
+TEST(GridCells, StoredValuesWriteWhatTheirTextWrites) {
+    QStringList before = kTexts;
+    before << QString(QChar(0xD800)) + "a" << QString(QChar(0xDC00)) << QString(QChar(0xFEFF)) + "A"
+           << QString::fromUtf8("\xEF\xBF\xBD") << "A" << QString::fromUtf8("A\xff");
+    QList<QByteArray> bytes;
+    for (const QString& t : kTexts) bytes << t.toUtf8();
+    // Bytes that are no UTF-8 of their text: invalid, cut short, a surrogate
+    // coded alone, a byte order mark, a NUL inside.
+    bytes << QByteArray("A\xff") << QByteArray("\xE5\xAD") << QByteArray("\xED\xA0\x80" "a")
+          << QByteArray("\xEF\xBB\xBF" "A") << QByteArray("\xEF\xBB\xBF") << QByteArray("a\0b", 3)
+          << QByteArray("\xC0\x80") << QByteArray("\xF4\x90\x80\x80");
+    GridData g(1, 1, 0, 0);
+    for (const QString& old : before) {
+        for (const QByteArray& b : bytes) {
+            g.setText(0, 0, old);
+            const QString want = QString::fromUtf8(b);
+            SCOPED_TRACE((old + " <- " + b.toHex()).toStdString());
+            EXPECT_EQ(g.setUtf8(0, 0, b), old != want);
+            EXPECT_EQ(g.text(0, 0), want);
+        }
+        for (const qint64 v : {qint64(0), qint64(-1), qint64(7), qint64(12345678), qint64(123456789),
+                               qint64(9007199254740993), std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max()}) {
+            g.setText(0, 0, old);
+            SCOPED_TRACE((old + " <- " + QString::number(v)).toStdString());
+            EXPECT_EQ(g.setInteger(0, 0, v), old != QString::number(v));
+            EXPECT_EQ(g.text(0, 0), QString::number(v));
+        }
+        for (const double v : {0.0, -0.0, 1.5, 0.1 + 0.2, 1.0 / 3, 12345678.0, -12345.6789012, 1e16, 9.2e18, -9.2e18,
+                               1e-300, 1523.82539999999}) {
+            g.setText(0, 0, old);
+            SCOPED_TRACE((old + " <- " + gj::num::plainText(v)).toStdString());
+            EXPECT_EQ(g.setNumber(0, 0, v), old != gj::num::plainText(v));
+            EXPECT_EQ(g.text(0, 0), gj::num::plainText(v));
+        }
+    }
+    // The same texts as the number values they are.
+    for (const QString& t : {QStringLiteral("0.333333333333333"), QStringLiteral("-12345.6789012")}) {
+        g.setText(0, 0, t);
+        EXPECT_FALSE(g.setNumber(0, 0, t.toDouble()));
+        EXPECT_FALSE(g.setUtf8(0, 0, t.toUtf8()));
+    }
+}
+
 TEST(GridCells, NarrowedColumnsComeBackEmptyAndPlain) {
     GridData g(3, 4, 1, 1);
     fillCoordinates(g);
