@@ -127,6 +127,24 @@ void BM_Recalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_Recalculation)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The grid's redraw at the end of the roll-up alone: the shown rows of the
+// sheet written again from the recalculated values.
+std::vector<double> redrawRuns;
+void BM_Redraw(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("no template");
+        return;
+    }
+    grid::GridData& g = *f.session.window.mstj(1);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sheet::loadsheet(f.session, g, 1, 2);
+        redrawRuns.push_back(seconds(t0));
+    }
+}
+BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // Printed after the run above (registered last, so it runs last).
 void BM_RecalculationSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ratios.size());
@@ -141,6 +159,7 @@ void BM_RecalculationSummary(benchmark::State& state) {
     std::printf("metric recalc_full_ms %.3f ms\n", median(fullRuns) * 1000);
     std::printf("metric recalc_floor_ms %.3f ms\n", median(floorRuns) * 1000);
     std::printf("metric recalc_ratio %.3f x\n", median(ratios));
+    if (!redrawRuns.empty()) std::printf("metric recalc_redraw_ms %.3f ms\n", median(redrawRuns) * 1000);
     std::printf("metric recalc_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::printf("metric recalc_failed_steps %lld count\n", static_cast<long long>(failures.size()));
     std::printf("metric recalc_unit_total %.2f yuan\n", total);

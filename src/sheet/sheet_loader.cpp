@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -147,6 +148,100 @@ void feefilerule(grid::GridData& grid, int row) {
 
 namespace {
 
+// The values of the select's columns as stored, written into the grid
+// without a QVariant each: a cell gets the text detail::fillrow writes for
+// the QVariant of the same value, made here for the kinds that make up a
+// sheet (NULL, whole numbers, numbers, text), and a cell that already
+// holds that text is left alone. The rebuild and the in-place rewrite
+// both write through it.
+class CellWriter {
+public:
+    // What a select column puts into the grid, decided once per load.
+    enum class Put : char { Nothing, Tick, Value };
+
+    CellWriter(grid::GridData& grid, const SheetSelect& select) : m_grid(grid), m_select(select) {
+        const int n = select.size();
+        m_put.assign(size_t(std::max(n, 0)), Put::Value);
+        for (int k = 0; k < n; ++k)
+            m_put[size_t(k)] = select.isBad(k) ? Put::Nothing : select.yesno.value(k) ? Put::Tick : Put::Value;
+    }
+
+    Put put(int k) const { return m_put[size_t(k)]; }
+
+    // A whole number as QVariant::toLongLong reads the value.
+    static qint64 whole(const db::Query& q, int k) {
+        const db::Query::Cell c = q.cell(k);
+        if (c.kind == db::Query::Cell::Integer) return c.integer;
+        if (c.kind == db::Query::Cell::Null) return 0;
+        return q.value(k).toLongLong();
+    }
+
+    // The tick box of a Yes/No column.
+    static grid::CheckState tick(const db::Query& q, int k) {
+        return whole(q, k) == 0 ? grid::CheckState::Cleared : grid::CheckState::Ticked;
+    }
+
+    // Select column k of the current record into cell (row, col): a
+    // number as num::plainText writes it, any other value as celltext's
+    // text; from grid column 9 on a value whose text is "0" shows empty.
+    void value(int row, int col, const db::Query& q, int k) {
+        const db::Query::Cell c = q.cell(k);
+        const bool money = k > 7;
+        switch (c.kind) {
+            case db::Query::Cell::Real:
+                if (money && c.real == 0)
+                    m_grid.setText(row, col, QString());
+                else
+                    m_grid.setNumber(row, col, c.real);
+                return;
+            case db::Query::Cell::Integer:
+                if (money && c.integer == 0)
+                    m_grid.setText(row, col, QString());
+                else
+                    m_grid.setInteger(row, col, c.integer);
+                return;
+            case db::Query::Cell::Text:
+                if (money && c.bytes == QByteArrayView("0"))
+                    m_grid.setText(row, col, QString());
+                else
+                    m_grid.setUtf8(row, col, c.bytes);
+                return;
+            case db::Query::Cell::Null:
+                m_grid.setText(row, col, QString());
+                return;
+            case db::Query::Cell::Blob:
+                m_grid.setText(row, col, detail::newcelltext(q.value(k), k, m_select));
+                return;
+        }
+    }
+
+    // The current record written over grid row `row` as fillrow writes
+    // it (not in refresh mode): a column the select cannot read shows
+    // empty, a Yes/No column sets the tick box.
+    void row(int row, const db::Query& q) {
+        const int n = int(m_put.size());
+        for (int k = 0; k < n && k + 1 < m_grid.colCount(); ++k) {
+            const int col = k + 1;
+            switch (m_put[size_t(k)]) {
+                case Put::Nothing:
+                    m_grid.setText(row, col, QString());
+                    break;
+                case Put::Tick:
+                    m_grid.setCheck(grid::CellRange::cell(row, col), tick(q, k));
+                    break;
+                case Put::Value:
+                    value(row, col, q, k);
+                    break;
+            }
+        }
+    }
+
+private:
+    grid::GridData& m_grid;
+    const SheetSelect& m_select;
+    std::vector<Put> m_put;
+};
+
 // One row of the sheet as the rebuild read it (its texts went straight
 // into the grid, in the order read).
 struct SheetRow {
@@ -202,24 +297,11 @@ struct Loader {
     bool isheading(const QString& kind) const { return !kItemKinds.contains(kind); }
 
     // The unit's sheet in one query, in (syid, row) order, each row's texts
-    // into a row of the grid appended below `first`. The values are read
-    // as stored, without a QVariant each: a cell gets what putcelltext
-    // puts for the value the query holds, its text made here for the
-    // kinds that make up a sheet (NULL, whole numbers, numbers, text).
+    // into a row of the grid appended below `first`; its tick boxes wait
+    // for the row's place in the tree.
     void read(qint64 unit, int first) {
         const int n = select.size();
-        // What each select column puts into the grid, decided once.
-        enum class Put : char { Nothing, Tick, Value };
-        std::vector<Put> put(size_t(std::max(n, 0)), Put::Value);
-        for (int k = 0; k < n; ++k)
-            put[size_t(k)] = select.isBad(k) ? Put::Nothing : select.yesno.value(k) ? Put::Tick : Put::Value;
-        // A whole number as QVariant::toLongLong reads the value.
-        auto whole = [](const db::Query& q, int k) {
-            const db::Query::Cell c = q.cell(k);
-            if (c.kind == db::Query::Cell::Integer) return c.integer;
-            if (c.kind == db::Query::Cell::Null) return qint64(0);
-            return q.value(k).toLongLong();
-        };
+        CellWriter write(grid, select);
         forsheetrows(*session.projectdb, select, {QStringLiteral("lbid"), QStringLiteral("dwxs")},
                      QStringLiteral("glid = ? AND bg = ?"), {unit, sheet}, QStringLiteral("syid, rowid"),
                      [&](const db::Query& q) {
@@ -228,19 +310,18 @@ struct Loader {
                          if (row >= grid.rowCount()) grid.setRowCount(row + 1 + row / 2);
                          for (int k = 0; k < n && k + 1 < grid.colCount(); ++k) {
                              const int col = k + 1;
-                             switch (put[size_t(k)]) {
-                                 case Put::Nothing:
+                             switch (write.put(k)) {
+                                 case CellWriter::Put::Nothing:
                                      break;
-                                 case Put::Tick:
-                                     r.checks.append({col, whole(q, k) == 0 ? grid::CheckState::Cleared
-                                                                           : grid::CheckState::Ticked});
+                                 case CellWriter::Put::Tick:
+                                     r.checks.append({col, CellWriter::tick(q, k)});
                                      break;
-                                 case Put::Value:
-                                     putvalue(row, col, q, k);
+                                 case CellWriter::Put::Value:
+                                     write.value(row, col, q, k);
                                      break;
                              }
                          }
-                         r.id = whole(q, n - 1);
+                         r.id = CellWriter::whole(q, n - 1);
                          const db::Query::Cell lbid = q.cell(n);
                          if (lbid.kind == db::Query::Cell::Integer) {
                              r.lbid = int(lbid.integer);
@@ -255,33 +336,6 @@ struct Loader {
                                                                           : parentof(q.value(n + 1));
                          rows.push_back(std::move(r));
                      });
-    }
-
-    // Select column k of the current record into an empty cell of a new
-    // row, as detail::putcelltext puts its value: a number as its value
-    // (none for 0 from grid column 9 on), any other value as celltext's
-    // text ("0" shows none from grid column 9 on).
-    void putvalue(int row, int col, const db::Query& q, int k) {
-        const db::Query::Cell c = q.cell(k);
-        const bool money = k > 7;
-        switch (c.kind) {
-            case db::Query::Cell::Real:
-                if (!(money && c.real == 0)) grid.setNumber(row, col, c.real);
-                return;
-            case db::Query::Cell::Integer:
-                grid.setText(row, col, money && c.integer == 0 ? QString() : QString::number(c.integer));
-                return;
-            case db::Query::Cell::Text:
-                grid.setText(row, col,
-                             money && c.bytes == QByteArrayView("0") ? QString() : QString::fromUtf8(c.bytes));
-                return;
-            case db::Query::Cell::Null:
-                grid.setText(row, col, QString());
-                return;
-            case db::Query::Cell::Blob:
-                detail::putcelltext(grid, row, col, q.value(k), k, select);
-                return;
-        }
     }
 
     // The rows in tree order: each top row, then its children depth first
@@ -434,40 +488,43 @@ void rewriteshown(project::ProjectSession& session, grid::GridData& grid, int sh
     }
     if (select.isEmpty() || grid.colCount() < 1) return;
     const int last = grid.colCount() - 1;
-    // The rows of the unit's sheet in one query; a shown row it does not
-    // return (another unit's) is read on its own below.
-    QHash<qint64, QList<int>> rowsbyid;
-    std::vector<std::pair<int, qint64>> shown;  // the grid rows to write, with their ids
+    // The shown rows by id (then by row); the rows of the unit's sheet come
+    // in one query, and a shown row it does not return (another unit's) is
+    // read on its own below.
+    std::vector<std::pair<qint64, int>> shown;
     for (int r = 2; r < grid.rowCount(); ++r) {
         bool ok = false;
         const qint64 id = grid.text(r, last).trimmed().toLongLong(&ok);
         if (!ok || (only && !only->contains(id))) continue;
-        rowsbyid[id].append(r);
-        shown.emplace_back(r, id);
+        shown.emplace_back(id, r);
     }
+    std::sort(shown.begin(), shown.end());
     std::vector<char> filled(size_t(grid.rowCount()), 0);
+    CellWriter write(grid, select);
+    auto fill = [&](int r, const db::Query& q) {
+        write.row(r, q);
+        if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
+        filled[size_t(r)] = 1;
+    };
+    const int idcol = select.size() - 1;
     try {
-        forsheetrows(db, select, {}, where, {unit, sheet}, order,
-                     [&](const db::Query& q) {
-                         const auto it = rowsbyid.constFind(q.value(select.size() - 1).toLongLong());
-                         if (it == rowsbyid.constEnd()) return;
-                         for (int r : *it) {
-                             detail::fillrow(grid, r, [&q](int k) { return q.value(k); }, select, false);
-                             if (!kItemKinds.contains(grid.text(r, 3)))
-                                 detail::headingcleanup(session, grid, r, sheet);
-                             filled[size_t(r)] = 1;
-                         }
-                     });
+        forsheetrows(db, select, {}, where, {unit, sheet}, order, [&](const db::Query& q) {
+            const qint64 id = CellWriter::whole(q, idcol);
+            auto it = std::lower_bound(shown.begin(), shown.end(), std::pair<qint64, int>(id, INT_MIN));
+            for (; it != shown.end() && it->first == id; ++it) fill(it->second, q);
+        });
     } catch (const db::DbError&) {
         // Row by row below.
     }
-    for (const auto& [r, id] : shown) {
+    for (const auto& [id, r] : shown) {
         if (filled[size_t(r)]) continue;
         try {
-            db::Recordset rs = sheetquery(db, select, false, QStringLiteral("id = ?"), {id});
-            if (rs.eof()) continue;
-            detail::fillrow(grid, r, rs, select, false);
-            if (!kItemKinds.contains(grid.text(r, 3))) detail::headingcleanup(session, grid, r, sheet);
+            // The first record of the id, as the row shows it.
+            bool read = false;
+            forsheetrows(db, select, {}, QStringLiteral("id = ?"), {id}, {}, [&](const db::Query& q) {
+                if (!read) fill(r, q);
+                read = true;
+            });
         } catch (const db::DbError&) {
             // The row keeps what it shows.
         }

@@ -3,6 +3,7 @@
 #include "platform/numbers/numbers.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_select.h"
 #include "sheet_fixture.h"
 
 using namespace gj;
@@ -250,11 +251,11 @@ TEST_F(Loader, ASheetWithoutRowsOrListShowsItsHeaderOnly) {
     EXPECT_EQ(g(10).text(1, 9), QStringLiteral("综合单价"));
 }
 
-// The rebuild reads each value as stored and makes its text itself; the
-// in-place rewrite of the same rows reads them as QVariants and writes
-// them through fillrow. Both must show the same: awkward values of every
-// stored kind, in columns where a 0 shows and where it shows empty, in
-// Yes/No columns and a column the select cannot read.
+// The rebuild writes each value into an empty cell of a new row; the
+// in-place rewrite writes the same values over what the rows show. Both
+// must show the same: awkward values of every stored kind, in columns
+// where a 0 shows and where it shows empty, in Yes/No columns and a column
+// the select cannot read.
 TEST_F(Loader, TheRebuildShowsWhatTheRewriteOfTheSameValuesShows) {
     d().execute(QStringLiteral("DELETE FROM tjb"));
     row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶行"));
@@ -328,6 +329,121 @@ TEST_F(Loader, TheRebuildShowsWhatTheRewriteOfTheSameValuesShows) {
     EXPECT_EQ(grid.text(r6, 12), QStringLiteral("abc"));
     EXPECT_TRUE(grid.text(r6, 9).isEmpty());  // -0.0
     for (int r : {r2, r3, r4, r5, r6}) EXPECT_TRUE(grid.text(r, 13).isEmpty()) << r;  // nosuchcol
+}
+
+// The in-place rewrite reads each value as stored and writes only the
+// cells whose text changes; the plain way reads every value as a QVariant
+// and writes it through fillrow, then cleans up the heading rows. Over the
+// same stale grid both must leave every cell as the other does: texts,
+// boxes and styles, on rows of the unit's sheet, of another unit and of
+// another sheet, and again when the rewrite runs over its own result.
+TEST_F(Loader, TheRewriteInPlaceShowsWhatFillrowShowsOverStaleCells) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶行"), 1, 5);
+    row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土石方工程"), 0.5, 5);
+    for (qint64 id = 3; id <= 9; ++id)
+        row(id, 1, 2, 2, int(id), QStringLiteral("子目"), QStringLiteral("子目%1").arg(id), 2, 3);
+    row(10, 1, 2, 2, 10, QStringLiteral("子目"), QStringLiteral("别的单位"), 2, 3, {}, 4);
+    row(11, 10, 2, 2, 11, QStringLiteral("子目"), QStringLiteral("别的表"), 2, 3);
+    s->sheetfieldlists[0] =
+        QStringLiteral("deh,mc,lb,dwxs,check3,fy,gcl*dj,gcl,hj,hzlb1,note,dj1,nosuchcol,id");
+    grid::GridData& grid = g(1);
+    sheet::loadsheet(*s, grid, 1, 0);
+    const int last = grid.colCount() - 1;
+    // Rows of another unit and of another sheet shown by hand.
+    for (qint64 id : {10, 11}) grid.setText(grid.appendRow(), last, QString::number(id));
+    grid.setRowHidden(4, true);
+
+    // The values change after the load. Per row: deh, hzlb1 (an integer
+    // column), note (text), dj1 (a number column), check3 (Yes/No), gcl,
+    // hj, mc; each kind in a column where 0 shows and one where it does not.
+    const char* const values[] = {
+        "deh = '0', hzlb1 = 9007199254740993, note = '0', dj1 = 0.1 + 0.2, check3 = 1, hj = 9.2e18",
+        "deh = NULL, hzlb1 = 0, note = x'41ff', dj1 = 1e20, check3 = 2.5, gcl = NULL, hj = -9.2e18",
+        "deh = 12, hzlb1 = 'abc', note = '', dj1 = NULL, check3 = 'x', gcl = 0, hj = 0, mc = NULL",
+        "deh = ' 0', hzlb1 = -9223372036854775808, note = ' 0', dj1 = -2.5e-7, check3 = NULL, dwxs = 1.0",
+        "deh = 'x', hzlb1 = 2.5, note = 7, dj1 = 'abc', check3 = 0, hj = -0.0, gcl = -0.0",
+        "deh = CAST(x'41ff42' AS TEXT), hzlb1 = 9223372036854775807, note = x'30', dj1 = x'', check3 = 0.4, "
+        "hj = 1e-300, mc = CAST(x'efbbbf41' AS TEXT)",
+        "deh = '1.50', hzlb1 = '0', note = '演示子目名称很长的一段', dj1 = 1523.82539999999, check3 = -1, "
+        "hj = 123456789012.345, mc = 'éè', gcl = 1e16",
+    };
+    for (qint64 id = 3; id <= 9; ++id)
+        d().execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(QLatin1String(values[id - 3])), {id});
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '改了', hj = 0 WHERE id IN (10, 11)"));
+    d().execute(QStringLiteral("UPDATE tjb SET mc = 'x', gcl = 1 WHERE id = 1"));
+
+    // What the grid showed before, some of it the text the value shows.
+    auto stale = [&] {
+        const QStringList texts = {QStringLiteral("陈旧的文字很长很长"), QStringLiteral("0"), QStringLiteral("1.5"),
+                                   QString(), QStringLiteral("abc"), QStringLiteral("12"), QStringLiteral("子目"),
+                                   QStringLiteral("x")};
+        for (int r = 2; r < grid.rowCount(); ++r)
+            for (int c = 1; c < last; ++c) {
+                grid.setText(r, c, texts[(r * 3 + c) % texts.size()]);
+                grid.setCheck(grid::CellRange::cell(r, c), (r + c) % 3 ? grid::CheckState::Ticked
+                                                                      : grid::CheckState::Cleared);
+            }
+    };
+    struct Cell {
+        QString text;
+        grid::CheckState check;
+        bool bold;
+        QRgb back, fore;
+        bool operator==(const Cell&) const = default;
+    };
+    auto cells = [&] {
+        std::vector<Cell> all;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            for (int c = 0; c < grid.colCount(); ++c)
+                all.push_back({grid.text(r, c), grid.check(r, c), grid.isBold(r, c), grid.backColor(r, c).rgba(),
+                               grid.foreColor(r, c).rgba()});
+        return all;
+    };
+    auto hidden = [&] {
+        QList<bool> rows;
+        for (int r = 0; r < grid.rowCount(); ++r) rows << grid.isRowHidden(r) << grid.isHiddenByOutline(r);
+        return rows;
+    };
+    auto same = [&](const std::vector<Cell>& want, const std::vector<Cell>& got) {
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const int r = int(i) / grid.colCount(), c = int(i) % grid.colCount();
+            EXPECT_EQ(want[i].text, got[i].text) << "row " << r << " column " << c;
+            EXPECT_TRUE(want[i] == got[i]) << "row " << r << " column " << c;
+        }
+    };
+
+    // The plain way: each shown row's record as QVariants through fillrow.
+    stale();
+    const sheet::SheetSelect select = sheet::compileselect(d(), s->sheetfieldlists[0]);
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        db::Recordset rs = sheet::sheetquery(d(), select, false, QStringLiteral("id = ?"),
+                                                  {grid.text(r, last).toLongLong()});
+        if (rs.eof()) continue;
+        sheet::detail::fillrow(grid, r, rs, select, false);
+        if (!sheet::kItemKinds.contains(grid.text(r, 3))) sheet::detail::headingcleanup(*s, grid, r, 1);
+    }
+    const std::vector<Cell> plain = cells();
+    const QList<bool> plainhidden = hidden();
+    // The values reached the grid.
+    const int r3 = gridrow(1, 3), r8 = gridrow(1, 8);
+    EXPECT_EQ(grid.text(r3, 12), num::plainText(0.1 + 0.2));
+    EXPECT_EQ(grid.text(r8, 1), QString::fromUtf8(QByteArray("\x41\xff\x42")));
+    EXPECT_EQ(grid.text(gridrow(1, 10), 2), QStringLiteral("改了"));
+
+    stale();
+    sheet::loadsheet(*s, grid, 1, 2);
+    {
+        SCOPED_TRACE("over stale cells");
+        same(plain, cells());
+    }
+    EXPECT_EQ(hidden(), plainhidden);
+    sheet::loadsheet(*s, grid, 1, 2);
+    {
+        SCOPED_TRACE("over its own result");
+        same(plain, cells());
+    }
 }
 
 }  // namespace
