@@ -516,7 +516,8 @@ void rewriteshown(project::ProjectSession& session, grid::GridData& grid, int sh
     } catch (const db::DbError&) {
         // Row by row below.
     }
-    for (const auto& [id, r] : shown) {
+    for (const auto& [id, at] : shown) {
+        const int r = at;  // a copy the lambda below can capture
         if (filled[size_t(r)]) continue;
         try {
             // The first record of the id, as the row shows it.
