@@ -205,28 +205,9 @@ struct GridData::RowCells {
     }
 
     QString text(int c) const {
-        const quint64 v = value(c);
-        const quint8 k = kind(c);
-        switch (k & kTypeMask) {
-            case kLatin1: {
-                char buf[8];
-                std::memcpy(buf, &v, 8);
-                return QString::fromLatin1(buf, k & kLengthMask);
-            }
-            case kUtf16: {
-                char16_t buf[4];
-                std::memcpy(buf, &v, 8);
-                return QString(reinterpret_cast<const QChar*>(buf), k & kLengthMask);
-            }
-            case kNumber: {
-                char buf[48];
-                return QString::fromLatin1(buf, numberChars(std::bit_cast<double>(v), buf, sizeof buf));
-            }
-            case kShared:
-                return *reinterpret_cast<const QString*>(v);
-            default:
-                return {};
-        }
+        if ((kind(c) & kTypeMask) == kShared) return *reinterpret_cast<const QString*>(value(c));
+        char16_t buf[48];
+        return view(c, buf).toString();
     }
 
     // The text of a cell kept in place, into buf (48 characters); a
