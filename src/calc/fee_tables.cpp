@@ -518,7 +518,7 @@ struct PassSums {
     bool rows = false;  // the pass found a top row
 };
 
-PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets) {
+PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets, const UnitSheets& unitsheets) {
     PassSums p;
     const QString sql = QStringLiteral(
                             "SELECT sum(hj), sum(rgf*gcl), sum(clf*gcl), sum(jxf*gcl), sum(glf*gcl), "
@@ -527,7 +527,9 @@ PassSums sumpass(db::Database& d, qint64 unit, const QString& sheets) {
                             "sum(jctz), sum(zgj*gcl), "
                             "sum(dezcf*gcl), count(*) FROM tjb WHERE glid = ? AND lb = '工程' AND lbid = 0 %1")
                             .arg(sheets);
-    db::Recordset rs = d.query(sql, {unit});
+    const UnitSheets::Statement st =
+        sheets.isEmpty() ? unitsheets.narrowed(sql, {unit}) : UnitSheets::Statement{sql, {unit}};
+    db::Recordset rs = d.query(st.sql, st.params);
     if (rs.eof()) return p;
     double* out[] = {&p.zjf,   &p.rgf,   &p.clf,   &p.jxf, &p.glf,  &p.lr,  &p.zcf,  &p.sbf,
                      &p.scrgf, &p.scclf, &p.scjxf, &p.grs, &p.jctz, &p.zdj, &p.dezcf};
@@ -559,6 +561,7 @@ void unittotals(Run& r) {
         d.execute(QStringLiteral("UPDATE xtbl SET glid = ? WHERE glid = 0"), {unit});
     }
 
+    const UnitSheets unitsheets(d, unit);
     struct Pass {
         QString group, prefix, sheets;
     };
@@ -568,7 +571,7 @@ void unittotals(Run& r) {
     double differences[2] = {0, 0};
     for (int n = 0; n < 3; ++n) {
         const Pass& pass = passes[n];
-        const PassSums p = sumpass(d, unit, pass.sheets);
+        const PassSums p = sumpass(d, unit, pass.sheets, unitsheets);
         const QString& x = pass.prefix;
         QHash<QString, double> values = {
             {x + "zjf", p.zjf}, {x + "rgf", p.rgf}, {x + "clf", p.clf}, {x + "jxf", p.jxf},
@@ -617,10 +620,9 @@ void unittotals(Run& r) {
         {unit});
     if (special.isValid()) setunitvar(d, unit, QStringLiteral("tshj"), special.toDouble());
     // 5. Estimate rows.
-    setunitvar(
-        d, unit, QStringLiteral("dezdj"),
-        d.scalar(QStringLiteral("SELECT nz(sum(hj), 0) FROM tjb WHERE glid = ? AND lb = '估价'"), {unit})
-            .toDouble());
+    const UnitSheets::Statement estimates =
+        unitsheets.narrowed(QStringLiteral("SELECT nz(sum(hj), 0) FROM tjb WHERE glid = ? AND lb = '估价'"), {unit});
+    setunitvar(d, unit, QStringLiteral("dezdj"), d.scalar(estimates.sql, estimates.params).toDouble());
 
     // 6. The additional-fee variables, made once per unit.
     if (!d.scalar(QStringLiteral("SELECT 1 FROM xtbl WHERE glid = ? AND lower(substr(bl, 1, 3)) = 'gcf'"),
@@ -640,11 +642,10 @@ void unittotals(Run& r) {
     db::Database* lib = r.s.libraries.quotalibdb.get();
     const bool haslib = lib && lib->isOpen() && lib->hasTable(QStringLiteral("deazjjfb1"));
     double total = 0;
-    for (db::Recordset rs =
-             d.query(QStringLiteral("SELECT mc, nz(sum(hj), 0) AS a FROM tjb WHERE glid = ? AND "
-                                    "lb = '费用' GROUP BY mc ORDER BY mc"),
-                     {unit});
-         !rs.eof(); rs.moveNext()) {
+    const UnitSheets::Statement fees = unitsheets.narrowed(
+        QStringLiteral("SELECT mc, nz(sum(hj), 0) AS a FROM tjb WHERE glid = ? AND lb = '费用' GROUP BY mc ORDER BY mc"),
+        {unit});
+    for (db::Recordset rs = d.query(fees.sql, fees.params); !rs.eof(); rs.moveNext()) {
         const double a = rs.number(QStringLiteral("a"));
         total += a;
         QString name = rs.text(QStringLiteral("mc"));

@@ -60,12 +60,15 @@ QString costsumsql(const QString& where) {
 }
 
 // The rows are the unit's tjb rows matching `where`, a fixed condition of
-// this file with its values bound.
-CostSums costsums(db::Database& d, qint64 unit, const QString& where, const QVariantList& params = {}) {
+// this file with its values bound; read through `sheets` when given.
+CostSums costsums(db::Database& d, qint64 unit, const QString& where, const QVariantList& params = {},
+                  const UnitSheets* sheets = nullptr) {
     CostSums c;
     QVariantList p{unit};
     p += params;
-    db::Recordset rs = d.query(costsumsql(where), p);
+    UnitSheets::Statement st{costsumsql(where), p};
+    if (sheets) st = sheets->narrowed(st.sql, st.params);
+    db::Recordset rs = d.query(st.sql, st.params);
     if (rs.eof()) return c;
     for (int i = 0; i < 10; ++i) c.s[size_t(i)] = amountof(rs.field(i));
     c.quantity = amountof(rs.field(10));
@@ -163,6 +166,7 @@ struct Unit {
     ProjectSession& s;
     db::Database& d;
     qint64 id;
+    UnitSheets sheets;
 };
 
 // 2. Stored variables, first value of a name kept.
@@ -226,8 +230,9 @@ void buildingandinstallation(Unit& u) {
 
 // 6. The risk fee of the unit's top rows.
 void riskfee(Unit& u) {
-    const Amount v = amountof(u.d.scalar(
-        QStringLiteral("SELECT sum(qyglf) FROM tjb WHERE lb = '工程' AND lbid = 0 AND glid = ?"), {u.id}));
+    const UnitSheets::Statement st = u.sheets.narrowed(
+        QStringLiteral("SELECT sum(qyglf) FROM tjb WHERE lb = '工程' AND lbid = 0 AND glid = ?"), {u.id});
+    const Amount v = amountof(u.d.scalar(st.sql, st.params));
     if (!v) return;
     u.d.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = 'fsf' AND glid = ?"), {*v, u.id});
     u.s.fees.rebl(QStringLiteral("fsf"), *v);
@@ -441,11 +446,11 @@ void divisions(Unit& u) {
 // others.
 void provisional(Unit& u) {
     const QString rows = QStringLiteral("lb = '估价'");
-    addfamily(u.s, QStringLiteral("zd"), costsums(u.d, u.id, rows), provisionalbases());
+    addfamily(u.s, QStringLiteral("zd"), costsums(u.d, u.id, rows, {}, &u.sheets), provisionalbases());
     const std::pair<const char*, const char*> parts[] = {{"zbq", " AND nz(check3, 0) <> 0"},
                                                          {"zqf", " AND nz(check3, 0) = 0"}};
     for (const auto& [prefix, tick] : parts) {
-        const CostSums c = costsums(u.d, u.id, rows + QLatin1String(tick));
+        const CostSums c = costsums(u.d, u.id, rows + QLatin1String(tick), {}, &u.sheets);
         if (c.s[0]) addfamily(u.s, QString::fromLatin1(prefix), c, provisionalbases(), QStringLiteral("_"));
     }
 }
@@ -468,13 +473,88 @@ void feebases(Unit& u) {
 
 void setfeefilesums(bool on) { feefilesums = on; }
 
+namespace {
+
+// Off: UnitSheets leaves every statement as it is (setunitsheetseeks).
+bool unitsheetseeks = true;
+
+// How the two plans of a statement over the unit's rows read tjb.
+const QString kWholeUnit = QStringLiteral("SEARCH tjb USING INDEX tjb_glid_bg_lb_id1 (glid=?)");
+const QString kSheetByKind = QStringLiteral("SEARCH tjb USING INDEX tjb_glid_bg_lb_id1 (glid=? AND bg=? AND lb=?)");
+
+// Whether the index keeps glid, bg and lb in ascending order, as a seek per
+// sheet in ascending order reads them.
+bool ascendingsheets(db::Database& d) {
+    QStringList keys;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) "
+                                                   "WHERE key ORDER BY seqno LIMIT 3"),
+                                    {QStringLiteral("tjb_glid_bg_lb_id1")});
+         !rs.eof(); rs.moveNext())
+        keys << rs.text(QStringLiteral("name")).toLower() + QLatin1Char(' ') + rs.text(QStringLiteral("desc"));
+    return keys == QStringList{QStringLiteral("glid 0"), QStringLiteral("bg 0"), QStringLiteral("lb 0")};
+}
+
+}  // namespace
+
+void setunitsheetseeks(bool on) { unitsheetseeks = on; }
+
+UnitSheets::UnitSheets(db::Database& d, qint64 unit) : m_d(d) {
+    if (!unitsheetseeks) return;
+    try {
+        if (d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg IS NULL LIMIT 1"), {unit}).isValid())
+            return;
+        QVariantList sheets;
+        db::Query first(d, QStringLiteral("SELECT min(bg) FROM tjb WHERE glid = ?"));
+        db::Query after(d, QStringLiteral("SELECT min(bg) FROM tjb WHERE glid = ? AND bg > ?"));
+        first.bind({unit});
+        for (db::Query* q = &first; q->next(); q = &after) {
+            if (q->isNull(0)) break;
+            const std::optional<qint64> bg = q->integer(0);
+            if (!bg || sheets.size() >= 64) return;
+            sheets << *bg;
+            after.bind({unit, *bg});
+        }
+        if (sheets.isEmpty() || !ascendingsheets(d)) return;
+        m_sheets = sheets;
+    } catch (const db::DbError&) {
+        m_sheets.reset();
+    }
+}
+
+UnitSheets::Statement UnitSheets::narrowed(const QString& sql, const QVariantList& params) const {
+    if (!m_sheets) return {sql, params};
+    const QString where = QStringLiteral(" WHERE ");
+    const qsizetype at = sql.indexOf(where);
+    if (at < 0 || sql.indexOf(where, at + 1) >= 0) return {sql, params};
+    QStringList marks;
+    for (qsizetype i = 0; i < m_sheets->size(); ++i) marks << QStringLiteral("?");
+    Statement fast{sql.left(at + where.size()) + QStringLiteral("bg IN (") + marks.join(QLatin1Char(',')) +
+                       QStringLiteral(") AND ") + sql.mid(at + where.size()),
+                   *m_sheets + params};
+    try {
+        const QStringList plain = db::queryplan(m_d, sql, params);
+        const QStringList seeks = db::queryplan(m_d, fast.sql, fast.params);
+        if (plain.size() != seeks.size()) return {sql, params};
+        int changed = 0;
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            if (plain.at(i) == seeks.at(i)) continue;
+            if (plain.at(i) != kWholeUnit || seeks.at(i) != kSheetByKind) return {sql, params};
+            ++changed;
+        }
+        if (changed != 1) return {sql, params};
+    } catch (const db::DbError&) {
+        return {sql, params};
+    }
+    return fast;
+}
+
 void loadunitvars(ProjectSession& session) {
     if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return;
     db::Database& d = *session.projectdb;
-    Unit u{session, d, *session.curunit};
     session.fees.clsbl();
     if (!d.hasTable(QStringLiteral("xtbl")) || !d.hasTable(QStringLiteral("tjb"))) return;
     db::Transaction t(d);
+    Unit u{session, d, *session.curunit, UnitSheets(d, *session.curunit)};
     storedvariables(u);
     summaryvariables(u);
     buildingandinstallation(u);

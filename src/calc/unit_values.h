@@ -8,8 +8,15 @@
 // summary (rcj) into xtbl.
 //
 // The report copy sxtbl is not written here.
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
 namespace gj::project {
 class ProjectSession;
+}
+namespace gj::db {
+class Database;
 }
 
 namespace gj::calc {
@@ -51,6 +58,35 @@ void loadunitvars(project::ProjectSession& session);
 // Off: loadunitvars sums each sub-item fee file by a statement of its own
 // instead of one pass over the unit's rows (tests compare the two).
 void setfeefilesums(bool on);
+
+// A statement over the sheet rows (tjb) of one unit that names the unit
+// (glid = ?) and the kind of row (lb = ...) but not the sheet walks every
+// index entry of the unit through the index on (glid, bg, lb) to find the
+// few rows of that kind. Told the unit's sheets (bg IN (...)) it seeks
+// straight to them: the same rows in the same order, so the same sums.
+class UnitSheets {
+public:
+    // Finds the unit's sheet numbers by a seek each; none (every statement
+    // left as it is) when a row of the unit has no sheet number or one that
+    // is not a whole number.
+    UnitSheets(db::Database& d, qint64 unit);
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+    // `sql` (one WHERE) with the unit's sheets added to its conditions where
+    // the plans show the narrowed statement reads the rows the statement
+    // reads, in its order: the index's whole range of the unit read in
+    // ascending sheet order becomes a seek per sheet into the same index.
+    // Otherwise `sql` itself.
+    Statement narrowed(const QString& sql, const QVariantList& params) const;
+
+private:
+    db::Database& m_d;
+    std::optional<QVariantList> m_sheets;
+};
+// Off: UnitSheets leaves every statement as it is (tests compare the two).
+void setunitsheetseeks(bool on);
 
 // calcpricediffvars: the unit's resource summary (rcj, only resources whose
 // market price applies) into its xtbl variables: group 05 the quota and

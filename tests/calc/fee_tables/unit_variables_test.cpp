@@ -372,3 +372,68 @@ TEST_F(UnitVariables, FeeFilesSummedInOnePassGiveWhatEachFileStatementGives) {
     EXPECT_UNDEFINED("fyb");
     EXPECT_UNDEFINED("fy");
 }
+
+// The statements over one kind of row of the unit (estimates, top rows,
+// fee rows) read through a seek per sheet must add the rows as the unit-wide
+// statement does: by sheet, then bill number. Sheet 19's estimate is stored
+// first, so rowid order would add 0.1 + 1e16 - 1e16 + 2 = 2, sheet order
+// gives 1e16 + 2 - 1e16 + 0.1 = 2.1; a sheet left out or read in descending
+// order shows as well. Unit 4's
+// rows count nowhere; a row without a sheet number, or with a text one,
+// keeps the unit-wide statements.
+TEST_F(UnitVariables, SeeksBySheetGiveWhatTheUnitWideStatementsGive) {
+    const char* const rows =
+        "INSERT INTO tjb (glid, bg, lb, lbid, id1, hj, rgf, gcl, qyglf, mc, check3) VALUES "
+        "(3, 19, '估价', 1, 1, 0.1, 0.1, 1, NULL, NULL, 0), (3, 1, '估价', 1, 2, 1e16, 1e16, 1, NULL, NULL, -1), "
+        "(3, 10, '估价', 1, 1, -1e16, -1e16, 1, NULL, NULL, 0), (3, 5, '估价', 1, 1, 2, 2, 1, NULL, NULL, 0), "
+        "(4, 1, '估价', 1, 1, 50, 50, 1, NULL, NULL, 0), (3, 5, '子目', 1, 1, 7, 7, 1, NULL, NULL, 0), "
+        "(3, 19, '工程', 0, 1, 0.1, 0.1, 1, 0.1, NULL, 0), (3, 1, '工程', 0, 1, 1e16, 1e16, 1, 1e16, NULL, 0), "
+        "(3, 10, '工程', 0, 1, -1e16, -1e16, 1, -1e16, NULL, 0), "
+        "(3, 19, '费用', 1, 1, 0.1, NULL, 1, NULL, '运费', 0), (3, 1, '费用', 1, 1, 1e16, NULL, 1, NULL, '运费', 0), "
+        "(3, 10, '费用', 1, 1, -1e16, NULL, 1, NULL, '运费', 0), (3, 10, '费用', 1, 2, 4, NULL, 1, NULL, '税', 0);";
+    for (auto [syid, bl] : {std::pair{"0301", "dezjf"}, std::pair{"0302", "dergf"}, std::pair{"0392", "dezdj"},
+                            std::pair{"0316", "fsf"}})
+        variable(syid, bl, -1);
+    // Every variable of the unit and every name of the parser, with its
+    // value's bits.
+    const auto results = [&](bool seeks) {
+        setunitsheetseeks(seeks);
+        const bool ok = sumunittotals(s).ok;
+        loadunitvars(s);
+        setunitsheetseeks(true);
+        QStringList out{ok ? QStringLiteral("ok") : QStringLiteral("failed")};
+        for (db::Recordset rs = d().query("SELECT bl, je FROM xtbl WHERE glid = 3 ORDER BY rowid"); !rs.eof();
+             rs.moveNext())
+            out << rs.text(QStringLiteral("bl")) + QLatin1Char(' ') +
+                       QString::number(std::bit_cast<quint64>(rs.number(QStringLiteral("je"))), 16);
+        for (const QString& n : s.parser.constantNames())
+            out << n + QLatin1Char(' ') + QString::number(std::bit_cast<quint64>(*s.parser.constant(n)), 16);
+        return out;
+    };
+    const struct {
+        const char* name;
+        const char* more;
+        bool seeks;  // whether the statements are narrowed to the sheets
+    } cases[] = {
+        {"by sheet", "", true},
+        {"a row without a sheet", "INSERT INTO tjb (glid, bg, lb, id1, hj) VALUES (3, NULL, '估价', 1, 0.5);", false},
+        {"a sheet named by text", "INSERT INTO tjb (glid, bg, lb, id1, hj) VALUES (3, 'x', '估价', 1, 0.5);", false},
+    };
+    const QString estimates = QStringLiteral("SELECT sum(hj) FROM tjb WHERE glid = ? AND lb = '估价'");
+    for (const auto& c : cases) {
+        d().execute("DELETE FROM tjb");
+        d().executeScript(QString::fromUtf8(rows) + QString::fromUtf8(c.more));
+        EXPECT_EQ(UnitSheets(d(), 3).narrowed(estimates, {3}).sql != estimates, c.seeks) << c.name;
+        const QStringList plain = results(false);
+        EXPECT_EQ(results(true), plain) << c.name;
+    }
+    // What the unit-wide statements give on the first case's rows.
+    d().execute("DELETE FROM tjb");
+    d().executeScript(QString::fromUtf8(rows));
+    ASSERT_TRUE(sumunittotals(s).ok);
+    EXPECT_DOUBLE_EQ(var("dezdj").toDouble(), 2.1);
+    EXPECT_DOUBLE_EQ(var("dezjf").toDouble(), 0.1);
+    loadunitvars(s);
+    EXPECT_VALUE("zdrgf", 2.1);
+    EXPECT_VALUE("fsf", 0.1);
+}
