@@ -7,7 +7,9 @@
 
 #include "calc/fee_formula.h"
 #include "platform/common/shared_procedures.h"
+#include "calc/unit_values.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -135,16 +137,63 @@ void setrowconstants(ProjectSession& s, SummaryGrid& g, const QString& field, in
     }
 }
 
-// Step 2.2: the sheet row a building or installation row names by its code.
-void linksheetrow(ProjectSession& s, const QString& code, qint64 stid) {
-    if (code.isEmpty()) return;
+// Off: each code of step 2.2 is looked up by a statement of its own
+// (setsummarycodelookups).
+bool codesinonepass = true;
+
+// Step 2.2's sheet rows: for each code, the id of the unit's first row (by
+// rowid) whose deh is the code, as "SELECT id FROM tjb WHERE deh = ? AND
+// glid = ? ORDER BY rowid LIMIT 1" finds it; none for a code no row has. No
+// index holds deh, so each such statement looks at every row of the unit:
+// the codes are looked up together, in one pass that asks SQLite for each
+// row which codes its deh equals. A code whose look-up fails finds nothing.
+QHash<QString, QVariant> sheetrowsbycode(ProjectSession& s, QStringList codes) {
+    QHash<QString, QVariant> found;
+    codes.removeAll(QString());
+    codes.removeDuplicates();
+    if (codes.isEmpty()) return found;
+    db::Database& d = *s.projectdb;
+    const qint64 unit = *s.curunit;
+    if (!codesinonepass || codes.size() > 32) {
+        for (const QString& code : codes) try {
+                found.insert(code, d.scalar(QStringLiteral("SELECT id FROM tjb WHERE deh = ? AND glid = ? "
+                                                           "ORDER BY rowid LIMIT 1"),
+                                            {code, unit}));
+            } catch (const db::DbError&) {
+            }
+        return found;
+    }
+    QStringList matches, any;
+    for (qsizetype k = 1; k <= codes.size(); ++k) {
+        matches << QStringLiteral("deh = ?%1").arg(k);
+        any << QStringLiteral("deh = ?%1").arg(k);
+    }
+    QVariantList params;
+    for (const QString& code : codes) params << code;
+    params << unit;
     try {
-        db::Database& d = *s.projectdb;
-        const QVariant id =
-            d.scalar(QStringLiteral("SELECT id FROM tjb WHERE deh = ? AND glid = ? ORDER BY rowid LIMIT 1"),
-                     {code, *s.curunit});
-        if (id.isValid() && !id.isNull())
-            d.execute(QStringLiteral("UPDATE xmb SET sl = ? WHERE glid = ? AND stid = ?"), {id, *s.curunit, stid});
+        const QString from = unitrowsbyscan(d, unit) ? QStringLiteral("tjb NOT INDEXED") : QStringLiteral("tjb");
+        db::Query q(d, QStringLiteral("SELECT id, %1 FROM %2 WHERE glid = ?%3 AND (%4) ORDER BY rowid")
+                           .arg(matches.join(QStringLiteral(", ")), from)
+                           .arg(codes.size() + 1)
+                           .arg(any.join(QStringLiteral(" OR "))));
+        q.bind(params);
+        while (found.size() < codes.size() && q.next())
+            for (qsizetype k = 0; k < codes.size(); ++k)
+                if (q.integer(int(k) + 1).value_or(0) != 0 && !found.contains(codes.at(k)))
+                    found.insert(codes.at(k), q.value(0));
+    } catch (const db::DbError&) {
+        found.clear();
+    }
+    return found;
+}
+
+// Step 2.2: the sheet row a building or installation row names by its code.
+void linksheetrow(ProjectSession& s, const QVariant& id, qint64 stid) {
+    if (!id.isValid() || id.isNull()) return;
+    try {
+        s.projectdb->execute(QStringLiteral("UPDATE xmb SET sl = ? WHERE glid = ? AND stid = ?"),
+                             {id, *s.curunit, stid});
     } catch (const db::DbError&) {
     }
 }
@@ -217,6 +266,8 @@ void linksummaryrow(ProjectSession& s, int row, const QString& formula, const QS
     }
 }
 
+void setsummarycodelookups(bool together) { codesinonepass = together; }
+
 void splitsummary(ProjectSession& s) {
     grid::GridData* grid = s.window.mstj(18);
     if (!grid || grid->rowCount() <= 2 || !s.projectdb || !s.projectdb->isOpen() || !s.curunit) return;
@@ -237,7 +288,18 @@ void splitsummary(ProjectSession& s) {
         s.fees.rebl(QStringLiteral("f%1").arg(g.number(row)), t.isEmpty() ? QVariant(0.0) : QVariant(t));
     }
 
-    // 2.
+    // 2. The codes of 2.2 looked up first; nothing below changes the sheet
+    // rows.
+    auto linked = [&](int row) { return !kind(row).isEmpty() && QStringLiteral("建筑安装").contains(kind(row)); };
+    auto code = [&](int row) {
+        const QString gs = formula(row);
+        const qsizetype plus = gs.indexOf(QLatin1Char('+'));
+        return (plus >= 0 ? gs.left(plus) : gs).trimmed();
+    };
+    QStringList codes;
+    for (int row = g.first(); row < g.end(); ++row)
+        if (linked(row) && g.key(row)) codes << code(row);
+    const QHash<QString, QVariant> sheetrows = sheetrowsbycode(s, codes);
     std::optional<int> lasttotal;
     for (int row = g.first(); row < g.end(); ++row) {
         const QString k = kind(row);
@@ -247,10 +309,8 @@ void splitsummary(ProjectSession& s) {
         if (k != QStringLiteral("关联"))
             for (const QString& f : {jzf, sbf, azf}) g.store(row, f, QStringLiteral("0"));
         // 2.2
-        if (QStringLiteral("建筑安装").contains(k)) {
-            const qsizetype plus = gs.indexOf(QLatin1Char('+'));
-            if (const auto key = g.key(row)) linksheetrow(s, (plus >= 0 ? gs.left(plus) : gs).trimmed(), *key);
-        }
+        if (linked(row))
+            if (const auto key = g.key(row)) linksheetrow(s, sheetrows.value(code(row)), *key);
         // 2.3
         auto evaluated = [&](const QString& field, const QString& expression) {
             if (const auto t = ev.text(expression)) g.store(row, field, *t);

@@ -46,6 +46,9 @@ namespace gj::calc {
 // The constants f1 … are removed at the end, so that no later formula reads
 // them as row references.
 void splitsummary(project::ProjectSession& s);
+// Off: splitsummary looks each code of 2.2 up by a statement of its own
+// instead of all of them in one pass (tests compare the two).
+void setsummarycodelookups(bool together);
 
 // linksummaryrow: columns jzf, sbf, azf, qsf, je of grid-18 row `row`, in
 // that order, from the braced names of `formula` ("{jzzj}{sbf}{azzj}": the

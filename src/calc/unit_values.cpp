@@ -414,11 +414,14 @@ void divisions(Unit& u) {
         addcents(u.s, prefix + QStringLiteral("cljc"), minus(f("scclf"), f("clf")));
         addcents(u.s, prefix + QStringLiteral("jxjc"), minus(f("scjxf"), f("jxf")));
     };
+    // delb and deh are in no index: every row of the unit is looked at.
+    const QString from = unitrowsbyscan(u.d, u.id) ? QStringLiteral("tjb NOT INDEXED") : QStringLiteral("tjb");
     for (db::Recordset rs = u.d.query(
              QStringLiteral(
                  "SELECT deh, hj, rgf, clf, jxf, glf, zcf, sbf, lr, zj, scrgf, scclf, scjxf, dezcf, "
-                 "bg, id, lb FROM tjb WHERE glid = ? AND ((lb = '分部' AND zj IS NOT NULL) OR "
-                 "(delb = 0 AND deh IS NOT NULL)) ORDER BY bg, id, rowid"),
+                 "bg, id, lb FROM %1 WHERE glid = ? AND ((lb = '分部' AND zj IS NOT NULL) OR "
+                 "(delb = 0 AND deh IS NOT NULL)) ORDER BY bg, id, rowid")
+                 .arg(from),
              {u.id});
          !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("deh"));
@@ -519,6 +522,12 @@ UnitSheets::UnitSheets(db::Database& d, qint64 unit) : m_d(d) {
     } catch (const db::DbError&) {
         m_sheets.reset();
     }
+}
+
+bool unitrowsbyscan(db::Database& d, qint64 unit) {
+    const qint64 rows = d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ?"), {unit}).toLongLong();
+    const qint64 span = d.scalar(QStringLiteral("SELECT max(rowid) FROM tjb")).toLongLong();
+    return rows > 0 && 4 * rows >= span;
 }
 
 UnitSheets::Statement UnitSheets::narrowed(const QString& sql, const QVariantList& params) const {

@@ -88,6 +88,14 @@ private:
 // Off: UnitSheets leaves every statement as it is (tests compare the two).
 void setunitsheetseeks(bool on);
 
+// Whether a statement that looks at every sheet row (tjb) of a unit for a
+// column no index holds reads them faster in one pass over the table, in
+// rowid order, than through the unit's index entries with a seek into the
+// table for each: when the unit has about a quarter of the table's rows or
+// more. Such a statement orders its rows in full itself (a unique key last),
+// so the way it reads them does not change what it gives.
+bool unitrowsbyscan(db::Database& d, qint64 unit);
+
 // calcpricediffvars: the unit's resource summary (rcj, only resources whose
 // market price applies) into its xtbl variables: group 05 the quota and
 // market values of main, owner-supplied (甲供材), bid-evaluation (评标材料)

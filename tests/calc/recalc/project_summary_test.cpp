@@ -220,3 +220,40 @@ TEST_F(Summary, KindsFromTheNames) {
     }
     EXPECT_EQ(d().scalar("SELECT lb FROM xmb WHERE glid = 4").toString(), QStringLiteral("建筑"));
 }
+
+// The codes of the building and installation rows are looked up together;
+// each must find what its own statement finds: the unit's first row by
+// rowid whose code equals it ignoring ASCII case (a later id or another
+// unit's earlier row does not count), nothing for a code no row has, and
+// nothing for a first row without an id, whatever rows come after it.
+// Either way the unit's rows are read: one pass over the table while the
+// unit has most of its rows, its index entries once other units have more.
+TEST_F(Summary, CodesLookedUpTogetherFindWhatEachCodesStatementFinds) {
+    d().executeScript(
+        "INSERT INTO tjb (id, glid, bg, lb, deh) VALUES (1, 4, 1, '子目', 'A'), (20, 3, 1, '子目', 'b'), "
+        "(NULL, 3, 1, '子目', 'N'), (10, 3, 10, '子目', 'a'), (30, 3, 1, '子目', 'N'), (5, 3, 1, '子目', 'B'), "
+        "(2, 3, 1, '子目', 'A');");
+    row(1, "建筑工程", "建筑", "A+sbf", 0);
+    row(2, "安装工程", "安装", "b", 0);
+    row(3, "装饰工程", "建筑", "B*2", 0);
+    row(4, "安装二", "安装", "n", 0);
+    row(5, "建筑二", "建筑", "a", 0);
+    row(6, "其他费用", "其他", "A", 0);
+    const auto links = [&](bool together) {
+        d().execute("UPDATE xmb SET sl = -5");
+        setsummarycodelookups(together);
+        split();
+        setsummarycodelookups(true);
+        QStringList out;
+        for (int id = 1; id <= 6; ++id)
+            out << QString::number(d().scalar("SELECT sl FROM xmb WHERE glid = 3 AND id = ?", {id}).toInt());
+        return out;
+    };
+    const QStringList expected = {"10", "20", "-5", "-5", "10", "-5"};
+    EXPECT_EQ(links(false), expected);
+    EXPECT_EQ(links(true), expected);
+    d().execute("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 40) "
+                "INSERT INTO tjb (id, glid, bg, lb, deh) SELECT 100 + k, 4, 1, '子目', 'b' FROM n");
+    EXPECT_EQ(links(false), expected);
+    EXPECT_EQ(links(true), expected);
+}
