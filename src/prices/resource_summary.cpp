@@ -152,6 +152,45 @@ bool linesbycode(db::Database& db) {
     return keys == QStringList{QStringLiteral("id 0 BINARY"), QStringLiteral("cjid 0 NOCASE")};
 }
 
+// The items of a sheet by id: their place in the order the grouped
+// statement reads them. A table over the ids' range when that range is not
+// much larger than their number, else a hash.
+class ItemPlaces {
+public:
+    // False when two items share an id.
+    bool build(const std::vector<qint64>& ids) {
+        if (ids.empty()) return true;
+        const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+        m_lo = *lo;
+        const quint64 range = quint64(*hi) - quint64(*lo);
+        m_dense = range < 4 * quint64(ids.size()) + 1024;
+        if (m_dense) m_table.assign(size_t(range) + 1, -1);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (m_dense) {
+                int& place = m_table[size_t(quint64(ids[i]) - quint64(m_lo))];
+                if (place >= 0) return false;
+                place = int(i);
+            } else {
+                if (m_hash.contains(ids[i])) return false;
+                m_hash.insert(ids[i], int(i));
+            }
+        }
+        return true;
+    }
+    // -1 for an id no item has.
+    int find(qint64 id) const {
+        if (!m_dense) return m_hash.value(id, -1);
+        const quint64 at = quint64(id) - quint64(m_lo);
+        return at < m_table.size() ? m_table[size_t(at)] : -1;
+    }
+
+private:
+    qint64 m_lo = 0;
+    bool m_dense = false;
+    std::vector<int> m_table;
+    QHash<qint64, int> m_hash;
+};
+
 // The sums from one pass over hlb instead of a seek for every line, for a
 // sheet that has a good part of the project's items. The grouped statement
 // must go through the items in the order they are read here, then through
@@ -159,7 +198,8 @@ bool linesbycode(db::Database& db) {
 // lines of one code then come item by item, each item's in rowid order,
 // which is the order they are added in here. The product is SQLite's:
 // (gcl * shl) * xs, NULL from a NULL or NaN. Items sharing an id are left
-// to the other ways.
+// to the other ways. Lines stored in the items' order (the usual case) are
+// added as they are read; otherwise they are put in that order first.
 bool sumbypass(db::Database& db, const QVariantList& params, CodeSums& sums) {
     const QStringList items = planof(db, kConsumingItems, params);
     if (items.size() != 1 ||
@@ -168,18 +208,20 @@ bool sumbypass(db::Database& db, const QVariantList& params, CodeSums& sums) {
         !linesbycode(db))
         return false;
     std::vector<double> quantities;  // of the items in order
-    QHash<qint64, int> places;       // item id -> its place in that order
+    ItemPlaces places;
     {
+        std::vector<qint64> ids;
         db::Query q(db, kConsumingItems);
         q.bind(params);
         while (q.next()) {
             if (q.isNull(0)) continue;  // joins no line
             const std::optional<qint64> id = q.integer(0);
             const std::optional<double> gcl = q.real(1);
-            if (!id || !gcl || places.contains(*id)) return false;
-            places.insert(*id, int(quantities.size()));
+            if (!id || !gcl) return false;
+            ids.push_back(*id);
             quantities.push_back(*gcl);
         }
+        if (!places.build(ids)) return false;
     }
     struct Line {
         int item;
@@ -187,44 +229,61 @@ bool sumbypass(db::Database& db, const QVariantList& params, CodeSums& sums) {
         double product;
         bool null;
     };
+    // The lines of the sheet's items in rowid order, added to their sums
+    // while they come in the items' order, else kept to be put in it.
+    enum class Pass { Done, GiveUp, OutOfOrder };
     std::vector<Line> lines;
-    lines.reserve(quantities.size() * 8);
-    std::vector<int> count(quantities.size() + 1, 0);
-    {
+    std::vector<int> count;
+    auto pass = [&](bool keep) {
         db::Query q(db, QStringLiteral("SELECT id, cjid, shl, xs FROM hlb ORDER BY rowid"));
         std::optional<double> shl, xs;
+        int last = 0;
         while (q.next()) {
             const std::optional<qint64> id = q.integer(0);
             if (!id) {
                 if (q.isNull(0)) continue;
-                return false;
+                return Pass::GiveUp;
             }
-            const auto it = places.constFind(*id);
-            if (it == places.cend()) continue;
+            const int item = places.find(*id);
+            if (item < 0) continue;
+            if (!keep && item < last) return Pass::OutOfOrder;
+            last = item;
             const int g = sums.group(q, 1);
-            if (g < 0 || !realof(q, 2, shl) || !realof(q, 3, xs)) return false;
-            Line line{*it, g, 0, true};
+            if (g < 0 || !realof(q, 2, shl) || !realof(q, 3, xs)) return Pass::GiveUp;
+            Line line{item, g, 0, true};
             if (shl && xs) {
                 // Kept in memory apart, so that no multiply-add fuses it with the sum.
-                volatile double product = quantities[size_t(*it)] * *shl;
+                volatile double product = quantities[size_t(item)] * *shl;
                 if (!std::isnan(product)) {
                     product = product * *xs;
                     line.product = product;
                     line.null = std::isnan(line.product);
                 }
             }
-            ++count[size_t(*it) + 1];
+            if (!keep) {
+                if (!line.null) sums.add(line.group, line.product);
+                continue;
+            }
+            ++count[size_t(item) + 1];
             lines.push_back(line);
         }
+        return Pass::Done;
+    };
+    Pass done = pass(false);
+    if (done == Pass::OutOfOrder) {
+        sums = CodeSums();
+        lines.reserve(quantities.size() * 8);
+        count.assign(quantities.size() + 1, 0);
+        done = pass(true);
+        if (done != Pass::Done) return false;
+        // The lines by item, each item's in rowid order.
+        for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+        std::vector<int> placed(lines.size());
+        for (size_t l = 0; l < lines.size(); ++l) placed[size_t(count[size_t(lines[l].item)]++)] = int(l);
+        for (int l : placed)
+            if (!lines[size_t(l)].null) sums.add(lines[size_t(l)].group, lines[size_t(l)].product);
     }
-    if (!sums.order()) return false;
-    // The lines by item, each item's in rowid order.
-    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-    std::vector<int> placed(lines.size());
-    for (size_t l = 0; l < lines.size(); ++l) placed[size_t(count[size_t(lines[l].item)]++)] = int(l);
-    for (int l : placed)
-        if (!lines[size_t(l)].null) sums.add(lines[size_t(l)].group, lines[size_t(l)].product);
-    return true;
+    return done == Pass::Done && sums.order();
 }
 
 // Off: the grouped statement always runs (setsumshortcuts).

@@ -23,7 +23,8 @@ namespace {
 // two lines of B (1e16, then 1), whose order within the item decides B (0
 // against 2). D and F have only a NULL consumption, E one NaN product (1e300
 // squared times 0) beside a 2. Mixes P1 and P2 share A and B. Sheet 10: item
-// 80.
+// 80. The items' ids are few against their range (99 the largest): read
+// through a table over that range; a case adds a far one.
 const char* const kItems =
     "INSERT INTO tjb (id, glid, bg, lb, id1, gcl, sh) VALUES (30, 3, 1, '子目', 2, 1, 0);"
     "INSERT INTO tjb (id, glid, bg, lb, id1, gcl, sh) VALUES (10, 3, 1, '定额', 5, 1, 0);"
@@ -97,6 +98,14 @@ TEST_F(SumShortcuts, GiveWhatTheGroupedStatementGives) {
     const Case cases[] = {
         // The sheet is most of the project: one pass over the lines.
         {"one pass", ""},
+        // The lines stored in the order of the sheet's items (the other
+        // items' after them): added as they are read.
+        {"lines in the items' order",
+         "CREATE TEMP TABLE lines AS SELECT h.id, h.cjid, h.shl, h.xs FROM tjb t JOIN hlb h ON h.id = t.id "
+         "WHERE t.bg = 1 AND t.glid = 3 ORDER BY t.lb, t.id1, t.rowid, h.rowid;"
+         "INSERT INTO lines SELECT id, cjid, shl, xs FROM hlb "
+         "WHERE id NOT IN (SELECT id FROM tjb WHERE bg = 1 AND glid = 3) ORDER BY rowid;"
+         "DELETE FROM hlb; INSERT INTO hlb (id, cjid, shl, xs) SELECT id, cjid, shl, xs FROM lines ORDER BY rowid;"},
         // A small part of a big project: line by line.
         {"line by line",
          "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100) "
@@ -104,6 +113,10 @@ TEST_F(SumShortcuts, GiveWhatTheGroupedStatementGives) {
         // Two items with one id: each brings the id's lines.
         {"shared item id",
          "INSERT INTO tjb (id, glid, bg, lb, id1, gcl, sh) VALUES (20, 3, 1, '定额', 9, 2, 0);"},
+        // An id far from the others: the items are found through a hash.
+        {"far item id",
+         "INSERT INTO tjb (id, glid, bg, lb, id1, gcl, sh) VALUES (9000000000, 3, 1, '子目', 3, 4, 0);"
+         "INSERT INTO hlb (id, cjid, shl, xs) VALUES (9000000000, 'A', 0.5, 1);"},
         // Codes differing only in case are one resource under one spelling.
         {"codes in two cases", "INSERT INTO hlb (id, cjid, shl, xs) VALUES (30, 'a', 0.25, 1);"},
     };
