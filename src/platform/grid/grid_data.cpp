@@ -90,6 +90,25 @@ int numberChars(double value, char* buf, int size) {
     return res.ec == std::errc() ? int(res.ptr - buf) : 0;
 }
 
+// Whether a text in the formatter's own fixed form: an optional minus,
+// a whole part without leading zeros, and a fraction not ending in zero;
+// a whole part 0 only with a fraction of at most three leading zeros
+// (smaller numbers are written with an exponent).
+bool fixedForm(std::string_view t) {
+    size_t i = t.starts_with('-') ? 1 : 0;
+    const size_t whole = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    const size_t wholeEnd = i;
+    if (wholeEnd == whole || (t[whole] == '0' && wholeEnd - whole > 1)) return false;
+    if (i == t.size()) return t[whole] != '0';
+    if (t[i] != '.' || ++i == t.size()) return false;
+    const size_t fraction = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i != t.size() || t.back() == '0') return false;
+    if (t[whole] != '0') return true;
+    return t.find_first_not_of('0', fraction) - fraction <= 3;
+}
+
 // Whether the bytes are the UTF-8 form of the text, so that
 // QString::fromUtf8 gives back the text itself. A text with a lone
 // surrogate has no such form, and one opening with a byte order mark is
@@ -388,6 +407,31 @@ bool GridData::putText(int row, int col, const QString& text) {
     if (cells->holds(col, text)) return false;
     cells->put(col, text, *m_store);
     return true;
+}
+
+// Whether the cell shows the text setNumber writes for a value other
+// than zero, told without formatting the value. A number kept as its
+// value shows that value's text; between 0.001 and 1e14 the formatter
+// writes no exponent. A short text in the formatter's fixed form that
+// reads back as the value is that text too: a decimal of at most 15
+// digits comes back from its double unchanged at 15 digits.
+bool GridData::holdsNumber(const RowCells* cells, int col, double value) {
+    if (!cells || col >= cells->cols) return false;
+    const quint8 k = cells->kind(col);
+    if (k == kNumber) {
+        const double a = std::fabs(value);
+        return cells->value(col) == std::bit_cast<quint64>(value) && a >= 1e-3 && a < 1e14;
+    }
+    if ((k & kTypeMask) != kLatin1) return false;
+    char t[8];
+    const quint64 v = cells->value(col);
+    std::memcpy(t, &v, 8);
+    const std::string_view text(t, k & kLengthMask);
+    if (!fixedForm(text)) return false;
+    double d = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), d);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() &&
+           std::bit_cast<quint64>(d) == std::bit_cast<quint64>(value);
 }
 
 bool GridData::holdsLatin1(int row, int col, QLatin1StringView text) const {
@@ -740,6 +784,7 @@ bool GridData::setText(int row, int col, const QString& text) {
 
 bool GridData::setNumber(int row, int col, double value) {
     if (!isValidCell(row, col)) return false;
+    if (value != 0 && holdsNumber(m_rows[size_t(row)].cells, col, value)) return false;
     char buf[48];
     const int n = numberChars(value, buf, sizeof buf);
     // The formatter writes very large and small numbers without an exponent.

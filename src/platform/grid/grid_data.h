@@ -433,6 +433,7 @@ private:
     // exactly the text QString::fromUtf8 makes of these bytes (false when
     // that cannot be told without making it).
     bool holdsLatin1(int row, int col, QLatin1StringView text) const;
+    static bool holdsNumber(const RowCells* cells, int col, double value);
     bool holdsUtf8(int row, int col, QByteArrayView utf8) const;
     // Writes a cell's text; true when it changed. The cell must be valid.
     bool putText(int row, int col, const QString& text);

@@ -3,6 +3,7 @@
 #include "platform/grid/grid_data.h"
 
 #include <QSignalSpy>
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -206,7 +207,24 @@ TEST(GridCells, ANumberReadsAsTheFormatterWritesIt) {
 // what setText of QString::fromUtf8, QString::number and num::plainText
 // writes, and answers "changed" exactly when the text changes.
 TEST(GridCells, StoredValuesWriteWhatTheirTextWrites) {
+    // Numbers near the formatter's turns to an exponent (1e15, 1e-4) and
+    // past them, and short ones whose texts below read back as them.
+    const double kNumbers[] = {0.0,     -0.0,   1.5,       0.1 + 0.2,      1.0 / 3,          12345678.0,
+                               -12345.6789012,  1e16,      9.2e18,         -9.2e18,          1e-300,
+                               1523.82539999999, 1.23456789e20, 999999999999999.9, -99999999999999.98,
+                               123456789012345.6, 0.000123456789012, 1.23456789e-5, -0.00123456789,
+                               0.1,     7,      -0.5,      1e-4,           1e-5,             1,
+                               10,      -10.25, 1000,      100.5,          0.0012};
     QStringList before = kTexts;
+    // Each value's text as the grid keeps numbers, exponent forms included,
+    // and short texts of those values in other forms.
+    for (const double v : kNumbers) {
+        char buf[48];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+        before << QString::fromLatin1(buf, res.ptr - buf);
+    }
+    before << "0.0001" << "0.00001" << "1.0" << "1." << "01" << "-10.250" << "1e3" << "+1000" << "100.50"
+           << ".0012" << "-0.5" << "00.1" << "0.3";
     before << QString(QChar(0xD800)) + "a" << QString(QChar(0xDC00)) << QString(QChar(0xFEFF)) + "A"
            << QString::fromUtf8("\xEF\xBF\xBD") << "A" << QString::fromUtf8("A\xff");
     QList<QByteArray> bytes;
@@ -233,8 +251,7 @@ TEST(GridCells, StoredValuesWriteWhatTheirTextWrites) {
             EXPECT_EQ(g.setInteger(0, 0, v), old != QString::number(v));
             EXPECT_EQ(g.text(0, 0), QString::number(v));
         }
-        for (const double v : {0.0, -0.0, 1.5, 0.1 + 0.2, 1.0 / 3, 12345678.0, -12345.6789012, 1e16, 9.2e18, -9.2e18,
-                               1e-300, 1523.82539999999}) {
+        for (const double v : kNumbers) {
             g.setText(0, 0, old);
             SCOPED_TRACE((old + " <- " + gj::num::plainText(v)).toStdString());
             EXPECT_EQ(g.setNumber(0, 0, v), old != gj::num::plainText(v));
