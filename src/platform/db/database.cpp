@@ -282,14 +282,11 @@ QString Statement::declaredType(int i) const {
 
 QString Statement::sqlText() const { return QString::fromUtf8(sqlite3_sql(m_stmt)); }
 
-bool Statement::isYesNo(int i) const {
-    if (m_yesNo.empty()) {
-        const int n = columnCount();
-        m_yesNo.assign(size_t(n), 0);
-        for (int k = 0; k < n; ++k)
-            if (declaredYesNo(sqlite3_column_decltype(m_stmt, k))) m_yesNo[size_t(k)] = 1;
-    }
-    return m_yesNo[size_t(i)] != 0;
+void Statement::readYesNo() const {
+    const int n = columnCount();
+    m_yesNo.assign(size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        if (declaredYesNo(sqlite3_column_decltype(m_stmt, k))) m_yesNo[size_t(k)] = 1;
 }
 
 QVariant Statement::value(int i) const {

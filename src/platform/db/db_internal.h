@@ -137,8 +137,12 @@ public:
     int run();
     // Back to the start, bindings kept.
     void reset();
-    // 1 when column i is declared Yes/No (read back as -1/0).
-    bool isYesNo(int i) const;
+    // 1 when column i is declared Yes/No (read back as -1/0). Inline: a
+    // reader of many rows asks it for every number it reads.
+    bool isYesNo(int i) const {
+        if (m_yesNo.empty()) readYesNo();
+        return m_yesNo[size_t(i)] != 0;
+    }
     int columnCount() const;
     QString columnName(int i) const;
     QString declaredType(int i) const;
@@ -152,6 +156,7 @@ private:
     QString m_cacheKey;  // the SQL text when the statement goes back to the cache
     quint64 m_generation = 0;  // the schema generation it was prepared under
     // Per column: 1 when declared Yes/No (read back as -1/0); filled lazily.
+    void readYesNo() const;
     mutable std::vector<signed char> m_yesNo;
 };
 

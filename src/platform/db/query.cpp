@@ -160,6 +160,64 @@ Query::Cell Query::cell(int i) const {
     return c;
 }
 
+void Query::cells(int first, int count, Cell* out) const {
+    sqlite3_stmt* st = m_st->handle();
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        // One look-up of the column's value; its kind and contents are then
+        // read from the value itself, as the column functions read them.
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        Cell& c = out[k];
+        c = Cell();
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                c.kind = Cell::Integer;
+                c.integer = sqlite3_value_int64(v);
+                if (m_st->isYesNo(i)) c.integer = c.integer != 0 ? -1 : 0;
+                break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(v);
+                if (m_st->isYesNo(i)) {
+                    c.kind = Cell::Integer;
+                    c.integer = d != 0 ? -1 : 0;
+                } else {
+                    c.kind = Cell::Real;
+                    c.real = d;
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                // The text first, then its length: the order SQLite asks for.
+                const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                c.kind = Cell::Text;
+                c.bytes = QByteArrayView(t, sqlite3_value_bytes(v));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
+                c.kind = Cell::Blob;
+                c.bytes = QByteArrayView(b, sqlite3_value_bytes(v));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+std::optional<double> Query::Cell::number() const {
+    switch (kind) {
+        case Integer:
+            return double(integer);
+        case Real:
+            return real;
+        case Text:
+            return num::numberOf(QString::fromUtf8(bytes));
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<double> storedNumber(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::LongLong:

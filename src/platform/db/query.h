@@ -76,8 +76,17 @@ public:
         qint64 integer = 0;
         double real = 0;
         QByteArrayView bytes;
+        // The number it stands for, as Query::number gives it for the
+        // same value: an Integer or Real, or a Text that is a plain number;
+        // nullopt for Null, Blob and other text.
+        std::optional<double> number() const;
     };
     Cell cell(int i) const;
+    // The cells of columns first .. first + count - 1 into out[0 ..
+    // count - 1], each as cell(i) gives it, for a loop that takes every
+    // column of many rows: each value is fetched from SQLite once and its
+    // kind, bytes and number read from it, not asked for column by column.
+    void cells(int first, int count, Cell* out) const;
 
 private:
     // Back to the top, bindings kept.

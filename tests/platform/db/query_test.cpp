@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 using namespace gj::db;
 
@@ -57,6 +60,43 @@ TEST_F(QueryTest, ReadsInPlaceAsARecordsetReads) {
     EXPECT_EQ(q.utf8(1)->toByteArray(), QByteArray("12.5"));
     EXPECT_FALSE(q.utf8(2).has_value());
     EXPECT_FALSE(q.next());
+}
+
+// cells() reads a row as cell() reads each column, and a cell's number
+// is what number() gives: every kind of stored value, in a column with no
+// type and in a Yes/No one, whose values are kept as stored (Blob
+// affinity) so that each kind reaches the reader.
+TEST_F(QueryTest, CellsReadAsCellAndTheirNumberAsNumber) {
+    db.execute("CREATE TABLE v (plain, yn YesNo Blob)");
+    const char* const values[] = {"NULL", "0", "1", "-7", "9007199254740993", "-9223372036854775808", "2.5",
+                                  "0.0", "-0.0", "1e308", "'12.5'", "' 3 '", "'+4'", "'1e3'", "'abc'", "''",
+                                  "CAST(x'ff41' AS TEXT)", "x'00ff'", "x''"};
+    for (const char* v : values) db.execute(QStringLiteral("INSERT INTO v VALUES (%1, %1)").arg(QLatin1String(v)));
+    const auto same = [](const Query::Cell& a, const Query::Cell& b) {
+        return a.kind == b.kind && a.integer == b.integer && std::memcmp(&a.real, &b.real, sizeof a.real) == 0 &&
+               a.bytes == b.bytes && (a.bytes.data() == nullptr) == (b.bytes.data() == nullptr);
+    };
+    const auto bits = [](std::optional<double> n) {
+        quint64 b = 0;
+        if (n) std::memcpy(&b, &*n, sizeof b);
+        return std::make_pair(n.has_value(), b);
+    };
+    Query q(db, "SELECT rowid, plain, yn FROM v ORDER BY rowid");
+    int row = 0;
+    while (q.next()) {
+        SCOPED_TRACE(values[row++]);
+        Query::Cell c[3];
+        q.cells(0, 3, c);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(same(c[i], q.cell(i))) << i;
+            EXPECT_EQ(bits(c[i].number()), bits(q.number(i))) << i;
+        }
+        // A column on its own, as a reader that skips the rest takes it.
+        Query::Cell one;
+        q.cells(2, 1, &one);
+        EXPECT_TRUE(same(one, q.cell(2)));
+    }
+    EXPECT_EQ(row, int(std::size(values)));
 }
 
 TEST_F(QueryTest, RunsAgainWithNewValuesAndCountsChanges) {
