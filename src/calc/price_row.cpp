@@ -81,15 +81,6 @@ qint64 wholenumber(const db::Query& q, int i) {
     return q.value(i).toLongLong();
 }
 
-// The same for a column whose values are mostly stored as integers: such
-// a value is taken as it is (a whole number below 2^53 in size, as
-// wholenumber gives it through a double, or above 9e15, as it gives it
-// through the QVariant), any other through wholenumber.
-qint64 integerfirst(const db::Query& q, int i) {
-    const db::Query::Cell c = q.cell(i);
-    return c.kind == db::Query::Cell::Integer ? c.integer : wholenumber(q, i);
-}
-
 void readresourcesof(db::Database& db, PricingRow& row) {
     db::Query r(db, QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns)));
     r.bind({row.id});
@@ -258,12 +249,26 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
         if (!std::is_sorted(list->begin(), list->end(), bystid)) std::stable_sort(list->begin(), list->end(), bystid);
 }
 
-void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof) {
+void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof,
+                         bool integerIdsOnly) {
     m_blocks.clear();
     m_count = 0;
     m_texts.clear();
     m_order.clear();
     m_first.assign(rows + 1, 0);
+    // A line's columns as cells, each value fetched from SQLite once and
+    // its kind, bytes and number read from the cell; a value of a rare kind
+    // goes through the Query as before.
+    using Cell = db::Query::Cell;
+    std::array<Cell, 11> c{};
+    // An id column, whose values are mostly stored as integers: such a
+    // value is taken as it is (a whole number below 2^53 in size, as
+    // wholenumber gives it through a double, or above 9e15, as it gives it
+    // through the QVariant), any other through wholenumber.
+    const auto integerof = [&q, &c](int i) {
+        const Cell& cell = c[size_t(i)];
+        return cell.kind == Cell::Integer ? cell.integer : wholenumber(q, i);
+    };
     // A text value by its bytes, made once; any other value (NULL, a
     // number) as Query::text gives it, the text of an empty value made once.
     struct Hash {
@@ -281,32 +286,37 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
     };
     std::array<Last, 4> last{};
     const auto textof = [&](int i) -> uint32_t {
-        if (const std::optional<QByteArrayView> raw = q.utf8(i)) {
-            const std::string_view key(raw->data(), size_t(raw->size()));
+        const Cell& cell = c[size_t(i)];
+        if (cell.kind == Cell::Text) {
+            const std::string_view key(cell.bytes.data(), size_t(cell.bytes.size()));
             Last& l = last[size_t(i - 2)];
             if (l.set && l.bytes == key) return l.text;
             auto it = known.find(key);
             if (it == known.end()) {
-                m_texts.push_back(QString::fromUtf8(*raw));
+                m_texts.push_back(QString::fromUtf8(cell.bytes));
                 it = known.emplace(std::string(key), uint32_t(m_texts.size() - 1)).first;
             }
             l = {std::string_view(it->first), it->second, true};
             return it->second;
         }
-        if (q.isNull(i) && nulltext) return *nulltext;
+        const bool null = cell.kind == Cell::Null;
+        if (null && nulltext) return *nulltext;
         m_texts.push_back(q.text(i));
-        if (q.isNull(i)) nulltext = uint32_t(m_texts.size() - 1);
+        if (null) nulltext = uint32_t(m_texts.size() - 1);
         return uint32_t(m_texts.size() - 1);
     };
     std::optional<qint64> lastid;
     qint64 target = -1;
     while (q.next()) {
-        const qint64 id = integerfirst(q, 0);
+        if (integerIdsOnly && !q.integer(0)) continue;
+        q.cells(0, 1, c.data());
+        const qint64 id = integerof(0);
         if (id != lastid) {
             target = rowof(id);
             lastid = id;
         }
         if (target < 0 || size_t(target) >= rows) continue;
+        q.cells(1, 10, c.data() + 1);
         if (m_blocks.empty() || m_blocks.back().size() == kBlock) {
             m_blocks.emplace_back();
             m_blocks.back().reserve(kBlock);
@@ -314,15 +324,15 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
         // The columns as pooledline reads them.
         Entry& e = m_blocks.back().emplace_back();
         for (int t = 0; t < 4; ++t) e.text[t] = textof(2 + t);
-        e.dedj = fieldvalue(q.number(6));
-        e.scdj = fieldvalue(q.number(7));
-        e.shl = fieldvalue(q.number(8));
-        e.xs = fieldvalue(q.number(9));
-        if (const std::optional<double> cls = q.number(10)) {
+        e.dedj = fieldvalue(c[6].number());
+        e.scdj = fieldvalue(c[7].number());
+        e.shl = fieldvalue(c[8].number());
+        e.xs = fieldvalue(c[9].number());
+        if (const std::optional<double> cls = c[10].number()) {
             e.cjlb = int(*cls);
             e.hasCjlb = true;
         }
-        e.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : integerfirst(q, 1);
+        e.stid = c[1].kind == Cell::Null ? std::numeric_limits<qint64>::min() : integerof(1);
         e.row = uint32_t(target);
         ++m_count;
         ++m_first[size_t(target) + 1];

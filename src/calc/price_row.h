@@ -100,8 +100,12 @@ public:
     // Reads the lines of a query as readresourcelines does, into the row
     // `rowof` gives by id (-1: not wanted), of `rows` rows. A row's lines
     // are those readresourcelines would put into its list, in the same
-    // order.
-    void read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof);
+    // order. With integerIdsOnly a line whose id is not stored as an
+    // integer is passed over, as the query's own "WHERE typeof(id) =
+    // 'integer'" would leave it out, without SQLite making the type's name
+    // for every line.
+    void read(db::Query& q, size_t rows, const std::function<qint64(qint64 id)>& rowof,
+              bool integerIdsOnly = false);
     // Moves row r's lines into `into`, emptied first.
     void take(size_t r, std::vector<ResourceLine>& into);
 

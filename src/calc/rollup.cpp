@@ -419,8 +419,10 @@ void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QSt
         return it == sheet.byId.end() ? -1 : qint64(*it);
     };
     if (every && within.isEmpty() && readsalllines(s, sheet)) {
-        db::Query r(*s.projectdb, columns + QStringLiteral(" WHERE typeof(h.id) = 'integer'"));
-        sheet.resources.read(r, sheet.rows.size(), rowof);
+        // Every line of the file; those whose id is not stored as an
+        // integer are passed over by the reader.
+        db::Query r(*s.projectdb, columns);
+        sheet.resources.read(r, sheet.rows.size(), rowof, true);
         return;
     }
     db::Query r(*s.projectdb, columns + QStringLiteral(" JOIN tjb t ON t.id = h.id WHERE ") +

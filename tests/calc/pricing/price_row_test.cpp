@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 
 #include "calc/tjb_fields.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
@@ -358,6 +361,98 @@ TEST(PriceRows, AFailurePartWayLeavesEveryRowAsItWas) {
     EXPECT_EQ(everyRow(d, "tjb"), tjb);
     EXPECT_EQ(everyRow(d, "hlb"), hlb);
     EXPECT_EQ(d.transactionDepth(), 0);
+}
+
+// The store reads each row's lines as readresourcelines reads them into
+// the row's list: every kind of stored value in every column (NULL, empty
+// text, invalid UTF-8, a number in a text column, text in a number column,
+// -0.0, integers and reals, a blob), in a table that keeps values as stored
+// and in one whose columns but the id are Yes/No, lines out of stid order
+// and ids stored as real, text and NULL.
+TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
+    // id, stid, cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb
+    const char* const lines[] = {
+        "1, 5, 'A', '名称', '元', NULL, 1, 2.5, -0.0, 1e308, 2",
+        "1, 3, 'A', '名称', '元', '', '12.5', ' 3 ', 'x', '', 2.7",
+        "1, NULL, 'ab', 'abc', 'm2', 'note', NULL, x'01', 0.0, 9007199254740993, '3'",
+        "2.0, 2.5, 12, 1.5, NULL, x'00ff', -7, '+4', '1e3', 0, 'x'",
+        "'3', '7', CAST(x'ff41' AS TEXT), CAST(x'ff41' AS TEXT), '', 'abc', 0.1, 0.2, 0.3, 0.4, NULL",
+        "3, -0.0, 'abc', 'ab', 'abc', 'abc', 1, 1, 1, 1, -1",
+        "NULL, 1, 'A', NULL, NULL, NULL, 1, 2, 3, 4, 5",
+        "9007199254740993, 1, 'B', 'B', 'B', 'B', 1, 2, 3, 4, 5",
+        "2, 1, '', '', '', '', '', '', '', '', ''",
+    };
+    const auto bits = [](double v) {
+        quint64 b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    // The store passing over lines whose id is not stored as an integer
+    // takes what the list reader takes from a query that leaves them out.
+    struct Case {
+        const char* declared;
+        bool integerIdsOnly;
+    } cases[] = {{"", false}, {"YesNo Blob", false}, {"", true}, {"YesNo Blob", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.declared << (c.integerIdsOnly ? ", integer ids only" : ""));
+        const char* const declared = c.declared;
+        db::Database d;
+        d.openMemory();
+        QStringList columns = {QStringLiteral("id")};
+        for (const char* name : {"stid", "cjid", "mc", "dw", "note", "dedj", "scdj", "shl", "xs", "cjlb"})
+            columns << QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(declared));
+        d.execute("CREATE TABLE lines (" + columns.join(", ") + ")");
+        for (const char* line : lines) d.execute(QStringLiteral("INSERT INTO lines VALUES (%1)").arg(QLatin1String(line)));
+        const QString sql = "SELECT id, stid, cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb FROM lines ORDER BY rowid";
+        // Rows 0 .. 3 take ids 1, 2, 3 and 0 (a NULL id reads as 0); the
+        // row of the last id is past the rows asked for.
+        const std::map<qint64, qint64> rowofid = {{1, 0}, {2, 1}, {3, 2}, {0, 3}, {9007199254740993, 9}};
+        const auto rowof = [&rowofid](qint64 id) -> qint64 {
+            const auto it = rowofid.find(id);
+            return it == rowofid.end() ? -1 : it->second;
+        };
+        std::vector<std::vector<ResourceLine>> plain(4);
+        {
+            db::Query q(d, c.integerIdsOnly ? QString(sql).replace("ORDER BY", "WHERE typeof(id) = 'integer' ORDER BY")
+                                            : sql);
+            readresourcelines(q, [&](qint64 id) -> std::vector<ResourceLine>* {
+                const qint64 r = rowof(id);
+                return r >= 0 && r < 4 ? &plain[size_t(r)] : nullptr;
+            });
+        }
+        ResourceStore store;
+        {
+            db::Query q(d, sql);
+            store.read(q, 4, rowof, c.integerIdsOnly);
+        }
+        size_t total = 0;
+        for (size_t r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            std::vector<ResourceLine> got{ResourceLine{}};  // emptied by take
+            store.take(r, got);
+            ASSERT_EQ(got.size(), plain[r].size());
+            total += got.size();
+            for (size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE(k);
+                const ResourceLine &a = got[k], &b = plain[r][k];
+                const QString* ta[] = {&a.cjid, &a.mc, &a.dw, &a.note};
+                const QString* tb[] = {&b.cjid, &b.mc, &b.dw, &b.note};
+                for (int t = 0; t < 4; ++t) {
+                    EXPECT_EQ(*ta[t], *tb[t]) << t;
+                    EXPECT_EQ(ta[t]->isNull(), tb[t]->isNull()) << t;
+                }
+                EXPECT_EQ(bits(a.dedj), bits(b.dedj));
+                EXPECT_EQ(bits(a.scdj), bits(b.scdj));
+                EXPECT_EQ(bits(a.shl), bits(b.shl));
+                EXPECT_EQ(bits(a.xs), bits(b.xs));
+                EXPECT_EQ(a.cjlb, b.cjlb);
+                EXPECT_EQ(a.stid, b.stid);
+            }
+        }
+        // Lines reached the rows at all (a reader that keeps none passes
+        // the comparison above).
+        EXPECT_GE(total, c.integerIdsOnly ? 4u : 6u);
+    }
 }
 
 TEST(RefreshRow, FindsTheGridRowByIdOrDoesNothing) {
