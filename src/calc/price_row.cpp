@@ -285,16 +285,27 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
         bool set = false;
     };
     std::array<Last, 4> last{};
-    const auto textof = [&](int i) -> uint32_t {
+    // Guesses checked by their bytes before hashing: the lines of one
+    // quota come in the same order item after item, so a code is likely
+    // the one that followed the previous line's code before, and a code's
+    // name, unit and note those it came with before. A guess is taken only
+    // when its bytes are the value's, so it is the text the look-up finds.
+    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    std::vector<const std::string*> keyof;       // by text: its bytes in `known`; nullptr for a text not made from text
+    std::vector<uint32_t> follows;               // by code: the code of the line read after it last
+    std::vector<std::array<uint32_t, 3>> with;   // by code: the name, unit and note read with it last
+    const auto textof = [&](int i, uint32_t guess) -> uint32_t {
         const Cell& cell = c[size_t(i)];
         if (cell.kind == Cell::Text) {
             const std::string_view key(cell.bytes.data(), size_t(cell.bytes.size()));
+            if (guess != kNone && keyof[guess] && *keyof[guess] == key) return guess;
             Last& l = last[size_t(i - 2)];
             if (l.set && l.bytes == key) return l.text;
             auto it = known.find(key);
             if (it == known.end()) {
                 m_texts.push_back(QString::fromUtf8(cell.bytes));
                 it = known.emplace(std::string(key), uint32_t(m_texts.size() - 1)).first;
+                keyof.push_back(&it->first);
             }
             l = {std::string_view(it->first), it->second, true};
             return it->second;
@@ -302,9 +313,11 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
         const bool null = cell.kind == Cell::Null;
         if (null && nulltext) return *nulltext;
         m_texts.push_back(q.text(i));
+        keyof.push_back(nullptr);
         if (null) nulltext = uint32_t(m_texts.size() - 1);
         return uint32_t(m_texts.size() - 1);
     };
+    uint32_t previous = kNone;  // the code of the line read last
     std::optional<qint64> lastid;
     qint64 target = -1;
     while (q.next()) {
@@ -323,7 +336,19 @@ void ResourceStore::read(db::Query& q, size_t rows, const std::function<qint64(q
         }
         // The columns as pooledline reads them.
         Entry& e = m_blocks.back().emplace_back();
-        for (int t = 0; t < 4; ++t) e.text[t] = textof(2 + t);
+        const uint32_t code = textof(2, previous == kNone ? kNone : follows[previous]);
+        if (follows.size() < m_texts.size()) {
+            follows.resize(m_texts.size(), kNone);
+            with.resize(m_texts.size(), {kNone, kNone, kNone});
+        }
+        if (previous != kNone) follows[previous] = code;
+        previous = code;
+        e.text[0] = code;
+        for (int t = 1; t < 4; ++t) {
+            uint32_t& seen = with[code][size_t(t - 1)];
+            e.text[t] = textof(2 + t, seen);
+            seen = e.text[t];
+        }
         e.dedj = fieldvalue(c[6].number());
         e.scdj = fieldvalue(c[7].number());
         e.shl = fieldvalue(c[8].number());

@@ -367,8 +367,8 @@ TEST(PriceRows, AFailurePartWayLeavesEveryRowAsItWas) {
 // the row's list: every kind of stored value in every column (NULL, empty
 // text, invalid UTF-8, a number in a text column, text in a number column,
 // -0.0, integers and reals, a blob), in a table that keeps values as stored
-// and in one whose columns but the id are Yes/No, lines out of stid order
-// and ids stored as real, text and NULL.
+// and in one whose columns but the id are Yes/No, lines out of stid order,
+// ids stored as real, text and NULL, and texts that repeat and change.
 TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
     // id, stid, cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb
     const char* const lines[] = {
@@ -381,6 +381,13 @@ TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
         "NULL, 1, 'A', NULL, NULL, NULL, 1, 2, 3, 4, 5",
         "9007199254740993, 1, 'B', 'B', 'B', 'B', 1, 2, 3, 4, 5",
         "2, 1, '', '', '', '', '', '', '', '', ''",
+        // Codes, names, units and notes that come after or with a code
+        // another time are other texts of the same length.
+        "1, 8, 'A', '名牌', '元', NULL, 1, 1, 1, 1, 1",
+        "1, 9, 'ab', 'abc', 'm2', 'note', 1, 1, 1, 1, 1",
+        "1, 10, 'A', '名称', '元', NULL, 1, 1, 1, 1, 1",
+        "1, 11, 'xy', 'xy', 'm3', 'note', 1, 1, 1, 1, 1",
+        "1, 12, 'ab', 'abd', 'm3', 'nate', 1, 1, 1, 1, 1",
     };
     const auto bits = [](double v) {
         quint64 b = 0;
