@@ -121,37 +121,40 @@ std::optional<QByteArrayView> Query::utf8(int i) const {
     return QByteArrayView(t, sqlite3_column_bytes(st, i));
 }
 
-Query::Cell Query::cell(int i) const {
-    sqlite3_stmt* st = m_st->handle();
-    Cell c;
-    switch (sqlite3_column_type(st, i)) {
+namespace {
+
+// A column's value as a cell: its kind and contents read from the value
+// SQLite holds for it; a number of a Yes/No column read back as -1/0.
+Query::Cell cellof(sqlite3_value* v, const detail::Statement& st, int i) {
+    Query::Cell c;
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            c.kind = Cell::Integer;
-            c.integer = sqlite3_column_int64(st, i);
-            if (m_st->isYesNo(i)) c.integer = c.integer != 0 ? -1 : 0;
+            c.kind = Query::Cell::Integer;
+            c.integer = sqlite3_value_int64(v);
+            if (st.isYesNo(i)) c.integer = c.integer != 0 ? -1 : 0;
             break;
         case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(st, i);
-            if (m_st->isYesNo(i)) {
-                c.kind = Cell::Integer;
+            const double d = sqlite3_value_double(v);
+            if (st.isYesNo(i)) {
+                c.kind = Query::Cell::Integer;
                 c.integer = d != 0 ? -1 : 0;
             } else {
-                c.kind = Cell::Real;
+                c.kind = Query::Cell::Real;
                 c.real = d;
             }
             break;
         }
         case SQLITE_TEXT: {
             // The text first, then its length: the order SQLite asks for.
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            c.kind = Cell::Text;
-            c.bytes = QByteArrayView(t, sqlite3_column_bytes(st, i));
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.kind = Query::Cell::Text;
+            c.bytes = QByteArrayView(t, sqlite3_value_bytes(v));
             break;
         }
         case SQLITE_BLOB: {
-            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-            c.kind = Cell::Blob;
-            c.bytes = QByteArrayView(b, sqlite3_column_bytes(st, i));
+            const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
+            c.kind = Query::Cell::Blob;
+            c.bytes = QByteArrayView(b, sqlite3_value_bytes(v));
             break;
         }
         default:
@@ -160,49 +163,15 @@ Query::Cell Query::cell(int i) const {
     return c;
 }
 
+}  // namespace
+
+Query::Cell Query::cell(int i) const { return cellof(sqlite3_column_value(m_st->handle(), i), *m_st, i); }
+
 void Query::cells(int first, int count, Cell* out) const {
+    // One look-up of each column's value; its kind and contents are then
+    // read from the value itself.
     sqlite3_stmt* st = m_st->handle();
-    for (int k = 0; k < count; ++k) {
-        const int i = first + k;
-        // One look-up of the column's value; its kind and contents are then
-        // read from the value itself, as the column functions read them.
-        sqlite3_value* v = sqlite3_column_value(st, i);
-        Cell& c = out[k];
-        c = Cell();
-        switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER:
-                c.kind = Cell::Integer;
-                c.integer = sqlite3_value_int64(v);
-                if (m_st->isYesNo(i)) c.integer = c.integer != 0 ? -1 : 0;
-                break;
-            case SQLITE_FLOAT: {
-                const double d = sqlite3_value_double(v);
-                if (m_st->isYesNo(i)) {
-                    c.kind = Cell::Integer;
-                    c.integer = d != 0 ? -1 : 0;
-                } else {
-                    c.kind = Cell::Real;
-                    c.real = d;
-                }
-                break;
-            }
-            case SQLITE_TEXT: {
-                // The text first, then its length: the order SQLite asks for.
-                const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                c.kind = Cell::Text;
-                c.bytes = QByteArrayView(t, sqlite3_value_bytes(v));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
-                c.kind = Cell::Blob;
-                c.bytes = QByteArrayView(b, sqlite3_value_bytes(v));
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    for (int k = 0; k < count; ++k) out[k] = cellof(sqlite3_column_value(st, first + k), *m_st, first + k);
 }
 
 std::optional<double> Query::Cell::number() const {
