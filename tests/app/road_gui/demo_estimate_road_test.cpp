@@ -1,17 +1,7 @@
-// A cost engineer's small estimate typed into each shipped demo template
-// through the program's own widgets (插入子项, 插入清单, 插入子目, codes and
-// quantities typed into the sheets' cells), one market price changed in
-// 工料机汇总, 汇总计算 pressed, and every line of the fee summary and of the
-// project summary checked to the cent against figures worked by hand.
-//
-// The estimate (quantities typed in m3 / m2, the quotas' units 100m3,
-// 1000m3, 100m2):
-//   010101003 挖沟槽土方 150 m3:   A1-5 150, A1-21 150
-//   011102003 块料楼地面 120 m2:   A6-8 120, A6-1 120, A6-2*2 120 (30 mm screed)
-//   011407001 墙面喷刷涂料 300 m2: A9-4 300, A9-5 300
-//   措施项目 › 脚手架工程:          A10-1 500 m2
-// (the quota budget takes the same quotas straight under its top row); then
-// 普工 (000101) bought at 110.00 a 工日 where the library prices it 92.00.
+// The estimate of demo_estimate.h, typed into each shipped demo template
+// through the program's own widgets, priced with 普工 bought dearer, and
+// every line of the fee summary and of the project summary checked to the
+// cent against figures worked by hand.
 //
 // Quota prices per unit of each quota, the library's 基价 (A6-2*2 twice
 // A6-2's 163.30 / 157.97 / 14.83), and the labour at 普工 110:
@@ -39,10 +29,10 @@
 #include <vector>
 
 #include "../../exchange/bidxml/bid_fixture.h"
+#include "demo_estimate.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
-#include "road_fixture.h"
 
 using namespace gj;
 
@@ -68,143 +58,8 @@ struct Split {
     double je, jzf, sbf, azf, qsf;
 };
 
-class DemoEstimateRoad : public test::RoadFixture {
+class DemoEstimateRoad : public test::DemoEstimate {
 protected:
-    qint64 unit = 0;
-    qint64 top = 0;
-
-    grid::GridData& data(int gridindex) { return *session()->window.mstj(gridindex); }
-    qint64 idat(int gridindex, int row) {
-        grid::GridData& g = data(gridindex);
-        return g.text(row, g.colCount() - 1).toLongLong();
-    }
-    int rowat(int gridindex, qint64 id) {
-        grid::GridData& g = data(gridindex);
-        return g.findRow(QString::number(id), g.fixedRows(), g.colCount() - 1);
-    }
-    void selectat(int gridindex, int row, int col) {
-        grid::GridView* view = window()->mstj(gridindex);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-    }
-    // Opens the cell editor of a grid of the project window, types and
-    // presses Enter, as the user does.
-    void typeat(int gridindex, int row, int col, const QString& text) {
-        grid::GridView* view = window()->mstj(gridindex);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-        view->edit(view->cellIndex(row, col));
-        settle();
-        auto* editor = view->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << "no editor in grid " << gridindex << " row " << row << " column " << col;
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
-    }
-    // A tool pressed with the cursor on a row of a sheet; the new row's id.
-    qint64 newrow(int gridindex, qint64 at, const char* tool) {
-        selectat(gridindex, rowat(gridindex, at), 2);
-        click(QString::fromLatin1(tool));
-        return idat(gridindex, data(gridindex).currentRow());
-    }
-    QString text(const QString& sql) { return session()->projectdb->scalar(sql).toString(); }
-    double number(const QString& sql) { return session()->projectdb->scalar(sql).toDouble(); }
-
-    // A quota typed by code and quantity after `at`: into the empty quota row
-    // that Enter on the last quantity opened, else into a new row (插入子目).
-    qint64 quota(int gridindex, qint64 at, const char* code, double quantity) {
-        grid::GridData& g = data(gridindex);
-        qint64 id = idat(gridindex, g.currentRow());
-        if (id == at || !text(QStringLiteral("SELECT coalesce(deh, '') FROM tjb WHERE id = %1").arg(id)).isEmpty())
-            id = newrow(gridindex, at, "miEinsert");
-        EXPECT_NE(id, at) << code;
-        typeat(gridindex, rowat(gridindex, id), 2, QString::fromLatin1(code));
-        typeat(gridindex, rowat(gridindex, id), 8, QString::number(quantity));
-        EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(id)), QString::fromLatin1(code));
-        return id;
-    }
-    // A bill typed by code and quantity as a new row after `at` (插入清单).
-    qint64 bill(qint64 at, const char* code, double quantity) {
-        const qint64 id = newrow(1, at, "miEqd");
-        typeat(1, rowat(1, id), 2, QString::fromLatin1(code));
-        typeat(1, rowat(1, id), 8, QString::number(quantity));
-        EXPECT_TRUE(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(id)).startsWith(QString::fromLatin1(code)))
-            << code;
-        return id;
-    }
-
-    // The estimate of the header: sheet 1 from its top row (插入子项), with
-    // the bills and their quotas, or the quotas alone in a quota budget; the
-    // scaffold under the measures sheet's 脚手架工程 row.
-    void typeestimate(bool bills) {
-        unit = *session()->curunit;
-        window()->sstab1(0)->setCurrentIndex(1);
-        settle();
-        click(QStringLiteral("miEgc"));
-        ASSERT_GE(data(1).rowCount(), 3) << test::prompts().texts().join('\n').toStdString();
-        top = idat(1, data(1).currentRow());
-        struct Bill {
-            const char* code;
-            double quantity;
-            std::vector<std::pair<const char*, double>> quotas;
-        };
-        const Bill estimate[] = {
-            {"010101003", 150, {{"A1-5", 150}, {"A1-21", 150}}},
-            {"011102003", 120, {{"A6-8", 120}, {"A6-1", 120}, {"A6-2*2", 120}}},
-            {"011407001", 300, {{"A9-4", 300}, {"A9-5", 300}}},
-        };
-        qint64 last = top, previousbill = 0;
-        for (const Bill& b : estimate) {
-            if (bills) {
-                last = previousbill = bill(previousbill ? previousbill : top, b.code, b.quantity);
-                if (HasFailure()) return;
-            }
-            for (const auto& [code, quantity] : b.quotas) last = quota(1, last, code, quantity);
-        }
-        // The measures sheet: the template's 脚手架工程 row.
-        window()->sstab1(0)->setCurrentIndex(2);
-        settle();
-        const qint64 scaffolding =
-            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit));
-        ASSERT_GT(scaffolding, 0);
-        quota(10, scaffolding, "A10-1", 500);
-        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
-    }
-
-    // 工料机汇总: the category 人工 of 全部 clicked, the market price typed
-    // into the resource's row.
-    void changemarketprice(const QString& code, double price) {
-        window()->sstab1(0)->setCurrentIndex(4);
-        settle();
-        QTreeWidget* tree = window()->tree1(5);
-        ASSERT_TRUE(tree && tree->topLevelItem(0) && tree->topLevelItem(0)->childCount() > 0);
-        QTreeWidgetItem* labour = tree->topLevelItem(0)->child(0);
-        ASSERT_EQ(labour->text(0), QStringLiteral("人工"));
-        tree->setCurrentItem(labour);
-        emit tree->itemClicked(labour, 0);
-        settle();
-        grid::GridData& g = data(12);
-        const int row = g.findRow(code, g.fixedRows(), 1);
-        ASSERT_GE(row, 0) << code.toStdString();
-        int market = -1;
-        for (int c = 0; c < g.colCount(); ++c)
-            if (g.text(g.fixedRows() - 1, c) == QStringLiteral("scdj")) market = c;
-        ASSERT_GE(market, 0);
-        typeat(12, row, market, QString::number(price));
-        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code)), price);
-    }
-
-    // 汇总计算, then the fee summary and the project summary tabs.
-    void recalculate() {
-        window()->sstab1(0)->setCurrentIndex(1);
-        settle();
-        click(QStringLiteral("miEzjs"));
-        window()->sstab1(0)->setCurrentIndex(5);
-        settle();
-        window()->sstab1(0)->setCurrentIndex(7);
-        settle();
-    }
-
     // Each item's stored 单价 and 合价, and the sheet's row: the same price
     // and total shown, and the parts shown (`parts`, the columns of those
     // fields) adding up to the price shown.
@@ -293,14 +148,6 @@ protected:
                     << field;
             }
         }
-    }
-    double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
-
-    // 普工 bought at 110.00, then 汇总计算; nothing told on the way.
-    void buylabourdearer() {
-        changemarketprice(QStringLiteral("000101"), 110);
-        recalculate();
-        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
     }
 };
 
@@ -550,12 +397,8 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
     struct Unhandle {
         ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     } unhandle;
-    startwithnewproject(QStringLiteral("演示综合楼"));
+    pricedestimate(true);
     if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
-    recalculate();
-    buylabourdearer();
     ASSERT_NEAR(total(), 69856.49, 0.005);
 
     bool seen = false;
