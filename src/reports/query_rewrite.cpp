@@ -60,11 +60,13 @@ qsizetype findword(const QString& text, const QString& word, qsizetype from) {
 
 bool billpaged(const QString& query) { return query.contains(QStringLiteral("id1=1")); }
 
-QString pagebill(const QString& query, int bill) {
+QString pagebill(const QString& query, qint64 bill, int sheet) {
     const qsizetype at = query.indexOf(QStringLiteral("id1=1"));
     if (at < 0) return query;
     const qsizetype end = qMin(at + 6, query.size());
-    return query.left(at) + QStringLiteral("id1=") + QString::number(bill) + QLatin1Char(' ') + query.mid(end);
+    QString page = QStringLiteral("id1=") + QString::number(bill);
+    if (sheet != 0) page += QStringLiteral(" and bg=") + QString::number(sheet);
+    return query.left(at) + page + QLatin1Char(' ') + query.mid(end);
 }
 
 QString pricedifferencequery(bool onlydiffering) {

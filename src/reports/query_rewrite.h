@@ -21,8 +21,10 @@ qsizetype findword(const QString& text, const QString& word, qsizetype from = 0)
 // ---- paging by bill ----
 // A query of one bill holds "id1=1".
 bool billpaged(const QString& query);
-// "id1=1" and the one character after it become "id1=" + bill + " ".
-QString pagebill(const QString& query, int bill);
+// "id1=1" and the one character after it become "id1=" + bill + " ", and
+// with a sheet (each sheet numbers its bills from 1) "id1=" + bill +
+// " and bg=" + sheet + " ".
+QString pagebill(const QString& query, qint64 bill, int sheet = 0);
 
 // ---- price differences ----
 // The price-difference query over the resource summary rcj; with

@@ -42,6 +42,30 @@ void step(F&& run) {
     }
 }
 
+// The bill on page `page` of a bill-paged report: the unit's bills counted
+// sheet by sheet in sheet order, each sheet's in its own order. None when
+// the unit has fewer bills.
+std::optional<PagedBill> billonpage(project::ProjectSession& s, int page) {
+    std::optional<PagedBill> out;
+    if (!s.projectdb || !s.projectdb->isOpen() || page < 1) return out;
+    step([&] {
+        db::Recordset rs = s.projectdb->query(
+            QStringLiteral("SELECT bg, id1, id FROM tjb WHERE glid = ? AND lb = '清单' ORDER BY bg, syid, id "
+                           "LIMIT 1 OFFSET ?"),
+            {s.curunit.value_or(0), page - 1});
+        if (!rs.eof())
+            out = PagedBill{int(rs.number(QStringLiteral("bg"))), qint64(rs.number(QStringLiteral("id1"))),
+                            qint64(rs.number(QStringLiteral("id")))};
+    });
+    return out;
+}
+
+// The sheet a bill number of a page belongs to: the paged bill's when the
+// number is its, else 0 (any sheet).
+int billsheet(const std::optional<PagedBill>& paged, qint64 bill) {
+    return paged && paged->number == bill ? paged->sheet : 0;
+}
+
 // The bill's or supplementary item's own parameters (initialise 8–12).
 void billparameters(project::ProjectSession& s, Report& report, int tag) {
     ReportState& st = reportstate();
@@ -51,6 +75,8 @@ void billparameters(project::ProjectSession& s, Report& report, int tag) {
         "SELECT deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf+clf+jxf, nr, note, xmtz FROM tjb ");
     QString sql;
     QVariantList params;
+    qint64 itemnumber = tag;
+    int itemsheet = 0;
     if (report.title().contains(QStringLiteral("补充子目"))) {
         if (const auto& choose = commandhooks().frmbcde) st.supplementcode = choose(s);
         if (st.supplementcode.isEmpty()) return;
@@ -59,8 +85,12 @@ void billparameters(project::ProjectSession& s, Report& report, int tag) {
         params = {st.supplementcode, unit};
     } else {
         st.supplementmode = 0;
-        sql = columns + QStringLiteral("WHERE lbid = 2 AND id1 = ? AND glid = ?");
-        params = {tag, unit};
+        const std::optional<PagedBill> bill = billonpage(s, tag);
+        if (!bill) return;
+        sql = columns + QStringLiteral("WHERE id = ?");
+        params = {bill->row};
+        itemsheet = bill->sheet;
+        itemnumber = bill->number;
     }
     db::Recordset row = db.query(sql, params);
     if (row.eof()) return;
@@ -68,8 +98,9 @@ void billparameters(project::ProjectSession& s, Report& report, int tag) {
     report.setparameter(QStringLiteral("清单项目特征"), row.text(QStringLiteral("xmtz")));
     report.setparameter(QStringLiteral("页数"), tag);
     if (const ProjectReport* pr = projectreport(report)) report.setparameter(QStringLiteral("总页数"), pr->billpagecount);
-    db::Recordset codes = db.query(
-        QStringLiteral("SELECT deh FROM tjb WHERE id1 = ? AND delb >= 3 AND glid = ? ORDER BY syid, id"), {tag, unit});
+    db::Recordset codes = db.query(QStringLiteral("SELECT deh FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND delb >= 3 "
+                                                  "AND glid = ? ORDER BY syid, id"),
+                                   {itemnumber, itemsheet, itemsheet, unit});
     if (codes.eof()) return;
     QStringList list;
     for (; !codes.eof(); codes.moveNext())
@@ -80,7 +111,7 @@ void billparameters(project::ProjectSession& s, Report& report, int tag) {
 // The analysis sheet shows a bill's items in a fixed number of slots: a
 // bill with more items than slots gets one record (page) per slot block,
 // numbered in the field "分页" when the template has it.
-void splitanalysisrecords(project::ProjectSession& s, Report& report) {
+void splitanalysisrecords(project::ProjectSession& s, Report& report, const std::optional<PagedBill>& paged) {
     const int bill = report.fieldindex(QStringLiteral("分类"));
     const int part = report.fieldindex(QStringLiteral("分页"));
     if (bill < 0 || part < 0 || !s.projectdb) return;
@@ -97,10 +128,12 @@ void splitanalysisrecords(project::ProjectSession& s, Report& report) {
     for (const QVariantList& row : records) {
         int items = 0;
         step([&] {
+            const qint64 number = qint64(num::val(row[bill].toString()));
+            const int sheet = billsheet(paged, number);
             items = s.projectdb
-                        ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id1 = ? AND glid = ? AND hj <> 0 AND "
-                                                "lb IN ('子目', '估价')"),
-                                 {qint64(num::val(row[bill].toString())), s.curunit.value_or(0)})
+                        ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
+                                                "glid = ? AND hj <> 0 AND lb IN ('子目', '估价')"),
+                                 {number, sheet, sheet, s.curunit.value_or(0)})
                         .toInt();
         });
         const int blocks = items <= n ? 1 : (items + n - 1) / n;
@@ -206,22 +239,25 @@ void ProjectReportEvents::fetchrecord(Report& report) {
                 }
             report.setparameter(QStringLiteral("页数"), position);
         } else {
+            // The unit's bills wherever they sit in a sheet's outline, one
+            // page each, sheet by sheet.
             int count = 0;
             if (open)
                 step([&] {
                     count = s.projectdb
-                                ->scalar(QStringLiteral("SELECT count(id1) FROM tjb WHERE lbid = ? AND glid = ?"),
-                                         {s.pricingmode == 4 ? 3 : 2, unit})
+                                ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND glid = ?"), {unit})
                                 .toInt();
                 });
             billpagecount = count == 0 ? 1 : count;
             const int tag = billtag(report);
             report.setparameter(QStringLiteral("页数"), tag);
-            q = pagebill(q, tag);
+            pagedbill = billonpage(s, tag);
+            q = pagedbill ? pagebill(q, pagedbill->number, pagedbill->sheet) : pagebill(q, tag);
         }
         report.setparameter(QStringLiteral("总页数"), billpagecount);
     } else {
         billpagecount = 0;
+        pagedbill.reset();
     }
     // 2.
     st.fetchprepared = 0;
@@ -303,7 +339,7 @@ void ProjectReportEvents::fetchrecord(Report& report) {
     QString said;
     fetchreportrecords(s, report, query, st.fetchprepared, fetchprogress(), &said);
     if (pr && !said.isEmpty()) pr->status = said;
-    if (title.contains(kAnalysis)) splitanalysisrecords(s, report);
+    if (title.contains(kAnalysis)) splitanalysisrecords(s, report, pagedbill);
 }
 
 void ProjectReportEvents::pagestart(Report& report) {
@@ -333,13 +369,23 @@ void ProjectReportEvents::pagestart(Report& report) {
     QList<Item> items;
     const QString material =
         title.contains(QStringLiteral("主材材料")) ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
+    // The bill's own sheet (each sheet numbers its bills from 1) and its
+    // quantity, per unit of which its items are shown.
+    const int sheet = billsheet(pagedbill, bill);
+    double billquantity = 0;
+    step([&] {
+        billquantity = db.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
+                                                "lb = '清单' AND glid = ? ORDER BY bg, syid, id"),
+                                 {bill, sheet, sheet, s.curunit.value_or(0)})
+                           .toDouble();
+    });
     step([&] {
         for (db::Recordset rs = db.query(
                  QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, glf+lr AS 管理费1, lr, zcf, dj, hj, "
-                                "id, xs FROM tjb WHERE id1 = ? AND hj <> 0 AND glid = ? AND lb IN ('子目', '估价') "
-                                "ORDER BY syid, id")
+                                "id, xs FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
+                                "lb IN ('子目', '估价') ORDER BY syid, id")
                      .arg(material),
-                 {bill, s.curunit.value_or(0)});
+                 {bill, sheet, sheet, s.curunit.value_or(0)});
              !rs.eof(); rs.moveNext()) {
             Item it;
             it.deh = rs.text(QStringLiteral("deh"));
@@ -388,12 +434,16 @@ void ProjectReportEvents::pagestart(Report& report) {
             report.setcontroltext(it.key(), it.value() ? num::formatDecimals(*it.value(), 2) : QString());
     };
 
-    // The block of this page.
+    // The block of this page, sized by the template's first slot: its top
+    // (the block's titles above it) and its height.
     const int first = (part - 1) * n;
     const int shown = qMax(0, qMin<int>(n, int(items.size()) - first));
+    const Control* firstslot = report.control(boxes.first() + QStringLiteral("1"));
+    const double slottop = firstslot ? firstslot->box.top : 2.9;
+    const double slotheight = firstslot ? firstslot->box.height : 0.79;
     if (shown == 0) {
         if (slottext.isEmpty()) {
-            report.setgroupheaderheight(2, 2.9);
+            report.setgroupheaderheight(2, slottop);
             for (int i = 1; i <= n; ++i)
                 for (const QString& box : boxes) report.setcontrolvisible(box + QString::number(i), false);
         }
@@ -407,7 +457,7 @@ void ProjectReportEvents::pagestart(Report& report) {
         if (price.isValid() && !price.isNull())
             report.setcontroltext(QStringLiteral("人工费单价"), num::plainText(price.toDouble()) + QStringLiteral("元/工日"));
     });
-    if (slottext.isEmpty()) report.setgroupheaderheight(2, 3 + shown * 0.79 - 0.1);
+    if (slottext.isEmpty()) report.setgroupheaderheight(2, slottop + shown * slotheight);
 
     const bool perquota = title.contains(QStringLiteral("定额"));
     for (int i = 1; i <= n; ++i) {
@@ -426,8 +476,10 @@ void ProjectReportEvents::pagestart(Report& report) {
         report.setcontroltext(QStringLiteral("编号") + suffix, it.deh);
         report.setcontroltext(QStringLiteral("名称") + suffix, it.mc);
         report.setcontroltext(QStringLiteral("单位") + suffix, it.dw);
-        // Per unit of the bill: a quota row's xs holds its bill's quantity.
-        const double q = perquota ? it.gcl : (it.xs != 0 ? it.gcl / it.xs : 0);
+        // Per unit of the bill: a quota row's xs holds its bill's quantity
+        // where it is set, else the bill's own quantity divides.
+        const double divisor = it.xs != 0 ? it.xs : billquantity;
+        const double q = perquota ? it.gcl : (divisor != 0 ? it.gcl / divisor : 0);
         report.setcontroltext(QStringLiteral("数量") + suffix, num::plainText(num::roundHalfAway(q, 4)));
         for (const Pair& p : pairs) {
             const double v = it.*(p.value);

@@ -19,6 +19,8 @@
 //    unit-price analysis sheet, the item slots of the page's bill.
 // The handlers show no dialog but the supplementary-item choice, which
 // command_hooks().frmbcde opens.
+#include <optional>
+
 #include "reports/engine/report.h"
 
 namespace gj::project {
@@ -27,12 +29,25 @@ class ProjectSession;
 
 namespace gj::reports {
 
+// The bill a bill-paged report shows: its sheet, its number on that sheet
+// (tjb.id1: a sheet numbers its bills from 1 until the unit's rows are
+// linked to their bills) and its row.
+struct PagedBill {
+    int sheet = 0;
+    qint64 number = 0;
+    qint64 row = 0;
+};
+
 class ProjectReportEvents : public ReportEvents {
 public:
     project::ProjectSession* session = nullptr;
     void initialize(Report& report) override;
     void fetchrecord(Report& report) override;
     void pagestart(Report& report) override;
+
+    // The bill of the page the last fetch of a bill-paged report read; none
+    // while the report is not paged by bill.
+    std::optional<PagedBill> pagedbill;
 };
 
 // The 20 box names of an analysis slot (slot i: name + i).

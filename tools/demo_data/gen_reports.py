@@ -120,14 +120,18 @@ def billsheet(title, sheet):
 
 
 # The unit-price analysis of each bill (工程量清单综合单价分析表): one bill a
-# page (the query reads bill 1; the viewer's bill replaces it), the bill's
-# line above, its quota items in 20 slots (each slot 20 boxes named by
-# column and slot number, filled by the page-start event), the sums below.
+# page (the query reads bill 1; the viewer's bill, with its sheet, replaces
+# it), the bill's line above, its quota items in 20 slots (each slot 20 boxes
+# named by column and slot number, filled by the page-start event), the sums
+# below. Landscape, so that the sixteen amount columns hold a five-figure
+# amount on one line.
 SLOT_UNIT = ["人工费", "材料费", "机械费", "管理费", "管理利润费", "利润费", "主材费", "单价"]
 SLOT_TOTAL = ["人工合计", "材料合计", "机械合计", "管理合计", "管理利润合计", "利润合计", "主材合计", "合价"]
 SLOT_SUM = ["人工总计", "材料总计", "机械总计", "管理总计", "管理利润总计", "利润总计", "主材总计", "合价"]
-SLOT_TITLES = ["人工费", "材料费", "机械费", "管理费", "管理费和利润", "利润", "主材费", "合计"]
-SLOT_ROW = 0.79
+SLOT_TITLES = ["人工费", "材料费", "机械费", "管理费", "管理费\n和利润", "利润", "主材费", "合计"]
+SLOT_ROW = 0.54
+SLOT_TOP = 2.2
+ANALYSIS_WIDTH = 27.7  # A4 landscape within 10 mm margins
 
 
 def cellbox(name, left, top, width, height, text, size=7, bold=False, align="center"):
@@ -137,26 +141,27 @@ def cellbox(name, left, top, width, height, text, size=7, bold=False, align="cen
 
 
 def analysis():
-    lead = [("编号", 1.6, "定额编号"), ("名称", 2.6, "定额名称"), ("单位", 0.8, "单位"), ("数量", 1.2, "数量")]
-    money = 0.8
+    lead = [("编号", 1.7, "定额编号"), ("名称", 3.6, "定额名称"), ("单位", 1.2, "单位"), ("数量", 1.3, "数量")]
+    money = round((ANALYSIS_WIDTH - sum(w for _, w, _ in lead)) / 16, 2)
     width = sum(w for _, w, _ in lead) + 16 * money
-    # The block: its title and the column titles (2.9 cm), then the slots
-    # of 0.79 cm, so the block is 3 + rows x 0.79 - 0.1 high.
-    slots = [cellbox("明细", 0, 0, width, 0.9, "清单综合单价组成明细", 8, True)]
+    # The block: its title and the column titles (SLOT_TOP high), then the
+    # slots of SLOT_ROW each; the page-start event sizes the block to the
+    # slots a page fills, by the first slot's top and height.
+    slots = [cellbox("明细", 0, 0, width, 0.6, "清单综合单价组成明细", 8, True)]
     x = 0.0
     for name, w, title in lead:
-        slots.append(cellbox(name + "标题", x, 0.9, w, 2.0, title, 7, True))
+        slots.append(cellbox(name + "标题", x, 0.6, w, SLOT_TOP - 0.6, title, 7, True))
         x += w
-    slots.append(cellbox("单价标题", x, 0.9, 8 * money, 0.7, "单价", 7, True))
-    slots.append(cellbox("合价标题", x + 8 * money, 0.9, 8 * money, 0.7, "合价", 7, True))
+    slots.append(cellbox("单价标题", x, 0.6, 8 * money, 0.5, "单价", 7, True))
+    slots.append(cellbox("合价标题", x + 8 * money, 0.6, 8 * money, 0.5, "合价", 7, True))
     for k, title in enumerate(SLOT_TITLES):
-        slots.append(cellbox("单价列" + str(k), x + k * money, 1.6, money, 1.3, title, 6, True))
-        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.6, money, 1.3, title, 6, True))
+        slots.append(cellbox("单价列" + str(k), x + k * money, 1.1, money, SLOT_TOP - 1.1, title, 6, True))
+        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.1, money, SLOT_TOP - 1.1, title, 6, True))
     for i in range(1, 21):
-        top = round(2.9 + (i - 1) * SLOT_ROW, 2)
+        top = round(SLOT_TOP + (i - 1) * SLOT_ROW, 2)
         x = 0.0
         for name, w, _ in lead:
-            slots.append(cellbox(name + str(i), x, top, w, SLOT_ROW, "", 7, False,
+            slots.append(cellbox(name + str(i), x, top, w, SLOT_ROW, "", 6 if name == "名称" else 7, False,
                                  "left" if name == "名称" else ("right" if name == "数量" else "center")))
             x += w
         for k, name in enumerate(SLOT_UNIT):
@@ -173,14 +178,14 @@ def analysis():
         sums.append(cellbox(name, lead_width + (8 + k) * money, 0, money, 0.6, "", 7, False, "right"))
     sums.append(cellbox("材料费标题", lead_width, 0.6, 8 * money, 0.6, "其中材料费", 7, True))
     sums.append(cellbox("材料费总计", lead_width + 8 * money, 0.6, 8 * money, 0.6, "", 7, False, "right"))
-    bill = [cellbox("清单标题", 0, 0, 1.6, 0.7, "项目编码", 7, True),
-            cellbox("清单编码", 1.6, 0, 2.6, 0.7, "{{项目编码}}", 7),
-            cellbox("名称标题", 4.2, 0, 1.6, 0.7, "项目名称", 7, True),
-            cellbox("清单名称", 5.8, 0, 6.4, 0.7, "{{清单名称}}", 7, False, "left"),
-            cellbox("单位标题", 12.2, 0, 1.6, 0.7, "计量单位", 7, True),
-            cellbox("清单单位", 13.8, 0, 1.0, 0.7, "{{计量单位}}", 7),
-            cellbox("工程量标题", 14.8, 0, 1.4, 0.7, "工程量", 7, True),
-            cellbox("清单工程量", 16.2, 0, width - 16.2, 0.7, "{{工程量:0.000}}", 7, False, "right")]
+    bill = [cellbox("清单标题", 0, 0, 1.7, 0.7, "项目编码", 7, True),
+            cellbox("清单编码", 1.7, 0, 3.0, 0.7, "{{项目编码}}", 7),
+            cellbox("名称标题", 4.7, 0, 1.6, 0.7, "项目名称", 7, True),
+            cellbox("清单名称", 6.3, 0, 11.4, 0.7, "{{清单名称}}", 7, False, "left"),
+            cellbox("单位标题", 17.7, 0, 1.6, 0.7, "计量单位", 7, True),
+            cellbox("清单单位", 19.3, 0, 1.4, 0.7, "{{计量单位}}", 7),
+            cellbox("工程量标题", 20.7, 0, 1.6, 0.7, "工程量", 7, True),
+            cellbox("清单工程量", 22.3, 0, round(width - 22.3, 2), 0.7, "{{工程量:0.000}}", 7, False, "right")]
     fields = [{"name": "分类", "kind": "integer"}, {"name": "分页", "kind": "integer"},
               {"name": "项目编码", "kind": "text"}, {"name": "清单名称", "kind": "text"},
               {"name": "计量单位", "kind": "text"}, {"name": "工程量", "kind": "float"},
@@ -188,10 +193,10 @@ def analysis():
     title = "工程量清单综合单价分析表"
     return {
         "format": "gujia-report", "version": 1, "title": title,
-        "page": {"size": "A4", "orientation": "portrait",
+        "page": {"size": "A4", "orientation": "landscape",
                  "margins": {"left": 10, "top": 12, "right": 10, "bottom": 12}},
         "query": "select id1 as 分类,deh as 项目编码,mc as 清单名称,dw as 计量单位,gcl as 工程量,dj as 综合单价 "
-                 "from tjb where id1=1 and lbid=2 order by syid",
+                 "from tjb where id1=1 and lb='清单' order by syid",
         "fields": fields,
         "parameters": [{"name": "项目名称", "type": "text", "default": ""},
                        {"name": "编页", "type": "text", "default": ""},
@@ -209,7 +214,7 @@ def analysis():
         ]),
         "groups": [
             {"field": "分类", "newpage": True, "header": band(0.7, bill), "footer": band(0, [])},
-            {"field": "分页", "newpage": True, "header": band(round(3 + 20 * SLOT_ROW - 0.1, 2), slots),
+            {"field": "分页", "newpage": True, "header": band(round(SLOT_TOP + 20 * SLOT_ROW, 2), slots),
              "footer": band(1.2, sums)},
         ],
         # The grid shows nothing of its own: the bill's line and the slots

@@ -20,12 +20,17 @@
 // A test derives its fixture from DemoEstimate and calls pricedestimate()
 // (or the steps one by one); from another test folder include
 // "app/road_gui/demo_estimate.h".
+#include <QAction>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <utility>
 #include <vector>
 
+#include "reports/engine/report_pages.h"
+#include "reports/forms/report_viewer.h"
+#include "reports/report_services.h"
 #include "road_fixture.h"
 
 namespace gj::test {
@@ -89,11 +94,13 @@ protected:
                   QString::fromLatin1(code));
         return id;
     }
-    // A bill typed by code and quantity as a new row after `at` (插入清单).
-    qint64 bill(qint64 at, const char* code, double quantity) {
-        const qint64 id = newrow(1, at, "miEqd");
-        typeat(1, rowat(1, id), 2, QString::fromLatin1(code));
-        typeat(1, rowat(1, id), 8, QString::number(quantity));
+    // A bill typed by code and quantity as a new row after `at` (插入清单),
+    // on sheet 1 or on the measures sheet (grid 10).
+    qint64 bill(qint64 at, const char* code, double quantity) { return bill(1, at, code, quantity); }
+    qint64 bill(int gridindex, qint64 at, const char* code, double quantity) {
+        const qint64 id = newrow(gridindex, at, "miEqd");
+        typeat(gridindex, rowat(gridindex, id), 2, QString::fromLatin1(code));
+        typeat(gridindex, rowat(gridindex, id), 8, QString::number(quantity));
         EXPECT_TRUE(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(id))
                         .startsWith(QString::fromLatin1(code)))
             << code;
@@ -192,6 +199,31 @@ protected:
         if (HasFatalFailure()) return;
         buylabourdearer();
     }
+
+    // The report tab (报表输出) with the report of that name clicked in its
+    // catalogue and shown in the tab's viewer; false when the catalogue has
+    // no report of that name.
+    bool showreport(const QString& name) {
+        window()->sstab1(0)->setCurrentIndex(6);
+        settle();
+        QTreeWidget* tree = window()->tree1(6);
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return false;
+        tree->scrollToItem(found.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+        settle();
+        return true;
+    }
+    // A tool of the report bar pressed (butnext, butup ...).
+    void reportbar(const char* tool) {
+        QAction* action = window()->abar1(3)->findChild<QAction*>(QString::fromLatin1(tool));
+        ASSERT_TRUE(action) << tool;
+        action->trigger();
+        settle();
+    }
+    // The report shown, its records and pages as the tab's viewer has them.
+    reports::ProjectReport& shownreport() { return window()->report(); }
+    QString shownpages() { return reports::dumppages(window()->grprintviewer1()->pages()); }
 
     // 保存: the priced project written to its file (in the program folder's
     // project files); its path.

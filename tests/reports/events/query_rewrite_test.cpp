@@ -107,6 +107,9 @@ TEST(QueryRewrite, BillPagingCompositePricesItemRowsAndContentRows) {
               QStringLiteral("select * from tjb where id1=3 and lbid=2"));
     EXPECT_EQ(pagebill(QStringLiteral("select * from tjb where lbid=2 and id1=1"), 12),
               QStringLiteral("select * from tjb where lbid=2 and id1=12 "));
+    // Each sheet numbers its bills from 1: the page names its sheet too.
+    EXPECT_EQ(pagebill(QStringLiteral("select * from tjb where id1=1 and lb='清单' order by syid"), 1, 10),
+              QStringLiteral("select * from tjb where id1=1 and bg=10 and lb='清单' order by syid"));
 
     struct Case {
         const char* query;

@@ -113,6 +113,30 @@ TEST_F(ReportEventsTest, ABillPagedReportShowsTheViewersBillAndLaterBillsKeepThe
     EXPECT_EQ(report.billpagecount, 0);
 }
 
+// Each sheet numbers its bills from 1: the pages run through the bills of
+// sheet 1, then those of the measures sheet, each page with its own bill's
+// items and parameters only; bills stand at any level of the outline.
+TEST_F(ReportEventsTest, EachBillPageHoldsItsOwnSheetsBillWhereverItSits) {
+    bills();
+    // Bill 1 of the measures sheet, under a heading (level 2), with an item.
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, mc, nr, gcl) VALUES "
+                       "(200, 3, 10, 1, 1, 0, '分部', '', '脚手架工程', NULL, 1), "
+                       "(201, 3, 10, 2, 2, 1, '清单', 'M1', '综合脚手架', '搭拆', 500)"));
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, gcl, hj) "
+                       "VALUES (202, 3, 10, 3, 3, 1, '子目', 3, 'A10-1', '脚手架', 5, 90)"));
+    load(QStringLiteral("分部分项工程量清单"),
+         QStringLiteral("select deh as 编码,mc as 名称,lb as 类别 from tjb where id1=1 and lb='清单' order by syid"),
+         {textfield("编码"), textfield("名称"), textfield("类别")});
+    run(QStringLiteral("1"));
+    EXPECT_EQ(report.billpagecount, 4);
+    EXPECT_EQ(column("编码"), QStringList{QStringLiteral("Q1")});
+    EXPECT_EQ(report.parametertext(QStringLiteral("清单定额号")), QStringLiteral("A1-1"));
+    run(QStringLiteral("4"));
+    EXPECT_EQ(column("编码"), QStringList{QStringLiteral("M1")});
+    EXPECT_EQ(report.parametertext(QStringLiteral("清单工作内容")), QStringLiteral("搭拆"));
+    EXPECT_EQ(report.parametertext(QStringLiteral("清单定额号")), QStringLiteral("A10-1"));
+}
+
 TEST_F(ReportEventsTest, AnUnknownParameterFetchesNothingAndTheStatusNamesIt) {
     bills();
     load(QStringLiteral("清单"), QStringLiteral("select deh as 编码 from tjb where mc=[没有这个] order by syid"),
@@ -446,7 +470,7 @@ namespace {
 ReportTemplate analysissheet() {
     ReportTemplate t;
     t.title = QStringLiteral("工程量清单综合单价分析表");
-    t.query = QStringLiteral("select id1 as 分类,deh as 编码 from tjb where id1=1 and lbid=2 order by syid");
+    t.query = QStringLiteral("select id1 as 分类,deh as 编码 from tjb where id1=1 and lb='清单' order by syid");
     t.fields = {{QStringLiteral("分类"), FieldKind::Integer}, {QStringLiteral("分页"), FieldKind::Integer},
                 {QStringLiteral("编码"), FieldKind::Text}};
     GroupDef bill;
@@ -529,9 +553,11 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_EQ(second.value(QStringLiteral("编号3")), QStringLiteral("A23"));
     EXPECT_FALSE(second.contains(QStringLiteral("编号4")));
     EXPECT_EQ(second.value(QStringLiteral("人工总计")), QStringLiteral("3.00"));
-    EXPECT_DOUBLE_EQ(report.group(2)->header.height, 3 + 3 * 0.79 - 0.1);
+    // The block ends below the page's last slot.
+    EXPECT_DOUBLE_EQ(report.group(2)->header.height, 1.4 + 3 * 0.79);
 
-    // A bill without items: no slots, empty sums, the block at 2.9.
+    // A bill without items: no slots, empty sums, the block down to the
+    // first slot's top.
     report.load(analysissheet());
     run(QStringLiteral("1"));
     run(QStringLiteral("2"));
@@ -540,7 +566,7 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_FALSE(empty.contains(QStringLiteral("编号1")));
     EXPECT_TRUE(empty.value(QStringLiteral("人工总计")).isEmpty());
     EXPECT_TRUE(empty.value(QStringLiteral("合价")).isEmpty());
-    EXPECT_DOUBLE_EQ(report.group(2)->header.height, 2.9);
+    EXPECT_DOUBLE_EQ(report.group(2)->header.height, 1.4);
 
     // With a slot count text every slot shows, the unused ones emptied, and
     // the block keeps its height (the last page: items 21–23 of bill 1).

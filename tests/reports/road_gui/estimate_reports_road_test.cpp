@@ -1,0 +1,122 @@
+// The shipped reports over the priced demo estimate, typed through the
+// window (app/road_gui/demo_estimate.h): each report clicked in the report
+// tab's catalogue and shown in its viewer, its figures compared with what
+// the sheets, the fee summary and the project summary show.
+#include <QMap>
+#include <vector>
+
+#include "app/road_gui/demo_estimate.h"
+#include "platform/numbers/numbers.h"
+
+using namespace gj;
+
+namespace {
+
+class EstimateReports : public test::DemoEstimate {
+protected:
+    // The text a sheet's grid shows for a row's field (its column found by
+    // the layout's field name).
+    QString shown(int sheet, qint64 id, const char* field) {
+        const int col = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = %1 AND gs = '%2'")
+                                       .arg(sheet)
+                                       .arg(QLatin1String(field))));
+        const int row = rowat(sheet, id);
+        EXPECT_GE(row, 0) << "row " << id << " not on sheet " << sheet;
+        return row < 0 ? QString() : data(sheet).text(row, col);
+    }
+    // The first column of a query's rows, as ids.
+    QList<qint64> ids(const QString& sql, const QVariantList& params) {
+        QList<qint64> out;
+        for (db::Recordset rs = session()->projectdb->query(sql, params); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toLongLong();
+        return out;
+    }
+    // The texts of the named boxes of a page.
+    static QMap<QString, QString> boxes(const reports::Page& page) {
+        QMap<QString, QString> out;
+        for (const reports::PageItem& item : page.items)
+            if (!item.name.isEmpty() && item.kind == reports::PageItem::Kind::Text) out.insert(item.name, item.text);
+        return out;
+    }
+    // Every text of the shown pages that is a number laid out on more than
+    // one line.
+    QStringList brokenamounts() {
+        QStringList out;
+        for (const reports::Page& page : shownreport().pages())
+            for (const reports::PageItem& item : page.items) {
+                if (item.kind != reports::PageItem::Kind::Text || !item.text.contains(QLatin1Char('\n'))) continue;
+                QString joined = item.text;
+                joined.remove(QLatin1Char('\n'));
+                if (num::isNumeric(joined)) out << item.name + QStringLiteral(": ") + item.text;
+            }
+        return out;
+    }
+};
+
+// 工程量清单综合单价分析表, one bill a page: the pages run through the bills
+// of 分部分项 and then the measures sheet's, whether a bill stands under
+// the top row or under a heading, and each page's header is its bill as the
+// sheet shows it, its slots that bill's own quota items (a measures bill
+// numbered 1 like the first bill of 分部分项 takes nothing of it), each
+// amount on one line, the slots' amounts adding up to the bill's 综合单价.
+TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwnItems) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    // A bill on the measures sheet, under its 脚手架工程 heading.
+    window()->sstab1(0)->setCurrentIndex(2);
+    settle();
+    const qint64 heading = qint64(
+        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
+    const qint64 measurebill = bill(10, heading, "011701002", 300);
+    if (HasFailure()) return;
+    quota(10, measurebill, "A10-3", 300);
+    buylabourdearer();
+    if (HasFatalFailure()) return;
+
+    // The bills in sheet order, as the sheets hold them.
+    struct Bill {
+        int sheet;
+        qint64 id;
+    };
+    std::vector<Bill> bills;
+    for (int sheet : {1, 10})
+        for (qint64 id : ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' ORDER BY syid"),
+                             {unit, sheet}))
+            bills.push_back({sheet, id});
+    ASSERT_EQ(bills.size(), 4u);
+    EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(bills[3].id)), QStringLiteral("011701002001"));
+
+    ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
+    EXPECT_EQ(shownreport().billpagecount, 4);
+    for (size_t k = 0; k < bills.size(); ++k) {
+        const Bill& b = bills[k];
+        SCOPED_TRACE(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(b.id)).toStdString());
+        if (k > 0) reportbar("butnext");
+        ASSERT_EQ(shownreport().viewertag, QString::number(k + 1));
+        ASSERT_FALSE(shownreport().pages().isEmpty());
+        const QMap<QString, QString> page = boxes(shownreport().pages().first());
+        // The header: the bill as the sheet shows it.
+        EXPECT_EQ(page.value(QStringLiteral("清单编码")), shown(b.sheet, b.id, "deh"));
+        EXPECT_EQ(page.value(QStringLiteral("清单名称")), shown(b.sheet, b.id, "mc"));
+        EXPECT_EQ(page.value(QStringLiteral("清单单位")), shown(b.sheet, b.id, "dw"));
+        EXPECT_DOUBLE_EQ(num::val(page.value(QStringLiteral("清单工程量"))), num::val(shown(b.sheet, b.id, "gcl")));
+        // The slots: the bill's own quota items, in the sheet's order.
+        QStringList items, filled;
+        for (qint64 id : ids(QStringLiteral("SELECT id FROM tjb WHERE dwxs = ? AND coalesce(deh, '') <> '' ORDER BY syid"),
+                             {b.id}))
+            items << shown(b.sheet, id, "deh");
+        for (int i = 1; page.contains(QStringLiteral("编号%1").arg(i)); ++i) filled << page.value(QStringLiteral("编号%1").arg(i));
+        EXPECT_EQ(filled, items);
+        // Per unit of the bill: the items' amounts add up to its 综合单价
+        // within a cent an item (each item rounded on its own).
+        double sum = 0;
+        for (int i = 1; i <= items.size(); ++i) sum += num::val(page.value(QStringLiteral("合价%1").arg(i)));
+        EXPECT_NEAR(sum, num::val(shown(b.sheet, b.id, "dj")), 0.01 * items.size());
+        EXPECT_EQ(num::val(page.value(QStringLiteral("合价"))), sum);
+        EXPECT_EQ(brokenamounts(), QStringList());
+    }
+}
+
+}  // namespace
