@@ -65,6 +65,59 @@ VariableSums variablesums(db::Database& db, std::optional<qint64> unit) {
     return sums;
 }
 
+// The costs a project or unit list splits its total into. The format
+// names gcgl.jzf and gcgl.qsf for the bill items and the measures, but
+// gcgl.qsf holds the 总价措施 table's total alone (the unit-rate measures of
+// the measures sheet are in gcgl.azf) and gcgl.jzf the items at the prices
+// of sheet 1 without the fees a quota budget adds in its summary. So the
+// measures are the 措施项目费 of the fee summary (its top lines named for
+// measures, gcgl.qsf where no summary has one) and the bill items what the
+// total holds besides measures, other items, statutory fees and tax: in a
+// bill project its 分部分项工程费, in a quota budget its items with their
+// overhead, profit and price difference. The five add up to the total.
+struct ListCosts {
+    double items = 0, measures = 0, other = 0, lawfee = 0, tax = 0;
+};
+
+// A unit's measures: its summary's top measure lines, else its gcgl.qsf.
+double unitmeasures(db::Database& db, qint64 unit, const QVariant& qsf) {
+    db::Query q(db, QStringLiteral("SELECT sum(je), count(*) FROM hzb WHERE glid = ? AND syid = 0 AND "
+                                   "length(LayerID) = 3 AND coalesce(hj, 0) = 0 AND mc LIKE '%措施%'"));
+    q.bind({unit});
+    if (q.next() && q.number(1).value_or(0) > 0) return q.number(0).value_or(0);
+    return storednumber(qsf).value_or(0);
+}
+
+// The costs of a unit's list, or with no unit given of the project's: its
+// measures those of every unit project (the leaves below the single
+// projects).
+ListCosts listcosts(db::Database& db, const BidTreeRow& row, std::optional<qint64> unit, double other) {
+    ListCosts c;
+    c.other = other;
+    c.lawfee = storednumber(row.gf).value_or(0);
+    c.tax = storednumber(row.sl).value_or(0);
+    if (unit) {
+        c.measures = unitmeasures(db, *unit, row.qsf);
+    } else {
+        db::Recordset units = db.query(
+            QStringLiteral("SELECT stid, qsf FROM gcgl AS g WHERE length(syid) > 6 AND NOT EXISTS (SELECT 1 FROM gcgl "
+                           "AS c WHERE length(c.syid) > length(g.syid) AND substr(c.syid, 1, length(g.syid)) = g.syid)"));
+        for (; !units.eof(); units.moveNext())
+            c.measures += unitmeasures(db, units.field(0).toLongLong(), units.field(1));
+        c.measures = num::roundHalfEven(c.measures, 2);
+    }
+    c.items = num::roundHalfEven(storednumber(row.zj).value_or(0) - c.measures - c.other - c.lawfee - c.tax, 2);
+    return c;
+}
+
+void setcosts(XmlElement& e, const ListCosts& c) {
+    e.set(QStringLiteral("BQItemCost"), number(c.items));
+    e.set(QStringLiteral("MeasureItemCost"), number(c.measures));
+    e.set(QStringLiteral("OtherItemCost"), number(c.other));
+    e.set(QStringLiteral("LawfeeTotal"), number(c.lawfee));
+    e.set(QStringLiteral("TaxTotal"), number(c.tax));
+}
+
 void setsums(XmlElement& e, const VariableSums& s) {
     e.set(QStringLiteral("LaborTotal"), number(s[1]));
     e.set(QStringLiteral("MaterialTotal"), number(s[2]));
@@ -141,7 +194,36 @@ private:
     // ---- bill table ----
 
     static constexpr const char* kRowFields =
-        "id, lb, deh, mc, note, dw, gcl, xmtz, nr, dj, dj1, rgf, clf, zcf, sbf, jxf, glf, lr, gf, sj, hj";
+        "id, lb, deh, mc, note, dw, gcl, xmtz, nr, dj, dj1, rgf, clf, zcf, sbf, jxf, glf, lr, gf, sj, hj, scrgf, scclf, "
+        "scjxf, fy, bg";
+
+    // The labour, material and machine columns a row's price is made of:
+    // the market ones (scrgf, scclf, scjxf) where the unit price line (dh
+    // "dj") of the row's fee program adds them, else those at quota prices,
+    // so that a rate's parts add up to the rate (a bill's 综合单价 takes
+    // labour, material and machines at market prices).
+    struct PartColumns {
+        const char* labour = "rgf";
+        const char* material = "clf";
+        const char* machine = "jxf";
+    };
+    const PartColumns& partcolumns(const db::Recordset& rs) {
+        QString fy = rs.text(QStringLiteral("fy")).trimmed();
+        if (fy.isEmpty()) fy = rs.text(QStringLiteral("bg")).trimmed();
+        auto it = m_parts.constFind(fy);
+        if (it != m_parts.cend()) return *it;
+        PartColumns c;
+        const QString price = m_db.scalar(QStringLiteral("SELECT gs FROM zjb WHERE glid = ? AND fy = ? AND dh = 'dj' "
+                                                         "ORDER BY row LIMIT 1"),
+                                          {m_unit, fy})
+                                  .toString()
+                                  .toLower();
+        if (price.contains(QStringLiteral("scrgf"))) c.labour = "scrgf";
+        if (price.contains(QStringLiteral("scclf"))) c.material = "scclf";
+        if (price.contains(QStringLiteral("scjxf"))) c.machine = "scjxf";
+        return *m_parts.insert(fy, c);
+    }
+    QHash<QString, PartColumns> m_parts;  // by fee program
 
     void billtable(XmlElement& table) {
         db::Recordset rs = m_db.query(QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
@@ -164,7 +246,7 @@ private:
                 container = &title(*toptitle, rs);
                 norm = nullptr;
             } else if (lb == QStringLiteral("清单")) {
-                norm = &billitem(*container, rs).append(QStringLiteral("BQNorm"));
+                norm = &billitem(*container, rs, partcolumns(rs)).append(QStringLiteral("BQNorm"));
             } else if (norm) {
                 // A row with no bill above it in its title has no place in
                 // the format and is left out.
@@ -182,7 +264,7 @@ private:
         return t;
     }
 
-    static XmlElement& billitem(XmlElement& parent, const db::Recordset& rs) {
+    static XmlElement& billitem(XmlElement& parent, const db::Recordset& rs, const PartColumns& parts) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
         XmlElement& b = parent.append(QStringLiteral("BQItem"));
         b.set(QStringLiteral("BQItemID"), f("id"));
@@ -196,11 +278,11 @@ private:
         b.set(QStringLiteral("ProjectContent"), f("nr"));
         b.set(QStringLiteral("Rate"), f("dj"));
         b.set(QStringLiteral("LimitedRate"), f("dj1"));
-        b.set(QStringLiteral("LaborRate"), f("rgf"));
-        b.set(QStringLiteral("MaterialRate"), f("clf"));
+        b.set(QStringLiteral("LaborRate"), f(parts.labour));
+        b.set(QStringLiteral("MaterialRate"), f(parts.material));
         b.set(QStringLiteral("MainMaterialRate"), f("zcf"));
         b.set(QStringLiteral("EquipmentRate"), f("sbf"));
-        b.set(QStringLiteral("MachineRate"), f("jxf"));
+        b.set(QStringLiteral("MachineRate"), f(parts.machine));
         b.set(QStringLiteral("RestRate"), kZero);
         b.set(QStringLiteral("OverheadRate"), f("glf"));
         b.set(QStringLiteral("ProfitRate"), f("lr"));
@@ -229,18 +311,19 @@ private:
 
     void normitem(XmlElement& norm, const db::Recordset& rs, const RowKind& kind = billrow()) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
+        const PartColumns& parts = partcolumns(rs);
         XmlElement& n = norm.append(kind.element);
         n.set(kind.element + QStringLiteral("ID"), f("id"));
         n.set(QStringLiteral("Code"), f("deh"));
         n.set(QStringLiteral("Name"), f("mc"));
         n.set(QStringLiteral("Unit"), f("dw"));
         n.set(QStringLiteral("Quantity"), f("gcl"));
-        n.set(QStringLiteral("LaborRate"), f("rgf"));
-        n.set(QStringLiteral("MaterialRate"), f("clf"));
+        n.set(QStringLiteral("LaborRate"), f(parts.labour));
+        n.set(QStringLiteral("MaterialRate"), f(parts.material));
         n.set(QStringLiteral("MainMaterialRate"), f("zcf"));
         n.set(QStringLiteral("EquipmentRate"),
               kind.equipmentzero ? storedor(rs.field(QStringLiteral("sbf")), kZero) : f("sbf"));
-        n.set(QStringLiteral("MachineRate"), f("jxf"));
+        n.set(QStringLiteral("MachineRate"), f(parts.machine));
         n.set(QStringLiteral("RestRate"), kZero);
         n.set(QStringLiteral("OverheadRate"), f("glf"));
         n.set(QStringLiteral("ProfitRate"), f("lr"));
@@ -600,12 +683,8 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
             p.set(QStringLiteral("ProjectType"), kZero);
             p.set(QStringLiteral("Speciality"), kZero);
             p.set(QStringLiteral("Total"), storedtext(r.zj));
-            p.set(QStringLiteral("BQItemCost"), storedtext(r.jzf));
-            p.set(QStringLiteral("MeasureItemCost"), storedtext(r.qsf));
             const VariableSums sums = variablesums(db, std::nullopt);
-            p.set(QStringLiteral("OtherItemCost"), number(sums[0]));
-            p.set(QStringLiteral("LawfeeTotal"), storedtext(r.gf));
-            p.set(QStringLiteral("TaxTotal"), storedtext(r.sl));
+            setcosts(p, listcosts(db, r, std::nullopt, sums[0]));
             setsums(p, sums);
             elements.insert(int(i), &p);
         } else if (r.level == 2) {
@@ -622,12 +701,8 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
             u.set(QStringLiteral("Name"), storedtext(r.mc));
             u.set(QStringLiteral("ProjectType"), QStringLiteral("2"));
             u.set(QStringLiteral("Speciality"), QString::number(specialitykind(storedtext(r.lb))));
-            u.set(QStringLiteral("BQItemCost"), storedtext(r.jzf));
-            u.set(QStringLiteral("MeasureItemCost"), storedtext(r.qsf));
             const VariableSums sums = variablesums(db, r.stid);
-            u.set(QStringLiteral("OtherItemCost"), number(sums[0]));
-            u.set(QStringLiteral("LawfeeTotal"), storedtext(r.gf));
-            u.set(QStringLiteral("TaxTotal"), storedtext(r.sl));
+            setcosts(u, listcosts(db, r, r.stid, sums[0]));
             setsums(u, sums);
             u.set(QStringLiteral("Total"), storedtext(r.zj));
             UnitWriter(db, resources, r.stid).write(u);

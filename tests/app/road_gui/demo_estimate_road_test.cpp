@@ -58,6 +58,15 @@ struct Split {
     double je, jzf, sbf, azf, qsf;
 };
 
+// Records the folders the program asks the desktop to open.
+class FolderOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 class DemoEstimateRoad : public test::DemoEstimate {
 protected:
     // Each item's stored 单价 and 合价, and the sheet's row: the same price
@@ -149,6 +158,68 @@ protected:
             }
         }
     }
+
+    // 导出广东省电子评标文件(XML) pressed: `look` sees the bid information
+    // dialog first; the fields the template leaves open (bidder, manager,
+    // surety) are then filled where still empty and 生成标书 pressed. The
+    // main file read back; `folder` the folder the program asked the
+    // desktop to open.
+    exchange::XmlElement exportbidfiles(const std::function<void(exchange::Frmdcgdbs&)>& look = {},
+                                        QList<QUrl>* folder = nullptr) {
+        FolderOpener opener;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+        struct Unhandle {
+            ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+        } unhandle;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
+            if (!w) return;
+            seen = true;
+            if (look) look(*w);
+            if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
+            if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
+            if (w->combo1(1)->currentText().isEmpty()) w->combo1(1)->setCurrentText(QStringLiteral("支票"));
+            w->command1()->click();
+            w->command2()->click();
+        });
+        click(QStringLiteral("miFdcbs"));
+        EXPECT_TRUE(seen) << "the bid information dialog did not open";
+        if (folder) *folder = opener.opened;
+        return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
+    }
+
+    // The bid file adds up: each list's bill items, measures, other items,
+    // statutory fees and tax to its total, to the cent; each bill item's
+    // and quota row's labour, material, main material, equipment, machine,
+    // overhead and profit to its rate (its parts are stored unrounded). The
+    // count of rates checked.
+    int checkbidaddsup(const exchange::XmlElement& root) {
+        int lists = 0, rates = 0;
+        const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
+            auto v = [&e](const char* name) { return e.value(QLatin1String(name)).toDouble(); };
+            if (e.name == QStringLiteral("ProjectList") && !e.value(QStringLiteral("BQItemCost")).isEmpty()) {
+                SCOPED_TRACE(e.value(QStringLiteral("Name")).toStdString());
+                ++lists;
+                EXPECT_MONEY_EQ(v("BQItemCost") + v("MeasureItemCost") + v("OtherItemCost") + v("LawfeeTotal") +
+                                    v("TaxTotal"),
+                                v("Total"));
+            }
+            if (e.name == QStringLiteral("BQItem") || e.name == QStringLiteral("BQNormItem") ||
+                e.name == QStringLiteral("MeasureNormItem")) {
+                SCOPED_TRACE(e.value(QStringLiteral("Code")).toStdString());
+                ++rates;
+                EXPECT_NEAR(v("LaborRate") + v("MaterialRate") + v("MainMaterialRate") + v("EquipmentRate") +
+                                v("MachineRate") + v("RestRate") + v("OverheadRate") + v("ProfitRate") +
+                                v("RiskRate") + v("LawfeeRate") + v("TaxRate"),
+                            v("Rate"), 0.005);
+            }
+            for (const exchange::XmlElement& c : e.children) walk(c);
+        };
+        walk(root);
+        EXPECT_GE(lists, 2);
+        return rates;
+    }
 };
 
 // The lines both templates work out alike: 规费 on 定额人工, and the labour
@@ -161,15 +232,6 @@ const std::vector<Amount> kLabourLines = {
     {"jzjc", "002", "材料价差", 0},
     {"jzjc", "003", "机械价差", 0},
     {"jzjc", "004", "价差合计", 2232.65},
-};
-
-// Records the folders the program asks the desktop to open.
-class FolderOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 }  // namespace
@@ -392,42 +454,28 @@ TEST_F(DemoEstimateRoad, ManagementClassChangeReachesEveryItem) {
 // unit's total, the fee summary adding up to it once, each bill's 综合单价
 // and 合价, and the analysis lines of every bill and quota row.
 TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
-    FolderOpener opener;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-    struct Unhandle {
-        ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    } unhandle;
     pricedestimate(true);
     if (HasFatalFailure()) return;
     ASSERT_NEAR(total(), 69856.49, 0.005);
 
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
-        if (!w) return;
-        seen = true;
-        // The project's name and the bid total in 万元, though 汇总计算
-        // summed only the unit.
-        EXPECT_EQ(w->text1(2)->text(), QStringLiteral("演示综合楼"));
-        EXPECT_EQ(w->text1(6)->text(), QStringLiteral("6.985649"));
-        EXPECT_EQ(w->combo1(0)->currentText(), QStringLiteral("一类"));
-        // The template leaves the bidder, the manager and the surety open.
-        w->command1()->click();
-        EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
-        w->text1(10)->setText(QStringLiteral("张工"));
-        w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
-        w->combo1(1)->setCurrentText(QStringLiteral("支票"));
-        test::prompts().clear();
-        w->command1()->click();
-        w->command2()->click();
-    });
-    click(QStringLiteral("miFdcbs"));
-    ASSERT_TRUE(seen) << "the bid information dialog did not open";
+    QList<QUrl> opened;
+    const exchange::XmlElement root = exportbidfiles(
+        [&](exchange::Frmdcgdbs& w) {
+            // The project's name and the bid total in 万元, though 汇总计算
+            // summed only the unit.
+            EXPECT_EQ(w.text1(2)->text(), QStringLiteral("演示综合楼"));
+            EXPECT_EQ(w.text1(6)->text(), QStringLiteral("6.985649"));
+            EXPECT_EQ(w.combo1(0)->currentText(), QStringLiteral("一类"));
+            // The template leaves the bidder, the manager and the surety open.
+            w.command1()->click();
+            EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
+            test::prompts().clear();
+        },
+        &opened);
     const QString folder = test::programFolder() + QStringLiteral("/导出格式");
     ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
-    ASSERT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
 
-    const exchange::XmlElement root = test::readxml(test::readbytes(folder + QStringLiteral("/演示综合楼.xml")));
     ASSERT_EQ(root.name, QStringLiteral("ConstructProject"));
     const exchange::XmlElement& tender = *std::next(root.children.begin());
     EXPECT_EQ(tender.value(QStringLiteral("Tenderer")), QStringLiteral("演示建设集团有限公司"));
@@ -443,7 +491,18 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
     ASSERT_EQ(units.size(), 1u);
     const exchange::XmlElement& unitlist = *units[0];
     EXPECT_EQ(unitlist.value(QStringLiteral("Total")), QStringLiteral("69856.49"));
-    EXPECT_EQ(unitlist.value(QStringLiteral("BQItemCost")), QStringLiteral("42695.4"));
+    // The unit's costs as its fee summary shows them: 分部分项 42695.40,
+    // 措施项目费 13551.96 (the scaffold and both measure tables), 规费 and
+    // 税金; the project the same.
+    for (const exchange::XmlElement* list : {projects[0], units[0]}) {
+        EXPECT_EQ(list->value(QStringLiteral("BQItemCost")), QStringLiteral("42695.4"));
+        EXPECT_EQ(list->value(QStringLiteral("MeasureItemCost")), QStringLiteral("13551.96"));
+        EXPECT_EQ(list->value(QStringLiteral("OtherItemCost")), QStringLiteral("0"));
+        EXPECT_EQ(list->value(QStringLiteral("LawfeeTotal")), QStringLiteral("7841.16"));
+        EXPECT_EQ(list->value(QStringLiteral("TaxTotal")), QStringLiteral("5767.97"));
+    }
+    // The three bills and their seven quota rows.
+    EXPECT_EQ(checkbidaddsup(root), 10);
 
     // The fee summary: each line as worked above, the five adding up to the
     // total once.
@@ -504,6 +563,32 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
             EXPECT_MONEY_EQ(u->value(QStringLiteral("Addup")).toDouble(),
                             u->value(QStringLiteral("Rate")).toDouble() * u->value(QStringLiteral("Usage")).toDouble());
     }
+}
+
+// The bid file of the priced quota budget adds up too: 措施项目费 as its
+// summary has it (scaffold 9084.20 and both measure tables), and as bill
+// items what the total holds besides it, the statutory fees and the tax:
+// 直接工程费 35275.02 + 企业管理费 4465.08 + 利润 2976.76 + 价差 2232.65.
+TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
+    pricedestimate(false);
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(total(), 69426.03, 0.005);
+    const exchange::XmlElement root = exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    const auto projects = test::childrennamed(root, QStringLiteral("ProjectList"));
+    ASSERT_EQ(projects.size(), 1u);
+    const auto singles = test::childrennamed(*projects[0], QStringLiteral("ProjectList"));
+    ASSERT_EQ(singles.size(), 1u);
+    const auto units = test::childrennamed(*singles[0], QStringLiteral("ProjectList"));
+    ASSERT_EQ(units.size(), 1u);
+    for (const exchange::XmlElement* list : {projects[0], units[0]}) {
+        EXPECT_EQ(list->value(QStringLiteral("Total")), QStringLiteral("69426.03"));
+        EXPECT_EQ(list->value(QStringLiteral("BQItemCost")), QStringLiteral("44949.51"));
+        EXPECT_EQ(list->value(QStringLiteral("MeasureItemCost")), QStringLiteral("10902.94"));
+        EXPECT_EQ(list->value(QStringLiteral("LawfeeTotal")), QStringLiteral("7841.16"));
+        EXPECT_EQ(list->value(QStringLiteral("TaxTotal")), QStringLiteral("5732.42"));
+    }
+    checkbidaddsup(root);
 }
 
 #include "demo_estimate_road_test.moc"

@@ -110,7 +110,10 @@ TEST_F(BidDocument, TreeLevelsTotalsAndVariableSums) {
                              "LawfeeTotal TaxTotal LaborTotal MaterialTotal MachineTotal OverheadTotal ProfitTotal Total"));
     EXPECT_EQ(unit.value(QStringLiteral("ProjectType")), QStringLiteral("2"));
     EXPECT_EQ(unit.value(QStringLiteral("Speciality")), QStringLiteral("1"));
-    EXPECT_EQ(unit.value(QStringLiteral("BQItemCost")), QStringLiteral("150.5"));
+    // No fee summary names the measures: gcgl.qsf; the bill items are what
+    // the total holds besides the other four (200 - 20 - 30 - 7.25 - 18.3).
+    EXPECT_EQ(unit.value(QStringLiteral("MeasureItemCost")), QStringLiteral("20"));
+    EXPECT_EQ(unit.value(QStringLiteral("BQItemCost")), QStringLiteral("124.45"));
     EXPECT_EQ(unit.value(QStringLiteral("LawfeeTotal")), QStringLiteral("7.25"));
     EXPECT_EQ(unit.value(QStringLiteral("TaxTotal")), QStringLiteral("18.3"));
     EXPECT_EQ(unit.value(QStringLiteral("OtherItemCost")), QStringLiteral("30"));
@@ -132,6 +135,55 @@ TEST_F(BidDocument, TreeLevelsTotalsAndVariableSums) {
         ASSERT_EQ(childnames(a), QStringLiteral("ConstructProject ProjectList"));
         EXPECT_EQ(attributenames(a.children.back()), QStringLiteral("ProjectListID"));
         EXPECT_EQ(a.children.back().value(QStringLiteral("ProjectListID")), QStringLiteral("3"));
+    }
+}
+
+// A list's five costs add up to its total: the measures are the fee
+// summary's top measure lines (a nested line and the total line not
+// counted), the bill items the rest; the project adds its units.
+TEST_F(BidDocument, EachListsCostsAddUpToItsTotal) {
+    node(1, QStringLiteral("001"), QStringLiteral("工程"), 1500);
+    node(2, QStringLiteral("001001"), QStringLiteral("单项"), 1500);
+    node(3, QStringLiteral("001001001"), QStringLiteral("土建"), 1000, QStringLiteral("工程量清单计价"));
+    node(4, QStringLiteral("001001002"), QStringLiteral("装饰"), 500, QStringLiteral("工程量清单计价"));
+    d().execute(QStringLiteral("UPDATE gcgl SET jzf = 700, qsf = 10, gf = 50, sl = 80 WHERE stid = 3"));
+    d().execute(QStringLiteral("UPDATE gcgl SET jzf = 400, qsf = 5, gf = 20, sl = 40 WHERE stid = 4"));
+    d().execute(QStringLiteral("UPDATE gcgl SET gf = 70, sl = 120 WHERE stid IN (1, 2)"));
+    d().execute(QStringLiteral("INSERT INTO xtbl (glid, bl, je) VALUES (3, 'qtf', 20)"));
+    const struct {
+        const char* layer;
+        const char* mc;
+        double je;
+        int hj;
+    } lines[] = {{"001", "分部分项工程费", 700, 0}, {"002", "措施项目费", 150, 0}, {"002001", "其中：安全文明施工措施费", 30, 0},
+                 {"003", "其他项目费", 20, 0},     {"004", "规费", 50, 0},       {"005", "税金", 80, 0},
+                 {"006", "工程造价", 1000, -1},    {"007", "措施费合计", 150, -1}};
+    for (const auto& l : lines)
+        d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj) VALUES (3, 0, ?, ?, ?, ?)"),
+                    {QLatin1String(l.layer), QString::fromUtf8(l.mc), l.je, l.hj});
+    const XmlElement root = main();
+    const XmlElement& project = root.children.back();
+    const XmlElement& single = project.children.front();
+    ASSERT_EQ(single.children.size(), 2u);
+    struct Case {
+        const XmlElement& list;
+        const char* items;
+        const char* measures;
+        const char* other;
+        const char* lawfee;
+        const char* tax;
+    };
+    // Unit 4 has no fee summary: its measures are gcgl.qsf.
+    const Case cases[] = {{single.children.front(), "700", "150", "20", "50", "80"},
+                          {single.children.back(), "435", "5", "0", "20", "40"},
+                          {project, "1135", "155", "20", "70", "120"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.value(QStringLiteral("Name")).toStdString());
+        EXPECT_EQ(c.list.value(QStringLiteral("BQItemCost")), QLatin1String(c.items));
+        EXPECT_EQ(c.list.value(QStringLiteral("MeasureItemCost")), QLatin1String(c.measures));
+        EXPECT_EQ(c.list.value(QStringLiteral("OtherItemCost")), QLatin1String(c.other));
+        EXPECT_EQ(c.list.value(QStringLiteral("LawfeeTotal")), QLatin1String(c.lawfee));
+        EXPECT_EQ(c.list.value(QStringLiteral("TaxTotal")), QLatin1String(c.tax));
     }
 }
 
