@@ -502,6 +502,36 @@ int previewcode(const project::ProjectSession& s, int infonodeindex) {
 
 void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
     if (!hasproject(s)) return;
+    // The window's report object, which the report tab's viewer shows too.
+    reports::ProjectReport own;
+    reports::ProjectReport* report = ctx.port ? ctx.port->windowreport(s) : nullptr;
+    if (!report) report = &own;
+    // What the report tab's viewer showed: shown again once the preview is
+    // closed (the preview's load takes the report object over).
+    const bool tabshowed = report != &own && report->viewer == 1 && report->isloaded();
+    const auto showtabagain = [&] {
+        if (!tabshowed) return;
+        reports::reportstate().pagecounter = 1;
+        reports::loadselected(s, *report, 0);
+    };
+    if (s.window.uppertab == 6) {
+        // On the report tab the preview shows the report selected in the
+        // catalogue.
+        const auto& selected = s.window.reportselected;
+        if (!selected || selected->folder) {
+            ui::tell(kPreviewNoReport, ui::Style::Information);
+            return;
+        }
+        reports::reportstate().pagecounter = 1;
+        QString key = selected->key;
+        if (reports::loadview(s, *report, 3, selected->text, key) != reports::ViewLoad::Loaded) {
+            report->name = selected->text;
+            report->clearpages();
+        }
+        if (ctx.port) ctx.port->showpreview(s, *report);
+        showtabagain();
+        return;
+    }
     const bool sheet = s.curgrid == 1 || s.curgrid == 10;
     if (sheet) calc::sumunittotals(s);
     reports::reportstate().pagecounter = 1;
@@ -540,10 +570,6 @@ void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
         ui::tell(kPreviewNoReport, ui::Style::Information);
         return;
     }
-    // The window's report object, which the report tab's viewer shows too.
-    reports::ProjectReport own;
-    reports::ProjectReport* report = ctx.port ? ctx.port->windowreport(s) : nullptr;
-    if (!report) report = &own;
     // The preview window is captioned with the title it was asked for; its
     // viewer shows only what this load made (a folder or no node selected in
     // the report tree loads nothing).
@@ -552,6 +578,7 @@ void preview(project::ProjectSession& s, const FileCommandContext& ctx) {
         report->clearpages();
     }
     if (ctx.port) ctx.port->showpreview(s, *report);
+    showtabagain();
 }
 
 // ---------------------------------------------------------------------------

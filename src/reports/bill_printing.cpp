@@ -71,4 +71,23 @@ QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std:
     return printed;
 }
 
+Pages wholereport(ProjectReport& report) {
+    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) return report.pages();
+    Pages all;
+    QList<int> bills;
+    for (int k = 1; k <= report.billpagecount; ++k) bills << k;
+    printbills(report, bills, [&all](ProjectReport& r) {
+        all += r.pages();
+        return true;
+    });
+    return all;
+}
+
+void showbill(ProjectReport& report, int bill) {
+    if (bill < 1 || bill > report.billpagecount) return;
+    report.viewertag = QString::number(bill);
+    report.run();
+    if (report.shown) report.shown(report);
+}
+
 }  // namespace gj::reports

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "reports/engine/report_pages.h"
+
 namespace gj::reports {
 
 class ProjectReport;
@@ -29,5 +31,15 @@ BillChoice billstoprint(BillRange range, const QString& text, int current, int n
 // Returns the bills printed.
 QList<int> printbills(ProjectReport& report, const QList<int>& bills,
                       const std::function<bool(ProjectReport&)>& print);
+
+// The report's pages for one file: every bill's pages in bill order when it
+// is paged by bill (each bill's run as printing it makes it; the report then
+// runs again for the bill it showed), else the pages it shows.
+Pages wholereport(ProjectReport& report);
+
+// The report paged by bill shows bill `bill`: the viewer's tag takes it, the
+// report runs again and its viewer is told (shown). Bills outside 1 … the
+// bill count change nothing.
+void showbill(ProjectReport& report, int bill);
 
 }  // namespace gj::reports

@@ -10,6 +10,7 @@
 #include "platform/files/program_folder.h"
 #include "prices/resource_summary.h"
 #include "project/project_session.h"
+#include "reports/bill_printing.h"
 #include "reports/command_hooks.h"
 #include "reports/engine/report_pages.h"
 #include "reports/engine/report_xlsx.h"
@@ -271,7 +272,7 @@ ReportBarResult ReportBar::print() {
             m_report.billpagecount = 0;
             QString key = node.key;
             const ViewLoad load = loadview(m_session, m_report, 0, node.text, key);
-            if (load != ViewLoad::Loaded || !m_port.printreport(m_report, false)) {
+            if (load != ViewLoad::Loaded || !printeverybill()) {
                 result.failed << node.text;
                 continue;
             }
@@ -294,6 +295,15 @@ ReportBarResult ReportBar::print() {
     if (!result.failed.isEmpty())
         m_port.tell(QStringLiteral("以下报表没有打印：%1").arg(result.failed.join(QStringLiteral("、"))));
     return result;
+}
+
+bool ReportBar::printeverybill() {
+    if (m_report.billpagecount <= 0 || reportstate().supplementmode != 0) return m_port.printreport(m_report, false);
+    // A report paged by bill prints each of its bills, one job each.
+    QList<int> bills;
+    for (int k = 1; k <= m_report.billpagecount; ++k) bills << k;
+    return printbills(m_report, bills, [this](ProjectReport& r) { return m_port.printreport(r, false); }).size() ==
+           bills.size();
 }
 
 ReportBarResult ReportBar::exportreports(bool excel) {
@@ -323,8 +333,9 @@ ReportBarResult ReportBar::exportreports(bool excel) {
     const XlsxOptions options{m_session.optionflags[15] != 0};
     const auto write = [&](const QString& path, const QString& title) {
         QString error;
+        // A report paged by bill goes into its file with every bill.
         const bool ok = excel ? writexlsx({{title, &m_report}}, path, options, &error)
-                              : writepdf(m_report.pages(), path, title, &error);
+                              : writepdf(wholereport(m_report), path, title, &error);
         if (!ok && !error.isEmpty()) m_port.tell(error);
         return ok;
     };
@@ -381,11 +392,7 @@ void ReportBar::page(bool forward) {
         return;
     }
     const int current = m_report.viewertag.toInt();
-    const int next = forward ? current + 1 : current - 1;
-    if (next < 1 || next > m_report.billpagecount) return;
-    m_report.viewertag = QString::number(next);
-    m_report.run();
-    if (m_report.shown) m_report.shown(m_report);
+    showbill(m_report, forward ? current + 1 : current - 1);
 }
 
 void ReportBar::toggle(const QString& name, bool on) {

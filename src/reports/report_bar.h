@@ -98,6 +98,9 @@ public:
 private:
     struct Row;
     std::optional<Row> selectedrow();
+    // Prints the loaded report without a dialog, every bill of a report
+    // paged by bill; false when a job did not print.
+    bool printeverybill();
     QList<ReportBarNode> checkedreports();
     QString programfolder() const;
 

@@ -49,27 +49,88 @@ def column(name, width, kind="text", fmt="", align=None, title=None):
             "align": align, "visible": True}, {"name": name, "kind": kind}
 
 
-def template(title, query, cols, landscape=False, titlecells=(), totals=()):
-    """A list report: title and project name above, the grid, a totals line
-    and the three footer boxes below, page numbers at the foot."""
+def cellrow(parts, width, height=0.7, size=8):
+    """A line of bordered cells across `width` cm, as a band's controls:
+    parts are (name, text, width, bold, align), a width of None sharing
+    what the fixed ones leave. Each text stays inside its own cell."""
+    fixed = sum(w for _, _, w, _, _ in parts if w is not None)
+    flexible = [p for p in parts if p[2] is None]
+    share = (width - fixed) / len(flexible) if flexible else 0
+    cells, x = [], 0.0
+    for name, text, w, bold, align in parts:
+        w = round(share if w is None else w, 2)
+        b = box(name, round(x, 2), 0, w, height, text, size, bold, align)
+        b["border"] = True
+        cells.append(b)
+        x += w
+    return cells
+
+
+def totalcells(cols, totals, height=0.7):
+    """The totals line as cells of the grid: the caption over the shown
+    columns before the first total, then a bordered cell under every shown
+    column from there on, the totals summed over the records."""
+    shown = [c for c, _ in cols if c.get("visible", True) and c["width"] > 0]
+    first = next(i for i, c in enumerate(shown) if c["name"] in totals)
+    caption = sum(c["width"] for c in shown[:first])
+    cells = []
+    if caption > 0:
+        b = box("合计", 0, 0, caption, height, "合    计", 9, True, "center")
+        b["border"] = True
+        cells.append(b)
+    x = caption
+    for c in shown[first:]:
+        text = "{{sum(" + c["name"] + "):0.00}}" if c["name"] in totals else ""
+        b = box(c["name"] + "合计", x, 0, c["width"], height, text, 9, False, "right")
+        b["border"] = True
+        cells.append(b)
+        x += c["width"]
+    return cells
+
+
+MARGINS = {"left": 20, "top": 15, "right": 15, "bottom": 15}
+PAPER = {"A4": (210, 297), "A3": (297, 420)}
+
+
+def contentwidth(size, landscape, margins):
+    """The width between the page's side margins, in cm."""
+    short, long = PAPER[size]
+    return ((long if landscape else short) - margins["left"] - margins["right"]) / 10
+
+
+def spanpage(cols, width):
+    """Widens or narrows the shown columns in proportion so that the grid
+    spans `width` cm: a printed form's grid runs from margin to margin, its
+    title centred over it. Widths to 0.01 cm, the last shown column taking
+    what the rounding leaves."""
+    shown = [c for c, _ in cols if c.get("visible", True) and c["width"] > 0]
+    total = sum(c["width"] for c in shown)
+    if not shown or total <= 0:
+        return
+    for c in shown:
+        c["width"] = round(c["width"] * width / total, 2)
+    shown[-1]["width"] = round(width - sum(c["width"] for c in shown[:-1]), 2)
+
+
+def template(title, query, cols, landscape=False, titlecells=(), totals=(), size="A4"):
+    """A list report: title and project name above, the grid from margin to
+    margin, a totals line and the three footer boxes below, page numbers at
+    the foot."""
+    spanpage(cols, contentwidth(size, landscape, MARGINS))
     width = sum(c[0]["width"] for c in cols)
     header = band(1.9, [
         box("标题", 0, 0.1, width, 1.0, title, 16, True, "center", "center"),
         box("工程名称", 0, 1.2, 12, 0.6, "工程名称：{{项目名称}}"),
     ])
     # The totals close the grid: the footer of one group over every record
-    # (a group without a field). The first report footer holds only the
-    # project's footer texts, shown when the project has any.
+    # (a group without a field), a row of the grid's cells — "合    计" in
+    # one cell over the columns before the first amount, each amount in its
+    # own column's cell. The first report footer holds only the project's
+    # footer texts, shown when the project has any.
     groups = []
     if totals:
-        total_controls = [box("合计", 0, 0, 4, 0.7, "合    计", 9, True)]
-        x = 0.0
-        for c, _ in cols:
-            if c["name"] in totals:
-                total_controls.append(box(c["name"] + "合计", x, 0, c["width"], 0.7,
-                                          "{{sum(" + c["name"] + "):0.00}}", 9, False, "right"))
-            x += c["width"]
-        groups.append({"field": "", "newpage": False, "header": band(0, []), "footer": band(0.7, total_controls)})
+        groups.append({"field": "", "newpage": False, "header": band(0, []),
+                       "footer": band(0.7, totalcells(cols, totals))})
     footer_controls = [
         box("表尾左", 0, 0.1, width / 3, 0.6, ""),
         box("表尾中", width / 3, 0.1, width / 3, 0.6, "", align="center"),
@@ -77,8 +138,7 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=()):
     ]
     return {
         "format": "gujia-report", "version": 1, "title": title,
-        "page": {"size": "A4", "orientation": "landscape" if landscape else "portrait",
-                 "margins": {"left": 20, "top": 15, "right": 15, "bottom": 15}},
+        "page": {"size": size, "orientation": "landscape" if landscape else "portrait", "margins": dict(MARGINS)},
         "query": query,
         "fields": [f for _, f in cols],
         "parameters": [{"name": "项目名称", "type": "text", "default": ""}, {"name": "编页", "type": "text", "default": ""}],

@@ -8,7 +8,7 @@ and class subtotals of the origin groups. The query gives the skeleton and
 empty columns the builders fill, in the order the builders read them.
 Loaded by gen_reports.py.
 """
-from gen_reports import band, box, column, template
+from gen_reports import band, cellrow, column, template
 
 MONEY = "0.00"
 
@@ -31,23 +31,22 @@ def hidden(name, kind="text"):
 
 def billgroup(t, fields, height=0.7):
     """Groups the rows by bill (the field 分类, or the bill code), the
-    bill's line as the group's header, the group's amount in its footer."""
+    bill's line as the group's header (captions and values in cells of
+    their own across the grid), the group's amount in its footer."""
     key, code, name, unit, quantity, price = fields
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
-    # The right-aligned quantity ends a gap short of the price's caption, so
-    # a long quantity never runs into it.
-    header = band(height, [
-        box("清单标题", 0, 0.05, 1.6, 0.6, "项目编码", 8, True),
-        box("清单编码", 1.6, 0.05, 2.6, 0.6, "{{%s}}" % code, 8),
-        box("名称标题", 4.2, 0.05, 1.6, 0.6, "项目名称", 8, True),
-        box("清单名称", 5.8, 0.05, width - 14.0, 0.6, "{{%s}}" % name, 8),
-        box("单位标题", width - 8.2, 0.05, 1.4, 0.6, "计量单位", 8, True),
-        box("清单单位", width - 6.8, 0.05, 1.0, 0.6, "{{%s}}" % unit, 8),
-        box("工程量标题", width - 5.8, 0.05, 1.2, 0.6, "工程量", 8, True),
-        box("清单工程量", width - 4.6, 0.05, 1.4, 0.6, "{{%s:0.000}}" % quantity, 8, align="right"),
-        box("单价标题", width - 3.0, 0.05, 1.4, 0.6, "综合单价", 8, True),
-        box("清单单价", width - 1.6, 0.05, 1.6, 0.6, "{{%s:0.00}}" % price, 8, align="right"),
-    ])
+    header = band(height, cellrow([
+        ("清单标题", "项目编码", 1.8, True, "center"),
+        ("清单编码", "{{%s}}" % code, 2.8, False, "left"),
+        ("名称标题", "项目名称", 1.8, True, "center"),
+        ("清单名称", "{{%s}}" % name, None, False, "left"),
+        ("单位标题", "计量单位", 1.6, True, "center"),
+        ("清单单位", "{{%s}}" % unit, 1.2, False, "center"),
+        ("工程量标题", "工程量", 1.4, True, "center"),
+        ("清单工程量", "{{%s:0.000}}" % quantity, 1.8, False, "right"),
+        ("单价标题", "综合单价", 1.8, True, "center"),
+        ("清单单价", "{{%s:0.00}}" % price, 1.8, False, "right"),
+    ], width, height))
     t["groups"].insert(0, {"field": key, "newpage": False, "header": header, "footer": band(0, [])})
     return t
 
@@ -126,23 +125,27 @@ def itemlayout():
 
 def formone():
     """综合单价分析表(格式一): the bill's line hidden, its code, name, price
-    and amount carried onto its quota items, grouped by the bill."""
-    cols = [column("工作内容", 4.6, title="工程内容"), column("单位", 1.4, align="center"), qty("工程量", 1.6),
-            money("人工费", 1.7), money("材料费", 1.7), money("机械费", 1.7), money("管理费", 1.7),
-            money("利润费", 1.7, "利润"), hidden("编码"), hidden("名称"), hidden("单价", "float"),
+    and amount carried onto its quota items, grouped by the bill; the
+    bill's line of cells heads its items across the landscape page."""
+    cols = [column("工作内容", 7.0, title="工程内容"), column("单位", 1.8, align="center"), qty("工程量", 2.6),
+            money("人工费", 3.0), money("材料费", 3.0), money("机械费", 3.0), money("管理费", 3.0),
+            money("利润费", 2.8, "利润"), hidden("编码"), hidden("名称"), hidden("单价", "float"),
             hidden("小计", "float"), hidden("类别")]
     query = ("select mc as 工作内容,dw as 单位,gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,"
              "lr as 利润费,deh as 编码,mc as 名称,dj as 单价,hj as 小计,lb as 类别 "
              "from tjb where bg=1 and (lb='清单' or lb='子目') order by syid")
     t = template("综合单价分析表(格式一)", query, cols, landscape=True)
-    header = band(0.7, [
-        box("清单编码", 0, 0.05, 3.0, 0.6, "{{编码}}", 8, True),
-        box("清单名称", 3.0, 0.05, 6.0, 0.6, "{{名称}}", 8, True),
-        box("单价标题", 9.0, 0.05, 1.6, 0.6, "综合单价", 8, True),
-        box("清单单价", 10.6, 0.05, 1.8, 0.6, "{{单价:0.00}}", 8, align="right"),
-        box("小计标题", 12.4, 0.05, 1.4, 0.6, "合价", 8, True),
-        box("清单小计", 13.8, 0.05, 2.2, 0.6, "{{小计:0.00}}", 8, align="right"),
-    ])
+    width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
+    header = band(0.7, cellrow([
+        ("编码标题", "项目编码", 2.0, True, "center"),
+        ("清单编码", "{{编码}}", 3.0, True, "left"),
+        ("名称标题", "项目名称", 2.0, True, "center"),
+        ("清单名称", "{{名称}}", None, True, "left"),
+        ("单价标题", "综合单价", 2.0, True, "center"),
+        ("清单单价", "{{单价:0.00}}", 2.6, False, "right"),
+        ("小计标题", "合价", 2.0, True, "center"),
+        ("清单小计", "{{小计:0.00}}", 3.0, False, "right"),
+    ], width))
     t["groups"].insert(0, {"field": "编码", "newpage": False, "header": header, "footer": band(0, [])})
     return t
 

@@ -37,9 +37,7 @@ def feecompare():
     query = ("select mc as 名称,gs as 计算基数," +
              ",".join("NULL as 费率%d,NULL as 金额%d" % (k, k) for k in SLOTS) +
              ",NULL as 合计 from hzb where syid=0 order by LayerID")
-    t = template("工程费用横项对比表", query, cols, landscape=True, titlecells=cells)
-    t["page"]["size"] = "A3"
-    return t
+    return template("工程费用横项对比表", query, cols, landscape=True, titlecells=cells, size="A3")
 
 
 def projectsummary():

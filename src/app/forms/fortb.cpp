@@ -64,6 +64,7 @@
 #include "prices/forms/price_bar.h"
 #include "prices/forms/project_buttons.h"
 #include "prices/forms/resource_lookup_bar.h"
+#include "reports/bill_printing.h"
 #include "reports/forms/report_bar_view.h"
 #include "reports/forms/report_dialogs.h"
 #include "reports/forms/frmnew.h"
@@ -542,7 +543,13 @@ QWidget* Fortb::buildreportpage() {
     reports::fillreportbar(bar);
     v->addWidget(bar);
     QSplitter* split = makesplitter(4, Qt::Horizontal, page);
-    maketree1(6, split);
+    // The catalogue shows each report's whole title: its column is as wide
+    // as the longest title (the tree scrolls sideways when it is narrower),
+    // and each node's tip repeats its title.
+    QTreeWidget* catalogue = maketree1(6, split);
+    catalogue->header()->setStretchLastSection(false);
+    catalogue->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    catalogue->setTextElideMode(Qt::ElideNone);
     auto* pic1 = new QFrame(split);
     pic1->setObjectName(QStringLiteral("Pic1"));
     pic1->setFrameShape(QFrame::StyledPanel);
@@ -1098,10 +1105,14 @@ void Fortb::loadselectedreport() { reports::loadselected(m_session, *m_report, 1
 
 void Fortb::showreport(reports::ProjectReport& report) {
     // Every load stops the report tab's viewer; a load for it shows its pages.
-    if (report.viewer == 1)
+    if (report.viewer == 1) {
         m_viewer->setpages(report.pages(), report.name);
-    else
+        // A report paged by bill: the viewer's page tools step through the bills.
+        m_viewer->setbills(report.viewertag.toInt(), report.billpagecount,
+                           [&report](int bill) { reports::showbill(report, bill); });
+    } else {
         m_viewer->stop();
+    }
     m_viewer->setProperty("tag", report.viewertag);
     if (!report.status.isEmpty()) app::mainbars().setlabel(QStringLiteral("text"), report.status);
     if (QToolBar* bar = m_abar1[3]) {

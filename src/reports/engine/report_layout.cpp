@@ -308,12 +308,18 @@ private:
         item.font = c.font;
         item.align = c.align;
         item.valign = c.valign;
+        const QRectF box = item.rect;
         switch (c.kind) {
-        case ControlKind::Text:
+        case ControlKind::Text: {
+            // A box drawn as a cell prints its text within the width it is
+            // wrapped to, off the cell's lines, so cells side by side never
+            // print as one run of text.
             item.kind = PageItem::Kind::Text;
-            item.text = wraptext(expand(c.text, f), c.font, item.rect.width() - 2 * kControlPad).join(QLatin1Char('\n'));
+            if (c.border) item.rect = box.adjusted(kControlPad, 0, -kControlPad, 0);
+            item.text = wraptext(expand(c.text, f), c.font, box.width() - 2 * kControlPad).join(QLatin1Char('\n'));
             if (!item.text.isEmpty()) m_page.items << item;
             break;
+        }
         case ControlKind::Picture:
             item.kind = PageItem::Kind::Picture;
             if (item.picture.loadFromData(c.png, "PNG")) m_page.items << item;
@@ -329,7 +335,7 @@ private:
             frame.kind = PageItem::Kind::Frame;
             frame.band = band;
             frame.name = c.name;
-            frame.rect = item.rect;
+            frame.rect = box;
             frame.pen = kInnerPen;
             m_page.items << frame;
         }

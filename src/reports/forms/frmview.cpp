@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "platform/numbers/numbers.h"
+#include "reports/bill_printing.h"
+#include "reports/forms/report_dialogs.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
 
@@ -51,6 +53,14 @@ Frmview::Frmview(ProjectReport& report, project::ProjectSession* session, QWidge
 void Frmview::showreport() {
     if (m_report.viewer == 3 && m_report.pagecount() > 0) {
         m_viewer->setpages(m_report.pages(), m_report.name);
+        // A report paged by bill: the page tools step through the bills, the
+        // print tool prints them as the report bar does (the bills chosen in
+        // 打印), the PDF holds every bill.
+        m_viewer->setbills(m_report.viewertag.toInt(), m_report.billpagecount, [this](int bill) {
+            showbill(m_report, bill);
+            showreport();
+        });
+        m_viewer->setoutput([this] { printfromreportbar(m_report, this); }, [this] { return wholereport(m_report); });
         m_why->hide();
         return;
     }

@@ -78,24 +78,18 @@ void ReportViewer::settools(const QList<int>& tools) {
         case 13:
             tool("viewfitwidth", QStringLiteral("适合宽度"), QStringLiteral("zoom-fit-width"), [this] { m_preview->fitToWidth(); });
             break;
-        case 14: tool("viewfirst", QStringLiteral("首页"), QStringLiteral("go-first"), [this] { setcurrentpage(1); }); break;
-        case 15:
-            tool("viewprevious", QStringLiteral("上页"), QStringLiteral("go-previous"),
-                 [this] { setcurrentpage(currentpage() - 1); });
-            break;
+        case 14: tool("viewfirst", QStringLiteral("首页"), QStringLiteral("go-first"), [this] { firstpage(); }); break;
+        case 15: tool("viewprevious", QStringLiteral("上页"), QStringLiteral("go-previous"), [this] { previouspage(); }); break;
         case 16:
             m_pagebox = new QLabel(m_bar);
             m_pagebox->setObjectName(QStringLiteral("viewpage"));
             m_pagebox->setMinimumWidth(80);
+            m_pagebox->setContentsMargins(6, 0, 6, 0);
             m_pagebox->setAlignment(Qt::AlignCenter);
             m_bar->addWidget(m_pagebox);
             break;
-        case 17:
-            tool("viewnext", QStringLiteral("下页"), QStringLiteral("go-next"), [this] { setcurrentpage(currentpage() + 1); });
-            break;
-        case 18:
-            tool("viewlast", QStringLiteral("末页"), QStringLiteral("go-last"), [this] { setcurrentpage(int(m_pages.size())); });
-            break;
+        case 17: tool("viewnext", QStringLiteral("下页"), QStringLiteral("go-next"), [this] { nextpage(); }); break;
+        case 18: tool("viewlast", QStringLiteral("末页"), QStringLiteral("go-last"), [this] { lastpage(); }); break;
         case 19: tool("viewclose", QStringLiteral("关闭"), QStringLiteral("window-close"), [this] { emit closed(); }); break;
         default: break;
         }
@@ -116,8 +110,22 @@ void ReportViewer::setpages(const Pages& pages, const QString& title) {
     updatepagebox();
 }
 
+void ReportViewer::setbills(int bill, int count, std::function<void(int)> show) {
+    m_bills = qMax(0, count);
+    m_bill = m_bills > 0 ? qBound(1, bill, m_bills) : 0;
+    m_showbill = std::move(show);
+    updatepagebox();
+}
+
+void ReportViewer::setoutput(std::function<void()> print, std::function<Pages()> whole) {
+    m_print = std::move(print);
+    m_whole = std::move(whole);
+}
+
 void ReportViewer::stop() {
     m_pages.clear();
+    m_bill = m_bills = 0;
+    m_showbill = nullptr;
     m_stack->setCurrentIndex(0);
     updatepagebox();
 }
@@ -128,6 +136,35 @@ void ReportViewer::setcurrentpage(int page) {
     if (m_pages.isEmpty()) return;
     m_preview->setCurrentPage(qBound(1, page, int(m_pages.size())));
     updatepagebox();
+}
+
+void ReportViewer::nextpage() {
+    if (m_pages.isEmpty()) return;
+    if (currentpage() < m_pages.size() || m_bill >= m_bills || !m_showbill) {
+        setcurrentpage(currentpage() + 1);
+        return;
+    }
+    m_showbill(m_bill + 1);
+}
+
+void ReportViewer::previouspage() {
+    if (m_pages.isEmpty()) return;
+    if (currentpage() > 1 || m_bill <= 1 || !m_showbill) {
+        setcurrentpage(currentpage() - 1);
+        return;
+    }
+    m_showbill(m_bill - 1);
+    setcurrentpage(int(m_pages.size()));
+}
+
+void ReportViewer::firstpage() {
+    if (m_bills > 0 && m_bill != 1 && m_showbill) m_showbill(1);
+    setcurrentpage(1);
+}
+
+void ReportViewer::lastpage() {
+    if (m_bills > 0 && m_bill != m_bills && m_showbill) m_showbill(m_bills);
+    setcurrentpage(int(m_pages.size()));
 }
 
 void ReportViewer::zoomin() {
@@ -145,6 +182,10 @@ void ReportViewer::paint(QPrinter* printer) {
 
 void ReportViewer::printpages() {
     if (m_pages.isEmpty()) return;
+    if (m_print) {
+        m_print();
+        return;
+    }
     printwithdialog(m_pages, m_title, 1, true, QString(), this);
 }
 
@@ -154,13 +195,20 @@ void ReportViewer::exportpdf() {
                                                       QStringLiteral("PDF文件 (*.pdf)"));
     if (file.isEmpty()) return;
     QString error;
-    if (!writepdf(m_pages, file, m_title, &error)) ui::tell(error, ui::Style::Exclamation);
+    if (!writepdf(m_whole ? m_whole() : m_pages, file, m_title, &error)) ui::tell(error, ui::Style::Exclamation);
+}
+
+QString ReportViewer::pageboxtext() const {
+    if (m_pages.isEmpty()) return {};
+    const QString page = QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_pages.size());
+    if (m_bills <= 0) return page;
+    const QString bill = QStringLiteral("第%1/%2张清单").arg(m_bill).arg(m_bills);
+    return m_pages.size() > 1 ? bill + QStringLiteral(" 第%1/%2页").arg(m_preview->currentPage()).arg(m_pages.size())
+                              : bill;
 }
 
 void ReportViewer::updatepagebox() {
-    if (!m_pagebox) return;
-    m_pagebox->setText(m_pages.isEmpty() ? QString()
-                                         : QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_pages.size()));
+    if (m_pagebox) m_pagebox->setText(pageboxtext());
 }
 
 }  // namespace gj::reports

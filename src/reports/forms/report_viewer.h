@@ -9,8 +9,13 @@
 // facing, all pages side by side); 11 放大, 12 缩小, 13 适合宽度; 14 首页,
 // 15 上页, 16 page box "n/N", 17 下页, 18 末页; 19 关闭 (raises closed()).
 // A number the viewer does not know is passed over.
+//
+// A report paged by bill shows one bill at a time: the page box tells the
+// bill ("第2/3张清单", and the page when the bill has several), and the
+// page tools run on from one bill's pages into the next bill's.
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "reports/engine/report_pages.h"
 
@@ -36,11 +41,29 @@ public:
     // Shows pages (titled, for the PDF file's title and name); empty pages
     // stop the viewer.
     void setpages(const Pages& pages, const QString& title = {});
+    // The bill shown of a report paged by `count` bills (0: an ordinary
+    // report) and how to show another: the host runs the report for that
+    // bill and gives the viewer its pages.
+    void setbills(int bill, int count, std::function<void(int)> show);
+    int bill() const { return m_bill; }
+    int billcount() const { return m_bills; }
+    // What the print and PDF tools put out, when it is more than the pages
+    // shown (every bill of a report paged by bill): the host's print command
+    // and the pages of the whole report. Unset, the pages shown.
+    void setoutput(std::function<void()> print, std::function<Pages()> whole);
     // Stops the viewer: nothing shown.
     void stop();
     const Pages& pages() const { return m_pages; }
     int currentpage() const;
     void setcurrentpage(int page);
+    // The page tools: the next and previous page, on into the next or back
+    // into the previous bill; the first page of the first bill, the last
+    // page of the last.
+    void nextpage();
+    void previouspage();
+    void firstpage();
+    void lastpage();
+    QString pageboxtext() const;
     void zoomin();
     void zoomout();
     QToolBar* toolbar() const { return m_bar; }
@@ -63,6 +86,11 @@ private:
     QLabel* m_pagebox = nullptr;
     Pages m_pages;
     QString m_title;
+    int m_bill = 0;
+    int m_bills = 0;
+    std::function<void(int)> m_showbill;
+    std::function<void()> m_print;
+    std::function<Pages()> m_whole;
 };
 
 }  // namespace gj::reports
