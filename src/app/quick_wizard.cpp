@@ -424,7 +424,13 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
 void writecreationrows(db::Database& db, const CreationValues& v) {
     using project::RowWrite;
     const QString m = QString::number(v.pricingmode);
-    skiponerror([&] { project::writextxx(db, QStringLiteral("计价方式"), m, RowWrite::ExistingOnly); });
+    // A template of the quota-only mode (4: a quota budget, no bills) stays
+    // a quota budget, with its sheets, tools and reports; the pricing option
+    // chooses between the tender, bid and estimate of a bill project.
+    skiponerror([&] {
+        if (project::readxtxx(db, QStringLiteral("计价方式")).value_or(QString()).trimmed() != QLatin1String("4"))
+            project::writextxx(db, QStringLiteral("计价方式"), m, RowWrite::ExistingOnly);
+    });
     skiponerror([&] {
         project::writegcxx(db, QStringLiteral("zylb"), specialtyof(v.templatetext), RowWrite::ExistingOnly);
     });

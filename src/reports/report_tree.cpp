@@ -64,6 +64,8 @@ void loadbb(project::ProjectSession& session, libraries::LibraryTree& tree, QSta
             const QString key = QStringLiteral("k%1-%2").arg(i).arg(rs.text(QStringLiteral("jjlb")));
             QStandardItem* node = tree.addNode(parent, key, mc, image, image);
             if (!node) continue;
+            // The whole title in the node's tip, for a pane too narrow for it.
+            node->setToolTip(mc);
             node->setCheckable(true);
             node->setCheckState(Qt::Unchecked);
             if (level <= 3) last[size_t(level - 1)] = node;

@@ -278,3 +278,29 @@ TEST_F(WizardFixture, ChedekAnswersOkForALibraryOnly) {
     EXPECT_EQ(app::chedek(home() + QStringLiteral("/定额文件/dqset.ini")), QString());
     EXPECT_EQ(app::chedek(home() + QStringLiteral("/定额文件/没有.dde")), QString());
 }
+
+// The pricing option sets the mode of a bill project; a quota budget
+// template (计价方式 4: no bills) stays a quota budget whatever is chosen.
+TEST_F(WizardFixture, AQuotaBudgetTemplateKeepsItsQuotaOnlyMode) {
+    const struct {
+        const char* templ;
+        int option;
+        const char* mode;
+    } cases[] = {
+        {"演示清单计价", 4, "1"}, {"演示清单计价", 5, "2"}, {"演示定额预算", 4, "4"},
+        {"演示定额预算", 5, "4"}, {"演示送电线路", 5, "4"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.templ) + " " + std::to_string(c.option));
+        auto w = loaded();
+        app::WizardState& s = w->state();
+        s.templatetext = QString::fromUtf8(c.templ);
+        s.option = c.option;
+        s.name = QStringLiteral("工程%1").arg(++n);
+        const auto r = w->create(gj::test::tempDir(), hooks());
+        ASSERT_EQ(r.outcome, app::QuickWizard::CreateOutcome::Opened) << prompts().texts().join(";").toStdString();
+        EXPECT_EQ(xtxx(*windows->current()->projectdb, QStringLiteral("计价方式")), QString::fromUtf8(c.mode));
+        windows->releaseslot(windows->current()->slot());
+    }
+}

@@ -4,9 +4,10 @@ the bb rows of the demo project templates.
 
     python3 tools/demo_data/gen_reports.py [DATA_DIR] [GUJIA_REPORT]
 
-Writes data/报表文件/*.vxbb (the report engine's JSON templates) and
-data/模板文件/演示清单计价.vxqd.d/90_reports.sql (the catalogue rows; the quota
-budget templates include it). With the built command gujia_report (given,
+Writes data/报表文件/*.vxbb (the report engine's JSON templates) and the
+catalogue rows: data/模板文件/演示清单计价.vxqd.d/90_reports.sql (the quota
+budget templates include it), and those of the power templates
+(变电预算模板, 演示送电线路). With the built command gujia_report (given,
 or found in build/bin) the templates are then rewritten in the engine's
 canonical text, which is the committed form. Demo data: the catalogue rows
 say so in their remark, the templates in their page footer.
@@ -112,11 +113,13 @@ def spanpage(cols, width):
     shown[-1]["width"] = round(width - sum(c["width"] for c in shown[:-1]), 2)
 
 
-def template(title, query, cols, landscape=False, titlecells=(), totals=(), size="A4"):
+def template(title, query, cols, landscape=False, titlecells=(), totals=(), size="A4", span=True):
     """A list report: title and project name above, the grid from margin to
-    margin, a totals line and the three footer boxes below, page numbers at
-    the foot."""
-    spanpage(cols, contentwidth(size, landscape, MARGINS))
+    margin (unless `span` is false: a grid whose columns show at run time is
+    laid out for all of them), a totals line and the three footer boxes
+    below, page numbers at the foot."""
+    if span:
+        spanpage(cols, contentwidth(size, landscape, MARGINS))
     width = sum(c[0]["width"] for c in cols)
     header = band(1.9, [
         box("标题", 0, 0.1, width, 1.0, title, 16, True, "center", "center"),
@@ -291,13 +294,18 @@ def analysis():
     }
 
 
+# A quota row that holds an item: the empty row a sheet keeps open under a
+# bill or heading for the next code is not printed.
+TYPED = "deh<>''"
+
+
 def budgetbook():
     # The quota items of sheet 1 with their unit costs; the row kind (类别,
     # no column) keeps them printed as items, with their costs.
     t = template(
         "建筑工程预算书",
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
-        "clf as 材料费,jxf as 机械费,lb as 类别 from tjb where bg=1 and lb='子目' order by syid",
+        "clf as 材料费,jxf as 机械费,lb as 类别 from tjb where bg=1 and lb='子目' and " + TYPED + " order by syid",
         [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
          column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
          column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
@@ -352,10 +360,16 @@ CATALOGUE = [
 ]
 
 
+# The catalogues of the power templates (pricing mode 4): the budget (4) and
+# special (5) classes of CATALOGUE, and the power line's own reports.
+LINE_CATALOGUE = []
+
+
 def extensions():
     """Templates and catalogue rows of the report groups kept in modules of
     their own (reports_*.py beside this file, each with TEMPLATES and
-    CATALOGUE in the form above), in name order."""
+    CATALOGUE in the form above, and LINE_CATALOGUE for the power line's
+    own), in name order."""
     import glob
     import importlib
     here = os.path.dirname(os.path.abspath(__file__))
@@ -363,6 +377,17 @@ def extensions():
         module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
         TEMPLATES.update(module.TEMPLATES)
         CATALOGUE.extend(module.CATALOGUE)
+        LINE_CATALOGUE.extend(getattr(module, "LINE_CATALOGUE", []))
+
+
+def writecatalogue(script, heading, rows):
+    lines = heading + ["-- Written by tools/demo_data/gen_reports.py."]
+    for cls, code, kind, title, file, bti in rows:
+        path = "报表文件\\" + file + ".vxbb" if file else None
+        lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
+                     % (q(title), cls, q(code), q(str(kind)), q(path), q(FOOTER_NOTE), q(bti)))
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 def main():
@@ -385,16 +410,20 @@ def main():
     else:
         print("gujia_report not built: run it with 'canonical' on the templates before committing", file=sys.stderr)
 
-    lines = ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
-             "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表).",
-             "-- Written by tools/demo_data/gen_reports.py."]
-    for cls, code, kind, title, file, bti in CATALOGUE:
-        path = "报表文件\\" + file + ".vxbb" if file else None
-        lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
-                     % (q(title), cls, q(code), q(str(kind)), q(path), q(FOOTER_NOTE), q(bti)))
-    script = os.path.join(root, "模板文件", "演示清单计价.vxqd.d", "90_reports.sql")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
+    templates = os.path.join(root, "模板文件")
+    writecatalogue(os.path.join(templates, "演示清单计价.vxqd.d", "90_reports.sql"),
+                   ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
+                    "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表)."],
+                   CATALOGUE)
+    budget = [row for row in CATALOGUE if row[0] in (4, 5)]
+    writecatalogue(os.path.join(templates, "变电预算模板.vxqd.d", "90_reports.sql"),
+                   ["-- 变电预算模板: the report catalogue of a power budget (pricing mode 4): the budget (4) and special",
+                    "-- (5) classes of the demo catalogue. Demo data (演示报表)."],
+                   budget)
+    writecatalogue(os.path.join(templates, "演示送电线路.vxqd.d", "90_reports.sql"),
+                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): the budget (4) and special (5)",
+                    "-- classes of the demo catalogue and the line's site transport sheets. Demo data (演示报表)."],
+                   budget + LINE_CATALOGUE)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ and class subtotals of the origin groups. The query gives the skeleton and
 empty columns the builders fill, in the order the builders read them.
 Loaded by gen_reports.py.
 """
-from gen_reports import band, cellrow, column, template
+from gen_reports import TYPED, band, cellrow, column, template
 
 MONEY = "0.00"
 
@@ -36,16 +36,16 @@ def billgroup(t, fields, height=0.7):
     key, code, name, unit, quantity, price = fields
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
     header = band(height, cellrow([
-        ("清单标题", "项目编码", 1.8, True, "center"),
-        ("清单编码", "{{%s}}" % code, 2.8, False, "left"),
-        ("名称标题", "项目名称", 1.8, True, "center"),
+        ("清单标题", "项目编码", 1.5, True, "center"),
+        ("清单编码", "{{%s}}" % code, 2.4, False, "left"),
+        ("名称标题", "项目名称", 1.5, True, "center"),
         ("清单名称", "{{%s}}" % name, None, False, "left"),
-        ("单位标题", "计量单位", 1.6, True, "center"),
-        ("清单单位", "{{%s}}" % unit, 1.2, False, "center"),
-        ("工程量标题", "工程量", 1.4, True, "center"),
-        ("清单工程量", "{{%s:0.000}}" % quantity, 1.8, False, "right"),
-        ("单价标题", "综合单价", 1.8, True, "center"),
-        ("清单单价", "{{%s:0.00}}" % price, 1.8, False, "right"),
+        ("单位标题", "计量单位", 1.5, True, "center"),
+        ("清单单位", "{{%s}}" % unit, 0.9, False, "center"),
+        ("工程量标题", "工程量", 1.2, True, "center"),
+        ("清单工程量", "{{%s:0.000}}" % quantity, 1.6, False, "right"),
+        ("单价标题", "综合单价", 1.5, True, "center"),
+        ("清单单价", "{{%s:0.00}}" % price, 1.5, False, "right"),
     ], width, height))
     t["groups"].insert(0, {"field": key, "newpage": False, "header": header, "footer": band(0, [])})
     return t
@@ -54,13 +54,14 @@ def billgroup(t, fields, height=0.7):
 def billquotas():
     """清单综合单价分析表: the quota items of every bill of the item sheet,
     under the bill's own line (its fields filled by the builder)."""
-    cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.2, align="center"), qty("工程量"),
+    cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.5, align="center"), qty("工程量"),
             money("单价"), money("合价", 2.0), money("人工费"), money("材料费"), money("机械费"),
             money("管理费"), money("利润费"), hidden("分类", "integer"), hidden("清单编码"), hidden("清单名称"),
             hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float"), hidden("清单合价", "float")]
     query = ("select deh as 编码,mc as 名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,clf as 材料费,"
              "jxf as 机械费,glf as 管理费,lr as 利润费,id1 as 分类,'' as 清单编码,'' as 清单名称,'' as 清单单位,"
-             "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and lb='子目' order by syid")
+             "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and lb='子目' and " + TYPED +
+             " order by syid")
     t = template("清单综合单价分析表", query, cols, landscape=True, totals=("合价",))
     return billgroup(t, ("分类", "清单编码", "清单名称", "清单单位", "清单工程量", "清单单价"))
 
@@ -114,12 +115,12 @@ def itemlayout():
     as their 小计."""
     cols = [column("序号", 1.0, align="center"), column("编码", 2.6, title="项目编码"),
             column("名称", 3.4, title="项目名称"), money("单价", 1.8, "综合单价"), column("工作内容", 3.6, title="工程内容"),
-            column("定额编号", 1.8), column("单位", 1.4, align="center"), qty("工程量", 1.6),
+            column("定额编号", 1.8), column("单位", 1.6, align="center"), qty("工程量", 1.6),
             money("人工费", 1.6), money("材料费", 1.6), money("机械费", 1.6), money("管理费", 1.6),
             money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
     query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
              "gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,lr as 利润费,hj as 合价,"
-             "lb as 类别 from tjb where bg=1 and (lb='清单' or lb='子目') order by syid")
+             "lb as 类别 from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
     return template("分部分项工程量清单综合单价分析表", query, cols, landscape=True)
 
 
@@ -133,7 +134,7 @@ def formone():
             hidden("小计", "float"), hidden("类别")]
     query = ("select mc as 工作内容,dw as 单位,gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,"
              "lr as 利润费,deh as 编码,mc as 名称,dj as 单价,hj as 小计,lb as 类别 "
-             "from tjb where bg=1 and (lb='清单' or lb='子目') order by syid")
+             "from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
     t = template("综合单价分析表(格式一)", query, cols, landscape=True)
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
     header = band(0.7, cellrow([

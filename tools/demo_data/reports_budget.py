@@ -20,7 +20,7 @@ are chosen for what the report shows:
 Demo data: the catalogue rows say so in their remark, the templates in
 their page footer.
 """
-from gen_reports import column, template
+from gen_reports import TYPED, column, template
 
 HEADING_KINDS = "'分部'"
 ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
@@ -28,7 +28,7 @@ ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','�
 
 def budgetsheet(title, sheet):
     cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
-            column("单位", 1.2, align="center"), column("工程量", 1.8, "float", "0.000"),
+            column("单位", 1.5, align="center"), column("工程量", 1.8, "float", "0.000"),
             column("单价", 1.9, "float", "0.00"), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
             column("机械合计", 1.9, "float", "0.00", title="机械费"), column("主材合计", 1.9, "float", "0.00", title="主材费")]
@@ -38,8 +38,8 @@ def budgetsheet(title, sheet):
     query = ("select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,hj as 合价,"
              "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as 主材合计,sbf as 设备购置费,"
              "case when lb in (%s) then id when lb in (%s) then dwxs end as 索引 "
-             "from tjb where bg=%d order by syid"
-             % (total("rgf"), total("clf"), total("jxf"), total("zcf"), HEADING_KINDS, ITEM_KINDS, sheet))
+             "from tjb where bg=%d and (lb<>'子目' or %s) order by syid"
+             % (total("rgf"), total("clf"), total("jxf"), total("zcf"), HEADING_KINDS, ITEM_KINDS, sheet, TYPED))
     t = template(title, query, cols, landscape=True)
     t["fields"] += [{"name": "类别", "kind": "text"}, {"name": "设备购置费", "kind": "float"},
                     {"name": "索引", "kind": "text"}]

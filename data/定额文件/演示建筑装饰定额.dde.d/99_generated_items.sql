@@ -17,6 +17,14 @@ INSERT INTO "auto" VALUES (8, '水泥', '0', 0, 0, 'A10-92', '''人力运距''>0
 INSERT INTO "auto" VALUES (9, '水泥', '0', 0, 0, 'A10-93', '''汽车运距''>0', NULL, NULL, NULL, NULL, NULL, '汽车运输量=汽车重量');
 INSERT INTO "auto" VALUES (10, '砂石', '0', 0, 0, 'A10-92', '''人力运距''>0', NULL, NULL, NULL, NULL, NULL, '人力运输量=人力重量');
 INSERT INTO "auto" VALUES (11, '砂石', '0', 0, 0, 'A10-93', '''汽车运距''>0', NULL, NULL, NULL, NULL, NULL, '汽车运输量=汽车重量');
+-- The weight classes of site transport (送电工程工地运输重量/工程量计算表): a class takes the main materials of
+-- its types (tjb.SUBTYPE, 类型1 … 类型8), steel split by the weight of one piece (kg), and its transport weight
+-- is the class's weight raised by the packing factor, in t.
+CREATE TABLE "工地运输计算表" ("行" Long Integer, "序号" Text(10) COLLATE NOCASE, "材料大类" Text(50) COLLATE NOCASE, "材料类别" Text(50) COLLATE NOCASE, "单位" Text(20) COLLATE NOCASE, "类型1" Text(50) COLLATE NOCASE, "类型2" Text(50) COLLATE NOCASE, "类型3" Text(50) COLLATE NOCASE, "类型4" Text(50) COLLATE NOCASE, "类型5" Text(50) COLLATE NOCASE, "类型6" Text(50) COLLATE NOCASE, "类型7" Text(50) COLLATE NOCASE, "类型8" Text(50) COLLATE NOCASE, "fb1" Double, "fb2" Double, "fb3" Double, "fb4" Double, "fb5" Double, "fb6" Double, "fb7" Double, "fb8" Double, "fb9" Double, "fb10" Double, "合计" Double, "包装系数" Double, "运输重量" Double);
+INSERT INTO "工地运输计算表" ("行", "序号", "材料大类", "材料类别", "单位", "类型1", "包装系数") VALUES (1, '1', '钢材', '1000kg以内', 't', '钢材', 1);
+INSERT INTO "工地运输计算表" ("行", "序号", "材料大类", "材料类别", "单位", "类型1", "包装系数") VALUES (2, '2', '钢材', '1000kg以上', 't', '钢材', 1);
+INSERT INTO "工地运输计算表" ("行", "序号", "材料大类", "材料类别", "单位", "类型1", "包装系数") VALUES (3, '3', '一般材料', '一般材料', 't', '一般材料', 1.05);
+INSERT INTO "工地运输计算表" ("行", "序号", "材料大类", "材料类别", "单位", "类型1", "类型2", "包装系数") VALUES (4, '4', '砂石水泥', '砂石、水泥', 't', '砂石', '水泥', 1.01);
 -- Steel fabrication (自动统计钢筋制作子目): the steel resource an item consumes becomes a fabrication item under
 -- the item's parent; xs is the steel a unit of the fabrication item consumes, as in its composition.
 CREATE TABLE "gjde" ("deh" Text(20) COLLATE NOCASE, "cjid" Text(20) COLLATE NOCASE, "xs" Double);

@@ -9,8 +9,10 @@
 -- marked (yslb 5) with the quota of their fitting (debh A4-2) for 自动根据主材生成子目. Every main material has its
 -- transport class (SUBTYPE) and the weight of one piece in kg (zl) for 自动统计工地运输定额.
 -- Sheet 10 (安装工程): the heading marked 5 receives the generated items.
+-- 一、基础工程 is transport section 1 (yslb 1, 架空线路): the site transport sheets weigh its main materials by
+-- class and carry them over the section's distances and the line's terrain.
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2001, 3, 1, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路本体工程', 0, 0, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2002, 3, 1, 2, 1, 2001, '分部', 0, NULL, 0, '', '一、基础工程', 0, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2002, 3, 1, 2, 1, 2001, '分部', 0, 1, 0, '', '一、基础工程', 0, 0, 0, '演示数据');
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, zjid, deid, deh, debh, mc, dw, gcl, fy, hzlb1, unit, unitxs, rgf, clf, jxf, glf, dj, hj, note) VALUES (2003, 3, 1, 3, 2, 2002, '子目', 3, 0, 195, 'A3-34', 'A3-34', '铁塔基础 现浇混凝土 含钢筋', '10m3', 2.5625, '1', 1, '10m3', 1, 797.18, 6110.48, 171.12, 145.25, 7224.03, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2003, 1, '000101', '普工', '', '工日', 92, 92, 2.29, 1, 1, 0, '0', 0, '1', 0);
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2003, 1, '000102', '一般技工', '', '工日', 138, 138, 4.25, 1, 1, 0, '0', 0, '1', 0);
@@ -87,6 +89,8 @@ INSERT INTO "tbl工程运距设置" (SortID, lb, "材料类型", "运输类型",
 INSERT INTO "tbl工程运距设置" (SortID, lb, "材料类型", "运输类型", "损耗率", "毛重", "人力", "人力运量", "汽车", "汽车运量", "汽车装卸量", "拖拉机", "船舶", "索道", "索道安装") VALUES (2, 1, '一般材料', '0', 1, 10, 0.6, 100, 18, 100, 100, 0, 0, 0, 0);
 INSERT INTO "tbl工程运距设置" (SortID, lb, "材料类型", "运输类型", "损耗率", "毛重", "人力", "人力运量", "汽车", "汽车运量", "汽车装卸量", "拖拉机", "船舶", "索道", "索道安装") VALUES (3, 2, '钢材', '0', 0.5, NULL, 1.2, 100, 25, 100, 100, 0, 0, 0, 0);
 INSERT INTO "tbl工程运距设置" (SortID, lb, "材料类型", "运输类型", "损耗率", "毛重", "人力", "人力运量", "汽车", "汽车运量", "汽车装卸量", "拖拉机", "船舶", "索道", "索道安装") VALUES (4, 2, '一般材料', '0', 1, 10, 1.2, 100, 25, 100, 100, 0, 0, 0, 0);
+-- The line's terrain (项目类型 架空线路), shares in per cent: 60 % flat, 30 % hills, 10 % mountains.
+INSERT INTO "tbl工程综合地形增加系数" ("名称", "项目类型", "平地", "平地比例", "平地合计", "丘陵", "丘陵比例", "丘陵合计", "一般山地", "一般山地比例", "一般山地合计", "高山大岭", "高山大岭比例", "高山大岭合计", "峻岭", "峻岭比例", "峻岭合计", "泥沼", "泥沼比例", "泥沼合计", "河网", "河网比例", "河网合计", "合计") VALUES ('架空线路地形增加', '架空线路', 0, 60, 0, 1.2, 30, 0.36, 1.5, 10, 0.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.51);
 -- 勘察设计费 among the other items: its 计算 cell opens 勘察及设计费计算, whose 勘察费 (KCF) and 设计费 (SJF) the
 -- row adds; both start at 0 until the fees are computed. The table's total row moves below it.
 UPDATE qtxmf SET id = 6, LayerID = '006' WHERE syid = 3 AND bl = 'qthj';
@@ -95,3 +99,8 @@ INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0902', 'KCF', '勘察费',
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0903', 'SJF', '设计费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0902', 'KCF', '勘察费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0903', 'SJF', '设计费', 0);
+-- The price differences of the unit count as code entry marks them from the library (sc): labour, materials and
+-- the components of the mixes and machine shifts count, the mixes and the composed machine shifts themselves do not.
+UPDATE hlb SET sc = -1 WHERE id IN (2003, 2007) AND cjid NOT IN ('401002', '402003', '302001', '302002', '302003');
+UPDATE cjb SET sc = -1 WHERE cjid IN ('000104', '020101', '020102', '020201', '020301', '020404', '020501', '020502',
+    '990101', '990102', '990103', '990104');

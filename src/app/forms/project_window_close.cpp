@@ -96,8 +96,6 @@ void rebuildreporttree(ProjectSession& s) {
     QStandardItem* selected = nullptr;
     reports::loadbb(s, model, &selected);
     libraries::filltree(*w->tree1(6), model, selected);
-    // A title too long for the pane is read in full in its tip.
-    for (QTreeWidgetItemIterator it(w->tree1(6)); *it; ++it) (*it)->setToolTip(0, (*it)->text(0));
 }
 
 // The tab, band and report-tool settings of the session, shown again.

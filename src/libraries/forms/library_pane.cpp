@@ -44,6 +44,7 @@ void additems(QTreeWidgetItem* parent, QTreeWidget& tree, const QStandardItem* f
         const QStandardItem* child = from->child(r);
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
         item->setText(0, child->text());
+        if (!child->toolTip().isEmpty()) item->setToolTip(0, child->toolTip());
         item->setData(0, Qt::UserRole, child->data(KeyRole));
         item->setData(0, Qt::UserRole + 1, child->data(ImageRole));
         if (child->isCheckable()) item->setCheckState(0, child->checkState());

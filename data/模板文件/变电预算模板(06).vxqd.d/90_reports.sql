@@ -1,0 +1,2 @@
+-- 变电预算模板(06): as 变电预算模板. Demo data.
+-- gujia:include ../变电预算模板.vxqd.d/90_reports.sql
