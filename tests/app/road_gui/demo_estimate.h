@@ -80,12 +80,13 @@ protected:
     double number(const QString& sql) { return session()->projectdb->scalar(sql).toDouble(); }
 
     // A quota typed by code and quantity after `at`: into the empty quota row
-    // that Enter on the last quantity opened, else into a new row (插入子目).
+    // that Enter on the last quantity opened (a quota row without a code, not
+    // a heading the cursor moved on to), else into a new row (插入子目).
     qint64 quota(int gridindex, qint64 at, const char* code, double quantity) {
         grid::GridData& g = data(gridindex);
         qint64 id = idat(gridindex, g.currentRow());
-        if (id == at ||
-            !text(QStringLiteral("SELECT coalesce(deh, '') FROM tjb WHERE id = %1").arg(id)).isEmpty())
+        if (id == at || text(QStringLiteral("SELECT lb = '子目' AND coalesce(deh, '') = '' FROM tjb WHERE id = %1")
+                                 .arg(id)) != QLatin1String("1"))
             id = newrow(gridindex, at, "miEinsert");
         EXPECT_NE(id, at) << code;
         typeat(gridindex, rowat(gridindex, id), 2, QString::fromLatin1(code));

@@ -217,6 +217,14 @@ TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
     settle();
     quota(1, 2003, "A1-5", 30);
     if (HasFatalFailure()) return;
+    // A division of its own under the foundations (插入子项), named and given
+    // its items: the fee budget's first column.
+    const qint64 pits = newrow(1, 2002, "miEgc");
+    const int name = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
+    ASSERT_GT(name, 0);
+    typeat(1, rowat(1, pits), name, QStringLiteral("1 基坑开挖"));
+    quota(1, quota(1, pits, "A1-5", 20), "A1-21", 20);
+    if (HasFatalFailure()) return;
     buylabourdearer();
     if (HasFatalFailure()) return;
     const QStringList titles = rendereach(QStringLiteral("演示送电线路"));
@@ -224,6 +232,17 @@ TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
                               "送电工程工地运输重量计算表", "送电工程工地运输工程量计算表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(titles.contains(QStringLiteral("分部分项工程量清单计价表")));
+
+    // The fee budget: the division's column lists its fee-program lines,
+    // down to its total.
+    show("费用预算表");
+    EXPECT_EQ(number(QStringLiteral("SELECT lbid FROM tjb WHERE id = %1").arg(pits)), 2);
+    const QStringList lines = values("名称"), first = values("费用1");
+    const qsizetype sum = lines.indexOf(QStringLiteral("合计"));
+    ASSERT_GE(sum, 0) << lines.join(" | ").toStdString();
+    EXPECT_NEAR(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)), 0.005)
+        << first.join(" | ").toStdString();
+    EXPECT_GT(num::val(first[sum]), 0);
 
     // The price differences of the compilation year are the fee tables'.
     show("编制年价差计算表");
