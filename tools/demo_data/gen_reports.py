@@ -380,8 +380,10 @@ def extensions():
         LINE_CATALOGUE.extend(getattr(module, "LINE_CATALOGUE", []))
 
 
-def writecatalogue(script, heading, rows):
+def writecatalogue(script, heading, rows, include=None):
     lines = heading + ["-- Written by tools/demo_data/gen_reports.py."]
+    if include:
+        lines.append("-- gujia:include " + include)
     for cls, code, kind, title, file, bti in rows:
         path = "报表文件\\" + file + ".vxbb" if file else None
         lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
@@ -421,9 +423,9 @@ def main():
                     "-- (5) classes of the demo catalogue. Demo data (演示报表)."],
                    budget)
     writecatalogue(os.path.join(templates, "演示送电线路.vxqd.d", "90_reports.sql"),
-                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): the budget (4) and special (5)",
-                    "-- classes of the demo catalogue and the line's site transport sheets. Demo data (演示报表)."],
-                   budget + LINE_CATALOGUE)
+                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 and the",
+                    "-- line's site transport sheets. Demo data (演示报表)."],
+                   LINE_CATALOGUE, include="../变电预算模板.vxqd.d/90_reports.sql")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #include "reports/forms/report_viewer.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/common/shared_procedures.h"
+#include "platform/files/program_folder.h"
 #include "platform/ui/desktop_pictures.h"
 #include "platform/ui/messages.h"
 #include "reports/forms/report_print.h"
@@ -191,8 +193,11 @@ void ReportViewer::printpages() {
 
 void ReportViewer::exportpdf() {
     if (m_pages.isEmpty()) return;
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"), m_title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF文件 (*.pdf)"));
+    // The program's own save dialog, in the export folder the report bar
+    // exports to.
+    const QString folder = QDir(files::ProgramFolder::home()).filePath(QStringLiteral("导出格式"));
+    const QString file = common::filedialog(m_title, 2, folder, QStringLiteral("导出PDF文件"),
+                                            QStringLiteral("PDF文件|*.pdf|"), QStringLiteral("pdf"), QStringLiteral("pdf"));
     if (file.isEmpty()) return;
     QString error;
     if (!writepdf(m_whole ? m_whole() : m_pages, file, m_title, &error)) ui::tell(error, ui::Style::Exclamation);

@@ -4,8 +4,8 @@
 // Shows a copy of the pages it is given; empty (stopped) until then.
 //
 // Tools, by the numbers a host lists them in (settools): 1 a separator
-// between groups; 2 打印 (print dialog), 3 PDF (export the pages to a
-// chosen PDF file); 5 页面 (fit the page), 8 单页, 9 双页, 10 全部页 (one,
+// between groups; 2 打印 (print dialog), 3 PDF (export the pages to a PDF
+// file chosen in the program's save dialog); 5 页面 (fit the page), 8 单页, 9 双页, 10 全部页 (one,
 // facing, all pages side by side); 11 放大, 12 缩小, 13 适合宽度; 14 首页,
 // 15 上页, 16 page box "n/N", 17 下页, 18 末页; 19 关闭 (raises closed()).
 // A number the viewer does not know is passed over.

@@ -2,7 +2,8 @@
 // catalogue names each report in full, 预览 shows the report chosen there
 // and leaves the tab showing it afterwards, and a report paged by bill
 // (工程量清单综合单价分析表, one bill a page) is stepped through bill by bill
-// and exported to PDF from the report bar with every bill, in order.
+// and exported to PDF, from the report bar and from its preview, with every
+// bill, in order.
 #include <QAction>
 #include <QDesktopServices>
 #include <QProcess>
@@ -151,6 +152,29 @@ TEST_F(ReportTabRoad, ABillPagedReportStepsAndExportsBillByBill) {
     }
     EXPECT_EQ(viewer()->pageboxtext().section(QLatin1Char(' '), 0, 0), QStringLiteral("第2/%1张清单").arg(n));
     EXPECT_EQ(report().viewertag, QStringLiteral("2"));
+
+    // 预览 of the report: its pages step through the bills too, and its PDF
+    // tool writes every bill as well.
+    const QString previewed = tempDir() + QStringLiteral("/预览.pdf");
+    common::setFileChooser(std::make_unique<OneFile>(previewed));
+    whilemodal([&] { DemoEstimate::click(QStringLiteral("miFview")); },
+               [&](QWidget* w) {
+                   auto* view = qobject_cast<reports::Frmview*>(w);
+                   ASSERT_TRUE(view);
+                   reports::ReportViewer* v = view->viewer();
+                   EXPECT_EQ(v->pageboxtext().section(QLatin1Char(' '), 0, 0), QStringLiteral("第1/%1张清单").arg(n));
+                   QAction* next = v->toolbar()->findChild<QAction*>(QStringLiteral("viewnext"));
+                   ASSERT_TRUE(next);
+                   next->trigger();
+                   EXPECT_EQ(v->pageboxtext().section(QLatin1Char(' '), 0, 0), QStringLiteral("第2/%1张清单").arg(n));
+                   EXPECT_EQ(reports::dumppages(v->pages()), reports::dumppages(shown[1]));
+                   QAction* pdf = v->toolbar()->findChild<QAction*>(QStringLiteral("viewpdf"));
+                   ASSERT_TRUE(pdf);
+                   pdf->trigger();
+               });
+    ASSERT_TRUE(QFile::exists(previewed));
+    EXPECT_EQ(pdftext(previewed).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), expected);
+    EXPECT_FALSE(shownpages().isEmpty());
 }
 
 }  // namespace
