@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <array>
+#include <memory>
 
 #include "calc/price_row.h"
 #include "calc/rollup.h"
@@ -17,6 +18,7 @@
 #include "sheet/grid_events.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_quantity.h"
+#include "sheet/sheet_snapshot.h"
 
 namespace gj::sheet {
 
@@ -31,10 +33,12 @@ struct UndoEntry {
     QString key;    // the row's key: the last column's text
     int col = 0;
     QString oldtext;
+    // A command that replaced the sheet's rows: the rows as they were.
+    std::shared_ptr<const SheetSnapshot> rows;
 };
 
 struct Rings {
-    std::array<QList<UndoEntry>, 6> rings;
+    std::array<QList<UndoEntry>, 7> rings;
     bool restoring = false;  // an undo is writing a cell: nothing is recorded
 };
 
@@ -51,6 +55,7 @@ int ringof(int grid) {
         case 9: return 3;
         case 11: return 4;
         case 13: return 5;
+        case 19: return 6;  // replaced rows only: its cell edits are not kept
         default: return -1;
     }
 }
@@ -61,7 +66,7 @@ QString tableof(const project::ProjectSession& s, int grid) {
 
 void record(project::ProjectSession& s, int grid, int row, int col, QList<UndoEntry>& ring) {
     const grid::GridData* g = s.window.mstj(grid);
-    if (!g) return;
+    if (!g || grid == 19) return;
     // The edited cell, which is not always the current one: an editor
     // closed by a click elsewhere commits after the cursor has moved.
     if (row < 0 || col < 0) {
@@ -71,7 +76,7 @@ void record(project::ProjectSession& s, int grid, int row, int col, QList<UndoEn
     if (row < g->fixedRows() || row >= g->rowCount() || col < 0 || col >= g->colCount()) return;
     const QString key = g->text(row, g->colCount() - 1).trimmed();
     if (key.isEmpty()) return;  // a row without key cannot be found again
-    ring.append({&s, grid, tableof(s, grid), key, col, s.editoldtext});
+    ring.append({&s, grid, tableof(s, grid), key, col, s.editoldtext, {}});
     while (ring.size() > kRingSize) ring.removeFirst();
 }
 
@@ -114,10 +119,28 @@ void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, i
     }
 }
 
+// The rows a command replaced, back as they were. Answered No, the step
+// stays to be taken back later.
+bool undoreplace(project::ProjectSession& s, QList<UndoEntry>& ring, const UndoEntry& e) {
+    const SheetSnapshot& k = *e.rows;
+    if (s.curunit != k.unit) {
+        ring.append(e);
+        ui::tell(undootherunit(k));
+        return false;
+    }
+    if (ui::ask(undoreplacequestion(k), ui::Style::Question) != ui::Answer::Yes) {
+        ring.append(e);
+        return false;
+    }
+    CursorBatch batch(s);
+    return restoresheetsnapshot(s, k);
+}
+
 bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
     if (ring.isEmpty()) return false;
     const UndoEntry e = ring.takeLast();
     if (e.window != &s || e.grid != grid) return false;
+    if (e.rows) return undoreplace(s, ring, e);
     grid::GridData* g = s.window.mstj(grid);
     if (!g || !s.projectdb || !s.projectdb->isOpen()) return false;
     const int row = e.table == tableof(s, grid) ? g->findRow(e.key, g->fixedRows(), g->colCount() - 1) : -1;
@@ -146,6 +169,26 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
 }
 
 }  // namespace
+
+QString undoreplacequestion(const SheetSnapshot& k) {
+    return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的%3行？").arg(k.command, k.caption).arg(k.shownrows);
+}
+
+QString undootherunit(const SheetSnapshot& k) {
+    return QStringLiteral("要撤消的%1是在另一个单位工程中做的，请先选中该单位工程再撤消。").arg(k.command);
+}
+
+void recordreplacedrows(const project::ProjectSession& session, int grid, SheetSnapshot rows) {
+    const int k = ringof(grid);
+    if (k < 0 || (grid != 1 && grid != 10 && grid != 19)) return;
+    QList<UndoEntry>& ring = rings().rings[size_t(k)];
+    UndoEntry e;
+    e.window = &session;
+    e.grid = grid;
+    e.rows = std::make_shared<const SheetSnapshot>(std::move(rows));
+    ring.append(e);
+    while (ring.size() > kRingSize) ring.removeFirst();
+}
 
 QString undoquestion(const QString& current, const QString& old) {
     return QStringLiteral("是否把[") + current + QStringLiteral("]还原为[") + old + QStringLiteral("]?");

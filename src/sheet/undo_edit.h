@@ -17,6 +17,8 @@ class ProjectSession;
 
 namespace gj::sheet {
 
+struct SheetSnapshot;
+
 // undoedit(grid, action):
 //  0 records the edit of the cell at row, col (the grid's current cell when
 //    they are -1); its text before the edit is session.editoldtext. Nothing
@@ -35,6 +37,15 @@ namespace gj::sheet {
 // Returns true for action 3 with an entry, and for action 2 when a cell
 // was restored; false otherwise.
 bool undoedit(project::ProjectSession& session, int grid, int action, int row = -1, int col = -1);
+
+// A command replaced the rows of sheet `grid` (1, 10 or 19) of the window's
+// current unit; `rows` holds them as they were. The command becomes the
+// newest entry of the sheet's ring: its undo asks undoreplacequestion and
+// puts the rows back (restoresheetsnapshot). Answered No, or pressed while
+// another unit is current (told undootherunit), the entry stays.
+void recordreplacedrows(const project::ProjectSession& session, int grid, SheetSnapshot rows);
+QString undoreplacequestion(const SheetSnapshot& rows);
+QString undootherunit(const SheetSnapshot& rows);
 
 // Drops every entry of the window from every ring (its session is going).
 void forgetundoentries(const project::ProjectSession& session);

@@ -52,6 +52,35 @@ private:
 
 }  // namespace
 
+bool importtab(int tab) { return sheetoftab(tab) > 0; }
+
+int sheetoftab(int tab) { return tab == 1 ? 1 : tab == 2 ? 10 : tab == 8 ? 19 : 0; }
+
+std::optional<int> chooseimporttab(const project::ProjectSession& s) {
+    const auto caption = [&s](int tab) {
+        return tab < s.tabvisible.captions.size() ? s.tabvisible.captions[tab].trimmed() : QString();
+    };
+    QList<int> tabs;
+    for (int tab : {1, 2, 8})
+        if (tab < s.tabvisible.visible.size() ? s.tabvisible.visible[tab] : tab != 8) tabs << tab;
+    if (tabs.isEmpty()) tabs << 1;
+    const QString here = caption(s.window.uppertab);
+    QStringList names;
+    for (int tab : tabs) names << QLatin1Char('[') + caption(tab) + QLatin1Char(']');
+    QString text = QStringLiteral("当前页[%1]不能导入数据，可导入的页：%2。\n").arg(here, names.join(QStringLiteral("、")));
+    if (tabs.size() == 1) {
+        text += QStringLiteral("是否导入到%1？").arg(names[0]);
+        if (ui::ask(text, ui::Style::Question) != ui::Answer::Yes) return std::nullopt;
+        return tabs[0];
+    }
+    text += QStringLiteral("[是]导入到%1，[否]导入到%2，[取消]不导入。").arg(names[0], names[1]);
+    switch (ui::ask(text, ui::Style::YesNoCancel)) {
+        case ui::Answer::Yes: return tabs[0];
+        case ui::Answer::No: return tabs[1];
+        default: return std::nullopt;
+    }
+}
+
 Frmex::Frmex(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kFrmexCaption);
     QFont font(QStringLiteral("宋体"));
@@ -293,6 +322,15 @@ void Frmex::arrange() {
 void Frmex::ok() {
     project::ProjectSession* s = project::windowslots().current();
     if (!s) return;
+    // Only an item sheet takes the rows: from another tab the user picks
+    // one, which the window then shows.
+    if (!importtab(s->window.uppertab)) {
+        const std::optional<int> tab = chooseimporttab(*s);
+        if (!tab) return;
+        if (project::ProjectWindow* w = project::ProjectWindow::windowof(s)) w->switchuppertab(*tab);
+        s->window.uppertab = *tab;
+        s->cursheet = sheetoftab(*tab);
+    }
     SheetImportOptions o;
     o.dividebyunit = m_check[0]->isChecked();
     o.selectedonly = m_check[1]->isChecked();

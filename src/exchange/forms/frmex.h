@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "exchange/spreadsheet/import_sources.h"
 #include "platform/grid/grid_data.h"
@@ -23,6 +24,9 @@ class QPushButton;
 
 namespace gj::grid {
 class GridView;
+}
+namespace gj::project {
+class ProjectSession;
 }
 
 namespace gj::exchange {
@@ -85,6 +89,16 @@ private:
     QString m_lastpath;  // the file last opened as a workbook or Access database
     QString m_connect;   // the Access connect string of the last open
 };
+
+// The upper tabs that take an import (the item sheets 1, 10 and 19 on tabs
+// 1, 2 and 8) and the sheet each shows (0 for any other tab).
+bool importtab(int tab);
+int sheetoftab(int tab);
+// 确定 on another tab: the question names the tab showing and the shown
+// tabs that take an import, and the user picks one of the first two
+// ([是] the first, [否] the second; one tab: 是 imports into it); nullopt
+// when the user imports nothing.
+std::optional<int> chooseimporttab(const project::ProjectSession& session);
 
 // Fills the main window's 导入Excel/dbf/mdb command: the form, modal, owned
 // by the active window.

@@ -1,6 +1,7 @@
 #include "exchange/spreadsheet/import_grid.h"
 
 #include <QColor>
+#include <initializer_list>
 
 #include "platform/common/program_state.h"
 #include "platform/grid/grid_data.h"
@@ -11,6 +12,8 @@ namespace {
 
 const QColor kSettingsColour(255, 255, 0);
 constexpr int kFirstData = 2;
+// Rows above the first caption row count as its title only this near the top.
+constexpr int kTitleRows = 9;
 
 QString columnletters(int index) {
     QString out;
@@ -72,34 +75,88 @@ void guesscolumns(grid::GridData& g) {
     if (g.rowCount() > 1 && g.text(1, 0) == kSettingsRow) g.removeRows(1, 1);
     settingsrow(g, 1200);
     if (g.colCount() > 1) g.autoSizeColumns(1, g.colCount() - 1);
+    const int last = qMin(g.rowCount() - 1, 10);
+    QStringList taken;
+    const auto give = [&](int c, const QString& kind) {
+        taken << kind;
+        g.setText(1, c, kind);
+    };
+    // A heading that reads a whole caption names its column first: 序号 is
+    // the serial number, 项目编码 the code, though 序号 holds a 号.
+    for (int c = 1; c < g.colCount(); ++c)
+        for (int r = 1; r <= last; ++r) {
+            const QString kind = captionkind(g.text(r, c));
+            if (kind.isEmpty() || taken.contains(kind)) continue;
+            give(c, kind);
+            break;
+        }
+    // The columns no caption named: a word inside a heading, each of the
+    // four kinds to the first column met, left to right, top to bottom.
     struct Test {
         QStringList words;
         QString kind;
-        bool taken = false;
     };
-    Test tests[] = {
+    const Test tests[] = {
         {{QStringLiteral("编号"), QStringLiteral("编码"), QStringLiteral("号"), QStringLiteral("依据")}, QStringLiteral("编码")},
         {{QStringLiteral("称")}, QStringLiteral("名称")},
         {{QStringLiteral("位")}, QStringLiteral("单位")},
         {{QStringLiteral("量")}, QStringLiteral("数量")},
     };
-    const int last = qMin(g.rowCount() - 1, 10);
     for (int c = 1; c < g.colCount(); ++c) {
+        if (!g.text(1, c).isEmpty()) continue;
         bool found = false;
         for (int r = 1; r <= last && !found; ++r) {
             const QString cell = g.text(r, c);
-            for (Test& t : tests) {
-                if (t.taken) continue;
+            for (const Test& t : tests) {
+                if (taken.contains(t.kind)) continue;
                 bool holds = false;
                 for (const QString& w : t.words) holds = holds || cell.contains(w);
                 if (!holds) continue;
-                t.taken = true;
-                g.setText(1, c, t.kind);
+                give(c, t.kind);
                 found = true;
                 break;
             }
         }
     }
+}
+
+QString captionkind(const QString& cell) {
+    // Blanks and line breaks inside a heading, and a unit in brackets after
+    // it (单价(元), 工程量（m3）), do not change what it names.
+    QString text;
+    for (const QChar ch : cell)
+        if (!ch.isSpace()) text += ch;
+    for (const QChar open : {QChar(u'('), QChar(u'（')}) {
+        const int at = text.indexOf(open);
+        if (at > 0) text.truncate(at);
+    }
+    if (text.isEmpty()) return {};
+    static const struct {
+        const char* kind;
+        std::initializer_list<const char*> names;
+    } captions[] = {
+        {"序号", {"序号"}},
+        {"编码", {"项目编码", "编码", "清单编码", "清单编号", "定额编号", "定额编码", "定额号", "子目编码", "子目编号", "编号"}},
+        {"名称", {"项目名称", "名称", "清单名称", "子目名称", "定额名称", "工程名称", "项目名称及规格"}},
+        {"单位", {"计量单位", "单位"}},
+        {"数量", {"工程量", "数量", "工程数量"}},
+        {"单价", {"单价", "综合单价", "全费用综合单价"}},
+        {"合价", {"合价", "综合合价", "金额"}},
+        {"项目特征", {"项目特征", "项目特征描述", "特征描述"}},
+        {"工作内容", {"工作内容"}},
+        {"备注", {"备注"}},
+    };
+    for (const auto& c : captions)
+        for (const char* name : c.names)
+            if (text == QString::fromUtf8(name)) return QString::fromUtf8(c.kind);
+    return {};
+}
+
+bool iscaptionrow(const grid::GridData& g, int row) {
+    int captions = 0;
+    for (int c = 1; c < g.colCount() && captions < 2; ++c)
+        if (!captionkind(g.text(row, c)).isEmpty()) ++captions;
+    return captions >= 2;
 }
 
 int kindcolumn(const grid::GridData& g, const QString& kind) {
@@ -157,8 +214,19 @@ Arranged arrangerows(grid::GridData& g, bool codedbills) {
     g.setOutlineBar(true);
     g.setOutlineCol(0);
     g.setNode(1, true, 0);
+    // The caption rows (a workbook repeats them on each page) and a title
+    // above the first of them are no data.
+    int firstcaption = -1;
+    for (int r = kFirstData; r < g.rowCount() && firstcaption < 0; ++r)
+        if (iscaptionrow(g, r)) firstcaption = r;
+    const int titlerows = firstcaption >= 0 && firstcaption < kFirstData + kTitleRows ? firstcaption : kFirstData;
     int l = 0, n = 0, h = 0;
     for (int r = kFirstData; r < g.rowCount(); ++r) {
+        if (r < titlerows || (r >= firstcaption && firstcaption >= 0 && iscaptionrow(g, r))) {
+            g.setText(r, 0, kHeaderRow);
+            g.setNode(r, true, 0);
+            continue;
+        }
         const QString s = cellof(g, r, cs), c = cellof(g, r, cc), m = cellof(g, r, cm), u = cellof(g, r, cu),
                       q = cellof(g, r, cq), p = cellof(g, r, cp);
         QString kind;

@@ -27,8 +27,10 @@ namespace gj::exchange {
 inline const QString kSettingsRow = QStringLiteral("设置");
 // The kinds offered in the 设置 row.
 inline const QString kColumnKinds = QStringLiteral("无|序号|编码|名称|单位|数量|单价|合价|项目特征|工作内容|备注");
+// The kind of a title or caption row of the source: never imported.
+inline const QString kHeaderRow = QStringLiteral("表头");
 // The row kinds offered in column 0 after arranging (the last one empty).
-inline const QString kRowKinds = QStringLiteral("工程|单项|分部|分项|子项|清单|内容|子目|费用|估价|主材|设备|");
+inline const QString kRowKinds = QStringLiteral("工程|单项|分部|分项|子项|清单|内容|子目|费用|估价|主材|设备|表头|");
 // The fixed columns of a worksheet whose cell A1 reads "V1.0".
 inline const QStringList kVersion1Kinds = {QStringLiteral("编码"),   QStringLiteral("名称"),   QStringLiteral("单位"),
                                            QStringLiteral("单价"),   QStringLiteral("数量"),   QStringLiteral("主材单价"),
@@ -45,11 +47,22 @@ void loadtablegrid(grid::GridData& g, const DataTable& table);
 // source box): column 0 500 twips wide, the row's cells yellow.
 void restoresettingsrow(grid::GridData& g);
 
-// Recreates the 设置 row empty and guesses the columns of 编码, 名称, 单位
-// and 数量 from the words of rows 1 to 10 (each kind to the first column
-// that shows one of its words, left to right, top to bottom). The caller
-// arranges next.
+// Recreates the 设置 row empty and guesses the column kinds from rows 1 to
+// 10: first a heading that reads a whole caption (captionkind) gives its
+// column that kind; then the columns left over take 编码, 名称, 单位 and
+// 数量 from a word inside a heading (号 or 依据, 称, 位, 量), each kind to
+// the first column that shows one of its words, left to right, top to
+// bottom. Each kind goes to one column at most. The caller arranges next.
 void guesscolumns(grid::GridData& g);
+
+// The column kind a heading cell names by a whole caption (序号, 项目编码,
+// 编码, 清单编码, 项目名称, 计量单位, 工程量, 综合单价, 合价, 项目特征 …),
+// blanks ignored and a bracketed unit after it left off; empty when the
+// cell is no caption.
+QString captionkind(const QString& cell);
+// Whether a row of the grid is a caption row: two or more of its cells read
+// a whole caption.
+bool iscaptionrow(const grid::GridData& g, int row);
 
 // The rightmost column whose 设置 cell holds `kind`; -1 when none does.
 int kindcolumn(const grid::GridData& g, const QString& kind);
@@ -62,6 +75,9 @@ enum class Arranged { Rows, Version1 };
 // its 设置 row and Version1 comes back (the caller imports it at once);
 // otherwise every data row gets its kind and outline level anew from its
 // cells. `codedbills`: rows with a short code become 清单 instead of 子目.
+// Caption rows, and the title rows above the first of them when it stands
+// among the first rows, become 表头 (kHeaderRow) at level 0 and carry no
+// level to the rows after them.
 Arranged arrangerows(grid::GridData& g, bool codedbills);
 
 // The level a heading's serial number gives (1 to 6), or `previous` when

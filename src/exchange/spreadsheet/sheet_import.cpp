@@ -23,6 +23,8 @@
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
+#include "sheet/sheet_snapshot.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::exchange {
 namespace {
@@ -50,6 +52,8 @@ public:
         for (const db::ColumnInfo& c : d.columns(QStringLiteral("tjb"))) m_columns.insert(c.name.toLower(), c);
     }
 
+    // sourcerow: the row of the source the values come from, as its reader
+    // counts them (a worksheet's row, a table's record).
     void begin(int sourcerow, qint64 id) {
         m_row = sourcerow;
         m_id = id;
@@ -57,8 +61,10 @@ public:
         m_values.clear();
     }
 
-    // Whether the value will be written.
-    bool set(const QString& field, const QVariant& value) {
+    // Whether the value will be written. A value that does not fit is told
+    // by the caption of the source column it came from (the field's name
+    // when it came from none).
+    bool set(const QString& field, const QVariant& value, const QString& caption = {}) {
         const auto it = m_columns.constFind(field.toLower());
         if (it == m_columns.cend()) return false;
         QVariant v = value;
@@ -78,7 +84,7 @@ public:
             }
         }
         if (!fits) {
-            m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(field, value.toString());
+            m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(caption.isEmpty() ? field : caption, value.toString());
             return false;
         }
         m_names << m_db.quotedColumn(QStringLiteral("tjb"), it->name) + QStringLiteral(" = ?");
@@ -162,6 +168,15 @@ public:
         ++written;
         return s.currowid;
     }
+    // A sheet without any row (a new project's) gets its top row, as 插入子项
+    // makes it; false when it has none after.
+    bool maketoprow() {
+        if (g.rowCount() <= kTopRow) {
+            s.cursheet = sheet;
+            if (sheet::insertrow(s, sheet::kKindHeading, sheet) <= 0) return false;
+        }
+        return idof(kTopRow) > 0;
+    }
     bool quotaknown(const QString& code) const {
         return s.libraries.quotalibdb && !code.isEmpty() &&
                s.libraries.quotalibdb->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"), {code}).isValid();
@@ -224,8 +239,21 @@ struct Columns {
         weight = col("单重");
         transport = col("运输类型");
         matprice = col("主材单价");
+        // The source's own caption of each column, from its first caption
+        // row; else the kind the 设置 row gives it.
+        int captions = -1;
+        for (int r = 2; r < g.rowCount() && captions < 0; ++r)
+            if (iscaptionrow(g, r)) captions = r;
+        for (int c = 1; c < g.colCount(); ++c) {
+            const QString own = captions > 0 ? g.text(captions, c).simplified() : QString();
+            m_captions << (own.isEmpty() ? g.text(1, c) : own);
+        }
     }
+    QString caption(int col) const { return col > 0 && col <= m_captions.size() ? m_captions[col - 1] : QString(); }
     int serial, code, name, unit, quantity, price, total, remark, features, content, weight, transport, matprice;
+
+private:
+    QStringList m_captions;
 };
 
 QString cell(const grid::GridData& g, int row, int col) { return col > 0 ? g.text(row, col).trimmed() : QString(); }
@@ -258,30 +286,51 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     if (!sg || !s.projectdb || !s.curunit) return res;
     Target t(s, *sg, sheetno);
 
-    // The sheet is checked before the import grid loses any row.
-    if (!o.selectedonly && !istoprow(t, *s.curunit)) {
+    // The sheet is checked, and the user asked before its rows are
+    // replaced, before the import grid loses any row. A sheet without any
+    // row (a new project's) gets its top row with the import, as 插入子项
+    // makes it.
+    const bool bare = sg->rowCount() <= kTopRow;
+    if (!o.selectedonly && !bare && !istoprow(t, *s.curunit)) {
         res.end = SheetImportEnd::NoTopRow;
         ui::tell(kNoTopRow, ui::Style::Exclamation);
+        return res;
+    }
+    const int replaced = o.selectedonly ? 0 : qMax(0, sg->rowCount() - kTopRow - 1);
+    if (replaced > 0 &&
+        ui::ask(replacequestion(sheet::sheetcaption(s, sheetno), replaced), ui::Style::QuestionExclamation) !=
+            ui::Answer::Yes) {
+        res.end = SheetImportEnd::Declined;
         return res;
     }
     bool mainmaterials = false;
     for (int r = 1; r < g.rowCount() && !mainmaterials; ++r) mainmaterials = g.text(r, 0) == QStringLiteral("主材");
     EngineState state(s, true, mainmaterials);
 
+    // Each grid row's row of the source: the rows without kind and serial
+    // number leave the grid, the numbers told stay the source's.
+    QList<int> sourcerow;
+    for (int r = 0; r < g.rowCount(); ++r) sourcerow << r - 1;
     int first = 2, last = g.rowCount() - 1;
     if (o.selectedonly) {
         first = qMax(g.currentRow(), 2);
         last = qMin(g.selectionEndRow(), g.rowCount() - 1);
     } else {
         for (int r = g.rowCount() - 1; r >= 2; --r)
-            if (g.text(r, 0).trimmed().isEmpty() && cell(g, r, col.serial).isEmpty()) g.removeRows(r, 1);
+            if (g.text(r, 0).trimmed().isEmpty() && cell(g, r, col.serial).isEmpty()) {
+                g.removeRows(r, 1);
+                sourcerow.removeAt(r);
+            }
         last = g.rowCount() - 1;
     }
 
     RowWriter w(t.d, res.leftout);
     qint64 lastquota = 0;
+    std::optional<sheet::SheetSnapshot> before;
     try {
         db::Transaction tx(t.d);
+        if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
+        if (bare && !t.maketoprow()) throw db::DbError(kNoTopRow);
         if (!o.selectedonly) {
             t.makecurrent(t.idof(kTopRow));
             sheet::deleterows(s, 2, sheetno);
@@ -303,6 +352,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                           ty = cell(g, r, col.transport);
             QString q = cell(g, r, col.quantity), u = cell(g, r, col.unit), formula;
             const QString k = g.text(r, 0).trimmed();
+            if (k == kHeaderRow) continue;
             const int v = qBound(0, g.outlineLevel(r), kLevels - 1);
             qint64 id = 0;
             if (k == QStringLiteral("子目")) {
@@ -363,25 +413,28 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             }
             if (!id) continue;
 
-            w.begin(r, id);
+            w.begin(sourcerow.value(r, r - 1), id);
             w.set(QStringLiteral("zjid"), 0);
             if (!k.isEmpty()) w.set(QStringLiteral("lb"), k);
             if (!c0.isEmpty()) {
-                w.set(QStringLiteral("deh"), c0);
-                if (k == QStringLiteral("清单") && c0.size() >= 9) w.set(QStringLiteral("debh"), c0.left(9));
+                w.set(QStringLiteral("deh"), c0, col.caption(col.code));
+                if (k == QStringLiteral("清单") && c0.size() >= 9)
+                    w.set(QStringLiteral("debh"), c0.left(9), col.caption(col.code));
             }
             const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
-            const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name);
-            if (!q.isEmpty()) w.set(QStringLiteral("gcl"), q);
-            if (!formula.isEmpty()) w.set(QStringLiteral("jsgs"), formula);
-            if (!u.isEmpty()) w.set(QStringLiteral("dw"), u);
+            const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name, col.caption(col.name));
+            if (!q.isEmpty()) w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
+            if (!formula.isEmpty()) w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
+            if (!u.isEmpty()) w.set(QStringLiteral("dw"), u, col.caption(col.unit));
             if (k == QStringLiteral("清单")) {
-                if (const QString f = cell(g, r, col.features); !f.isEmpty()) w.set(QStringLiteral("xmtz"), f);
-                if (const QString f = cell(g, r, col.content); !f.isEmpty()) w.set(QStringLiteral("nr"), f);
+                if (const QString f = cell(g, r, col.features); !f.isEmpty())
+                    w.set(QStringLiteral("xmtz"), f, col.caption(col.features));
+                if (const QString f = cell(g, r, col.content); !f.isEmpty())
+                    w.set(QStringLiteral("nr"), f, col.caption(col.content));
             }
             if (k == QStringLiteral("主材")) {
-                if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt);
-                if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty);
+                if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
+                if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty, col.caption(col.transport));
             }
             w.save();
 
@@ -418,16 +471,16 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 const double price = number(p == QStringLiteral("0") ? tt : p);
                 t.addresource(id, c0, m, u, 2, price, false);
             } else if (k == QStringLiteral("费用") && !tt.isEmpty()) {
-                w.set(QStringLiteral("dj"), tt);
+                w.set(QStringLiteral("dj"), tt, col.caption(col.total));
                 w.set(QStringLiteral("gcl"), 1.0);
-                w.set(QStringLiteral("rgf"), tt);
+                w.set(QStringLiteral("rgf"), tt, col.caption(col.total));
                 // The fee program's unit price adds these to rgf: left empty,
                 // they would void the price the row was given.
                 for (const char* f : {"clf", "jxf", "zcf"})
                     if (t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id}).isNull())
                         w.set(QString::fromLatin1(f), 0.0);
             }
-            if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem);
+            if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem, col.caption(col.remark));
             w.save();
             t.refresh(id);
             if (named) {
@@ -450,6 +503,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     }
     res.written = t.written;
     res.end = SheetImportEnd::Imported;
+    if (before) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     if (lastquota) sheet::settjb(s, sheetno);
     tellleftout(res.written > 0 ? kImported : kNothingImported, res.leftout);
     return res;
@@ -457,10 +511,14 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
 
 AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridData& g) {
     AutoImportResult res;
-    if (ui::ask(kAutoImportQuestion, ui::Style::QuestionInformation) != ui::Answer::Yes) return res;
     const int sheetno = s.cursheet;
     grid::GridData* sg = s.window.mstj(sheetno);
-    if (!sg || !s.projectdb || !s.curunit || sg->rowCount() <= kTopRow) {
+    const int replaced = sg ? qMax(0, sg->rowCount() - kTopRow - 1) : 0;
+    const QString question =
+        replaced > 0 ? kAutoImportQuestion + QLatin1Char('\n') + replacenote(sheet::sheetcaption(s, sheetno), replaced)
+                     : kAutoImportQuestion;
+    if (ui::ask(question, ui::Style::QuestionInformation) != ui::Answer::Yes) return res;
+    if (!sg || !s.projectdb || !s.curunit) {
         res.end = AutoImportEnd::Failed;
         ui::tell(kNoTopRow, ui::Style::Exclamation);
         return res;
@@ -468,8 +526,11 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     Target t(s, *sg, sheetno);
     EngineState state(s, false, false);
     RowWriter w(t.d, res.leftout);
+    std::optional<sheet::SheetSnapshot> before;
     try {
         db::Transaction tx(t.d);
+        if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
+        if (!t.maketoprow()) throw db::DbError(kNoTopRow);
         for (int r = sg->rowCount() - 1; r > kTopRow; --r)
             if (const qint64 id = t.idof(r)) sheet::deleterow(t.d, QStringLiteral("0"), id, sg->text(r, kKindCol));
         sg->setRowCount(kTopRow + 1);
@@ -560,6 +621,7 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     }
     res.written = t.written;
     res.end = AutoImportEnd::Imported;
+    if (before) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     s.cursheet = sheetno;
     calc::loadjs(s, 1, s.window.uppertab);
     if (!res.leftout.isEmpty()) tellleftout(kImported, res.leftout);

@@ -17,7 +17,9 @@
 //  - the main-material flag of the row engine and the library's version
 //    flag are put back on every path out;
 //  - the grid is checked before it is changed: a sheet without its top row
-//    refuses the import with the grid as it was.
+//    refuses the import with the grid as it was, and so does a No to the
+//    question before the sheet's rows are replaced;
+//  - the rows an import replaces are kept, and one 撤消 brings them back.
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,14 @@ inline const QString kImported = QStringLiteral("你已成功导入数据！");
 inline const QString kNothingImported = QStringLiteral("没有导入任何数据行：所选范围内没有可导入的行。");
 inline const QString kImportFailed = QStringLiteral("导入数据未能完成，本表已恢复原样。");
 inline const QString kAutoImportQuestion = QStringLiteral("是否自动导入EXCEL文件!");
+// What an import that replaces the rows of a sheet tells before it runs,
+// and the question of the OK button that ends with it.
+inline QString replacenote(const QString& sheet, int rows) {
+    return QStringLiteral("导入的数据将替换[%1]现有的%2行！\n导入后可按[撤消]恢复这些行。").arg(sheet).arg(rows);
+}
+inline QString replacequestion(const QString& sheet, int rows) {
+    return replacenote(sheet, rows) + QStringLiteral("是否继续导入？");
+}
 // Heads the list of values left out.
 inline const QString kValuesLeftOut = QStringLiteral("以下数据与字段不符，未导入：");
 
@@ -47,6 +57,7 @@ struct SheetImportOptions {
 enum class SheetImportEnd {
     NoColumns,  // neither a 编码 nor a 名称 column: nothing changed
     NoTopRow,   // the sheet's row 2 is not the unit's top row: nothing changed
+    Declined,   // the user kept the sheet's rows: nothing changed
     Imported,   // written (possibly no row: then `written` is 0 and it was said)
     Failed,     // a database failure: rolled back and told
 };
@@ -54,12 +65,19 @@ enum class SheetImportEnd {
 struct SheetImportResult {
     SheetImportEnd end = SheetImportEnd::NoColumns;
     int written = 0;       // sheet rows the import made
-    QStringList leftout;   // "第n行 field: value" for each value left out
+    QStringList leftout;   // "第n行 caption: value" for each value left out
 };
 
 // The import of the OK button: the grid's rows (all, or the current row to
-// the selection's end) into sheet session.cursheet of session.curunit.
-// Tells its outcome through ui::tell.
+// the selection's end) into sheet session.cursheet of session.curunit;
+// rows of the kind 表头 are passed over. A sheet without any row gets its
+// top row first, as 插入子项 makes it. Importing all rows replaces the
+// sheet's rows under its top row: when it has any, the user is asked first
+// (replacequestion, naming the sheet and the rows that go), and the import
+// becomes one step that 撤消 on that sheet takes back (undo_edit.h). A
+// value left out is told by the caption of its source column, the row of
+// the source (worksheet row or record) and the value. Tells its outcome
+// through ui::tell.
 SheetImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const SheetImportOptions& options);
 
 enum class AutoImportEnd { Declined, Imported, Failed };
@@ -70,8 +88,10 @@ struct AutoImportResult {
 };
 
 // A worksheet of the V1.0 layout (data from grid row 4, columns fixed):
-// asks first, then replaces the current sheet's rows under its top row and
-// brings the unit up to date (loadjs).
+// asks first (kAutoImportQuestion, followed by replacenote when the sheet
+// has rows under its top row), then replaces the current sheet's rows
+// under its top row (a sheet without any row gets its top row first), as
+// one step that 撤消 takes back, and brings the unit up to date (loadjs).
 AutoImportResult autoimportsheet(project::ProjectSession& session, const grid::GridData& grid);
 
 }  // namespace gj::exchange

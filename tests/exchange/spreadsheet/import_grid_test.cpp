@@ -76,7 +76,8 @@ TEST(ImportSources, WorkbookListsItsSheetsAndLoadsCellA1AtRowOne) {
     QString error;
     auto source = DataSource::open(workbook(), &error);
     ASSERT_TRUE(source) << error.toStdString();
-    EXPECT_EQ(source->tables(), (QStringList{QStringLiteral("清单"), QStringLiteral("V1.0格式")}));
+    EXPECT_EQ(source->tables(),
+              (QStringList{QStringLiteral("清单"), QStringLiteral("V1.0格式"), QStringLiteral("工程量有误")}));
     EXPECT_EQ(source->preselected(), QStringLiteral("清单"));
     const auto sheet = source->read(QStringLiteral("清单"), &error);
     ASSERT_TRUE(sheet) << error.toStdString();
@@ -282,23 +283,71 @@ TEST(ImportSources, TypedQueryReadsACopyAndNothingElse) {
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST(ImportGrid, GuessTakesEachKindOnceInTheOrderMet) {
+TEST(ImportGrid, GuessPrefersWholeCaptionsThenTakesEachKindOnceInTheOrderMet) {
+    const struct {
+        QStringList headings;
+        QStringList kinds;
+    } cases[] = {
+        // Whole captions name their columns: 序号 is no code though it
+        // holds 号, and 计量单位 no quantity though it holds 量.
+        {{"序号", "项目编码", "项目名称", "计量单位", "工程量"}, {"序号", "编码", "名称", "单位", "数量"}},
+        {{"编号", "名称", "单位", "数量", "综合单价(元)", "合价（元）", "备注"},
+         {"编码", "名称", "单位", "数量", "单价", "合价", "备注"}},
+        {{"清单编码", "项目名称", "项目特征描述", "计量 单位", "工程数量"}, {"编码", "名称", "项目特征", "单位", "数量"}},
+        // Without a whole caption a word inside a heading still counts,
+        // each kind once, left to right.
+        {{"定额依据", "子目称谓", "单位名", "耗量"}, {"编码", "名称", "单位", "数量"}},
+        {{"号", "号码", "名称"}, {"编码", "", "名称"}},
+        // A caption takes its kind before a word inside another heading.
+        {{"依据号", "序号", "定额编号"}, {"", "序号", "编码"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headings.join(QLatin1Char(' ')).toStdString());
+        grid::GridData g;
+        DataTable t;
+        t.rows = {c.headings, QStringList(c.headings.size(), QStringLiteral("1"))};
+        t.colcount = int(c.headings.size());
+        loadworksheetgrid(g, t);
+        guesscolumns(g);
+        QStringList kinds;
+        for (int col = 1; col < g.colCount(); ++col) kinds << g.text(1, col);
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    // A second guess recreates the row: still one 设置 row, same kinds.
     grid::GridData g;
     DataTable t;
     t.rows = {{"序号", "项目编码", "项目名称", "计量单位", "工程量"}, {"1", "010101001001", "平整场地", "m2", "250"}};
     t.colcount = 5;
     loadworksheetgrid(g, t);
     guesscolumns(g);
-    QStringList kinds;
-    for (int c = 1; c < g.colCount(); ++c) kinds << g.text(1, c);
-    EXPECT_EQ(kinds, (QStringList{"编码", "", "名称", "单位", "数量"}));
     EXPECT_EQ(g.backColor(1, 3), QColor(255, 255, 0));
-    // A second guess recreates the row: still one 设置 row, same kinds.
     guesscolumns(g);
     EXPECT_EQ(g.text(1, 0), kSettingsRow);
     EXPECT_NE(g.text(2, 0), kSettingsRow);
     EXPECT_EQ(g.text(2, 1), QStringLiteral("序号"));
     EXPECT_EQ(kindcolumn(g, QStringLiteral("数量")), 5);
+}
+
+// The shipped bill workbook: its columns are guessed from their captions,
+// and its title and caption rows are arranged as 表头, which carry no
+// level; a caption row repeated further down is one too.
+TEST(ImportGrid, TitleAndCaptionRowsAreHeaderRows) {
+    auto source = DataSource::open(workbook());
+    ASSERT_TRUE(source);
+    auto sheet = source->read(QStringLiteral("清单"));
+    ASSERT_TRUE(sheet);
+    sheet->rows << QStringList{"序号", "项目编码", "项目名称", "计量单位", "工程量", "单价"}
+                << QStringList{"", "A1-2", "人工挖土方", "100m3", "30", ""};
+    grid::GridData g;
+    loadworksheetgrid(g, *sheet);
+    guesscolumns(g);
+    QStringList kinds;
+    for (int c = 1; c < g.colCount(); ++c) kinds << g.text(1, c);
+    EXPECT_EQ(kinds, (QStringList{"序号", "编码", "名称", "单位", "数量", "单价"}));
+    arrangerows(g, false);
+    EXPECT_EQ(arranged(g), (QStringList{"表头/0", "表头/0", "单项/1", "清单/2", "子目/3", "主材/3", "表头/0", "子目/3"}));
+    // The user can mark a row so too.
+    EXPECT_GE(kRowKinds.split(QLatin1Char('|')).indexOf(kHeaderRow), 0);
 }
 
 TEST(ImportGrid, EnterOnlyRestoresAMissingSettingsRow) {

@@ -12,6 +12,8 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
+#include "sheet/undo_edit.h"
 #include "support/failing_writes.h"
 
 namespace gj::exchange {
@@ -98,11 +100,14 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     });
     SheetImportOptions o;
     o.dividebyunit = true;
+    // The template's rows under the top row go: the user is asked first.
+    const int shown = sheet().rowCount() - 3;
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, o);
     ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     EXPECT_EQ(r.written, 7);
     EXPECT_TRUE(r.leftout.isEmpty()) << r.leftout.join('\n').toStdString();
-    EXPECT_EQ(test::prompts().texts().last(), kImported);
+    EXPECT_EQ(test::prompts().texts(), (QStringList{replacequestion(QStringLiteral("建筑工程"), shown), kImported}));
 
     const qint64 quota = idof(QStringLiteral("人工挖一般土方 一、二类土"));
     ASSERT_GT(quota, 0);
@@ -139,6 +144,48 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     EXPECT_NE(s->optionflags[36], 0);
 }
 
+// The sheet's rows, with every detail record of them, as stored.
+QStringList sheetstate(db::Database& d) {
+    QStringList out = test::rowsof(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY id"));
+    for (const QString& t : sheet::kDetailTables)
+        out << test::rowsof(d, QStringLiteral("SELECT * FROM %1 WHERE id IN (SELECT id FROM tjb WHERE glid = 3 AND bg = 1) "
+                                              "ORDER BY stid")
+                                   .arg(t));
+    return out;
+}
+
+// No to the question keeps the sheet and the import grid; after Yes, one
+// 撤消 on the sheet asks and puts back every row and detail record under
+// its own id; No to that question keeps the step for later.
+TEST_F(SheetImport, ReplacingTheSheetIsAskedAndOneUndoTakesItBack) {
+    open();
+    const QStringList before = sheetstate(d());
+    const int shown = sheet().rowCount() - 3;
+    ASSERT_GT(shown, 0);
+    grid({{"", 0, {"", "", "说明"}}, {"清单", 1, {"", "010101001001", "平整场地", "m2", "10"}}, {"子目", 2, {"", "A1-1", "", "", "1"}}});
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Declined);
+    EXPECT_EQ(test::prompts().texts(), QStringList{replacequestion(QStringLiteral("建筑工程"), shown)});
+    EXPECT_EQ(g.rowCount(), 5) << "the import grid lost a row";
+    EXPECT_EQ(sheetstate(d()), before);
+    EXPECT_FALSE(sheet::undoedit(*s, 1, 3));
+
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported);
+    ASSERT_NE(sheetstate(d()), before);
+    ASSERT_TRUE(sheet::undoedit(*s, 1, 3));
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_FALSE(sheet::undoedit(*s, 1, 2));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[建筑工程]恢复为导入前的%1行？").arg(shown)});
+    test::prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(sheet::undoedit(*s, 1, 2));
+    EXPECT_EQ(sheetstate(d()), before);
+    gridmatchesdatabase();
+    EXPECT_EQ(sheet().rowCount() - 3, shown);
+    EXPECT_FALSE(sheet::undoedit(*s, 1, 3));
+}
+
 TEST_F(SheetImport, BillFeaturesWorkContentAndEquipment) {
     open();
     QStringList kinds = kColumns;
@@ -151,6 +198,7 @@ TEST_F(SheetImport, BillFeaturesWorkContentAndEquipment) {
             {"设备", 3, {"", "", "水泵", "台", "1", "1500"}},
         },
         kinds);
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     EXPECT_EQ(r.written, 4);
@@ -172,6 +220,7 @@ TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
         {"子目", 0, {"", "A1-1", "", "", "1"}},
         {"子目", 0, {"", "A1-1*2", "", "", "1"}},
     });
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     const QStringList ids = rows(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' ORDER BY id"));
@@ -233,11 +282,14 @@ TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
         {"分部", 1, {"", "", QString(300, QChar(u'长'))}},
         {"估价", 0, {"", "估2", "暂估", "项", "1"}},
     });
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     ASSERT_EQ(r.end, SheetImportEnd::Imported);
     ASSERT_EQ(r.leftout.size(), 2) << r.leftout.join('\n').toStdString();
-    EXPECT_TRUE(r.leftout[0].startsWith(QStringLiteral("第2行 gcl")));
-    EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第3行 mc")));
+    // Told by the source's row, the column's caption (here the kind the 设置
+    // row gives it) and the value.
+    EXPECT_EQ(r.leftout[0], QStringLiteral("第1行 数量: 很多"));
+    EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第2行 名称: 长长"))) << r.leftout[1].toStdString();
     EXPECT_TRUE(test::prompts().texts().last().contains(kValuesLeftOut));
     // The rows were still written, and the rows after them.
     EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"子目", "分部", "估价"}));
@@ -250,6 +302,7 @@ TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
         {"单项", 1, {"一", "", "单项"}},
         {"分项", 3, {"1", "", "分项"}},
     });
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     ASSERT_EQ(r.end, SheetImportEnd::Imported);
     EXPECT_EQ(added(QStringLiteral("lb, mc")), (QStringList{"单项|一 单项", "分项|1 分项"}));
@@ -263,6 +316,7 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
+    test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     EXPECT_EQ(r.end, SheetImportEnd::Failed);
     EXPECT_TRUE(test::prompts().texts().last().startsWith(kImportFailed));

@@ -70,6 +70,7 @@ protected:
         auto r = project::windowslots().takeslot(test::programFolder() + QStringLiteral("/~$送电线路.vxqd"));
         EXPECT_TRUE(r.ok());
         test::openpowerline(*r.session);
+        r.session->window.uppertab = 1;  // the window shows sheet 1
         return *r.session;
     }
     static QStringList kinds(grid::GridData& g) {
@@ -88,12 +89,12 @@ TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
     f.cmdex(3)->click();
     EXPECT_EQ(chooser->titles, QStringList{QStringLiteral("导入外部数据")});
     EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("数据文件|*.xls;*.csv;*.dbf;*.mdb;*.txt")});
-    ASSERT_EQ(f.combo1()->count(), 2);
+    ASSERT_EQ(f.combo1()->count(), 3);
     EXPECT_EQ(f.combo1()->itemText(1), QStringLiteral("V1.0格式"));
     grid::GridData& g = f.msex();
     EXPECT_EQ(g.text(1, 0), kSettingsRow);
     EXPECT_EQ(g.text(2, 1), QStringLiteral("某工程分部分项清单"));
-    EXPECT_EQ(kinds(g), (QStringList{"编码", "", "名称", "单位", "数量", ""}));
+    EXPECT_EQ(kinds(g), (QStringList{"序号", "编码", "名称", "单位", "数量", "单价"}));
     // Arranged: the tools are on and column 0 edits the row kinds.
     for (int k : {1, 4, 5, 6, 7, 8, 9}) EXPECT_TRUE(f.cmdex(k)->isEnabled()) << k;
     EXPECT_EQ(g.fixedCols(), 0);
@@ -204,23 +205,13 @@ TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
     choose(workbook());
     f.cmdex(3)->click();
     grid::GridData& g = f.msex();
-    // The guess took the serial column for the codes: the user says what
-    // the first two columns and the price column hold, from the 设置 row's
-    // list, and arranges.
-    for (const auto& [col, kind] : {std::pair{1, "序号"}, std::pair{2, "编码"}, std::pair{6, "单价"}}) {
-        g.setCurrentCell(1, col);
-        ASSERT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(QString::fromUtf8(kind)))) << kind;
-    }
-    f.cmdex(0)->click();
-    // The title and caption rows would become rows of the sheet: the user
-    // deletes them.
-    ASSERT_EQ(g.text(3, 1), QStringLiteral("序号"));
-    g.setCurrentCell(2, 1);
-    g.setSelectionEnd(3, 1);
-    f.cmdex(8)->click();
+    // The captions named the columns; the title and caption rows are no
+    // data.
     QStringList arranged;
     for (int r = 2; r < g.rowCount(); ++r) arranged << g.text(r, 0);
-    EXPECT_EQ(arranged, (QStringList{"单项", "清单", "子目", "主材"}));
+    EXPECT_EQ(arranged, (QStringList{"表头", "表头", "单项", "清单", "子目", "主材"}));
+    // The template's rows go: the user is asked first.
+    test::prompts().answer(ui::Answer::Yes);
     f.check1(0)->setChecked(true);
     f.cmdex(1)->click();
     EXPECT_EQ(test::prompts().texts().last(), kImported);
