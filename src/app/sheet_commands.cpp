@@ -201,49 +201,49 @@ void bookmark(project::ProjectSession& s, int step) {
 
 // ---- 汇总计算 ----
 
+// The whole unit is recalculated whatever tab shows, so that what is saved
+// next is what the tabs show; then the tab's own table is shown anew.
 void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
     if (!s.projectdb || !s.projectdb->isOpen()) return;
     const int tab = s.window.uppertab;
+    const int summaryshown = s.feesummaryfile;
+    const sheet::LinksRepaired repaired = sheet::delenotjb(s, 0);
+    calc::loadjs(s, 1, tab);
+    status(ctx, repaired.status);
     switch (tab) {
     case 3:
         calc::jfjs(s, QString::number(s.feetablekind), {}, 1);
         return;
     case 4:
+        // The summary the recalculation rebuilt, in the category selected.
+        s.curgrid = 12;
         if (const auto& rcj = project::unitloadhooks().rcj)
-            rcj(s, 1);
+            rcj(s, 0);
         else
-            prices::rcj(s, 1);
+            prices::rcj(s, 0);
         return;
     case 5: {
-        // The unit's separate fee summaries first, then the one shown.
-        QList<int> files;
+        // The unit's separate fee summaries were worked out, and the default
+        // one is shown; without separate ones the summary shown stays.
+        bool separate = false;
         try {
-            db::Recordset rs = s.projectdb->query(QStringLiteral("SELECT id FROM fylist WHERE lb = -1 AND glid = ?"),
-                                                  {s.curunit.value_or(0)});
-            for (; !rs.eof(); rs.moveNext()) files << rs.field(0).toInt();
+            separate = s.projectdb
+                           ->scalar(QStringLiteral("SELECT 1 FROM fylist WHERE lb = -1 AND glid = ? AND id <> 0 LIMIT 1"),
+                                    {s.curunit.value_or(0)})
+                           .isValid();
         } catch (const db::DbError&) {
         }
-        if (!files.isEmpty()) {
-            for (int id : files) {
-                if (id == 0) continue;
-                s.feesummaryfile = id;
-                s.curgrid = 13;
-                calc::jfjs(s, QStringLiteral("hzb"), {}, 0);
-            }
-            s.feesummaryfile = 0;
-        }
+        if (!separate) s.feesummaryfile = summaryshown;
+        s.curgrid = 13;
         calc::jfjs(s, QStringLiteral("hzb"), {}, 1);
         return;
     }
     case 7:
+        s.curgrid = 18;
         calc::jfjs(s, QStringLiteral("xmb"), QStringLiteral("-1"), 1);
         return;
-    default: {
-        const sheet::LinksRepaired repaired = sheet::delenotjb(s, 0);
-        calc::loadjs(s, 1, tab);
-        status(ctx, repaired.status);
+    default:
         return;
-    }
     }
 }
 
