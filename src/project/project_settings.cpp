@@ -1,7 +1,10 @@
 #include "project/project_settings.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -444,37 +447,65 @@ bool commonstep(ProjectSession& session, const QString& xtxxkey, const QString& 
     return applyratetemplate(session, services);
 }
 
-// Each quota item shown in the grids of sheets 1 and 10 takes the class's
-// overhead of its quota into its glf resource and is priced again. The rows
-// are the grids' 子目 rows (from row 2 on, the kind in column 3, the tjb id
-// in the last column); each id and code is bound.
-void writeoverheads(ProjectSession& session, const QString& column) {
+// Each quota item of sheets 1 and 10 of every unit of the project (the
+// question says 统一设置) takes the class's overhead of its quota into its
+// glf resource and is marked to be priced again, so that every unit's
+// resource summary and fee summary agree. An item whose overhead is not
+// its quota's of the class it had (a combined code such as A6-2*2, a
+// conversion) keeps its share of it: its overhead changes as its quota's
+// does. One transaction; each id and code bound, each quota looked up
+// once. True when rows of a unit other than the current one were written.
+bool writeoverheads(ProjectSession& session, const QString& column, const QString& previous) {
     db::Database* db = session.projectdb.get();
     db::Database* lib = session.libraries.quotalibdb.get();
-    if (!db || !db->isOpen() || !lib || !lib->isOpen()) return;
-    if (!lib->hasTable(QStringLiteral("deb")) || !lib->hasColumn(QStringLiteral("deb"), column)) return;
-    const QString select = QStringLiteral("SELECT %1 FROM deb WHERE deh=?").arg(lib->quotedColumn("deb", column));
-    for (int sheet : {1, 10}) {
-        const grid::GridData* g = session.window.mstj(sheet);
-        if (!g || g->colCount() < 4) continue;
-        for (int r = 2; r < g->rowCount(); ++r) {
-            if (g->text(r, 3) != QStringLiteral("子目")) continue;
-            const std::optional<qint64> found = sheet::gridrowid(*g, r);
-            if (!found) continue;
-            const qint64 id = *found;
-            QVariant overhead;
-            try {
-                const QVariant code = db->scalar(QStringLiteral("SELECT debh FROM tjb WHERE id=?"), {id});
-                if (code.isNull()) continue;
-                overhead = lib->scalar(select, {code});
-            } catch (const db::DbError&) {
-                continue;
+    if (!db || !db->isOpen() || !lib || !lib->isOpen()) return false;
+    if (!lib->hasTable(QStringLiteral("deb")) || !lib->hasColumn(QStringLiteral("deb"), column)) return false;
+    const bool known = !previous.isEmpty() && lib->hasColumn(QStringLiteral("deb"), previous);
+    const QString select = QStringLiteral("SELECT %1, %2 FROM deb WHERE deh=?")
+                               .arg(lib->quotedColumn("deb", column), known ? lib->quotedColumn("deb", previous)
+                                                                            : QStringLiteral("NULL"));
+    bool others = false;
+    try {
+        struct Item {
+            qint64 id;
+            QVariant code;
+            qint64 unit;
+            QVariant overhead;  // the glf resource's amount now
+        };
+        QList<Item> items;
+        for (db::Recordset rs = db->query(QStringLiteral("SELECT id, debh, glid, (SELECT shl FROM hlb WHERE hlb.id = tjb.id "
+                                                         "AND cjid = 'glf' LIMIT 1) FROM tjb WHERE lb = '子目' AND "
+                                                         "bg IN (1, 10) AND debh IS NOT NULL ORDER BY glid, id"));
+             !rs.eof(); rs.moveNext())
+            items.append({rs.field(0).toLongLong(), rs.field(1), rs.field(2).toLongLong(), rs.field(3)});
+        struct Overheads {
+            QVariant now, before;
+        };
+        QHash<QString, Overheads> looked;
+        db::Transaction t(*db);
+        for (const Item& item : items) {
+            const QString code = item.code.toString();
+            auto found = looked.constFind(code);
+            if (found == looked.cend()) {
+                db::Recordset q = lib->query(select, {item.code});
+                found = looked.insert(code, q.eof() ? Overheads{} : Overheads{q.field(0), q.field(1)});
             }
-            if (overhead.isNull()) continue;
-            tryexecute(*db, QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {overhead.toDouble(), id});
-            tryexecute(*db, QStringLiteral("UPDATE tjb SET zjid=0 WHERE id=?"), {id});
+            if (found->now.isNull() || !found->now.isValid()) continue;
+            double value = found->now.toDouble();
+            const double before = found->before.toDouble();
+            if (!found->before.isNull() && before != 0 && !item.overhead.isNull() &&
+                std::abs(item.overhead.toDouble() - before) > 1e-9)
+                value = item.overhead.toDouble() * value / before;
+            db->execute(QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {value, item.id});
+            db->execute(QStringLiteral("UPDATE tjb SET zjid=0 WHERE id=?"), {item.id});
+            others = others || item.unit != session.curunit.value_or(0);
         }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e);
+        return false;
     }
+    return others;
 }
 
 }  // namespace
@@ -488,14 +519,19 @@ bool changemanagementclass(ProjectSession& session, const QString& cls, const Se
     const QString question =
         QStringLiteral("是否统一设置") + services.classlabel + QLatin1Char('[') + cls + QStringLiteral("]?");
     if (ui::ask(question, ui::Style::Question) != ui::Answer::Yes) return false;
+    const QString previous = overheadcolumn(session.regionclass);
     session.regionclass = cls;
     // The overheads are written and the class's rates set before anything
     // is priced, so no item is priced at the old class's rates.
     const QString column = overheadcolumn(cls);
-    if (!column.isEmpty()) writeoverheads(session, column);
+    const bool others = !column.isEmpty() && writeoverheads(session, column, previous);
     const bool recalculated =
         commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
-    if (!column.isEmpty() && !recalculated) rollupitemsheets(session);
+    // Other units' items priced again too, when nothing has done so yet.
+    if (!recalculated && others)
+        recalcproject(session);
+    else if (!column.isEmpty() && !recalculated)
+        rollupitemsheets(session);
     return true;
 }
 

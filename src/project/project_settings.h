@@ -163,7 +163,12 @@ struct SettingsRowServices {
 QString overheadcolumn(const QString& cls);
 
 // 管理类别 chosen. Returns false when the user answered No: the combo shows
-// session.regionclass again and nothing changed.
+// session.regionclass again and nothing changed. Yes writes the class's
+// overhead of each quota into the glf resource of every quota item of
+// sheets 1 and 10 of every unit, applies the class's rate script, and
+// prices every item so marked: the whole project when the script changed
+// a fee program or another unit's items changed, else the current unit's
+// sheets.
 bool changemanagementclass(ProjectSession& session, const QString& cls, const SettingsRowServices& services);
 void changeprojectclass(ProjectSession& session, const QString& cls, const SettingsRowServices& services);
 // 合价小数位 (totals) and 单价小数位 (unit prices): every row is repriced.

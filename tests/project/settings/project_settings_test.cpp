@@ -430,7 +430,9 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=1").toDouble(), 20.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=2").toDouble(), 200.0);
     EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=3").toDouble(), 1.0);  // not a 子目
-    EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=4").toDouble(), 1.0);  // not shown in the sheets
+    // Another unit's item, which the sheets do not show, too: the class is
+    // the whole project's.
+    EXPECT_EQ(d().scalar("SELECT shl FROM hlb WHERE id=4").toDouble(), 20.0);
     // The class's rate script changed the fee programs of every unit, so
     // every item of every unit is priced again at once, the other unit's
     // too; the window stays on its unit.
@@ -440,6 +442,18 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
     EXPECT_EQ(xtxx("地区类别"), "二类");
     EXPECT_EQ(readgcxx(d(), "dqlb"), QStringLiteral("二类"));
     EXPECT_EQ(overheadrate(), "7.5");  // the class's rate script ran
+}
+
+// Without a rate script of the class, the overheads written into another
+// unit's items still price them at once.
+TEST_F(SettingsRow, ManagementClassWithoutARateScriptPricesEveryUnitsItems) {
+    withlibrary();
+    gj::test::prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(changemanagementclass(session, "三类", row));
+    EXPECT_EQ(d().scalar("SELECT group_concat(CAST(shl AS INTEGER)) FROM hlb WHERE id IN (1, 2, 4) ORDER BY id").toString(), "10,100,10");
+    EXPECT_EQ(overheadrate(), "10");
+    EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0 AND lb='子目'").toString(), "");
+    EXPECT_EQ(session.curunit, 7);
 }
 
 TEST_F(SettingsRow, ManagementClassNoChangesNothing) {
