@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,21 +203,35 @@ bool validauxtable(db::Database& db, const QString& name) {
 QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit) {
     QList<QPair<QString, QString>> values;
     QStringList seen;
+    const auto money = [](double v) { return QString::number(num::roundHalfAway(v, 2), 'f', 2); };
     try {
-        // 工程造价 is the units' total as the last recalculation left it,
-        // never a figure typed into the project's information.
-        if (const QVariant total = db.scalar(QStringLiteral(
-                "SELECT sum(zj) FROM gcgl WHERE trim(coalesce(dek, '')) <> ''"));
-            !total.isNull()) {
+        // A key that names a unit variable names a total of the fee
+        // summary: the project's figure as the last recalculation left it,
+        // never a figure typed into (or kept by) the project's information.
+        // 工程造价 is the units' total.
+        const QString units = QStringLiteral("SELECT stid FROM gcgl WHERE trim(coalesce(dek, '')) <> ''");
+        QHash<QString, double> totals;
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT lower(bl), sum(je) FROM xtbl WHERE glid IN (%1) "
+                                                        "AND bl IS NOT NULL GROUP BY lower(bl)")
+                                             .arg(units));
+             !rs.eof(); rs.moveNext())
+            totals.insert(rs.field(0).toString(), rs.field(1).toDouble());
+        if (const QVariant total = db.scalar(QStringLiteral("SELECT sum(zj) FROM gcgl WHERE trim(coalesce(dek, '')) <> ''"));
+            !total.isNull())
+            totals.insert(QStringLiteral("zzj"), total.toDouble());
+        else
+            totals.remove(QStringLiteral("zzj"));
+        if (totals.contains(QStringLiteral("zzj"))) {
             seen.append(QStringLiteral("zzj"));
-            values.append({QStringLiteral("zzj"), QString::number(num::roundHalfAway(total.toDouble(), 2), 'f', 2)});
+            values.append({QStringLiteral("zzj"), money(totals.value(QStringLiteral("zzj")))});
         }
         db::Recordset rs = db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE bl IS NOT NULL ORDER BY syid, id"));
         for (; !rs.eof(); rs.moveNext()) {
             const QString key = rs.text(QStringLiteral("bl"));
             if (key.isEmpty() || seen.contains(key, Qt::CaseInsensitive)) continue;
             seen.append(key);
-            values.append({key, rs.text(QStringLiteral("nr"))});
+            const auto total = totals.constFind(key.toLower());
+            values.append({key, total != totals.cend() ? money(*total) : rs.text(QStringLiteral("nr"))});
         }
         if (curunit) {
             db::Recordset vs = db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE glid=? ORDER BY rowid"), {*curunit});

@@ -101,7 +101,11 @@ bool validauxtable(db::Database& db, const QString& name);
 // ---- fields of text pages ----
 
 // key → value: gcxx rows (every section) and the current unit's variables
-// (xtbl); a variable does not replace a gcxx value of the same key.
+// (xtbl); a variable does not replace a gcxx value of the same key. A key
+// that names a total (zzj, and any key the units' variables carry, as zjf)
+// shows the project's figure, the sum over its units as the last
+// recalculation left it (zzj the units' totals), to the cent, whatever
+// gcxx keeps for it.
 QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit);
 // Items of the field combo: key "—" caption, from gcxx 0103 and 0104 and
 // the unit's variables.

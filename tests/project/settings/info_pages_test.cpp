@@ -169,6 +169,20 @@ TEST_F(Pages, FieldsAreFilledAsText) {
     EXPECT_EQ(fielditems(d(), 5), (QStringList{"gcmc—工程名称", "jsdw—建设单位", "zzj—总造价", "mj—面积"}));
 }
 
+// A key that names a total shows the units' figures as recalculated, not
+// what the project information keeps; other keys keep theirs.
+TEST_F(Pages, TotalFieldsShowTheUnitsFiguresWhateverTheInformationKeeps) {
+    d().execute("UPDATE gcgl SET dek = '演示', zj = CASE stid WHEN 5 THEN 1000.004 ELSE 234.5 END");
+    d().execute("INSERT INTO gcxx (id, bl, mc, nr, syid) VALUES (4, 'zjf', '直接费', '0', '0104')");
+    d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (5, 'zjf', '分部分项合计', 700.25), "
+                "(6, 'ZJF', '分部分项合计', 100), (6, 'rgf', '人工费', 40)");
+    QTextDocument doc;
+    doc.setPlainText("造价<#zzj#> 直接费<#zjf#> 名称<#gcmc#> 人工<#rgf#> 面积<#mj#>");
+    fillfields(doc, fieldvalues(d(), 5));
+    // rgf is no field of the information: the current unit's own (none).
+    EXPECT_EQ(doc.toPlainText(), "造价1234.50 直接费800.25 名称A<&B 人工<#rgf#> 面积12.5");
+}
+
 TEST(PageFields, UnknownKeysShortAndEmptyMarkersByMode) {
     const QList<QPair<QString, QString>> values{{"xmmc", "桥"}, {"blank", ""}};
     struct Case {
