@@ -21,6 +21,7 @@
 // (or the steps one by one); from another test folder include
 // "app/road_gui/demo_estimate.h".
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QTabWidget>
@@ -181,6 +182,21 @@ protected:
     }
 
     double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
+
+    // 管理类别 of the settings row on 工程信息 set to `cls`, its question
+    // answered 是: the texts of the boxes shown.
+    QStringList choosemanagementclass(const QString& cls) {
+        auto* combo = window()->findChild<QComboBox*>(QStringLiteral("Combo1(0)"));
+        const int index = combo ? combo->findText(cls) : -1;
+        EXPECT_GE(index, 0) << cls.toStdString();
+        if (index < 0) return {};
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        settle();
+        return test::prompts().texts();
+    }
 
     // 普工 bought at 110.00, then 汇总计算; nothing told on the way.
     void buylabourdearer() {

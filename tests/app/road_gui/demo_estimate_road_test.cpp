@@ -419,16 +419,7 @@ TEST_F(DemoEstimateRoad, ManagementClassChangeReachesEveryItem) {
     const double overheadwas = amount("003"), profitwas = amount("004");
     ASSERT_NEAR(overheadwas, 4465.08, 0.005);
 
-    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("Combo1(0)"));
-    ASSERT_TRUE(combo);
-    const int second = combo->findText(QStringLiteral("二类"));
-    ASSERT_GE(second, 0);
-    test::prompts().clear();
-    test::prompts().answer(ui::Answer::Yes);
-    combo->setCurrentIndex(second);
-    emit combo->activated(second);
-    settle();
-    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
+    EXPECT_EQ(choosemanagementclass(QStringLiteral("二类")), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
     EXPECT_EQ(number(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'glf' AND glid = %1 LIMIT 1").arg(unit)), 13);
 
     recalculate();

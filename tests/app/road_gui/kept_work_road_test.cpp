@@ -1,0 +1,364 @@
+// What a cost engineer typed survives what the program does to it: an
+// import from a workbook asks before it replaces a sheet and 撤消 brings
+// the sheet back; 汇总计算 on any tab leaves the file as the screen shows
+// it; a class change reaches every unit. Each road ends with the project
+// saved and the file on disk read back.
+#include <QComboBox>
+#include <QMenu>
+#include <QSet>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "app/forms/main_bars.h"
+#include "demo_estimate.h"
+#include "exchange/forms/frmex.h"
+#include "exchange/spreadsheet/sheet_import.h"
+#include "platform/numbers/numbers.h"
+#include "project/info_pages.h"
+#include "sheet/undo_edit.h"
+#include "support/one_file.h"
+
+using namespace gj;
+
+namespace {
+
+QString workbook() { return test::fixture(QStringLiteral("spreadsheet/导入清单.xls")); }
+
+class KeptWorkRoad : public test::DemoEstimate {
+protected:
+    void TearDown() override {
+        exchange::Frmex::unload();
+        common::setFileChooser(nullptr);
+        test::DemoEstimate::TearDown();
+    }
+
+    // The rows of a sheet of the unit under its top row, in the sheet's
+    // order, as the project file `path` holds them (the working copy when
+    // empty): kind, code, name and quantity.
+    QStringList filerows(const QString& path, int sheet) {
+        db::Database file;
+        db::Database* d = session()->projectdb.get();
+        if (!path.isEmpty()) {
+            file.open(path, db::OpenMode::ReadOnly);
+            d = &file;
+        }
+        QStringList out;
+        for (db::Recordset rs = d->query(QStringLiteral("SELECT lb, coalesce(deh, ''), coalesce(mc, ''), gcl FROM tjb "
+                                                        "WHERE glid = ? AND bg = ? AND lbid <> 0 ORDER BY syid, id"),
+                                         {unit, sheet});
+             !rs.eof(); rs.moveNext())
+            out << QStringList{rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString(),
+                               num::plainText(rs.field(3).toDouble())}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+    // Every row of the unit with its figures and resources, to compare a
+    // sheet before and after.
+    QStringList unitstate(const QString& path) {
+        db::Database file;
+        file.open(path, db::OpenMode::ReadOnly);
+        QStringList out;
+        for (db::Recordset rs = file.query(QStringLiteral("SELECT id, lb, coalesce(deh, ''), coalesce(mc, ''), gcl, "
+                                                          "round(hj, 2), (SELECT count(*) FROM hlb WHERE hlb.id = tjb.id) "
+                                                          "FROM tjb WHERE glid = ? ORDER BY id"),
+                                           {unit});
+             !rs.eof(); rs.moveNext()) {
+            QStringList f;
+            for (int c = 0; c < 7; ++c) f << rs.field(c).toString();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // 导入EXCEL: the import form opens modal over the window; `inside` works
+    // its tools, then it is closed.
+    void importform(const std::function<void(exchange::Frmex&)>& inside) {
+        common::setFileChooser(std::make_unique<test::OneFile>(workbook()));
+        whilemodal([&] { click(QStringLiteral("miFex")); },
+                   [&](QWidget* m) {
+                       auto* f = qobject_cast<exchange::Frmex*>(m);
+                       ASSERT_TRUE(f) << "not the import form";
+                       inside(*f);
+                   });
+    }
+    static QStringList kinds(grid::GridData& g) {
+        QStringList out;
+        for (int r = 2; r < g.rowCount(); ++r) out << g.text(r, 0);
+        return out;
+    }
+    static QStringList columnkinds(grid::GridData& g) {
+        QStringList out;
+        for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
+        return out;
+    }
+};
+
+// A sheet of typed bills, then 导入EXCEL with the bill workbook and 确定:
+// the import says which sheet loses how many rows before anything goes;
+// No keeps the sheet; Yes brings the workbook's rows without its title and
+// caption rows; 撤消 then brings back every typed row with its figures.
+TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
+    startwithnewproject(QStringLiteral("导入工程"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}, {QStringLiteral("A1-21"), 150}});
+    ASSERT_EQ(ids.size(), 4) << test::prompts().texts().join('\n').toStdString();
+    click(QStringLiteral("miEzjs"));
+    click(QStringLiteral("miFSave"));
+    const QString file = session()->projectpath;
+    const QStringList typed = unitstate(file);
+    const QStringList typedrows = filerows(file, 1);
+    const int shown = sheet1().rowCount() - 3;  // the rows under the top row
+    ASSERT_GE(shown, 3);
+    test::prompts().clear();
+
+    importform([&](exchange::Frmex& f) {
+        f.cmdex(3)->click();
+        grid::GridData& g = f.msex();
+        // The captions name the columns; the title and caption rows are no
+        // data.
+        EXPECT_EQ(columnkinds(g), (QStringList{"序号", "编码", "名称", "单位", "数量", "单价"}));
+        EXPECT_EQ(kinds(g), (QStringList{"表头", "表头", "单项", "清单", "子目", "主材"}));
+
+        // 确定, answered No: nothing changes.
+        const QString question = QStringLiteral("导入的数据将替换[分部分项]现有的%1行！\n导入后可按[撤消]恢复这些行。是否继续导入？").arg(shown);
+        test::prompts().answer(ui::Answer::No);
+        f.cmdex(1)->click();
+        EXPECT_EQ(test::prompts().texts(), QStringList{question});
+        EXPECT_EQ(filerows({}, 1), typedrows);
+        EXPECT_EQ(kinds(g).size(), 6) << "the import grid lost rows";
+
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        f.cmdex(1)->click();
+        EXPECT_EQ(test::prompts().texts(), (QStringList{question, exchange::kImported}));
+    });
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(file, 1), (QStringList{"单项||一 土石方工程|1", "清单|010101001001|平整场地|250",
+                                              "子目|A1-1|人工平整场地|250", "主材|zcb001|钢筋|2"}));
+
+    // 撤消 on the sheet: one step takes the whole import back.
+    test::prompts().clear();
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(2, 2);
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(test::prompts().texts(),
+              QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的%1行？").arg(shown)});
+    EXPECT_EQ(sheet1().rowCount() - 3, shown);
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(file, 1), typedrows);
+    EXPECT_EQ(unitstate(file), typed);
+}
+
+// 导入EXCEL with 报表输出 showing: 确定 names the tabs that take an import
+// and 是 imports into 分部分项, which the window then shows; a quantity
+// that is no number is told by its column's caption, its worksheet row and
+// the text, and the row comes without it.
+TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
+    startwithnewproject(QStringLiteral("导入工程"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    test::prompts().clear();
+    importform([&](exchange::Frmex& f) {
+        f.cmdex(3)->click();
+        const int sheet = f.combo1()->findText(QStringLiteral("工程量有误"));
+        ASSERT_GE(sheet, 0);
+        f.sourceclicked(sheet);
+        EXPECT_EQ(kinds(f.msex()), (QStringList{"表头", "清单", "子目"}));
+        test::prompts().answer(ui::Answer::Yes);
+        f.cmdex(1)->click();
+        EXPECT_EQ(test::prompts().texts(),
+                  (QStringList{QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[分部分项]、[措施项目]。\n"
+                                              "[是]导入到[分部分项]，[否]导入到[措施项目]，[取消]不导入。"),
+                               exchange::kImported + QStringLiteral("\n") + exchange::kValuesLeftOut +
+                                   QStringLiteral("\n第3行 工程量: 约250")}));
+    });
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(session()->projectpath, 1),
+              (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|2.5"}));
+}
+
+// 普工 bought dearer on 工料机汇总 and 汇总计算 pressed there, then 保存:
+// the file holds the items at the new price and the totals the fee
+// summary shows; the description page's total fields show the same
+// figures, whatever the project information keeps for them.
+TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    recalculate();
+    ASSERT_NEAR(total(), 67324.87, 0.005);
+
+    changemarketprice(QStringLiteral("000101"), 110);
+    ASSERT_EQ(window()->sstab1(0)->currentIndex(), 4);
+    click(QStringLiteral("miEzjs"));
+    click(QStringLiteral("miFSave"));
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+
+    // The figures worked by hand in DemoEstimateRoad.
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const auto saved = [&](const QString& sql) { return file.scalar(sql, {unit}).toDouble(); };
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT dj FROM tjb WHERE glid = ? AND deh = 'A1-5'")), 5729.27);
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND deh = '010101003001'")), 10095.00);
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?")), 69856.49);
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '006'")), 69856.49);
+    // What the fee summary shows is what was saved.
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& summary = data(13);
+    int je = -1;
+    for (int c = 0; c < summary.colCount(); ++c)
+        if (summary.text(summary.fixedRows() - 1, c) == QStringLiteral("je")) je = c;
+    ASSERT_GE(je, 0);
+    for (const auto& [layer, amount] : {std::pair{"001", 42695.40}, std::pair{"006", 69856.49}}) {
+        const QString stid = file.scalar(QStringLiteral("SELECT stid FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = ?"),
+                                         {unit, QString::fromLatin1(layer)})
+                                 .toString();
+        const int row = summary.findRow(stid, summary.fixedRows(), summary.colCount() - 1);
+        ASSERT_GE(row, 0) << layer;
+        EXPECT_MONEY_EQ(summary.text(row, je).toDouble(), amount) << layer;
+    }
+
+    // A description page naming 分部分项 (zjf, which the project
+    // information keeps at 0) and 工程造价, viewed on 工程信息.
+    db::Database& d = *session()->projectdb;
+    std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(d.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zjf'")).toString(), QStringLiteral("0"));
+    ASSERT_TRUE(project::savedescpage(
+        d, *page, QStringLiteral("<html><body><p>分部分项：&lt;#zjf#&gt; 元，工程造价：&lt;#zzj#&gt; 元。</p></body></html>")));
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    QTreeWidget* pages = window()->tree1(0);
+    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("编制说明"), Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    pages->setCurrentItem(found.first());
+    emit pages->itemClicked(found.first(), 0);
+    settle();
+    auto* box = window()->findChild<QTextEdit*>(QStringLiteral("RBox1"));
+    ASSERT_TRUE(box && box->isVisible());
+    EXPECT_EQ(box->toPlainText().trimmed(), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
+}
+
+// 管理类别 一类 → 二类 answered 是 on a quota budget of two units (the
+// second a copy of the first): every quota item's 管理费 resource in both
+// units takes the 二类 amount of its quota, so each unit's 工料机汇总
+// shows the 管理费 its fee summary books; the file holds the same.
+TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const qint64 first = unit;
+    // The 管理费 of the resource summary and of the fee summary of a unit.
+    const auto overheads = [&](qint64 u) {
+        return std::pair{number(QStringLiteral("SELECT round(sum(r.shl * c.scdj), 2) FROM rcj1 r JOIN cjb c ON "
+                                               "c.cjid = r.cjid WHERE r.glid = %1 AND r.cjid = 'glf'")
+                                    .arg(u)),
+                         number(QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND LayerID = '003'").arg(u))};
+    };
+    {
+        const auto [resources, booked] = overheads(first);
+        ASSERT_NEAR(booked, 4465.08, 0.005);
+        ASSERT_NEAR(resources, booked, 0.005);
+    }
+
+    // 复制工程 and 粘贴工程 on the unit tree: a second unit like the first.
+    QTreeWidget* tree = window()->tree2();
+    const auto nodeof = [&](qint64 stid) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (session()->window.unittree.stid((*it)->data(0, Qt::UserRole).toInt()) == stid) return *it;
+        return nullptr;
+    };
+    const auto pick = [&](QTreeWidgetItem* item) {
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 0);
+        settle();
+    };
+    QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+    ASSERT_TRUE(menu);
+    const auto command = [&](const char* tool) {
+        QTreeWidgetItem* at = nodeof(first);
+        ASSERT_TRUE(at);
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        menu->hide();
+        QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        action->trigger();
+        settle();
+    };
+    command("Toolcopy");
+    command("Toolpase");
+    const qint64 second = qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+    ASSERT_NE(second, first);
+    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(second)), 0);
+
+    // Each quota item's 管理费 resource before the change, by its id.
+    QHash<qint64, double> before;
+    for (db::Recordset rs = session()->projectdb->query(
+             QStringLiteral("SELECT hlb.id, hlb.shl FROM hlb JOIN tjb ON tjb.id = hlb.id WHERE hlb.cjid = 'glf' AND tjb.lb = '子目'"));
+         !rs.eof(); rs.moveNext())
+        before.insert(rs.field(0).toLongLong(), rs.field(1).toDouble());
+
+    pick(nodeof(first));
+    ASSERT_EQ(*session()->curunit, first);
+    EXPECT_EQ(choosemanagementclass(QStringLiteral("二类")), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
+    click(QStringLiteral("miFSave"));
+
+    // Every quota item of both units: its overhead follows its quota's from
+    // 一类 to 二类 (A6-2*2 keeps twice A6-2's).
+    db::Database lib;
+    lib.open(test::programFolder() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), db::OpenMode::ReadOnly);
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    QSet<qint64> units;
+    int items = 0;
+    for (db::Recordset rs = file.query(QStringLiteral("SELECT tjb.id, tjb.glid, tjb.debh, hlb.shl FROM tjb JOIN hlb ON "
+                                                      "hlb.id = tjb.id AND hlb.cjid = 'glf' WHERE tjb.lb = '子目'"));
+         !rs.eof(); rs.moveNext(), ++items) {
+        const QVariant code = rs.field(2);
+        const double one = lib.scalar(QStringLiteral("SELECT ylglf FROM deb WHERE deh = ?"), {code}).toDouble();
+        const double two = lib.scalar(QStringLiteral("SELECT elglf FROM deb WHERE deh = ?"), {code}).toDouble();
+        ASSERT_GT(one, 0) << code.toString().toStdString();
+        EXPECT_NEAR(rs.field(3).toDouble(), before.value(rs.field(0).toLongLong()) * two / one, 1e-9)
+            << "unit " << rs.field(1).toLongLong() << " " << code.toString().toStdString();
+        units.insert(rs.field(1).toLongLong());
+    }
+    EXPECT_EQ(items, before.size());
+    EXPECT_EQ(units, (QSet<qint64>{first, second}));
+
+    // Each unit's 工料机汇总 books the 管理费 its fee summary books: 4465.08
+    // × 13 / 15 item by item; the resources are a cent off where A6-2*2
+    // carries twice A6-2's rounded 管理费 (46.32 a unit, the fee program
+    // 46.31).
+    double shown = 0;
+    for (const qint64 u : {first, second}) {
+        SCOPED_TRACE(u);
+        pick(nodeof(u));
+        ASSERT_EQ(*session()->curunit, u);
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        const auto [resources, booked] = overheads(u);
+        EXPECT_MONEY_EQ(booked, 3869.74);
+        EXPECT_MONEY_EQ(resources, 3869.75);
+        if (shown != 0) {
+            EXPECT_MONEY_EQ(resources, shown);
+        }
+        shown = resources;
+    }
+}
+
+}  // namespace
