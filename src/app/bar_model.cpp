@@ -245,7 +245,7 @@ QList<Band> makeLayout() {
                tool("miFdcwj", T("生成预算文件"), {}, H),
                tool("miFdcbs", T("导出广东省电子评标文件(XML)"), {}, H),
                tool("miFxmgl", T("工程项目管理"), {}, H),
-               tool("miFjdgl", T("工程进度管理"), {}, H),
+               tool("miFjdgl", T("工程进度管理")),
                tool("miFrar", T("自动检测及修复文件"), {}, H),
                tool("miFyy", T("引用工程造价文件"), T("引用文件"), D),
                tool("miFmb", T("更换工程计价模板"), T("选择模板"), D),
@@ -288,7 +288,7 @@ QList<Band> makeLayout() {
                tool("miEtzgcl", T("统一调整工程量"), {}, H),
                tool("miEgq", T("统一设置子目所属工期"), {}, H),
                sub("miEde", T("子目处理"), "popde", H),
-               tool("miEjdgl", T("工程进度管理"), {}, H),
+               tool("miEjdgl", T("工程进度管理")),
                tool("miEycl", T("列显示/隐藏"), {}, H)});
     b << band("popWindows", BandKind::Popup, T("窗口"),
               {tool("miWss", T("窗口（上下）排列")), tool("miWzy", T("窗口（左右）排列")),
