@@ -296,7 +296,12 @@ void CommandDispatcher::buildroutes() {
         if (project::ProjectSession* s = m_windows.current()) sheet::savetouserlib(*s);
     });
     route({"miEysjs"}, [this](const ToolClick&) {
-        if (project::ProjectSession* s = m_windows.current()) tools::gensitetransport(*s);
+        project::ProjectSession* s = m_windows.current();
+        if (!s) return;
+        // A run that adds nothing says why, as the user otherwise sees no
+        // change at all.
+        if (const QString notice = tools::sitetransportnotice(tools::gensitetransport(*s)); !notice.isEmpty())
+            ui::tell(notice, ui::Style::Information);
     });
     route({"miEgjjs"}, [this](const ToolClick&) {
         if (project::ProjectSession* s = m_windows.current()) tools::genrelateditems(*s);

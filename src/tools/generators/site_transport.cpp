@@ -146,7 +146,10 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
     SiteTransportResult out;
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return out;
     db::Database* lib = s.libraries.quotalibdb.get();
-    if (!lib || !lib->isOpen() || !lib->hasTable(kRules)) return out;
+    if (!lib || !lib->isOpen() || !lib->hasTable(kRules)) {
+        out.nothingadded = QStringLiteral("当前定额库没有工地运输规则。");
+        return out;
+    }
     db::Database& d = *s.projectdb;
     const qint64 unit = *s.curunit;
     const bool genrows = s.libraries.genrowsexist;
@@ -161,6 +164,12 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
              !rs.eof(); rs.moveNext())
             classes << rs.field(0).toString();
         rules = activerules(*lib, classes);
+        classes.removeAll(QString());
+        if (classes.isEmpty())
+            out.nothingadded = QStringLiteral("本单位工程没有标明运输类别的材料（材料库中带运输类别和单件重量的主材、设备）。");
+        else if (rules.empty())
+            out.nothingadded = QStringLiteral("当前定额库的工地运输规则不含本单位工程材料的运输类别（%1）。")
+                                   .arg(classes.join(QStringLiteral("、")));
     } catch (const db::DbError&) {
         return out;
     }
@@ -183,9 +192,15 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
             whole = true;
             heads = parents(d, unit, QStringLiteral("delb = 0 AND lb = '工程'"));
         }
-        if (heads.empty() || !d.hasTable(kDistances)) return run.removedany();
+        if (heads.empty() || !d.hasTable(kDistances)) {
+            out.nothingadded = heads.empty() ? QStringLiteral("本单位工程没有可放置运输定额的分部。")
+                                             : QStringLiteral("本工程没有工程运距设置。");
+            return run.removedany();
+        }
 
-        // 5. Per heading and rule.
+        // 5. Per heading and rule. What stopped the rules, should none
+        // give an item: no tonnes, no distances of the class, no carrier.
+        bool weighed = false, distanced = false;
         SiteTransportValues& values = s.sitetransportvalues;
         for (const Parent& p : heads) {
             for (const Rule& r : rules) {
@@ -210,6 +225,7 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
                 const QVariant sum = d.scalar(sql, params);
                 if (!sum.isValid() || sum.isNull()) continue;
                 const double weight = sum.toDouble() / 1000;
+                weighed = weighed || weight > 0;
 
                 const bool anysection = whole || p.yslb == 3;
                 db::Recordset row = d.query(
@@ -217,6 +233,7 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
                         .arg(d.quotedTable(kDistances), anysection ? QStringLiteral("lb <= 2") : QStringLiteral("lb = ?")),
                     anysection ? QVariantList{r.cls} : QVariantList{r.cls, p.yslb});
                 if (row.eof()) continue;
+                distanced = true;
                 if (!publish(values, row, weight, r.quantity)) continue;
 
                 if (r.code.isEmpty()) continue;
@@ -239,11 +256,23 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
                 ++out.inserted;
             }
         }
+        if (out.inserted == 0)
+            out.nothingadded = !weighed     ? QStringLiteral("本单位工程运输类别的材料没有重量（单件重量或数量为0）。")
+                               : !distanced ? QStringLiteral("工程运距设置中没有这些材料类别的运距。")
+                                            : QStringLiteral("工程运距设置中这些材料的运距为0，或不满足运输规则的条件。");
         return true;
     });
     if (end == RunEnd::Failed) out = {};
     out.recalculated = end == RunEnd::Recalculated;
+    if (out.inserted > 0) out.nothingadded.clear();
     return out;
+}
+
+QString sitetransportnotice(const SiteTransportResult& r) {
+    if (r.nothingadded.isEmpty()) return {};
+    QString text = QStringLiteral("没有生成工地运输定额：") + r.nothingadded;
+    if (r.removed > 0) text += QStringLiteral("\n上次生成的%1条运输定额已删除。").arg(r.removed);
+    return text;
 }
 
 }  // namespace gj::tools

@@ -46,11 +46,20 @@ struct SiteTransportResult {
     int removed = 0;   // items of an earlier run deleted
     int inserted = 0;  // items generated
     bool recalculated = false;
+    // When nothing was generated (and nothing failed): why, for the user
+    // (no rules in the library, no material of a transport class, no
+    // weights, no distances); empty otherwise.
+    QString nothingadded;
 };
 
 // Runs on the session's current unit; nothing happens without an open
 // project, a current unit or a quota library. No active rule (no rule of a
 // material class the unit uses): nothing changes.
 SiteTransportResult gensitetransport(project::ProjectSession& session);
+
+// What the command tells after a run that generated nothing ("没有生成工地
+// 运输定额：" and the reason); empty when items were generated or the run
+// failed (the failure was told).
+QString sitetransportnotice(const SiteTransportResult& result);
 
 }  // namespace gj::tools

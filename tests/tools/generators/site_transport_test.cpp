@@ -92,6 +92,41 @@ TEST_F(SiteTransport, WithoutAnActiveRuleNothingChanges) {
     EXPECT_EQ(number(3100, "gcl"), 5);
 }
 
+// A run that adds nothing says why: the first thing missing of rules, a
+// material of a transport class, its weight and its distances.
+TEST_F(SiteTransport, ARunThatAddsNothingSaysWhy) {
+    struct Case {
+        const char* change;
+        const char* notice;
+    } cases[] = {
+        {"UPDATE tjb SET SUBTYPE = NULL",
+         "没有生成工地运输定额：本单位工程没有标明运输类别的材料（材料库中带运输类别和单件重量的主材、设备）。"},
+        {"UPDATE tjb SET SUBTYPE = '木材' WHERE SUBTYPE IS NOT NULL",
+         "没有生成工地运输定额：当前定额库的工地运输规则不含本单位工程材料的运输类别（木材）。"},
+        {"UPDATE tjb SET zl = 0, zlhj = 0", "没有生成工地运输定额：本单位工程运输类别的材料没有重量（单件重量或数量为0）。"},
+        {"DELETE FROM \"tbl工程运距设置\"", "没有生成工地运输定额：工程运距设置中没有这些材料类别的运距。"},
+        {"UPDATE \"tbl工程运距设置\" SET 人力 = 0, 汽车 = 0, 拖拉机 = 0, 船舶 = 0, 索道 = 0",
+         "没有生成工地运输定额：工程运距设置中这些材料的运距为0，或不满足运输规则的条件。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        open([&](db::Database& d) { d.execute(QString::fromUtf8(c.change)); });
+        ASSERT_FALSE(HasFatalFailure());
+        const tools::SiteTransportResult r = gensitetransport(*s);
+        EXPECT_EQ(r.inserted, 0);
+        EXPECT_EQ(tools::sitetransportnotice(r), QString::fromUtf8(c.notice));
+    }
+    // Items generated: nothing to say.
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), QString());
+    // A library without rules.
+    s->libraries.quotalibdb->close();
+    s->libraries.quotalibdb->open(dataBuild() + QStringLiteral("/定额文件/电力预算 建筑工程(2001).dde"),
+                                  db::OpenMode::ReadOnly);
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), QStringLiteral("没有生成工地运输定额：当前定额库没有工地运输规则。"));
+}
+
 TEST_F(SiteTransport, SectionHeadingsTakeTheirOwnRowsAndDistancesAndUnusedCarriersDropRules) {
     open([](db::Database& d) {
         // No heading receives generated items: the sections of sheet 1 do.
