@@ -6,3 +6,8 @@ INSERT INTO tjb (id, glid, bg, lbid, dwxs, syid, lb, delb, deh, mc, gcl, dj, hj,
   VALUES (1001, 3, 10, 0, 0, 1, '工程', 0, '', '措施项目', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '演示数据');
 INSERT INTO tjb (id, glid, bg, lbid, dwxs, syid, lb, delb, deh, mc, gcl, dj, hj, rgf, clf, jxf, glf, zgj, lr, zcf, note)
   VALUES (1002, 3, 10, 1, 1001, 2, '分部', 0, '', '脚手架工程', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '演示数据');
+-- The division of formwork (混凝土模板及支架) is numbered 1 (zj), the number the demo library's related items of
+-- cast-in-place concrete name for their formwork (GJZMGLB.ZYH): 关联相关子目 of a column or slab puts the
+-- formwork item there.
+INSERT INTO tjb (id, glid, bg, lbid, dwxs, syid, lb, delb, deh, zj, mc, gcl, dj, hj, rgf, clf, jxf, glf, zgj, lr, zcf, note)
+  VALUES (1003, 3, 10, 1, 1001, 3, '分部', 0, '', '1', '混凝土模板及支架', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '演示数据');
