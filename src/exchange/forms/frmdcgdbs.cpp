@@ -136,14 +136,18 @@ bool Frmdcgdbs::generate() {
         auto* box = findChild<QLineEdit*>(f.control);
         auto* combo = box ? nullptr : findChild<QComboBox*>(f.control);
         const QString text = box ? box->text() : combo ? combo->currentText() : QString();
+        // A refused box takes the keyboard, so the user sees which one
+        // stopped it.
+        QWidget* control = box ? static_cast<QWidget*>(box) : combo;
         if (text.isEmpty()) {
             ui::tell(kBidFieldsIncomplete);
+            if (control) control->setFocus();
             return false;
         }
         // The evaluation system reads these as numbers.
         if (f.numeric && !num::isNumeric(text)) {
             ui::tell(bidfieldnotnumber(f));
-            (box ? static_cast<QWidget*>(box) : combo)->setFocus();
+            if (control) control->setFocus();
             return false;
         }
         try {

@@ -460,6 +460,8 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
             // The template leaves the bidder, the manager and the surety open.
             w.command1()->click();
             EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
+            // The first empty box, the manager's, takes the keyboard.
+            EXPECT_EQ(w.focusWidget(), w.text1(10));
             test::prompts().clear();
         },
         &opened);

@@ -122,6 +122,8 @@ TEST_F(BidDialog, GenerateStoresInControlOrderAndStopsAtAnEmptyBox) {
     // At once: the version text is stored, the empty project number stops it.
     w.command1()->click();
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
+    // The keyboard waits in the box that stopped it.
+    EXPECT_EQ(w.focusWidget(), w.text1(1));
     EXPECT_EQ(stored(), (QStringList{"0109|1|bz|备注", "0101|2|YSMC|旧名称",
                                      "0109|2|ConstructVersion|广东省建设工程造价文件数据交换标准化规定1.0"}));
     EXPECT_TRUE(opener.opened.isEmpty());
@@ -133,6 +135,7 @@ TEST_F(BidDialog, GenerateStoresInControlOrderAndStopsAtAnEmptyBox) {
     w.text1(6)->setText(QStringLiteral("七百万"));
     w.command1()->click();
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("[投标总价(万元)]必须填写数字!")});
+    EXPECT_EQ(w.focusWidget(), w.text1(6));
     // The boxes before it were stored, it was not.
     EXPECT_TRUE(stored().contains(QStringLiteral("0109|6|BZDW|某咨询")));
     EXPECT_TRUE(stored().contains(QStringLiteral("0101|2|YSMC|教学楼")));
@@ -145,6 +148,7 @@ TEST_F(BidDialog, GenerateStoresInControlOrderAndStopsAtAnEmptyBox) {
     w.combo1(1)->setCurrentText(QString());
     w.command1()->click();
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("信息填写不完整!")});
+    EXPECT_EQ(w.focusWidget(), w.text1(11));
     EXPECT_FALSE(stored().join(' ').contains(QStringLiteral("tbr")));
     EXPECT_TRUE(stored().join(' ').contains(QStringLiteral("ProjectManager|张工")));
 }
