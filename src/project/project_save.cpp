@@ -288,6 +288,11 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
     return r;
 }
 
+QString closequestion(const QString& title, bool programending) {
+    return programending ? QStringLiteral("退出本系统，请保存[%1]工程文件！").arg(title)
+                         : QStringLiteral("关闭前是否保存[%1]工程文件？").arg(title);
+}
+
 CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
     if (!ctx.visible) {
         // A hidden window leaves without a question; its working copy stays
@@ -307,13 +312,15 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
     // is nothing to ask and nothing to back up.
     if (unchangedsincesave(session)) return finish();
     const QString title = projecttitle(session);
-    const ui::Answer answer =
-        ui::ask(QStringLiteral("退出本系统，请保存[%1]工程文件！").arg(title), ui::Style::YesNoCancel);
+    const ui::Answer answer = ui::ask(closequestion(title, ctx.programending), ui::Style::YesNoCancel);
     if (answer == ui::Answer::Cancel) return CloseOutcome::Cancelled;
 
+    QString status;
     if (answer == ui::Answer::Yes) {
         if (ctx.recalc) ctx.recalc(session);
-        if (!save(session, 0, ctx.save).ok) return CloseOutcome::StayOpen;
+        const SaveResult saved = save(session, 0, ctx.save);
+        if (!saved.ok) return CloseOutcome::StayOpen;
+        status = saved.status;
     } else {
         // The backup is replaced only by a complete copy, never deleted first.
         const QString folder = QDir(ctx.save.programfolder).filePath(QStringLiteral("备份文件"));
@@ -328,8 +335,12 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
             ui::tellfailure(e);
             return CloseOutcome::StayOpen;
         }
+        // What the band said of an earlier save no longer holds.
+        status = QStringLiteral("未保存[%1]工程文件的修改，已备份到备份文件夹").arg(title);
     }
-    return finish();
+    const CloseOutcome closed = finish();
+    if (ctx.status) ctx.status(status);
+    return closed;
 }
 
 }  // namespace gj::project

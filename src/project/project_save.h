@@ -75,6 +75,12 @@ struct CloseContext {
     // Lets go of the working copy (its lock) just before it is deleted; the
     // copy is one this run closed cleanly from then on.
     std::function<void(ProjectSession&)> releaseworkingcopy;
+    // The program is ending (its close closes every window), not just this
+    // window: the question says so.
+    bool programending = false;
+    // Told what became of the project once the window closes after the
+    // question: saved, or left unsaved with its backup; may be empty.
+    std::function<void(const QString&)> status;
 };
 
 enum class CloseOutcome {
@@ -90,9 +96,12 @@ bool unchangedsincesave(const ProjectSession& session);
 // The window's session is going: what its last save left is forgotten.
 void forgetsavedstate(const ProjectSession& session);
 
-// The close question "退出本系统，请保存[title]工程文件！" (Yes/No/Cancel) and
-// what follows each answer; no question when nothing changed since the last
-// save (the working copy goes, the file stays as saved).
+// The close question (Yes/No/Cancel) names the project: "退出本系统，请保存
+// [title]工程文件！" while the program ends, "关闭前是否保存[title]工程文件？"
+// when one window closes. What follows each answer; no question when nothing
+// changed since the last save (the working copy goes, the file stays as
+// saved).
+QString closequestion(const QString& title, bool programending);
 CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx = {});
 
 }  // namespace gj::project

@@ -80,7 +80,7 @@ public:
             say(QStringLiteral("tell: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             return ui::Answer::Ok;
         }
-        if (text.startsWith(QStringLiteral("退出本系统")) || text.startsWith(QStringLiteral("生成[")))
+        if (text.startsWith(QStringLiteral("关闭前是否保存")) || text.startsWith(QStringLiteral("生成[")))
             return ui::Answer::Yes;
         say(QStringLiteral("question: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         std::exit(3);

@@ -144,6 +144,7 @@ CloseContext closeoptions(bool visible) {
         app::markdiscardable(s.workcopypath);
         app::releaseworkingcopy(&s);
     };
+    c.status = [](const QString& text) { mainbars().setlabel(QStringLiteral("text"), text); };
     return c;
 }
 

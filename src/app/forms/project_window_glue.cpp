@@ -157,7 +157,8 @@ void installprojectwindowglue(MainWindow& main) {
         if (mw)
             for (QMdiSubWindow* s : mw->mdiArea()->subWindowList())
                 if (const QVariant v = s->property("slot"); v.isValid() && v.toInt() == slot) sub = s;
-        const project::CloseContext ctx = app::closeoptions(app::asksonclose(sub));
+        project::CloseContext ctx = app::closeoptions(app::asksonclose(sub));
+        ctx.programending = true;
         if (project::closeproject(*session, ctx) != project::CloseOutcome::Closed) return;
         delete sub;  // the window goes before the session it shows
         windows.releaseslot(slot);

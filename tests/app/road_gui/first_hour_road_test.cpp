@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(seen) << "no quick wizard";
     }
     QString closequestion(const QString& title) {
-        return QStringLiteral("退出本系统，请保存[%1]工程文件！").arg(title);
+        return QStringLiteral("关闭前是否保存[%1]工程文件？").arg(title);
     }
     // The header texts of the window's grids on show that do not fit their
     // column (a caption over several columns counts their room together).

@@ -214,13 +214,21 @@ TEST_F(SaveFixture, UntitledProjectAsksForANameOrKeepsTheUntitledPath) {
 // ---- closing
 
 TEST_F(SaveFixture, CloseCancelKeepsEverything) {
-    test::prompts().answer(ui::Answer::Cancel);
-    const QByteArray before = bytes(user);
-    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Cancelled);
-    EXPECT_EQ(test::prompts().texts(), QStringList{"退出本系统，请保存[演示]工程文件！"});
-    EXPECT_TRUE(s->projectdb && s->projectdb->isOpen());
-    EXPECT_TRUE(QFileInfo::exists(copy));
-    EXPECT_EQ(bytes(user), before);
+    // The question names the project; it speaks of leaving the program only
+    // while the program ends.
+    for (const bool ending : {false, true}) {
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Cancel);
+        const QByteArray before = bytes(user);
+        project::CloseContext c = closectx();
+        c.programending = ending;
+        EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Cancelled);
+        EXPECT_EQ(test::prompts().texts(),
+                  QStringList{ending ? "退出本系统，请保存[演示]工程文件！" : "关闭前是否保存[演示]工程文件？"});
+        EXPECT_TRUE(s->projectdb && s->projectdb->isOpen());
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(bytes(user), before);
+    }
 }
 
 TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
@@ -236,8 +244,9 @@ TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
         EXPECT_TRUE(QFileInfo::exists(copy));
         steps << "release";
     };
+    c.status = [&](const QString& text) { steps << text; };
     EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Closed);
-    EXPECT_EQ(steps, (QStringList{"recalc", "release"}));
+    EXPECT_EQ(steps, (QStringList{"recalc", "release", "已成功保存[演示]文件"}));
     EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("重算"));
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
@@ -276,7 +285,12 @@ TEST_F(SaveFixture, CloseNoReplacesTheBackupAndDeletesTheWorkingCopy) {
     makeProject(backup, "旧备份");
     const QByteArray userBefore = bytes(user);
     test::prompts().answer(ui::Answer::No);
-    EXPECT_EQ(project::closeproject(*s, closectx()), project::CloseOutcome::Closed);
+    project::CloseContext c = closectx();
+    QStringList status;
+    c.status = [&](const QString& text) { status << text; };
+    EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Closed);
+    // The band no longer speaks of a save.
+    EXPECT_EQ(status, QStringList{"未保存[演示]工程文件的修改，已备份到备份文件夹"});
     EXPECT_EQ(valueIn(backup, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("新数据"));
     EXPECT_EQ(bytes(user), userBefore);
     EXPECT_FALSE(QFileInfo::exists(copy));

@@ -100,7 +100,7 @@ TEST_F(WindowClose, CancelKeepsTheWindowItsCopyAndItsSlot) {
     test::prompts().answer(ui::Answer::Cancel);
     EXPECT_FALSE(sub->close());
     settle();
-    EXPECT_EQ(test::prompts().texts(), QStringList{"退出本系统，请保存[演示]工程文件！"});
+    EXPECT_EQ(test::prompts().texts(), QStringList{"关闭前是否保存[演示]工程文件？"});
     EXPECT_TRUE(sub);
     EXPECT_TRUE(app::windowslots().taken(0));
     EXPECT_TRUE(QFileInfo::exists(copy));
