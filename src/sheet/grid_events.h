@@ -17,6 +17,9 @@
 
 #include "sheet/grid_event_state.h"
 
+namespace gj::grid {
+class GridData;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -122,6 +125,11 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
 // A mouse button released over a grid (Qt's button numbers: 2 right), on
 // the cell at row, col (-1 when outside the cells).
 GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button, int row = -1, int col = -1);
+
+// What the status band says of a grid after a click: its rows, the current
+// row and column, and the sum of the selected money and quantity cells
+// ("共%1行,%2行,%3列,合计:%4").
+QString selectionstatus(const grid::GridData& grid);
 
 // Double-click on a grid.
 GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int row, int col);

@@ -199,14 +199,18 @@ GridEventResult mouseup(project::ProjectSession& session, int gridindex, int but
         out.popupmenu = true;
         return out;
     }
-    const grid::CellRange sel = g->selection();
-    const double sum = sel.isValid() ? amountsum(*g, sel) : 0;
-    out.status = QStringLiteral("共%1行,%2行,%3列,合计:%4")
-                     .arg(g->rowCount() - 1)
-                     .arg(g->currentRow())
-                     .arg(g->currentCol())
-                     .arg(num::plainText(sum));
+    out.status = selectionstatus(*g);
     return out;
+}
+
+QString selectionstatus(const grid::GridData& g) {
+    const grid::CellRange sel = g.selection();
+    const double sum = sel.isValid() ? amountsum(g, sel) : 0;
+    return QStringLiteral("共%1行,%2行,%3列,合计:%4")
+        .arg(g.rowCount() - 1)
+        .arg(g.currentRow())
+        .arg(g.currentCol())
+        .arg(num::plainText(sum));
 }
 
 GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int row, int col) {

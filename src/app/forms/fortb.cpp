@@ -751,27 +751,9 @@ void Fortb::buildwindow() {
     auto* wl = new QVBoxLayout(work);
     wl->setContentsMargins(0, 0, 0, 0);
     wl->setSpacing(0);
-    auto* top = new QToolBar(work);
-    top->setObjectName(indexed("ABar1", 2));
-    m_abar1[2] = top;
-    // The tab band: one tool per upper tab ("0but" …), shown with its tab,
-    // choosing that tab. It takes no room while none of its tools shows a
-    // caption (the window gives them none; the project settings name them).
-    const auto showwhenused = [top] {
-        bool any = false;
-        for (QAction* a : top->actions()) any = any || (a->isVisible() && !a->text().isEmpty());
-        top->setVisible(any);
-    };
-    for (int i = 0; i < 9; ++i) {
-        QAction* a = top->addAction(QString());
-        a->setObjectName(QStringLiteral("%1but").arg(i));
-        a->setVisible(false);
-        connect(a, &QAction::changed, top, showwhenused);
-        connect(a, &QAction::triggered, this, [this, i] { m_upper->setCurrentIndex(i); });
-    }
-    top->setVisible(false);
-    wl->addWidget(top);
-
+    // The upper tabs' own strip is the one row of tab captions: the print
+    // band of the project settings names and shows its tabs (applyprintbar),
+    // so the window has no band of its own for them (ABar1(2) stays empty).
     QSplitter* split = makesplitter(0, Qt::Vertical, work);
     m_upper = new QTabWidget(split);
     m_upper->setObjectName(indexed("SSTab1", 0));
@@ -1145,6 +1127,11 @@ void Fortb::timer1tick() {
 void Fortb::setcommandenabled(const QString& tool, bool on) { app::mainbars().setenabled(tool, on); }
 
 void Fortb::setstatustext(const QString& text) { app::mainbars().setlabel(QStringLiteral("text"), text); }
+
+QString Fortb::statustext() const {
+    const ToolInstance* label = app::mainbars().tool(QStringLiteral("text"));
+    return label ? label->caption : QString();
+}
 
 void Fortb::popupband(const QString& band) {
     if (auto* main = qobject_cast<MainWindow*>(window()))

@@ -124,6 +124,7 @@ public:
     // The main window's services for the hosted panels.
     void setcommandenabled(const QString& tool, bool on) override;
     void setstatustext(const QString& text) override;
+    QString statustext() const override;
     void popupband(const QString& band) override;
     void showopenfile(const QString& caption, const QString& filter, const QString& folder) override;
     void showbatchfiles() override;

@@ -1,9 +1,8 @@
 #include "project/forms/project_window.h"
 
-#include <QAction>
 #include <QHash>
 #include <QPointer>
-#include <QToolBar>
+#include <QTabWidget>
 
 namespace gj::project {
 
@@ -39,14 +38,16 @@ ProjectWindow* ProjectWindow::windowof(const ProjectSession* session) {
 }
 
 void applyprintbar(ProjectWindow& window, const ToolStates& states) {
-    QToolBar* bar = window.abar1(2);
-    if (!bar) return;
-    for (const ToolState& t : states)
-        if (auto* a = bar->findChild<QAction*>(t.tool)) {
-            if (t.caption) a->setText(*t.caption);
-            if (t.visible) a->setVisible(*t.visible);
-        }
-    bar->updateGeometry();
+    QTabWidget* tabs = window.sstab1(0);
+    if (!tabs) return;
+    const QString suffix = QStringLiteral("but");
+    for (const ToolState& t : states) {
+        bool numbered = false;
+        const int n = t.tool.endsWith(suffix) ? t.tool.chopped(suffix.size()).toInt(&numbered) : -1;
+        if (!numbered || n < 0 || n >= tabs->count()) continue;
+        if (t.caption && !t.caption->isEmpty()) tabs->setTabText(n, *t.caption);
+        if (t.visible) tabs->setTabVisible(n, *t.visible);
+    }
 }
 
 }  // namespace gj::project

@@ -66,6 +66,7 @@ public:
     virtual void setcommandenabled(const QString& tool, bool on) = 0;
     // The status band's text.
     virtual void setstatustext(const QString& text) = 0;
+    virtual QString statustext() const = 0;
     // A pop-up band of the main window at the mouse.
     virtual void popupband(const QString& band) = 0;
     // The main window's file-open dialog over this window's session,
@@ -93,9 +94,9 @@ private:
     bool m_ended = false;
 };
 
-// The print band's states (reports::syncprintbar) on the window's top bar
-// ABar1(2): each tool by name takes its caption and visibility; the bar then
-// lays itself out again.
+// The print band's states (reports::syncprintbar) on the upper tab strip,
+// which is the window's one row of tab captions: the state of tool n + "but"
+// gives tab n its caption (when it has one) and shows or hides it.
 void applyprintbar(ProjectWindow& window, const ToolStates& states);
 
 }  // namespace gj::project

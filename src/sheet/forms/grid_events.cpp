@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -154,6 +155,11 @@ private:
     project::ProjectWindow* m_window = nullptr;
 };
 
+// The status text a click on the grid last put on the band, and whether its
+// renewal after a change of cells waits for the event loop.
+const char* const kSumStatus = "gj_sumstatus";
+const char* const kSumPending = "gj_sumpending";
+
 void wiregrid(project::ProjectWindow& w, int n) {
     grid::GridView* view = w.mstj(n);
     if (!view) return;
@@ -168,8 +174,26 @@ void wiregrid(project::ProjectWindow& w, int n) {
         handled = r.handled;
         applygridresult(*pw, n, r);
     });
-    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n](int row, int col, Qt::MouseButton button) {
-        if (pw) applygridresult(*pw, n, mouseup(*s, n, int(button), row, col));
+    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n, g](int row, int col, Qt::MouseButton button) {
+        if (!pw) return;
+        const GridEventResult r = mouseup(*s, n, int(button), row, col);
+        applygridresult(*pw, n, r);
+        if (r.status) g->setProperty(kSumStatus, *r.status);
+    });
+    // While the band shows this grid's sum, an edit of its cells (a typed
+    // price, the roll-up after it) brings the sum up to date at once: once
+    // per turn of the event loop, however many cells changed.
+    QObject::connect(g, &grid::GridData::cellsChanged, &w, [pw, g](int, int, int, int) {
+        if (!pw || g->property(kSumPending).toBool() || g->property(kSumStatus).toString().isEmpty()) return;
+        g->setProperty(kSumPending, true);
+        QTimer::singleShot(0, pw, [pw, g] {
+            g->setProperty(kSumPending, false);
+            const QString shown = g->property(kSumStatus).toString();
+            if (!pw || shown.isEmpty() || pw->statustext() != shown) return;
+            const QString now = selectionstatus(*g);
+            g->setProperty(kSumStatus, now);
+            if (now != shown) pw->setstatustext(now);
+        });
     });
     QObject::connect(g, &grid::GridData::doubleClicked, &w, [pw, s, n](int row, int col) {
         if (pw) applygridresult(*pw, n, doubleclick(*s, n, row, col));
