@@ -71,15 +71,20 @@ int displaywidth(const QString& text) {
 }
 
 // The header of a layout: captions in row 0, widths in proportion, data
-// alignment by column; every header cell from column 1 on centred.
+// alignment by column; every header cell from column 1 on centred. Prices
+// and costs (a caption ending in 价 or 费) show their cents; the list is
+// shared by every layout, so the other columns lose a format they had.
 void applylayout(grid::GridData& list, std::initializer_list<Col> cols) {
     QStringList segments;
+    QList<bool> money;
     for (const Col& c : cols) {
         const QString caption = QString::fromUtf8(c.caption);
         segments << QString::fromLatin1(c.mark) + caption +
                         QString(std::max(0, c.width - displaywidth(caption)), QLatin1Char(' '));
+        money << (caption.endsWith(QStringLiteral("价")) || caption.endsWith(QStringLiteral("费")));
     }
     list.applyFormatString(segments.join(QLatin1Char('|')));
+    for (int c = 0; c < list.colCount(); ++c) list.setColFormat(c, money.value(c) ? QStringLiteral("0.00") : QString());
     list.setCellAlignment({0, 1, 0, list.colCount() - 1}, Qt::AlignCenter);
 }
 
