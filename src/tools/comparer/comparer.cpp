@@ -166,6 +166,7 @@ Comparer::Comparer(const QString& backupfolder)
                                   QStringLiteral("系数"), QStringLiteral("数量"), QStringLiteral("备注"),
                                   QStringLiteral("类别"), QString()};
         lower.setRowTexts(0, 0, caps);
+        for (int c : {4, 5}) lower.setColFormat(c, QStringLiteral("0.00"));  // the prices in money
         lower.setColHidden(kLowerCols - 1, true);
     }
     for (int k = 0; k < int(m_captions.size()); ++k) {
@@ -480,7 +481,8 @@ void Comparer::setcolumns(int side, int layout) {
             if (layout == 16) {
                 g.setCheckBoxCol(12, true);
                 g.setColFormat(5, QStringLiteral("0.000"));
-                for (int c = 8; c <= 11; ++c) g.setColFormat(c, QStringLiteral("0.00"));
+                // Prices, price differences and totals in money.
+                for (int c = 6; c <= 11; ++c) g.setColFormat(c, QStringLiteral("0.00"));
             }
         }
         g.setText(0, 0, QStringLiteral(" "));

@@ -5,12 +5,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include "platform/common/shared_procedures.h"
+#include "platform/files/program_folder.h"
+#include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "tools/command_hooks.h"
 #include "tools/comparer/comparer.h"
@@ -52,6 +58,17 @@ Frmvs::Frmvs(QWidget* parent) : QWidget(parent, Qt::Window), m_comparer(std::mak
     }
     for (int i = 0; i < 4; ++i) {
         m_views[size_t(i)] = new grid::GridView(&m_comparer->mstj(i), this);
+        // A grid filled anew fits its codes once the filling is done.
+        const auto refit = [this] {
+            if (m_fitpending) return;
+            m_fitpending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_fitpending = false;
+                fitcodecolumns();
+            });
+        };
+        connect(&m_comparer->mstj(i), &grid::GridData::resetDone, this, refit);
+        connect(&m_comparer->mstj(i), &grid::GridData::rowsInserted, this, refit);
         if (i < 2)
             connect(&m_comparer->mstj(i), &grid::GridData::currentCellChanged, this,
                     [this, i](int row, int, int oldrow, int) {
@@ -95,8 +112,36 @@ void Frmvs::loadfile(int index, const QString& file) {
     arrange();
 }
 
+void Frmvs::fitcodecolumns() {
+    for (grid::GridView* view : m_views) {
+        grid::GridData* g = view->grid();
+        if (!g || g->fixedRows() < 1) continue;
+        // The width each cell asks of its delegate: its text, its margins
+        // and, in the outline column, the indent and the +/- box.
+        QStyleOptionViewItem option;
+        option.font = view->font();
+        option.fontMetrics = QFontMetrics(view->font());
+        for (int c = 0; c < g->colCount(); ++c) {
+            if (g->isColHidden(c)) continue;
+            const QString caption = g->text(g->fixedRows() - 1, c) + g->text(0, c);
+            if (!caption.contains(QStringLiteral("编号")) && !caption.contains(QStringLiteral("编码"))) continue;
+            int widest = 0;
+            for (int r = g->fixedRows(); r < g->rowCount(); ++r) {
+                if (g->isRowHidden(r) || g->text(r, c).isEmpty()) continue;
+                const QModelIndex index = view->cellIndex(r, c);
+                widest = qMax(widest, view->itemDelegateForIndex(index)->sizeHint(option, index).width());
+            }
+            const int now = g->colWidthTwips(c) < 0 ? grid::pixelsToTwips(view->columnWidth(c)) : g->colWidthTwips(c);
+            const int twips = grid::pixelsToTwips(widest);
+            if (widest > 0 && twips > now) g->setColWidthTwips(c, twips);
+        }
+    }
+}
+
 void Frmvs::browse(int index) {
-    const QString file = common::filedialog({}, 1, QDir::currentPath(), QStringLiteral("打开工程文件"),
+    // Either side starts where the program keeps the user's projects.
+    const QString folder = QDir(files::ProgramFolder::home()).filePath(QStringLiteral("我的工程文件"));
+    const QString file = common::filedialog({}, 1, folder, QStringLiteral("打开工程文件"),
                                             QStringLiteral("造价文件|*.vxqd|"), QStringLiteral("vxqd"),
                                             QStringLiteral("vxqd"));
     if (!file.isEmpty()) loadfile(index, file);

@@ -54,6 +54,9 @@ protected:
 private:
     void showunits(int index);
     void showtabs();
+    // Widens the code columns (编号, 编码) of the four grids to their widest
+    // code, once the grids have been filled.
+    void fitcodecolumns();
 
     std::unique_ptr<Comparer> m_comparer;
     QToolBar* m_tools = nullptr;
@@ -65,6 +68,7 @@ private:
     std::array<QComboBox*, 2> m_units{};
     std::array<grid::GridView*, 4> m_views{};
     int m_lowerheight = 150;
+    bool m_fitpending = false;
 };
 
 // Fills the slot of the main window's 文件审核 tool: the window (one

@@ -6,8 +6,13 @@
 // workbook. With GUJIA_GALLERY set, the comparer is saved as a picture there.
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 
 #include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
 #include "reports/engine/xlsx_cells.h"
 #include "road_fixture.h"
@@ -65,10 +70,13 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     tools::Frmvs* w = comparer();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->text1(0)->text(), submitted);
-    // The browse button of the approved side.
-    common::setFileChooser(std::make_unique<OneFile>(approved));
+    // The browse button of the approved side, which starts in 我的工程文件.
+    auto chooser = std::make_unique<OneFile>(approved);
+    const OneFile* asked = chooser.get();
+    common::setFileChooser(std::move(chooser));
     w->command1(1)->click();
     settle();
+    EXPECT_EQ(asked->folders, QStringList{QDir(programFolder()).filePath(QStringLiteral("我的工程文件"))});
     common::setFileChooser(nullptr);
     EXPECT_EQ(w->text1(1)->text(), approved);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
@@ -79,6 +87,34 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     const grid::GridData& R = w->comparer().mstj(1);
     const int rrow = R.findRow(QStringLiteral("010101002001"), 2, 2);
     ASSERT_GE(rrow, 2);
+    // The 编号 column of either side shows the bill's code whole, beside
+    // the outline's indent and box.
+    for (int side : {0, 1}) {
+        grid::GridView* view = w->mstj(side);
+        const grid::GridData& g = w->comparer().mstj(side);
+        const int row = g.findRow(QStringLiteral("010101002001"), 2, 2);
+        ASSERT_GE(row, 2);
+        QStyleOptionViewItem option;
+        option.font = view->font();
+        option.fontMetrics = QFontMetrics(view->font());
+        const QModelIndex cell = view->cellIndex(row, 2);
+        const int needed = view->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+        EXPECT_GE(view->columnWidth(2), needed) << side;
+        EXPECT_GT(needed, QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("010101002001")));
+    }
+    // A quota row's resources below: their prices in money (普工 92.00).
+    const grid::GridData& L = w->comparer().mstj(0);
+    const int quotarow = L.findRow(QStringLiteral("A1-1"), 2, 2);
+    ASSERT_GE(quotarow, 2);
+    w->mstj(0)->setCurrentIndex(w->mstj(0)->cellIndex(quotarow, 2));
+    settle();
+    const grid::GridData& resources = w->comparer().mstj(2);
+    ASSERT_GT(resources.rowCount(), resources.fixedRows());
+    const QRegularExpression money(QStringLiteral("^[0-9]+\\.[0-9]{2}$"));
+    for (int r = resources.fixedRows(); r < resources.rowCount(); ++r)
+        for (int c : {4, 5}) {
+            EXPECT_TRUE(money.match(resources.displayText(r, c)).hasMatch()) << resources.displayText(r, c).toStdString();
+        }
     // The approved figures that differ are bold, nothing else of the row.
     QStringList boldtexts, expectedbold{QStringLiteral("45")};
     QStringList expectedremark{QStringLiteral("工程量不相同")};
