@@ -14,13 +14,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/recordset.h"
+#include "platform/files/program_folder.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
@@ -28,6 +28,7 @@
 #include "reports/command_hooks.h"
 #include "reports/forms/report_print.h"
 #include "reports/page_settings.h"
+#include "reports/report_bar.h"
 #include "reports/report_services.h"
 
 namespace gj::reports {
@@ -189,11 +190,14 @@ void Frmsetym::ok() {
 // ---------------------------------------------------------------------------
 // Frmdy
 
-Frmdy::Frmdy(ProjectReport& report, int bills, QWidget* parent) : QDialog(parent), m_report(report), m_bills(bills) {
+Frmdy::Frmdy(ProjectReport& report, int bills, QWidget* parent, const Printers& printers)
+    : QDialog(parent), m_report(report), m_bills(bills), m_printername(printerinuse(report.printername(), printers)) {
     setObjectName(QStringLiteral("Frmdy"));
     setWindowTitle(QStringLiteral("打印"));
     setProperty("tag", bills);
-    printer = [this](ProjectReport& r) { return printreport(r, this, false); };
+    printer = [this](ProjectReport& r) {
+        return printwithdialog(r.pages(), r.title(), r.copies(), r.collate(), m_printername, this, false);
+    };
 
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -201,7 +205,9 @@ Frmdy::Frmdy(ProjectReport& report, int bills, QWidget* parent) : QDialog(parent
     auto* name = new QLineEdit(this);
     name->setObjectName(indexed("Text1", 2));
     name->setReadOnly(true);
-    name->setText(report.printername().isEmpty() ? QPrinterInfo::defaultPrinterName() : report.printername());
+    name->setText(m_printername.isEmpty() ? kNoPrinter : m_printername);
+    name->setCursorPosition(0);
+    name->setMinimumWidth(name->fontMetrics().horizontalAdvance(name->text()) + 16);
     top->addWidget(name, 1);
     v->addLayout(top);
 
@@ -238,12 +244,59 @@ Frmdy::Frmdy(ProjectReport& report, int bills, QWidget* parent) : QDialog(parent
     const auto [okbutton, cancel] = okcancel(this, v, indexed("cmdqd", 0), indexed("cmdqd", 1));
     connect(okbutton, &QPushButton::clicked, this, &Frmdy::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // PDF beside the printer; the only way out when there is no printer.
+    auto* pdfbutton = button(indexed("cmdqd", 2), QStringLiteral("输出PDF(&P)..."), this);
+    if (auto* row = qobject_cast<QHBoxLayout*>(v->itemAt(v->count() - 1)->layout())) row->insertWidget(1, pdfbutton);
+    connect(pdfbutton, &QPushButton::clicked, this, &Frmdy::pdf);
+    if (m_printername.isEmpty()) {
+        okbutton->setEnabled(false);
+        okbutton->setDefault(false);
+        pdfbutton->setDefault(true);
+    }
+}
+
+std::optional<QList<int>> Frmdy::chosenbills() {
+    auto* rangetext = findChild<QLineEdit*>(indexed("Text1", 1));
+    BillRange range = BillRange::All;
+    if (findChild<QRadioButton*>(indexed("Option1", 1))->isChecked()) range = BillRange::Current;
+    if (findChild<QRadioButton*>(indexed("Option1", 2))->isChecked()) range = BillRange::Range;
+    const int current = qMax(1, int(num::val(m_report.viewertag)));
+    const BillChoice choice = billstoprint(range, rangetext->text(), current, m_bills);
+    if (!choice.message.isEmpty()) {
+        ui::tell(choice.message, ui::Style::Information);
+        return std::nullopt;
+    }
+    return choice.bills;
+}
+
+void Frmdy::pdf() {
+    const std::optional<QList<int>> bills = chosenbills();
+    if (!bills) return;
+    const QString folder = QDir(files::ProgramFolder::home()).filePath(QStringLiteral("导出格式"));
+    QDir().mkpath(folder);
+    const QString title = m_report.title();
+    const QString file = common::filedialog(plainfilename(title), 2, folder, QStringLiteral("导出PDF报表"),
+                                            QStringLiteral("PDF文件|*.pdf|"), QStringLiteral("pdf"), QStringLiteral("pdf"));
+    if (file.isEmpty()) return;
+    // Each bill runs as it would print; its pages follow the bill before.
+    Pages pages;
+    m_printed = printbills(m_report, *bills, [&pages](ProjectReport& r) {
+        pages += r.pages();
+        return true;
+    });
+    QString error;
+    if (!writepdf(pages, file, title, &error)) {
+        m_printed.clear();
+        ui::tell(error, ui::Style::Exclamation);
+        return;
+    }
+    ui::tell(QStringLiteral("已输出PDF文件[%1]").arg(QDir::toNativeSeparators(file)), ui::Style::Information);
+    accept();
 }
 
 void Frmdy::ok() {
     auto* collate = findChild<QCheckBox*>(QStringLiteral("Check1"));
     auto* copies = findChild<QLineEdit*>(indexed("Text1", 0));
-    auto* rangetext = findChild<QLineEdit*>(indexed("Text1", 1));
     m_report.setcollate(collate->isChecked());
     const auto n = num::numberOf(copies->text());
     if (!n || *n < 1 || *n != double(qint64(*n)) || *n > 999) {
@@ -252,16 +305,9 @@ void Frmdy::ok() {
         return;
     }
     m_report.setcopies(int(*n));
-    BillRange range = BillRange::All;
-    if (findChild<QRadioButton*>(indexed("Option1", 1))->isChecked()) range = BillRange::Current;
-    if (findChild<QRadioButton*>(indexed("Option1", 2))->isChecked()) range = BillRange::Range;
-    const int current = qMax(1, int(num::val(m_report.viewertag)));
-    const BillChoice choice = billstoprint(range, rangetext->text(), current, m_bills);
-    if (!choice.message.isEmpty()) {
-        ui::tell(choice.message, ui::Style::Information);
-        return;
-    }
-    m_printed = printbills(m_report, choice.bills, printer);
+    const std::optional<QList<int>> bills = chosenbills();
+    if (!bills) return;
+    m_printed = printbills(m_report, *bills, printer);
     accept();
 }
 

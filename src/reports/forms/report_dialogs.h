@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "reports/forms/report_print.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -47,19 +49,34 @@ private:
 class Frmdy : public QDialog {
     Q_OBJECT
 public:
-    // `bills`: the bill count of the report (the dialog's tag).
-    Frmdy(ProjectReport& report, int bills, QWidget* parent = nullptr);
-    // Prints one bill's run; by default on the report's printer without a
-    // dialog. Tests replace it.
+    // `bills`: the bill count of the report (the dialog's tag). The 打印机
+    // box names the printer that prints (printerinuse of the report's own
+    // among `printers`); without any, it says so, 确定 is off and the
+    // chosen bills go to one PDF file instead (输出PDF).
+    Frmdy(ProjectReport& report, int bills, QWidget* parent = nullptr, const Printers& printers = installedprinters());
+    // Prints one bill's run on the printer named, without a dialog. Tests
+    // replace it.
     std::function<bool(ProjectReport&)> printer;
     void ok();
+    // 输出PDF: the chosen bills, in order, into one PDF file the user names
+    // (in 导出格式); told when written.
+    void pdf();
+    QString printername() const { return m_printername; }
     QList<int> printed() const { return m_printed; }
 
 private:
+    // The bills the range boxes choose; nothing (and told) when they name
+    // none.
+    std::optional<QList<int>> chosenbills();
+
     ProjectReport& m_report;
     int m_bills = 0;
+    QString m_printername;
     QList<int> m_printed;
 };
+
+// What the 打印机 box shows when no printer is installed.
+inline const QString kNoPrinter = QStringLiteral("未安装打印机，可输出为PDF文件");
 
 class Frmbcde : public QDialog {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "platform/ui/messages.h"
 #include "reports/engine/report.h"
@@ -32,6 +33,14 @@ bool printwithdialog(const Pages& pages, const QString& title, int copies, bool 
 bool printreport(const Report& report, QWidget* parent, bool dialog) {
     return printwithdialog(report.pages(), report.title(), report.copies(), report.collate(), report.printername(),
                            parent, dialog);
+}
+
+Printers installedprinters() { return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()}; }
+
+QString printerinuse(const QString& own, const Printers& printers) {
+    if (!own.isEmpty() && printers.installed.contains(own)) return own;
+    if (!printers.fallback.isEmpty() && printers.installed.contains(printers.fallback)) return printers.fallback;
+    return printers.installed.value(0);
 }
 
 }  // namespace gj::reports

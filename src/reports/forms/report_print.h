@@ -3,6 +3,7 @@
 // (its name; the default printer when empty), copies and collation, with or
 // without the print dialog.
 #include <QString>
+#include <QStringList>
 
 #include "reports/engine/report_pages.h"
 
@@ -19,5 +20,15 @@ bool printwithdialog(const Pages& pages, const QString& title, int copies, bool 
                      QWidget* parent, bool dialog = true);
 // The same for a report that has run, with its printer settings.
 bool printreport(const Report& report, QWidget* parent, bool dialog);
+
+// The printers of the machine: the installed ones and the system's default.
+struct Printers {
+    QStringList installed;
+    QString fallback;  // the default printer; empty when none is set
+};
+Printers installedprinters();
+// The printer a print goes to: the report's own when it is installed, else
+// the default, else the first installed; empty when none is installed.
+QString printerinuse(const QString& own, const Printers& printers);
 
 }  // namespace gj::reports

@@ -168,12 +168,15 @@ TEST(BillPrinting, RangesAndListsNameTheBillsToPrint) {
     }
 }
 
-TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
+namespace {
+
+// A report paged by bill over three bills BILL1 … BILL3, each page showing
+// its bill's code.
+void billpagedreport(project::ProjectSession& s, ProjectReport& report) {
     for (int b = 1; b <= 3; ++b)
         s.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, mc) VALUES "
                                             "(?, 3, 1, ?, 2, ?, '清单', ?, '清单项')"),
                              {b, b, b, QStringLiteral("BILL%1").arg(b)});
-    ProjectReport report;
     ReportTemplate t;
     t.title = QStringLiteral("清单分析");
     t.query = QStringLiteral("select deh as 编码,lb as 类别 from tjb where id1=1 and lbid=2 order by syid");
@@ -188,9 +191,75 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     report.handlers = std::move(events);
     report.setevents(report.handlers.get());
     report.run();
+}
+
+QString pdftext(const QString& file) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
+
+}  // namespace
+
+TEST_F(ReportDialogs, ThePrintersBoxNamesThePrinterThatPrints) {
+    struct Case {
+        const char* own;
+        Printers printers;
+        const char* used;
+    } cases[] = {
+        {"", {{"甲", "乙"}, "乙"}, "乙"},     // the default printer
+        {"甲", {{"甲", "乙"}, "乙"}, "甲"},   // the report's own printer
+        {"丙", {{"甲", "乙"}, "乙"}, "乙"},   // its own is not installed here
+        {"", {{"甲", "乙"}, ""}, "甲"},       // no default: the first installed
+        {"", {{"甲"}, "丁"}, "甲"},           // a default that is not installed
+        {"甲", {{}, ""}, ""},                 // none installed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printerinuse(QString::fromUtf8(c.own), c.printers), QString::fromUtf8(c.used)) << c.own;
+
+    ProjectReport report;
+    billpagedreport(s, report);
+    Frmdy installed(report, report.billpagecount, nullptr, {{QStringLiteral("演示打印机")}, QStringLiteral("演示打印机")});
+    EXPECT_EQ(child<QLineEdit>(installed, QStringLiteral("Text1(2)"))->text(), QStringLiteral("演示打印机"));
+    EXPECT_TRUE(child<QPushButton>(installed, QStringLiteral("cmdqd(0)"))->isEnabled());
+    Frmdy none(report, report.billpagecount, nullptr, {});
+    EXPECT_EQ(child<QLineEdit>(none, QStringLiteral("Text1(2)"))->text(), kNoPrinter);
+    EXPECT_FALSE(child<QPushButton>(none, QStringLiteral("cmdqd(0)"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(none, QStringLiteral("cmdqd(2)"))->isDefault());
+    picture(none, QStringLiteral("r2_print_bills_no_printer"));
+}
+
+// Without a printer the chosen bills go, in order, into one PDF file.
+TEST_F(ReportDialogs, WithoutAPrinterTheChosenBillsGoIntoOnePdf) {
+    ProjectReport report;
+    billpagedreport(s, report);
+    ASSERT_EQ(report.billpagecount, 3);
+    Frmdy dialog(report, report.billpagecount, nullptr, {});
+    const QString file = QDir(test::programFolder()).filePath(QStringLiteral("导出格式/清单.pdf"));
+    auto chooser = std::make_unique<test::OneFile>(file);
+    test::OneFile* asked = chooser.get();
+    common::setFileChooser(std::move(chooser));
+    child<QRadioButton>(dialog, QStringLiteral("Option1(2)"))->click();
+    child<QLineEdit>(dialog, QStringLiteral("Text1(1)"))->setText(QStringLiteral("3,2"));
+    child<QPushButton>(dialog, QStringLiteral("cmdqd(2)"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.printed(), (QList<int>{3, 2}));
+    ASSERT_EQ(asked->folders.size(), 1);
+    EXPECT_EQ(QDir(asked->folders.first()).dirName(), QStringLiteral("导出格式"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("已输出PDF文件[%1]").arg(QDir::toNativeSeparators(file))});
+    const QString text = pdftext(file);
+    ASSERT_TRUE(text.contains(QStringLiteral("BILL3")) && text.contains(QStringLiteral("BILL2"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("BILL3")), text.indexOf(QStringLiteral("BILL2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("BILL1")));
+    EXPECT_EQ(report.viewertag, QStringLiteral("1"));
+}
+
+TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
+    ProjectReport report;
+    billpagedreport(s, report);
     ASSERT_EQ(report.billpagecount, 3);
 
-    Frmdy dialog(report, report.billpagecount);
+    Frmdy dialog(report, report.billpagecount, nullptr, {{QStringLiteral("演示打印机")}, QStringLiteral("演示打印机")});
     const QString out = test::tempDir();
     QStringList files;
     dialog.printer = [&](ProjectReport& r) {
@@ -221,10 +290,7 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     ASSERT_EQ(files.size(), 2);
     // Each file holds its own bill.
     for (int k = 0; k < 2; ++k) {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {files[k], QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        const QString got = QString::fromUtf8(text.readAllStandardOutput());
+        const QString got = pdftext(files[k]);
         EXPECT_TRUE(got.contains(QStringLiteral("BILL%1").arg(k + 2))) << got.toStdString();
         EXPECT_FALSE(got.contains(QStringLiteral("BILL1")));
     }
