@@ -1,0 +1,222 @@
+// Commands of the main window tried as a new user tries them, offscreen
+// through the widgets: every command reaches its window or says why it did
+// nothing, and what the window says is true. GUJIA_GALLERY keeps the
+// pictures of the screens concerned.
+#include <QDir>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/bar_model.h"
+#include "app/forms/program_dialogs.h"
+#include "libraries/forms/related_dialogs.h"
+#include "road_fixture.h"
+#include "sheet/row_engine_services.h"
+#include "tools/forms/frmjdgl.h"
+
+namespace gj::test {
+namespace {
+
+class WindowCommandsRoad : public RoadFixture {
+protected:
+    QString folder;
+
+    void SetUp() override {
+        RoadFixture::SetUp();
+        folder = qEnvironmentVariable("GUJIA_GALLERY");
+        if (folder.isEmpty()) folder = tempDir();
+        QDir().mkpath(folder);
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<tools::Frmjdgl*>(w)) w->deleteLater();
+        settle();
+        RoadFixture::TearDown();
+    }
+    void shoot(QWidget* w, const QString& name) {
+        settle();
+        EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+    QString band() {
+        auto* label = main()->statusBar()->findChild<QLabel*>(QStringLiteral("text"));
+        return label ? label->text() : QStringLiteral("(no band)");
+    }
+    QString text(const QString& sql, const QVariantList& params = {}) {
+        return session()->projectdb->scalar(sql, params).toString();
+    }
+};
+
+// 工程进度管理 stands in the 工程 and 编辑 menus and opens 项目进度管理.
+TEST_F(WindowCommandsRoad, ProgressManagementOpensFromTheMenus) {
+    startwithnewproject(QStringLiteral("进度"));
+    if (HasFatalFailure()) return;
+    for (const char* tool : {"miFjdgl", "miEjdgl"}) {
+        SCOPED_TRACE(tool);
+        click(QString::fromLatin1(tool));
+        tools::Frmjdgl* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<tools::Frmjdgl*>(w); f && f->isVisible()) progress = f;
+        ASSERT_TRUE(progress) << "no progress window";
+        EXPECT_EQ(progress->windowTitle(), QStringLiteral("项目进度管理"));
+        progress->close();
+        settle();
+    }
+}
+
+// 自动统计工地运输定额 on a building project (no material of a transport
+// class) adds nothing and says why.
+TEST_F(WindowCommandsRoad, SiteTransportThatAddsNothingSaysWhy) {
+    startwithnewproject(QStringLiteral("运输"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}}).size(), 3);
+    const QString rows = text(QStringLiteral("SELECT count(*) FROM tjb"));
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("没有生成工地运输定额：本单位工程没有标明运输类别的材料"
+                                                            "（材料库中带运输类别和单件重量的主材、设备）。")});
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tjb")), rows);
+}
+
+// 关联相关子目 of a cast-in-place column in the bill template: 确定 puts
+// its formwork (A10-7) into the measure sheet's formwork heading.
+TEST_F(WindowCommandsRoad, RelatedFormworkGoesIntoTheMeasureHeading) {
+    startwithnewproject(QStringLiteral("模板"));
+    if (HasFatalFailure()) return;
+    app::installprogramdialogs();
+    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010502001"), 10, {});
+    ASSERT_EQ(ids.size(), 2);
+    select(rowof(ids[1]), 2);
+    click(QStringLiteral("miEinsert"));
+    const qint64 column = rowid(sheet1().currentRow());
+
+    bool seen = false;
+    QStringList others;  // the windows that came after it
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* dialog = dynamic_cast<libraries::Frmglde*>(modal);
+        if (!dialog || seen) {
+            // The column's own conversions (子目换算) come after: kept as they are.
+            others << modal->objectName();
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject(); else modal->hide();
+            return;
+        }
+        seen = true;
+        const std::vector<libraries::RelatedItem> rows = dialog->rows();
+        EXPECT_EQ(rows.size(), 1u);
+        if (!rows.empty()) {
+            EXPECT_EQ(rows.front().code, QStringLiteral("A10-7"));
+            EXPECT_TRUE(rows.front().ticked);
+        }
+        dialog->quantity()->setText(QStringLiteral("10"));
+        dialog->okbutton()->click();
+        if (dialog->isVisible()) dialog->reject();  // never stay in its loop
+    });
+    driver.start();
+    prompts().clear();
+    typeinto(rowof(column), 2, QStringLiteral("A3-5"));
+    driver.stop();
+    ASSERT_TRUE(seen) << "关联相关子目 did not open";
+    EXPECT_FALSE(others.contains(QStringLiteral("Frmglde")));
+    EXPECT_EQ(prompts().texts(), QStringList());
+    // The formwork under the heading numbered 1, its quantity from the
+    // column's: 10 m3 × 10 m2 a m3 in 100m2.
+    const QString formwork = text(QStringLiteral("SELECT id FROM tjb WHERE deh = 'A10-7' AND bg = 10"));
+    ASSERT_FALSE(formwork.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT p.mc || '|' || p.zj FROM tjb p JOIN tjb t ON t.dwxs = p.id WHERE t.id = ?"),
+                   {formwork}),
+              QStringLiteral("混凝土模板及支架|1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT tz FROM tjb WHERE id = ?"), {formwork}), QString::number(column));
+    EXPECT_DOUBLE_EQ(session()->projectdb->scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {formwork}).toDouble(),
+                     1.0);
+}
+
+// Closing one project window asks about that project, not about leaving
+// the program; after 否 the band no longer says the project was saved.
+TEST_F(WindowCommandsRoad, ClosingAWindowAsksAboutItsProjectAndTheBandForgetsTheSave) {
+    startwithnewproject(QStringLiteral("关闭"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 3, {{QStringLiteral("A1-1"), 3}});
+    ASSERT_EQ(ids.size(), 3);
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(band(), QStringLiteral("已成功保存[关闭]文件"));
+    typeinto(rowof(ids[2]), 8, QStringLiteral("4"));
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("关闭前是否保存[关闭]工程文件？")});
+    ASSERT_FALSE(session());
+    EXPECT_FALSE(band().contains(QStringLiteral("已成功保存"))) << band().toStdString();
+    EXPECT_EQ(band(), QStringLiteral("未保存[关闭]工程文件的修改，已备份到备份文件夹"));
+}
+
+// The window of a new project: one row of tab captions over the sheet; the
+// status band's sum follows an edit of the selected cell at once; the
+// bill's guide (清单指引) shows its quotas' 基价 in money.
+TEST_F(WindowCommandsRoad, TheNewProjectsWindowSaysWhatIsTrue) {
+    startwithnewproject(QStringLiteral("窗口"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 50, {{QStringLiteral("A1-5"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+
+    // No band repeats the captions of the upper tabs.
+    QTabWidget* upper = window()->sstab1(0);
+    QStringList captions;
+    for (int i = 0; i < upper->count(); ++i)
+        if (upper->isTabVisible(i)) captions << upper->tabText(i);
+    ASSERT_TRUE(captions.contains(QStringLiteral("分部分项")));
+    EXPECT_TRUE(upper->tabBar()->isVisible());
+    QStringList repeated;
+    for (QToolBar* bar : window()->findChildren<QToolBar*>())
+        if (bar->isVisible())
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && captions.contains(a->text())) repeated << a->text();
+    EXPECT_EQ(repeated, QStringList());
+
+    // 合计 of the bill's quantity, then the quantity typed anew.
+    const int bill = rowof(ids[1]);
+    select(bill, 8);
+    sheet1().userMouseUp(bill, 8, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(band().endsWith(QStringLiteral("合计:50"))) << band().toStdString();
+    typeinto(bill, 8, QStringLiteral("60"));
+    select(bill, 8);
+    EXPECT_TRUE(band().endsWith(QStringLiteral("合计:60"))) << band().toStdString();
+
+    // The guide of the selected bill, in the library pane.
+    window()->sstab1(1)->setCurrentIndex(0);
+    select(bill, 2);
+    const grid::GridData& guide = *window()->mstj(2)->grid();
+    const int a15 = guide.findRow(QStringLiteral("A1-5"), guide.fixedRows(), 2);
+    ASSERT_GE(a15, 0) << "A1-5 is not in the bill's guide";
+    EXPECT_EQ(guide.displayText(a15, 5), QStringLiteral("4601.90"));  // 4601.9 in the library
+    const QRegularExpression money(QStringLiteral("^[0-9]+\\.[0-9]{2}$"));
+    for (int r = guide.fixedRows(); r < guide.rowCount(); ++r)
+        if (!guide.text(r, 5).isEmpty()) {
+            EXPECT_TRUE(money.match(guide.displayText(r, 5)).hasMatch()) << guide.displayText(r, 5).toStdString();
+        }
+    shoot(main(), QStringLiteral("53_one_row_of_tabs"));
+
+    // 汇总计算, then 费用汇总: every amount with its cents.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEzjs"));
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    const grid::GridData& summary = *window()->mstj(13)->grid();
+    ASSERT_GT(summary.rowCount(), summary.fixedRows());
+    for (int r = summary.fixedRows(); r < summary.rowCount(); ++r)
+        EXPECT_TRUE(money.match(summary.displayText(r, 6)).hasMatch()) << summary.displayText(r, 6).toStdString();
+    shoot(main(), QStringLiteral("54_fee_summary_after_recalculation"));
+}
+
+}  // namespace
+}  // namespace gj::test
