@@ -255,7 +255,7 @@ void Fortb::addprojectnode(int kind, const QString& name, const QString& templat
 }
 
 void Fortb::setbarstyle(int style) {
-    for (int i : {0, 1, 2})
+    for (int i : {0, 1})
         if (QToolBar* bar = m_abar1[size_t(i)]) bar->setToolButtonStyle(toolbuttonstyle(style));
 }
 

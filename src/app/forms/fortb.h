@@ -76,6 +76,8 @@ public:
     QToolButton* command2() const { return m_command2; }
     QToolButton* command3() const { return m_command3; }
     QTabWidget* sstab1(int index) const override { return index == 0 ? m_upper : m_lower; }
+    // The bands 0, 1, 3 and 4; band 2 (the print band) is the upper tab
+    // strip itself, so abar1(2) is null.
     QToolBar* abar1(int index) const override;
     grid::GridView* mstj(int n) const override;
     QTreeWidget* tree1(int n) const override;

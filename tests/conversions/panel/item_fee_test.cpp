@@ -220,7 +220,7 @@ TEST_F(ItemFees, TheAddDialogRefusesAMissingNameOrABadBaseAndAddsALinePerSelecte
 // end of the template's division named with 脚手架; a measure fee whose name
 // matches no division is left out.
 TEST_F(ItemFees, AMeasureFeeGoesUnderTheScaffoldingDivisionOfTheMeasuresSheet) {
-    constexpr qint64 kMeasureTop = 1001, kScaffolding = 1002;
+    constexpr qint64 kMeasureTop = 1001, kScaffolding = 1002, kFormwork = 1003;
     ASSERT_EQ(value("SELECT lb || '|' || mc FROM tjb WHERE id = ? AND bg = 10", {kScaffolding}).toString(),
               QStringLiteral("分部|脚手架工程"));
     // Labour base 5 × 40 = 200 at 8 %: 16.
@@ -241,7 +241,8 @@ TEST_F(ItemFees, AMeasureFeeGoesUnderTheScaffoldingDivisionOfTheMeasuresSheet) {
     const int division = gridrow(10, kScaffolding);
     ASSERT_GE(division, measures.fixedRows());
     EXPECT_EQ(gridrow(10, kMeasureTop), division - 1);
-    EXPECT_EQ(measures.rowCount(), division + 2);
+    // The next division (the formwork) follows it.
+    EXPECT_EQ(gridrow(10, kFormwork), division + 2);
     EXPECT_EQ(measures.text(division + 1, 3), QStringLiteral("费用"));
     EXPECT_EQ(measures.text(division + 1, 4), QStringLiteral("综合脚手架费"));
     // The division carries the fee.

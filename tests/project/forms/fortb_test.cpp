@@ -108,7 +108,9 @@ TEST_F(FortbTest, HoldsTheControlsOfItsDesign) {
     EXPECT_EQ(f->sstab1(0)->count(), 9);
     EXPECT_EQ(f->sstab1(1)->count(), 10);
     EXPECT_FALSE(f->sstab1(1)->isTabVisible(8));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(f->abar1(i)) << i;
+    // Bands 0, 1, 3 and 4; no band 2 repeats the upper tabs' captions.
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(f->abar1(i)) << i;
+    EXPECT_FALSE(f->abar1(2));
     for (const char* t : {"butqd", "butde", "butjg", "butzc", "butbz", "butsb"})
         EXPECT_TRUE(f->abar1(0)->findChild<QAction*>(QString::fromLatin1(t))) << t;
     for (const char* t : {"Combo2", "Opttz(2)", "Opttz(3)", "Command1(19)", "Command2"})

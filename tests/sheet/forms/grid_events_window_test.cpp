@@ -121,15 +121,15 @@ TEST_F(GridEventsWindow, ABillTextBoxLeftAfterTypingSavesIntoTheBill) {
     EXPECT_EQ(s->gridevents.billtextdirty, 0);
 }
 
-// 工具栏风格 reaches the project window: its three bars place captions as
+// 工具栏风格 reaches the project window: its tool bars place captions as
 // the main window's bars do for the style chosen.
-TEST_F(GridEventsWindow, TheWindowsThreeBarsTakeTheChosenStyle) {
+TEST_F(GridEventsWindow, TheWindowsToolBarsTakeTheChosenStyle) {
     for (const auto& [style, expected] : {std::pair{1, Qt::ToolButtonTextBesideIcon},
                                           std::pair{2, Qt::ToolButtonTextUnderIcon},
                                           std::pair{3, Qt::ToolButtonTextBesideIcon},
                                           std::pair{0, Qt::ToolButtonTextUnderIcon}}) {
         f->setbarstyle(style);
-        for (int bar : {0, 1, 2}) {
+        for (int bar : {0, 1}) {
             ASSERT_NE(f->abar1(bar), nullptr);
             EXPECT_EQ(f->abar1(bar)->toolButtonStyle(), expected) << "style " << style << ", bar " << bar;
         }
