@@ -2,10 +2,15 @@
 
 #include <freexl.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+#include <memory>
 
+#include "platform/files/file_access.h"
 #include "platform/grid/grid_data.h"
 #include "project/info_pages.h"
+#include "project/workbook_extent.h"
 
 namespace gj::project {
 
@@ -13,6 +18,7 @@ namespace {
 
 // The workbook handle, closed on every path out.
 struct Workbook {
+    std::unique_ptr<QTemporaryFile> fitted;  // the file's bytes with its sheets' room cut to their cells
     const void* handle = nullptr;
     ~Workbook() {
         if (handle) freexl_close(handle);
@@ -92,13 +98,24 @@ bool openbook(const QString& path, Workbook& book, unsigned int& sheets, QString
         if (error) *error = message;
         return false;
     };
-    if (!QFile::exists(path)) return fail(QStringLiteral("文件不存在: %1").arg(path));
+    if (const QString why = files::unreadable(path); !why.isEmpty()) return fail(why);
+    QString read = path;
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
-        if (!compounddirectoryok(f.readAll())) return fail(QStringLiteral("Excel文件已损坏: %1").arg(path));
+        const QByteArray bytes = f.readAll();
+        if (!compounddirectoryok(bytes)) return fail(QStringLiteral("Excel文件已损坏: %1").arg(path));
+        const WorkbookExtent extent = fitworkbookextent(bytes, QDir::toNativeSeparators(path));
+        if (!extent.refusal.isEmpty()) return fail(extent.refusal);
+        if (!extent.fitted.isEmpty()) {
+            book.fitted = std::make_unique<QTemporaryFile>();
+            if (!book.fitted->open() || book.fitted->write(extent.fitted) != extent.fitted.size() ||
+                !book.fitted->flush())
+                return fail(QStringLiteral("不能读取Excel文件: %1（临时文件夹不能写入）").arg(path));
+            read = book.fitted->fileName();
+        }
     }
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = QFile::encodeName(read);
     if (freexl_open(native.constData(), &book.handle) != FREEXL_OK || !book.handle)
         return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
     if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)

@@ -10,8 +10,11 @@
 #include "platform/common/item_file.h"
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement_limit.h"
 #include "platform/db/table_source.h"
+#include "platform/files/file_access.h"
 #include "project/price_workbook.h"
 
 namespace gj::exchange {
@@ -283,7 +286,7 @@ std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error
         if (error) *error = message;
         return nullptr;
     };
-    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("文件不存在: %1").arg(path));
+    if (const QString why = files::unreadable(path); !why.isEmpty()) return fail(why);
     switch (kind) {
     case DataSourceKind::Workbook: {
         auto sheets = project::workbooksheetnames(path, error);
@@ -314,7 +317,7 @@ QString DataSource::preselected() const {
     return names.value(0);
 }
 
-std::optional<DataTable> DataSource::run(const QString& text, QString* error) const {
+std::optional<DataTable> DataSource::run(const QString& text, QString* error, const std::function<bool()>& stop) const {
     const QString typed = text.trimmed();
     for (const QString& t : tables())
         if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error);
@@ -350,17 +353,36 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error) co
             names << name;
         }
         db::AuthorizerScope readonly(scratch, names, kQueryFunctions);
-        db::Recordset rs = scratch.query(typed);
-        DataTable out;
-        out.name = typed;
-        out.fields = rs.fieldNames();
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int c = 0; c < rs.fieldCount(); ++c) row << db::sourcetext(rs.field(c));
-            out.rows << row;
+        db::StatementLimit limit(scratch, std::chrono::seconds(kMostQuerySeconds), stop);
+        try {
+            // Read row by row: a query stops at the bound, what is past it is never made.
+            db::Query q(scratch, typed);
+            DataTable out;
+            out.name = typed;
+            for (int c = 0; c < q.columnCount(); ++c) out.fields << q.columnName(c);
+            while (q.next()) {
+                if (out.rows.size() >= kMostQueryRows) {
+                    if (error) *error = QStringLiteral("查询结果超过%1行，未读入：请缩小查询的范围。").arg(kMostQueryRows);
+                    return std::nullopt;
+                }
+                QStringList row;
+                for (int c = 0; c < q.columnCount(); ++c) row << db::sourcetext(q.value(c));
+                out.rows << row;
+            }
+            squareup(out);
+            return out;
+        } catch (const db::DbError&) {
+            if (limit.stopped()) {
+                if (error) *error = QStringLiteral("查询已取消。");
+                return std::nullopt;
+            }
+            if (limit.timedout()) {
+                if (error)
+                    *error = QStringLiteral("查询在%1秒内没有完成，已停止：请缩小查询的范围。").arg(kMostQuerySeconds);
+                return std::nullopt;
+            }
+            throw;
         }
-        squareup(out);
-        return out;
     } catch (const db::DbError& e) {
         if (error) *error = QStringLiteral("查询不能执行: %1").arg(e.message());
         return std::nullopt;

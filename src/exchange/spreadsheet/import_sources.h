@@ -45,6 +45,10 @@ struct DataTable {
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.
 QList<QStringList> parsecsv(const QString& text);
 
+// The bounds of a typed query.
+inline constexpr int kMostQuerySeconds = 10;
+inline constexpr int kMostQueryRows = 200000;
+
 class DataSource {
 public:
     virtual ~DataSource();
@@ -72,7 +76,11 @@ public:
     virtual std::optional<DataTable> read(const QString& table, QString* error = nullptr) const = 0;
     // The text typed into the source box: a table's name, else one SELECT
     // statement over the source's tables (read-only, on a copy in memory).
-    std::optional<DataTable> run(const QString& text, QString* error = nullptr) const;
+    // The statement is bounded: it stops with a message after
+    // kMostQuerySeconds, past kMostQueryRows rows, or once `stop` answers
+    // true (the user cancelled).
+    std::optional<DataTable> run(const QString& text, QString* error = nullptr,
+                                 const std::function<bool()>& stop = {}) const;
 
 protected:
     DataSource(DataSourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}

@@ -2,6 +2,8 @@
 
 #include "platform/db/db_internal.h"
 #include "platform/db/recordset.h"
+#include "platform/db/value_limit.h"
+#include "platform/files/file_access.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -476,6 +478,8 @@ void configure(Connection& c) {
     // file could empty or alter other tables behind every update).
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_exec(c.db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    // See value_limit.h.
+    sqlite3_limit(c.db, SQLITE_LIMIT_LENGTH, kMostValueBytes);
     // A repricing or roll-up rewrites every row of a sheet in one
     // transaction; with SQLite's default 2 MB of page cache the changed
     // pages spill to the file before the commit, each of them written
@@ -484,6 +488,20 @@ void configure(Connection& c) {
     if (!c.readOnly) sqlite3_exec(c.db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(c.db, detail::programAuthorizer, &c);
     detail::registerFunctions(c.db);
+}
+
+// A column SQLite computes as it reads (or writes) the row: the program
+// makes none, and one in a file from outside could make every read of a
+// small file compute gigabytes (zeroblob of any length, row after row).
+// Such a file is refused as altered, before anything reads it.
+void refusecomputedcolumns(Connection& c) {
+    Statement st(c, QStringLiteral("SELECT s.name, x.name FROM sqlite_schema s JOIN pragma_table_xinfo(s.name) x "
+                                   "WHERE s.type = 'table' AND x.hidden IN (2, 3) LIMIT 1"));
+    if (st.step())
+        throw DbError(DbFault::Damaged, c.path,
+                      QStringLiteral("the column %1 of the table %2 is computed by SQLite (a generated column): the "
+                                     "file was altered by another program")
+                          .arg(st.value(1).toString(), st.value(0).toString()));
 }
 
 void runInternal(Connection& c, const char* sql) {
@@ -692,8 +710,17 @@ void Database::open(const QString& path, OpenMode mode) {
         break;
     case OpenMode::ReadOnly:
     case OpenMode::ReadWrite:
-        if (!fi.exists())
-            throw DbError(DbFault::Missing, abs, QStringLiteral("The database file %1 does not exist.").arg(shown));
+        // A file in a folder this user may not enter looks missing; one it
+        // may not read is told so in the user's words.
+        switch (files::readproblem(abs)) {
+            case files::ReadProblem::Missing:
+                throw DbError(DbFault::Missing, abs, QStringLiteral("The database file %1 does not exist.").arg(shown));
+            case files::ReadProblem::FolderClosed:
+            case files::ReadProblem::FileClosed:
+                throw DbError(files::unreadable(abs));
+            default:
+                break;
+        }
         if (fi.isDir())
             throw DbError(DbFault::Damaged, abs, QStringLiteral("%1 is a folder, not a database file.").arg(shown));
         flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -728,6 +755,7 @@ void Database::open(const QString& path, OpenMode mode) {
         // not a database (or is damaged) is reported here, by name.
         Statement st(*conn, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         st.step();
+        refusecomputedcolumns(*conn);
     } catch (const DbError& e) {
         giveup();
         removeleftwalfiles(abs, walthere);

@@ -69,6 +69,8 @@ int Query::run(const QVariantList& params) {
 
 int Query::columnCount() const { return m_st->columnCount(); }
 
+QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st->handle(), i)); }
+
 QVariant Query::value(int i) const { return m_st->value(i); }
 
 bool Query::isNull(int i) const { return sqlite3_column_type(m_st->handle(), i) == SQLITE_NULL; }

@@ -50,6 +50,8 @@ public:
     int run(const QVariantList& params);
 
     int columnCount() const;
+    // The name SQLite gives a column of the result.
+    QString columnName(int i) const;
     // Values of the current row, by position.
     QVariant value(int i) const;
     bool isNull(int i) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/db/recordset.h"
+#include "platform/files/file_access.h"
 #include "platform/numbers/numbers.h"
 
 namespace gj::db {
@@ -229,13 +230,8 @@ std::optional<TableSource::Kind> TableSource::kindof(const QString& path) {
 std::unique_ptr<TableSource> TableSource::open(const QString& path, const QString& key) {
     // Neither reader takes the key: it stays with the caller.
     Q_UNUSED(key);
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || fi.isDir())
-        throw SourceError(QStringLiteral("文件[%1]不存在！").arg(path.isEmpty() ? path : shown(path)));
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw SourceError(QStringLiteral("不能读取文件[%1]：%2").arg(shown(path), probe.errorString()));
-    probe.close();
+    if (path.isEmpty()) throw SourceError(QStringLiteral("文件[]不存在！"));
+    if (const QString why = files::unreadable(path); !why.isEmpty()) throw SourceError(why);
     const std::optional<Kind> kind = kindof(path);
     if (!kind)
         throw SourceError(QStringLiteral("文件[%1]不是可以读取的数据库文件（格式不对或已损坏）。").arg(shown(path)));

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/files/file_access.h"
+
 namespace gj::grid {
 
 namespace {
@@ -216,9 +218,11 @@ GridFileResult parseGridFile(const QByteArray& bytes, const QString& file, GridD
 
 GridFileResult readGridFile(const QString& path, GridData::Content& out, const GridFileLimits& limits) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QString why = files::unreadable(path);
         return fail(GridFileStatus::CannotOpen,
-                    QStringLiteral("无法打开网格文件“%1”：%2").arg(shown(path), f.errorString()));
+                    QStringLiteral("无法打开网格文件“%1”：%2").arg(shown(path), why.isEmpty() ? f.errorString() : why));
+    }
     if (f.size() > limits.maxFileBytes)
         return tooLarge(path, QStringLiteral("文件长度 %1 字节").arg(f.size()));
     // As much as the file holds (one byte more shows a file that grew past

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/files/file_access.h"
+
 namespace gj::reports {
 namespace {
 
@@ -417,7 +419,8 @@ std::optional<ReportTemplate> readtemplatefile(const QString& path, TemplateErro
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        refuse(error, TemplateFault::Unreadable, quoted(name) + QStringLiteral("无法读取：") + f.errorString());
+        const QString why = files::unreadable(path);
+        refuse(error, TemplateFault::Unreadable, quoted(name) + QStringLiteral("无法读取：") + (why.isEmpty() ? f.errorString() : why));
         return std::nullopt;
     }
     // Read one byte past the limit, so a file that grew meanwhile is still refused.

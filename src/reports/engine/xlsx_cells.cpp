@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "platform/files/file_access.h"
+
 namespace gj::reports {
 namespace {
 
@@ -31,23 +33,44 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
-// A zip part as bytes, at most 64 MB; empty when missing. It is read as far
-// as it goes: a buffer as large as the limit is not set aside for every part.
+// The parts an archive's directory lists, with the length each unpacks to.
+using Listed = QHash<QString, quint64>;
+
+// What all parts read from one workbook may unpack to together: each part
+// is cut at this length too, and a workbook whose parts claim more is
+// refused before any of them is read (an archive of a few megabytes can
+// hold parts of gigabytes of the same byte).
+constexpr quint64 kMostUnpacked = 128 * 1024 * 1024;
+
+// What is left of kMostUnpacked while a workbook's parts are read; `over`
+// once a part would unpack past it (its directory lied about its length).
+struct Unpacking {
+    qint64 left = qint64(kMostUnpacked);
+    bool over = false;
+};
+
+// A zip part as bytes, as far as `unpacking` leaves room; empty when
+// missing. It is read as far as it goes: a buffer as large as the limit is
+// not set aside for every part.
 // Only a name the archive's directory lists is looked up: QuaZip walks the
 // whole directory again for every name it cannot find, and an entry whose
 // extra field runs past the end of the file is read a byte at a time on
 // every walk, so a workbook naming many missing sheets took minutes.
-QByteArray part(QuaZip& zip, const QSet<QString>& listed, const QString& name, bool* found = nullptr) {
+QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const QString& name, bool* found = nullptr) {
     if (found) *found = false;
     if (!listed.contains(name) || !zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
     if (found) *found = true;
-    constexpr qint64 most = 64 * 1024 * 1024;
     QByteArray out;
-    while (out.size() < most) {
-        const QByteArray chunk = f.read(qMin<qint64>(256 * 1024, most - out.size()));
+    for (;;) {
+        const QByteArray chunk = f.read(qMin<qint64>(256 * 1024, unpacking.left + 1));
         if (chunk.isEmpty()) break;
+        if (chunk.size() > unpacking.left) {
+            unpacking.over = true;
+            return {};
+        }
+        unpacking.left -= chunk.size();
         out += chunk;
     }
     return out;
@@ -161,7 +184,10 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     // the system again. A workbook of usual size is read from memory; a
     // larger one from the file, unbuffered.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QString why = files::unreadable(path);
+        return fail(why.isEmpty() ? file.errorString() : why);
+    }
     MemoryFile memory;
     QIODevice* device = &file;
     if (file.size() <= 64 * 1024 * 1024) {
@@ -171,10 +197,28 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     QuaZip zip(device);
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));
-    const QStringList names = zip.getFileNameList();
-    const QSet<QString> listed(names.begin(), names.end());
+    // The names as the directory lists them; their lengths where it gives
+    // them (a damaged entry can keep QuaZip from listing any): a length not
+    // given counts as nothing here, and the reading below still stops at
+    // the limit.
+    Listed listed;
+    for (const QString& name : zip.getFileNameList()) listed.insert(name, 0);
+    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) listed.insert(info.name, info.uncompressedSize);
+    // The parts read, by the lengths the directory gives them (the reader
+    // never unpacks a part past its length).
+    quint64 unpacked = 0;
+    const auto within = [&](const QStringList& parts) {
+        for (const QString& p : parts) unpacked += listed.value(p);
+        return unpacked <= kMostUnpacked;
+    };
+    const QString toolarge = QStringLiteral("展开后超过%1MB，文件已损坏或过大。").arg(kMostUnpacked / (1024 * 1024));
+    const QStringList first = {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"),
+                               QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/styles.xml")};
+    if (!within(first)) return fail(toolarge);
     bool found = false;
-    const QByteArray workbook = part(zip, listed, QStringLiteral("xl/workbook.xml"), &found);
+    Unpacking unpacking;
+    const QByteArray workbook = part(zip, listed, unpacking, QStringLiteral("xl/workbook.xml"), &found);
+    if (unpacking.over) return fail(toolarge);
     if (!found) return fail(QStringLiteral("没有工作簿。"));
     // Sheet names by relation id, then the relation ids' parts.
     QList<std::pair<QString, QString>> sheets;  // name, relation id
@@ -191,7 +235,7 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     QHash<QString, QString> targets;
     {
-        QXmlStreamReader r(part(zip, listed, QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader r(part(zip, listed, unpacking, QStringLiteral("xl/_rels/workbook.xml.rels")));
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
@@ -199,11 +243,9 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
                                r.attributes().value(QLatin1String("Target")).toString());
         }
     }
-    const QStringList strings = sharedstrings(part(zip, listed, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<bool> bold = boldstyles(part(zip, listed, QStringLiteral("xl/styles.xml")));
-    QList<XlsxSheetContent> out;
     // A part is one sheet: a damaged workbook naming the same part for many
     // sheets would have it read, and its cells held, once for each.
+    QList<std::pair<QString, QString>> parts;  // sheet name, its part
     QSet<QString> taken;
     for (const auto& [name, id] : sheets) {
         QString target = targets.value(id);
@@ -215,7 +257,16 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
             if (taken.contains(target)) continue;
             taken.insert(target);
         }
-        XlsxSheetContent s = sheetcells(part(zip, listed, target), strings, bold);
+        parts.append({name, target});
+    }
+    if (!within(QStringList(taken.cbegin(), taken.cend()))) return fail(toolarge);
+    const QStringList strings = sharedstrings(part(zip, listed, unpacking, QStringLiteral("xl/sharedStrings.xml")));
+    const QList<bool> bold = boldstyles(part(zip, listed, unpacking, QStringLiteral("xl/styles.xml")));
+    if (unpacking.over) return fail(toolarge);
+    QList<XlsxSheetContent> out;
+    for (const auto& [name, target] : parts) {
+        XlsxSheetContent s = sheetcells(part(zip, listed, unpacking, target), strings, bold);
+        if (unpacking.over) return fail(toolarge);
         s.name = name;
         out << s;
     }

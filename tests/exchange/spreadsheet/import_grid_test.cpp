@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
@@ -281,6 +282,49 @@ TEST(ImportSources, TypedQueryReadsACopyAndNothingElse) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// A query typed over a small source can ask for endless work: a join of
+// its tables with themselves, text made ever longer. It stops at a number
+// of rows, at the length of a value, at a time limit or when the user
+// cancels, each with a message, and nothing is read in.
+TEST(ImportSources, TypedQueryIsBounded) {
+    QByteArray csv = "code,name\n";
+    for (int k = 1; k <= 60; ++k) csv += "A" + QByteArray::number(k) + ",item\n";
+    auto source = DataSource::open(writefile(QStringLiteral("items.csv"), csv));
+    ASSERT_TRUE(source);
+    struct Case {
+        const char* what;
+        QString query;
+        std::function<bool()> stop;
+        QString said;
+    };
+    int asked = 0;
+    const QList<Case> cases = {
+        {"rows", QStringLiteral("SELECT a.code, b.code, c.code FROM items a, items b, items c"), {},
+         QStringLiteral("查询结果超过%1行").arg(kMostQueryRows)},
+        {"length",
+         [] {
+             // Ten letters, a hundred, ten thousand, a hundred million.
+             const QString r1 = QStringLiteral("replace('mmmmmmmmmm', 'm', 'mmmmmmmmmm')");
+             const QString r2 = QStringLiteral("replace(%1, 'm', %1)").arg(r1);
+             return QStringLiteral("SELECT replace(%1, 'm', %1) FROM items").arg(r2);
+         }(),
+         {}, QStringLiteral("查询不能执行")},
+        {"cancel", QStringLiteral("SELECT count(*) FROM items a, items b, items c, items d, items e"),
+         [&] { return ++asked > 3; }, QStringLiteral("查询已取消")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(source->run(c.query, &error, c.stop));
+        EXPECT_TRUE(error.startsWith(c.said)) << error.toStdString();
+    }
+    // Within the bounds a query reads as before.
+    QString error;
+    const auto t = source->run(QStringLiteral("SELECT count(*) AS n FROM items a, items b"), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->rows, QList<QStringList>{{QStringLiteral("3600")}});
 }
 
 TEST(ImportGrid, GuessPrefersWholeCaptionsThenTakesEachKindOnceInTheOrderMet) {

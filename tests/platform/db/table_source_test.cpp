@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
@@ -104,6 +105,24 @@ TEST(TableSource, RowsAreFilteredAndOrderedAsJetDoes) {
     QList<SourceRow> rows = t.rows();
     sortrows(rows, {QStringLiteral("n"), QStringLiteral("k")});
     EXPECT_EQ(keys(rows), (QStringList{"5", "3", "4", "1", "2"})) << "NULL first, numbers by value, ties by text";
+}
+
+// An 8 KB file whose table has a column SQLite computes as each row is read
+// (zeroblob of 400 MB: every read of the table cost seconds and gigabytes)
+// is refused when it is opened, by name.
+TEST(TableSource, AFileWithAComputedColumnIsRefused) {
+    const QString path = QDir(gj::test::tempDir()).filePath(QStringLiteral("计算列.mdb"));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TABLE DEB (bh TEXT, big BLOB GENERATED ALWAYS AS (zeroblob(400000000)) VIRTUAL);"
+                           "INSERT INTO DEB (bh) VALUES ('A1-1'), ('A1-2');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    const QString said = failure([&] { TableSource::open(path)->read(QStringLiteral("DEB")); });
+    EXPECT_TRUE(said.contains(QStringLiteral("计算列.mdb"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("已损坏"))) << said.toStdString();
 }
 
 TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {

@@ -97,3 +97,58 @@ TEST(PriceWorkbook, MissingDamagedOrOutsideFilesLeaveTheGrid) {
     EXPECT_FALSE(readworkbook(QDir(materialfolder()).filePath("坏文件.xls"), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 }
+
+namespace {
+
+QByteArray le(quint64 value, int bytes) {
+    QByteArray out;
+    for (int k = 0; k < bytes; ++k) out += char((value >> (8 * k)) & 0xFF);
+    return out;
+}
+
+// The fixture's bytes with the first record of `type` and `size` (its
+// type, length and body as the workbook stream holds them) given a new
+// start of its body, written to a file of the test.
+QString patchedworkbook(quint16 type, quint16 size, const QByteArray& body) {
+    QFile in(test::fixture(QStringLiteral("workbook/钢材价格.xls")));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const qsizetype at = bytes.indexOf(le(type, 2) + le(size, 2));
+    EXPECT_GT(at, 0);
+    bytes.replace(at + 4, body.size(), body);
+    const QString path = test::tempDir() + QStringLiteral("/钢材价格.xls");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+// A 6.6 KB workbook whose DIMENSION claims 65,536 rows of 256 columns is
+// read as the 4 rows of 12 columns its cells fill (the reader set aside
+// 16.7 million cells for it); a sheet whose cells lie 65,535 rows apart is
+// refused. The file itself is never written.
+TEST(PriceWorkbook, ASheetTakesTheRoomOfTheCellsItHolds) {
+    const QString claims = patchedworkbook(0x0200, 14, le(0, 4) + le(65536, 4) + le(0, 2) + le(256, 2));
+    QFile file(claims);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    QString error;
+    const auto sheet = readworkbook(claims, &error);
+    ASSERT_TRUE(sheet.has_value()) << error.toStdString();
+    EXPECT_EQ(sheet->colcount, 12);
+    ASSERT_EQ(sheet->rows.size(), 4);
+    EXPECT_EQ(sheet->rows[2].mid(0, 3), (QStringList{"C001", "圆钢 φ10", "4200.5"}));
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), before);
+
+    // The first number cell (row, column, format) moved to row 65,535,
+    // column 255: 19 cells over 16.7 million places.
+    const QString spread = patchedworkbook(0x0203, 14, le(65535, 2) + le(255, 2));
+    error.clear();
+    EXPECT_FALSE(readworkbook(spread, &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("文件已损坏"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("钢材价格.xls"))) << error.toStdString();
+    EXPECT_FALSE(workbooksheetnames(spread, &error).has_value());
+}

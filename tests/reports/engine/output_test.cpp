@@ -172,26 +172,47 @@ void put32(QByteArray& out, std::uint32_t v) {
     put16(out, int(v >> 16));
 }
 
-// A zip archive of stored parts; the last directory entry claims an extra
+// A part of a zip archive: its bytes as the archive holds them, stored
+// (method 0) or deflated (8), and what they unpack to.
+struct ZipEntry {
+    QString name;
+    QByteArray data;
+    int method = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;
+};
+
+ZipEntry storedentry(const QString& name, const QByteArray& data) {
+    return {name, data, 0, crc32of(data), std::uint32_t(data.size())};
+}
+
+// `data` deflated as a zip entry holds it (zlib's stream without its
+// header and check sum).
+ZipEntry deflatedentry(const QString& name, const QByteArray& data) {
+    const QByteArray z = qCompress(data, 9);  // 4 bytes of length, then a zlib stream
+    return {name, z.mid(6, z.size() - 10), 8, crc32of(data), std::uint32_t(data.size())};
+}
+
+// A zip archive of the entries; the last directory entry claims an extra
 // field of `lastextra` bytes that the file does not hold (a damaged
 // archive: the claim runs past the end of the file).
-QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int lastextra) {
+QByteArray zipof(const QList<ZipEntry>& parts, int lastextra) {
     QByteArray out, directory;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray name = parts[i].first.toUtf8();
-        const QByteArray& data = parts[i].second;
+        const ZipEntry& e = parts[i];
+        const QByteArray name = e.name.toUtf8();
         const std::uint32_t offset = std::uint32_t(out.size());
         const auto header = [&](QByteArray& to, bool central) {
             put32(to, central ? 0x02014b50u : 0x04034b50u);
             if (central) put16(to, 20);
             put16(to, 20);
             put16(to, 0x0800);  // names in UTF-8
-            put16(to, 0);       // stored
+            put16(to, e.method);
             put16(to, 0);
             put16(to, 0);
-            put32(to, crc32of(data));
-            put32(to, std::uint32_t(data.size()));
-            put32(to, std::uint32_t(data.size()));
+            put32(to, e.crc);
+            put32(to, std::uint32_t(e.data.size()));
+            put32(to, e.size);
             put16(to, int(name.size()));
             put16(to, central && i == parts.size() - 1 ? lastextra : 0);
             if (central) {
@@ -204,7 +225,7 @@ QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int las
             to.append(name);
         };
         header(out, false);
-        out.append(data);
+        out.append(e.data);
         header(directory, true);
     }
     const std::uint32_t at = std::uint32_t(out.size());
@@ -220,7 +241,62 @@ QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int las
     return out;
 }
 
+QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int lastextra) {
+    QList<ZipEntry> entries;
+    for (const auto& [name, data] : parts) entries << storedentry(name, data);
+    return zipof(entries, lastextra);
+}
+
+QString writtenxlsx(const QByteArray& bytes) {
+    const QString path = test::tempDir() + QStringLiteral("/外来.xlsx");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
 }  // namespace
+
+TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
+    // 24 sheets of 40 MB of one byte pack into a file of under 2 MB: the
+    // parts one workbook reads may unpack to 128 MB together, and a
+    // workbook whose parts claim more is refused before any is unpacked.
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QString sheets, rels;
+    for (int k = 1; k <= 24; ++k) {
+        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
+    }
+    QList<ZipEntry> entries = {
+        storedentry(QStringLiteral("xl/workbook.xml"),
+                    QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/"
+                                   "officeDocument/2006/relationships\"><sheets>%2</sheets></workbook>")
+                        .arg(ns, sheets)
+                        .toUtf8()),
+        storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8())};
+    const ZipEntry big = deflatedentry(QString(), QByteArray(40 * 1024 * 1024, ' '));
+    for (int k = 1; k <= 24; ++k) {
+        ZipEntry e = big;
+        e.name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(k);
+        entries << e;
+    }
+    const QByteArray zip = zipof(entries, 0);
+    EXPECT_LT(zip.size(), 2 * 1024 * 1024);
+    QString error;
+    EXPECT_FALSE(readxlsx(writtenxlsx(zip), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+
+    // Parts whose entries claim 1 KB each but unpack to 40 MB: either
+    // read no further than their claims, or refused.
+    QList<ZipEntry> liars = entries.mid(0, 8);
+    for (qsizetype k = 2; k < liars.size(); ++k) liars[k].size = 1024;
+    error.clear();
+    if (const auto book = readxlsx(writtenxlsx(zipof(liars, 0)), &error))
+        for (const XlsxSheetContent& s : *book) EXPECT_TRUE(s.cells.isEmpty());
+    else
+        EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+}
 
 // A damaged workbook read from outside: sheets whose parts the archive
 // lacks come back empty, and a part named for several sheets is read once,
@@ -251,13 +327,8 @@ TEST(ReportOutput, AWorkbookNamingMissingOrRepeatedPartsIsReadOnce) {
               .arg(ns)
               .toUtf8()}},
         8192);
-    const QString path = test::tempDir() + QStringLiteral("/外来.xlsx");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(zip);
-    f.close();
     QString error;
-    const auto book = readxlsx(path, &error);
+    const auto book = readxlsx(writtenxlsx(zip), &error);
     ASSERT_TRUE(book) << error.toStdString();
     ASSERT_EQ(book->size(), missing + 1);
     EXPECT_EQ(book->at(0).name, QStringLiteral("清单"));
