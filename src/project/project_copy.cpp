@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 
+#include "platform/db/value_limit.h"
 #include "platform/files/durable_files.h"
 #include "project/file_companions.h"
 #include "project/project_error.h"
@@ -55,48 +58,164 @@ enum class Check {
     // Every page, every row against every index: bytes copied from a file
     // the program has not read through yet (a source left with a journal).
     Full,
-    // Every page and row; indexes are not matched against their tables: a
-    // copy compacted by VACUUM INTO has every index built anew from its
-    // table's rows (a duplicate in a unique index fails the copy itself),
-    // so the full check finds nothing more in it, at twice the cost.
+    // Every page and row, every index against its table (filesound): VACUUM
+    // INTO copies an index's entries as they are when the copy's index is
+    // defined as the source's, so a damaged index lives on in the copy.
     Rebuilt,
     // A database that opens and names the project's tables: a page copy of
     // the program's own working copy, checked whole when it was made and
     // written since only by SQLite in this program.
     Complete,
-    // Every page and row of the source, checked on a connection of its own
-    // while VACUUM INTO reads it: the copy holds the source's rows and
-    // index entries written anew, so a source that passes gives a sound
-    // copy. A source that fails only in what the copy does not carry (its
+    // Every page and row of the source, and its indexes against their
+    // tables, checked on connections of their own while VACUUM INTO reads
+    // it: a source that passes gives a sound copy. A source that fails only in what the copy does not carry (its
     // free pages, pages no table uses) is judged by its copy, as Rebuilt.
     Source,
-    // The source's own bytes, copied under a read lock while its every page
-    // and row was checked on a connection of its own: a source that passes
-    // gives a sound copy; one that fails is compacted instead.
+    // The source's own bytes, copied under a read lock while its every page,
+    // row and index was checked (filesound): a source that passes gives a
+    // sound copy; one that fails is compacted instead, and judged by that.
     Copied,
 };
 
-// PRAGMA quick_check of a file on a read-only connection of its own, run on
-// another thread: whether it answered "ok".
-std::future<bool> checkinbackground(const QString& path) {
-    return std::async(std::launch::async, [file = QFile::encodeName(path)] {
-        sqlite3* h = nullptr;
-        bool ok = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+// A read-only connection of its own on a file being checked, as careful
+// as every connection of the program: a hostile file runs nothing.
+struct CheckConnection {
+    sqlite3* h = nullptr;
+    explicit CheckConnection(const QByteArray& file) {
+        if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_limit(h, SQLITE_LIMIT_LENGTH, db::kMostValueBytes);
+        sqlite3_exec(h, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    }
+    ~CheckConnection() { sqlite3_close(h); }
+    CheckConnection(const CheckConnection&) = delete;
+    CheckConnection& operator=(const CheckConnection&) = delete;
+
+    // The rows of a query, each as texts; nullopt when it fails.
+    std::optional<QList<QStringList>> rows(const QString& sql) const {
         sqlite3_stmt* st = nullptr;
-        if (ok) {
-            // As every connection of the program: a hostile file runs nothing.
-            sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-            sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-            sqlite3_exec(h, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
-            ok = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-                 sqlite3_step(st) == SQLITE_ROW &&
-                 qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        if (!h || sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return std::nullopt;
+        }
+        QList<QStringList> out;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList row;
+            for (int k = 0; k < sqlite3_column_count(st); ++k)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, k)));
+            out << row;
         }
         sqlite3_finalize(st);
-        sqlite3_close(h);
-        return ok;
-    });
+        if (rc != SQLITE_DONE) return std::nullopt;
+        return out;
+    }
+};
+
+// keyhash(rowid, values...): a 32-bit hash of a row's id and values, a
+// number and the same number written as a real alike (FNV-1a).
+void keyhash(sqlite3_context* context, int n, sqlite3_value** values) {
+    quint32 h = 2166136261u;
+    const auto add = [&h](const void* data, int size) {
+        for (int k = 0; k < size; ++k) h = (h ^ static_cast<const uchar*>(data)[k]) * 16777619u;
+    };
+    for (int k = 0; k < n; ++k) {
+        const int type = sqlite3_value_type(values[k]);
+        const uchar tag = uchar(type == SQLITE_INTEGER ? SQLITE_FLOAT : type);
+        add(&tag, 1);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(values[k]);
+            add(&d, sizeof d);
+        } else if (type != SQLITE_NULL) {
+            add(sqlite3_value_blob(values[k]), sqlite3_value_bytes(values[k]));
+        }
+    }
+    sqlite3_result_int64(context, h);
+}
+
+QString quotedname(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+// Whether every index of `table` holds exactly the values of its columns
+// that the table's rows hold, row for row: the rows and the ids read
+// through each index, with a hash of their values, against the same read
+// from the table itself. PRAGMA quick_check does not look at this (an
+// index whose stored definition names other columns than it was built
+// from passes it), and the full integrity_check looks each row up in each
+// index, several times slower; these are plain scans. Indexes on
+// expressions or of some rows only (the program makes none) are left out.
+bool indexesmatch(const QByteArray& file, const QString& table) {
+    CheckConnection c(file);
+    if (!c.h) return false;
+    sqlite3_create_function(c.h, "gj_keyhash", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, keyhash, nullptr,
+                            nullptr);
+    const QString t = quotedname(table);
+    const auto indexes = c.rows(QStringLiteral("SELECT name FROM pragma_index_list(%1) WHERE \"partial\" = 0")
+                                    .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) +
+                                         QLatin1Char('\'')));
+    if (!indexes) return false;
+    if (indexes->isEmpty() || !c.rows(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(t))) return true;
+    QStringList sums, names;
+    for (const QStringList& index : *indexes) {
+        const QString name = index.value(0);
+        const auto columns = c.rows(QStringLiteral("SELECT cid, name FROM pragma_index_xinfo('%1') WHERE key = 1")
+                                        .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''"))));
+        if (!columns) return false;
+        QStringList keys{QStringLiteral("rowid")};
+        bool plain = !columns->isEmpty();
+        for (const QStringList& col : *columns) {
+            if (col.value(0).toInt() < 0) plain = false;
+            keys << quotedname(col.value(1));
+        }
+        if (!plain) continue;
+        sums << QStringLiteral("sum(gj_keyhash(%1))").arg(keys.join(u','));
+        names << name;
+    }
+    if (names.isEmpty()) return true;
+    const auto whole = c.rows(QStringLiteral("SELECT count(*), %1 FROM %2 NOT INDEXED").arg(sums.join(u','), t));
+    if (!whole || whole->size() != 1) return false;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const auto through = c.rows(QStringLiteral("SELECT count(*), %1 FROM %2 INDEXED BY %3")
+                                        .arg(sums[k], t, quotedname(names[k])));
+        if (!through || through->size() != 1 || through->at(0).value(0) != whole->at(0).value(0) ||
+            through->at(0).value(1) != whole->at(0).value(k + 1))
+            return false;
+    }
+    return true;
+}
+
+bool quickcheckok(const QByteArray& file) {
+    const auto result = CheckConnection(file).rows(QStringLiteral("PRAGMA quick_check"));
+    return result && result->size() == 1 && result->at(0).value(0) == QLatin1String("ok");
+}
+
+// Whether a file is sound as far as the program relies on it: every page
+// and row (PRAGMA quick_check) and every index against its table, the
+// tables shared out over a few threads, each with a connection of its own.
+bool filesound(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const auto tables = CheckConnection(file).rows(
+        QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_schema WHERE type = 'index' ORDER BY tbl_name"));
+    if (!tables) return false;
+    QStringList names;
+    for (const QStringList& t : *tables) names << t.value(0);
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> sound{true};
+    const auto work = [&] {
+        for (qsizetype k = next++; k < names.size() && sound; k = next++)
+            if (!indexesmatch(file, names[k])) sound = false;
+    };
+    std::future<void> helpers[] = {std::async(std::launch::async, work), std::async(std::launch::async, work)};
+    if (!quickcheckok(file)) sound = false;
+    work();
+    for (auto& h : helpers) h.get();
+    return sound;
+}
+
+// filesound on another thread.
+std::future<bool> checkinbackground(const QString& path) {
+    return std::async(std::launch::async, [path] { return filesound(path); });
 }
 
 bool passes(db::Database& copy, Check check) {
@@ -104,11 +223,7 @@ bool passes(db::Database& copy, Check check) {
         case Check::Full:
             return copy.integrityOk();
         case Check::Rebuilt:
-            try {
-                return copy.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
-            } catch (const db::DbError&) {
-                return false;  // a damaged file may fail the check itself
-            }
+            return filesound(copy.path());
         case Check::Complete:
         case Check::Source:
         case Check::Copied:

@@ -445,6 +445,50 @@ TEST_F(AppOpenFixture, ADamagedFileIsToldByItsNameBeforeAnyCopyIsMade) {
     EXPECT_TRUE(copies().isEmpty());
 }
 
+// Damage no page check sees, done to a project by another program: an
+// index whose stored definition names another column than the one it was
+// built from (its entries hold the names, its definition says units), and
+// a column SQLite computes as each row is read, a zeroblob of 400 MB (every
+// read of the 8 KB file cost gigabytes). The opening refuses either, the
+// user's file untouched, no working copy left.
+TEST_F(AppOpenFixture, DamageBeyondThePagesIsRefusedBeforeAnythingReadsIt) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"an index over another column",
+         "PRAGMA writable_schema = ON;"
+         "UPDATE sqlite_master SET sql = 'CREATE INDEX ix ON tjb(dw)' WHERE name = 'ix';"
+         "PRAGMA writable_schema = OFF;"},
+        {"a computed column", "ALTER TABLE tjb ADD COLUMN big BLOB GENERATED ALWAYS AS (zeroblob(400000000)) VIRTUAL;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = project(gj::test::tempDir(), QStringLiteral("改过.vxqd"), [](db::Database& d) {
+            for (int k = 1; k <= 50; ++k)
+                d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, mc, dw) VALUES (?, 3, 1, ?, 'm3')"),
+                          {k, QStringLiteral("名称%1").arg(k)});
+            d.execute(QStringLiteral("CREATE INDEX ix ON tjb(mc)"));
+        });
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+        const QByteArray before = digest(file);
+        prompts().clear();
+        const auto r = open(file);
+        EXPECT_FALSE(r.ok());
+        ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('|').toStdString();
+        const QString told = prompts().texts()[0];
+        EXPECT_TRUE(told.contains(QStringLiteral("改过.vxqd"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("文件已损坏")) || told.startsWith(project::kBadProjectFormat))
+            << told.toStdString();
+        EXPECT_EQ(digest(file), before);
+        EXPECT_TRUE(copies().isEmpty());
+    }
+}
+
 // A project another program left in write-ahead mode: neither its working
 // copy nor a save of it leaves "-wal" or "-shm" files in the program
 // folder or beside the user's file.
