@@ -9,6 +9,9 @@
 #include "exchange/takeoff/takeoff_database.h"
 #include "exchange/takeoff/takeoff_text.h"
 #include "platform/common/region_database.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/common/short_list.h"
+#include "platform/files/file_access.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
@@ -45,7 +48,7 @@ QString noprojectfor(const QString& file) {
 // What an import passed over, told once.
 void tellskipped(const QStringList& skipped) {
     if (!skipped.isEmpty())
-        ui::tell(QStringLiteral("以下数据未能导入:\n") + skipped.join(QLatin1Char('\n')), ui::Style::Information);
+        ui::tell(QStringLiteral("以下数据未能导入:\n") + common::shortlist(skipped), ui::Style::Information);
 }
 
 }  // namespace
@@ -72,7 +75,11 @@ void importtakeoffdatabase(const QString& file, int kind) {
 }
 
 void importtakeofftext(const QString& file) {
-    if (project::ProjectSession* s = currentproject())
+    // A file that cannot be read is told as such first (a command line may
+    // name one before any project is open).
+    if (const QString why = files::unreadable(file); !why.isEmpty())
+        ui::tell(QStringLiteral("算量数据未能导入：") + why, ui::Style::Exclamation);
+    else if (project::ProjectSession* s = currentproject())
         tellskipped(exchange::importtakeofftext(*s, file).skipped);
     else
         ui::tell(noprojectfor(file), ui::Style::Exclamation);

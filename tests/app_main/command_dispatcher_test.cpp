@@ -293,8 +293,8 @@ TEST_F(CommandDispatcherTest, ForeignCostFilesAreImportedAfterTheDialog) {
 
 // The kind comes from the chosen file's own extension, whatever its folders
 // are called and whatever case it is written in: a database kind goes to the
-// database import (which tells that the missing file cannot be read), any
-// other file to the text import (which asks for a project window first).
+// database import, any other file to the text import; either tells that the
+// missing file cannot be read, before anything else.
 TEST_F(CommandDispatcherTest, TakeoffImportKindFollowsTheFilesOwnExtension) {
     struct Case {
         QString path;
@@ -315,9 +315,8 @@ TEST_F(CommandDispatcherTest, TakeoffImportKindFollowsTheFilesOwnExtension) {
         EXPECT_TRUE(calls[0].endsWith("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
         const QStringList told = gj::test::prompts().texts();
         ASSERT_EQ(told.size(), 1) << c.path.toStdString();
-        EXPECT_TRUE(told[0].startsWith(c.kind == 0 ? QStringLiteral("请先打开要导入算量数据的工程")
-                                                   : QStringLiteral("算量数据未能导入")))
-            << told[0].toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("算量数据未能导入"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("不存在"))) << told[0].toStdString();
     }
     EXPECT_EQ(gj::app::takeoffkind("a.tkq.qfnb"), 2);
     EXPECT_EQ(gj::app::takeoffkind("qfrt"), 0);

@@ -8,6 +8,7 @@
 #include "calc/rollup.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/common/short_list.h"
 #include "platform/files/program_folder.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -52,21 +53,55 @@ TakeoffLibraries readlibraries(const db::TableSource& source) {
     return l;
 }
 
-// The takeoff rows of one sheet in the order the kind takes them.
-QList<db::SourceRow> sheetrows(const db::SourceTable& t, int kind, int bg) {
-    QList<db::SourceRow> rows = t.select([&](const db::SourceRow& r) {
-        const auto b = r.number(QStringLiteral("bg"));
-        const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
-        if (!b || int(*b) != bg || lbid == 0) return false;
-        return kind != 3 || lbid != 2;  // a quota budget has no bills
-    });
-    if (kind == 3)
-        db::sortrows(rows, {QStringLiteral("zj"), QStringLiteral("syid")});
-    else if (bg == 1)
-        db::sortrows(rows, {QStringLiteral("debh"), QStringLiteral("lbid")});
-    else
-        db::sortrows(rows, {QStringLiteral("zj"), QStringLiteral("debh"), QStringLiteral("lbid")});
-    return rows;
+// The rows of the file the import brings, sheet by sheet in the order the
+// kind takes them, and the rows it cannot use, each with why. The root row
+// (lbid 0) is never imported, nor are bills into a quota budget.
+struct TakeoffRows {
+    QList<db::SourceRow> sheets[2];
+    QStringList leftout;
+    qsizetype count() const { return sheets[0].size() + sheets[1].size(); }
+};
+
+TakeoffRows readrows(const db::SourceTable& t, int kind) {
+    TakeoffRows out;
+    for (const db::SourceRow& r : t.rows()) {
+        const QString where = QStringLiteral("表[%1]第%2行").arg(kRowsTable).arg(r.index() + 1);
+        const auto lbid = r.number(QStringLiteral("lbid"));
+        if (lbid && *lbid == 0) continue;
+        const auto bg = r.number(QStringLiteral("bg"));
+        if (!bg || (*bg != 1 && *bg != 2)) {
+            out.leftout << where + QStringLiteral("：bg[%1]不是1或2").arg(r.text(QStringLiteral("bg")));
+            continue;
+        }
+        if (!lbid || (*lbid != 1 && *lbid != 2 && *lbid != 3)) {
+            out.leftout << where + QStringLiteral("：lbid[%1]不是1、2或3").arg(r.text(QStringLiteral("lbid")));
+            continue;
+        }
+        if (kind == 3 && *lbid == 2) continue;  // a quota budget has no bills
+        if (!r.isNull(QStringLiteral("gcl")) && !r.text(QStringLiteral("gcl")).trimmed().isEmpty() &&
+            !r.number(QStringLiteral("gcl"))) {
+            out.leftout << where + QStringLiteral("：工程量[%1]不是数值").arg(r.text(QStringLiteral("gcl")));
+            continue;
+        }
+        out.sheets[*bg == 1 ? 0 : 1] << r;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (kind == 3)
+            db::sortrows(out.sheets[pass], {QStringLiteral("zj"), QStringLiteral("syid")});
+        else if (pass == 0)
+            db::sortrows(out.sheets[pass], {QStringLiteral("debh"), QStringLiteral("lbid")});
+        else
+            db::sortrows(out.sheets[pass], {QStringLiteral("zj"), QStringLiteral("debh"), QStringLiteral("lbid")});
+    }
+    return out;
+}
+
+// A file that brings no row is told, with the rows it could not use.
+QString nothingtoimport(const QString& file, const QStringList& leftout) {
+    QString text = QStringLiteral("算量文件[%1]中没有可以导入的数据，工程未作改动。").arg(QDir::toNativeSeparators(file));
+    if (!leftout.isEmpty())
+        text += QStringLiteral("\n%1行数据不能使用：\n").arg(leftout.size()) + common::shortlist(leftout);
+    return text;
 }
 
 // A file named by data (a library, a template) in a folder of the program
@@ -148,7 +183,14 @@ TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& fil
     TakeoffTarget t;
     TakeoffLibraries libs;
     try {
-        libs = readlibraries(*db::TableSource::open(file));
+        const std::unique_ptr<db::TableSource> source = db::TableSource::open(file);
+        libs = readlibraries(*source);
+        const db::SourceTable table = source->read(kRowsTable);
+        // Nothing is asked, made or cleared for a file that brings no row.
+        if (const TakeoffRows rows = readrows(table, kind); rows.count() == 0) {
+            ui::tell(nothingtoimport(file, rows.leftout), ui::Style::Exclamation);
+            return t;
+        }
     } catch (const db::DbError& e) {
         ui::tell(failedtext(e.message()), ui::Style::Exclamation);
         return t;
@@ -208,7 +250,15 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
     try {
         std::unique_ptr<db::TableSource> source = db::TableSource::open(file);
         const TakeoffLibraries libs = readlibraries(*source);
-        const db::SourceTable rows = source->read(kRowsTable);
+        const db::SourceTable table = source->read(kRowsTable);
+        // The rows are known before anything is cleared.
+        const TakeoffRows rows = readrows(table, kind);
+        result.skipped = rows.leftout;
+        if (rows.count() == 0) {
+            ui::tell(nothingtoimport(file, rows.leftout), ui::Style::Exclamation);
+            result.skipped.clear();
+            return result;
+        }
         db::Transaction tx(d);
         const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
         sheet::settjb(s, 0);
@@ -220,7 +270,7 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
             QMap<QString, qint64> divisions;  // by the takeoff's syid
             QHash<QString, qint64> bills;      // by the bill code
             qint64 lastdivision = 0, last = 0;
-            for (const db::SourceRow& r : sheetrows(rows, kind, pass + 1)) {
+            for (const db::SourceRow& r : rows.sheets[pass]) {
                 s.cursheet = sheet;
                 s.curgrid = sheet;
                 const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
@@ -317,6 +367,7 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
         result.ok = true;
     } catch (const db::DbError& e) {
         library.restore();
+        result.skipped.clear();  // nothing came in: the failure is all there is to tell
         s.cursheet = 1;
         try {
             sheet::settjb(s, 0);

@@ -36,7 +36,8 @@ struct TakeoffTarget {
 // database `region`) for the file's main library and the kind, the template
 // 模板文件/<file>.vxqd, and the new file 我的工程文件/<title of file>.vxqd,
 // asked about when it exists, copied from the template. A file the caller
-// holds open (`isopen`) is never replaced.
+// holds open (`isopen`) is never replaced. A file without a row to import
+// is told (with the rows it cannot use) before anything is asked or made.
 TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& file, int kind,
                             const QString& programfolder, db::Database* region,
                             const std::function<bool(const QString& path)>& isopen);
@@ -46,7 +47,10 @@ struct TakeoffImport {
     int rows = 0;         // sheet rows added
     QStringList skipped;  // rows that added nothing, with why
 };
-// Steps after the target: the current unit's sheets 1 and 10 cleared to
+// Steps after the target: the rows of the file read and checked (a row
+// whose bg, lbid or quantity cannot be used is left out and listed in
+// skipped; with no row left, that is told and nothing changes); the
+// current unit's sheets 1 and 10 cleared to
 // their anchor row (the first 单项 row, else the root), with the details of
 // the rows removed (other sheets and units keep theirs); the rows of the
 // file added sheet by sheet, each under its own parent (a division under

@@ -7,10 +7,12 @@
 #include "calc/rollup.h"
 #include "platform/common/item_file.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/common/short_list.h"
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/table_source.h"
+#include "platform/files/file_access.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
@@ -92,10 +94,19 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
     if (grid->rowCount() > grid->fixedRows()) grid->setCurrentCell(grid->rowCount() - 1, 2);
     try {
         db::Transaction tx(d);
+        int entry = 0;
         for (const TakeoffLine& line : lines) {
+            ++entry;
+            // A refusal (told by insertrow) holds for every line after it:
+            // the import stops there, told once, with nothing added.
             if (sheet::insertrow(s, 3, 1) <= 0) {
-                report.skipped << line.code + QStringLiteral(": 不能插入子目");
-                continue;
+                tx.rollback();
+                report.added = 0;
+                report.skipped.clear();
+                report.failed = QStringLiteral("第%1条数据不能插入子目，导入已停止。").arg(entry);
+                sheet::settjb(s, 1);
+                s.cursheet = sheet == 10 || sheet == 19 ? sheet : 1;
+                return report;
             }
             const qint64 id = s.currowid;
             QString code = line.code;
@@ -142,7 +153,16 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
 TakeoffReport importtakeofftext(project::ProjectSession& s, const QString& path) {
     QList<TakeoffLine> lines;
     TakeoffReport refused;
-    for (const QString& entry : readtextentries(readtakeofffile(path), kMostTextEntries)) {
+    const auto tell = [&refused](const QString& why) {
+        refused.failed = failedtext(why);
+        ui::tell(refused.failed, ui::Style::Exclamation);
+        return refused;
+    };
+    if (const QString why = files::unreadable(path); !why.isEmpty()) return tell(why);
+    bool read = false;
+    const QStringList entries = readtextentries(readtakeofffile(path, &read), kMostTextEntries);
+    if (!read) return tell(QStringLiteral("文件[%1]不能读取。").arg(QDir::toNativeSeparators(path)));
+    for (const QString& entry : entries) {
         const qsizetype bar = entry.indexOf(QLatin1Char('|'));
         if (bar < 0) continue;
         // The quantity field ends at the next "|" the writing program puts after it.
@@ -155,6 +175,14 @@ TakeoffReport importtakeofftext(project::ProjectSession& s, const QString& path)
             continue;
         }
         lines.append({code, q});
+    }
+    if (lines.isEmpty()) {
+        // Told once, with the entries that could not be used.
+        QString why = QStringLiteral("文件[%1]中没有可以导入的数据（每条数据应为“定额编号|工程量|”）。")
+                          .arg(QDir::toNativeSeparators(path));
+        if (!refused.skipped.isEmpty()) why += QLatin1Char('\n') + common::shortlist(refused.skipped);
+        refused.skipped.clear();
+        return tell(why);
     }
     TakeoffReport r = appendquotarows(s, lines, true);
     r.skipped = refused.skipped + r.skipped;

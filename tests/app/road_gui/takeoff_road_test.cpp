@@ -84,5 +84,76 @@ TEST_F(TakeoffRoad, NoLeavesTheProjectAsItWas) {
     EXPECT_EQ(sheet(*session()->curunit, 1), before);
 }
 
+TEST_F(TakeoffRoad, AFileWithoutAUsableRowIsToldAndClearsNothing) {
+    startwithnewproject(QStringLiteral("算量无数据"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> old = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(old.size(), 3);
+    click(QStringLiteral("miFSave"));
+    const qint64 unit = *session()->curunit;
+    const QStringList before = sheet(unit, 1);
+    const QStringList measures = sheet(unit, 10);
+    ASSERT_TRUE(before.join('\n').contains(QStringLiteral("010101002")));
+
+    // Every value of the file is a word where numbers belong.
+    const QString file = takeofffile();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadWrite);
+        t.execute(QStringLiteral("UPDATE \"分部分项\" SET bg = 'abc', lbid = 'abc', zj = 'abc', syid = 'abc', "
+                                 "debh = 'abc', deh = 'abc', deid = 'abc', mc = 'abc', dw = 'abc', gcl = 'abc'"));
+        t.execute(QStringLiteral("UPDATE \"定额信息\" SET \"编号\" = 'abc', \"定额库\" = 'abc'"));
+    }
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    prompts().clear();
+    click(QStringLiteral("miFsl"));  // no question is asked: no answer is scripted
+    common::setFileChooser(nullptr);
+
+    // Told once, before any question, with the rows it could not use.
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('\n').toStdString();
+    const QString told = prompts().texts().value(0);
+    EXPECT_TRUE(told.contains(QStringLiteral("没有可以导入的数据，工程未作改动"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("8行数据不能使用"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("表[分部分项]第1行：bg[abc]不是1或2"))) << told.toStdString();
+    EXPECT_EQ(sheet(unit, 1), before);
+    EXPECT_EQ(sheet(unit, 10), measures);
+
+    // The project file on disk keeps the typed rows after a save.
+    click(QStringLiteral("miFSave"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(rowsof(saved,
+                     QStringLiteral("SELECT lb, coalesce(deh, ''), mc, gcl FROM tjb WHERE glid = ? AND bg = 1 "
+                                    "AND lbid > 0 ORDER BY syid"),
+                     {unit}),
+              before);
+}
+
+TEST_F(TakeoffRoad, RowsThatCannotBeUsedAreLeftOutAndListed) {
+    startwithnewproject(QStringLiteral("算量部分数据"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    const QString file = takeofffile();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadWrite);
+        t.execute(QStringLiteral("UPDATE \"分部分项\" SET gcl = 'abc' WHERE deh = 'A6-8'"));
+        t.execute(QStringLiteral("UPDATE \"分部分项\" SET bg = 7 WHERE deh = 'A10-1'"));
+    }
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+
+    const QString told = prompts().texts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("第5行：工程量[abc]不是数值"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("第8行：bg[7]不是1或2"))) << told.toStdString();
+    const QString rows = sheet(unit, 1).join('\n');
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|A1-5|人工挖沟槽|1.5"))) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("A6-8"))) << rows.toStdString();
+    EXPECT_FALSE(sheet(unit, 10).join('\n').contains(QStringLiteral("A10-1")));
+}
+
 }  // namespace
 }  // namespace gj::test

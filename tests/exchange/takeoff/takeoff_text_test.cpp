@@ -6,7 +6,9 @@
 
 #include "../../sheet/code_entry/code_entry_fixture.h"
 #include "exchange/takeoff/takeoff_text.h"
+#include "sheet/row_insert.h"
 #include "takeoff_fixture.h"
+#include "support/other_user.h"
 #include "support/project_db.h"
 
 namespace gj::test {
@@ -60,8 +62,70 @@ TEST_F(TakeoffText, EachEntryIsAQuotaRowInQuotaUnits) {
     EXPECT_TRUE(r.skipped[0].startsWith(QStringLiteral("A1-1: 工程量[1;DROP]")));
     EXPECT_TRUE(r.skipped[1].startsWith(QStringLiteral("ZZ-9")));
     pricedandshown();
-    // A missing file adds nothing and changes nothing.
-    EXPECT_EQ(exchange::importtakeofftext(*s, tempDir() + QStringLiteral("/none.tkq")).added, 0);
+}
+
+// Into a sheet without a 工程 row every entry is refused alike: the refusal
+// is told once (not once for each of 2,000 entries) and nothing is added.
+TEST_F(TakeoffText, AnEntryRefusedStopsTheImportAndIsToldOnce) {
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE glid = 3 AND bg = 1"));
+    g(1).setRowCount(2);  // the heading rows alone
+    s->optionflags[36] = 1;  // items without bills allowed: the 工程 row is what is missing
+    QString text;
+    for (int k = 1; k <= 2000; ++k) text += QStringLiteral("A1-5|%1|,").arg(k);
+    const QString path = tempDir() + QStringLiteral("/很多.tkq");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    prompts().clear();
+    const exchange::TakeoffReport r = exchange::importtakeofftext(*s, path);
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kNeedHeading});
+    EXPECT_EQ(r.added, 0);
+    EXPECT_TRUE(r.skipped.isEmpty());
+    EXPECT_FALSE(r.failed.isEmpty());
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1")).toInt(), 0);
+}
+
+// A file that brings nothing is told once, in Chinese, and changes nothing.
+TEST_F(TakeoffText, AFileWithoutEntriesIsTold) {
+    const QString folder = tempDir();
+    const auto written = [&](const char* name, const QByteArray& bytes) {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const test::ClosedFiles closed(folder, QStringLiteral("钢筋.tkq"), "A1-5|25|");
+    struct Case {
+        const char* what;
+        QString path;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {"missing", QDir(folder).filePath(QStringLiteral("没有.tkq")), QStringLiteral("不存在")},
+        {"empty", written("空.tkq", ""), QStringLiteral("没有可以导入的数据")},
+        {"no entry with a bar", written("无竖线.tkq", "A1-5,25\r\nA1-6"), QStringLiteral("没有可以导入的数据")},
+        {"no quantity", written("无数量.tkq", "A1-5|abc|"), QStringLiteral("工程量[abc]不是数值")},
+        {"a folder", folder, QStringLiteral("是一个文件夹")},
+        {"in a closed folder", closed.infolder, QStringLiteral("没有权限读取")},
+        {"another user's", closed.closed, QStringLiteral("没有权限读取")},
+    };
+    const QStringList rows = rowsof(d(), QStringLiteral("SELECT id FROM tjb ORDER BY id"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts().clear();
+        exchange::TakeoffReport r;
+        {
+            const AsAnotherUser other;
+            r = exchange::importtakeofftext(*s, c.path);
+        }
+        ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('|').toStdString();
+        EXPECT_TRUE(prompts().texts()[0].contains(c.said)) << prompts().texts()[0].toStdString();
+        EXPECT_EQ(r.added, 0);
+        EXPECT_TRUE(r.skipped.isEmpty());
+        EXPECT_EQ(rowsof(d(), QStringLiteral("SELECT id FROM tjb ORDER BY id")), rows);
+    }
 }
 
 // The steel-bar list through the demo mapping: an unknown code adds nothing
