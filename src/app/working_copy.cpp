@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "app/project_files.h"
 #include "project/copy_origin.h"
 #include "project/file_companions.h"
 #include "project/project_copy.h"
@@ -108,6 +109,9 @@ StartCleaning cleanprogramfolder(const QString& folder) {
     const QDir dir(folder);
     result.removed << project::removeleftoversin(folder);
     result.removed << removeorphans(dir);
+    // Imports build their new projects beside the files they become, in
+    // 我的工程文件: what a killed one left goes too.
+    result.removed << project::removeleftoversin(dir.filePath(kMyProjects));
     for (const QString& path : copiesin(dir)) {
         if (!project::anyjournalfile(path)) continue;
         WorkingCopyLock lock;

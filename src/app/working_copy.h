@@ -71,7 +71,8 @@ struct StartCleaning {
 };
 // At start: removes what killed writes and crashed instances left in the
 // program folder (temporary files, lock files nobody holds, origin records
-// without their copy) and rolls back the journals left in free working
+// without their copy) and in 我的工程文件 (the new projects of killed
+// imports, temporary files of killed saves) and rolls back the journals left in free working
 // copies, so each holds its last committed state. Working copies stay.
 StartCleaning cleanprogramfolder(const QString& folder);
 

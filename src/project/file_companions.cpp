@@ -17,6 +17,10 @@ const QLatin1String kPrefix("~$");
 constexpr int kSuffixRoom = 16;
 const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 const char* const kSavingSuffixes[] = {".saving", ".saving-journal", ".saving-wal", ".saving-shm"};
+// A new project an import builds beside the file it becomes, held through
+// the lock "<that file>.lock" while the import runs.
+const char* const kImportingSuffixes[] = {".importing", ".importing-journal", ".importing-wal", ".importing-shm"};
+const QLatin1String kImporting(".importing");
 
 qsizetype encoded(const QString& s) { return QFile::encodeName(s).size(); }
 
@@ -95,17 +99,28 @@ QStringList removeleftoversin(const QString& folder) {
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        QString stem;
+        QString lock;
         for (const char* s : kSavingSuffixes)
             if (name.endsWith(QLatin1String(s))) {
-                stem = name.chopped(qsizetype(qstrlen(s)));
+                lock = name.chopped(qsizetype(qstrlen(s))) + QStringLiteral(".lock");
                 break;
             }
-        if (stem.isEmpty()) continue;
-        if (files::FileLock::isHeld(dir.filePath(stem + QStringLiteral(".lock")))) continue;
+        for (const char* s : kImportingSuffixes)
+            if (lock.isEmpty() && name.endsWith(QLatin1String(s))) {
+                lock = importinglockof(name.chopped(qsizetype(qstrlen(s))) + kImporting);
+                break;
+            }
+        if (lock.isEmpty()) continue;
+        if (files::FileLock::isHeld(dir.filePath(lock))) continue;
         if (QFile::remove(dir.filePath(name))) removed << dir.filePath(name);
     }
+    // The locks of imports that were killed, once their files are gone.
+    for (const QString& name : dir.entryList({QStringLiteral("~$*") + kImporting + QStringLiteral(".lock")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        if (files::FileLock::removeIfFree(dir.filePath(name))) removed << dir.filePath(name);
     return removed;
 }
+
+QString importinglockof(const QString& importing) { return importing + QStringLiteral(".lock"); }
 
 }  // namespace gj::project

@@ -40,8 +40,12 @@ bool anyjournalfile(const QString& database);
 QStringList removeleftovers(const QString& file);
 
 // Removes, in `folder`, every temporary file of any project whose lock no
-// running program holds, with the lock files left without their holder.
-// A name for `keep` (a file this program is about to write) is left alone.
+// running program holds: the files of killed writes, and the new projects
+// of killed imports ("~$name.importing" with its journals and its lock).
 QStringList removeleftoversin(const QString& folder);
+
+// The lock an import holds on the new project it builds in `importing`
+// while it runs, so that no other program's cleaning removes it.
+QString importinglockof(const QString& importing);
 
 }  // namespace gj::project

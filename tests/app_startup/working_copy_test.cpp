@@ -5,6 +5,8 @@
 #include <QProcess>
 
 #include "platform/db/database.h"
+#include "platform/files/file_lock.h"
+#include "project/file_companions.h"
 #include "startup_test_util.h"
 #include "support/crashed_database.h"
 
@@ -146,6 +148,28 @@ TEST_F(WorkingCopyTest, StartRemovesWhatKilledWritesLeftAndRollsBackJournals) {
     d.open(copy, gj::db::OpenMode::ReadOnly);
     EXPECT_EQ(d.scalar("SELECT group_concat(mc) FROM t").toString(), QStringLiteral("已提交"));
     EXPECT_TRUE(d.integrityOk());
+}
+
+TEST_F(WorkingCopyTest, StartRemovesTheNewProjectsOfKilledImportsButNotOfRunningOnes) {
+    const QString home = gj::test::programFolder();
+    const QString mine = home + "/我的工程文件";
+    QDir().mkpath(mine);
+    const QString user = gj::test::writeHomeFile("我的工程文件/站.vxqd", "the user's file");
+    // What a killed import left: its new project, journal and free lock.
+    gj::test::writeHomeFile("我的工程文件/~$站.vxqd.importing", "part");
+    gj::test::writeHomeFile("我的工程文件/~$站.vxqd.importing-journal", "j");
+    gj::test::writeHomeFile("我的工程文件/~$站.vxqd.importing.lock", "");
+    // Another program importing right now holds its new project.
+    const QString running = gj::test::writeHomeFile("我的工程文件/~$所.vxqd.importing", "part");
+    gj::files::FileLock other;
+    ASSERT_TRUE(other.acquire(gj::project::importinglockof(running)));
+
+    gj::app::cleanprogramfolder(home);
+    EXPECT_EQ(QDir(mine).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"~$所.vxqd.importing", "~$所.vxqd.importing.lock", "站.vxqd"}));
+    QFile f(user);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's file"));
 }
 
 }  // namespace

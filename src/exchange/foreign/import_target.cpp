@@ -18,6 +18,10 @@ QString importingnameof(const QString& target) { return project::companionpath(t
 
 NewProjectFile::NewProjectFile(const QString& templatefile, const QString& target)
     : m_target(target), m_temp(importingnameof(target)) {
+    // Held while the import runs: the start-up cleaning of another program
+    // removes only what a killed import left.
+    if (!m_lock.acquire(project::importinglockof(m_temp)))
+        throw project::CopyError(target, QStringLiteral("另一个程序正在导入这个工程，请稍后再试。"));
     // What a killed import left goes first.
     project::removedatabasefile(m_temp);
     project::copyprojectfile(templatefile, m_temp);

@@ -9,13 +9,15 @@
 // of that file only after its transaction committed — through the program's
 // one way of writing a project file (project::copyprojectfile), which
 // replaces the target in one rename. Until then a file of that name stays
-// untouched; an import killed part-way leaves only the temporary file,
-// which the next import of the same name removes first.
+// untouched; an import killed part-way leaves only the temporary file (and
+// the lock the import held on it), which the program's next start, or the
+// next import of the same name, removes.
 #include <QString>
 #include <memory>
 #include <optional>
 
 #include "platform/db/database.h"
+#include "platform/files/file_lock.h"
 
 namespace gj::exchange {
 
@@ -40,6 +42,7 @@ public:
 private:
     QString m_target;
     QString m_temp;
+    files::FileLock m_lock;
     std::unique_ptr<db::Database> m_db;
     bool m_placed = false;
 };

@@ -3,6 +3,7 @@
 // whole, after every kill; the next import finishes, replaces it and leaves
 // no temporary file.
 #include "bwepc_fixture.h"
+#include "app/working_copy.h"
 #include "exchange/foreign/import_target.h"
 #include "support/child_process.h"
 
@@ -30,6 +31,16 @@ TEST_F(BwepcCrash, KilledAtAnyStepTheOldProjectStaysWhole) {
         d.open(target, db::OpenMode::ReadOnly);
         EXPECT_TRUE(d.integrityOk());
     }
+
+    // The last kill left the new project it was building (and its journal)
+    // beside the user's file; the program's next start removes them.
+    const auto files = [this] {
+        return QDir(myprojects()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    EXPECT_TRUE(files().contains(QFileInfo(exchange::importingnameof(target)).fileName())) << files().join(u' ').toStdString();
+    app::cleanprogramfolder(home);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("站.vxqd")});
+    EXPECT_EQ(digest(target), before);
 
     // The next import runs to its end and puts the new project in place.
     Child last({QStringLiteral("import"), home, file, QStringLiteral("-")});

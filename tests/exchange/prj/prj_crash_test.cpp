@@ -1,6 +1,7 @@
 // A real process importing a .prj file over an existing project of the same
 // name, killed at each step: the project file is the old one, whole, after
 // every kill; the next import finishes and replaces it.
+#include "app/working_copy.h"
 #include "exchange/foreign/import_target.h"
 #include "prj_fixture.h"
 #include "support/child_process.h"
@@ -29,6 +30,16 @@ TEST_F(PrjCrash, KilledAtAnyStepTheOldProjectStaysWhole) {
         d.open(target, db::OpenMode::ReadOnly);
         EXPECT_TRUE(d.integrityOk());
     }
+
+    // The last kill left the new project it was building (and its journal)
+    // beside the user's file; the program's next start removes them.
+    const auto files = [this] {
+        return QDir(myprojects()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    EXPECT_TRUE(files().contains(QFileInfo(exchange::importingnameof(target)).fileName())) << files().join(u' ').toStdString();
+    app::cleanprogramfolder(home);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("变电站.vxqd")});
+    EXPECT_EQ(digest(target), before);
 
     Child last({QStringLiteral("prjimport"), home, file, QStringLiteral("-")});
     EXPECT_EQ(last.finish(), 0) << last.output().toStdString();
