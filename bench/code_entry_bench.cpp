@@ -7,11 +7,15 @@
 // the refresh of the changed grid rows. Run on 10,000 and 1,000 rows; the
 // median of each is printed, in wall time and in the process's CPU time
 // (the difference is mostly the disk syncs of the commits, which depend on
-// what else the machine's disk does). The cost should not grow with the
-// sheet.
+// what else the machine's disk does), and the syncs an entry asks of the
+// disk (fsync and fdatasync calls, counted by file): those of the project
+// per entry and per commit, those of the library file (opened for
+// writing, as the program opens it) in all. The cost should not grow with
+// the sheet.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +26,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "disk_syncs.h"
 #include "generated_unit.h"
 #include "platform/db/database.h"
+#include "platform/db/write_ahead_log.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
@@ -47,20 +53,28 @@ double cputime() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+int countcommit(void* counter) {
+    ++*static_cast<long*>(counter);
+    return 0;
+}
+
 struct Fixture {
     QTemporaryDir dir;
+    long commits = 0;  // of the project
     project::ProjectSession session{0};
     std::vector<qint64> billrows;  // tjb ids of the bills, in sheet order
     explicit Fixture(int rows) {
         session.projectdb = std::make_unique<db::Database>();
         session.projectdb->open(dir.filePath(QStringLiteral("bench.vxqd")), db::OpenMode::Create);
         fillProject(*session.projectdb, rows);
+        // As a window holds its working copy.
+        db::usewriteaheadlog(*session.projectdb);
         auto lib = std::make_unique<db::Database>();
         lib->open(dir.filePath(QStringLiteral("演示.dde")), db::OpenMode::Create);
         fillLibrary(*lib);
         lib->close();
         session.libraries.quotalibdb = std::make_unique<db::Database>();
-        session.libraries.quotalibdb->open(dir.filePath(QStringLiteral("演示.dde")), db::OpenMode::ReadOnly);
+        session.libraries.quotalibdb->open(dir.filePath(QStringLiteral("演示.dde")), db::OpenMode::ReadWrite);
         session.libraries.quotalibpath = dir.filePath(QStringLiteral("演示.dde"));
         session.libraries.quotalibname = QStringLiteral("演示");
         session.curunit = kUnit;
@@ -73,6 +87,7 @@ struct Fixture {
         for (db::Recordset r = session.projectdb->query("SELECT id FROM tjb WHERE lb = '清单' ORDER BY syid"); !r.eof();
              r.moveNext())
             billrows.push_back(r.field(0).toLongLong());
+        sqlite3_commit_hook(session.projectdb->handle(), countcommit, &commits);
     }
     // One entry; returns milliseconds of wall time (and the CPU time in
     // `cpu`), or a negative value when it failed.
@@ -94,6 +109,9 @@ struct Fixture {
 };
 
 std::map<int, double> medians, cpumedians;
+// Per entry, over all entries of a size: the project's syncs and commits;
+// the library's syncs in all.
+std::map<int, double> syncsperentry, commitsperentry, librarysyncs;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -105,6 +123,8 @@ void BM_CodeEntry(benchmark::State& state) {
     Fixture f(rows);
     std::vector<double> samples, cpusamples;
     int n = 0;
+    const long syncs0 = bench::disksyncs().total, lib0 = bench::disksyncs().of("演示.dde");
+    const long commits0 = f.commits;
     for (auto _ : state) {
         double cpu = 0;
         const double ms = f.enter(n++, cpu);
@@ -115,6 +135,11 @@ void BM_CodeEntry(benchmark::State& state) {
         samples.push_back(ms);
         cpusamples.push_back(cpu);
     }
+    const double entries = double(samples.size());
+    const long lib = bench::disksyncs().of("演示.dde") - lib0;
+    syncsperentry[rows] = double(bench::disksyncs().total - syncs0 - lib) / entries;
+    commitsperentry[rows] = double(f.commits - commits0) / entries;
+    librarysyncs[rows] = double(lib);
     medians[rows] = median(samples);
     cpumedians[rows] = median(cpusamples);
     state.counters["median_ms"] = medians[rows];
@@ -127,6 +152,13 @@ void BM_CodeEntrySummary(benchmark::State& state) {
     for (const auto& [rows, ms] : medians) std::printf("metric code_entry_median_%d_rows_ms %.3f ms\n", rows, ms);
     for (const auto& [rows, ms] : cpumedians)
         std::printf("metric code_entry_cpu_median_%d_rows_ms %.3f ms\n", rows, ms);
+    for (const auto& [rows, n] : syncsperentry) {
+        std::printf("metric code_entry_project_syncs_per_entry_%d_rows %.3f count\n", rows, n);
+        std::printf("metric code_entry_project_commits_per_entry_%d_rows %.3f count\n", rows, commitsperentry[rows]);
+        std::printf("metric code_entry_project_syncs_per_commit_%d_rows %.3f count\n", rows,
+                    commitsperentry[rows] > 0 ? n / commitsperentry[rows] : 0.0);
+        std::printf("metric code_entry_library_syncs_%d_rows %.0f count\n", rows, librarysyncs[rows]);
+    }
     std::fflush(stdout);
 }
 BENCHMARK(BM_CodeEntrySummary)->Iterations(1);

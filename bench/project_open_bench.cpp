@@ -9,7 +9,8 @@
 //  - peak memory: the resident peak of the process while opening, and
 //    while opening and running a full roll-up of sheet 1 (the peak is
 //    reset before);
-//  - a typed quantity: setrowquantity on quota rows spread over the sheet;
+//  - a typed quantity: setrowquantity on quota rows spread over the sheet,
+//    with the syncs each asks of the disk (fsync and fdatasync calls);
 //  - saving (保存): against a copy of the working copy's bytes beside the
 //    user's file, synced; five saves in a row after the typing (the
 //    median, and the first of them apart);
@@ -35,6 +36,7 @@
 
 #include "app/open_project.h"
 #include "app/working_copy.h"
+#include "disk_syncs.h"
 #include "calc/rollup.h"
 #include "generated_unit.h"
 #include "platform/db/database.h"
@@ -241,6 +243,7 @@ double floorSave(Fixture& f, const QString& workingcopy) {
 
 std::map<std::string, std::vector<double>> samples;
 std::map<std::string, double> figures;
+std::vector<double> typedsyncs;  // the disk syncs of each typed quantity
 
 // Openings paired with their floors, as samples under `name`.
 void openings(benchmark::State& state, const std::string& name) {
@@ -331,10 +334,12 @@ void BM_TypeAndSave(benchmark::State& state) {
             g.setCurrentCell(row, gclcol);
             const QString text = QString::number(1.5 + double(next % 40) * 0.25);
             const double c0 = cpuMs();
+            const long syncs0 = bench::disksyncs().total;
             const auto t0 = std::chrono::steady_clock::now();
             sheet::setrowquantity(s, g, text, gclcol);
             samples["project_typed_quantity_ms"].push_back(msSince(t0));
             samples["project_typed_quantity_cpu_ms"].push_back(cpuMs() - c0);
+            typedsyncs.push_back(double(bench::disksyncs().total - syncs0));
         }
         for (int n = 0; n < 5; ++n) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -357,6 +362,10 @@ void BM_TypeAndSave(benchmark::State& state) {
         }
     }
     figures["project_typed_quantity_items"] = double(items.size());
+    double syncs = 0;
+    for (double n : typedsyncs) syncs += n;
+    figures["project_typed_quantity_syncs_median"] = median(typedsyncs);
+    figures["project_typed_quantity_syncs_mean"] = typedsyncs.empty() ? 0 : syncs / double(typedsyncs.size());
 }
 BENCHMARK(BM_TypeAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -18,6 +18,7 @@
 #include "platform/common/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
+#include "platform/db/write_ahead_log.h"
 #include "platform/db/recordset.h"
 #include "platform/files/durable_files.h"
 #include "platform/files/file_list.h"
@@ -83,6 +84,7 @@ std::unique_ptr<db::Database> makeworkingcopy(const QString& canonical, const QS
         project::copyprojectfile(canonical, copy);
         auto d = std::make_unique<db::Database>();
         d->open(copy, db::OpenMode::ReadWrite);
+        db::usewriteaheadlog(*d);
         return d;
     } catch (const project::CopyError& e) {
         discardworkingcopy(copy);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/db/value_limit.h"
+#include "platform/db/write_ahead_log.h"
 #include "platform/files/durable_files.h"
 #include "project/file_companions.h"
 #include "project/project_error.h"
@@ -354,13 +355,16 @@ db::DbFault faultof(int code) {
 // What has been committed to `from` copied into the empty file `temp`, as
 // it is. A file with a rollback journal holds exactly that while no
 // transaction is open: its bytes are copied under a read lock, which keeps
-// any writer out until the copy is done. A file in write-ahead mode keeps
-// part of it in its log: SQLite's online backup copies it page by page.
+// any writer out until the copy is done. A file in write-ahead mode (a
+// window's working copy) holds it once its log is written back into it;
+// the read lock then keeps any other connection from writing back more
+// while the bytes are copied. When the log cannot be written back whole (a
+// reader of another connection holds part of it), SQLite's online backup
+// copies the committed pages one by one.
 void committedcopy(db::Database& from, const QString& source, const QString& temp, const QString& to) {
     if (from.transactionDepth() > 0) throw CopyError(source, QStringLiteral("工程正在修改中。"));
     try {
-        if (from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                                  Qt::CaseInsensitive) != 0) {
+        if (!db::inwriteaheadlog(from) || db::checkpointlog(from)) {
             db::Transaction read(from);
             from.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             if (!files::copybytes(source, temp))
@@ -446,6 +450,13 @@ void copyprojectbytes(db::Database& from, const QString& to) {
     const QString source = from.path();
     if (from.transactionDepth() > 0)
         throw CopyError(source, QStringLiteral("工程正在修改中。"));
+    // A file in write-ahead mode holds its last commits only once its log
+    // is written back.
+    try {
+        if (!db::checkpointlog(from)) throw CopyError(source, writefailure(db::DbError(db::DbFault::Busy, source, {})));
+    } catch (const db::DbError& e) {
+        throw CopyError(source, writefailure(e), e.detail());
+    }
     writethrough(source, to, Check::Full, [&](const QString& temp, Check&) {
         if (!files::copybytes(source, temp))
             throw CopyError(to, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));

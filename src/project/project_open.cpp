@@ -11,6 +11,7 @@
 #include "libraries/quota_library.h"
 #include "platform/common/program_state.h"
 #include "platform/db/database.h"
+#include "platform/db/write_ahead_log.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
@@ -294,6 +295,7 @@ bool opendatabase(ProjectSession& s, const QString& path, const OpenContext& ctx
     try {
         auto db = std::make_unique<db::Database>();
         db->open(path, db::OpenMode::ReadWrite);
+        db::usewriteaheadlog(*db);
         s.projectdb = std::move(db);
     } catch (const db::DbError&) {
         return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);

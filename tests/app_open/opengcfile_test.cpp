@@ -489,39 +489,39 @@ TEST_F(AppOpenFixture, DamageBeyondThePagesIsRefusedBeforeAnythingReadsIt) {
     }
 }
 
-// A project another program left in write-ahead mode: neither its working
-// copy nor a save of it leaves "-wal" or "-shm" files in the program
-// folder or beside the user's file.
+// A project another program left in write-ahead mode: nothing is ever
+// left beside the user's file, and a save writes it with a rollback
+// journal again. The working copy keeps its own log ("-wal", "-shm") in
+// the program folder while its window holds it, and none after.
 TEST_F(AppOpenFixture, AProjectInWriteAheadModeLeavesNoSideFiles) {
     const QString folder = gj::test::tempDir();
     const QString file = project(folder, QStringLiteral("预写.vxqd"), [](db::Database& d) {
         d.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         d.execute(QStringLiteral("INSERT INTO tjb (id, glid, mc) VALUES (1, 3, '原有')"));
     });
-    const auto sidefiles = [&] {
-        QStringList out;
-        for (const QString& dir : {folder, gj::test::programFolder()})
-            for (const QString& name : QDir(dir).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")},
-                                                           QDir::Files | QDir::Hidden))
-                out << name;
-        return out;
+    const auto sidefiles = [](const QString& dir) {
+        return QDir(dir).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden);
     };
     const auto r = open(file);
     ASSERT_TRUE(r.ok());
     project::ProjectSession* s = windows->session(r.slot);
     ASSERT_TRUE(s && s->projectdb);
-    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     s->projectdb->execute(QStringLiteral("UPDATE tjb SET mc = '已改' WHERE id = 1"));
-    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+    EXPECT_TRUE(sidefiles(folder).isEmpty()) << sidefiles(folder).join(' ').toStdString();
     project::SaveContext save{gj::test::programFolder(), {}};
     ASSERT_TRUE(project::save(*s, 1, save).ok);
-    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+    EXPECT_TRUE(sidefiles(folder).isEmpty()) << sidefiles(folder).join(' ').toStdString();
     db::Database saved;
     saved.open(file, db::OpenMode::ReadOnly);
     EXPECT_EQ(saved.scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 1")).toString(), QStringLiteral("已改"));
     EXPECT_EQ(saved.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
     saved.close();
-    EXPECT_TRUE(sidefiles().isEmpty()) << sidefiles().join(' ').toStdString();
+    EXPECT_TRUE(sidefiles(folder).isEmpty()) << sidefiles(folder).join(' ').toStdString();
+    windows->closeprojectwindow();
+    app::releaseallworkingcopies();
+    EXPECT_TRUE(sidefiles(gj::test::programFolder()).isEmpty())
+        << sidefiles(gj::test::programFolder()).join(' ').toStdString();
 }
 
 // A failure of the working copy, told by a command on the open project,

@@ -12,9 +12,12 @@
 //   saveas HOME FILE TARGET MARK    open FILE, set 标记 to MARK and save it
 //                                   as TARGET (另存为)
 //   hold HOME FILE                  open FILE and wait to be killed
-//   hang DATABASE COMMITTED PENDING commit rows to 标记 rows of xtxx, then
+//   hang DATABASE COMMITTED PENDING [log]
+//                                   commit rows to 标记 rows of xtxx, then
 //                                   wait inside a transaction that has
 //                                   written PENDING more rows into the file
+//                                   (with "log": into the write-ahead log,
+//                                   as a window holds its working copy)
 //   bidxml HOME FILE ROUNDS         write the bid-evaluation files of the
 //                                   project database FILE ROUNDS times, the
 //                                   project name (gcxx ysmc) "甲" and "乙"
@@ -52,6 +55,7 @@
 #include "exchange/foreign/bwepc_import.h"
 #include "exchange/foreign/prj_import.h"
 #include "platform/db/database.h"
+#include "platform/db/write_ahead_log.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
@@ -171,9 +175,11 @@ int hold(const QString& home, const QString& file) {
     return 0;
 }
 
-int hang(const QString& path, int committed, int pending) {
+int hang(const QString& path, int committed, int pending, bool log) {
     db::Database d;
     d.open(path, db::OpenMode::ReadWrite);
+    // As a window holds its working copy: commits go to the log.
+    if (log) db::usewriteaheadlog(d);
     for (int i = 1; i <= committed; ++i)
         d.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES ('已提交', ?)"), {QString::number(i)});
     // A small page cache makes the transaction write its pages into the
@@ -338,7 +344,8 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return hold(a[2], a[3]);
     }
-    if (a.size() >= 5 && a[1] == QLatin1String("hang")) return hang(a[2], a[3].toInt(), a[4].toInt());
+    if (a.size() >= 5 && a[1] == QLatin1String("hang"))
+        return hang(a[2], a[3].toInt(), a[4].toInt(), a.size() >= 6 && a[5] == QLatin1String("log"));
     if (a.size() >= 5 && a[1] == QLatin1String("bidxml")) {
         files::ProgramFolder::setHome(a[2]);
         return bidxml(a[2], a[3], a[4].toInt());

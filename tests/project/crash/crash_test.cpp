@@ -83,55 +83,66 @@ QStringList namesin(const QString& folder) {
 
 // ---- a crash inside a write transaction ----
 
+// A working copy as the program holds it (its commits in a write-ahead
+// log), and one with a rollback journal (as an older program left it).
 TEST(KilledProcess, InsideAWriteTransactionRecoveryAndReopeningShowTheCommittedRows) {
-    const QString user = makeproject(test::tempDir() + QStringLiteral("/事务.vxqd"), 10);
-    const QString canonical = app::canonicalprojectpath(user);
-    const QString home = test::tempDir();
-    const QString copy = app::workingcopyfor(home, canonical);
-    project::copyprojectfile(canonical, copy);
-    project::writecopyorigin(copy, {canonical, {*project::stampof(canonical)}});
+    const struct {
+        const char* name;
+        QString mode, left;  // the helper's mode, the side file the kill leaves
+    } cases[] = {{"log", QStringLiteral("log"), QStringLiteral("-wal")},
+                 {"journal", QStringLiteral("journal"), QStringLiteral("-journal")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString user = makeproject(test::tempDir() + QStringLiteral("/事务.vxqd"), 10);
+        const QString canonical = app::canonicalprojectpath(user);
+        const QString home = test::tempDir();
+        const QString copy = app::workingcopyfor(home, canonical);
+        project::copyprojectfile(canonical, copy);
+        project::writecopyorigin(copy, {canonical, {*project::stampof(canonical)}});
 
-    Child child({QStringLiteral("hang"), copy, QStringLiteral("3"), QStringLiteral("400")});
-    ASSERT_GE(child.waitfor(QStringLiteral("inside")), 0) << child.output().toStdString();
-    child.kill();
-    ASSERT_TRUE(QFileInfo(copy + QStringLiteral("-journal")).size() > 0) << "the kill left no journal";
+        Child child({QStringLiteral("hang"), copy, QStringLiteral("3"), QStringLiteral("400"), c.mode});
+        ASSERT_GE(child.waitfor(QStringLiteral("inside")), 0) << child.output().toStdString();
+        child.kill();
+        ASSERT_TRUE(QFileInfo(copy + c.left).size() > 0) << "the kill left no " << c.left.toStdString();
 
-    // The same crashed state in a second program folder, for the reopening.
-    const QString home2 = test::tempDir();
-    const QString copy2 = app::workingcopyfor(home2, canonical);
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral(".origin")})
-        ASSERT_TRUE(QFile::copy(copy + suffix, copy2 + suffix));
+        // The same crashed state in a second program folder, for the reopening.
+        const QString home2 = test::tempDir();
+        const QString copy2 = app::workingcopyfor(home2, canonical);
+        for (const QString& suffix : {QString(), c.left, QStringLiteral(".origin")})
+            ASSERT_TRUE(QFile::copy(copy + suffix, copy2 + suffix));
 
-    // Recovery offers the copy and restores its last committed state.
-    const QList<app::RecoverableCopy> offered = app::listrecoverable(home);
-    ASSERT_EQ(offered.size(), 1);
-    EXPECT_EQ(offered[0].title, QStringLiteral("事务"));
-    const app::RecoveryResult restored = app::recovercopies(home, offered);
-    ASSERT_EQ(restored.restored.size(), 1) << test::prompts().texts().join('|').toStdString();
-    {
-        db::Database d;
-        d.open(restored.restored[0], db::OpenMode::ReadOnly);
-        EXPECT_TRUE(d.integrityOk());
+        // Recovery offers the copy and restores its last committed state.
+        const QList<app::RecoverableCopy> offered = app::listrecoverable(home);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered[0].title, QStringLiteral("事务"));
+        const app::RecoveryResult restored = app::recovercopies(home, offered);
+        ASSERT_EQ(restored.restored.size(), 1) << test::prompts().texts().join('|').toStdString();
+        {
+            db::Database d;
+            d.open(restored.restored[0], db::OpenMode::ReadOnly);
+            EXPECT_TRUE(d.integrityOk());
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '已提交'")).toInt(), 3);
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '未提交'")).toInt(), 0);
+            EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(copy));
+
+        // Reopening the user's file takes the left copy up, as committed.
+        project::WindowSlots windows;
+        app::OpenGcContext ctx;
+        ctx.windows = &windows;
+        ctx.programfolder = home2;
+        const app::OpenGcResult r = app::opengcfile(ctx, user);
+        ASSERT_TRUE(r.ok()) << test::prompts().texts().join('|').toStdString();
+        EXPECT_EQ(r.workingcopy, copy2);
+        db::Database& d = *windows.session(r.slot)->projectdb;
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '已提交'")).toInt(), 3);
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '未提交'")).toInt(), 0);
+        EXPECT_TRUE(d.integrityOk());
+        EXPECT_TRUE(test::prompts().texts().isEmpty());
+        windows.closeprojectwindow();
+        app::releaseallworkingcopies();
     }
-    EXPECT_FALSE(QFileInfo::exists(copy));
-
-    // Reopening the user's file takes the left copy up, as committed.
-    project::WindowSlots windows;
-    app::OpenGcContext ctx;
-    ctx.windows = &windows;
-    ctx.programfolder = home2;
-    const app::OpenGcResult r = app::opengcfile(ctx, user);
-    ASSERT_TRUE(r.ok()) << test::prompts().texts().join('|').toStdString();
-    EXPECT_EQ(r.workingcopy, copy2);
-    db::Database& d = *windows.session(r.slot)->projectdb;
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '已提交'")).toInt(), 3);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '未提交'")).toInt(), 0);
-    EXPECT_TRUE(d.integrityOk());
-    EXPECT_TRUE(test::prompts().texts().isEmpty());
-    windows.closeprojectwindow();
-    app::releaseallworkingcopies();
 }
 
 // ---- two programs opening one project at the same moment ----

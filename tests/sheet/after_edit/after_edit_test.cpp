@@ -7,7 +7,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
+#include <sqlite3.h>
+
+#include <functional>
 
 #include "../cell_edit/edit_fixture.h"
 #include "conversions/unit_price_split.h"
@@ -16,6 +20,7 @@
 #include "sheet/forms/sheet_events.h"
 #include "sheet/row_insert.h"
 #include "sheet/code_completion.h"
+#include "platform/db/write_ahead_log.h"
 
 namespace gj::test {
 namespace {
@@ -391,6 +396,50 @@ TEST_F(AfterEdit, AQuotaTypedUnderABillEndsPricedAndRolledUp) {
     EXPECT_EQ(d().transactionDepth(), 0);
 }
 
+
+// Each typed edit is one commit of the project, as its window holds it
+// (its commits in the write-ahead log), and a code entry writes nothing to
+// the quota library, which the program holds open for writing.
+TEST_F(AfterEdit, ATypedCodeOrQuantityIsOneCommitAndLeavesTheLibraryAsItWas) {
+    openlibraries();
+    db::usewriteaheadlog(d());
+    ASSERT_TRUE(db::inwriteaheadlog(d()));
+    row(90, 1, 3, kBill, 6, QStringLiteral("子目"), QString());
+    d().execute(QStringLiteral("UPDATE tjb SET deh = NULL, debh = NULL, id1 = 1, fy = '1' WHERE id = 90"));
+    load();
+    g(1).expandAll();
+    const QString library = s->libraries.quotalibpath;
+    const auto fingerprint = [&library] {
+        QFile f(library);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fingerprint();
+    ASSERT_FALSE(before.isEmpty());
+    int commits = 0;
+    sqlite3_commit_hook(
+        d().handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+
+    const struct {
+        const char* edit;
+        std::function<void()> type;
+    } edits[] = {{"a quota code", [&] { typecode(90, QStringLiteral("A1-1")); }},
+                 {"a quantity", [&] { type(90, 8, QStringLiteral("6")); }},
+                 {"a quota code over a quota", [&] { typecode(90, QStringLiteral("A1-2")); }},
+                 {"a bill's quantity", [&] { type(kBill, 8, QStringLiteral("25")); }}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        commits = 0;
+        e.type();
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(d().transactionDepth(), 0);
+    }
+    sqlite3_commit_hook(d().handle(), nullptr, nullptr);
+    EXPECT_EQ(text(90, QStringLiteral("deh")), QStringLiteral("A1-2"));
+    EXPECT_GT(number(kBill, QStringLiteral("hj")), 0);
+    EXPECT_TRUE(fingerprint() == before) << "the quota library was written";
+    for (const char* side : {"-journal", "-wal"})
+        EXPECT_FALSE(QFileInfo::exists(library + QLatin1String(side))) << side;
+}
 
 // Bill shorthand typed under the bill 010101002001: the number beside it,
 // and the four-, six- and long forms.
