@@ -1,13 +1,18 @@
 // The budget sheet with fee-program lines (option 27) of a generated unit of
 // about 10,000 rows (divisions of 25 bills × 18 quota items): the sheet's
-// query loaded into a row buffer, then the fee-program lines and the row
-// dressing, called directly and through the whole chain of titled builders
-// as a report run reaches them. Prints the median time of a run of each and
-// the peak memory of the process.
+// query loaded into a row buffer as the record engine loads it, then the
+// fee-program lines and the row dressing, called directly and through the
+// whole chain of titled builders as a report run reaches them. Each run is paired with its floor, timed
+// right after it on the same file: the same query stepped through bare
+// SQLite, each cell's text put into a grid. Prints the median time of a
+// run of each, of the floor, the median ratio of the pairs (in wall and in
+// the process's CPU time) and the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,12 +22,12 @@
 
 #include "generated_unit.h"
 #include "platform/grid/grid_data.h"
-#include "project/info_pages.h"
 #include "project/project_session.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/build_chain.h"
 #include "reports/builders/build_context.h"
 #include "reports/engine/report.h"
+#include "reports/report_records.h"
 
 using namespace gj;
 
@@ -68,13 +73,49 @@ double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The process's CPU time in seconds, which a loaded machine stretches less.
+double cpuseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::vector<double> runs, chainruns;
-int bufferrows = 0, chainrows = 0;
+std::vector<double> runs, chainruns, floors, ratios, chainratios, cpuratios;
+double floorcpu = 0;  // of the last floor run
+int bufferrows = 0, chainrows = 0, floorrows = 0;
+
+// The floor: the sheet's query through bare SQLite, each cell's text into
+// a grid (a header row, then a row a record).
+double floorRun(Fixture& f) {
+    const double c0 = cpuseconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3* h = f.session.projectdb->handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, kQuery, -1, &st, nullptr) != SQLITE_OK) return -1;
+    sqlite3_bind_int64(st, 1, bench::kUnit);
+    const int columns = sqlite3_column_count(st);
+    grid::GridData grid;
+    grid.setColCount(columns + 1);
+    grid.setRowCount(1);
+    for (int c = 0; c < columns; ++c) grid.setText(0, c + 1, QString::fromUtf8(sqlite3_column_name(st, c)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int r = grid.appendRow();
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            if (text) grid.setText(r, c + 1, QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+        }
+    }
+    sqlite3_finalize(st);
+    floorrows = grid.rowCount() - 1;
+    const double wall = seconds(t0);
+    floorcpu = cpuseconds() - c0;
+    return wall;
+}
 
 // The sheet's query loaded into a fresh buffer, as the record engine does,
 // and the run's context over it.
@@ -82,14 +123,11 @@ struct Run {
     grid::GridData buffer;
     std::optional<reports::BuildContext> ctx;
     explicit Run(Fixture& f) {
-        const auto data = project::runpagequery(*f.session.projectdb, QString::fromUtf8(kQuery), {bench::kUnit});
-        buffer.setColCount(int(data->columns.size()) + 1);
-        buffer.setRowCount(int(data->rows.size()) + 1);
-        for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);
-        for (int r = 0; r < data->rows.size(); ++r)
-            for (int c = 0; c < data->rows[r].size(); ++c) buffer.setText(r + 1, c + 1, data->rows[r][c].toString());
+        reports::loadreportbuffer(*f.session.projectdb, QString::fromUtf8(kQuery), {bench::kUnit}, buffer);
+        QStringList columns;
+        for (int c = 1; c < buffer.colCount(); ++c) columns.append(buffer.text(0, c));
         ctx.emplace(reports::makebuildcontext(f.session, buffer, f.report, QString::fromUtf8(kQuery), 0,
-                                              reports::findfieldpositions(f.report, data->columns, 0)));
+                                              reports::findfieldpositions(f.report, columns, 0)));
     }
 };
 
@@ -101,15 +139,20 @@ Fixture& fixture() {
 void BM_BudgetSheetWithFees(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
+        const double c0 = cpuseconds();
         const auto t0 = std::chrono::steady_clock::now();
         Run run(f);
         reports::budgetwithfees(*run.ctx);
         reports::budgetrowdressing(*run.ctx);
         runs.push_back(seconds(t0));
+        const double cpu = cpuseconds() - c0;
         bufferrows = run.buffer.rowCount() - 1;
+        floors.push_back(floorRun(f));
+        ratios.push_back(runs.back() / floors.back());
+        cpuratios.push_back(cpu / floorcpu);
     }
 }
-BENCHMARK(BM_BudgetSheetWithFees)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BudgetSheetWithFees)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The same report through the chain: every step's guard is tried, and the
 // fee lines (step 6) and the row dressing (step 8) are the ones that run.
@@ -121,13 +164,14 @@ void BM_BudgetSheetThroughTheChain(benchmark::State& state) {
         reports::buildchain(*run.ctx);
         chainruns.push_back(seconds(t0));
         chainrows = run.buffer.rowCount() - 1;
+        chainratios.push_back(chainruns.back() / floorRun(f));
         if (run.ctx->stepsrun != QList<int>{6, 8}) {
             state.SkipWithError("the chain did not run the fee lines and the row dressing only");
             break;
         }
     }
 }
-BENCHMARK(BM_BudgetSheetThroughTheChain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BudgetSheetThroughTheChain)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_BudgetSheetMetrics(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(runs.size());
@@ -137,6 +181,11 @@ void BM_BudgetSheetMetrics(benchmark::State& state) {
     std::printf("metric budget_sheet_ms %.3f ms\n", median(runs) * 1000);
     std::printf("metric budget_sheet_chain_rows %d rows\n", chainrows);
     std::printf("metric budget_sheet_chain_ms %.3f ms\n", median(chainruns) * 1000);
+    std::printf("metric budget_sheet_floor_rows %d rows\n", floorrows);
+    std::printf("metric budget_sheet_floor_ms %.3f ms\n", median(floors) * 1000);
+    std::printf("metric budget_sheet_ratio %.3f x\n", median(ratios));
+    std::printf("metric budget_sheet_cpu_ratio %.3f x\n", median(cpuratios));
+    std::printf("metric budget_sheet_chain_ratio %.3f x\n", median(chainratios));
     std::printf("metric budget_sheet_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::fflush(stdout);
 }

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include "platform/db/authorizer.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "platform/files/program_folder.h"
@@ -168,23 +169,36 @@ void applyplan(ProjectSession& session, const PagePlan& plan) {
     if (plan.earthwork) session.auxtablekind = plan.auxtablekind;
 }
 
-std::optional<PageData> runpagequery(db::Database& db, const QString& sql, const QVariantList& params) {
-    if (!db.isOpen() || sql.trimmed().isEmpty()) return std::nullopt;
+bool readpagequery(db::Database& db, const QString& sql, const QVariantList& params,
+                   const std::function<void(const QStringList& columns)>& columns,
+                   const std::function<void(const db::Query& row)>& row) {
+    if (!db.isOpen() || sql.trimmed().isEmpty()) return false;
     try {
-        if (!singlereadonly(db, sql)) return std::nullopt;
-        PageData data;
+        if (!singlereadonly(db, sql)) return false;
         db::AuthorizerScope scope(db, db.tables(), pagefunctions());
-        db::Recordset rs = db.query(sql, params);
-        data.columns = rs.fieldNames();
-        for (; !rs.eof(); rs.moveNext()) {
-            QVariantList row;
-            for (int c = 0; c < rs.fieldCount(); ++c) row.append(rs.field(c));
-            data.rows.append(row);
-        }
-        return data;
+        db::Query q(db, sql);
+        q.bind(params);
+        QStringList names;
+        for (int c = 0; c < q.columnCount(); ++c) names << q.columnName(c);
+        columns(names);
+        while (q.next()) row(q);
+        return true;
     } catch (const db::DbError&) {
-        return std::nullopt;
+        return false;
     }
+}
+
+std::optional<PageData> runpagequery(db::Database& db, const QString& sql, const QVariantList& params) {
+    PageData data;
+    const bool ran = readpagequery(
+        db, sql, params, [&data](const QStringList& columns) { data.columns = columns; },
+        [&data](const db::Query& q) {
+            QVariantList values;
+            values.reserve(q.columnCount());
+            for (int c = 0; c < q.columnCount(); ++c) values.append(q.value(c));
+            data.rows.append(std::move(values));
+        });
+    return ran ? std::optional<PageData>(std::move(data)) : std::nullopt;
 }
 
 PageData infosection(db::Database& db, const QString& section) {

@@ -14,9 +14,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "platform/db/database.h"
+
+namespace gj::db {
+class Query;
+}
 
 class QTextDocument;
 
@@ -91,6 +96,15 @@ struct PageData {
 // text is not exactly one read-only statement, reads anything else, or
 // fails.
 std::optional<PageData> runpagequery(db::Database& db, const QString& sql, const QVariantList& params = {});
+// The same query read row by row, for a reader that takes each row as it
+// comes: `columns` hears the column names once, then `row` each row's
+// values (by position, as runpagequery gives them); false when the query
+// cannot run (runpagequery's nullopt): the rows already handed are the
+// reader's to drop. The readers run while the query's restrictions hold:
+// they must not use the database.
+bool readpagequery(db::Database& db, const QString& sql, const QVariantList& params,
+                   const std::function<void(const QStringList& columns)>& columns,
+                   const std::function<void(const db::Query& row)>& row);
 // The gcxx rows of a section: id, bl, mc, nr, stid, by id.
 PageData infosection(db::Database& db, const QString& section);
 

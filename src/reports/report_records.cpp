@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include "platform/db/query.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -23,6 +24,21 @@ QString celltext(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
     return v.toString();
+}
+
+// The query's rows as runpagequery gave them into the buffer (row 0 the
+// column names).
+void fillbuffer(grid::GridData& buffer, const project::PageData& data) {
+    buffer.setColCount(int(data.columns.size()) + 1);
+    for (int c = 0; c < data.columns.size(); ++c) buffer.setText(0, c + 1, data.columns[c]);
+    buffer.setRowCount(int(data.rows.size()) + 1);
+    for (int r = 0; r < data.rows.size(); ++r) {
+        const QVariantList& row = data.rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            const QString text = celltext(row[c]);
+            if (!text.isEmpty()) buffer.setText(r + 1, c + 1, text);
+        }
+    }
 }
 
 QVariant fieldvalue(const QString& cell, int code) {
@@ -216,22 +232,11 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
 
     // 2. Load.
     if (!bound) bound = bindparameters(query, report);
-    const auto data = bound ? project::runpagequery(db, bound->sql, bound->params) : std::nullopt;
-    if (data) {
-        buffer.setColCount(int(data->columns.size()) + 1);
-        for (int c = 0; c < data->columns.size(); ++c) buffer.setText(0, c + 1, data->columns[c]);
-        buffer.setRowCount(int(data->rows.size()) + 1);
-        for (int r = 0; r < data->rows.size(); ++r) {
-            const QVariantList& row = data->rows[r];
-            for (int c = 0; c < row.size(); ++c) {
-                const QString text = celltext(row[c]);
-                if (!text.isEmpty()) buffer.setText(r + 1, c + 1, text);
-            }
-        }
-    }
 
     // 3. Information pages.
     if (infopage) {
+        const auto data = bound ? project::runpagequery(db, bound->sql, bound->params) : std::nullopt;
+        if (data) fillbuffer(buffer, *data);
         buildinfopage(report, data ? &*data : nullptr);
         if (!data) {
             fail(cannot);
@@ -239,6 +244,7 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
         }
         return 0;
     }
+    const bool data = bound && loadreportbuffer(db, bound->sql, bound->params, buffer);
 
     // 4. Report sheets by title.
     QStringList said = runsheets(session, buffer, report);
@@ -295,6 +301,30 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
     }
     if (progress) progress(0, total);
     return data ? std::optional<int>(handed) : std::nullopt;
+}
+
+bool loadreportbuffer(db::Database& db, const QString& sql, const QVariantList& params, grid::GridData& buffer) {
+    const bool loaded = project::readpagequery(
+        db, sql, params,
+        [&buffer](const QStringList& columns) {
+            buffer.setRowCount(1);
+            buffer.setColCount(int(columns.size()) + 1);
+            for (int c = 0; c < columns.size(); ++c) buffer.setText(0, c + 1, columns[c]);
+        },
+        [&buffer](const db::Query& q) {
+            const int r = buffer.appendRow();
+            for (int c = 0; c < q.columnCount(); ++c) {
+                const QString text = celltext(q.value(c));
+                if (!text.isEmpty()) buffer.setText(r, c + 1, text);
+            }
+        });
+    if (!loaded) {
+        // The header row alone, as before the query ran.
+        buffer.setRowCount(1);
+        buffer.setColCount(1);
+        buffer.clearCells({0, 0, 0, 0});
+    }
+    return loaded;
 }
 
 }  // namespace gj::reports

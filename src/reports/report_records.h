@@ -44,6 +44,12 @@
 #include <functional>
 #include <optional>
 
+namespace gj::db {
+class Database;
+}
+namespace gj::grid {
+class GridData;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -69,6 +75,13 @@ using FetchProgress = std::function<void(int done, int total)>;
 FetchProgress& fetchprogress();
 std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& report, QString& query, int& flag,
                                       const FetchProgress& progress = {}, QString* status = nullptr);
+
+// Step 2 of fetchreportrecords: the query (one read-only select over the
+// project's tables, its parameters bound) loaded into the buffer as its
+// header row and rows: the column names into row 0 from column 1,
+// each record's values as their texts into a row of its own. False when
+// the query cannot run; the buffer then keeps an empty header row.
+bool loadreportbuffer(db::Database& db, const QString& sql, const QVariantList& params, grid::GridData& buffer);
 
 // Where an information page's file is read: its stored path when that is an
 // existing .htm file, else a .htm file of that name in 用户报表's folders

@@ -69,7 +69,7 @@ int Query::run(const QVariantList& params) {
 
 int Query::columnCount() const { return m_st->columnCount(); }
 
-QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st->handle(), i)); }
+QString Query::columnName(int i) const { return m_st->columnName(i); }
 
 QVariant Query::value(int i) const { return m_st->value(i); }
 

@@ -50,7 +50,7 @@ public:
     int run(const QVariantList& params);
 
     int columnCount() const;
-    // The name SQLite gives a column of the result.
+    // The name SQLite gives column i (its alias, else as written).
     QString columnName(int i) const;
     // Values of the current row, by position.
     QVariant value(int i) const;

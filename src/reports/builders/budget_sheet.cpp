@@ -1,7 +1,9 @@
 // The budget sheet builders: fee-program lines under each division (option
 // 27) and the printed form of the budget rows.
 #include <array>
+#include <vector>
 
+#include "platform/db/database.h"
 #include "platform/numbers/numbers.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
@@ -79,8 +81,16 @@ bool hascolumn(Report& report, const char* a, const char* b) {
 void budgetwithfees(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
+    // One read of the file for the whole run, not a lock taken and let go
+    // for each statement; the builder writes nothing, so it ends rolled back.
+    db::Transaction read(*db);
     Cells c(ctx);
     const QVariant unit = budget::unitvalue(ctx);
+    const QHash<qint64, budget::UnitRow> stored = budget::unitrows(*db, unit);
+    const auto storedrow = [&stored](qint64 id) -> const budget::UnitRow* {
+        const auto it = stored.constFind(id);
+        return it == stored.constEnd() ? nullptr : &*it;
+    };
     const bool hasM = hascolumn(ctx.report, "主材合计", "材设费");
     const bool hasE = hascolumn(ctx.report, "设备合计", "设备合价");
     const bool hasZF = hascolumn(ctx.report, "主材费", "主材");
@@ -90,34 +100,40 @@ void budgetwithfees(BuildContext& ctx) {
     if (ctx.query.contains(QStringLiteral("bg=10"))) standard = QStringLiteral("10");
     if (ctx.query.contains(QStringLiteral("bg=19"))) standard = QStringLiteral("19");
 
+    // The positions every row uses, looked up once.
+    const int kindcol = c.column(QStringLiteral("类别")), idcol = c.column(QStringLiteral("序号")),
+              indexcol = c.column(QStringLiteral("索引")), qtycol = c.column(QStringLiteral("工程量")),
+              pricecol = c.column(QStringLiteral("单价")), totalcol = c.column(QStringLiteral("合价")),
+              codecol = c.column(QStringLiteral("编码")), materialcol = c.column(QStringLiteral("主材费")),
+              materialtotalcol = c.column(QStringLiteral("主材合计")), equipmentcol = c.column(QStringLiteral("设备费")),
+              equipmenttotalcol = c.column(QStringLiteral("设备购置费"));
+
     // First pass: equipment and main-material amounts of the item rows.
     for (int r = 1; r <= c.rows(); ++r) {
-        const QString kind = c.text(r, QStringLiteral("类别"));
-        const auto id = budget::idof(c.text(r, QStringLiteral("序号")));
+        const QString kind = c.at(r, kindcol);
+        const auto id = budget::idof(c.at(r, idcol));
         if (!id) continue;
         if (kind == QStringLiteral("设备")) {
-            const auto v = budget::firstrow(*db, QStringLiteral("SELECT sbdj, gcl FROM tjb WHERE id = ? AND glid = ?"),
-                                            {*id, unit});
+            const budget::UnitRow* v = storedrow(*id);
             if (!v) continue;
-            const double price = budget::storednumber(v->at(0)).value_or(0);
-            const double total = budget::storednumber(v->at(1)).value_or(0) * price;
-            c.put(r, QStringLiteral("设备费"), price);
-            if (!hasEQ) c.put(r, QStringLiteral("单价"), price);
-            c.put(r, QStringLiteral("设备购置费"), total);
-            if (!hasE) c.put(r, QStringLiteral("合价"), total);
+            const double price = v->sbdj.value_or(0);
+            const double total = v->gcl.value_or(0) * price;
+            c.putat(r, equipmentcol, price);
+            if (!hasEQ) c.putat(r, pricecol, price);
+            c.putat(r, equipmenttotalcol, total);
+            if (!hasE) c.putat(r, totalcol, total);
         } else if (kind == QStringLiteral("子目") || kind == QStringLiteral("主材")) {
-            const auto v = budget::firstrow(
-                *db, QStringLiteral("SELECT zcdj, gcf, sh FROM tjb WHERE id = ? AND glid = ?"), {*id, unit});
+            const budget::UnitRow* v = storedrow(*id);
             if (!v) continue;
-            if (v->at(1).toString() == QStringLiteral("甲供材")) c.put(r, QStringLiteral("编码"), QStringLiteral("甲供材"));
+            if (v->ownmaterial) c.putat(r, codecol, QStringLiteral("甲供材"));
             // An empty factor counts whole.
-            const double factor = budget::storednumber(v->at(2)).value_or(1);
-            const double price = factor * budget::storednumber(v->at(0)).value_or(0);
-            c.put(r, QStringLiteral("主材费"), price);
-            if (kind == QStringLiteral("主材") && !hasZF) c.put(r, QStringLiteral("单价"), price);
-            const double total = num::val(c.text(r, QStringLiteral("工程量"))) * price;
-            c.put(r, QStringLiteral("主材合计"), total);
-            if (kind == QStringLiteral("主材") && !hasM) c.put(r, QStringLiteral("合价"), total);
+            const double factor = v->sh.value_or(1);
+            const double price = factor * v->zcdj.value_or(0);
+            c.putat(r, materialcol, price);
+            if (kind == QStringLiteral("主材") && !hasZF) c.putat(r, pricecol, price);
+            const double total = num::val(c.at(r, qtycol)) * price;
+            c.putat(r, materialtotalcol, total);
+            if (kind == QStringLiteral("主材") && !hasM) c.putat(r, totalcol, total);
         }
     }
 
@@ -129,16 +145,18 @@ void budgetwithfees(BuildContext& ctx) {
     QString handled;  // the division handled last (its 索引)
     double moved = 0;  // main-material amount moved out of a fee line
     std::array<double, 6> grand{};
-    const QString reprice = ctx.compositeprices || !hasM
-                                ? QStringLiteral("SELECT dj, hj FROM tjb WHERE id = ? AND glid = ?")
-                                : QStringLiteral("SELECT dj, hj - ifnull(dezcf, 0) FROM tjb WHERE id = ? AND glid = ?");
+    // The item's total, less its main material when the report shows that
+    // apart and prices are not composite.
+    const bool lessmaterial = !(ctx.compositeprices || !hasM);
 
     const auto close = [&] {
         if (sub <= 0) return;
         for (const QString& col : kSumColumns) {
+            const int sumcol = c.column(col);
+            if (sumcol <= 0) continue;  // nothing to sum nor to write
             double sum = 0;
-            for (int r = top; r < sub; ++r) sum += num::val(c.text(r, col));
-            c.put(sub, col, sum);
+            for (int r = top; r < sub; ++r) sum += num::val(c.at(r, sumcol));
+            c.putat(sub, sumcol, sum);
         }
         // The division's total fee line (else its last fee line) carries its
         // totals; without fee lines the 小计 row does.
@@ -153,14 +171,13 @@ void budgetwithfees(BuildContext& ctx) {
     };
 
     for (int r = c.rows(); r >= 1; --r) {
-        const QString g = c.text(r, QStringLiteral("索引"));
+        const QString g = c.at(r, indexcol);
         const auto division = budget::idof(g);
         if (!g.isEmpty()) {
             QString own = standard;
             if (division) {
-                const auto fy = budget::firstrow(*db, QStringLiteral("SELECT fy FROM tjb WHERE id = ? AND glid = ?"),
-                                                 {*division, unit});
-                if (fy && !fy->at(0).toString().isEmpty()) own = fy->at(0).toString();
+                const budget::UnitRow* v = storedrow(*division);
+                if (v && !v->fy.isEmpty()) own = v->fy;
             }
             if (own != program) {
                 program = own;
@@ -168,12 +185,12 @@ void budgetwithfees(BuildContext& ctx) {
             }
             P = r;
         }
-        const QString kind = c.text(r, QStringLiteral("类别"));
+        const QString kind = c.at(r, kindcol);
         if (kindlisted(kind, kItemKinds)) {
-            if (const auto id = budget::idof(c.text(r, QStringLiteral("序号")))) {
-                if (const auto v = budget::firstrow(*db, reprice, {*id, unit})) {
-                    c.put(r, QStringLiteral("单价"), v->at(0));
-                    c.put(r, QStringLiteral("合价"), v->at(1));
+            if (const auto id = budget::idof(c.at(r, idcol))) {
+                if (const budget::UnitRow* v = storedrow(*id)) {
+                    c.putat(r, pricecol, v->dj);
+                    c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
                 }
             }
             continue;
@@ -182,8 +199,14 @@ void budgetwithfees(BuildContext& ctx) {
             if (!rows.isEmpty()) {
                 int X = r;
                 close();
-                c.insert(X + 1);
-                int n = 1;
+                // The division's lines are worked out first, then their rows
+                // go in below it at once: a blank row, the transport lines,
+                // 小计, a blank row, the fee lines.
+                struct Transport {
+                    const char* text;
+                    double a, b;
+                };
+                std::vector<Transport> transports;
                 for (const TransportKind& t : kTransportKinds) {
                     if (!division) break;
                     const auto v = budget::firstrow(
@@ -192,39 +215,50 @@ void budgetwithfees(BuildContext& ctx) {
                                        "AND lb = '设备' AND glid = ?"),
                         {*division, QString::fromUtf8(t.kind), unit});
                     if (!v || v->at(0).isNull()) continue;
-                    const double a = budget::storednumber(v->at(0)).value_or(0);
-                    const double b = budget::storednumber(v->at(1)).value_or(0);
-                    const int line = X + n + 1;
-                    c.insert(line);
-                    c.put(line, QStringLiteral("名称"), QString::fromUtf8(t.text));
-                    c.put(line, QStringLiteral("单位"), QStringLiteral("%"));
-                    if (b != 0) c.put(line, QStringLiteral("工程量"), 100 * num::roundHalfEven(a / b, 3));
-                    c.put(line, QStringLiteral("设备费"), b);
-                    c.put(line, QStringLiteral("设备购置费"), a);
-                    if (!hasE) {
-                        c.put(line, QStringLiteral("合价"), a);
-                        c.put(line, QStringLiteral("单价"), b);
-                    }
-                    ++n;
+                    transports.push_back({t.text, budget::storednumber(v->at(0)).value_or(0),
+                                          budget::storednumber(v->at(1)).value_or(0)});
                 }
-                c.insert(X + n + 1);
-                c.put(X + n + 1, QStringLiteral("名称"), QStringLiteral("小计："));
-                sub = X + n + 1;
-                last = 0;
-                c.insert(X + n + 2);
-                X = X + n + 2;
-
+                struct FeeLine {
+                    const FeeRow* fee;
+                    QVariant value;
+                    double amount;
+                };
+                std::vector<FeeLine> feelines;
                 const std::optional<FeeValues> values =
                     division ? feevalues(*db, ctx, *division) : std::optional<FeeValues>();
-                int j = 0;
-                bool totalshown = false;
                 for (const FeeRow& fee : rows) {
                     if (!values || fee.code.isEmpty()) continue;
                     const QVariant value = fee.unitprice() ? QVariant() : feevalue(*values, fee.row);
                     const double amount = budget::storednumber(value).value_or(0);
                     if (ctx.options[28] != 0 && amount == 0) continue;
+                    feelines.push_back({&fee, value, amount});
+                }
+                c.insert(X + 1, int(transports.size() + feelines.size()) + 3);
+
+                int n = 1;
+                for (const Transport& t : transports) {
+                    const int line = X + n + 1;
+                    c.put(line, QStringLiteral("名称"), QString::fromUtf8(t.text));
+                    c.put(line, QStringLiteral("单位"), QStringLiteral("%"));
+                    if (t.b != 0) c.put(line, QStringLiteral("工程量"), 100 * num::roundHalfEven(t.a / t.b, 3));
+                    c.put(line, QStringLiteral("设备费"), t.b);
+                    c.put(line, QStringLiteral("设备购置费"), t.a);
+                    if (!hasE) {
+                        c.put(line, QStringLiteral("合价"), t.a);
+                        c.put(line, QStringLiteral("单价"), t.b);
+                    }
+                    ++n;
+                }
+                c.put(X + n + 1, QStringLiteral("名称"), QStringLiteral("小计："));
+                sub = X + n + 1;
+                last = 0;
+                X = X + n + 2;
+
+                int j = 0;
+                bool totalshown = false;
+                for (const FeeLine& f : feelines) {
+                    const FeeRow& fee = *f.fee;
                     const int line = X + j + 1;
-                    c.insert(line);
                     if (!totalshown) last = line;
                     if (fee.total()) totalshown = true;
                     ++j;
@@ -238,9 +272,9 @@ void budgetwithfees(BuildContext& ctx) {
                     } else {
                         c.put(line, QStringLiteral("单位"), QStringLiteral("元"));
                     }
-                    if (rate != 0 && !value.isNull())
-                        c.put(line, QStringLiteral("单价"), num::roundHalfEven(100 * amount / rate, 0));
-                    c.put(line, QStringLiteral("合价"), value);
+                    if (rate != 0 && !f.value.isNull())
+                        c.put(line, QStringLiteral("单价"), num::roundHalfEven(100 * f.amount / rate, 0));
+                    c.put(line, QStringLiteral("合价"), f.value);
                     if (fee.formula.toLower() == QStringLiteral("-dejgc*gcl") && hasM) {
                         c.put(line, QStringLiteral("主材合计"), c.text(line, QStringLiteral("合价")));
                         moved = num::val(c.text(line, QStringLiteral("合价")));
@@ -273,10 +307,13 @@ void budgetrowdressing(BuildContext& ctx) {
         ctx.regioncode == QStringLiteral("#") && ctx.query.contains(QStringLiteral("bg=10"));
     const bool analysis = ctx.title.contains(QStringLiteral("分析表"));
     int bill = 1, item = 1;
+    // The positions every row uses, looked up once.
+    const int kindcol = c.column(QStringLiteral("类别")), idcol = c.column(QStringLiteral("序号")),
+              codecol = c.column(QStringLiteral("编码")), nofeecol = c.column(QStringLiteral("不取费"));
 
     for (int r = 1; r <= c.rows(); ++r) {
-        const QString kind = c.text(r, QStringLiteral("类别"));
-        const QString number = c.text(r, QStringLiteral("序号"));
+        const QString kind = c.at(r, kindcol);
+        const QString number = c.at(r, idcol);
         if (!haskind || !kindlisted(kind, kinds)) {
             // A division: its number prefix in 序号, no amounts, no code.
             const QString name = c.text(r, QStringLiteral("名称"));
@@ -301,21 +338,21 @@ void budgetrowdressing(BuildContext& ctx) {
             c.clear(r, QStringLiteral("编码"));
         } else {
             if (ctx.options[44] == 0 && !kind.isEmpty() && QStringLiteral("主材设备").contains(kind) &&
-                c.text(r, QStringLiteral("编码")) != QStringLiteral("甲供材"))
-                c.clear(r, QStringLiteral("编码"));
+                c.at(r, codecol) != QStringLiteral("甲供材"))
+                c.putat(r, codecol, QString());
             if (haskind && num::isNumeric(number)) {
-                c.clear(r, QStringLiteral("序号"));
+                c.putat(r, idcol, QString());
                 if (ctx.options[19] == 0 && kindlisted(kind, QStringLiteral("子目估价"))) {
-                    c.put(r, QStringLiteral("序号"),
-                          bill == 1 ? QString::number(item) : QStringLiteral("%1.%2").arg(bill - 1).arg(item));
+                    c.putat(r, idcol,
+                            bill == 1 ? QString::number(item)
+                                      : QString::number(bill - 1) + QLatin1Char('.') + QString::number(item));
                     ++item;
                 }
             }
         }
 
         if (ctx.options[17] != 0 && kind == QStringLiteral("单项")) item = 1;
-        if (c.has(QStringLiteral("不取费")) && kind == QStringLiteral("估价") &&
-            c.text(r, QStringLiteral("不取费")) == QStringLiteral("0"))
+        if (nofeecol > 0 && kind == QStringLiteral("估价") && c.at(r, nofeecol) == QStringLiteral("0"))
             c.put(r, QStringLiteral("名称"), c.text(r, QStringLiteral("名称")) + QStringLiteral("【取费】"));
         if (kind == QStringLiteral("内容")) {
             c.clear(r, QStringLiteral("工程量"));

@@ -16,19 +16,26 @@ QString Cells::text(int row, const QString& position) const {
     return c > 0 ? m_ctx.buffer.text(row, c) : QString();
 }
 
-void Cells::put(int row, const QString& position, const QString& text) {
-    const int c = column(position);
-    if (c > 0 && row > 0) m_ctx.buffer.setText(row, c, text);
+void Cells::put(int row, const QString& position, const QString& text) { putat(row, column(position), text); }
+
+void Cells::put(int row, const QString& position, double value) { putat(row, column(position), value); }
+
+void Cells::put(int row, const QString& position, const QVariant& value) { putat(row, column(position), value); }
+
+void Cells::putat(int row, int column, const QString& text) {
+    if (column > 0 && row > 0) m_ctx.buffer.setText(row, column, text);
 }
 
-void Cells::put(int row, const QString& position, double value) { put(row, position, amount(value)); }
+void Cells::putat(int row, int column, double value) {
+    if (column > 0 && row > 0) m_ctx.buffer.setText(row, column, amount(value));
+}
 
-void Cells::put(int row, const QString& position, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return;
+void Cells::putat(int row, int column, const QVariant& value) {
+    if (column <= 0 || row <= 0 || !value.isValid() || value.isNull()) return;
     if (const auto n = storednumber(value); n && value.typeId() != QMetaType::QString)
-        put(row, position, amount(*n));
+        putat(row, column, amount(*n));
     else
-        put(row, position, value.toString());
+        putat(row, column, value.toString());
 }
 
 std::optional<double> Cells::number(int row, const QString& position) const { return num::numberOf(text(row, position)); }
@@ -54,6 +61,20 @@ QString amount(double value) { return num::plainText(value); }
 std::optional<double> storednumber(const QVariant& value) { return db::storedNumber(value); }
 
 std::optional<qint64> idof(const QString& text) {
+    // Plain digits (the common case) read at once: what numberOf gives them.
+    if (!text.isEmpty() && text.size() <= 15) {
+        qint64 v = 0;
+        bool digits = true;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < u'0' || u > u'9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (u - u'0');
+        }
+        if (digits) return v;
+    }
     const auto n = num::numberOf(text);
     if (!n || *n != double(qint64(*n))) return std::nullopt;
     return qint64(*n);
@@ -106,6 +127,55 @@ std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const
     } catch (const db::DbError&) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// A cell as Query::value gives it.
+QVariant valueof(const db::Query::Cell& c) {
+    switch (c.kind) {
+        case db::Query::Cell::Integer: return QVariant(c.integer);
+        case db::Query::Cell::Real: return QVariant(c.real);
+        case db::Query::Cell::Text: return QVariant(QString::fromUtf8(c.bytes));
+        case db::Query::Cell::Blob: return QVariant(c.bytes.toByteArray());
+        case db::Query::Cell::Null: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit) {
+    QHash<qint64, UnitRow> rows;
+    static const QByteArray ownmaterial = QStringLiteral("甲供材").toUtf8();
+    try {
+        db::Query q(db, QStringLiteral("SELECT id, rowid, zcdj, gcf, sh, sbdj, gcl, fy, dj, hj, hj - ifnull(dezcf, 0) "
+                                       "FROM tjb WHERE glid = ?"));
+        q.bind({unit});
+        db::Query::Cell cells[11];
+        while (q.next()) {
+            q.cells(0, 11, cells);
+            const std::optional<double> id = cells[0].number();
+            if (!id || *id != double(qint64(*id))) continue;
+            const qint64 rowid = cells[1].integer;
+            const qsizetype known = rows.size();
+            UnitRow& r = rows[qint64(*id)];
+            if (rows.size() == known && r.rowid < rowid) continue;
+            r.rowid = rowid;
+            r.zcdj = cells[2].number();
+            r.ownmaterial = cells[3].kind == db::Query::Cell::Text && cells[3].bytes == ownmaterial;
+            r.sh = cells[4].number();
+            r.sbdj = cells[5].number();
+            r.gcl = cells[6].number();
+            r.fy = cells[7].kind == db::Query::Cell::Null ? QString() : q.text(7);
+            r.dj = valueof(cells[8]);
+            r.hj = valueof(cells[9]);
+            r.hjlessmaterial = valueof(cells[10]);
+        }
+    } catch (const db::DbError&) {
+        rows.clear();  // as every look-up failing: nothing found
+    }
+    return rows;
 }
 
 const QString& feevaluefields() {

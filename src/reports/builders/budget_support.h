@@ -3,6 +3,7 @@
 // price-difference builders share. Every builder runs in the chain's
 // resume-next manner: a missing position skips its writes, a statement
 // that fails is skipped and the builder goes on with the next one.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,11 @@ public:
     // Cells by buffer column.
     QString at(int row, int column) const;
     void setat(int row, int column, const QString& text);
+    // put by a position's column (column(position)), for loops over many
+    // rows that look the position up once.
+    void putat(int row, int column, const QString& text);
+    void putat(int row, int column, double value);
+    void putat(int row, int column, const QVariant& value);
 
     // The first buffer column whose header (row 0) is `name` (without
     // regard to case); 0 when none.
@@ -81,6 +87,20 @@ bool eachrow(db::Database& db, const QString& sql, const QVariantList& params,
              const std::function<void(const QVariantList&)>& row);
 // The first record, nullopt when there is none or the statement failed.
 std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const QVariantList& params);
+
+// What the budget sheet reads of one row of the unit.
+struct UnitRow {
+    qint64 rowid = 0;
+    std::optional<double> zcdj, sh, sbdj, gcl;  // stored numbers (storednumber)
+    bool ownmaterial = false;                   // gcf is "甲供材"
+    QString fy;
+    QVariant dj, hj, hjlessmaterial;  // hjlessmaterial: hj - ifnull(dezcf, 0)
+};
+// Every row of the unit (`unit` bound as unitvalue gives it) read in one
+// statement, each id to the row a look-up "WHERE id = ? AND glid = ?"
+// finds first (the smallest rowid): what those look-ups give, without a
+// statement a row. Empty when the statement fails.
+QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit);
 
 // "F1, F2, … F40": the fee-value fields of a row, named from numbers only.
 const QString& feevaluefields();

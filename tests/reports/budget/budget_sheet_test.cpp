@@ -1,6 +1,7 @@
 // Budget sheets: fee-program lines under each division (option 27) and the
 // printed form of the budget rows.
 #include "budget_fixture.h"
+#include "reports/builders/budget_support.h"
 
 using namespace gj;
 using test::BudgetFixture;
@@ -211,6 +212,44 @@ TEST_F(BudgetWithFees, ReportColumnsDecideWhatTheItemLinesShow) {
     EXPECT_EQ(cell(find("砖基础"), "合价"), "200");
     // Without 主材合计 the owner-supplied line keeps its amount.
     EXPECT_EQ(cell(find("甲供材料费"), "合价"), "40");
+}
+
+// The unit's rows read in one statement give, for every id, what the
+// builder's look-up of that id in the unit gives: odd stored values, an id
+// twice in the unit (the first row counts), ids of another unit only,
+// stored as real or as text, and an id no row has.
+TEST_F(BudgetWithFees, UnitRowsGiveWhatALookUpOfEachIdGives) {
+    row("tjb", {{"id", 30}, {"lb", "子目"}, {"zcdj", "12.5"}, {"sh", "abc"}, {"gcf", "甲供材"}, {"fy", "7"},
+                {"dj", "8.25"}, {"hj", QVariant()}, {"dezcf", 3}});
+    row("tjb", {{"id", 30}, {"lb", "子目"}, {"zcdj", 99}, {"dj", 99}, {"hj", 99}});
+    row("tjb", {{"id", 31.0}, {"lb", "设备"}, {"sbdj", 1e16}, {"gcl", -0.0}, {"hj", 0.1}, {"dezcf", 0.2}});
+    row("tjb", {{"id", "32"}, {"lb", "主材"}, {"zcdj", QVariant()}, {"sh", 1.05}, {"gcf", "甲供材料"}, {"hj", "x"}});
+    row("tjb", {{"id", 33.5}, {"lb", "子目"}, {"dj", 1}});
+    row("tjb", {{"glid", 4}, {"id", 34}, {"lb", "子目"}, {"dj", 4}});
+    const QHash<qint64, reports::budget::UnitRow> rows = reports::budget::unitrows(*s->projectdb, 3);
+    EXPECT_EQ(rows.size(), 10);  // ids 10 … 14, 20, 21 of the fixture, 30 … 32
+    for (const qint64 id : {10, 11, 12, 13, 14, 20, 21, 30, 31, 32, 33, 34, 35}) {
+        SCOPED_TRACE(id);
+        const auto found = reports::budget::firstrow(
+            *s->projectdb,
+            QStringLiteral("SELECT zcdj, gcf, sh, sbdj, gcl, fy, dj, hj, hj - ifnull(dezcf, 0) FROM tjb WHERE id = ? "
+                           "AND glid = ?"),
+            {id, 3});
+        const auto it = rows.constFind(id);
+        ASSERT_EQ(it != rows.constEnd(), found.has_value());
+        if (!found) continue;
+        const QVariantList& v = *found;
+        EXPECT_EQ(it->zcdj, reports::budget::storednumber(v[0]));
+        EXPECT_EQ(it->ownmaterial, v[1].toString() == QStringLiteral("甲供材"));
+        EXPECT_EQ(it->sh, reports::budget::storednumber(v[2]));
+        EXPECT_EQ(it->sbdj, reports::budget::storednumber(v[3]));
+        EXPECT_EQ(it->gcl, reports::budget::storednumber(v[4]));
+        EXPECT_EQ(it->fy, v[5].toString());
+        for (const auto& [mine, theirs] : {std::pair{it->dj, v[6]}, {it->hj, v[7]}, {it->hjlessmaterial, v[8]}}) {
+            EXPECT_EQ(mine.typeId(), theirs.typeId());
+            EXPECT_EQ(mine, theirs);
+        }
+    }
 }
 
 TEST_F(BudgetWithFees, NoProjectDatabaseLeavesTheBuffer) {
