@@ -10,12 +10,14 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/common/program_state.h"
 #include "platform/common/row_colours.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_file.h"
@@ -80,6 +82,67 @@ QHash<QString, Rec> firstby(const QList<Rec>& recs, KeyFn key) {
 }
 
 QString lower(const QVariant& v) { return v.toString().toLower(); }
+
+// The compared fields of an item row (an item table has well over a
+// hundred), read as a record of them would give them.
+struct Item {
+    qint64 key = 0;  // the id as a number, as the grid's key column reads
+    bool hasdeh = false;
+    QString deh, lb, mc, dw;
+    int bg = 0;
+    double delb = 0;
+    QVariant gcl, dj, hj;
+};
+
+// The unit's rows of sheet bg, in stored order.
+std::vector<Item> items(db::Database* d, int unit, int bg) {
+    std::vector<Item> out;
+    if (!d) return out;
+    try {
+        db::Query q(*d, QStringLiteral("select id,deh,lb,bg,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? "
+                                       "order by rowid"));
+        q.bind({unit, bg});
+        while (q.next()) {
+            Item& it = out.emplace_back();
+            it.key = qint64(numof(q.value(0)));
+            const QVariant deh = q.value(1);
+            it.hasdeh = !deh.isNull();
+            it.deh = deh.toString();
+            it.lb = q.text(2);
+            it.bg = int(numof(q.value(3)));
+            it.delb = numof(q.value(4));
+            it.gcl = q.value(5);
+            it.dj = q.value(6);
+            it.hj = q.value(7);
+            it.mc = q.text(8);
+            it.dw = q.text(9);
+        }
+    } catch (const db::DbError&) {
+        out.clear();  // a missing table or field: no records
+    }
+    return out;
+}
+
+// The first item of each id and of each code (codes compared without case,
+// as the database compares them).
+class ItemIndex {
+public:
+    explicit ItemIndex(const std::vector<Item>& items) {
+        m_ids.reserve(qsizetype(items.size()));
+        m_codes.reserve(qsizetype(items.size()));
+        for (const Item& it : items) {
+            if (!m_ids.contains(it.key)) m_ids.insert(it.key, &it);
+            const QString code = it.deh.toLower();
+            if (!m_codes.contains(code)) m_codes.insert(code, &it);
+        }
+    }
+    const Item* byid(qint64 key) const { return m_ids.value(key, nullptr); }
+    const Item* bydeh(const QString& deh) const { return m_codes.value(deh.toLower(), nullptr); }
+
+private:
+    QHash<qint64, const Item*> m_ids;
+    QHash<QString, const Item*> m_codes;
+};
 
 // The rows of a grid column by text, each list ascending: the first row at
 // or after a start row in one lookup instead of a scan per left row.
@@ -523,15 +586,20 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
         QStringList names;
         int added = 0;
         try {
-            db::Recordset rs = d->query(sql, params);
-            names = rs.fieldNames();
-            for (; !rs.eof(); rs.moveNext()) {
+            db::Query q(*d, sql);
+            q.bind(params);
+            const int shown = std::min(q.columnCount(), g.colCount() - 1);
+            for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i);
+            while (q.next()) {
                 const int r = g.appendRow();
-                for (int i = 0; i < rs.fieldCount() && i + 1 < g.colCount(); ++i) g.setText(r, i + 1, plain(rs.field(i)));
+                for (int i = 0; i < shown; ++i) g.setText(r, i + 1, plain(q.value(i)));
                 ++added;
             }
         } catch (const db::DbError&) {
             // A missing table or field leaves the grid empty.
+            g.setRowCount(g.fixedRows());
+            names.clear();
+            added = 0;
         }
         for (int i = 0; i < names.size() && i + 1 < g.colCount(); ++i) g.setText(2, i + 1, names[i]);
         const int last = g.colCount() - 1;
@@ -539,14 +607,17 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
             const int lbcol = colof(g, QStringLiteral("lb"), 3);
             const int lbidcol = colof(g, QStringLiteral("lbid"), last - 1);
             const int qtycol = colof(g, QStringLiteral("gcl"), 7);
+            // The columns a heading row shows no price in, found once.
+            QList<int> pricecols;
+            for (int c = 1; c < g.colCount(); ++c) {
+                const QString f = g.text(2, c);
+                if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) pricecols << c;
+            }
             for (int r = kFixedRows; r < g.rowCount(); ++r) {
                 const QString lb = g.text(r, lbcol);
                 const int lbid = g.text(r, lbidcol).toInt();
                 if (!kHeadingKinds.contains(lb)) {
-                    for (int c = 1; c < g.colCount(); ++c) {
-                        const QString f = g.text(2, c);
-                        if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) g.setText(r, c, {});
-                    }
+                    for (const int c : pricecols) g.setText(r, c, {});
                     if (g.text(r, qtycol) == QStringLiteral("1")) g.setText(r, qtycol, {});
                     if (lbid <= 5) g.setBackColor(CellRange{r, 2, r, last}, rowcolour(lbid));
                 }
@@ -625,18 +696,23 @@ void Comparer::rowchanged(int index) {
 // ---- Comparison file -------------------------------------------------------
 
 bool Comparer::savecomparison(const GridData& g, const QString& path, QString* error) {
-    QJsonObject obj = QJsonDocument::fromJson(grid::gridFileText(g.content())).object();
-    QJsonArray bold, underline;
+    // The grid file's own text with the marks as two more members before
+    // its closing brace: written as made, not read back and made again.
+    QByteArray bold, underline;
+    const auto mark = [](QByteArray& list, int r, int c) {
+        if (!list.isEmpty()) list += ',';
+        list += '[' + QByteArray::number(r) + ',' + QByteArray::number(c) + ']';
+    };
     for (int r = 0; r < g.rowCount(); ++r)
         for (int c = 0; c < g.colCount(); ++c) {
-            if (g.isBold(r, c)) bold.append(QJsonArray{r, c});
-            if (g.isUnderlined(r, c)) underline.append(QJsonArray{r, c});
+            if (g.isBold(r, c)) mark(bold, r, c);
+            if (g.isUnderlined(r, c)) mark(underline, r, c);
         }
-    obj.insert(QStringLiteral("bold"), bold);
-    obj.insert(QStringLiteral("underline"), underline);
+    QByteArray text = grid::gridFileText(g.content());
+    const qsizetype end = text.lastIndexOf('}');
+    text.insert(end, ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n");
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(obj).toJson(QJsonDocument::Compact)) < 0 ||
-        !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
         if (error) *error = QStringLiteral("不能写入对比文件 %1").arg(QDir::toNativeSeparators(path));
         return false;
     }
@@ -847,53 +923,44 @@ void Comparer::comparetab(int tab) {
     GridData::Rebuild rebuildright(R);
     if (tab == 1 || tab == 2 || tab == 8) {
         const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
-        // Only the fields compared: an item table has well over a hundred.
-        const QString sql =
-            QStringLiteral("select id,deh,lb,bg,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? order by rowid");
-        const QList<Rec> lrecs = records(ld, sql, {lu, bg});
-        const QList<Rec> rrecs = records(rd, sql, {ru, bg});
-        const auto byid = [](const Rec& r) { return QString::number(qint64(rnum(r, "id"))); };
-        const auto bydeh = [](const Rec& r) { return lower(r.value(QStringLiteral("deh"))); };
-        const QHash<QString, Rec> leftbyid = firstby(lrecs, byid), leftbydeh = firstby(lrecs, bydeh);
-        const QHash<QString, Rec> rightbyid = firstby(rrecs, byid), rightbydeh = firstby(rrecs, bydeh);
+        const std::vector<Item> litems = items(ld, lu, bg), ritems = items(rd, ru, bg);
+        const ItemIndex left(litems), right(ritems);
         const ColumnIndex rcodes(R, 2, 2);
         const int qR = colof(R, QStringLiteral("gcl"), 7), pR = colof(R, QStringLiteral("dj"), 8),
                   tR = colof(R, QStringLiteral("hj"), 9);
         for (int r = 2; r < L.rowCount(); ++r) {
             QStringList remark;
-            const auto lit = leftbyid.constFind(QString::number(keyof(L.text(r, lastL))));
-            if (lit != leftbyid.constEnd() && !lit->value(QStringLiteral("deh")).isNull()) {
-                const Rec& lrec = *lit;
-                const QString lb = rtext(lrec, "lb");
-                if (lb == QStringLiteral("清单") || (int(rnum(lrec, "bg")) != 1 && rnum(lrec, "delb") >= 3)) {
-                    const QString deh = rtext(lrec, "deh");
+            const Item* lrec = left.byid(keyof(L.text(r, lastL)));
+            if (lrec && lrec->hasdeh) {
+                const QString& lb = lrec->lb;
+                if (lb == QStringLiteral("清单") || (lrec->bg != 1 && lrec->delb >= 3)) {
+                    const QString& deh = lrec->deh;
                     const int rrow = rcodes.find(deh);
-                    const auto rit = rightbydeh.constFind(deh.toLower());
-                    if (rit == rightbydeh.constEnd()) {
+                    const Item* rrec = right.bydeh(deh);
+                    if (!rrec) {
                         // A right row showing the code without a record of
                         // it is marked for the auditor to look at.
                         if (rrow >= 2) R.setUnderlined({rrow, 2, rrow, R.colCount() - 1}, true);
                         remark << QStringLiteral("漏项的") + lb;
                     } else {
-                        const Rec& rrec = *rit;
-                        S.setText(r, 10, plain(rrec.value(QStringLiteral("gcl"))));
-                        S.setText(r, 11, plain(rrec.value(QStringLiteral("dj"))));
-                        S.setText(r, 12, plain(rrec.value(QStringLiteral("hj"))));
-                        if (rnum(rrec, "gcl") != rnum(lrec, "gcl")) {
-                            S.setText(r, 13, num::plainText(rnum(rrec, "gcl") - rnum(lrec, "gcl")));
+                        S.setText(r, 10, plain(rrec->gcl));
+                        S.setText(r, 11, plain(rrec->dj));
+                        S.setText(r, 12, plain(rrec->hj));
+                        if (numof(rrec->gcl) != numof(lrec->gcl)) {
+                            S.setText(r, 13, num::plainText(numof(rrec->gcl) - numof(lrec->gcl)));
                             bold(R, rrow, qR);
                             bold(S, r, 10);
                             remark << QStringLiteral("工程量不相同");
                         }
-                        if (rnum(rrec, "dj") != rnum(lrec, "dj")) {
+                        if (numof(rrec->dj) != numof(lrec->dj)) {
                             bold(R, rrow, pR);
                             bold(S, r, 11);
                             remark << QStringLiteral("单价不相同");
                         }
-                        if (rnum(rrec, "hj") != rnum(lrec, "hj")) {
+                        if (numof(rrec->hj) != numof(lrec->hj)) {
                             bold(R, rrow, tR);
                             bold(S, r, 12);
-                            S.setText(r, 14, money(rnum(rrec, "hj") - rnum(lrec, "hj")));
+                            S.setText(r, 14, money(numof(rrec->hj) - numof(lrec->hj)));
                             remark << QStringLiteral("合价不相同");
                         }
                     }
@@ -904,20 +971,18 @@ void Comparer::comparetab(int tab) {
         // Items only the approved file has.
         S.appendRow();
         for (int r = 2; r < R.rowCount(); ++r) {
-            const auto rit = rightbyid.constFind(QString::number(keyof(R.text(r, lastR))));
-            if (rit == rightbyid.constEnd()) continue;
-            const Rec& rrec = *rit;
-            const QString lb = rtext(rrec, "lb");
-            const QString deh = rtext(rrec, "deh");
-            const bool qualifies =
-                lb == QStringLiteral("清单") || (int(rnum(rrec, "bg")) == 10 && rnum(rrec, "delb") >= 3);
-            if (!qualifies || deh.isEmpty() || leftbydeh.contains(deh.toLower())) continue;
+            const Item* rrec = right.byid(keyof(R.text(r, lastR)));
+            if (!rrec) continue;
+            const QString& lb = rrec->lb;
+            const QString& deh = rrec->deh;
+            const bool qualifies = lb == QStringLiteral("清单") || (rrec->bg == 10 && rrec->delb >= 3);
+            if (!qualifies || deh.isEmpty() || left.bydeh(deh)) continue;
             const QString label = QStringLiteral("增加的") + lb;
             const int row = S.appendRow();
-            S.setRowTexts(row, 2, {deh, lb, rtext(rrec, "mc"), rtext(rrec, "dw")});
-            S.setText(row, 10, plain(rrec.value(QStringLiteral("gcl"))));
-            S.setText(row, 11, plain(rrec.value(QStringLiteral("dj"))));
-            S.setText(row, 12, plain(rrec.value(QStringLiteral("hj"))));
+            S.setRowTexts(row, 2, {deh, lb, rrec->mc, rrec->dw});
+            S.setText(row, 10, plain(rrec->gcl));
+            S.setText(row, 11, plain(rrec->dj));
+            S.setText(row, 12, plain(rrec->hj));
             S.setText(row, remarkcol, label);
             R.setText(r, R.colCount() - 3, label);
         }
@@ -1038,15 +1103,17 @@ void Comparer::comparetab(int tab) {
 
 void Comparer::preparesheet(int tab) {
     GridData& S = vsgrid1();
-    for (int r = S.rowCount() - 1; r >= kFixedRows; --r) {
+    // The rows kept, in their order; the others go at once.
+    std::vector<int> kept;
+    for (int r = kFixedRows; r < S.rowCount(); ++r) {
         const QString kind = S.text(r, 3);
         const bool drop = (tab == 1 && kind != QStringLiteral("清单")) ||
                           ((tab == 2 || tab == 8) && !kSheetKinds.contains(kind));
-        if (drop)
-            S.removeRows(r);
-        else
-            S.setRowHeightTwips(r, 300);
+        if (drop) continue;
+        S.setRowHeightTwips(r, 300);
+        kept.push_back(r);
     }
+    if (int(kept.size()) < S.rowCount() - kFixedRows) S.reorderRows(kFixedRows, kept);
     S.setFixedRows(0);
     if (S.rowCount() > 2) S.removeRows(2);
     S.removeRows(0);

@@ -165,6 +165,45 @@ TEST_F(ComparerTest, ItemSheetComparison) {
     EXPECT_EQ(R.text(rowwith(R, 2, QStringLiteral("010101009"), 3), R.colCount() - 3), QStringLiteral("增加的清单"));
 }
 
+// Codes are matched without regard to case, and the comparison file holds
+// the approved grid as the comparison left it: every cell, bold and
+// underlined cell and outline level read back the same.
+TEST_F(ComparerTest, CodesMatchWithoutCaseAndTheComparisonFileHoldsTheGrid) {
+    {
+        db::Database d;
+        d.open(submitted, db::OpenMode::ReadWrite);
+        d.execute(QStringLiteral("INSERT INTO tjb (id,glid,bg,syid,lbid,lb,delb,deh,mc,dw,gcl,dj,hj) "
+                                 "VALUES (7,3,1,7,3,'清单',1,'01010A005','场地碾压','m2',3,2,6)"));
+        d.open(approved, db::OpenMode::ReadWrite);
+        d.execute(QStringLiteral("INSERT INTO tjb (id,glid,bg,syid,lbid,lb,delb,deh,mc,dw,gcl,dj,hj) "
+                                 "VALUES (109,3,1,8,3,'清单',1,'01010a005','场地碾压','m2',4,2,8)"));
+    }
+    c->loadfile(0, submitted);
+    c->loadfile(1, approved);
+    c->comparetab(1);
+    EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("01010A005")), remarkcol()),
+              QStringLiteral("工程量不相同;合价不相同"));
+    EXPECT_EQ(sheetrow(QStringLiteral("01010a005")), -1);  // matched: not an added bill
+
+    const grid::GridData& R = c->mstj(1);
+    grid::GridData back;
+    ASSERT_TRUE(Comparer::loadcomparison(back, c->comparisonfile(1)));
+    ASSERT_EQ(back.rowCount(), R.rowCount());
+    ASSERT_EQ(back.colCount(), R.colCount());
+    int marked = 0;
+    for (int r = 0; r < R.rowCount(); ++r) {
+        EXPECT_EQ(back.outlineLevel(r), R.outlineLevel(r)) << r;
+        EXPECT_EQ(back.isNode(r), R.isNode(r)) << r;
+        for (int col = 0; col < R.colCount(); ++col) {
+            EXPECT_EQ(back.text(r, col), R.text(r, col)) << r << "," << col;
+            EXPECT_EQ(back.isBold(r, col), R.isBold(r, col)) << r << "," << col;
+            EXPECT_EQ(back.isUnderlined(r, col), R.isUnderlined(r, col)) << r << "," << col;
+            marked += R.isBold(r, col) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(marked, 5);
+}
+
 TEST_F(ComparerTest, QuotaItemsOnSheets10And19) {
     c->choosetab(2);
     c->comparetab(2);
