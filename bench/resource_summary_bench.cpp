@@ -4,20 +4,26 @@
 // other resources. Times rcj(1) end to end (the attribute fill, composite
 // pricing, price-list upkeep, snapshot and price-difference variables
 // included) and, right after each rebuild on the same file, the floor: one
-// grouped aggregate of the same consumptions, read to the end. Prints the
+// grouped aggregate of the same consumptions, read to the end, and its rows
+// written as the unit's summary (its rcj1 rows replaced, one transaction,
+// one prepared insert a row). The rows the rebuild writes, by table, are
+// counted once beforehand and printed beside the floor's. Prints the
 // median times and the median ratio of the pairs.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "generated_unit.h"
 #include "platform/db/database.h"
-#include "platform/db/recordset.h"
+#include "platform/db/query.h"
 #include "prices/resource_summary.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -71,17 +77,46 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The floor: the consumptions per sheet and resource in one grouped read.
+// The floor: the consumptions per sheet and resource in one grouped read,
+// written as the unit's summary rows (sheet 1 as part 1, sheet 10 as 2).
+int floorRowsWritten = 0;
 double floorRun(db::Database& d) {
     const auto t0 = std::chrono::steady_clock::now();
-    double total = 0;
-    for (db::Recordset rs = d.query("SELECT t.bg, h.cjid, SUM(t.gcl * h.shl * h.xs) FROM tjb t JOIN hlb h ON t.id = h.id "
-                                    "WHERE t.glid = ? AND t.gcl <> 0 GROUP BY t.bg, h.cjid",
-                                    {kUnit});
-         !rs.eof(); rs.moveNext())
-        total += rs.field(2).toDouble();
-    benchmark::DoNotOptimize(total);
+    struct Line {
+        QString cjid;
+        int part;
+        double shl;
+    };
+    std::vector<Line> lines;
+    {
+        db::Query q(d, "SELECT t.bg, h.cjid, SUM(t.gcl * h.shl * h.xs) FROM tjb t JOIN hlb h ON t.id = h.id "
+                       "WHERE t.glid = ? AND t.gcl <> 0 GROUP BY t.bg, h.cjid");
+        q.bind({kUnit});
+        while (q.next())
+            lines.push_back({q.text(1), q.integer(0).value_or(0) == 1 ? 1 : 2, q.number(2).value_or(0)});
+    }
+    db::Transaction tx(d);
+    d.execute("DELETE FROM rcj1 WHERE glid = ?", {kUnit});
+    db::Query insert(d, "INSERT INTO rcj1 (cjid, lb, shl, glid) VALUES (?, ?, ?, ?)");
+    floorRowsWritten = 0;
+    for (const Line& l : lines) floorRowsWritten += insert.run({l.cjid, l.part, l.shl, kUnit});
+    tx.commit();
     return seconds(t0);
+}
+
+// The rows one rebuild writes, by table, counted by SQLite as it changes
+// them (work tables included).
+std::map<std::string, int> rebuildRowsWritten;
+void countRebuildWrites(Fixture& f) {
+    db::Database& d = *f.session.projectdb;
+    sqlite3_update_hook(
+        d.handle(),
+        [](void* counts, int, const char*, const char* table, sqlite3_int64) {
+            ++(*static_cast<std::map<std::string, int>*>(counts))[table];
+        },
+        &rebuildRowsWritten);
+    prices::rcj(f.session, 1);
+    sqlite3_update_hook(d.handle(), nullptr, nullptr);
 }
 
 std::vector<double> rebuildRuns, floorRuns, ratios;
@@ -89,6 +124,7 @@ std::vector<double> rebuildRuns, floorRuns, ratios;
 void BM_ResourceSummary(benchmark::State& state) {
     static Fixture f;
     db::Database& d = *f.session.projectdb;
+    if (rebuildRowsWritten.empty()) countRebuildWrites(f);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         prices::rcj(f.session, 1);
@@ -106,6 +142,9 @@ void BM_ResourceSummaryMetrics(benchmark::State& state) {
     std::printf("metric rcj_rebuild_ms %.3f ms\n", median(rebuildRuns) * 1000);
     std::printf("metric rcj_floor_ms %.3f ms\n", median(floorRuns) * 1000);
     std::printf("metric rcj_ratio %.3f x\n", median(ratios));
+    for (const auto& [table, rows] : rebuildRowsWritten)
+        std::printf("metric rcj_rows_written_%s %d rows\n", table.c_str(), rows);
+    std::printf("metric rcj_floor_rows_written %d rows\n", floorRowsWritten);
     std::fflush(stdout);
 }
 BENCHMARK(BM_ResourceSummaryMetrics)->Iterations(1);

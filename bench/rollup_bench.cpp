@@ -3,27 +3,36 @@
 // by a ten-column sub-item fee program, every item marked for repricing.
 // Times rollupsheet(1) end to end, the in-place grid refresh included, and
 // on the same file, right after each roll-up, the floor: one aggregate of
-// the resources by item and class, read to the end. Prints the median
-// times, the median ratio of the pairs and the peak memory of the process. Then one quantity typed into a quota row of the
-// loaded sheet at a time (stored, the row repriced, the short roll-up of
-// its bill and division): prints the median time of an edit.
+// the resources by item and class, read to the end, then the rows the
+// roll-up writes written as plainly as they can be (one transaction, one
+// prepared update a row: each repriced item marked priced, the only value
+// of its row that changes when its prices come out as stored). The rows
+// each writes are counted once beforehand and printed. Prints the median
+// times, the median ratio of the pairs and the peak memory of the process.
+// Then one quantity typed into a quota row of the loaded sheet at a time
+// (stored, the row repriced, the short roll-up of its bill and division):
+// prints the median time of an edit.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "calc/fee_program.h"
 #include "calc/rollup.h"
 #include "demo_fee_program.h"
 #include "platform/db/database.h"
-#include "platform/db/recordset.h"
+#include "platform/db/query.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -119,21 +128,67 @@ double median(std::vector<double> v) {
 }
 
 // The floor: one aggregate of the resources by item and class, read to
-// the end.
+// the end, then each item of the sheet marked priced, committed.
 double floorCpu = 0;
+int floorRowsWritten = 0;
 double floorRun(db::Database& d) {
     const double c0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     double total = 0;
-    for (db::Recordset rs = d.query("SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
-                                    "FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.bg = 1 "
-                                    "GROUP BY h.id, h.cjlb",
-                                    {kUnit});
-         !rs.eof(); rs.moveNext())
-        total += rs.field(2).toDouble() + rs.field(3).toDouble();
+    std::vector<qint64> items;
+    {
+        db::Query q(d, "SELECT h.id, h.cjlb, SUM(h.dedj*h.shl*h.xs), SUM(h.scdj*h.shl*h.xs) "
+                       "FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.bg = 1 AND t.lb = '子目' "
+                       "GROUP BY h.id, h.cjlb");
+        q.bind({kUnit});
+        while (q.next()) {
+            total += q.number(2).value_or(0) + q.number(3).value_or(0);
+            const qint64 id = q.integer(0).value_or(0);
+            if (items.empty() || items.back() != id) items.push_back(id);
+        }
+    }
     benchmark::DoNotOptimize(total);
+    db::Transaction tx(d);
+    db::Query mark(d, "UPDATE tjb SET zjid = 1 WHERE id = ?");
+    floorRowsWritten = 0;
+    for (qint64 id : items) floorRowsWritten += mark.run({id});
+    tx.commit();
     floorCpu = cpuSeconds() - c0;
     return seconds(t0);
+}
+
+// The rows one roll-up of the marked sheet writes, by table, counted by
+// SQLite as it changes them; the statements that write them on stderr. As
+// in the timed runs, the sheet was rolled up before (the first roll-up of
+// the generated file prices every row for the first time).
+std::map<std::string, int> rollupRowsWritten;
+void countRollupWrites(Fixture& f) {
+    db::Database& d = *f.session.projectdb;
+    d.execute("UPDATE tjb SET zjid = 0 WHERE lb = '子目'");
+    f.session.cursheet = 1;
+    calc::rollupsheet(f.session, 1);
+    d.execute("UPDATE tjb SET zjid = 0 WHERE lb = '子目'");
+    std::set<std::string> statements;
+    sqlite3_update_hook(
+        d.handle(),
+        [](void* counts, int, const char*, const char* table, sqlite3_int64) {
+            ++(*static_cast<std::map<std::string, int>*>(counts))[table];
+        },
+        &rollupRowsWritten);
+    sqlite3_trace_v2(
+        d.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* seen, void* stmt, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+            if (sql && !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt)))
+                static_cast<std::set<std::string>*>(seen)->insert(sql);
+            return 0;
+        },
+        &statements);
+    f.session.cursheet = 1;
+    calc::rollupsheet(f.session, 1);
+    sqlite3_update_hook(d.handle(), nullptr, nullptr);
+    sqlite3_trace_v2(d.handle(), 0, nullptr, nullptr);
+    for (const std::string& sql : statements) std::fprintf(stderr, "roll-up writes with: %s\n", sql.c_str());
 }
 
 std::vector<double> rollupRuns, floorRuns, ratios, cpuRatios;
@@ -144,6 +199,7 @@ std::vector<double> rollupRuns, floorRuns, ratios, cpuRatios;
 void BM_RollupSheet(benchmark::State& state) {
     Fixture& f = fixture();
     db::Database& d = *f.session.projectdb;
+    if (rollupRowsWritten.empty()) countRollupWrites(f);
     for (auto _ : state) {
         state.PauseTiming();
         d.execute("UPDATE tjb SET zjid = 0 WHERE lb = '子目'");
@@ -199,6 +255,9 @@ void BM_RollupSummary(benchmark::State& state) {
     std::printf("metric rollup_floor_ms %.3f ms\n", median(floorRuns) * 1000);
     std::printf("metric rollup_ratio %.3f x\n", median(ratios));
     std::printf("metric rollup_cpu_ratio %.3f x\n", median(cpuRatios));
+    for (const auto& [table, rows] : rollupRowsWritten)
+        std::printf("metric rollup_rows_written_%s %d rows\n", table.c_str(), rows);
+    std::printf("metric rollup_floor_rows_written %d rows\n", floorRowsWritten);
     std::printf("metric rollup_peak_rss_mb %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
     std::printf("metric edit_reprice_median_ms %.3f ms\n", editMedianMs);
     std::fflush(stdout);
