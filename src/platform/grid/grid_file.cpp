@@ -56,10 +56,65 @@ bool readBool(const QJsonObject& o, const char* key, bool& out) {
     return true;
 }
 
+// A text as a JSON string, written as QJsonDocument writes it: quotes,
+// backslashes and controls escaped (by their letter where JSON has one,
+// else by four hex digits), the rest in UTF-8; a surrogate without its
+// pair by its four hex digits.
+void appendJsonString(QByteArray& out, const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    const auto escape4 = [&out](char16_t u) {
+        out += "\\u";
+        out += hex[(u >> 12) & 0xf];
+        out += hex[(u >> 8) & 0xf];
+        out += hex[(u >> 4) & 0xf];
+        out += hex[u & 0xf];
+    };
+    out += '"';
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            switch (u) {
+                case 0x22: out += "\\\""; break;
+                case 0x5c: out += "\\\\"; break;
+                case 0x08: out += "\\b"; break;
+                case 0x0c: out += "\\f"; break;
+                case 0x0a: out += "\\n"; break;
+                case 0x0d: out += "\\r"; break;
+                case 0x09: out += "\\t"; break;
+                default:
+                    if (u < 0x20) {
+                        out += "\\u00";
+                        out += hex[u >> 4];
+                        out += hex[u & 0xf];
+                    } else {
+                        out += char(u);
+                    }
+            }
+        } else if (u < 0x800) {
+            out += char(0xc0 | (u >> 6));
+            out += char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t ucs = QChar::surrogateToUcs4(u, *p++);
+            out += char(0xf0 | (ucs >> 18));
+            out += char(0x80 | ((ucs >> 12) & 0x3f));
+            out += char(0x80 | ((ucs >> 6) & 0x3f));
+            out += char(0x80 | (ucs & 0x3f));
+        } else if (QChar::isSurrogate(u)) {
+            escape4(u);
+        } else {
+            out += char(0xe0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 QByteArray gridFileText(const GridData::Content& c) {
-    auto compact = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
     QByteArray out;
     out += "{\n";
     out += " \"format\": \"" + QByteArray(kGridFileFormat) + "\",\n";
@@ -81,18 +136,21 @@ QByteArray gridFileText(const GridData::Content& c) {
     }
     out += " \"columns\": " + QJsonDocument(columns).toJson(QJsonDocument::Compact) + ",\n";
     out += " \"rows\": [";
+    // Each row as QJsonDocument writes the object of its members in the
+    // order of their names (cells, hidden, level, node), written directly.
     for (int r = 0; r < c.rows.size(); ++r) {
         const GridData::Content::Row& row = c.rows[r];
-        QStringList cells = row.cells.mid(0, c.cols);
-        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();  // trailing blanks add nothing
-        QJsonObject o;
-        o.insert(QStringLiteral("cells"), QJsonArray::fromStringList(cells));
-        if (row.node) {
-            o.insert(QStringLiteral("node"), true);
-            o.insert(QStringLiteral("level"), row.level);
+        qsizetype n = std::min<qsizetype>(row.cells.size(), c.cols);
+        while (n > 0 && row.cells[n - 1].isEmpty()) --n;  // trailing blanks add nothing
+        out += r == 0 ? "\n  {\"cells\":[" : ",\n  {\"cells\":[";
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i) out += ',';
+            appendJsonString(out, row.cells[i]);
         }
-        if (row.hidden) o.insert(QStringLiteral("hidden"), true);
-        out += (r == 0 ? "\n  " : ",\n  ") + compact(o);
+        out += ']';
+        if (row.hidden) out += ",\"hidden\":true";
+        if (row.node) out += ",\"level\":" + QByteArray::number(row.level) + ",\"node\":true";
+        out += '}';
     }
     out += c.rows.isEmpty() ? "]\n" : "\n ]\n";
     out += "}\n";

@@ -709,8 +709,8 @@ bool Comparer::savecomparison(const GridData& g, const QString& path, QString* e
             if (g.isUnderlined(r, c)) mark(underline, r, c);
         }
     QByteArray text = grid::gridFileText(g.content());
-    const qsizetype end = text.lastIndexOf('}');
-    text.insert(end, ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n");
+    text.truncate(text.lastIndexOf('}'));
+    text += ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n}\n";
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
         if (error) *error = QStringLiteral("不能写入对比文件 %1").arg(QDir::toNativeSeparators(path));

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "support/test_support.h"
 
@@ -91,6 +94,58 @@ TEST(GridFile, SavedFileIsReviewableText) {
     EXPECT_EQ(text.count("{\"cells\":"), 6);
     EXPECT_TRUE(
         text.contains("\n  {\"cells\":[\"1\",\"一\",\"直接费\",\"F2+F3\"],\"level\":1,\"node\":true}"));
+}
+
+// Each row line of a grid file is what QJsonDocument writes for the row's
+// object (cells without trailing blanks, hidden, level, node): texts with
+// every kind of character JSON escapes or carries, surrogate pairs and
+// surrogates without their pair, and every combination of the flags.
+TEST(GridFile, RowLinesAreWhatTheJsonWriterWritesForThem) {
+    QString controls;
+    for (char16_t u = 0; u < 0x20; ++u) controls += QChar(u);
+    const QStringList texts = {QString(),
+                               QStringLiteral("plain ascii ~!@#$%^&*()_+{}|:<>?/.,;'[]=-`"),
+                               QStringLiteral("quote \" backslash \\ slash /"),
+                               controls,
+                               QString(QChar(0x7f)) + QChar(0x80) + QChar(0x7ff) + QChar(0x800) + QChar(0xfffe) +
+                                   QChar(0xffff),
+                               QStringLiteral("人工费（含税）€ é ©"),
+                               QString::fromUcs4(U"\U0001F600 \U00020000 pair"),
+                               QString(QChar(0xd83d)) + QStringLiteral("x"),
+                               QStringLiteral("x") + QChar(0xde00),
+                               QString(QChar(0xd800)),
+                               QStringLiteral("<b>&amp;</b>")};
+    GridData::Content content;
+    content.cols = 4;
+    for (int k = 0; k < texts.size(); ++k)
+        for (int flags = 0; flags < 4; ++flags) {
+            GridData::Content::Row row;
+            row.cells = {texts[k], texts[(k + 3) % texts.size()], flags % 2 ? QString() : texts[k], QString()};
+            row.node = flags & 1;
+            row.level = k % 5;
+            row.hidden = flags & 2;
+            content.rows.append(row);
+        }
+    const QList<QByteArray> lines = gridFileText(content).split('\n');
+    int checked = 0;
+    for (int r = 0; r < content.rows.size(); ++r) {
+        const GridData::Content::Row& row = content.rows[r];
+        QStringList cells = row.cells;
+        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+        QJsonObject o;
+        o.insert(QStringLiteral("cells"), QJsonArray::fromStringList(cells));
+        if (row.node) {
+            o.insert(QStringLiteral("node"), true);
+            o.insert(QStringLiteral("level"), row.level);
+        }
+        if (row.hidden) o.insert(QStringLiteral("hidden"), true);
+        QByteArray expected = "  " + QJsonDocument(o).toJson(QJsonDocument::Compact);
+        if (r + 1 < content.rows.size()) expected += ',';
+        const qsizetype at = lines.indexOf(expected);
+        EXPECT_GE(at, 0) << "row " << r << ": " << expected.toStdString();
+        checked += at >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(checked, content.rows.size());
 }
 
 TEST(GridFile, ShippedStyleFixtureLoads) {
