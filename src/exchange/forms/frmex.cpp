@@ -19,7 +19,6 @@
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
 #include "project/forms/project_window.h"
-#include "project/price_workbook.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 
@@ -28,7 +27,7 @@ namespace {
 
 QPointer<Frmex> g_form;
 
-const QString kFilter = QStringLiteral("数据文件|*.xls;*.csv;*.dbf;*.mdb;*.txt");
+const QString kFilter = QStringLiteral("数据文件|*.xls;*.xlsx;*.csv;*.dbf;*.mdb;*.txt");
 
 // Enter in the source box's editor is the box's own event, not the dialog's
 // default button.
@@ -188,7 +187,10 @@ void Frmex::open() {
 
 void Frmex::openfile(const QString& path) {
     const DataSourceKind kind = sourcekindof(path);
-    if (kind == DataSourceKind::None) return;
+    if (kind == DataSourceKind::None) {
+        ui::tell(unknownsourcemessage(path), ui::Style::Exclamation);
+        return;
+    }
     if (kind == DataSourceKind::Workbook) {
         openworkbook(path);
         return;
@@ -231,15 +233,12 @@ void Frmex::openworkbook(const QString& path) {
     m_source = DataSource::open(path);
     if (m_source) m_combo->addItems(m_source->tables());
     m_lastpath = path;
-    const auto sheet = project::readworkbook(path, nullptr, 0);
+    const auto sheet = readworksheet(path, 0);
     if (!sheet) {
         ui::tell(kWorkbookFailed, ui::Style::Information);
         return;
     }
-    DataTable t;
-    t.rows = sheet->rows;
-    t.colcount = sheet->colcount;
-    loadworksheetgrid(m_grid, t);
+    loadworksheetgrid(m_grid, *sheet);
     guess();
     // A workbook's long texts leave no column wider than 4000 twips.
     for (int c = 1; c < m_grid.colCount(); ++c)
@@ -266,11 +265,8 @@ void Frmex::sourceclicked(int index) {
     if (!text.isEmpty()) {
         if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
             m_source->kind() == DataSourceKind::Workbook) {
-            if (const auto sheet = project::readworkbook(m_lastpath, nullptr, index)) {
-                DataTable t;
-                t.rows = sheet->rows;
-                t.colcount = sheet->colcount;
-                loadworksheetgrid(m_grid, t);
+            if (const auto sheet = readworksheet(m_lastpath, index)) {
+                loadworksheetgrid(m_grid, *sheet);
             } else {
                 ui::tell(kWorkbookFailed, ui::Style::Information);
             }

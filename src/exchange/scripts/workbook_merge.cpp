@@ -14,15 +14,30 @@
 
 namespace gj::exchange {
 
-QString mergedworkbookpath(const QString& programfolder, const QString& projectpath) {
+QString mergedworkbookpath(const QString& programfolder, const QString& projectpath, const QString& kind) {
     QString title = common::filetitle(projectpath).trimmed();
     for (const QString& bad : {QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral(".."), QStringLiteral(":")})
         title.replace(bad, QStringLiteral("_"));
     if (title.isEmpty() || !common::plainfilename(title)) title = QStringLiteral("未命名工程");
-    return QDir(programfolder).filePath(QStringLiteral("我的工程文件/") + title + QStringLiteral(".xlsx"));
+    return QDir(programfolder).filePath(QStringLiteral("我的工程文件/") + title + kind + QStringLiteral(".xlsx"));
 }
 
-MergeResult mergexls(const QString& folder, const QString& projectpath) {
+QString replaceworkbookquestion(const QString& path) {
+    return QStringLiteral("我的工程文件中已有[%1]，是否替换？").arg(QFileInfo(path).fileName());
+}
+
+// The path itself when no file is there or the user lets it be replaced;
+// else the first free "<name>(n).xlsx" beside it.
+static QString resultpath(const QString& path) {
+    if (!QFileInfo::exists(path) || ui::ask(replaceworkbookquestion(path)) == ui::Answer::Yes) return path;
+    const QFileInfo info(path);
+    QString free;
+    for (int n = 2; free.isEmpty() || QFileInfo::exists(free); ++n)
+        free = info.dir().filePath(info.completeBaseName() + QStringLiteral("(%1).xlsx").arg(n));
+    return free;
+}
+
+MergeResult mergexls(const QString& folder, const QString& projectpath, const QString& kind) {
     MergeResult res;
     const QDir dir(folder);
     const QStringList names =
@@ -42,8 +57,9 @@ MergeResult mergexls(const QString& folder, const QString& projectpath) {
         sheets << *book;
         res.parts << part;
     }
-    res.path = mergedworkbookpath(files::ProgramFolder::home(), projectpath);
+    res.path = mergedworkbookpath(files::ProgramFolder::home(), projectpath, kind);
     QDir().mkpath(QFileInfo(res.path).absolutePath());
+    res.path = resultpath(res.path);
     QString error;
     if (!reports::writexlsxcontent(sheets, res.path, &error)) return fail(error);
     for (const QString& part : res.parts)

@@ -16,6 +16,7 @@
 #include "platform/db/table_source.h"
 #include "platform/files/file_access.h"
 #include "project/price_workbook.h"
+#include "reports/engine/xlsx_cells.h"
 
 namespace gj::exchange {
 namespace {
@@ -48,12 +49,8 @@ public:
             if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
             return std::nullopt;
         }
-        const auto sheet = project::readworkbook(path(), error, index);
-        if (!sheet) return std::nullopt;
-        DataTable t;
-        t.name = m_sheets[index];
-        t.rows = sheet->rows;
-        squareup(t);
+        auto t = readworksheet(path(), index, error);
+        if (t) t->name = m_sheets[index];
         return t;
     }
 
@@ -219,13 +216,47 @@ const QStringList kQueryFunctions = {
 
 }  // namespace
 
+// A .xlsx file (the ending compared lower-cased).
+static bool isxlsx(const QString& path) { return path.right(5).toLower() == QLatin1String(".xlsx"); }
+
 DataSourceKind sourcekindof(const QString& path) {
     const QString end = path.right(4).toLower();
-    if (end == QLatin1String(".xls")) return DataSourceKind::Workbook;
+    if (end == QLatin1String(".xls") || isxlsx(path)) return DataSourceKind::Workbook;
     if (end == QLatin1String(".csv") || end == QLatin1String(".txt")) return DataSourceKind::Text;
     if (end == QLatin1String(".dbf")) return DataSourceKind::Dbase;
     if (end == QLatin1String(".mdb")) return DataSourceKind::Access;
     return DataSourceKind::None;
+}
+
+QString unknownsourcemessage(const QString& path) {
+    return QStringLiteral("不能导入文件[%1]：只能导入Excel工作簿(.xls、.xlsx)、文本文件(.csv、.txt)、dBASE表(.dbf)和Access数据库(.mdb)。")
+        .arg(QFileInfo(path).fileName());
+}
+
+std::optional<DataTable> readworksheet(const QString& path, int index, QString* error) {
+    DataTable t;
+    if (!isxlsx(path)) {
+        const auto sheet = project::readworkbook(path, error, index);
+        if (!sheet) return std::nullopt;
+        t.rows = sheet->rows;
+    } else {
+        const auto book = reports::readxlsx(path, error);
+        if (!book) return std::nullopt;
+        if (index < 0 || index >= book->size()) {
+            if (error) *error = QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1);
+            return std::nullopt;
+        }
+        for (const reports::XlsxCell& c : book->at(index).cells) {
+            const auto at = reports::xlsxcellpos(c.ref);
+            if (!at || (c.value.isEmpty() && !c.number)) continue;
+            while (t.rows.size() <= at->first) t.rows << QStringList();
+            QStringList& row = t.rows[at->first];
+            while (row.size() <= at->second) row << QString();
+            row[at->second] = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
+        }
+    }
+    squareup(t);
+    return t;
 }
 
 QList<QStringList> parsecsv(const QString& text) {
@@ -289,6 +320,13 @@ std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error
     if (const QString why = files::unreadable(path); !why.isEmpty()) return fail(why);
     switch (kind) {
     case DataSourceKind::Workbook: {
+        if (isxlsx(path)) {
+            const auto book = reports::readxlsx(path, error);
+            if (!book) return nullptr;
+            QStringList names;
+            for (const reports::XlsxSheetContent& s : *book) names << s.name;
+            return std::make_unique<WorkbookSource>(path, names);
+        }
         auto sheets = project::workbooksheetnames(path, error);
         if (!sheets) return nullptr;
         return std::make_unique<WorkbookSource>(path, *sheets);
@@ -303,7 +341,7 @@ std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error
         }
     case DataSourceKind::None: break;
     }
-    return fail(QStringLiteral("不能导入这种文件: %1").arg(path));
+    return fail(unknownsourcemessage(path));
 }
 
 std::unique_ptr<DataSource> DataSource::fromdatabase(std::unique_ptr<db::TableSource> source) {

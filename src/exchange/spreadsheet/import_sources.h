@@ -1,6 +1,6 @@
 #pragma once
 // The outside tables the spreadsheet import reads: a worksheet of an Excel
-// workbook (.xls), a comma-separated or plain text file (.csv, .txt), a
+// workbook (.xls, or .xlsx as the program writes them), a comma-separated or plain text file (.csv, .txt), a
 // dBASE table (.dbf) or a table of an Access database (.mdb). The file's
 // ending, lower-cased, picks the reader; every reader opens its file
 // read-only and never writes beside it.
@@ -26,10 +26,14 @@ namespace gj::exchange {
 
 enum class DataSourceKind { None, Workbook, Text, Dbase, Access };
 
-// The reader the path's last four characters call for, compared
-// lower-cased: ".xls" a workbook (".xlsx" is none), ".csv" and ".txt"
-// text, ".dbf" dBASE, ".mdb" Access; None for any other ending.
+// The reader the path's ending calls for, compared lower-cased: ".xls" and
+// ".xlsx" a workbook, ".csv" and ".txt" text, ".dbf" dBASE, ".mdb" Access;
+// None for any other ending.
 DataSourceKind sourcekindof(const QString& path);
+
+// The message refusing a file whose kind the import cannot read; it names
+// the file.
+QString unknownsourcemessage(const QString& path);
 
 // One table as read: the field names (a worksheet has none: its cells from
 // A1 on are all rows) and the rows, every row as wide as `fields` or the
@@ -40,6 +44,12 @@ struct DataTable {
     QList<QStringList> rows;
     int colcount = 0;
 };
+
+// Worksheet `index` (0 the first) of a workbook, .xls or .xlsx by its
+// ending: its cells from A1 on as rows (numbers as the sheets show them, to
+// 15 digits), every row as wide as the widest; nullopt with a message when
+// the file cannot be read or has no such sheet.
+std::optional<DataTable> readworksheet(const QString& path, int index, QString* error = nullptr);
 
 // Comma-separated text as rows of fields: double quotes enclose a field
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.

@@ -3,12 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
+#include <charconv>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include "platform/files/durable_files.h"
 #include "platform/numbers/numbers.h"
@@ -52,6 +58,7 @@ struct Lxw {
     decltype(&::worksheet_merge_range) worksheet_merge_range = nullptr;
     decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
     decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_blank) worksheet_write_blank = nullptr;
     decltype(&::lxw_strerror) lxw_strerror = nullptr;
     QString error;
 };
@@ -97,6 +104,7 @@ const Lxw& lxw() {
             resolve(lib, api.worksheet_merge_range, "worksheet_merge_range") &&
             resolve(lib, api.worksheet_write_number, "worksheet_write_number") &&
             resolve(lib, api.worksheet_write_string, "worksheet_write_string") &&
+            resolve(lib, api.worksheet_write_blank, "worksheet_write_blank") &&
             resolve(lib, api.lxw_strerror, "lxw_strerror");
         if (!ok) {
             api.workbook_new = nullptr;
@@ -108,17 +116,7 @@ const Lxw& lxw() {
 
 struct Cell {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    QVariant value;   // double or text
-    QString numfmt;   // for numbers
-    FontStyle font;
-    HAlign align = HAlign::Left;
-    bool border = false;
-};
-
-struct SheetData {
-    QList<double> widths;        // mm
-    QList<Cell> cells;
-    std::map<int, double> heights;  // row → points
+    XlsxCell look;  // value, number and look; its ref is set when written
 };
 
 int tenths(double mm) { return qRound(mm * 10.0); }
@@ -145,24 +143,35 @@ QString plain(const QString& html) {
 // shrinks to its first free cell, or joins the text already there.
 class Occupancy {
 public:
-    void add(SheetData& sheet, Cell cell) {
+    void add(QList<Cell>& cells, Cell cell) {
         if (free(cell)) {
-            take(cell, int(sheet.cells.size()));
-            sheet.cells << cell;
+            take(cell, int(cells.size()));
+            cells << cell;
             return;
         }
         for (int c = cell.c1; c <= cell.c2; ++c)
             if (!m_taken.contains(key(cell.r1, c))) {
                 cell.c1 = cell.c2 = c;
                 cell.r2 = cell.r1;
-                take(cell, int(sheet.cells.size()));
-                sheet.cells << cell;
+                take(cell, int(cells.size()));
+                cells << cell;
                 return;
             }
-        Cell& there = sheet.cells[m_taken.value(key(cell.r1, cell.c1))];
-        if (there.value.typeId() == QMetaType::QString && cell.value.typeId() == QMetaType::QString)
-            there.value = there.value.toString() + QLatin1Char(' ') + cell.value.toString();
+        Cell& there = cells[m_taken.value(key(cell.r1, cell.c1))];
+        if (cell.look.value.isEmpty() && !cell.look.number) {
+            there.look.border = there.look.border || cell.look.border;
+        } else if (there.look.value.isEmpty() && !there.look.number) {
+            const bool border = there.look.border;
+            there.look = cell.look;
+            there.look.border = there.look.border || border;
+        } else {
+            there.look.number = false;
+            there.look.numfmt.clear();
+            there.look.value += QLatin1Char(' ') + cell.look.value;
+        }
     }
+
+    bool taken(int r, int c) const { return m_taken.contains(key(r, c)); }
 
 private:
     static qint64 key(int r, int c) { return (qint64(r) << 20) | c; }
@@ -179,34 +188,130 @@ private:
     QHash<qint64, int> m_taken;
 };
 
-SheetData buildsheet(const Report& report, const XlsxOptions& options) {
-    SheetData sheet;
+// The column edges of a sheet, mm from the page's left: the detail grid's
+// columns; for a report laid out in boxes without a grid, the edges of the
+// boxes of its group and detail bands (else of all its boxes), so each box
+// gets a cell of its own. Edges nearer than half a millimetre are one.
+QList<double> columnedges(const Report& report) {
     const ReportTemplate& d = report.definition();
-    // The grid's column edges, mm from the page's left.
-    QList<std::pair<double, double>> edges;
+    QList<double> edges;
     double x = d.page.left;
     for (const ColumnDef& c : d.detail.columns) {
         if (!c.visible || c.width <= 0) continue;
-        edges.append({x, x + c.width * 10});
-        sheet.widths << c.width * 10;
+        if (edges.isEmpty()) edges << x;
         x += c.width * 10;
+        edges << x;
     }
-    if (edges.isEmpty()) {
+    if (!edges.isEmpty()) return edges;
+    QList<int> body, all;
+    for (const Page& page : report.pages())
+        for (const PageItem& item : page.items) {
+            if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Picture) continue;
+            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
+                item.band == QLatin1String("grid"))
+                continue;
+            const bool inbody = item.band.startsWith(QLatin1String("group")) || item.band == QLatin1String("detail");
+            for (int at : {tenths(item.rect.left()), tenths(item.rect.right())}) {
+                all << at;
+                if (inbody) body << at;
+            }
+        }
+    QList<int>& chosen = body.size() >= 2 ? body : all;
+    std::sort(chosen.begin(), chosen.end());
+    for (int at : chosen)
+        if (edges.isEmpty() || at - tenths(edges.last()) >= 5) edges << at / 10.0;
+    if (edges.size() < 2) {
         const double right = pagesize(d.page).width() - d.page.right;
-        edges.append({d.page.left, right});
-        sheet.widths << right - d.page.left;
+        edges = {d.page.left, right};
     }
-    const auto colof = [&edges](double at) {
-        for (int k = 0; k < edges.size(); ++k)
-            if (at < edges[k].second) return k;
-        return int(edges.size()) - 1;
+    return edges;
+}
+
+// A text the page shows as a plain number ("27.00", "-1,234.5", "1"): its
+// value and the number format that shows it so. Codes with a leading zero
+// ("010101001001"), signs other than a leading minus, more digits than a
+// workbook keeps, and anything else are texts.
+bool shownnumber(const QString& text, double* value, QString* format) {
+    static const QRegularExpression shape(
+        QStringLiteral("^-?(?:[1-9]\\d{0,2}((?:,\\d{3})+)|0|[1-9]\\d*)(?:\\.(\\d+))?$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = shape.match(t);
+    if (!m.hasMatch()) return false;
+    int digits = 0;
+    for (QChar ch : t) digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15) return false;
+    QString bare = t;
+    bare.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = bare.toDouble(&ok);
+    if (!ok) return false;
+    if (value) *value = v;
+    if (format) {
+        *format = m.capturedLength(1) > 0 ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (m.capturedLength(2) > 0) *format += QLatin1Char('.') + QString(m.capturedLength(2), QLatin1Char('0'));
+    }
+    return true;
+}
+
+// The number a cell shows: the shown text's value where the page shows it
+// as a number (so the workbook holds what the page shows, to the cent),
+// else the value itself.
+double shownvalue(const QString& shown, double value) {
+    double v = 0;
+    return shownnumber(shown, &v, nullptr) ? v : value;
+}
+
+XlsxAlign xlsxalign(HAlign a) {
+    return a == HAlign::Center ? XlsxAlign::Center : a == HAlign::Right ? XlsxAlign::Right : XlsxAlign::Left;
+}
+
+XlsxVAlign xlsxvalign(VAlign a) {
+    return a == VAlign::Top ? XlsxVAlign::Top : a == VAlign::Bottom ? XlsxVAlign::Bottom : XlsxVAlign::Center;
+}
+
+XlsxCell lookof(const FontStyle& font, HAlign align, VAlign valign) {
+    XlsxCell look;
+    look.fontname = QStringLiteral("宋体");
+    look.fontsize = font.size;
+    look.bold = font.bold;
+    look.italic = font.italic;
+    look.underline = font.underline;
+    look.align = xlsxalign(align);
+    look.valign = xlsxvalign(valign);
+    look.wrap = true;
+    return look;
+}
+
+QString framekey(const PageItem& item) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(item.band)
+        .arg(tenths(item.rect.left()))
+        .arg(tenths(item.rect.top()))
+        .arg(tenths(item.rect.right()))
+        .arg(tenths(item.rect.bottom()));
+}
+
+XlsxSheetContent buildsheet(const Report& report, const QString& name, const XlsxOptions& options) {
+    const ReportTemplate& d = report.definition();
+    const QList<double> edges = columnedges(report);
+    XlsxSheetContent sheet;
+    sheet.name = name;
+    for (int k = 0; k + 1 < edges.size(); ++k)
+        sheet.widths << XlsxColumns{k, k, qMax(2.0, (edges[k + 1] - edges[k]) / 2.0)};
+    const int lastcol = int(edges.size()) - 2;
+    const auto colof = [&edges, lastcol](double at) {
+        for (int k = 0; k < lastcol; ++k)
+            if (at < edges[k + 1]) return k;
+        return lastcol;
     };
-    const auto columnof = [&d](const QString& name) -> const ColumnDef* {
+    const auto columnof = [&d](const QString& col) -> const ColumnDef* {
         for (const ColumnDef& c : d.detail.columns)
-            if (c.name == name) return &c;
+            if (c.name == col) return &c;
         return nullptr;
     };
 
+    QList<Cell> cells;
+    std::map<int, double> heights;  // row → points
     Occupancy occupied;
     int base = 0;
     bool titlesdone = false;
@@ -214,6 +319,7 @@ SheetData buildsheet(const Report& report, const XlsxOptions& options) {
         const bool titles = !titlesdone;
         QList<const PageItem*> items;
         QHash<QString, QString> titletext;
+        QSet<QString> framed, texts;
         for (const PageItem& item : page.items) {
             const bool header = item.band == QLatin1String("columnheader");
             if (header && !titles) continue;
@@ -222,91 +328,154 @@ SheetData buildsheet(const Report& report, const XlsxOptions& options) {
                 if (item.kind == PageItem::Kind::Frame) items << &item;
                 continue;
             }
-            if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::RichText) continue;
-            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter")) continue;
+            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
+                item.band == QLatin1String("grid"))
+                continue;
             if (options.detailonly && item.band != QLatin1String("detail")) continue;
-            items << &item;
+            if (item.kind == PageItem::Kind::Frame) {
+                framed.insert(framekey(item));
+                items << &item;
+            } else if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::RichText) {
+                texts.insert(framekey(item));
+                items << &item;
+            }
         }
         QList<int> ys;
-        for (const PageItem* item : items)
+        for (const PageItem* item : items) {
+            // A box's frame whose text stands on it is that text's cell.
+            if (item->kind == PageItem::Kind::Frame && item->band != QLatin1String("columnheader") &&
+                texts.contains(framekey(*item)))
+                continue;
             if (!ys.contains(tenths(item->rect.top()))) ys << tenths(item->rect.top());
+        }
         std::sort(ys.begin(), ys.end());
         const auto rowof = [&ys, base](int y) { return base + int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
+        QSet<int> detailrows;
         for (const PageItem* item : items) {
+            const bool header = item->band == QLatin1String("columnheader");
+            const bool frame = item->kind == PageItem::Kind::Frame;
+            if (frame && !header && texts.contains(framekey(*item))) continue;
             Cell cell;
             cell.r1 = rowof(tenths(item->rect.top()));
             cell.r2 = cell.r1;
             cell.c1 = colof(item->rect.left() + 0.05);
             cell.c2 = qMax(cell.c1, colof(item->rect.right() - 0.05));
-            cell.font = item->font;
-            cell.align = item->align;
-            if (item->band == QLatin1String("columnheader")) {
-                // A title cell covers the title rows its frame spans.
-                for (int k = 0; k < ys.size() && ys[k] < tenths(item->rect.bottom()); ++k) cell.r2 = base + k;
-                cell.value = titletext.value(item->name);
-                cell.font = d.detail.titlefont;
-                cell.align = HAlign::Center;
-                cell.border = true;
+            cell.look = lookof(item->font, item->align, item->valign);
+            XlsxCell& look = cell.look;
+            if (item->band != QLatin1String("detail")) {
+                // A box covers the rows its height spans.
+                for (int k = 0; k < ys.size() && ys[k] < tenths(item->rect.bottom()) - 5; ++k)
+                    if (base + k > cell.r2) cell.r2 = base + k;
+            }
+            if (header) {
+                look = lookof(d.detail.titlefont, HAlign::Center, VAlign::Center);
+                look.value = titletext.value(item->name);
+                look.border = true;
+            } else if (frame) {
+                look.border = true;  // an empty box
             } else if (item->band == QLatin1String("detail")) {
-                cell.border = true;
+                look.border = true;
                 cell.c2 = cell.c1;
+                detailrows.insert(cell.r1);
                 const ColumnDef* col = columnof(item->name);
                 const int field = col ? report.fieldindex(col->field) : -1;
                 const QVariant v = report.value(item->record, field);
                 const FieldKind kind = field >= 0 ? d.fields[field].kind : FieldKind::Text;
+                const bool patterned = col && num::patternDecimals(col->format) >= 0;
                 double number = 0;
+                QString shape;
                 if (isnumbertype(v) ||
                     ((kind == FieldKind::Float || kind == FieldKind::Integer) && num::isNumeric(v.toString(), &number))) {
-                    cell.value = isnumbertype(v) ? v.toDouble() : number;
-                    if (col && num::patternDecimals(col->format) >= 0) cell.numfmt = col->format;
+                    look.number = true;
+                    look.value = QString::number(shownvalue(item->text, isnumbertype(v) ? v.toDouble() : number), 'g', 17);
+                    if (patterned) look.numfmt = col->format;
+                } else if (shownnumber(item->text, &number, &shape)) {
+                    look.number = true;
+                    look.value = QString::number(number, 'g', 17);
+                    look.numfmt = patterned ? col->format : shape;
                 } else {
-                    cell.value = item->text;
+                    look.value = item->text;
                 }
             } else {
-                cell.value = item->kind == PageItem::Kind::RichText ? plain(item->text) : item->text;
+                look.value = item->kind == PageItem::Kind::RichText ? plain(item->text) : item->text;
+                double number = 0;
+                QString shape;
+                if (item->kind == PageItem::Kind::Text && shownnumber(look.value, &number, &shape)) {
+                    look.number = true;
+                    look.value = QString::number(number, 'g', 17);
+                    look.numfmt = shape;
+                }
+                look.border = framed.contains(framekey(*item));
             }
-            if (cell.r1 == cell.r2) {
+            if (cell.r1 == cell.r2 && !frame) {
                 const double points = item->rect.height() * 72.0 / 25.4;
-                double& h = sheet.heights[cell.r1];
+                double& h = heights[cell.r1];
                 h = qMax(h, points);
             }
-            occupied.add(sheet, cell);
+            occupied.add(cells, cell);
         }
+        // The grid's empty cells keep their lines.
+        for (const int r : std::as_const(detailrows))
+            for (int c = 0; c <= lastcol; ++c)
+                if (!occupied.taken(r, c)) {
+                    Cell empty;
+                    empty.r1 = empty.r2 = r;
+                    empty.c1 = empty.c2 = c;
+                    empty.look = lookof(d.detail.font, HAlign::Left, VAlign::Center);
+                    empty.look.border = true;
+                    occupied.add(cells, empty);
+                }
         base += int(ys.size());
         if (titles && !items.isEmpty()) titlesdone = true;
+    }
+    for (const auto& [row, points] : heights) sheet.heights << XlsxRowHeight{row, qMax(12.0, points)};
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.r1 != b.r1 ? a.r1 < b.r1 : a.c1 < b.c1; });
+    for (Cell& c : cells) {
+        c.look.ref = xlsxref(c.r1, c.c1);
+        if (c.r1 != c.r2 || c.c1 != c.c2) sheet.merges << c.look.ref + QLatin1Char(':') + xlsxref(c.r2, c.c2);
+        sheet.cells << c.look;
     }
     return sheet;
 }
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
+// The cell formats of a workbook, one per look.
 class Formats {
 public:
     explicit Formats(lxw_workbook* wb) : m_wb(wb) {}
     const Lxw& x = lxw();
-    lxw_format* get(const Cell& c) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                                .arg(c.font.size)
-                                .arg(c.font.bold)
-                                .arg(c.font.italic)
+    // nullptr for the default look.
+    lxw_format* get(const XlsxCell& c) {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                .arg(c.fontname)
+                                .arg(c.fontsize)
+                                .arg(int(c.bold) | int(c.italic) << 1 | int(c.underline) << 2 | int(c.border) << 3 |
+                                     int(c.wrap) << 4)
                                 .arg(int(c.align))
-                                .arg(c.border)
-                                .arg(c.numfmt)
-                                .arg(c.font.underline);
-        if (lxw_format* f = m_cache.value(key)) return f;
-        lxw_format* f = x.workbook_add_format(m_wb);
-        x.format_set_font_name(f, "宋体");
-        x.format_set_font_size(f, c.font.size);
-        if (c.font.bold) x.format_set_bold(f);
-        if (c.font.italic) x.format_set_italic(f);
-        if (c.font.underline) x.format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        x.format_set_align(f, c.align == HAlign::Center  ? LXW_ALIGN_CENTER
-                            : c.align == HAlign::Right ? LXW_ALIGN_RIGHT
-                                                       : LXW_ALIGN_LEFT);
-        x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        x.format_set_text_wrap(f);
-        if (c.border) x.format_set_border(f, LXW_BORDER_THIN);
-        if (!c.numfmt.isEmpty()) x.format_set_num_format(f, utf8(c.numfmt).constData());
+                                .arg(int(c.valign))
+                                .arg(c.numfmt);
+        if (const auto it = m_cache.constFind(key); it != m_cache.constEnd()) return *it;
+        lxw_format* f = nullptr;
+        if (!c.fontname.isEmpty() || c.fontsize > 0 || c.bold || c.italic || c.underline || c.border || c.wrap ||
+            c.align != XlsxAlign::General || c.valign != XlsxVAlign::Bottom || !c.numfmt.isEmpty()) {
+            f = x.workbook_add_format(m_wb);
+            if (!c.fontname.isEmpty()) x.format_set_font_name(f, utf8(c.fontname).constData());
+            if (c.fontsize > 0) x.format_set_font_size(f, c.fontsize);
+            if (c.bold) x.format_set_bold(f);
+            if (c.italic) x.format_set_italic(f);
+            if (c.underline) x.format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (c.align != XlsxAlign::General)
+                x.format_set_align(f, c.align == XlsxAlign::Center  ? LXW_ALIGN_CENTER
+                                    : c.align == XlsxAlign::Right ? LXW_ALIGN_RIGHT
+                                                                  : LXW_ALIGN_LEFT);
+            if (c.valign == XlsxVAlign::Center) x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            if (c.valign == XlsxVAlign::Top) x.format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+            if (c.wrap) x.format_set_text_wrap(f);
+            if (c.border) x.format_set_border(f, LXW_BORDER_THIN);
+            if (!c.numfmt.isEmpty()) x.format_set_num_format(f, utf8(c.numfmt).constData());
+        }
         m_cache.insert(key, f);
         return f;
     }
@@ -315,6 +484,72 @@ private:
     lxw_workbook* m_wb;
     QHash<QString, lxw_format*> m_cache;
 };
+
+// A zip part's bytes (at most 256 MB): empty when missing.
+QByteArray zippart(QuaZip& zip, const QString& name) {
+    if (!zip.setCurrentFile(name)) return {};
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.read(256 * 1024 * 1024);
+}
+
+// The numbers of a sheet part written in their shortest form, the one that
+// reads back as the same double ("801.43", where 16 digits give
+// "801.4299999999999"); shared-string indices and whole numbers are
+// unchanged by it.
+QByteArray shortnumbers(const QByteArray& xml) {
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype open = xml.indexOf("<v>", at);
+        if (open < 0) break;
+        const qsizetype close = xml.indexOf("</v>", open + 3);
+        if (close < 0) break;
+        out += xml.mid(at, open + 3 - at);
+        const QByteArray text = xml.mid(open + 3, close - open - 3);
+        double v = 0;
+        const auto parsed = std::from_chars(text.constData(), text.constData() + text.size(), v);
+        char buf[48];
+        const auto written = std::to_chars(buf, buf + sizeof buf, v);
+        if (parsed.ec == std::errc() && parsed.ptr == text.constData() + text.size() && written.ec == std::errc())
+            out += QByteArray(buf, int(written.ptr - buf));
+        else
+            out += text;
+        at = close;
+    }
+    out += xml.mid(at);
+    return out;
+}
+
+// Rewrites the written workbook `from` into `to` with its sheets' numbers
+// in their shortest form. False when either cannot be read or written.
+bool cleannumbers(const QString& from, const QString& to) {
+    QuaZip in(from);
+    if (!in.open(QuaZip::mdUnzip)) return false;
+    QuaZip out(to);
+    if (!out.open(QuaZip::mdCreate)) return false;
+    bool ok = true;
+    for (const QString& name : in.getFileNameList()) {
+        QByteArray bytes = zippart(in, name);
+        if (name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml")))
+            bytes = shortnumbers(bytes);
+        QuaZipFile f(&out);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
+            f.write(bytes) != bytes.size()) {
+            ok = false;
+            break;
+        }
+        f.close();
+        if (f.getZipError() != UNZ_OK) {
+            ok = false;
+            break;
+        }
+    }
+    in.close();
+    out.close();
+    return ok && out.getZipError() == UNZ_OK;
+}
 
 }  // namespace
 
@@ -355,11 +590,13 @@ static lxw_workbook* newworkbook(const QString& path, QString* error) {
     return wb;
 }
 
-// Closes the workbook and renames it over `path`; false with a message, and
-// nothing left behind, when either fails.
+// Closes the workbook, writes its numbers in their shortest form and
+// renames it over `path`; false with a message, and nothing left behind,
+// when any step fails.
 static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error) {
     const QString name = QFileInfo(path).fileName();
     const QString part = path + QStringLiteral(".part");
+    const QString clean = path + QStringLiteral(".part2");
     const Lxw& x = lxw();
     const lxw_error result = x.workbook_close(wb);
     if (result != LXW_NO_ERROR) {
@@ -367,53 +604,23 @@ static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error)
         if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, QString::fromUtf8(x.lxw_strerror(result)));
         return false;
     }
-    const QString why = files::replacefile(part, path);
+    QFile::remove(clean);
+    const bool cleaned = cleannumbers(part, clean);
+    QFile::remove(part);
+    const QString why = cleaned ? files::replacefile(clean, path) : QStringLiteral("不能写入文件。");
     if (!why.isEmpty()) {
-        QFile::remove(part);
+        QFile::remove(clean);
         if (error) *error = QStringLiteral("Excel文件[%1]未能写成：%2").arg(name, why);
         return false;
     }
     return true;
 }
 
-bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
-    lxw_workbook* wb = newworkbook(path, error);
-    if (!wb) return false;
+// Writes the sheets into the workbook, each under a legal name not used
+// before in it.
+static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets) {
     const Lxw& x = lxw();
     Formats formats(wb);
-    QStringList used;
-    for (const XlsxSheet& s : sheets) {
-        if (!s.report) continue;
-        const SheetData data = buildsheet(*s.report, options);
-        lxw_worksheet* ws = x.workbook_add_worksheet(wb, utf8(sheetname(s.name, used)).constData());
-        if (!ws) continue;
-        for (int c = 0; c < data.widths.size(); ++c)
-            x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(2.0, data.widths[c] / 2.0), nullptr);
-        for (const auto& [row, points] : data.heights)
-            x.worksheet_set_row(ws, lxw_row_t(row), qMax(12.0, points), nullptr);
-        for (const Cell& c : data.cells) {
-            lxw_format* f = formats.get(c);
-            const bool merged = c.r1 != c.r2 || c.c1 != c.c2;
-            const bool number = c.value.typeId() == QMetaType::Double;
-            if (merged)
-                x.worksheet_merge_range(ws, lxw_row_t(c.r1), lxw_col_t(c.c1), lxw_row_t(c.r2), lxw_col_t(c.c2),
-                                      number ? "" : utf8(c.value.toString()).constData(), f);
-            if (number)
-                x.worksheet_write_number(ws, lxw_row_t(c.r1), lxw_col_t(c.c1), c.value.toDouble(), f);
-            else if (!merged)
-                x.worksheet_write_string(ws, lxw_row_t(c.r1), lxw_col_t(c.c1), utf8(c.value.toString()).constData(), f);
-        }
-    }
-    if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
-    return closeworkbook(wb, path, error);
-}
-
-bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error) {
-    lxw_workbook* wb = newworkbook(path, error);
-    if (!wb) return false;
-    const Lxw& x = lxw();
-    lxw_format* bold = x.workbook_add_format(wb);
-    x.format_set_bold(bold);
     QStringList used;
     for (const XlsxSheetContent& s : sheets) {
         lxw_worksheet* ws = x.workbook_add_worksheet(wb, utf8(sheetname(s.name, used)).constData());
@@ -421,31 +628,57 @@ bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path
         for (const XlsxColumns& w : s.widths)
             if (w.first >= 0 && w.last >= w.first && w.width > 0)
                 x.worksheet_set_column(ws, lxw_col_t(w.first), lxw_col_t(w.last), w.width, nullptr);
+        for (const XlsxRowHeight& h : s.heights)
+            if (h.row >= 0 && h.points > 0) x.worksheet_set_row(ws, lxw_row_t(h.row), h.points, nullptr);
         QHash<QString, const XlsxCell*> byref;
         for (const XlsxCell& c : s.cells) byref.insert(c.ref.toUpper(), &c);
-        QSet<QString> mergedtext;
+        // A merged range shows its first cell's value and look; the other
+        // cells of it are written by the merge.
+        QSet<QString> mergedtext, covered;
         for (const QString& m : s.merges) {
             const QStringList ends = m.split(QLatin1Char(':'));
             const auto a = xlsxcellpos(ends.value(0)), b = xlsxcellpos(ends.value(1));
-            if (!a || !b) continue;
+            if (!a || !b || b->first < a->first || b->second < a->second) continue;
             const XlsxCell* first = byref.value(ends.value(0).toUpper());
             const bool text = first && !first->number;
             x.worksheet_merge_range(ws, lxw_row_t(a->first), lxw_col_t(a->second), lxw_row_t(b->first),
                                     lxw_col_t(b->second), text ? utf8(first->value).constData() : "",
-                                    first && first->bold ? bold : nullptr);
+                                    first ? formats.get(*first) : nullptr);
             if (text) mergedtext.insert(ends.value(0).toUpper());
+            if (qint64(b->first - a->first + 1) * (b->second - a->second + 1) <= 100000)
+                for (int r = a->first; r <= b->first; ++r)
+                    for (int c = a->second; c <= b->second; ++c)
+                        if (r != a->first || c != a->second) covered.insert(xlsxref(r, c));
         }
         for (const XlsxCell& c : s.cells) {
             const auto at = xlsxcellpos(c.ref);
-            if (!at || mergedtext.contains(c.ref.toUpper())) continue;
-            lxw_format* f = c.bold ? bold : nullptr;
+            const QString ref = c.ref.toUpper();
+            if (!at || mergedtext.contains(ref) || covered.contains(ref)) continue;
+            lxw_format* f = formats.get(c);
+            const auto row = lxw_row_t(at->first);
+            const auto col = lxw_col_t(at->second);
             if (c.number)
-                x.worksheet_write_number(ws, lxw_row_t(at->first), lxw_col_t(at->second), c.value.toDouble(), f);
-            else
-                x.worksheet_write_string(ws, lxw_row_t(at->first), lxw_col_t(at->second), utf8(c.value).constData(), f);
+                x.worksheet_write_number(ws, row, col, c.value.toDouble(), f);
+            else if (!c.value.isEmpty())
+                x.worksheet_write_string(ws, row, col, utf8(c.value).constData(), f);
+            else if (f)
+                x.worksheet_write_blank(ws, row, col, f);
         }
     }
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
+}
+
+bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
+    QList<XlsxSheetContent> content;
+    for (const XlsxSheet& s : sheets)
+        if (s.report) content << buildsheet(*s.report, s.name, options);
+    return writexlsxcontent(content, path, error);
+}
+
+bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error) {
+    lxw_workbook* wb = newworkbook(path, error);
+    if (!wb) return false;
+    writesheets(wb, sheets);
     return closeworkbook(wb, path, error);
 }
 

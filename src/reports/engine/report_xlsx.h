@@ -1,10 +1,15 @@
 #pragma once
 // Reports into an .xlsx workbook (libxlsxwriter): one sheet per report, laid
-// out on the report's grid columns: the texts of its header and footer
-// bands on rows of their own (merged over the columns they stand over),
-// the column titles with their merged cells, then the records, numbers as
-// numbers with the column's number format, texts as texts (codes keep
-// their leading zeros). Column widths follow the report's.
+// out on the report's grid columns, or, for a report laid out in boxes
+// without a grid, on columns placed by its boxes' edges: the texts of its
+// header, group and footer bands on rows of their own (merged over the
+// columns and rows they stand over, bordered where the page frames them),
+// the column titles with their merged cells, then the records. What the page
+// shows as a number is a number cell holding the figure shown, with the
+// number format that shows it so (the column's, else one of the shown
+// figure's decimals); texts stay texts (codes keep their leading zeros).
+// Fonts, alignment, column widths and row heights follow the page's. Numbers
+// are written in their shortest form ("801.43", never "801.4299999999999").
 #include <QList>
 #include <QString>
 
@@ -34,10 +39,10 @@ QString sheetname(const QString& wanted, QStringList& used);
 // message naming the file when it cannot be written (nothing left behind).
 bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error);
 
-// Writes sheets as read back by readxlsx (values, bold, column widths,
-// merged ranges), one after another, each under a legal name not used
-// before in the workbook; beside `path` first and renamed over it. False
-// with a message naming the file when it cannot be written.
+// Writes sheets as read back by readxlsx (values, looks, column widths, row
+// heights, merged ranges), one after another, each under a legal name not
+// used before in the workbook; beside `path` first and renamed over it.
+// False with a message naming the file when it cannot be written.
 bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error);
 
 }  // namespace gj::reports

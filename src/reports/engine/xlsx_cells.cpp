@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <quazip.h>
@@ -105,23 +106,90 @@ double shownwidth(double stored) {
     return (pixels - 5) / 7.0;
 }
 
-// Whether each cell style (the "s" index of a cell) has a bold font.
-QList<bool> boldstyles(const QByteArray& xml) {
-    QList<bool> fonts, styles;
+// The number format codes a workbook may use without listing them.
+QString builtinformat(int id) {
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 49: return QStringLiteral("@");
+    default: return {};
+    }
+}
+
+// A cell's look without its reference and value: what a cell style ("s"
+// index) gives.
+using Look = XlsxCell;
+
+bool on(const QXmlStreamAttributes& a) {
+    const auto v = a.value(QLatin1String("val"));
+    return v.isEmpty() || (v != QLatin1String("0") && v != QLatin1String("false") && v != QLatin1String("none"));
+}
+
+// The looks of the cell styles, by index, from the styles part.
+QList<Look> cellstyles(const QByteArray& xml) {
+    QHash<int, QString> formats;
+    QList<Look> fonts;       // font parts only
+    QList<bool> borders;
+    QList<Look> styles;
     QXmlStreamReader r(xml);
     QString section;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
             const auto name = r.name();
-            if (name == QLatin1String("fonts") || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            const QXmlStreamAttributes a = r.attributes();
+            if (name == QLatin1String("numFmts") || name == QLatin1String("fonts") || name == QLatin1String("borders") ||
+                name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs") || name == QLatin1String("dxfs"))
                 section = name.toString();
+            else if (section == QLatin1String("numFmts") && name == QLatin1String("numFmt"))
+                formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
             else if (section == QLatin1String("fonts") && name == QLatin1String("font"))
-                fonts << false;
-            else if (section == QLatin1String("fonts") && name == QLatin1String("b") && !fonts.isEmpty())
-                fonts.last() = r.attributes().value(QLatin1String("val")) != QLatin1String("0");
-            else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf"))
-                styles << fonts.value(r.attributes().value(QLatin1String("fontId")).toInt());
+                fonts << Look{};
+            else if (section == QLatin1String("fonts") && !fonts.isEmpty()) {
+                Look& f = fonts.last();
+                if (name == QLatin1String("b")) f.bold = on(a);
+                else if (name == QLatin1String("i")) f.italic = on(a);
+                else if (name == QLatin1String("u")) f.underline = on(a);
+                else if (name == QLatin1String("sz")) f.fontsize = a.value(QLatin1String("val")).toDouble();
+                else if (name == QLatin1String("name")) f.fontname = a.value(QLatin1String("val")).toString();
+            } else if (section == QLatin1String("borders") && name == QLatin1String("border"))
+                borders << false;
+            else if (section == QLatin1String("borders") && !borders.isEmpty() &&
+                     (name == QLatin1String("left") || name == QLatin1String("right") || name == QLatin1String("top") ||
+                      name == QLatin1String("bottom"))) {
+                const auto style = a.value(QLatin1String("style"));
+                if (!style.isEmpty() && style != QLatin1String("none")) borders.last() = true;
+            } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+                Look look = fonts.value(a.value(QLatin1String("fontId")).toInt());
+                // The workbook's default font is no look of the cell's own.
+                if (!fonts.isEmpty() && look.fontname == fonts.first().fontname && look.fontsize == fonts.first().fontsize) {
+                    look.fontname.clear();
+                    look.fontsize = 0;
+                }
+                const int format = a.value(QLatin1String("numFmtId")).toInt();
+                look.numfmt = formats.contains(format) ? formats.value(format) : builtinformat(format);
+                if (look.numfmt.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) look.numfmt.clear();
+                look.border = borders.value(a.value(QLatin1String("borderId")).toInt());
+                styles << look;
+            } else if (section == QLatin1String("cellXfs") && name == QLatin1String("alignment") && !styles.isEmpty()) {
+                Look& look = styles.last();
+                const auto h = a.value(QLatin1String("horizontal"));
+                look.align = h == QLatin1String("left")     ? XlsxAlign::Left
+                             : h == QLatin1String("center") ? XlsxAlign::Center
+                             : h == QLatin1String("right")  ? XlsxAlign::Right
+                                                            : XlsxAlign::General;
+                const auto v = a.value(QLatin1String("vertical"));
+                look.valign = v == QLatin1String("center") ? XlsxVAlign::Center
+                              : v == QLatin1String("top")  ? XlsxVAlign::Top
+                                                           : XlsxVAlign::Bottom;
+                const auto wrap = a.value(QLatin1String("wrapText"));
+                look.wrap = wrap == QLatin1String("1") || wrap == QLatin1String("true");
+            }
         } else if (r.isEndElement() && r.name().toString() == section) {
             section.clear();
         }
@@ -129,7 +197,13 @@ QList<bool> boldstyles(const QByteArray& xml) {
     return styles;
 }
 
-XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, const QList<bool>& bold) {
+// Whether a look differs from the default one.
+bool styled(const Look& l) {
+    return l.bold || l.italic || l.underline || l.border || l.wrap || !l.numfmt.isEmpty() ||
+           l.align != XlsxAlign::General || l.valign != XlsxVAlign::Bottom;
+}
+
+XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, const QList<Look>& looks) {
     XlsxSheetContent s;
     QXmlStreamReader r(xml);
     XlsxCell cell;
@@ -140,10 +214,12 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, c
         if (r.isStartElement()) {
             if (r.name() == QLatin1String("c")) {
                 incell = true;
-                cell = {};
-                cell.ref = r.attributes().value(QLatin1String("r")).toString();
-                type = r.attributes().value(QLatin1String("t")).toString();
-                cell.bold = bold.value(r.attributes().value(QLatin1String("s")).toInt());
+                const QXmlStreamAttributes a = r.attributes();
+                cell = looks.value(a.value(QLatin1String("s")).toInt());
+                cell.ref = a.value(QLatin1String("r")).toString();
+                cell.number = false;
+                cell.value.clear();
+                type = a.value(QLatin1String("t")).toString();
             } else if (incell && r.name() == QLatin1String("v")) {
                 const QString v = r.readElementText();
                 if (type == QLatin1String("s")) {
@@ -156,6 +232,11 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, c
                 }
             } else if (incell && r.name() == QLatin1String("t")) {
                 cell.value += r.readElementText();  // an inline string
+            } else if (r.name() == QLatin1String("row")) {
+                const QXmlStreamAttributes a = r.attributes();
+                if (a.value(QLatin1String("customHeight")) == QLatin1String("1") && a.hasAttribute(QLatin1String("ht")))
+                    s.heights << XlsxRowHeight{a.value(QLatin1String("r")).toInt() - 1,
+                                               a.value(QLatin1String("ht")).toDouble()};
             } else if (r.name() == QLatin1String("col")) {
                 const auto a = r.attributes();
                 s.widths << XlsxColumns{a.value(QLatin1String("min")).toInt() - 1, a.value(QLatin1String("max")).toInt() - 1,
@@ -165,7 +246,7 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, c
             }
         } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
             incell = false;
-            if (!cell.value.isEmpty() || cell.number) s.cells << cell;
+            if (!cell.value.isEmpty() || cell.number || styled(cell)) s.cells << cell;
         }
     }
     return s;
@@ -261,11 +342,11 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     if (!within(QStringList(taken.cbegin(), taken.cend()))) return fail(toolarge);
     const QStringList strings = sharedstrings(part(zip, listed, unpacking, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<bool> bold = boldstyles(part(zip, listed, unpacking, QStringLiteral("xl/styles.xml")));
+    const QList<Look> looks = cellstyles(part(zip, listed, unpacking, QStringLiteral("xl/styles.xml")));
     if (unpacking.over) return fail(toolarge);
     QList<XlsxSheetContent> out;
     for (const auto& [name, target] : parts) {
-        XlsxSheetContent s = sheetcells(part(zip, listed, unpacking, target), strings, bold);
+        XlsxSheetContent s = sheetcells(part(zip, listed, unpacking, target), strings, looks);
         if (unpacking.over) return fail(toolarge);
         s.name = name;
         out << s;
@@ -285,12 +366,51 @@ std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref) {
     return std::pair{row - 1, col - 1};
 }
 
+void appendxlsxsheet(XlsxSheetContent& to, const XlsxSheetContent& from) {
+    int last = -1;
+    for (const XlsxCell& c : to.cells)
+        if (const auto at = xlsxcellpos(c.ref)) last = qMax(last, at->first);
+    for (const QString& m : to.merges)
+        if (const auto at = xlsxcellpos(m.section(QLatin1Char(':'), 1, 1))) last = qMax(last, at->first);
+    const int shift = last + 2;
+    const auto moved = [shift](const QString& ref) {
+        const auto at = xlsxcellpos(ref);
+        return at ? xlsxref(at->first + shift, at->second) : QString();
+    };
+    for (XlsxCell c : from.cells) {
+        c.ref = moved(c.ref);
+        if (!c.ref.isEmpty()) to.cells << c;
+    }
+    for (const QString& m : from.merges) {
+        const QString a = moved(m.section(QLatin1Char(':'), 0, 0)), b = moved(m.section(QLatin1Char(':'), 1, 1));
+        if (!a.isEmpty() && !b.isEmpty()) to.merges << a + QLatin1Char(':') + b;
+    }
+    for (XlsxRowHeight h : from.heights) {
+        h.row += shift;
+        to.heights << h;
+    }
+    // Widths column by column, the wider kept.
+    QMap<int, double> widths;
+    for (const QList<XlsxColumns>* list : {&std::as_const(to.widths), &from.widths})
+        for (const XlsxColumns& w : *list)
+            for (int c = w.first; c <= w.last && c - w.first < 16384; ++c) widths[c] = qMax(widths.value(c), w.width);
+    to.widths.clear();
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) to.widths << XlsxColumns{it.key(), it.key(), it.value()};
+}
+
+QString xlsxref(int row, int col) {
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
 QString dumpxlsx(const QList<XlsxSheetContent>& sheets) {
     QString out;
     for (const XlsxSheetContent& s : sheets) {
         out += QStringLiteral("sheet ") + s.name + QLatin1Char('\n');
         for (const QString& m : s.merges) out += QStringLiteral("merge ") + m + QLatin1Char('\n');
         for (const XlsxCell& c : s.cells) {
+            if (!c.number && c.value.isEmpty()) continue;
             QString v = c.value;
             v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
             out += c.ref + (c.number ? QStringLiteral(" n ") : QStringLiteral(" s ")) + v + QLatin1Char('\n');

@@ -1,9 +1,10 @@
 #pragma once
 // Reading an .xlsx workbook back (QuaZip and QXmlStreamReader): its sheets
-// by name, every cell's value (shared and inline strings, numbers) and
-// whether its font is bold, the column widths and the merged ranges. Enough
-// to check what a report export wrote, for an import to read cells, and for
-// merging workbooks into one (exchange/scripts/workbook_merge.h).
+// by name, every cell's value (shared and inline strings, numbers) and how
+// it shows (number format, font, border, alignment), the column widths, row
+// heights and merged ranges. Enough to check what a report export wrote, for
+// an import to read cells, and for merging workbooks into one without losing
+// their looks (exchange/scripts/workbook_merge.h).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,11 +12,25 @@
 
 namespace gj::reports {
 
+enum class XlsxAlign { General, Left, Center, Right };
+enum class XlsxVAlign { Bottom, Center, Top };
+
 struct XlsxCell {
     QString ref;     // "B3"
     bool number = false;
     QString value;   // a number as the file writes it
     bool bold = false;
+    // How the cell shows. A cell with no value is kept when it has a look
+    // of its own (a bordered empty box).
+    QString numfmt;  // number format code ("0.00"); empty: General
+    bool italic = false;
+    bool underline = false;
+    double fontsize = 0;  // points; 0: the workbook's default
+    QString fontname;     // empty: the workbook's default
+    bool border = false;  // a line on its sides
+    XlsxAlign align = XlsxAlign::General;
+    XlsxVAlign valign = XlsxVAlign::Bottom;
+    bool wrap = false;
 };
 
 // Columns first … last (0 = A) of one width, in characters as shown (the
@@ -26,11 +41,18 @@ struct XlsxColumns {
     double width = 0;
 };
 
+// A row of its own height, in points (row from 0).
+struct XlsxRowHeight {
+    int row = 0;
+    double points = 0;
+};
+
 struct XlsxSheetContent {
     QString name;
     QList<XlsxCell> cells;  // in the file's order (row by row)
     QStringList merges;     // "A1:C1"
     QList<XlsxColumns> widths;
+    QList<XlsxRowHeight> heights;
 };
 
 // Row and column (both from 0) of a cell reference such as "B3"; nullopt
@@ -41,8 +63,17 @@ std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref);
 // when it is no workbook.
 std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* error = nullptr);
 
+// Puts `from`'s rows below `to`'s last row, one empty row between: its
+// cells, merges and row heights moved down; each column as wide as the
+// wider of the two.
+void appendxlsxsheet(XlsxSheetContent& to, const XlsxSheetContent& from);
+
+// The reference of a cell (row and column from 0): "B3".
+QString xlsxref(int row, int col);
+
 // One line per sheet ("sheet NAME"), per merged range ("merge A1:C1") and
-// per cell ("B3 n 12.5" or "B3 s text", line breaks written \n).
+// per cell with a value ("B3 n 12.5" or "B3 s text", line breaks written
+// \n); looks are not dumped.
 QString dumpxlsx(const QList<XlsxSheetContent>& sheets);
 
 }  // namespace gj::reports

@@ -188,12 +188,6 @@ QString safename(QString name) {
     return name;
 }
 
-QString colletters(int c) {
-    QString s;
-    for (++c; c > 0; c = (c - 1) / 26) s.prepend(QChar(u'A' + (c - 1) % 26));
-    return s;
-}
-
 const QString kHeadingKinds = QStringLiteral("子目估价人工材料机械主材设备清单费用配合比");
 const QString kPriceFields = QStringLiteral("djdj1rgfclfjxfzcfsbfglflrzgjscrgfscclfscjxf");
 const QString kSheetKinds = QStringLiteral("清单子目费用估价人工材料机械配合比主材");
@@ -327,6 +321,14 @@ void Comparer::loadfile(int index, const QString& file) {
         }
         m_captions[6] = QStringLiteral("其他项目费");
         m_visible[6] = true;
+        // The measure fee table is named as the project window's fee-table
+        // bar names it.
+        m_measurecaption = QStringLiteral("措施项目费");
+        const QList<Rec> fees = records(&db, QStringLiteral("select nr from xtxx where mc=?"), {QStringLiteral("其他项目")});
+        if (!fees.isEmpty()) {
+            const QString first = rtext(fees.first(), "nr").section(QLatin1Char('|'), 0, 0).section(QLatin1Char('\\'), 0, 0);
+            if (!first.trimmed().isEmpty()) m_measurecaption = first.trimmed();
+        }
         m_loaded[1] = false;
     }
     m_loaded[size_t(index)] = true;
@@ -1120,28 +1122,79 @@ void Comparer::preparesheet(int tab) {
     S.setCellAlignment(CellRange{0, 0, 0, S.colCount() - 1}, Qt::AlignCenter);
 }
 
+QString Comparer::sheetcaption(int tab) const { return tab == 3 ? m_measurecaption : tabcaption(tab); }
+
+// The sheet as a workbook shows it: a row naming the two sides over the
+// column captions (送审 over the submitted file's columns, 审定 over the
+// approved file's, 差额 over the differences, 对比意见 over the remarks),
+// then the sheet's rows in the program's font and grid lines, the captions
+// bold and centred, differing figures bold, and every figure a number
+// rounded as the grid shows it, in the column's number format.
 bool Comparer::writesheet(int tab, const QString& path) {
     const GridData& S = *m_sheet;
+    const Layout lay = layoutof(tab);
+    const int remarkcol = S.colCount() - 1;
+    const int mirroredto = lay.kept + int(lay.mirrored.size());
     reports::XlsxSheetContent sheet;
-    sheet.name = tabcaption(tab);
+    sheet.name = sheetcaption(tab);
     QList<int> cols;
     for (int c = 1; c < S.colCount(); ++c)
         if (!S.isColHidden(c)) cols << c;
+    const auto look = [](bool caption) {
+        reports::XlsxCell l;
+        l.fontname = QStringLiteral("宋体");
+        l.fontsize = 10;
+        l.border = true;
+        l.valign = reports::XlsxVAlign::Center;
+        if (caption) {
+            l.bold = true;
+            l.align = reports::XlsxAlign::Center;
+            l.wrap = true;
+        }
+        return l;
+    };
+    const auto side = [&](int c) {
+        return c <= lay.kept     ? QStringLiteral("送审")
+               : c <= mirroredto ? QStringLiteral("审定")
+               : c < remarkcol   ? QStringLiteral("差额")
+                                 : QStringLiteral("对比意见");
+    };
     for (int i = 0; i < cols.size(); ++i) {
         const int tw = S.colWidthTwips(cols[i]);
         sheet.widths << reports::XlsxColumns{i, i, (tw > 0 ? tw : 1000) / 120.0};
     }
+    // The sides' row: a run of columns of one side is one merged cell; a
+    // caption that says no more than its side stands in both rows.
+    for (int i = 0; i < cols.size();) {
+        int j = i;
+        while (j + 1 < cols.size() && side(cols[j + 1]) == side(cols[i])) ++j;
+        reports::XlsxCell cell = look(true);
+        cell.ref = reports::xlsxref(0, i);
+        cell.value = side(cols[i]);
+        sheet.cells << cell;
+        const bool alone = i == j && (S.rowCount() == 0 || S.text(0, cols[i]) == cell.value);
+        if (alone)
+            sheet.merges << cell.ref + QLatin1Char(':') + reports::xlsxref(1, i);
+        else if (j > i)
+            sheet.merges << cell.ref + QLatin1Char(':') + reports::xlsxref(0, j);
+        i = j + 1;
+    }
     for (int r = 0; r < S.rowCount(); ++r) {
         for (int i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
+            reports::XlsxCell cell = look(r == 0);
+            cell.ref = reports::xlsxref(r + 1, i);
+            cell.bold = cell.bold || S.isBold(r, c);
             const QString text = S.text(r, c);
-            if (text.isEmpty()) continue;
-            reports::XlsxCell cell;
-            cell.ref = colletters(i) + QString::number(r + 1);
-            cell.bold = S.isBold(r, c);
             // Codes and names stay text (leading zeros kept).
-            cell.number = r > 0 && c > 2 && num::isNumeric(text);
-            cell.value = cell.number ? S.displayText(r, c) : text;
+            double shown = 0;
+            if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
+                cell.number = true;
+                cell.value = QString::number(shown, 'g', 17);
+                if (num::patternDecimals(S.colFormat(c)) >= 0) cell.numfmt = S.colFormat(c);
+            } else {
+                cell.value = r > 0 ? S.displayText(r, c) : text;
+            }
             sheet.cells << cell;
         }
     }
@@ -1183,7 +1236,20 @@ QString Comparer::report() {
         comparetab(i);
     }
     m_sheetdir = m_backup;
-    const exchange::MergeResult res = exchange::mergexls(folder, m_paths[0]);
+    // Sheets of one caption (the measure items of a bill project: the items
+    // of sheet 10 and the measure fee table) are one sheet, the later below
+    // the earlier.
+    for (int i = 1; i <= kComparerTabs; ++i)
+        for (int k = i + 1; k <= kComparerTabs; ++k) {
+            const QString first = QDir(folder).filePath(QString::number(i) + QStringLiteral(".xlsx"));
+            const QString later = QDir(folder).filePath(QString::number(k) + QStringLiteral(".xlsx"));
+            if (sheetcaption(i) != sheetcaption(k) || !QFileInfo::exists(first) || !QFileInfo::exists(later)) continue;
+            auto a = reports::readxlsx(first, &m_error), b = reports::readxlsx(later, &m_error);
+            if (!a || !b || a->isEmpty() || b->isEmpty()) continue;
+            reports::appendxlsxsheet((*a)[0], b->at(0));
+            if (reports::writexlsxcontent(*a, first, &m_error)) QFile::remove(later);
+        }
+    const exchange::MergeResult res = exchange::mergexls(folder, m_paths[0], exchange::kAuditWorkbook);
     if (!res.merged) {
         // The parts stay in their folder for the user to look at.
         if (!res.error.isEmpty()) tell(res.error);

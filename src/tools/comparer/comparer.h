@@ -59,6 +59,10 @@ public:
 
     // Tab bar: caption and visibility of tool "but"k (k from 1).
     QString tabcaption(int tab) const;
+    // The name of tab's sheet in the audit report: the tab's caption; the
+    // measure fee table's (tab 3) as the project's fee-table bar names it
+    // ("措施项目费" unless its settings say otherwise).
+    QString sheetcaption(int tab) const;
     bool tabvisible(int tab) const;
     int curtab() const { return m_curtab; }
     // A tab bar click: any number outside 1 … 8 hides the lower grids and
@@ -87,8 +91,10 @@ public:
     // message told) when no approved file is chosen.
     bool toolclick(const QString& tool);
     // 分析报告: every visible tab compared, the sheets merged into one
-    // workbook under the submitted file's title. Returns its path, empty
-    // when nothing was merged.
+    // workbook, 我的工程文件/<submitted file's title>(分析报告).xlsx (an
+    // earlier one replaced only when the user says so); sheets of one
+    // caption become one sheet. Returns its path, empty when nothing was
+    // merged.
     QString report();
 
     // Deletes every comparison file; closes both sides.
@@ -140,6 +146,7 @@ private:
     QStringList m_tags;   // the side grids' select list (one item, or none)
     int m_curtab = 1;
     std::array<QString, 20> m_captions;
+    QString m_measurecaption = QStringLiteral("措施项目费");
     std::array<bool, 20> m_visible{};
 };
 

@@ -150,7 +150,7 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     // with the changed bill's remark; neither project file changed.
     w->tool(QStringLiteral("but2"))->trigger();
     settle();
-    const QString book = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审工程.xlsx"));
+    const QString book = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审工程(分析报告).xlsx"));
     ASSERT_TRUE(QFileInfo::exists(book)) << prompts().texts().join('\n').toStdString();
     QString error;
     const auto sheets = reports::readxlsx(book, &error);

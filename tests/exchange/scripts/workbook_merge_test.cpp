@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "exchange/scripts/workbook_merge.h"
+#include "platform/ui/messages.h"
 #include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
 #include "support/test_support.h"
@@ -20,15 +21,61 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+reports::XlsxCell cell(const char* ref, const QString& value, bool number = false) {
+    reports::XlsxCell c;
+    c.ref = QString::fromLatin1(ref);
+    c.value = value;
+    c.number = number;
+    return c;
+}
+
+// A part's sheet as a report export writes it: a bold title merged over
+// three columns, a total in a bordered, right-aligned number cell shown to
+// the cent in the report's font, an empty framed box, widths and a row height.
 reports::XlsxSheetContent sheet(const QString& name, const QString& title, double amount) {
     reports::XlsxSheetContent s;
     s.name = name;
-    s.cells << reports::XlsxCell{QStringLiteral("A1"), false, title, true};
-    s.cells << reports::XlsxCell{QStringLiteral("A2"), false, QStringLiteral("合计"), false};
-    s.cells << reports::XlsxCell{QStringLiteral("B2"), true, QString::number(amount), false};
+    reports::XlsxCell a1 = cell("A1", title);
+    a1.bold = true;
+    a1.align = reports::XlsxAlign::Center;
+    a1.fontname = QStringLiteral("宋体");
+    a1.fontsize = 16;
+    reports::XlsxCell b2 = cell("B2", QString::number(amount), true);
+    b2.numfmt = QStringLiteral("0.00");
+    b2.border = true;
+    b2.align = reports::XlsxAlign::Right;
+    b2.valign = reports::XlsxVAlign::Center;
+    b2.fontname = QStringLiteral("宋体");
+    b2.fontsize = 9;
+    b2.italic = true;
+    b2.wrap = true;
+    reports::XlsxCell c2 = cell("C2", {});
+    c2.border = true;
+    s.cells << a1 << cell("A2", QStringLiteral("合计")) << b2 << c2;
     s.merges << QStringLiteral("A1:C1");
     s.widths << reports::XlsxColumns{0, 0, 24} << reports::XlsxColumns{1, 2, 12};
+    s.heights << reports::XlsxRowHeight{0, 28.5};
     return s;
+}
+
+// A cell's look as text: "fmt border align valign font size b i wrap".
+QString lookof(const reports::XlsxCell& c) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7%8%9")
+        .arg(c.numfmt)
+        .arg(c.border ? "border" : "")
+        .arg(int(c.align))
+        .arg(int(c.valign))
+        .arg(c.fontname)
+        .arg(c.fontsize)
+        .arg(c.bold ? "b" : "")
+        .arg(c.italic ? "i" : "")
+        .arg(c.wrap ? "w" : "");
+}
+
+const reports::XlsxCell* at(const reports::XlsxSheetContent& s, const char* ref) {
+    for (const auto& c : s.cells)
+        if (c.ref == QLatin1String(ref)) return &c;
+    return nullptr;
 }
 
 void writepart(const QString& path, const QList<reports::XlsxSheetContent>& sheets) {
@@ -77,10 +124,11 @@ TEST_F(WorkbookMerge, PartsInNameOrderBecomeOneWorkbookNamedAfterTheProject) {
     other.close();
     QDir(folder).mkdir("sub");
     writepart(folder + "/sub/c.xlsx", {sheet("子", "子", 0)});
-    // An earlier result of the project is replaced without a question.
+    // An earlier result of the project is replaced when the user says so.
     QDir().mkpath(test::programFolder() + "/我的工程文件");
     writepart(result(), {sheet("旧", "旧", 0)});
 
+    test::prompts().answer(ui::Answer::Yes);
     const MergeResult r = mergexls(folder, QStringLiteral("/somewhere/教学楼.vxqd"));
     ASSERT_TRUE(r.merged) << r.error.toStdString();
     EXPECT_EQ(r.path, result());
@@ -97,7 +145,70 @@ TEST_F(WorkbookMerge, PartsInNameOrderBecomeOneWorkbookNamedAfterTheProject) {
     EXPECT_TRUE(QFile::exists(folder + "/说明.txt"));
     EXPECT_TRUE(QFile::exists(folder + "/sub/c.xlsx"));
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(result())});
-    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    EXPECT_EQ(test::prompts().texts(), QStringList{replaceworkbookquestion(result())});
+}
+
+// Every sheet of the merged workbook shows as its part did: number formats,
+// borders (an empty framed box too), fonts, alignment, merges, widths and
+// row heights, for the first part and for the ones copied after it.
+TEST_F(WorkbookMerge, EverySheetKeepsTheLooksOfItsPart) {
+    writepart(folder + "/01.xlsx", {sheet("清单", "分部分项工程量清单", 394.59)});
+    writepart(folder + "/02.xlsx", {sheet("汇总", "单位工程费用汇总表", 9.55)});
+    QString error;
+    const auto part = reports::readxlsx(folder + "/02.xlsx", &error);
+    ASSERT_TRUE(part) << error.toStdString();
+    const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+    ASSERT_TRUE(r.merged) << r.error.toStdString();
+    const auto book = reports::readxlsx(r.path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->size(), 2);
+    const reports::XlsxSheetContent written = sheet("汇总", "单位工程费用汇总表", 9.55);
+    for (const auto& s : {book->at(0), book->at(1), part->at(0)}) {
+        SCOPED_TRACE(s.name.toStdString());
+        for (const char* ref : {"A1", "A2", "B2", "C2"}) {
+            const auto* c = at(s, ref);
+            ASSERT_TRUE(c) << ref;
+            EXPECT_EQ(lookof(*c), lookof(*at(written, ref))) << ref;
+        }
+        EXPECT_EQ(s.merges, QStringList{"A1:C1"});
+        ASSERT_EQ(s.heights.size(), 1);
+        EXPECT_EQ(s.heights[0].row, 0);
+        EXPECT_DOUBLE_EQ(s.heights[0].points, 28.5);
+        ASSERT_EQ(s.widths.size(), 2);
+        EXPECT_EQ(s.widths[1].width, 12);
+    }
+    // The figure is the one written, in its shortest form.
+    EXPECT_EQ(at(book->at(0), "B2")->value, QStringLiteral("394.59"));
+    EXPECT_EQ(at(book->at(1), "B2")->value, QStringLiteral("9.55"));
+}
+
+// A second merge finding the first one's workbook asks before replacing it;
+// No keeps it and writes the new one beside it.
+TEST_F(WorkbookMerge, AnEarlierWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
+    QDir().mkpath(test::programFolder() + "/我的工程文件");
+    writepart(result(), {sheet("旧", "旧", 0)});
+    const QString second = test::programFolder() + QStringLiteral("/我的工程文件/教学楼(2).xlsx");
+    struct Case {
+        ui::Answer answer;
+        QString written;
+        QString kept;
+    };
+    for (const Case& c : {Case{ui::Answer::No, second, "旧"}, Case{ui::Answer::Yes, result(), "新"}}) {
+        SCOPED_TRACE(c.answer == ui::Answer::Yes ? "yes" : "no");
+        test::prompts().clear();
+        writepart(folder + "/a.xlsx", {sheet("新", "新", 1)});
+        test::prompts().answer(c.answer);
+        const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+        ASSERT_TRUE(r.merged) << r.error.toStdString();
+        EXPECT_EQ(r.path, c.written);
+        EXPECT_EQ(test::prompts().texts(), QStringList{replaceworkbookquestion(result())});
+        const auto old = reports::readxlsx(result());
+        ASSERT_TRUE(old);
+        EXPECT_EQ(old->at(0).name, c.kept);
+    }
+    EXPECT_TRUE(QFile::exists(second));
+    // The audit report's workbook has a name of its own.
+    EXPECT_EQ(mergedworkbookpath("/p", "/d/教学楼.vxqd", kAuditWorkbook), QStringLiteral("/p/我的工程文件/教学楼(分析报告).xlsx"));
 }
 
 TEST_F(WorkbookMerge, NoPartsDoesNothing) {

@@ -65,7 +65,8 @@ TEST(ImportSources, EndingPicksTheReader) {
         DataSourceKind kind;
     } cases[] = {
         {"C:/d/清单.xls", DataSourceKind::Workbook}, {"/d/BOOK.XLS", DataSourceKind::Workbook},
-        {"/d/book.xlsx", DataSourceKind::None},      {"/d/items.csv", DataSourceKind::Text},
+        {"/d/book.xlsx", DataSourceKind::Workbook},  {"/d/B.XLSX", DataSourceKind::Workbook},
+        {"/d/items.csv", DataSourceKind::Text},
         {"/d/items.TXT", DataSourceKind::Text},      {"/d/t.dbf", DataSourceKind::Dbase},
         {"/d/a.MDB", DataSourceKind::Access},        {"/d/a.doc", DataSourceKind::None},
         {"/d/xls", DataSourceKind::None},

@@ -111,6 +111,119 @@ TEST(ReportOutput, WorkbookHasASheetPerReportWithMergedTitlesNumbersAndTexts) {
     EXPECT_EQ(cellat(s, QStringLiteral("A7"))->value, QStringLiteral("合计1284.50"));
 }
 
+namespace {
+
+Control framed(const QString& name, const QString& text, Box box) {
+    Control c = test::textbox(name, text, box);
+    c.border = true;
+    return c;
+}
+
+}  // namespace
+
+// A report laid out in boxes, without a visible grid column (as the bill
+// unit-price analysis is): each box has a cell of its own in columns placed
+// by the boxes' edges, merged where a box spans columns or rows; what the
+// page shows as a figure is a number in the format it is shown in; codes,
+// labels and texts with words stay texts; framed boxes are bordered, empty
+// ones too.
+TEST(ReportOutput, ABandReportGetsACellForEachBoxInColumnsPlacedByTheBoxes) {
+    ReportTemplate t = test::billlist();
+    for (ColumnDef& c : t.detail.columns) c.visible = false;
+    GroupDef bill;
+    bill.field = QStringLiteral("编码");
+    bill.header.height = 1.4;
+    bill.header.controls = {framed(QStringLiteral("标签"), QStringLiteral("清单"), {0, 0, 2, 1.4}),
+                            framed(QStringLiteral("编码"), QStringLiteral("{{编码}}"), {2, 0, 3, 0.7}),
+                            framed(QStringLiteral("合价标签"), QStringLiteral("合价"), {5, 0, 2, 0.7}),
+                            framed(QStringLiteral("合价"), QStringLiteral("{{合价:0.00}}"), {7, 0, 3, 0.7}),
+                            framed(QStringLiteral("名称"), QStringLiteral("{{名称}}"), {2, 0.7, 8, 0.7})};
+    bill.footer.height = 0.6;
+    bill.footer.controls = {framed(QStringLiteral("小计"), QStringLiteral("小计"), {0, 0, 5, 0.6}),
+                            framed(QStringLiteral("空白"), QString(), {5, 0, 2, 0.6}),
+                            framed(QStringLiteral("小计额"), QStringLiteral("{{sum(合价):0.00}}"), {7, 0, 3, 0.6})};
+    t.groups = {bill};
+    Report r;
+    r.load(t);
+    r.append();
+    r.setvalue(0, QStringLiteral("010101001001"));
+    r.setvalue(1, QStringLiteral("挖一般土方"));
+    r.setvalue(2, 21090.404);
+    r.post();
+    r.run();
+    const QString path = test::tempDir() + QStringLiteral("/分析.xlsx");
+    QString error;
+    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
+    const auto book = readxlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const XlsxSheetContent& s = book->at(0);
+    // Edges 0, 2, 5, 7, 10 cm: four columns as wide as the boxes.
+    QStringList widths;
+    for (const XlsxColumns& w : s.widths) widths << QString::number(w.width);
+    EXPECT_EQ(widths, (QStringList{"10", "15", "10", "15"}));
+    EXPECT_EQ(s.merges, (QStringList{"A1:D1", "A2:A3", "B3:D3", "A4:B4"}));
+    struct Expect {
+        const char* ref;
+        const char* value;
+        bool number;
+        const char* format;
+        bool border;
+    };
+    for (const Expect& e : {Expect{"A1", "演示工程清单", false, "", false}, Expect{"A2", "清单", false, "", true},
+                            Expect{"B2", "010101001001", false, "", true}, Expect{"C2", "合价", false, "", true},
+                            Expect{"D2", "21090.4", true, "0.00", true}, Expect{"B3", "挖一般土方", false, "", true},
+                            Expect{"A4", "小计", false, "", true}, Expect{"C4", "", false, "", true},
+                            Expect{"D4", "21090.4", true, "0.00", true}}) {
+        SCOPED_TRACE(e.ref);
+        const XlsxCell* c = cellat(s, QString::fromLatin1(e.ref));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->value, QString::fromUtf8(e.value));
+        EXPECT_EQ(c->number, e.number);
+        EXPECT_EQ(c->numfmt, QString::fromUtf8(e.format));
+        EXPECT_EQ(c->border, e.border);
+        EXPECT_EQ(c->fontname, QStringLiteral("宋体"));
+    }
+}
+
+// A figure the page shows is a number even where the record holds it as
+// text (a builder's total row): "21,090.40" is 21090.4 shown "#,##0.00";
+// a code with a leading zero and a quota code stay texts.
+TEST(ReportOutput, FiguresShownInTextFieldsAreNumbers) {
+    ReportTemplate t = test::billlist();
+    t.fields[2].kind = FieldKind::Text;
+    t.detail.columns[2].format.clear();
+    Report r;
+    r.load(t);
+    const QStringList shown = {QStringLiteral("21,090.40"), QStringLiteral("-5"), QStringLiteral("0.5"),
+                               QStringLiteral("010101"), QStringLiteral("A1-5"), QStringLiteral("9.550")};
+    for (const QString& v : shown) {
+        r.append();
+        r.setvalue(0, QStringLiteral("Q"));
+        r.setvalue(1, QStringLiteral("项目"));
+        r.setvalue(2, v);
+        r.post();
+    }
+    r.run();
+    const QString path = test::tempDir() + QStringLiteral("/文本数.xlsx");
+    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, nullptr));
+    const auto book = readxlsx(path);
+    ASSERT_TRUE(book);
+    const struct {
+        const char* value;
+        bool number;
+        const char* format;
+    } expected[] = {{"21090.4", true, "#,##0.00"}, {"-5", true, "0"},  {"0.5", true, "0.0"},
+                    {"010101", false, ""},         {"A1-5", false, ""}, {"9.55", true, "0.000"}};
+    for (int k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(shown[k].toStdString());
+        const XlsxCell* c = cellat(book->at(0), QStringLiteral("C%1").arg(k + 3));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->value, QString::fromUtf8(expected[k].value));
+        EXPECT_EQ(c->number, expected[k].number);
+        EXPECT_EQ(c->numfmt, QString::fromUtf8(expected[k].format));
+    }
+}
+
 TEST(ReportOutput, DetailOnlyWorkbooksLeaveOutTheBands) {
     Report r;
     ran(r);

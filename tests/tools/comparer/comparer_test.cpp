@@ -12,6 +12,8 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
+#include "exchange/scripts/workbook_merge.h"
+#include "platform/ui/messages.h"
 #include "reports/engine/xlsx_cells.h"
 #include "support/test_support.h"
 #include "tools/comparer/audit_projects.h"
@@ -320,6 +322,12 @@ TEST_F(ComparerTest, RowChangeMovesTheOtherGridAndShowsResources) {
     EXPECT_EQ(R.currentRow(), before);
 }
 
+const reports::XlsxCell* cellat(const reports::XlsxSheetContent& s, const char* ref) {
+    for (const auto& c : s.cells)
+        if (c.ref == QLatin1String(ref)) return &c;
+    return nullptr;
+}
+
 TEST_F(ComparerTest, AuditReportMergesVisibleTabsAndLeavesTheFilesAlone) {
     const QByteArray before0 = hashof(submitted), before1 = hashof(approved);
     // An unrelated workbook in the backup folder is neither merged nor lost.
@@ -331,7 +339,8 @@ TEST_F(ComparerTest, AuditReportMergesVisibleTabsAndLeavesTheFilesAlone) {
 
     const QString book = c->report();
     ASSERT_FALSE(book.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(QFileInfo(book).fileName(), QStringLiteral("送审报价.xlsx"));
+    // A name of its own: the report bar's export of the project is another file.
+    EXPECT_EQ(QFileInfo(book).fileName(), QStringLiteral("送审报价(分析报告).xlsx"));
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_EQ(hashof(submitted), before0);
     EXPECT_EQ(hashof(approved), before1);
@@ -341,20 +350,92 @@ TEST_F(ComparerTest, AuditReportMergesVisibleTabsAndLeavesTheFilesAlone) {
     ASSERT_TRUE(sheets) << error.toStdString();
     QStringList names;
     for (const auto& s : *sheets) names << s.name;
-    // Tab 2 is hidden by 选项页; tab 6 is always compared.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("分部分项"), QStringLiteral("措施项目"), QStringLiteral("工料机汇总"),
+    // Tab 2 is hidden by 选项页; tab 6 is always compared; the measure fee
+    // table is named as the fee-table bar names it.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("分部分项"), QStringLiteral("措施项目费"), QStringLiteral("工料机汇总"),
                                   QStringLiteral("费用汇总"), QStringLiteral("其他项目费"), QStringLiteral("项目汇总"),
                                   QStringLiteral("清单19")}));
-    bool boldqty = false, remark = false;
-    for (const auto& cell : sheets->first().cells) {
-        if (cell.bold && cell.number && cell.value.toDouble() == 120) boldqty = true;
-        if (cell.value == QStringLiteral("漏项的清单")) remark = true;
-        if (cell.ref == QStringLiteral("A2")) {
-            EXPECT_EQ(cell.value, QStringLiteral("010101001"));
-        }
+    const reports::XlsxSheetContent& items = sheets->first();
+    // The two sides stand over their captions.
+    for (const char* merge : {"A1:G1", "H1:J1", "K1:L1", "M1:M2"})
+        EXPECT_TRUE(items.merges.contains(QLatin1String(merge))) << merge << " " << items.merges.join(' ').toStdString();
+    struct Expect {
+        const char* ref;
+        const char* value;
+        bool number;
+        const char* format;
+        bool bold;
+    };
+    for (const Expect& e : {Expect{"A1", "送审", false, "", true}, Expect{"H1", "审定", false, "", true},
+                            Expect{"K1", "差额", false, "", true}, Expect{"M1", "对比意见", false, "", true},
+                            Expect{"E2", "工程量", false, "", true}, Expect{"H2", "工程量", false, "", true},
+                            // Codes stay text; figures are numbers in the grid's formats.
+                            Expect{"A3", "010101001", false, "", false}, Expect{"E3", "100", true, "0.000", false},
+                            Expect{"F3", "2.5", true, "0.00", false}, Expect{"H3", "120", true, "0.000", true},
+                            Expect{"J3", "312", true, "0.00", true}, Expect{"L3", "62", true, "", false},
+                            Expect{"M5", "漏项的清单", false, "", false}}) {
+        SCOPED_TRACE(e.ref);
+        const reports::XlsxCell* cell = cellat(items, e.ref);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->value, QString::fromUtf8(e.value));
+        EXPECT_EQ(cell->number, e.number);
+        EXPECT_EQ(cell->numfmt, QString::fromUtf8(e.format));
+        EXPECT_EQ(cell->bold, e.bold);
+        EXPECT_TRUE(cell->border);
     }
-    EXPECT_TRUE(boldqty);
-    EXPECT_TRUE(remark);
+    EXPECT_EQ(cellat(items, "A1")->align, reports::XlsxAlign::Center);
+    // A figure is the one the grid shows: (0.6 − 0.3) × 100 shown "30.00"
+    // is 30, not 29.999999999999996.
+    const reports::XlsxSheetContent& resources = sheets->at(2);
+    ASSERT_TRUE(cellat(resources, "R4"));
+    EXPECT_EQ(cellat(resources, "R4")->value, QStringLiteral("30"));
+    EXPECT_EQ(cellat(resources, "R4")->numfmt, QStringLiteral("0.00"));
+
+    // Another report asks before it replaces the first one.
+    test::prompts().answer(ui::Answer::Yes);
+    EXPECT_EQ(c->report(), book);
+    EXPECT_EQ(test::prompts().texts(), QStringList{exchange::replaceworkbookquestion(book)});
+}
+
+// In a bill project the measures are the items of sheet 10 and the measure
+// fee table; when the project names both 措施项目 they are one sheet of the
+// audit report, the fee table below the items.
+TEST_F(ComparerTest, MeasuresOfOneNameAreOneSheet) {
+    c.reset();
+    {
+        db::Database d;
+        d.open(submitted, db::OpenMode::ReadWrite);
+        d.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = '选项页'"),
+                  {QStringLiteral("工程信息\\分部分项\\措施项目\\其他项目\\工料机汇总\\费用汇总\\报表输出\\项目汇总\\清单19\\|"
+                                  "True\\True\\True\\True\\False\\False\\False\\False\\False\\")});
+        d.execute(QStringLiteral("INSERT INTO xtxx (mc, nr) VALUES ('其他项目', ?)"),
+                  {QStringLiteral("措施项目\\其他措施\\其他项目\\|True\\True\\True\\")});
+    }
+    c = std::make_unique<Comparer>();
+    c->inform = [this](const QString& m) { messages << m; };
+    c->loadfile(0, submitted);
+    c->loadfile(1, approved);
+    EXPECT_EQ(c->sheetcaption(2), QStringLiteral("措施项目"));
+    EXPECT_EQ(c->sheetcaption(3), QStringLiteral("措施项目"));
+    const QString book = c->report();
+    ASSERT_FALSE(book.isEmpty()) << messages.join('\n').toStdString();
+    const auto sheets = reports::readxlsx(book);
+    ASSERT_TRUE(sheets);
+    QStringList names;
+    for (const auto& s : *sheets) names << s.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("分部分项"), QStringLiteral("措施项目"), QStringLiteral("其他项目费")}));
+    // The sheet-10 bill and items, then a blank row, then the fee table's
+    // sides and captions and its rows.
+    const reports::XlsxSheetContent& measures = sheets->at(1);
+    QStringList column2;
+    for (const auto& cell : measures.cells)
+        if (cell.ref.startsWith(QLatin1Char('B')) && !cell.value.isEmpty()) column2 << cell.value;
+    EXPECT_EQ(column2, (QStringList{"类别", "清单", "子目", "子目", "项目名称", "安全文明施工费", "夜间施工增加费", "二次搬运费"}))
+        << column2.join('|').toStdString();
+    QStringList sides;
+    for (const auto& cell : measures.cells)
+        if (cell.value == QStringLiteral("送审")) sides << cell.ref;
+    EXPECT_EQ(sides.size(), 2) << sides.join(' ').toStdString();
 }
 
 TEST(ComparerExpressions, OnlyColumnsNumbersOperatorsAndFunctionsEnterTheSelectList) {

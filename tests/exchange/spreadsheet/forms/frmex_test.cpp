@@ -88,7 +88,7 @@ TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
     choose(workbook());
     f.cmdex(3)->click();
     EXPECT_EQ(chooser->titles, QStringList{QStringLiteral("导入外部数据")});
-    EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("数据文件|*.xls;*.csv;*.dbf;*.mdb;*.txt")});
+    EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("数据文件|*.xls;*.xlsx;*.csv;*.dbf;*.mdb;*.txt")});
     ASSERT_EQ(f.combo1()->count(), 3);
     EXPECT_EQ(f.combo1()->itemText(1), QStringLiteral("V1.0格式"));
     grid::GridData& g = f.msex();
@@ -105,12 +105,13 @@ TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
     g.setCurrentCell(2, 2);
     EXPECT_TRUE(g.comboListAt(2, 2).isEmpty());
     EXPECT_GE(g.comboListAt(2, 0).indexOf(QStringLiteral("设备")), 0);
-    // Another ending loads nothing.
+    // A file of another kind is refused by name and loads nothing.
     g.setText(3, 3, QStringLiteral("留着"));
-    choose(test::tempDir() + QStringLiteral("/新.xlsx"));
+    choose(test::tempDir() + QStringLiteral("/说明.doc"));
     f.cmdex(3)->click();
     EXPECT_EQ(g.text(3, 3), QStringLiteral("留着"));
-    EXPECT_TRUE(test::prompts().texts().isEmpty());
+    ASSERT_EQ(test::prompts().texts(), QStringList{unknownsourcemessage(QStringLiteral("说明.doc"))});
+    EXPECT_TRUE(test::prompts().texts().first().contains(QStringLiteral("说明.doc")));
 }
 
 TEST_F(FrmexForm, DamagedWorkbookIsToldAndLoadsNothing) {
