@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
+#include <QMap>
 
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
@@ -135,6 +136,10 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     EXPECT_EQ(S.text(srow, S.colCount() - 1), expectedremark.join(QLatin1Char(';')));
     EXPECT_EQ(S.text(srow, 10), QStringLiteral("45"));
     EXPECT_EQ(S.text(srow, 13), QStringLiteral("-5"));
+    // The bill's row as the comparison grid shows it, column by column.
+    QStringList gridrow;
+    for (int c = 1; c < S.colCount(); ++c)
+        if (!S.isColHidden(c)) gridrow << S.displayText(srow, c);
 
     const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
     if (!gallery.isEmpty()) {
@@ -155,10 +160,38 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     QString error;
     const auto sheets = reports::readxlsx(book, &error);
     ASSERT_TRUE(sheets) << error.toStdString();
-    bool found = false;
+    QStringList names;
+    for (const auto& sheet : *sheets) names << sheet.name;
+    // The measures (the items of 措施项目 and the measure fee table, which
+    // the project's fee-table bar also names 措施项目) share one sheet.
+    EXPECT_EQ(names, (QStringList{"分部分项", "措施项目", "工料机汇总", "费用汇总", "其他项目费", "项目汇总"}));
+    const auto rowcells = [](const reports::XlsxSheetContent& sheet, int row) {
+        QMap<int, const reports::XlsxCell*> out;
+        for (const auto& cell : sheet.cells)
+            if (const auto at = reports::xlsxcellpos(cell.ref); at && at->first == row) out.insert(at->second, &cell);
+        return out;
+    };
+    // 送审 over the submitted file's columns, 审定 over the approved file's.
+    QStringList sides;
+    for (const auto* cell : rowcells(sheets->first(), 0)) sides << cell->value;
+    EXPECT_EQ(sides.mid(0, 1), QStringList{"送审"});
+    EXPECT_TRUE(sides.contains(QStringLiteral("审定"))) << sides.join('|').toStdString();
+    // The bill's row holds what the grid shows: figures as numbers rounded
+    // as shown, the remark.
+    int billrow = -1;
     for (const auto& cell : sheets->first().cells)
-        if (cell.value.contains(QStringLiteral("工程量不相同"))) found = true;
-    EXPECT_TRUE(found);
+        if (cell.value == QStringLiteral("010101002001")) billrow = reports::xlsxcellpos(cell.ref)->first;
+    ASSERT_GE(billrow, 2);
+    QStringList workbookrow;
+    for (const auto* cell : rowcells(sheets->first(), billrow))
+        workbookrow << (cell->number && !cell->numfmt.isEmpty() ? num::format(cell->value.toDouble(), cell->numfmt)
+                                                                : cell->value);
+    EXPECT_EQ(workbookrow, gridrow);
+    EXPECT_TRUE(workbookrow.last().contains(QStringLiteral("工程量不相同")));
+    bool measures = false;
+    for (const auto& cell : sheets->at(1).cells)
+        if (cell.value == QStringLiteral("安全文明施工费")) measures = true;
+    EXPECT_TRUE(measures);
     QFile f(approved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), approvedbytes);

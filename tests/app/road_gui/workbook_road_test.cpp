@@ -1,0 +1,274 @@
+// The priced demo estimate handed out as workbooks, through the tools a
+// cost engineer presses: the report bar's EXCEL tool on the shown report and
+// on a batch of ticked reports, and 导入EXCEL reading a written workbook back
+// in. Every workbook is read back with the program's own reader and held
+// against the pages the report tab shows: each text of a page is a cell,
+// each figure a number cell in the format it is shown in; the batch's
+// sheets look as the single exports do.
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "demo_estimate.h"
+#include "exchange/forms/frmex.h"
+#include "exchange/scripts/workbook_merge.h"
+#include "platform/common/shared_procedures.h"
+#include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
+#include "reports/engine/xlsx_cells.h"
+#include "reports/forms/report_viewer.h"
+#include "reports/report_services.h"
+#include "support/one_file.h"
+
+using namespace gj;
+
+namespace {
+
+// Takes the desktop's opening of the written files.
+class Opened : public QObject {
+    Q_OBJECT
+public:
+    QStringList paths;
+public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+// A cell as the page shows it: a number in its format.
+QString shown(const reports::XlsxCell& c) {
+    if (!c.number) return c.value;
+    const double v = c.value.toDouble();
+    return c.numfmt.isEmpty() ? num::plainText(v) : num::format(v, c.numfmt);
+}
+
+// A figure as the page writes one: digits, a leading minus, decimals; no
+// leading zero before other digits (that is a code).
+bool figure(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^-?(0|[1-9]\\d*)(\\.\\d+)?$"));
+    return shape.match(text).hasMatch();
+}
+
+// The texts the pages show, page header and footer aside (a workbook has
+// neither) and the column titles once (a sheet has them once).
+QStringList pagetexts(const reports::Pages& pages) {
+    QStringList out;
+    bool titles = false;
+    for (const reports::Page& page : pages) {
+        bool here = false;
+        for (const reports::PageItem& item : page.items) {
+            if (item.kind != reports::PageItem::Kind::Text || item.text.isEmpty()) continue;
+            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter")) continue;
+            if (item.band == QLatin1String("columnheader")) {
+                if (titles) continue;
+                here = true;
+            }
+            out << item.text;
+        }
+        titles = titles || here;
+    }
+    out.sort();
+    return out;
+}
+
+QStringList celltexts(const reports::XlsxSheetContent& s) {
+    QStringList out;
+    for (const reports::XlsxCell& c : s.cells)
+        if (c.number || !c.value.isEmpty()) out << shown(c);
+    out.sort();
+    return out;
+}
+
+// A sheet cell by cell with its look, its merges and widths.
+QStringList described(const reports::XlsxSheetContent& s) {
+    QStringList out;
+    for (const reports::XlsxCell& c : s.cells)
+        out << QStringLiteral("%1 %2 %3 [%4] %5%6%7 %8 %9")
+                   .arg(c.ref, c.number ? QStringLiteral("n") : QStringLiteral("s"), c.value, c.numfmt)
+                   .arg(c.border ? "|" : "")
+                   .arg(c.bold ? "b" : "")
+                   .arg(c.italic ? "i" : "")
+                   .arg(c.fontsize)
+                   .arg(int(c.align));
+    out << QStringLiteral("merges ") + s.merges.join(QLatin1Char(','));
+    for (const reports::XlsxColumns& w : s.widths) out << QStringLiteral("width %1-%2 %3").arg(w.first).arg(w.last).arg(w.width);
+    for (const reports::XlsxRowHeight& h : s.heights) out << QStringLiteral("height %1 %2").arg(h.row).arg(h.points);
+    return out;
+}
+
+class WorkbookRoad : public test::DemoEstimate {
+protected:
+    Opened opened;
+
+    void SetUp() override {
+        DemoEstimate::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        common::setFileChooser(nullptr);
+        DemoEstimate::TearDown();
+    }
+
+    QTreeWidget* reporttree() { return window()->tree1(6); }
+    QTreeWidgetItem* node(const QString& title) {
+        const auto found = reporttree()->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // A click on the report's node: the report tab shows it.
+    void show(const QString& title) {
+        QTreeWidgetItem* item = node(title);
+        ASSERT_NE(item, nullptr) << title.toStdString();
+        reporttree()->scrollToItem(item);
+        QTest::mouseClick(reporttree()->viewport(), Qt::LeftButton, {}, reporttree()->visualItemRect(item).center());
+        settle();
+        ASSERT_EQ(reporttree()->currentItem(), item);
+    }
+    void tick(const QString& title, bool on) {
+        QTreeWidgetItem* item = node(title);
+        ASSERT_NE(item, nullptr) << title.toStdString();
+        item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    // A tool of the report bar pressed.
+    void press(const char* tool) {
+        QAction* a = window()->findChild<QAction*>(QString::fromLatin1(tool));
+        ASSERT_NE(a, nullptr) << tool;
+        ASSERT_TRUE(a->isEnabled()) << tool;
+        a->trigger();
+        settle();
+    }
+    reports::Pages shownpages() { return window()->grprintviewer1()->pages(); }
+
+    static std::optional<QList<reports::XlsxSheetContent>> read(const QString& path) {
+        QString error;
+        auto book = reports::readxlsx(path, &error);
+        EXPECT_TRUE(book) << error.toStdString();
+        return book;
+    }
+};
+
+// Three reports of the bill template, in the report tree's order.
+const QStringList kReports = {QStringLiteral("分部分项工程量清单计价表"), QStringLiteral("单位工程费用汇总表"),
+                              QStringLiteral("工程量清单综合单价分析表")};
+
+TEST_F(WorkbookRoad, ReportsGoOutAsWorkbooksShowingWhatThePagesShowAndComeBackIn) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    const QString exports = QDir(test::programFolder()).filePath(QStringLiteral("导出格式"));
+
+    // EXCEL on each shown report: the workbook goes where the user says.
+    QMap<QString, reports::XlsxSheetContent> single;
+    for (const QString& title : kReports) {
+        SCOPED_TRACE(title.toStdString());
+        show(title);
+        if (HasFatalFailure()) return;
+        const reports::Pages pages = shownpages();
+        ASSERT_FALSE(pages.isEmpty());
+        const QString path = exports + QLatin1Char('/') + title + QStringLiteral(".xlsx");
+        common::setFileChooser(std::make_unique<test::OneFile>(path));
+        press("butexcel");
+        ASSERT_TRUE(QFile::exists(path));
+        const auto book = read(path);
+        ASSERT_TRUE(book && book->size() == 1);
+        const reports::XlsxSheetContent& sheet = book->at(0);
+        single.insert(title, sheet);
+        // Every text of the pages is a cell of its own showing it, and no
+        // cell shows more.
+        EXPECT_EQ(celltexts(sheet), pagetexts(pages));
+        // Every figure the pages show is a number cell, in the format that
+        // shows it so; codes with their leading zeros are texts.
+        int figures = 0;
+        for (const reports::XlsxCell& c : sheet.cells) {
+            if (c.value.isEmpty() && !c.number) continue;
+            EXPECT_EQ(c.number, figure(shown(c))) << c.ref.toStdString() << " " << c.value.toStdString();
+            if (c.number) ++figures;
+        }
+        EXPECT_GT(figures, 0);
+    }
+    // The unit-price analysis is laid out in boxes: each in a cell of its
+    // own, the quantity beside its label a bordered number shown to three
+    // decimals.
+    const reports::XlsxSheetContent& analysis = single.value(QStringLiteral("工程量清单综合单价分析表"));
+    EXPECT_GT(analysis.widths.size(), 10);
+    int labelrow = -1;
+    for (const reports::XlsxCell& c : analysis.cells)
+        if (c.value == QStringLiteral("工程量") && labelrow < 0) labelrow = reports::xlsxcellpos(c.ref)->first;
+    ASSERT_GE(labelrow, 0);
+    const reports::XlsxCell* quantity = nullptr;
+    for (const reports::XlsxCell& c : analysis.cells)
+        if (reports::xlsxcellpos(c.ref)->first == labelrow && c.number && !quantity) quantity = &c;
+    ASSERT_TRUE(quantity) << described(analysis).join('\n').toStdString();
+    EXPECT_EQ(quantity->numfmt, QStringLiteral("0.000"));
+    EXPECT_TRUE(quantity->border);
+    // The bill list's total is a number to the cent, the estimate's own.
+    const double sheettotal =
+        number(QStringLiteral("SELECT sum(hj) FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '清单'").arg(unit));
+    bool total = false;
+    for (const reports::XlsxCell& c : single.value(QStringLiteral("分部分项工程量清单计价表")).cells)
+        if (c.number && c.numfmt == QStringLiteral("0.00") && qAbs(c.value.toDouble() - sheettotal) < 0.005) total = true;
+    EXPECT_TRUE(total) << sheettotal;
+
+    // The three ticked, one of them selected: EXCEL exports the batch and
+    // merges it into 我的工程文件/<project>.xlsx, each sheet as its report's
+    // own workbook shows it.
+    for (const QString& title : kReports) tick(title, true);
+    show(kReports.first());
+    press("butexcel");
+    const QString merged = exchange::mergedworkbookpath(test::programFolder(), session()->projectpath);
+    ASSERT_TRUE(QFile::exists(merged)) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_TRUE(opened.paths.contains(merged));
+    const auto batch = read(merged);
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->size(), kReports.size());
+    for (int k = 0; k < kReports.size(); ++k) {
+        SCOPED_TRACE(kReports[k].toStdString());
+        EXPECT_EQ(batch->at(k).name, kReports[k]);
+        EXPECT_EQ(described(batch->at(k)), described(single.value(kReports[k])));
+    }
+
+    // The batch again: the first workbook is kept unless the user says to
+    // replace it; No writes the new one beside it.
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::No);
+    press("butexcel");
+    EXPECT_EQ(test::prompts().texts(), QStringList{exchange::replaceworkbookquestion(merged)});
+    const QString second = merged.left(merged.size() - 5) + QStringLiteral("(2).xlsx");
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(QFile::exists(merged));
+
+    // 导入EXCEL: the written workbook opens into the import grid, its sheets
+    // listed, the first sheet's cells in the grid below the 设置 row.
+    whilemodal([this] { click(QStringLiteral("miFex")); },
+               [&](QWidget* m) {
+                   auto* f = qobject_cast<exchange::Frmex*>(m);
+                   ASSERT_NE(f, nullptr);
+                   common::setFileChooser(std::make_unique<test::OneFile>(merged));
+                   f->cmdex(3)->click();
+                   settle();
+                   QStringList listed;
+                   for (int i = 0; i < f->combo1()->count(); ++i) listed << f->combo1()->itemText(i);
+                   EXPECT_EQ(listed, kReports);
+                   const grid::GridData& g = f->msex();
+                   int compared = 0;
+                   for (const reports::XlsxCell& c : batch->at(0).cells) {
+                       if (c.value.isEmpty() && !c.number) continue;
+                       const auto at = reports::xlsxcellpos(c.ref);
+                       ASSERT_TRUE(at);
+                       const QString want = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
+                       EXPECT_EQ(g.text(at->first + 2, at->second + 1), want) << c.ref.toStdString();
+                       ++compared;
+                   }
+                   EXPECT_GT(compared, 20);
+               });
+}
+
+}  // namespace
+
+#include "workbook_road_test.moc"
