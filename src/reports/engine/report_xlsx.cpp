@@ -299,10 +299,18 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
     for (int k = 0; k + 1 < edges.size(); ++k)
         sheet.widths << XlsxColumns{k, k, qMax(2.0, (edges[k + 1] - edges[k]) / 2.0)};
     const int lastcol = int(edges.size()) - 2;
-    const auto colof = [&edges, lastcol](double at) {
+    // The columns a box from `left` to `right` covers: edges within half a
+    // millimetre of its sides count as its sides (the edges were made one
+    // within that distance).
+    const auto firstcol = [&edges, lastcol](double left) {
         for (int k = 0; k < lastcol; ++k)
-            if (at < edges[k + 1]) return k;
+            if (left < edges[k + 1] - 0.5) return k;
         return lastcol;
+    };
+    const auto lastcolof = [&edges, lastcol](double right) {
+        for (int k = lastcol; k > 0; --k)
+            if (right > edges[k] + 0.5) return k;
+        return 0;
     };
     const auto columnof = [&d](const QString& col) -> const ColumnDef* {
         for (const ColumnDef& c : d.detail.columns)
@@ -358,8 +366,8 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
             Cell cell;
             cell.r1 = rowof(tenths(item->rect.top()));
             cell.r2 = cell.r1;
-            cell.c1 = colof(item->rect.left() + 0.05);
-            cell.c2 = qMax(cell.c1, colof(item->rect.right() - 0.05));
+            cell.c1 = firstcol(item->rect.left());
+            cell.c2 = qMax(cell.c1, lastcolof(item->rect.right()));
             cell.look = lookof(item->font, item->align, item->valign);
             XlsxCell& look = cell.look;
             if (item->band != QLatin1String("detail")) {
