@@ -295,7 +295,6 @@ bool opendatabase(ProjectSession& s, const QString& path, const OpenContext& ctx
     try {
         auto db = std::make_unique<db::Database>();
         db->open(path, db::OpenMode::ReadWrite);
-        db::usewriteaheadlog(*db);
         s.projectdb = std::move(db);
     } catch (const db::DbError&) {
         return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
@@ -512,6 +511,9 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     if (!versiontest(s, ctx, r)) return r;
     upgradeolder(s);
     if (!askprojectpassword(s, ctx, r)) return r;
+    // Accepted: from here on its commits go through a write-ahead log, one
+    // sync each. A refused file is left as it was, in its own journal mode.
+    step([&] { db::usewriteaheadlog(*s.projectdb); });
     readpricingmode(s);
     acceptfile(s, r);
     buildunitsandfields(s, path, r);

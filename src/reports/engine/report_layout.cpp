@@ -113,7 +113,7 @@ namespace {
 
 constexpr double kCellPad = 1.0;     // mm, left and right in a cell
 constexpr double kCellVPad = 0.6;    // mm, above and below the lines of a cell
-constexpr double kControlPad = 0.5;  // mm, inside a box
+constexpr double kControlPad = kFramedTextInset;  // mm, inside a box
 constexpr double kInnerPen = 0.1;    // mm, the grid's inner lines
 const QChar kPagesMark(0xE000);      // stands for the page count until it is known
 

@@ -20,6 +20,9 @@ QFont reportfont(const FontStyle& style);
 QStringList wraptext(const QString& text, const FontStyle& font, double width);
 // Line height of a font, mm.
 double lineheight(const FontStyle& font);
+// How far inside its frame a framed box's text is laid, left and right, mm:
+// off the box's lines, so boxes side by side never print as one run of text.
+constexpr double kFramedTextInset = 0.5;
 
 // A value as a cell or field shows it: numbers through a pattern such as
 // "0.00" (halves away from zero) or plainly, dates as yyyy-MM-dd, yes/no as

@@ -19,6 +19,7 @@
 #include "platform/files/durable_files.h"
 #include "platform/numbers/numbers.h"
 #include "reports/engine/report.h"
+#include "reports/engine/report_layout.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GJ_UNDER_ASAN 1
@@ -188,6 +189,32 @@ private:
     QHash<qint64, int> m_taken;
 };
 
+QString framekey(const PageItem& item) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(item.band)
+        .arg(tenths(item.rect.left()))
+        .arg(tenths(item.rect.top()))
+        .arg(tenths(item.rect.right()))
+        .arg(tenths(item.rect.bottom()));
+}
+
+// A page's items as cells: a framed box's text is laid a little inside its
+// frame, off its lines; as a cell it takes the frame's box.
+QList<PageItem> cellitems(const Page& page) {
+    QList<PageItem> items = page.items;
+    QSet<QString> frames;
+    for (const PageItem& item : items)
+        if (item.kind == PageItem::Kind::Frame) frames.insert(framekey(item));
+    if (frames.isEmpty()) return items;
+    for (PageItem& item : items) {
+        if (item.kind != PageItem::Kind::Text) continue;
+        const QRectF rect = item.rect;
+        item.rect = rect.adjusted(-kFramedTextInset, 0, kFramedTextInset, 0);
+        if (!frames.contains(framekey(item))) item.rect = rect;
+    }
+    return items;
+}
+
 // The column edges of a sheet, mm from the page's left: the detail grid's
 // columns; for a report laid out in boxes without a grid, the edges of the
 // boxes of its group and detail bands (else of all its boxes), so each box
@@ -205,7 +232,7 @@ QList<double> columnedges(const Report& report) {
     if (!edges.isEmpty()) return edges;
     QList<int> body, all;
     for (const Page& page : report.pages())
-        for (const PageItem& item : page.items) {
+        for (const PageItem& item : cellitems(page)) {
             if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Picture) continue;
             if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
                 item.band == QLatin1String("grid"))
@@ -282,14 +309,6 @@ XlsxCell lookof(const FontStyle& font, HAlign align, VAlign valign) {
     return look;
 }
 
-QString framekey(const PageItem& item) {
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(item.band)
-        .arg(tenths(item.rect.left()))
-        .arg(tenths(item.rect.top()))
-        .arg(tenths(item.rect.right()))
-        .arg(tenths(item.rect.bottom()));
-}
 
 XlsxSheetContent buildsheet(const Report& report, const QString& name, const XlsxOptions& options) {
     const ReportTemplate& d = report.definition();
@@ -325,10 +344,11 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
     bool titlesdone = false;
     for (const Page& page : report.pages()) {
         const bool titles = !titlesdone;
+        const QList<PageItem> pageitems = cellitems(page);
         QList<const PageItem*> items;
         QHash<QString, QString> titletext;
         QSet<QString> framed, texts;
-        for (const PageItem& item : page.items) {
+        for (const PageItem& item : pageitems) {
             const bool header = item.band == QLatin1String("columnheader");
             if (header && !titles) continue;
             if (header) {
