@@ -513,12 +513,22 @@ private:
     QHash<QString, lxw_format*> m_cache;
 };
 
-// A zip part's bytes (at most 256 MB): empty when missing.
+// A zip part's bytes (at most 256 MB): empty when missing. Read in pieces,
+// the room growing with what the part holds: a read of the largest size at
+// once would take 256 MB for every part, however small.
 QByteArray zippart(QuaZip& zip, const QString& name) {
     if (!zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.read(256 * 1024 * 1024);
+    constexpr qint64 kMost = 256 * 1024 * 1024;
+    QByteArray bytes;
+    char piece[64 * 1024];
+    while (bytes.size() < kMost) {
+        const qint64 n = f.read(piece, qMin<qint64>(qint64(sizeof piece), kMost - bytes.size()));
+        if (n <= 0) break;
+        bytes.append(piece, qsizetype(n));
+    }
+    return bytes;
 }
 
 // The numbers of a sheet part written in their shortest form, the one that
