@@ -6,10 +6,10 @@
 // Who fills each slot: the dispatcher (an engine) calls them, and the
 // dialogs and importers that fill them are forms, installed by the main
 // window: frmdcgdbs the bid information dialog (forms/frmdcgdbs.h), frmdcbs
-// the tender file (forms/frmdcbs.h), frmdrxm the import of units of another
-// project file (forms/frmdrxm.h), frmzhwj the dialog 导入接口设置 of the
-// .prj import (forms/frmzhwj.h; without it that import is cancelled).
-// frmex is not built yet: its slot does nothing.
+// the tender file (forms/frmdcbs.h), frmex the spreadsheet and database
+// import (forms/frmex.h), frmdrxm the import of units of another project
+// file (forms/frmdrxm.h), frmzhwj the dialog 导入接口设置 of the .prj import
+// (forms/frmzhwj.h; without it that import is cancelled).
 #include <QString>
 #include <functional>
 

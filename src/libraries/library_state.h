@@ -79,6 +79,10 @@ struct LibraryState {
     std::unique_ptr<db::Database> equipmentlib;     // .bwsbk
     int mainmatlibkind = 0;  // 0 zcb, 1 ZCDM/ZCDJ, 2 tblMaterialList, 3 TBLMATERIALLIST
     std::unique_ptr<LibraryTree> mainmatchapters;   // Fortb.Tree1(4)
+    // The node selected in Tree1(4) is a price-list workbook of 主材文件
+    // (picture 6): a main material typed into a sheet then takes the
+    // library list's current row.
+    bool workbookselected = false;
     std::unique_ptr<LibraryTree> equipmentchapters; // Fortb.Tree1(8)
 
     // The name of the DYB_ table of this window's quota library in its bill

@@ -111,6 +111,7 @@ void openpwzck(LibraryState& st, const QString& path) { openCatalogue(st, path, 
 
 void openzck(LibraryState& st, const QString& path) {
     st.mainmatchapters->empty();
+    st.workbookselected = false;
     const int kind = mainmatkindforfile(path);
     if (kind == 0 || kind == 1) {
         if (auto db = openLibrary(path)) {

@@ -668,17 +668,22 @@ void choosesection(Entry& e, db::Database& catalog, ResourceValues& v) {
     if (!chosen.isEmpty()) v.section = chosen;
 }
 
-// Step 3: the main-material browser's own row replaces the library's values.
+// Step 3: while the main-material tree has a price-list workbook selected,
+// the current row of the library list (the workbook's row) replaces the
+// library's values: name, unit, price, loss in per cent, weight, subtype.
 void takebrowserrow(Entry& e, ResourceValues& v) {
-    if (!e.sv.browserresource) return;
-    std::optional<BrowserResource> b = e.sv.browserresource(e.s);
-    if (!b) return;
-    v.name = b->name.trimmed();
-    v.unit = b->unit;
-    v.price = v.market = b->price;
-    v.loss = 1 + b->losspercent / 100;
-    v.weight = b->weight;
-    v.subtype = b->subtype;
+    if (!e.s.libraries.workbookselected) return;
+    const grid::GridData* list = e.s.window.mstj(2);
+    if (!list) return;
+    const int r = list->currentRow();
+    if (r < list->fixedRows() || r >= list->rowCount()) return;
+    v.name = list->text(r, 2).trimmed();
+    v.model.clear();  // the library's size belongs to the library's material
+    v.unit = list->text(r, 3);
+    v.price = v.market = num::val(list->text(r, 6));
+    v.loss = 1 + num::val(list->text(r, 7)) / 100;
+    v.weight = num::val(list->text(r, 8));
+    v.subtype = list->text(r, 9);
     v.cls = 5;
     if (!v.name.isEmpty()) v.code = prices::resourcecode(e.s, QStringLiteral("zcb001"), v.name, v.price, e.rowid);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the row engine of the item sheets (code entry, resource rows) cannot
-// call directly: the dialogs it opens mid-way, and the services of parts not
-// built yet. Pricing, roll-up, rule quantities, the price list, bill codes
+// call directly: the dialogs it opens mid-way. Pricing, roll-up, rule quantities, the price list, bill codes
 // and the conversion lists are called directly (calc/, prices/,
 // conversions/). Each ProjectSession holds one of these.
 //
@@ -15,11 +14,8 @@
 //                  conversions/forms/forhs1; relateditems (Frmglde), makeitem
 //                  (Frmzmgl) and relatedquota (Frmlist):
 //                  libraries/forms/related_dialogs.
-//   browserresource
-//                  the row of a main-material workbook shown in the library
-//                  pane (a window's grid). Nothing fills it yet: the pane
-//                  shows no such rows, so a catalogue leaf enters the
-//                  library's own values.
+// A main material typed while the library pane shows a price-list workbook
+// takes the workbook's current row (code_entry.cpp reads the list grid).
 // importmainmatflag is state, raised by the spreadsheet import while it
 // brings in rows with a main-material column.
 #include <QString>
@@ -93,21 +89,7 @@ struct RowEngineDialogs {
     std::function<QString(project::ProjectSession&, const std::vector<ConditionOption>&)> condition;  // Frmautode
 };
 
-// The main-material browser's current library-grid row, when the browser
-// shows a catalogue leaf (tree picture 6): the values replace the library's.
-struct BrowserResource {
-    QString name;
-    QString unit;
-    double price = 0;
-    double losspercent = 0;
-    double weight = 0;
-    QString subtype;
-};
-
 struct RowEngineServices {
-    // The main-material row of the library pane's workbook list.
-    std::function<std::optional<BrowserResource>(project::ProjectSession&)> browserresource;
-
     // Raised by the spreadsheet import while it imports rows with a
     // main-material column.
     bool importmainmatflag = false;

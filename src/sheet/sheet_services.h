@@ -13,8 +13,8 @@
 // fee_edits.h, and a pick from a cell's list in item_fee_choice.h). Calls calc/
 // (pricing, roll-up, fee rows,
 // quantities), prices/ (price list), conversions/ (conversion lists),
-// libraries/ and project/ directly; the dialogs and the parts not built yet
-// through row_engine_services.h and command_hooks.h. The lower tab pages of
+// libraries/ and project/ directly; the dialogs through
+// row_engine_services.h. The lower tab pages of
 // a row: lower_tabs.h (seletab), bill_features.h, conversion_panel.h.
 //
 // Services of the sheets that the project window and other parts call:

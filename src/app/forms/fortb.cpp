@@ -58,7 +58,6 @@
 #include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/unit_tree.h"
-#include "project/window_hooks.h"
 #include "project/forms/info_page_view.h"
 #include "prices/forms/audit_panel.h"
 #include "prices/forms/price_bar.h"
@@ -859,8 +858,6 @@ void Fortb::loadstep() {
     grid::GridData* composition = m_session.window.mstj(4);
     if (composition->colCount() < 10) composition->setColCount(10);
     composition->setColComboList(9, QStringLiteral("|0\t定额|1\t人工|2\t材料|3\t机械|4\t配合比|5\t主材|6\t设备|7\t其他费|8\t管理费"));
-
-    if (m_session.slot() == 0 && windowhooks().closecd) windowhooks().closecd(0, true);
 
     auto tool = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
     if (m_flags[8] != 0) tool("butzc")->setVisible(false);

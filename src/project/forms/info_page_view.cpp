@@ -275,6 +275,14 @@ void wireinfopages(ProjectWindow& w) {
             QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
                 if (pw && item) onlowertreeclick(*pw, n, item);
             });
+    // A main material typed into a sheet takes the workbook's row while a
+    // workbook node is the selected one.
+    if (QTreeWidget* tree = w.tree1(4))
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, &w, [pw](QTreeWidgetItem* item) {
+            if (pw)
+                pw->session().libraries.workbookselected =
+                    item && treeaction(4, item->data(0, Qt::UserRole + 1).toInt()) == TreeAction::Workbook;
+        });
     if (auto* earthwork = w.findChild<QPushButton*>(QStringLiteral("Command4")))
         QObject::connect(earthwork, &QPushButton::clicked, &w, [pw] {
             if (pw) tools::genearthwork(pw->session());

@@ -32,6 +32,10 @@
 #include "project/command_hooks.h"
 #include "reports/command_hooks.h"
 #include "tools/command_hooks.h"
+#include "calc/fee_files.h"
+#include "prices/forms/picker_port.h"
+#include "project/project_save.h"
+#include "sheet/row_engine_services.h"
 #include "road_fixture.h"
 
 using namespace gj;
@@ -372,13 +376,23 @@ TEST_F(Desktop, PriceLibraryWindowFromItsTool) {
     EXPECT_TRUE(action("miFSave")->isEnabled());
 }
 
-// Every command of the menus and bars reaches a built handler: with the
-// program started and a project window open, no command hook of any part
-// of the program is left empty.
-TEST_F(Desktop, NoCommandHookIsLeftEmpty) {
+// Every command of the menus and bars reaches a built handler, and every
+// notification reaches its window: with the program started and a project
+// window open, no hook of any part of the program is left empty — the
+// command hooks, the start-up, opening, window, unit-load and save hooks,
+// the fee-file views, the picker port and the dialogs of the row engine.
+TEST_F(Desktop, NoHookIsLeftEmpty) {
     // A hook added to one of these sets must be added to the list below.
     constexpr size_t hook = sizeof(std::function<void()>);
     static_assert(sizeof(app::CommandHooks) == 2 * hook);
+    static_assert(sizeof(app::StartupHooks) == 6 * hook);
+    static_assert(sizeof(app::OpenProjectHooks) == 2 * hook);
+    static_assert(sizeof(project::WindowHooks) == 1 * hook);
+    static_assert(sizeof(project::UnitLoadHooks) == 8 * hook);
+    static_assert(sizeof(project::SaveHooks) == 2 * hook);
+    static_assert(sizeof(prices::PickerPort) == 4 * hook);
+    static_assert(sizeof(calc::FeeFileViews) == 2 * hook);
+    static_assert(sizeof(sheet::RowEngineDialogs) == 7 * hook);
     static_assert(sizeof(conversions::CommandHooks) == 16 * hook);
     static_assert(sizeof(exchange::CommandHooks) == 5 * hook);
     static_assert(sizeof(libraries::CommandHooks) == 11 * hook);
@@ -396,9 +410,43 @@ TEST_F(Desktop, NoCommandHookIsLeftEmpty) {
     const auto& j = project::commandhooks();
     const auto& r = reports::commandhooks();
     const auto& t = tools::commandhooks();
+    const auto& start = app::startuphooks();
+    const auto& open = app::openprojecthooks();
+    const auto& win = project::windowhooks();
+    const auto& unit = project::unitloadhooks();
+    const auto& save = project::savehooks();
+    const auto& picker = prices::pickerport();
+    const auto& fees = calc::feefileviews();
+    // The dialogs of the row engine, which every new session copies.
+    const sheet::RowEngineDialogs& dialogs = sheet::defaultrowenginedialogs();
     const std::pair<const char*, bool> hooks[] = {
         {"app showwizard", bool(a.showwizard)},
         {"app wizardfolder", bool(a.wizardfolder)},
+        {"startup loadwizard", bool(start.loadwizard)},
+        {"startup showwizard", bool(start.showwizard)},
+        {"startup hidewizard", bool(start.hidewizard)},
+        {"startup wizardvisible", bool(start.wizardvisible)},
+        {"startup unloadprojectwindow", bool(start.unloadprojectwindow)},
+        {"startup unloadtoolwindows", bool(start.unloadtoolwindows)},
+        {"open showwindow", bool(open.showwindow)},
+        {"open activatewindow", bool(open.activatewindow)},
+        {"window loadgcxx", bool(win.loadgcxx)},
+        {"unit loadsheets", bool(unit.loadsheets)},
+        {"unit rcj", bool(unit.rcj)},
+        {"unit settabsforrow", bool(unit.settabsforrow)},
+        {"unit uppertab", bool(unit.uppertab)},
+        {"unit loadbb", bool(unit.loadbb)},
+        {"unit loadview", bool(unit.loadview)},
+        {"unit showsettings", bool(unit.showsettings)},
+        {"unit rateclasses", bool(unit.rateclasses)},
+        {"save storeeditingpage", bool(save.storeeditingpage)},
+        {"save projectfilechanged", bool(save.projectfilechanged)},
+        {"picker setpickertarget", bool(picker.setpickertarget)},
+        {"picker picker", bool(picker.picker)},
+        {"picker existingpicker", bool(picker.existingpicker)},
+        {"picker pickmachines", bool(picker.pickmachines)},
+        {"fee files listsloaded", bool(fees.listsloaded)},
+        {"fee files programshown", bool(fees.programshown)},
         {"conversions forhs1", bool(c.forhs1)},
         {"conversions frmwhhs", bool(c.frmwhhs)},
         {"conversions frmhs", bool(c.frmhs)},
@@ -450,9 +498,17 @@ TEST_F(Desktop, NoCommandHookIsLeftEmpty) {
         {"tools frmjdgl", bool(t.frmjdgl)},
         {"tools frmgq", bool(t.frmgq)},
     };
+    const std::pair<const char*, bool> dialoghooks[] = {
+        {"otherconversions", bool(dialogs.otherconversions)}, {"relateditems", bool(dialogs.relateditems)},
+        {"makeitem", bool(dialogs.makeitem)},                 {"relatedquota", bool(dialogs.relatedquota)},
+        {"conversions", bool(dialogs.conversions)},           {"mainmaterials", bool(dialogs.mainmaterials)},
+        {"condition", bool(dialogs.condition)},
+    };
     QStringList empty;
     for (const auto& [name, filled] : hooks)
         if (!filled) empty << QString::fromLatin1(name);
+    for (const auto& [name, filled] : dialoghooks)
+        if (!filled) empty << QStringLiteral("row engine ") + QString::fromLatin1(name);
     EXPECT_EQ(empty, QStringList());
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/command_hooks.h"
 #include "app/forms/frmxd.h"
 #include "app/forms/main_window.h"
 #include "app/forms/startup_controller.h"
@@ -29,18 +30,28 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
+#include "calc/fee_files.h"
+#include "conversions/command_hooks.h"
+#include "exchange/command_hooks.h"
+#include "libraries/command_hooks.h"
+#include "prices/command_hooks.h"
+#include "prices/forms/picker_port.h"
 #include "project/command_hooks.h"
+#include "project/project_save.h"
 #include "app/forms/fortb.h"
 #include "project/password.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
 #include "project/window_slots.h"
+#include "reports/command_hooks.h"
 #include "sheet/command_hooks.h"
+#include "sheet/row_engine_services.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
+#include "tools/command_hooks.h"
 
 namespace gj::test {
 
@@ -64,11 +75,26 @@ protected:
         controller.reset();
         app::releaseallworkingcopies();
         app::closesystemdb();
+        // Every hook a window or a test put in place goes, so that the next
+        // test meets the program as it starts: a dialog left installed (the
+        // program's dialogs, installed by a test as main installs them)
+        // would come up modal in a later test where none is awaited.
         app::resetstartuphooks();
+        app::resetcommandhooks();
         app::openprojecthooks() = {};
         project::windowhooks() = {};
         project::unitloadhooks() = {};
+        project::savehooks() = {};
         project::resetcommandhooks();
+        conversions::resetcommandhooks();
+        exchange::resetcommandhooks();
+        libraries::resetcommandhooks();
+        prices::resetcommandhooks();
+        prices::pickerport() = {};
+        reports::resetcommandhooks();
+        tools::resetcommandhooks();
+        calc::feefileviews() = {};
+        sheet::defaultrowenginedialogs() = {};
         sheet::loadprogress() = {};
         project::setpasswordprompter(nullptr);
         app::resetappstate();

@@ -140,10 +140,7 @@ TEST_F(FortbTest, HoldsTheControlsOfItsDesign) {
 TEST_F(FortbTest, TheLoadStepSetsListsToolsAndFont) {
     flags[8] = -1;
     flags[11] = -1;
-    QList<std::pair<int, bool>> closecd;
-    windowhooks().closecd = [&](int k, bool on) { closecd << std::pair{k, on}; };
     open();
-    EXPECT_EQ(closecd, (QList<std::pair<int, bool>>{{0, true}}));
     const QString classes = s->window.mstj(4)->colComboList(9);
     EXPECT_EQ(grid::ComboList::parse(classes).items.size(), 9);
     EXPECT_TRUE(grid::ComboList::parse(classes).editable);

@@ -1,6 +1,7 @@
 // Resource codes as rows (kinds 4 and 5): quota-library resources, main
 // materials, equipment and catalogue materials.
 #include "code_entry_fixture.h"
+#include "support/project_db.h"
 
 namespace gj::test {
 namespace {
@@ -92,6 +93,65 @@ TEST_F(ResourceEntry, MainMaterialFromTheMainMaterialLibrary) {
     EXPECT_DOUBLE_EQ(field(kRow, "zcf").toDouble(), 680);
     EXPECT_DOUBLE_EQ(field(kRow, "zl").toDouble(), 0.03);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT cjlb FROM hlb WHERE id = ?"), {kRow}).toInt(), 5);
+}
+
+// With a price-list workbook selected in the main-material tree, the row the
+// list shows replaces the library's values; with a library node selected,
+// or another library shown in the pane, the library's own values hold.
+TEST_F(ResourceEntry, MainMaterialFromTheSelectedWorkbookRow) {
+    fillonly();
+    s->libraries.mainmatlibdb = std::make_unique<db::Database>();
+    s->libraries.mainmatlibdb->open(dataBuild() + QStringLiteral("/主材文件/演示主材库.zck"), db::OpenMode::ReadOnly);
+    s->libraries.mainmatlibkind = 0;
+    grid::GridData& list = *s->window.mstj(2);
+    list.setRowCount(3);
+    list.setColCount(10);
+    // Name, unit, price, loss (per cent), weight, subtype in columns 2, 3, 6 … 9.
+    list.setRowTexts(2, 1, {QStringLiteral("W1"), QStringLiteral(" 防火门 乙级 "), QStringLiteral("樘"), QString(),
+                            QString(), QStringLiteral("1250.5"), QStringLiteral("2"), QString(), QStringLiteral("门")});
+    list.setCurrentCell(2, 2);
+    s->browserkind = 4;
+
+    struct Case {
+        const char* what;
+        bool selected;
+        int browser;
+        const char* mc;
+        double zc;
+        double sh;  // 0: none written
+    } cases[] = {
+        {"workbook selected", true, 4, "防火门 乙级", 1250.5, 1.02},
+        {"library node selected", false, 4, "成品木门 实木复合", 680, 0},
+        {"price library shown", true, 3, "成品木门 实木复合", 680, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d().execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {kRow});
+        d().execute(QStringLiteral("UPDATE tjb SET sh = NULL, zl = NULL, SUBTYPE = NULL WHERE id = ?"), {kRow});
+        s->libraries.workbookselected = c.selected;
+        s->browserkind = c.browser;
+        cursor(kRow);
+        ASSERT_EQ(enter(5, QStringLiteral("510001")).outcome, CodeEntryOutcome::Filled);
+        EXPECT_EQ(field(kRow, "lb").toString(), QStringLiteral("主材"));
+        EXPECT_EQ(field(kRow, "mc").toString(), QString::fromUtf8(c.mc));
+        EXPECT_DOUBLE_EQ(field(kRow, "zc").toDouble(), c.zc);
+        if (c.sh) {
+            EXPECT_DOUBLE_EQ(field(kRow, "sh").toDouble(), c.sh);
+        } else {
+            EXPECT_TRUE(field(kRow, "sh").isNull());
+        }
+    }
+    // The workbook's row goes in under a code of its own, its record with it.
+    s->libraries.workbookselected = true;
+    s->browserkind = 4;
+    d().execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {kRow});
+    ASSERT_EQ(enter(5, QStringLiteral("510001")).outcome, CodeEntryOutcome::Filled);
+    const QString code = field(kRow, "deh").toString();
+    EXPECT_TRUE(code.startsWith(QStringLiteral("zcb001"))) << code.toStdString();
+    EXPECT_EQ(field(kRow, "dw").toString(), QStringLiteral("樘"));
+    EXPECT_EQ(field(kRow, "SUBTYPE").toString(), QStringLiteral("门"));
+    EXPECT_EQ(rowsof(d(), QStringLiteral("SELECT cjid, mc, dw, scdj, cjlb FROM hlb WHERE id = ?"), {kRow}),
+              QStringList{code + QStringLiteral("|防火门 乙级|樘|1250.5|5")});
 }
 
 TEST_F(ResourceEntry, EquipmentTakesFeeFileThirtyAndProjectPricesWhenUnpriced) {
