@@ -43,8 +43,8 @@
 namespace gj::app {
 namespace {
 
-// Calls a hook when it is filled: an empty one is a window or operation that
-// is not there yet, and the command does nothing.
+// Calls a hook when it is filled: an empty one is a window the program does
+// not have (tests, headless runs), and the command does nothing.
 template <typename F, typename... Args>
 void call(const F& hook, Args&&... args) {
     if (hook) hook(std::forward<Args>(args)...);
@@ -455,7 +455,9 @@ void CommandDispatcher::importtakeoff() {
     if (kind == 0)
         importtakeofftext(file);
     else
-        importtakeoffdatabase(file, kind);
+        importtakeoffdatabase(file, kind, [this](project::ProjectSession& s, int tab) {
+            if (m_port) m_port->showuppertab(s, tab);
+        });
 }
 
 // ---------------------------------------------------------------------------

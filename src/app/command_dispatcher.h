@@ -99,6 +99,11 @@ public:
     virtual void deleteunit() {}       // Tooldel
     virtual void showprojectname() {}  // Toolname: Frmxmname, modal
     virtual void selectlowertab(int tab) { (void)tab; }
+    // The session's project window shows its upper tab `tab`.
+    virtual void showuppertab(project::ProjectSession& session, int tab) {
+        (void)session;
+        (void)tab;
+    }
     // 保存 (mode 1): the status band says so only after the file was
     // replaced, and the window's caption follows a project given its name.
     virtual void saveproject(int mode) { (void)mode; }

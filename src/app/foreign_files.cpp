@@ -53,7 +53,7 @@ void tellskipped(const QStringList& skipped) {
 
 }  // namespace
 
-void importtakeoffdatabase(const QString& file, int kind) {
+void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showtab) {
     const QString home = files::ProgramFolder::home();
     project::ProjectSession* current = currentproject();
     const exchange::TakeoffTarget target = exchange::takeofftarget(
@@ -71,7 +71,11 @@ void importtakeoffdatabase(const QString& file, int kind) {
         session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
         if (!session) return;  // the opening told why
     }
-    tellskipped(exchange::importtakeoffrows(*session, file, kind, home).skipped);
+    // The window shows the sheet the import fills: 分部分项 (tab 1), then
+    // 措施项目 (tab 2), and 分部分项 at the end.
+    std::function<void(int)> showsheet;
+    if (showtab) showsheet = [session, &showtab](int sheet) { showtab(*session, sheet == 10 ? 2 : 1); };
+    tellskipped(exchange::importtakeoffrows(*session, file, kind, home, showsheet).skipped);
 }
 
 void importtakeofftext(const QString& file) {

@@ -6,6 +6,11 @@
 // project is then opened in a window and brought up to date there, and the
 // user is told what came in.
 #include <QString>
+#include <functional>
+
+namespace gj::project {
+class ProjectSession;
+}
 
 namespace gj::app {
 
@@ -18,7 +23,10 @@ void importprjfile(const QString& file);
 // without a named project open, into a new project made from the region's
 // template and opened in a window. A .tkq text file and a steel-bar list go
 // into sheet 1 of the current window; without one the user is told.
-void importtakeoffdatabase(const QString& file, int kind);
+// `showtab`, when given, shows an upper tab of the project's window: the
+// tab of the sheet the import fills while it fills it.
+using SheetTabs = std::function<void(project::ProjectSession& session, int tab)>;
+void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showtab = {});
 void importtakeofftext(const QString& file);
 void importsteellist(const QString& file);
 

@@ -488,6 +488,9 @@ void MainWindow::showprojectname() {
 void MainWindow::selectlowertab(int tab) {
     if (app::Fortb* w = app::Fortb::current()) w->sstab1(1)->setCurrentIndex(tab);
 }
+void MainWindow::showuppertab(project::ProjectSession& session, int tab) {
+    if (app::Fortb* w = app::Fortb::windowof(&session)) w->switchuppertab(tab);
+}
 void MainWindow::saveproject(int mode) {
     if (app::Fortb* w = app::Fortb::current()) w->saveproject(mode);
 }

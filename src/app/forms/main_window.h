@@ -78,6 +78,7 @@ public:
     void deleteunit() override;
     void showprojectname() override;
     void selectlowertab(int tab) override;
+    void showuppertab(project::ProjectSession& session, int tab) override;
     void saveproject(int mode) override;
     void setprojectbarstyle(project::ProjectSession& session, int style) override;
     void showcalculator() override;

@@ -123,19 +123,35 @@ public:
         : m_s(s), m_home(std::move(programfolder)), m_path(s.libraries.quotalibpath),
           m_name(s.libraries.quotalibname) {}
     ~LibrarySwitch() { restore(); }
-    void use(const QString& name) {
-        if (name.isEmpty() || m_s.libraries.quotalibpath.contains(name)) return;
+    // The library of that name becomes the window's quota library, unless
+    // it is already. False when it is neither open nor could be: its file
+    // is missing (told once, in `missing`) or cannot be opened.
+    bool use(const QString& name) {
+        if (name.isEmpty() || isopen(name)) return true;
+        if (m_missing.contains(name)) return false;
         const auto file = plainfile(m_home, libraries::kQuotaFolder, name + QStringLiteral(".dde"));
-        if (!file || !QFileInfo(*file).isFile()) return;
-        if (open(*file, name)) m_switched = true;
+        if (!file || !QFileInfo(*file).isFile() || !open(*file, name)) {
+            m_missing << name;
+            return false;
+        }
+        m_switched = true;
+        return true;
     }
     void restore() {
         if (!m_switched || m_path.isEmpty()) return;
         m_switched = false;
         open(m_path, m_name);
     }
+    // The libraries that could not be opened, in the order first met.
+    const QStringList& missing() const { return m_missing; }
 
 private:
+    // Whether the window's quota library is the one of that name: the
+    // name it was opened under, or its file's own name.
+    bool isopen(const QString& name) const {
+        return m_s.libraries.quotalibdb && m_s.libraries.quotalibdb->isOpen() &&
+               (m_s.libraries.quotalibname == name || QFileInfo(m_s.libraries.quotalibpath).completeBaseName() == name);
+    }
     bool open(const QString& path, const QString& name) {
         libraries::OpenDekContext ctx;
         ctx.project = m_s.projectdb.get();
@@ -147,6 +163,7 @@ private:
     }
     project::ProjectSession& m_s;
     QString m_home, m_path, m_name;
+    QStringList m_missing;
     bool m_switched = false;
 };
 
@@ -241,7 +258,7 @@ TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& fil
 }
 
 TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file, int kind,
-                                const QString& programfolder) {
+                                const QString& programfolder, const std::function<void(int sheet)>& showsheet) {
     TakeoffImport result;
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
     db::Database& d = *s.projectdb;
@@ -264,6 +281,7 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
         sheet::settjb(s, 0);
         for (int pass = 0; pass < 2; ++pass) {
             const int sheet = pass == 0 ? 1 : 10;
+            if (showsheet) showsheet(sheet);
             grid::GridData* g = s.window.mstj(sheet);
             if (!g) continue;
             const qint64 anchor = anchors[pass];
@@ -275,10 +293,14 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
                 s.curgrid = sheet;
                 const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
                 const QString mc = r.text(QStringLiteral("mc"));
+                // A quota item is looked up in its own library; a library
+                // that cannot be opened leaves its items as the file gives
+                // them (never priced from another library).
+                bool lookup = true;
                 if (lbid == 3) {
                     QString id = r.text(QStringLiteral("deid")).trimmed();
                     if (id.isEmpty()) id = QStringLiteral("1");
-                    library.use(libs.byid.value(id));
+                    lookup = library.use(libs.byid.value(id));
                 }
                 const QString code = r.text(lbid == 2 ? QStringLiteral("debh") : QStringLiteral("deh")).trimmed();
                 // The row goes under its own parent: a division under the
@@ -331,9 +353,9 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
                     }
                 } else if (lbid == 2 || lbid == 3) {
                     // A bill code with its running number is looked up without it.
-                    QString lookup = lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
-                    if (!lookup.isEmpty()) {
-                        const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, lookup, false);
+                    QString key = lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
+                    if (lookup && !key.isEmpty()) {
+                        const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, key, false);
                         if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
                         if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
                             result.skipped << code + QStringLiteral(": 库中没有，只写入了名称、单位和工程量");
@@ -365,10 +387,15 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
         s.cursheet = 1;
         tx.commit();
         result.ok = true;
+        for (const QString& name : library.missing())
+            result.skipped.prepend(QStringLiteral("定额库[") + name +
+                                   QStringLiteral("]不存在或不能打开，其子目只写入了编号、名称、单位和工程量"));
+        if (showsheet) showsheet(1);
     } catch (const db::DbError& e) {
         library.restore();
         result.skipped.clear();  // nothing came in: the failure is all there is to tell
         s.cursheet = 1;
+        if (showsheet) showsheet(1);
         try {
             sheet::settjb(s, 0);
         } catch (const db::DbError&) {

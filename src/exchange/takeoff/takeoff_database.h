@@ -54,10 +54,16 @@ struct TakeoffImport {
 // their anchor row (the first 单项 row, else the root), with the details of
 // the rows removed (other sheets and units keep theirs); the rows of the
 // file added sheet by sheet, each under its own parent (a division under
-// the anchor, a bill under its division, a quota item under its bill); the quota library switched for rows of another
-// library and restored, both sheets rolled up. One transaction: a failure
-// is told and leaves the project as it was. cursheet is 1 afterwards.
+// the anchor, a bill under its division, a quota item under its bill). A
+// quota item is looked up in its own library (定额信息 by its deid), opened
+// as the window's quota library for it when the window's library is not the
+// one of that name, and the window's own library is open again at the end;
+// a library that cannot be opened leaves its items as the file gives them,
+// and is told once in `skipped`. Both sheets rolled up. One transaction: a
+// failure is told and leaves the project as it was. cursheet is 1
+// afterwards. `showsheet`, when given, shows the sheet being filled (1,
+// then 10) and sheet 1 at the end.
 TakeoffImport importtakeoffrows(project::ProjectSession& session, const QString& file, int kind,
-                                const QString& programfolder);
+                                const QString& programfolder, const std::function<void(int sheet)>& showsheet = {});
 
 }  // namespace gj::exchange

@@ -1,6 +1,9 @@
 // 导入算量软件数据 as a cost engineer uses it: a takeoff database chosen in
 // the file dialog replaces the sheets of the open project with the measured
 // bills and quota items, priced from the libraries.
+#include <QFile>
+#include <QTabWidget>
+
 #include "platform/db/database.h"
 #include "road_fixture.h"
 #include "support/one_file.h"
@@ -19,19 +22,59 @@ protected:
     }
 };
 
+// Quota items of other libraries, each named in 定额信息 by its number: a
+// copy of the power library whose name is part of the project library's
+// file name (演示建筑 in 演示建筑装饰定额), met while the project's library
+// is open; the power library; a copy whose item name holds "^",
+// which the item keeps; and a library that is not there, whose items are
+// written as measured and which is told once.
+QString withotherlibraries(const QString& file) {
+    const QString libraries = programFolder() + QStringLiteral("/定额文件/");
+    const QString power = libraries + QStringLiteral("电力预算 建筑工程(2001).dde");
+    EXPECT_TRUE(QFile::copy(power, libraries + QStringLiteral("演示建筑.dde")));
+    EXPECT_TRUE(QFile::copy(power, libraries + QStringLiteral("带符号.dde")));
+    for (const char* name : {"演示建筑.dde", "带符号.dde"})
+        QFile(libraries + QString::fromUtf8(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        db::Database marked;
+        marked.open(libraries + QStringLiteral("带符号.dde"), db::OpenMode::ReadWrite);
+        marked.execute(QStringLiteral("UPDATE deb SET mc = '人工回填土^夯填' WHERE deh = 'YT1-2'"));
+    }
+    db::Database t;
+    t.open(file, db::OpenMode::ReadWrite);
+    t.executeScript(QStringLiteral(
+        "INSERT INTO \"定额信息\" VALUES (3, '电力预算 建筑工程(2001)');"
+        "INSERT INTO \"定额信息\" VALUES (4, '演示建筑');"
+        "INSERT INTO \"定额信息\" VALUES (5, '带符号');"
+        "INSERT INTO \"定额信息\" VALUES (6, '没有的定额库');"
+        "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001001002', '010101003001', 'YT2-1', '4', '基础(部分名)', '10m3', 0.2);"
+        "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001001003', '010101003001', 'YT1-1', '3', '挖沟槽(电力)', '100m3', 0.5);"
+        "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001001004', '010101003001', 'YT1-2', '5', '回填(算量名)', '100m3', 0.4);"
+        "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001001005', '010101003001', 'X9-9', '6', '无库子目一', 'm3', 2);"
+        "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001001006', '010101003001', 'X9-8', '6', '无库子目二', 'm3', 3);"));
+    return file;
+}
+
 TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
     startwithnewproject(QStringLiteral("算量导入"));
     if (HasFatalFailure()) return;
     const QList<qint64> old = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
     ASSERT_EQ(old.size(), 3) << prompts().texts().join('\n').toStdString();
     const qint64 unit = *session()->curunit;
+    const QString ownlibrary = session()->libraries.quotalibpath;
+    ASSERT_TRUE(ownlibrary.endsWith(QStringLiteral("演示建筑装饰定额.dde"))) << ownlibrary.toStdString();
 
-    common::setFileChooser(std::make_unique<OneFile>(takeofffile()));
+    common::setFileChooser(std::make_unique<OneFile>(withotherlibraries(takeofffile())));
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
+    // The window shows each sheet as it is filled, and 分部分项 at the end.
+    QList<int> tabs;
+    QObject::connect(window()->sstab1(0), &QTabWidget::currentChanged, [&](int tab) { tabs << tab; });
     click(QStringLiteral("miFsl"));
     common::setFileChooser(nullptr);
     ASSERT_EQ(prompts().texts().value(0), QStringLiteral("是否导入算量数据到当前工程中,选择是替换,否退出"));
+    EXPECT_TRUE(tabs.contains(2)) << "措施项目 was not shown while it was filled";
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
 
     // The typed bill and its quota are gone with their resources.
     db::Database& d = *session()->projectdb;
@@ -68,6 +111,33 @@ TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
     EXPECT_EQ(session()->cursheet, 1);
     // The sheet grid shows what the database holds.
     EXPECT_GE(sheet1().findRow(QStringLiteral("A1-5"), 2, 2), 0);
+
+    // Items of the other libraries are priced from their own library, with
+    // its resources; the project's own library is open again afterwards.
+    const auto labour = [&](const char* deh) {
+        return rowsof(d, QStringLiteral("SELECT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.deh = ? "
+                                        "AND h.cjlb = 1"),
+                      {unit, QString::fromLatin1(deh)});
+    };
+    for (const char* deh : {"YT1-1", "YT2-1", "YT1-2"}) {
+        SCOPED_TRACE(deh);
+        EXPECT_TRUE(labour(deh).contains(QStringLiteral("R0001"))) << labour(deh).join(' ').toStdString();
+        EXPECT_GT(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND deh = ?"), {unit, QString::fromLatin1(deh)})
+                      .toDouble(),
+                  0);
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|YT1-1|挖沟槽(电力)|0.5"))) << rows.join('\n').toStdString();
+    // A library name holding "^" keeps it.
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|YT1-2|人工回填土^夯填|0.4"))) << rows.join('\n').toStdString();
+    // The missing library's items as measured, unpriced, and the library told once.
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|X9-9|无库子目一|2"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|X9-8|无库子目二|3"))) << rows.join('\n').toStdString();
+    EXPECT_EQ(labour("X9-9"), QStringList{});
+    const QString told = prompts().texts().join('\n');
+    EXPECT_EQ(told.count(QStringLiteral("定额库[没有的定额库]不存在")), 1) << told.toStdString();
+    EXPECT_EQ(session()->libraries.quotalibpath, ownlibrary);
+    EXPECT_FALSE(labour("A1-5").isEmpty());
+    EXPECT_FALSE(labour("A1-5").contains(QStringLiteral("R0001"))) << "the project's own library prices its items";
 }
 
 TEST_F(TakeoffRoad, NoLeavesTheProjectAsItWas) {
