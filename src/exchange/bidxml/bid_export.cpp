@@ -32,6 +32,62 @@ QString partname(const QString& path) {
     return info.dir().filePath(QStringLiteral("~$") + info.fileName());
 }
 
+// The name an earlier file is kept under while the new ones take its place.
+QString keptname(const QString& path) { return partname(path) + QStringLiteral(".old"); }
+
+// Puts the written files in place of their targets, all of them or none:
+// an earlier target that may not be replaced (read-only) refuses the whole
+// export first; each earlier target is kept under a second name (a hard
+// link, so the target itself never goes missing); then each file is renamed
+// over its target. When a rename fails, the targets already replaced get
+// their earlier files back (a target that did not exist goes again). The
+// written and kept files are removed either way. Empty on success, else the
+// message naming the file that failed.
+QString placetogether(const QStringList& parts, const QStringList& targets) {
+    QStringList kept;
+    auto cleanup = [&] {
+        for (const QString& p : parts) QFile::remove(p);
+        for (const QString& k : kept)
+            if (!k.isEmpty()) QFile::remove(k);
+    };
+    auto cannot = [](const QString& target, const QString& why) {
+        return QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why +
+               QStringLiteral("。三个电子评标文件都保持原样。");
+    };
+    for (const QString& target : targets)
+        if (QFileInfo::exists(target) && files::isreadonlyfile(target)) {
+            cleanup();
+            return cannot(target, QStringLiteral("文件是只读的"));
+        }
+    for (const QString& target : targets) {
+        if (!QFileInfo::exists(target) || QFileInfo(target).isDir()) {
+            kept << QString();
+            continue;
+        }
+        kept << keptname(target);
+        if (!files::keepas(target, kept.last())) {
+            cleanup();
+            return cannot(target, QStringLiteral("原文件不能保留一份"));
+        }
+    }
+    for (int i = 0; i < targets.size(); ++i) {
+        const QString why = files::replacefile(parts[i], targets[i]);
+        if (why.isEmpty()) continue;
+        QStringList unrestored;
+        for (int j = 0; j < i; ++j) {
+            const bool back = kept[j].isEmpty() ? QFile::remove(targets[j]) : files::replacefile(kept[j], targets[j]).isEmpty();
+            if (!back) unrestored << targets[j];
+        }
+        cleanup();
+        if (!unrestored.isEmpty())
+            return QStringLiteral("不能写入文件[") + targets[i] + QStringLiteral("]：") + why +
+                   QStringLiteral("。以下文件已是新的，未能恢复原样：") + unrestored.join(QStringLiteral("、"));
+        return cannot(targets[i], why);
+    }
+    cleanup();
+    return {};
+}
+
 // Writes and syncs a document; the reason on failure, else empty.
 QString writefile(const QString& path, const XmlElement& document) {
     QFile f(path);
@@ -68,7 +124,7 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
     if (!session.projectdb || !session.projectdb->isOpen()) return failed(r, QStringLiteral("没有打开的工程。"));
     const QStringList names = bidfilenames(r.title);
     for (const QString& name : names)
-        if (!common::plainfilename(name) || !files::namefits(QDir(r.folder).filePath(QStringLiteral("~$") + name)))
+        if (!common::plainfilename(name) || !files::namefits(keptname(QDir(r.folder).filePath(name))))
             return failed(r, QStringLiteral("工程名称[") + r.title + QStringLiteral("]不能用作电子评标文件的文件名。"));
 
     // The three documents, made whole before anything is written.
@@ -93,25 +149,17 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
     if (!QDir().mkpath(r.folder))
         return failed(r, QStringLiteral("不能建立文件夹[") + r.folder + QStringLiteral("]。"));
     QStringList parts;
-    auto removeparts = [&parts] {
-        for (const QString& p : parts) QFile::remove(p);
-    };
+    QStringList targets;
     for (size_t i = 0; i < documents.size(); ++i) {
         const QString target = QDir(r.folder).filePath(names[int(i)]);
-        const QString part = partname(target);
-        parts << part;
-        if (const QString why = writefile(part, documents[i]); !why.isEmpty()) {
-            removeparts();
+        targets << target;
+        parts << partname(target);
+        if (const QString why = writefile(parts.last(), documents[i]); !why.isEmpty()) {
+            for (const QString& p : parts) QFile::remove(p);
             return failed(r, QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why);
         }
     }
-    for (int i = 0; i < names.size(); ++i) {
-        const QString target = QDir(r.folder).filePath(names[i]);
-        if (const QString why = files::replacefile(parts[i], target); !why.isEmpty()) {
-            removeparts();
-            return failed(r, QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why);
-        }
-    }
+    if (const QString error = placetogether(parts, targets); !error.isEmpty()) return failed(r, error);
     r.ok = true;
     return r;
 }

@@ -134,4 +134,13 @@ bool copybytes(const QString& from, const QString& to) {
     return ok;
 }
 
+bool keepas(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (::link(native(from).constData(), native(to).constData()) == 0) return true;
+    if (!createexclusive(to)) return false;
+    if (copybytes(from, to)) return true;
+    QFile::remove(to);
+    return false;
+}
+
 }  // namespace gj::files

@@ -36,4 +36,9 @@ bool createexclusive(const QString& path);
 // then syncs it. False on failure.
 bool copybytes(const QString& from, const QString& to);
 
+// Keeps a file under a second name `to` (a file of that name goes first):
+// a hard link where the file system has them, else a synced copy. The file
+// itself stays where it is. False when neither could be made.
+bool keepas(const QString& from, const QString& to);
+
 }  // namespace gj::files

@@ -1,6 +1,7 @@
 // The three files on disk: their names and place, their layout and
 // encoding, texts that read back as stored, and what a failure leaves.
 #include <QDir>
+#include <QFileInfo>
 
 #include "bid_fixture.h"
 #include "exchange/bidxml/bid_export.h"
@@ -111,6 +112,68 @@ TEST_F(BidExport, AFailureKeepsTheEarlierFilesAndNamesWhatFailed) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("[a:b]"))) << r.error.toStdString();
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The three files are one export: when one of them cannot take its place,
+// the files already replaced get their earlier contents back, a file that
+// was not there before goes again, and nothing of the export is left.
+TEST_F(BidExport, TheThreeFilesAreReplacedTogetherOrNotAtAll) {
+    onetree();
+    s->projectpath = QStringLiteral("/p/教学楼.vxqd");
+    const QStringList names = exchange::bidfilenames(QStringLiteral("教学楼"));
+    struct Case {
+        const char* what;
+        int blocked;        // the file that cannot be replaced
+        bool readonly;      // read-only, else a folder holds its name
+        bool firstmissing;  // the first file was not there before
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the second is a folder", 1, false, false, ""},
+        {"the second is a folder, the first was not there", 1, false, true, ""},
+        {"the third is read-only", 2, true, false, "只读"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d().execute(QStringLiteral("DELETE FROM gcxx WHERE bl = 'ysmc'"));
+        ASSERT_TRUE(run().ok);
+        if (c.firstmissing) QFile::remove(file(names[0]));
+        const QString blocked = file(names[c.blocked]);
+        if (c.readonly) {
+            QFile(blocked).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        } else {
+            QFile::remove(blocked);
+            ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/里面")));
+        }
+        QList<QByteArray> earlier;
+        for (const QString& n : names) earlier << (QFileInfo(file(n)).isFile() ? readbytes(file(n)) : QByteArray());
+
+        d().execute(QStringLiteral("INSERT INTO gcxx (syid, id, bl, nr) VALUES ('0107', 1, 'ysmc', '改过的名称')"));
+        const exchange::BidExportResult r = run();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(names[c.blocked])) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.told))) << r.error.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            if (i == 0 && c.firstmissing) {
+                EXPECT_FALSE(QFileInfo::exists(file(names[0])));
+            } else if (i == c.blocked && !c.readonly) {
+                EXPECT_TRUE(QFileInfo(file(names[i])).isDir());
+            } else {
+                EXPECT_EQ(readbytes(file(names[i])), earlier[i]) << i;
+            }
+        }
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+        // The obstacle gone, the export goes through.
+        if (c.readonly)
+            QFile(blocked).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        else
+            QDir(blocked).removeRecursively();
+        ASSERT_TRUE(run().ok);
+        for (const QString& n : names)
+            EXPECT_EQ(readxml(readbytes(file(n))).value(QStringLiteral("Name")), QStringLiteral("改过的名称")) << n.toStdString();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    }
 }
 
 }  // namespace
