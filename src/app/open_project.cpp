@@ -68,7 +68,9 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A refusal of the file: the program's text first, then the file.
 void tellrefusal(const QString& message, const QString& file) {
-    ui::tell(message + QLatin1Char('\n') + native(file), ui::Style::Exclamation);
+    // A refusal that names the file already says which it is.
+    const bool named = message.contains(native(file)) || message.contains(file);
+    ui::tell(named ? message : message + QLatin1Char('\n') + native(file), ui::Style::Exclamation);
 }
 
 // The name beside `file` the work of a left copy is saved under.

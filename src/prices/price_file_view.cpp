@@ -151,11 +151,12 @@ bool PriceFileView::loadjgwj(const QString& file, int lb) {
         lib->open(*library, db::OpenMode::ReadOnly);
         for (const char* column : {"cjid", "mc", "xhgg", "dw", "dedj", "scdj"})
             if (!lib->hasColumn(QStringLiteral("cjb"), QString::fromLatin1(column)))
-                throw db::DbError(QStringLiteral("cjb缺少字段%1。").arg(QString::fromLatin1(column)));
+                throw db::DbError(db::DbFault::MissingColumn, *library,
+                                  QStringLiteral("The table cjb has no column %1.").arg(QString::fromLatin1(column)),
+                                  QString::fromLatin1(column));
     } catch (const db::DbError& e) {
-        ui::tell(QStringLiteral("定额文件格式不对，请与当地代理商联系！\n%1\n%2")
-                     .arg(QDir::toNativeSeparators(*library), e.message()),
-                 ui::Style::Exclamation);
+        // The message names the library file and what is wrong with it.
+        ui::tell(QStringLiteral("定额文件格式不对，请与当地代理商联系！\n%1").arg(e.message()), ui::Style::Exclamation);
         return false;
     }
     m_file = std::move(opened);

@@ -178,17 +178,21 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
     const qint64 unit = *s.curunit;
 
     db::Database src;
+    const QStringList tables = {QStringLiteral("xtxx"), QStringLiteral("gcgl"), QStringLiteral("tjb")};
     try {
         src.open(file, db::OpenMode::ReadOnly);
-        for (const char* t : {"xtxx", "gcgl", "tjb"})
-            if (!src.hasTable(QString::fromLatin1(t))) throw db::DbError(kBadProjectFormat);
+        for (const QString& t : tables)
+            if (!src.hasTable(t)) {
+                ui::tell(badprojectfile(file, tables), ui::Style::Exclamation);
+                return TemplateOutcome::BadFile;
+            }
         if (const auto version = readxtxx(src, QStringLiteral("文件版本"));
             version && num::val(*version) < 7) {
             ui::tell(kTemplateTooOld, ui::Style::Exclamation);
             return TemplateOutcome::TooOld;
         }
-    } catch (const db::DbError&) {
-        ui::tell(kBadProjectFormat, ui::Style::Exclamation);
+    } catch (const db::DbError& e) {
+        ui::tell(badprojectfile(file, e), ui::Style::Exclamation);
         return TemplateOutcome::BadFile;
     }
     // A locked template asks for its password; a cancel stops silently.
@@ -244,8 +248,8 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
                 }
             }
         }
-    } catch (const db::DbError&) {
-        ui::tell(kBadProjectFormat, ui::Style::Exclamation);
+    } catch (const db::DbError& e) {
+        ui::tell(badprojectfile(file, e), ui::Style::Exclamation);
         return TemplateOutcome::BadFile;
     }
 

@@ -278,9 +278,10 @@ bool refuse(ProjectSession& s, const OpenContext& ctx, OpenResult& r, OpenRefusa
         s.projectdb.reset();
     }
     if (!message.isEmpty()) {
-        const QString shown = ctx.userfile.isEmpty()
-                                  ? message
-                                  : message + QLatin1Char('\n') + QDir::toNativeSeparators(ctx.userfile);
+        // A refusal that names the file already says which it is.
+        const QString file = QDir::toNativeSeparators(ctx.userfile);
+        const bool named = ctx.userfile.isEmpty() || message.contains(file) || message.contains(ctx.userfile);
+        const QString shown = named ? message : message + QLatin1Char('\n') + file;
         ui::tell(shown, ui::Style::Exclamation);
     }
     r.refusal = why;
@@ -291,13 +292,13 @@ bool refuse(ProjectSession& s, const OpenContext& ctx, OpenResult& r, OpenRefusa
 // Steps 1-2: the file opened for writing (which rolls back a journal a
 // crash left in it), then it must be a database with tjb and zjb.
 bool opendatabase(ProjectSession& s, const QString& path, const OpenContext& ctx, OpenResult& r) {
-    if (!issqlitefile(path)) return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
+    if (!issqlitefile(path)) return refuse(s, ctx, r, OpenRefusal::BadFormat, badprojectfile(path));
     try {
         auto db = std::make_unique<db::Database>();
         db->open(path, db::OpenMode::ReadWrite);
         s.projectdb = std::move(db);
-    } catch (const db::DbError&) {
-        return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
+    } catch (const db::DbError& e) {
+        return refuse(s, ctx, r, OpenRefusal::BadFormat, badprojectfile(path, e));
     }
     return true;
 }
@@ -310,7 +311,7 @@ bool versiontest(ProjectSession& s, const OpenContext& ctx, OpenResult& r) {
         case ProjectCheck::Ok:
             return true;
         case ProjectCheck::BadFormat:
-            return refuse(s, ctx, r, OpenRefusal::BadFormat, kBadProjectFormat);
+            return refuse(s, ctx, r, OpenRefusal::BadFormat, check.message);
         case ProjectCheck::TooOld:
             return refuse(s, ctx, r, OpenRefusal::TooOld, kProjectTooOld);
         case ProjectCheck::TooNew:

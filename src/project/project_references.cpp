@@ -23,12 +23,13 @@ const QString kStid = QStringLiteral("stid");
 bool opensource(db::Database& src, const QString& file) {
     try {
         src.open(file, db::OpenMode::ReadOnly);
-        if (!src.hasTable(QStringLiteral("gcgl"))) throw db::DbError(kBadProjectFormat);
-        return true;
-    } catch (const db::DbError&) {
-        ui::tell(kBadProjectFormat, ui::Style::Exclamation);
+        if (src.hasTable(QStringLiteral("gcgl"))) return true;
+    } catch (const db::DbError& e) {
+        ui::tell(badprojectfile(file, e), ui::Style::Exclamation);
         return false;
     }
+    ui::tell(badprojectfile(file, QStringList{QStringLiteral("gcgl")}), ui::Style::Exclamation);
+    return false;
 }
 
 bool hasrows(db::Database& src, const QString& table, const QString& key, qint64 unit) {
@@ -48,7 +49,8 @@ bool hasrows(db::Database& src, const QString& table, const QString& key, qint64
 // current unit, the AutoNumber stid left to the project.
 void replace(db::Database& src, db::Database& d, const QString& table, const QString& key, qint64 srcunit,
              qint64 unit, const QString& order) {
-    if (!d.hasTable(table)) throw db::DbError(QStringLiteral("工程中没有表 %1").arg(table));
+    if (!d.hasTable(table))
+        throw db::DbError(db::DbFault::MissingTable, d.path(), QStringLiteral("The project has no table %1.").arg(table), table);
     const QString ordered =
         order.isEmpty() ? QStringLiteral("rowid") : db::quoteIdentifier(order) + QStringLiteral(", rowid");
     if (key.isEmpty()) {

@@ -517,14 +517,17 @@ void ensureprojectindexes(db::Database& db) {
 }
 
 CheckResult checkprojectfile(db::Database& db) {
-    const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
+    const auto bad = [&db](const QString& message) { return CheckResult{ProjectCheck::BadFormat, message}; };
     try {
         // A view in place of a table the program reads and writes would
         // answer for that table: such a file has been altered by another
         // program.
         for (const QString& view : db.views())
-            if (schematable(view)) return {ProjectCheck::BadFormat, kBadProjectFormat + QLatin1Char('\n') + viewinplaceof(view)};
-        if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb"))) return bad;
+            if (schematable(view)) return bad(kBadProjectFormat + QLatin1Char('\n') + viewinplaceof(view));
+        for (const char* table : {"tjb", "zjb"})
+            if (!db.hasTable(QString::fromLatin1(table)))
+                return bad(kBadProjectFormat + QLatin1Char('\n') +
+                           db::faulttext(db::DbFault::MissingTable, db::shownname(db.path()), QString::fromLatin1(table)));
         if (!db.hasTable(QStringLiteral("xtxx"))) return {};
         // Keys are compared exactly; the first row of the key decides.
         db::Recordset rs = db.query(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ? COLLATE BINARY"),
@@ -536,8 +539,8 @@ CheckResult checkprojectfile(db::Database& db) {
         if (version > kCurrentFileVersion)
             return {ProjectCheck::TooNew, projecttoonew(rs.text(QStringLiteral("nr")).trimmed())};
         return {};
-    } catch (const db::DbError&) {
-        return bad;
+    } catch (const db::DbError& e) {
+        return bad(badprojectfile(db.path(), e));
     }
 }
 
@@ -557,15 +560,54 @@ bool issqlitefile(const QString& path) {
 }
 
 CheckResult checkprojectfile(const QString& path) {
-    const CheckResult bad{ProjectCheck::BadFormat, kBadProjectFormat};
-    if (!issqlitefile(path)) return bad;
+    if (const QString fault = projectfilefault(path); !fault.isEmpty())
+        return {ProjectCheck::BadFormat, kBadProjectFormat + QLatin1Char('\n') + fault};
     try {
         db::Database db;
         db.open(path, db::OpenMode::ReadOnly);
         return checkprojectfile(db);
-    } catch (const db::DbError&) {
-        return bad;
+    } catch (const db::DbError& e) {
+        return {ProjectCheck::BadFormat, badprojectfile(path, e)};
     }
+}
+
+QString projectfilefault(const QString& path, const QStringList& tables) {
+    const QString shown = db::shownname(path);
+    const QFileInfo info(path);
+    const auto named = [&shown](const QString& what) { return QStringLiteral("文件[%1]").arg(shown) + what; };
+    if (!info.exists()) return db::faulttext(db::DbFault::Missing, shown);
+    if (!info.isFile()) return named(QStringLiteral("是文件夹，不是工程文件。"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return named(QStringLiteral("不能读取：%1。").arg(f.errorString()));
+    const QByteArray head = f.read(16);
+    if (head.isEmpty()) return named(QStringLiteral("是空文件，不是工程文件。"));
+    if (head != QByteArray("SQLite format 3\0", 16)) return named(QStringLiteral("不是工程文件（是另一种文件）。"));
+    f.close();
+    try {
+        db::Database db;
+        db.open(path, db::OpenMode::ReadOnly);
+        for (const QString& table : tables)
+            if (!db.hasTable(table)) return db::faulttext(db::DbFault::MissingTable, shown, table);
+    } catch (const db::DbError& e) {
+        if (e.fault() == db::DbFault::Other) return named(QStringLiteral("已损坏，不能读取。"));
+        return e.message();
+    }
+    return {};
+}
+
+QString badprojectfile(const QString& path, const QStringList& tables) {
+    const QString fault = projectfilefault(path, tables);
+    return fault.isEmpty() ? kBadProjectFormat : kBadProjectFormat + QLatin1Char('\n') + fault;
+}
+
+QString badprojectfile(const QString& path, const db::DbError& error) {
+    // What the file shows says most; else the engine's words when they name
+    // the file; else the file is damaged.
+    if (const QString fault = path.isEmpty() ? QString() : projectfilefault(path); !fault.isEmpty())
+        return kBadProjectFormat + QLatin1Char('\n') + fault;
+    if (error.fault() != db::DbFault::Other && !error.file().isEmpty())
+        return kBadProjectFormat + QLatin1Char('\n') + error.message();
+    return kBadProjectFormat + QLatin1Char('\n') + QStringLiteral("文件[%1]已损坏，不能读取。").arg(db::shownname(path));
 }
 
 }  // namespace gj::project

@@ -114,7 +114,20 @@ inline const QString kTemplateTooOld = QStringLiteral("采用计价模板的文�
 // is one); a foreign or empty file is refused before the engine sees it.
 bool issqlitefile(const QString& path);
 
-// A file without the row 文件版本 passes.
+// What is wrong with a file that was to be read as a project, in one line
+// naming it as the user knows it (db::shownname): it does not exist or
+// cannot be read, it is a file of another kind (no database, or a database
+// without the project's tables), or it is damaged. Empty when it opens as
+// a database holding the tables.
+QString projectfilefault(const QString& path, const QStringList& tables = {QStringLiteral("tjb"), QStringLiteral("zjb")});
+// The refusal of a file that is no usable project: the system's message
+// followed by that line (the message alone when nothing more is known).
+QString badprojectfile(const QString& path, const QStringList& tables = {QStringLiteral("tjb"), QStringLiteral("zjb")});
+// The same after a failure of the database engine on the file: its own
+// words when they name the file, else what the file shows.
+QString badprojectfile(const QString& path, const db::DbError& error);
+
+// A file without the row 文件版本 passes. A refusal names the file.
 CheckResult checkprojectfile(db::Database& db);
 // Opens the file read-only for the check and closes it again. A file that
 // carries a rollback journal cannot be read so: check a copy of it

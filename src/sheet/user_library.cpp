@@ -29,7 +29,8 @@ QString supplementchapter(db::Database& lib, int index) {
 std::unique_ptr<db::Database> openforwriting(const QString& path) {
     auto lib = std::make_unique<db::Database>();
     try {
-        if (path.isEmpty() || !QFileInfo::exists(path)) throw db::DbError(path);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            throw db::DbError(db::DbFault::Missing, path, QStringLiteral("The user library %1 does not exist.").arg(path));
         lib->open(path, db::OpenMode::ReadWrite);
     } catch (const db::DbError& err) {
         ui::tellfailure(err, kUserLibraryFailed + QLatin1Char('\n'));

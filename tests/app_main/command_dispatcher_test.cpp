@@ -251,7 +251,9 @@ TEST_F(CommandDispatcherTest, TemplateCommandAppliesTheChosenTemplate) {
     chooser().answers << file;
     click("miFmb");
     EXPECT_EQ(calls, QStringList{"dialog 打开工程文件 | " + programFolder() + "/模板文件 | 造价文件|*.vxqd|"});
-    EXPECT_EQ(gj::test::prompts().texts(), QStringList{gj::project::kBadProjectFormat});
+    EXPECT_EQ(gj::test::prompts().texts(),
+              QStringList{gj::project::kBadProjectFormat + QStringLiteral("\n文件[%1]").arg(file) +
+                          QStringLiteral("不是工程文件（是另一种文件）。")});
 }
 
 TEST_F(CommandDispatcherTest, MaterialAndEquipmentLibrariesOpenTheirMaintenanceWindows) {

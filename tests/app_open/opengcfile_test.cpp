@@ -138,10 +138,12 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
          [](db::Database& d) { project::writextxx(d, QStringLiteral("文件版本"), QStringLiteral("6")); },
          {},
          {project::kProjectTooOld}},
+        // The file named in the message, with what is wrong with it.
         {"no zjb",
          [](db::Database& d) { d.dropTable(QStringLiteral("zjb")); },
          {},
-         {project::kBadProjectFormat}},
+         {project::kBadProjectFormat + QStringLiteral("\n文件[%1]缺少数据表[zjb]：文件已损坏，或不是本程序的文件。")},
+         false},
         {"password cancelled",
          [](db::Database& d) { project::setprojectpassword(d, QStringLiteral("pw")); },
          {QStringLiteral("wrong")},
@@ -178,6 +180,8 @@ TEST_F(AppOpenFixture, RefusedFilesFreeTheSlotDeleteOnlyTheirOwnCopyAndKeepTheUs
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
         QStringList expected = c.messages;
+        for (QString& m : expected)
+            if (m.contains(QStringLiteral("%1"))) m = m.arg(QDir::toNativeSeparators(app::canonicalprojectpath(file)));
         if (c.named)
             for (QString& m : expected) m += QLatin1Char('\n') + QDir::toNativeSeparators(file);
         EXPECT_EQ(prompts().texts(), expected);
@@ -439,7 +443,8 @@ TEST_F(AppOpenFixture, ADamagedFileIsToldByItsNameBeforeAnyCopyIsMade) {
     EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
     ASSERT_EQ(prompts().texts().size(), 1);
     const QString text = prompts().texts()[0];
-    EXPECT_TRUE(text.startsWith(project::kBadProjectFormat + QLatin1Char('\n') + QDir::toNativeSeparators(app::canonicalprojectpath(file))))
+    EXPECT_TRUE(text.startsWith(project::kBadProjectFormat + QStringLiteral("\n文件[") +
+                                QDir::toNativeSeparators(app::canonicalprojectpath(file)) + QStringLiteral("]已损坏")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("~$")));
     EXPECT_TRUE(copies().isEmpty());

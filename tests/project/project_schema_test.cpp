@@ -298,14 +298,27 @@ TEST(CheckProjectFile, RefusesWhatIsNoUsableProject) {
         const char* what;
         QString path;
         ProjectCheck expected;
+        const char* fault = "";  // what the refusal's second line says of the file
     };
+    // A database whose pages after the first are overwritten.
+    const QString damaged = makeDatabase("damaged.vxqd", tables + "INSERT INTO xtxx VALUES ('文件版本','7');");
+    {
+        QFile f(damaged);
+        f.open(QIODevice::ReadWrite);
+        f.seek(100);
+        f.write(QByteArray(4000, '\xff'));
+    }
     const QList<Case> cases = {
         {"a text file", writeFile("a.vxqd", "not a database at all, just some text"),
-         ProjectCheck::BadFormat},
-        {"an empty file", writeFile("b.vxqd", ""), ProjectCheck::BadFormat},
-        {"a missing file", QDir(gj::test::tempDir()).filePath("none.vxqd"), ProjectCheck::BadFormat},
-        {"no tjb", makeDatabase("c.vxqd", "CREATE TABLE zjb (glid Long Integer);"), ProjectCheck::BadFormat},
-        {"no zjb", makeDatabase("d.vxqd", "CREATE TABLE tjb (id Long Integer);"), ProjectCheck::BadFormat},
+         ProjectCheck::BadFormat, "不是工程文件（是另一种文件）"},
+        {"an empty file", writeFile("b.vxqd", ""), ProjectCheck::BadFormat, "是空文件"},
+        {"a missing file", QDir(gj::test::tempDir()).filePath("none.vxqd"), ProjectCheck::BadFormat, "不存在"},
+        {"a damaged file", damaged, ProjectCheck::BadFormat, "已损坏"},
+        {"a folder", gj::test::tempDir(), ProjectCheck::BadFormat, "是文件夹"},
+        {"no tjb", makeDatabase("c.vxqd", "CREATE TABLE zjb (glid Long Integer);"), ProjectCheck::BadFormat,
+         "缺少数据表[tjb]"},
+        {"no zjb", makeDatabase("d.vxqd", "CREATE TABLE tjb (id Long Integer);"), ProjectCheck::BadFormat,
+         "缺少数据表[zjb]"},
         {"no version row", makeDatabase("e.vxqd", tables), ProjectCheck::Ok},
         {"no settings table", makeDatabase("f.vxqd", "CREATE TABLE tjb (id); CREATE TABLE zjb (glid);"),
          ProjectCheck::Ok},
@@ -331,7 +344,12 @@ TEST(CheckProjectFile, RefusesWhatIsNoUsableProject) {
         const auto r = project::checkprojectfile(c.path);
         EXPECT_EQ(r.outcome, c.expected) << c.what;
         if (c.expected == ProjectCheck::BadFormat) {
-            EXPECT_EQ(r.message, QStringLiteral("工程文件格式不对，请与当地代理商联系！")) << c.what;
+            // The system's message, then the file by name and what is wrong with it.
+            const QStringList lines = r.message.split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 2) << c.what << ": " << r.message.toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("工程文件格式不对，请与当地代理商联系！")) << c.what;
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("文件[%1]").arg(c.path))) << c.what << ": " << lines[1].toStdString();
+            EXPECT_TRUE(lines[1].contains(QString::fromUtf8(c.fault))) << c.what << ": " << lines[1].toStdString();
         }
         if (c.expected == ProjectCheck::TooOld) {
             EXPECT_EQ(r.message, QStringLiteral("当前文件版本太低,不能打开！")) << c.what;

@@ -240,7 +240,8 @@ TEST_F(Slots, ASideFileMustPassTheProjectCheck) {
         FAIL() << "opened";
     } catch (const ProjectCheckError& e) {
         EXPECT_EQ(e.outcome(), ProjectCheck::BadFormat);
-        EXPECT_EQ(e.message(), QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+        EXPECT_EQ(e.message(), QStringLiteral("工程文件格式不对，请与当地代理商联系！\n文件[%1]缺少数据表[tjb]：文件已损坏，或不是本程序的文件。")
+                                   .arg(foreign));
     }
     EXPECT_EQ(slots_.sideslot(), nullptr);
 }

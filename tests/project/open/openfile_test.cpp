@@ -36,7 +36,8 @@ TEST_F(OpenFixture, UnusableFilesAreRefusedWithTheirMessageAndTheDatabaseClosed)
         const char* name;
         std::function<void(OpenFixture&)> make;
         OpenRefusal refusal;
-        QString message;
+        QString message;  // followed, for a file of the wrong format, by a line naming it and what is wrong
+        const char* fault = "";
     };
     const QList<Case> cases = {
         {"not a database",
@@ -45,11 +46,11 @@ TEST_F(OpenFixture, UnusableFilesAreRefusedWithTheirMessageAndTheDatabaseClosed)
              x.open(QIODevice::WriteOnly | QIODevice::Truncate);
              x.write("这不是工程文件 just text");
          },
-         OpenRefusal::BadFormat, kBadProjectFormat},
+         OpenRefusal::BadFormat, kBadProjectFormat, "不是工程文件（是另一种文件）。"},
         {"without tjb", [](OpenFixture& f) { f.exec(QStringLiteral("DROP TABLE tjb")); },
-         OpenRefusal::BadFormat, kBadProjectFormat},
+         OpenRefusal::BadFormat, kBadProjectFormat, "缺少数据表[tjb]"},
         {"without zjb", [](OpenFixture& f) { f.exec(QStringLiteral("DROP TABLE zjb")); },
-         OpenRefusal::BadFormat, kBadProjectFormat},
+         OpenRefusal::BadFormat, kBadProjectFormat, "缺少数据表[zjb]"},
         {"version 6", [](OpenFixture& f) { f.setting(QStringLiteral("文件版本"), QStringLiteral("6")); },
          OpenRefusal::TooOld, kProjectTooOld},
         {"version not a number",
@@ -67,7 +68,14 @@ TEST_F(OpenFixture, UnusableFilesAreRefusedWithTheirMessageAndTheDatabaseClosed)
         const QByteArray before = bytes(path);
         const OpenResult r = open();
         EXPECT_EQ(r.refusal, c.refusal);
-        EXPECT_EQ(prompts().texts(), QStringList{c.message});
+        if (*c.fault) {
+            ASSERT_EQ(prompts().texts().size(), 1);
+            EXPECT_TRUE(prompts().texts()[0].startsWith(c.message + QStringLiteral("\n文件[") + path + QLatin1Char(']')))
+                << prompts().texts()[0].toStdString();
+            EXPECT_TRUE(prompts().texts()[0].contains(QString::fromUtf8(c.fault))) << prompts().texts()[0].toStdString();
+        } else {
+            EXPECT_EQ(prompts().texts(), QStringList{c.message});
+        }
         EXPECT_EQ(prompts().shown().first().style, ui::Style::Exclamation);
         EXPECT_EQ(s->projectdb, nullptr);
         EXPECT_TRUE(loaded.isEmpty());

@@ -181,6 +181,7 @@ TEST_F(TemplateFixture, RefusalsTellTheirMessageAndChangeNothing) {
         int mode;
         project::TemplateOutcome outcome;
         QString message;  // empty: silent
+        const char* fault = "";  // after the message, on a line naming the file
     };
     const QList<Case> cases = {
         {"not a project",
@@ -191,9 +192,9 @@ TEST_F(TemplateFixture, RefusalsTellTheirMessageAndChangeNothing) {
              x.write("这不是数据库");
              return p;
          },
-         0, project::TemplateOutcome::BadFile, project::kBadProjectFormat},
+         0, project::TemplateOutcome::BadFile, project::kBadProjectFormat, "不是工程文件（是另一种文件）。"},
         {"missing file", [](TemplateFixture& f) { return QDir(f.folder).filePath("没有.vxqd"); }, 0,
-         project::TemplateOutcome::BadFile, project::kBadProjectFormat},
+         project::TemplateOutcome::BadFile, project::kBadProjectFormat, "不存在。"},
         {"version 6",
          [](TemplateFixture& f) {
              return f.maketemplate("旧", [](db::Database& t) {
@@ -234,11 +235,13 @@ TEST_F(TemplateFixture, RefusalsTellTheirMessageAndChangeNothing) {
         const QString file = c.make(*this);
         const QStringList before = dump();
         EXPECT_EQ(project::openmbfile(*s, file, c.mode, QString()), c.outcome);
+        const QString told =
+            *c.fault ? c.message + QStringLiteral("\n文件[%1]").arg(file) + QString::fromUtf8(c.fault) : c.message;
         EXPECT_EQ(test::prompts().texts(), c.message.isEmpty()
                                                ? (c.outcome == project::TemplateOutcome::Cancelled
                                                       ? QStringList{project::kWrongPassword}
                                                       : QStringList{})
-                                               : QStringList{c.message});
+                                               : QStringList{told});
         EXPECT_EQ(dump(), before);
         EXPECT_TRUE(calls.isEmpty());
     }

@@ -106,8 +106,10 @@ TEST_F(TemplateFixture, EmptySourcesAndBadFilesChangeNothing) {
     }
     test::prompts().clear();
     const QStringList before = dump();
-    EXPECT_EQ(project::yybbwj(*s, QDir(folder).filePath("没有.vxqd")), project::ReferenceOutcome::Failed);
-    EXPECT_EQ(test::prompts().texts(), QStringList{project::kBadProjectFormat});
+    const QString missing = QDir(folder).filePath("没有.vxqd");
+    EXPECT_EQ(project::yybbwj(*s, missing), project::ReferenceOutcome::Failed);
+    EXPECT_EQ(test::prompts().texts(),
+              QStringList{project::kBadProjectFormat + QStringLiteral("\n文件[%1]不存在。").arg(missing)});
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(calls.isEmpty());
 }
