@@ -43,6 +43,12 @@ QString jetsample(const QString& name) {
     return copy;
 }
 
+// Why a test of the Jet samples does not run.
+QString nojetsamples() {
+    return QStringLiteral("the shared Jet sample files are not in %1 (set GUJIA_SHARED_FIXTURES_DIR when configuring)")
+        .arg(gj::test::sharedFixture(QStringLiteral("jet")));
+}
+
 template <class F>
 QString failure(F&& f) {
     try {
@@ -137,7 +143,7 @@ TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {
     EXPECT_FALSE(failure([&] { TableSource::open(written(QStringLiteral("坏.db"), broken)); }).isEmpty());
     // A Jet file cut off after its first page.
     const QString sample = jetsample(QStringLiteral("nwind.mdb"));
-    if (sample.isEmpty()) GTEST_SKIP() << "the shared Jet samples are not beside the checkout";
+    if (sample.isEmpty()) GTEST_SKIP() << nojetsamples().toStdString();
     QFile whole(sample);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QString cut = written(QStringLiteral("cut.mdb"), whole.read(2048));
@@ -149,7 +155,7 @@ TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {
 
 TEST(TableSource, JetSampleFilesAreReadThroughMdbtools) {
     const QString nwind = jetsample(QStringLiteral("nwind.mdb"));
-    if (nwind.isEmpty()) GTEST_SKIP() << "the shared Jet samples are not beside the checkout";
+    if (nwind.isEmpty()) GTEST_SKIP() << nojetsamples().toStdString();
     const auto src = TableSource::open(nwind);
     EXPECT_EQ(src->kind(), TableSource::Kind::Jet);
     const QStringList tables = src->tables();
