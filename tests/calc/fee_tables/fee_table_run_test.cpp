@@ -49,6 +49,7 @@ TEST_F(FeeTableRun, QuantityMakesTheValueAUnitPriceAndRatesRoundToTheCent) {
     feerow("qtcsf", 3, "003", "zjf", 1.5);              // 1851.8517 -> 1851.85
     feerow("qtcsf", 4, "004", "zjf", 0.3, false, 1.0);  // 370.37034 -> 370.37
     feerow("qtcsf", 5, "005", {}, {}, true, 3.0);       // a total row: dj 0
+    feerow("qtcsf", 6, "006", "12.5", 1.0);             // 0.125: a half goes away from zero
     ASSERT_TRUE(jfjs(s, "2").ok) << told();             // 2 is qtcsf
 
     EXPECT_MONEY_EQ(field("qtcsf", "001", "dj").toDouble(), 50);
@@ -57,6 +58,7 @@ TEST_F(FeeTableRun, QuantityMakesTheValueAUnitPriceAndRatesRoundToTheCent) {
     EXPECT_MONEY_EQ(je("qtcsf", "003"), 1851.85);
     EXPECT_MONEY_EQ(je("qtcsf", "004"), 370.37);
     EXPECT_MONEY_EQ(field("qtcsf", "004", "dj").toDouble(), 370.37);
+    EXPECT_DOUBLE_EQ(je("qtcsf", "006"), 0.13);
     // The total row sums the other top rows' amounts, 2372.22, times its
     // quantity 3; its unit price is cleared.
     EXPECT_MONEY_EQ(je("qtcsf", "005"), 7116.66);

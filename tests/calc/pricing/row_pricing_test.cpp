@@ -209,6 +209,14 @@ TEST(RowPricing, MainMaterialOwnerSuppliedProvisionalAndEquipmentSums) {
     EXPECT_DOUBLE_EQ(v(lossy, "jgc"), 102);
     EXPECT_EQ(v(lossy, "sh"), 1.02);
 
+    // The owner-supplied total adds the class sums, each at the price
+    // format, a half away from zero: 0.125 twice is 0.13 + 0.13.
+    PricingRow ties = makeRow("主材", {{"delb", 4}, {"gcl", 1}});
+    ties.resources = {res("z1", 5, 0.125, 0.125, 1, "t", {}, "甲供材"), res("m1", 2, 0.125, 0.125, 1, "kg", {}, "甲供材")};
+    priceRowValues(ties, noPrograms(), kNoRates, settings());
+    EXPECT_DOUBLE_EQ(v(ties, "jgc"), 0.26);
+    EXPECT_DOUBLE_EQ(v(ties, "dejgc"), 0.26);
+
     // Kinds outside the lists take none of these sums.
     PricingRow labour = makeRow("人工", {{"delb", 5}, {"gcl", 1}});
     labour.resources = {res("r1", 1, 10, 10, 1, "工日", {}, "甲供材")};

@@ -82,6 +82,7 @@ TEST_F(Rollup, ParentsAreTotalledByKindQuantityAndOption38) {
         double billQty;
         bool option38;
         double billDj, billHj, headHj, headDj;
+        double h3 = 600.006, h4 = 400;
     };
     const Case cases[] = {
         // 1000.006 / 4 = 250.0015: dj 250.00; option 38 off: 4 x 250.00; on: the sum formatted.
@@ -89,11 +90,13 @@ TEST_F(Rollup, ParentsAreTotalledByKindQuantityAndOption38) {
         {"bill of 4, option 38 on", 4, true, 250.00, 1000.01, 1000.01, 1000.01},
         // Quantity 0 divides by 1.
         {"bill of 0", 0, false, 1000.01, 1000.01, 1000.01, 1000.01},
+        // 0.25 / 2 = 0.125: the price format takes a half away from zero.
+        {"a tie in the bill's unit price", 2, false, 0.13, 0.26, 0.26, 0.26, 0.125, 0.125},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         d().execute("DELETE FROM tjb");
-        smallSheet(*this, c.billQty, 600.006, 400);
+        smallSheet(*this, c.billQty, c.h3, c.h4);
         s.optionflags[38] = c.option38 ? -1 : 0;
         rollupsheet(s, 1);
         EXPECT_DOUBLE_EQ(num(2, "dj"), c.billDj);

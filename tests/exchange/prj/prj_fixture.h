@@ -66,6 +66,14 @@ protected:
         return exchange::importprj(req);
     }
 
+    // What an import may write, table by table.
+    static QStringList snapshot(db::Database& d) {
+        QStringList out;
+        for (const char* t : {"tjb", "hlb", "fylist", "zjb", "csxmb", "xtxx", "gcxx"})
+            out << rowsof(d, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+        return out;
+    }
+
     // The interface database of the program folder replaced by one with
     // these 计价模板 rows.
     void interface(const QString& rows) {

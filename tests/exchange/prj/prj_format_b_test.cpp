@@ -20,13 +20,6 @@ const char* kSheetRows =
 class PrjFormatB : public PrjFixture {
 protected:
     QStringList rows(db::Database& d, const QString& sql, const QVariantList& params = {}) { return rowsof(d, sql, params); }
-    // What an import may write, table by table.
-    QStringList snapshot(db::Database& d) {
-        QStringList out;
-        for (const char* t : {"tjb", "hlb", "fylist", "zjb", "csxmb", "xtxx", "gcxx"})
-            out << rows(d, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
-        return out;
-    }
 };
 
 TEST_F(PrjFormatB, NewProjectTakesWhatTheDialogChose) {
@@ -127,6 +120,9 @@ TEST_F(PrjFormatB, NewProjectTakesWhatTheDialogChose) {
                   rows(d, QStringLiteral("SELECT \"row\" FROM zjb WHERE glid = 3 AND fy = ? ORDER BY dh1"), {fy}))
             << fy;
     }
+    // Three digits a level, as every fee table's rows.
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT LayerID FROM zjb WHERE glid = 3 AND fy = '2' ORDER BY LayerID")),
+              (QStringList{"001", "002", "003", "004"}));
     const auto dh1 = [&d](int row) {
         return d.scalar(QStringLiteral("SELECT dh1 FROM zjb WHERE glid = 3 AND fy = '1' AND \"row\" = ?"), {row}).toInt();
     };

@@ -69,6 +69,11 @@ TEST(PrjFeeFormulaB, CodesReferencesAndZeroTerms) {
         {"a01*1.05", "F1*1.05"},             // the zero inside a constant stays
         {"(STRGF+STZYSBF)*10", "(rgf*gcl)*10"},
         {"STZCJC-STJGZCF", "(zcf-dezcf)*gcl-jgc*gcl"},
+        // The price differences of labour, materials and machines, and the
+        // owner-supplied main materials.
+        {"STRGJC+STCLJC+STJXJC", "(scrgf-rgf)*gcl+(scclf-clf)*gcl+(scjxf-jxf)*gcl"},
+        {"STYGZCF*0.5", "(dezcf-dejgc)*gcl*0.5"},
+        {"STZCF+STCZCF", "dezcf*gcl+dezcf*gcl"},
         {"ABC123+STRGF", "ABC123+rgf*gcl"},  // digits continue a name; unknown names stay for the check
         {"B1+STGLF'说明", "F4+glf*gcl"},     // a name is cut before its first "'"
         {"F3:F5", "F3:F5"},

@@ -95,6 +95,8 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
         {"子目", 3, {"", "A1-1", "", "", "250"}},
         {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
         {"主材", 3, {"", "", "垫块", "个", "0", "", "500"}},
+        // 0.03125 / 250 = 0.000125, a tie at the ratio's 5 decimals: to even.
+        {"主材", 3, {"", "", "中砂", "m3", "0.03125", "80"}},
         {"费用", 3, {"", "", "脚手架搭拆费", "项", "", "", "1200"}},
         {"估价", 3, {"", "估1", "暂估材料", "项", "1", "0", "800", "甲供"}},
     });
@@ -105,7 +107,7 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, o);
     ASSERT_EQ(r.end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
-    EXPECT_EQ(r.written, 7);
+    EXPECT_EQ(r.written, 8);
     EXPECT_TRUE(r.leftout.isEmpty()) << r.leftout.join('\n').toStdString();
     EXPECT_EQ(test::prompts().texts(), (QStringList{replacequestion(QStringLiteral("建筑工程"), shown), kImported}));
 
@@ -121,6 +123,7 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
                   "子目|A1-1|A1-1|人工挖一般土方 一、二类土|2.5|250/100|100m3",
                   "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '钢筋'").toString() + "||钢筋|2|250*0.008|t",
                   "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '垫块'").toString() + "||垫块|1|250*0.004|个",
+                  "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '中砂'").toString() + "||中砂|0.03125|250*0.00012|m3",
                   "费用|||脚手架搭拆费|1||项",
                   "估价|估1||暂估材料|1||项",
               }));

@@ -224,6 +224,48 @@ TEST(ReportOutput, FiguresShownInTextFieldsAreNumbers) {
     }
 }
 
+// A number cell carries its column's number format, so 1234.5 shows as
+// 1234.50 in the workbook as on the page; a column without a format leaves
+// its numbers General, and texts never take one.
+TEST(ReportOutput, WorkbookNumbersTakeTheirColumnsFormat) {
+    ReportTemplate t = test::billlist();
+    t.fields.append({QStringLiteral("工程量"), FieldKind::Float});
+    t.detail.columns.append(test::gridcolumn(QStringLiteral("工程量"), 2));
+    Report r;
+    r.load(t);
+    r.append();
+    r.setvalue(0, QStringLiteral("010101001001"));
+    r.setvalue(1, QStringLiteral("挖一般土方"));
+    r.setvalue(2, 1234.5);
+    r.setvalue(3, 12.125);
+    r.post();
+    r.run();
+    const QString path = test::tempDir() + QStringLiteral("/格式.xlsx");
+    QString error;
+    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
+    const auto book = readxlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const XlsxSheetContent& s = (*book)[0];
+    const struct {
+        const char* ref;
+        bool number;
+        const char* value;
+        const char* numfmt;
+    } cells[] = {
+        {"A3", false, "010101001001", ""},
+        {"C3", true, "1234.5", "0.00"},
+        {"D3", true, "12.125", ""},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.ref);
+        const XlsxCell* cell = cellat(s, QString::fromLatin1(c.ref));
+        ASSERT_NE(cell, nullptr) << dumpxlsx(*book).toStdString();
+        EXPECT_EQ(cell->number, c.number);
+        EXPECT_EQ(cell->value, QString::fromUtf8(c.value));
+        EXPECT_EQ(cell->numfmt, QString::fromLatin1(c.numfmt));
+    }
+}
+
 TEST(ReportOutput, DetailOnlyWorkbooksLeaveOutTheBands) {
     Report r;
     ran(r);

@@ -79,6 +79,14 @@ TEST_F(Records, EachFieldTakesItsOwnQueryColumnByItsTypeCode) {
         {"numbers", {{"工程量", FieldKind::Float}, {"类别", FieldKind::Text}}, "", 0, {"10", "0", "5"}},
         {"empty text in a text field", {{"单位", FieldKind::Text}}, "", 0, {"m3", "", "m3"}},
         {"yes/no", {{"合价", FieldKind::Boolean}}, "", 0, {"true", "true", ""}},
+        // A date: a day number counts from 1899-12-30, a date text is read
+        // as written, any other text is 0.
+        {"dates",
+         {{"日期", FieldKind::Date}},
+         "select case syid when 1 then 45292 when 2 then '2024-01-01 08:30' else 'abc' end as 日期 "
+         "from tjb where glid = 3 order by syid",
+         0,
+         {"2024-01-01", "2024-01-01", "0"}},
     };
     for (const Case& c : cases) {
         Report report;

@@ -77,6 +77,20 @@ TEST_F(SiteTransport, TheDemoProjectGetsItsTransportItemsOnceHoweverOftenItRuns)
     gridsmatchthedatabase();
 }
 
+// Stub angles of exactly 1000 kg a piece lie on the bound of the steel
+// ranges 0~1000 and 1000: they count in the first (up to and with 1000),
+// never in both and never in none.
+TEST_F(SiteTransport, AWeightOnARangeBoundCountsInOneRangeOnly) {
+    open([](db::Database& d) { d.execute("UPDATE tjb SET zl = 1000, zlhj = 4000 WHERE id = 2005"); });
+    ASSERT_FALSE(HasFatalFailure());
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 5);
+    // 0.864 t of bolts and 4 t of stub angles: 4.864 t by hand over 0.6 km
+    // and by truck over 18 km, loaded once; the doors as before.
+    EXPECT_EQ(shownunder(10, 3002),
+              (QStringList{"A10-92|2.9184", "A10-93|87.552", "A10-94|4.864", "A10-92|0.37422", "A10-93|11.2266"}));
+}
+
 TEST_F(SiteTransport, WithoutAnActiveRuleNothingChanges) {
     open([](db::Database& d) {
         d.execute("UPDATE tjb SET SUBTYPE = NULL");

@@ -36,6 +36,9 @@ TEST(ProgressPeriods, NamesByUnitAndStart) {
         // Quarters start at the quarter of the start month.
         {"2010年7月", 3, "季度", {"10年3季度", "10年4季度", "11年1季度"}},
         {"2010年1月", 1, "季度", {"10年1季度"}},
+        // A start in a quarter's last month is still in that quarter.
+        {"2010年12月", 3, "季度", {"10年4季度", "11年1季度", "11年2季度"}},
+        {"2011年3月", 2, "季度", {"11年1季度", "11年2季度"}},
         {"2010年年月", 2, "月", {"10年1月", "10年2月"}},
         {"2099年12月", 2, "月", {"99年12月", "00年1月"}},
     };
@@ -104,9 +107,16 @@ TEST_F(ProgressFile, DivisionSharesTheUnitTotalsAndCopiesEveryRow) {
               (QStringList{"1|工程||1|-1|-1", "4|子目|A|40|0|-1"}));
     EXPECT_EQ(progress.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 7);
 
-    // Divided again: the earlier periods and columns are gone.
+    // Divided again: the earlier periods and columns are gone. Each period's
+    // share is kept to the cent: 1000.04 / 2 is 500.02.
+    {
+        db::Database project;
+        project.open(projectpath, db::OpenMode::ReadWrite);
+        project.execute(QStringLiteral("UPDATE xtbl SET je = 600.04 WHERE glid = 3 AND bl = 'zzj'"));
+    }
     tools::divideperiods(progress, projectpath, QStringLiteral("2009年"), 2, QStringLiteral("期"), 2026);
     EXPECT_EQ(tools::periods(progress), (QStringList{"1期", "2期"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT mc, jd FROM gcxx ORDER BY rowid")), (QStringList{"1期|500.02", "2期|500.02"}));
     EXPECT_EQ(progress.columns(QStringLiteral("tjb")).size(), tools::kProgressFixedFields.size() + 2);
     EXPECT_EQ(progress.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 7);
 }
