@@ -48,7 +48,11 @@ ReportViewer::~ReportViewer() { delete m_printer; }
 QList<int> ReportViewer::standardtools() { return {2, 3, 1, 5, 1, 14, 15, 16, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10, 1, 19}; }
 
 void ReportViewer::settools(const QList<int>& tools) {
+    // The bar's earlier tools go with their actions (clear() only takes them
+    // off the bar): a tool looked up by name is the one shown.
+    const QList<QAction*> earlier = m_bar->actions();
     m_bar->clear();
+    qDeleteAll(earlier);
     m_pagebox = nullptr;
     const auto tool = [this](const char* name, const QString& text, const QString& icon, auto slot) {
         QAction* a = m_bar->addAction(ui::toolicon(icon), text);

@@ -1,19 +1,25 @@
 // The report tab of the project window on a copy of the demo bill template:
 // the report tree with its check boxes, the viewer GRPrintViewer1 inside
 // Pic1, a click loading a report, the one-time tick of Timer1, and the
-// preview window with the viewer. With GUJIA_GALLERY=DIR the tab and the
-// preview are also saved as pictures.
+// preview window with the viewer and its print and PDF buttons. With
+// GUJIA_GALLERY=DIR the tab and the preview are also saved as pictures.
 #include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "app/forms/fortb.h"
 #include "libraries/forms/library_pane.h"
@@ -27,6 +33,7 @@
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
 #include "reports/report_tree.h"
+#include "support/modal_dialog.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -234,4 +241,81 @@ TEST_F(ReportTab, ThePreviewWindowShowsTheReportInItsViewerAndClosesWithIt) {
     close->trigger();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Rejected);
+}
+
+namespace {
+
+// The text of a PDF file (scripts/setup installs poppler-utils).
+QString pdftext(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Presses the button of a tool of the viewer's bar, and while the modal
+// dialog of type D it brings up is open, `drive` answers it.
+template <class D>
+bool pressanddrive(reports::ReportViewer& viewer, const char* tool, const std::function<void(D*)>& drive) {
+    QAction* action = viewer.toolbar()->findChild<QAction*>(QString::fromLatin1(tool));
+    auto* button = action ? qobject_cast<QToolButton*>(viewer.toolbar()->widgetForAction(action)) : nullptr;
+    if (!button) {
+        ADD_FAILURE() << "no button for " << tool;
+        return false;
+    }
+    return test::whenmodal<D>([button] { button->click(); }, drive);
+}
+
+}  // namespace
+
+// The preview's 打印 and PDF buttons: the print dialog prints the pages to
+// the printer chosen (here its file), the PDF button writes the pages to the
+// file named in its save dialog, and a cancelled dialog writes nothing.
+TEST_F(ReportTab, ThePreviewPrintsAndWritesAPdfThroughItsButtons) {
+    open();
+    const QString name = QStringLiteral("单位工程费用汇总表");
+    ASSERT_EQ(reports::loadview(*s, f->report(), 3, name), reports::ViewLoad::Loaded);
+    reports::Frmview view(f->report(), &*s, main.get());
+    view.show();
+    QApplication::processEvents();
+    reports::ReportViewer& viewer = *view.viewer();
+    ASSERT_FALSE(viewer.pages().isEmpty());
+    const QString folder = test::tempDir();
+
+    // PDF: the save dialog offers the report's title; cancelled, no file.
+    const QString pdf = folder + QStringLiteral("/费用.pdf");
+    ASSERT_TRUE(pressanddrive<QFileDialog>(viewer, "viewpdf", [&](QFileDialog* d) {
+        EXPECT_TRUE(d->selectedFiles().value(0).endsWith(name + QStringLiteral(".pdf")))
+            << d->selectedFiles().join(' ').toStdString();
+        d->reject();
+    }));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ASSERT_TRUE(pressanddrive<QFileDialog>(viewer, "viewpdf", [&](QFileDialog* d) {
+        d->selectFile(pdf);
+        QMetaObject::invokeMethod(d, "accept");
+    }));
+    const QString written = pdftext(pdf);
+    EXPECT_TRUE(written.contains(name)) << written.left(400).toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("编制："))) << written.left(400).toStdString();
+
+    // 打印: the print dialog, its printer a file here; cancelled, nothing.
+    const QString printed = folder + QStringLiteral("/打印.pdf");
+    const auto print = [&](bool ok) {
+        return pressanddrive<QPrintDialog>(viewer, "viewprint", [&](QPrintDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("打印"));
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr) << "the dialog has no print-to-file box";
+            file->setText(printed);
+            if (ok)
+                d->accept();
+            else
+                d->reject();
+        });
+    };
+    ASSERT_TRUE(print(false));
+    EXPECT_FALSE(QFileInfo::exists(printed));
+    ASSERT_TRUE(print(true));
+    const QString onpaper = pdftext(printed);
+    EXPECT_TRUE(onpaper.contains(name)) << onpaper.left(400).toStdString();
+    EXPECT_TRUE(onpaper.contains(QStringLiteral("编制："))) << onpaper.left(400).toStdString();
 }

@@ -21,6 +21,7 @@
 
 #include "../progress/priced_project.h"
 #include "platform/files/program_folder.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "tools/forms/frmgq.h"
 #include "tools/forms/frmjdgl.h"
@@ -29,26 +30,6 @@
 
 namespace gj::test {
 namespace {
-
-// Runs `drive` on the dialog of type D once it shows modally, while `start`
-// opens it; whether it showed.
-template <class D>
-bool whenshown(const std::function<void()>& start, const std::function<void(D*)>& drive) {
-    bool seen = false;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || seen) return;
-        seen = true;
-        driver.stop();
-        drive(d);
-        if (d->isVisible()) d->reject();
-    });
-    driver.start();
-    start();
-    return seen;
-}
 
 class FrmjdglRoad : public PricedProject {
 protected:
@@ -95,7 +76,7 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     EXPECT_TRUE(w->button(QStringLiteral("新建进度管理(&N)"))->isEnabled());
 
     // 新建 presses 工期划分 itself; its checks keep the dialog open.
-    const bool shown = whenshown<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+    const bool shown = whenmodal<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
                                                   [&](tools::Frmnewjd* dlg) {
                                                       dlg->count()->clear();
                                                       dlg->accept();
@@ -135,6 +116,46 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     EXPECT_FALSE(w->grid().isColHidden(12));
     EXPECT_TRUE(w->grid().isColHidden(13));
     EXPECT_EQ(w->box(QStringLiteral("zj"))->text(), num::format(total, QStringLiteral("0.00")));
+
+    // 工期调整 on the second period, through the dialog's 确定: an empty
+    // factor is refused; 0.6 of the selected bill's quantity; then 0.5 of
+    // every row's, except the bill, whose periods would then hold more than
+    // its total, and the top row.
+    w->selectnode(node(1));
+    w->option(1)->click();
+    EXPECT_EQ(w->grid().rowCount(), 1 + all);
+    const auto adjust = [&](const QString& factor, bool selected) {
+        return whenmodal<tools::Frmjdtz>([&] { w->button(QStringLiteral("工期调整"))->click(); },
+                                         [&](tools::Frmjdtz* dlg) {
+                                             EXPECT_EQ(dlg->windowTitle(), QStringLiteral("进度工程量调整"));
+                                             dlg->factor()->setText(factor);
+                                             if (selected) dlg->selectedrows()->click();
+                                             for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                                                 if (b->text() == QStringLiteral("确定")) b->click();
+                                             EXPECT_FALSE(dlg->isVisible()) << "确定 hides the dialog";
+                                         });
+    };
+    const auto period2 = [&](qint64 id) {
+        return w->progress()->scalar(QStringLiteral("SELECT \"24年12月\" FROM tjb WHERE id = ?"), {id}).toDouble();
+    };
+    const auto quantity = [&](qint64 id) { return num::val(w->grid().text(gridrowof(id), 11)); };
+    prompts().clear();
+    ASSERT_TRUE(adjust(QString(), false));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("请输入调整系数!")});
+    for (qint64 id : {kBill, kItem, kBill2, kItem2}) EXPECT_EQ(period2(id), 0) << id;
+    w->grid().setCurrentCell(gridrowof(kBill), 13);
+    ASSERT_TRUE(adjust(QStringLiteral("0.6"), true));
+    EXPECT_DOUBLE_EQ(period2(kBill), 0.6 * quantity(kBill));
+    EXPECT_EQ(w->grid().text(gridrowof(kBill), 13), num::plainText(0.6 * quantity(kBill)));
+    for (qint64 id : {kItem, kBill2, kItem2}) EXPECT_EQ(period2(id), 0) << id;
+    ASSERT_TRUE(adjust(QStringLiteral("0.5"), false));
+    EXPECT_DOUBLE_EQ(period2(kBill), 0.6 * quantity(kBill));
+    for (qint64 id : {kItem, kBill2, kItem2}) {
+        EXPECT_DOUBLE_EQ(period2(id), 0.5 * quantity(id)) << id;
+        EXPECT_EQ(w->grid().text(gridrowof(id), 13), num::plainText(0.5 * quantity(id))) << id;
+    }
+    EXPECT_EQ(period2(kTop), 0);
+    w->selectnode(node(0));
 
     // Every quantity of the project typed into the first period, items too.
     w->option(1)->click();
