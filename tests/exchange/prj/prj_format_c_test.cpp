@@ -120,5 +120,111 @@ TEST_F(PrjFormatC, WithoutRatesEquipmentMovesToTheFileWithoutFreight) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND fy = '30'")).toInt(), 0);
 }
 
+// Into the open project: only the chosen sheet of the current unit and that
+// unit's other costs change; the project's information, its other unit and
+// its other sheets stay; the window shows the sheet priced, machine prices
+// by hand.
+TEST_F(PrjFormatC, IntoTheOpenProjectOnlyTheChosenSheetOfTheUnitChanges) {
+    auto s = savedpower06project();
+    db::Database& d = *s->projectdb;
+    const QStringList otherunit = rows(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 4")) +
+                                  rows(d, QStringLiteral("SELECT * FROM fylist WHERE glid = 4")) +
+                                  rows(d, QStringLiteral("SELECT * FROM csxmb WHERE syid = 4"));
+    const QStringList sheet1 = rows(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 3 AND bg = 1"));
+    const QStringList information = rows(d, QStringLiteral("SELECT * FROM gcxx ORDER BY rowid")) +
+                                    rows(d, QStringLiteral("SELECT * FROM xtxx WHERE mc IN ('定额库', '密码')"));
+    dialog.kind = 1;  // 安装工程
+    prompts().answer(ui::Answer::Yes);
+    const exchange::PrjResult r = run(prjfile(QStringLiteral("line"), QStringLiteral("某线路")), s.get());
+    ASSERT_TRUE(r.imported) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(r.format, exchange::PrjFormat::C);
+    EXPECT_FALSE(r.newproject);
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("导入数据是否直接导入数据到本工程中!")});
+    EXPECT_EQ(prompts().shown().first().style, ui::Style::QuestionInformation);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(QDir(myprojects()).entryList(QDir::Files).isEmpty());
+
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT mc, lb, coalesce(deh, '') FROM tjb WHERE glid = 3 AND bg = 10 AND lbid > 0 "
+                                     "ORDER BY syid, id")),
+              (QStringList{"（一） 基础工程|单项|", "土方开挖|子目|YX1-1", "（二） 架线工程|单项|", "补充基础|子目|BC-1",
+                           "角钢塔|主材|GT1/2-3", "变压器|设备|SB/1-4", "导线架设|子目|YX2-1", "变压器|设备|M910-1",
+                           "导线架设|设备|M810-2"}));
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 3 AND bg = 1")), sheet1);
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 4")) +
+                  rows(d, QStringLiteral("SELECT * FROM fylist WHERE glid = 4")) +
+                  rows(d, QStringLiteral("SELECT * FROM csxmb WHERE syid = 4")),
+              otherunit);
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT * FROM gcxx ORDER BY rowid")) +
+                  rows(d, QStringLiteral("SELECT * FROM xtxx WHERE mc IN ('定额库', '密码')")),
+              information);
+    // The unit's other costs are the file's.
+    EXPECT_EQ(rows(d, QStringLiteral("SELECT mc FROM csxmb WHERE syid = 3 ORDER BY id")),
+              (QStringList{"建设场地征用费", "项目管理费", "技术服务费", "勘察费", "设计费", "调试费", "分系统调试",
+                           "预备费", "合计"}));
+
+    EXPECT_EQ(s->cursheet, 10);
+    EXPECT_EQ(s->optionflags[13], -1);
+    EXPECT_GE(s->window.mstj(10)->rowCount(), 10);
+    EXPECT_GT(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = 3 AND bg = 10 AND deh = 'YX1-1'")).toDouble(), 0.0);
+}
+
+// Every way the import stops before it is done leaves the open project as
+// it was and 我的工程文件 without the new file or its temporary one; an
+// earlier file of the new project's name stays whole.
+TEST_F(PrjFormatC, RefusalsLeaveTheProjectsAsTheyWere) {
+    auto s = savedpower06project();
+    const QStringList before = snapshot(*s->projectdb);
+    const QString good = prjfile(QStringLiteral("line"), QStringLiteral("线路"));
+    const QString noinformation = prjfile(QStringLiteral("line"), QStringLiteral("无信息"), QStringLiteral("DELETE FROM Information;"));
+    const QString nounits = prjfile(QStringLiteral("line"), QStringLiteral("空线路"), QStringLiteral("DELETE FROM projectlist;"));
+    const QString earlier = myprojects() + QStringLiteral("/空线路.vxqd");
+    struct Case {
+        const char* what;
+        QString file;
+        bool window;
+        QList<ui::Answer> answers;
+        bool earlierfile;  // a file of the new project's name is there
+        int dialogs;
+        const char* told;  // part of the message; empty: nothing told
+    };
+    const QList<Case> cases = {
+        {"into the window, answered No", good, true, {ui::Answer::No}, false, 0, ""},
+        {"into the window, the dialog cancelled", good, true, {ui::Answer::Yes}, false, 1, ""},
+        {"into the window, no unit rows", nounits, true, {ui::Answer::Yes}, false, 1, "没有工程项目"},
+        {"new project, no Information row", noinformation, false, {}, false, 0, "没有工程信息"},
+        {"new project, no unit rows", nounits, false, {}, false, 1, "没有工程项目"},
+        {"new project over an earlier file, no unit rows", nounits, false, {ui::Answer::Yes}, true, 1, "没有工程项目"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(myprojects()).removeRecursively();
+        QDir().mkpath(myprojects());
+        if (c.earlierfile) {
+            QFile old(earlier);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("earlier project");
+        }
+        prompts().clear();
+        for (ui::Answer a : c.answers) prompts().answer(a);
+        dialog = {};
+        dialog.cancel = QByteArray(c.what).contains("cancelled");
+        const exchange::PrjResult r = run(c.file, c.window ? s.get() : nullptr);
+        EXPECT_FALSE(r.imported);
+        EXPECT_EQ(dialog.shown, c.dialogs);
+        EXPECT_EQ(snapshot(*s->projectdb), before);
+        const QStringList left = QDir(myprojects()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, c.earlierfile ? QStringList{QStringLiteral("空线路.vxqd")} : QStringList()) << left.join(' ').toStdString();
+        if (c.earlierfile) {
+            EXPECT_EQ(digest(earlier), QCryptographicHash::hash("earlier project", QCryptographicHash::Sha256));
+        }
+        const QStringList told = prompts().texts().mid(int(c.answers.size()));
+        if (*c.told) {
+            EXPECT_TRUE(told.size() == 1 && told.first().contains(QString::fromUtf8(c.told))) << told.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gj::test
