@@ -232,6 +232,15 @@ void GridViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (QLineEdit* line = lineOf(editor)) model->setData(index, line->text(), Qt::EditRole);
 }
 
+void GridViewDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor && editor == m_committing) {
+        editor->hide();
+        m_released = true;
+        return;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void GridViewDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const {
     QRect r = option.rect;
@@ -246,10 +255,28 @@ bool GridViewDelegate::eventFilter(QObject* object, QEvent* event) {
         if (m_grid->userKeyInEditor(key->key())) return true;
         switch (key->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter:
+            case Qt::Key_Enter: {
+                // Writing the text may open dialogs (a code's related items,
+                // then its conversions): the focus they take or a reload of
+                // the rows lets the view close the editor meanwhile, and its
+                // deletion would run in their loops under this very call.
+                // The editor lives until the writing ends.
+                const QPointer<QWidget> alive(editor);
+                m_committing = editor;
+                m_released = false;
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_committing = nullptr;
+                const bool released = m_released;
+                m_released = false;
+                if (!alive) return true;  // its view went with it
+                if (released) {
+                    editor->deleteLater();
+                    if (m_grid && m_grid->isEditing()) m_grid->cancelEdit();
+                } else {
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
                 return true;
+            }
             case Qt::Key_Escape:
                 emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
                 return true;
@@ -258,7 +285,8 @@ bool GridViewDelegate::eventFilter(QObject* object, QEvent* event) {
         }
         if (editor != object) return false;  // the line of a button editor types on its own
     }
-    if (event->type() == QEvent::FocusOut && editorOf(object) != object) return false;
+    if (event->type() == QEvent::FocusOut && (editorOf(object) != object || (m_committing && editorOf(object) == m_committing)))
+        return false;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

@@ -35,6 +35,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    // An editor whose text is being written is kept until the writing ends.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -45,6 +47,10 @@ private:
     bool isOutlineCell(const QModelIndex& index) const;
 
     QPointer<GridData> m_grid;
+    // The editor whose Enter is being handled, and whether the view let it
+    // go meanwhile (its deletion waits for the end of the writing).
+    QPointer<QWidget> m_committing;
+    mutable bool m_released = false;
 };
 
 }  // namespace gj::grid

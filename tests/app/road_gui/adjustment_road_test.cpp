@@ -226,37 +226,45 @@ TEST_F(AdjustmentRoad, TargetByMarketPricesReachesMachinesPricedFromTheirComposi
                   .toInt(),
               0)
         << "no machine with a composition";
-    std::array<double, 9> opening{}, targets{}, reached{};
-    bool shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
-        ASSERT_TRUE(d->byprice()->isChecked());
-        for (int r = 3; r <= 5; ++r) opening[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
-        d->percent()->click();
-        d->type(1, 4, QStringLiteral("-8"));
-        for (int r = 3; r <= 5; ++r) targets[size_t(r)] = d->grid()->item(r, 3)->text().toDouble();
-        d->startbutton()->click();
-        settle();
-        for (int r = 3; r <= 5; ++r) reached[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
-    });
-    ASSERT_TRUE(shown);
-    for (int r = 3; r <= 5; ++r) {
-        SCOPED_TRACE(r);
-        ASSERT_GT(opening[size_t(r)], 0);
-        EXPECT_NEAR(targets[size_t(r)], opening[size_t(r)] * 0.92, 1e-6);
-        EXPECT_NEAR(reached[size_t(r)], targets[size_t(r)], 0.01 + 1e-9) << "opening " << opening[size_t(r)];
-        // The unit's own variables, not only the dialog's column.
-        EXPECT_NEAR(conversions::targetamounts(s)[size_t(r)].toDouble(), targets[size_t(r)], 0.01 + 1e-9);
-    }
+    // Machine prices from their composition, then typed by hand (option 13,
+    // 手工修改机械单价, as a foreign cost file leaves it): either way the
+    // labour, material and machine sums reach their targets to the cent,
+    // and 还原调价 gives them back.
+    for (const bool byhand : {false, true}) {
+        SCOPED_TRACE(byhand ? "machine prices by hand" : "machine prices from their composition");
+        s.optionflags[13] = byhand ? -1 : 0;
+        std::array<double, 9> opening{}, targets{}, reached{};
+        bool shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+            ASSERT_TRUE(d->byprice()->isChecked());
+            for (int r = 3; r <= 5; ++r) opening[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
+            d->percent()->click();
+            d->type(1, 4, QStringLiteral("-8"));
+            for (int r = 3; r <= 5; ++r) targets[size_t(r)] = d->grid()->item(r, 3)->text().toDouble();
+            d->startbutton()->click();
+            settle();
+            for (int r = 3; r <= 5; ++r) reached[size_t(r)] = d->grid()->item(r, 2)->text().toDouble();
+        });
+        ASSERT_TRUE(shown);
+        for (int r = 3; r <= 5; ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_GT(opening[size_t(r)], 0);
+            EXPECT_NEAR(targets[size_t(r)], opening[size_t(r)] * 0.92, 1e-6);
+            EXPECT_NEAR(reached[size_t(r)], targets[size_t(r)], 0.01 + 1e-9) << "opening " << opening[size_t(r)];
+            // The unit's own variables, not only the dialog's column.
+            EXPECT_NEAR(conversions::targetamounts(s)[size_t(r)].toDouble(), targets[size_t(r)], 0.01 + 1e-9);
+        }
 
-    shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
-        ASSERT_TRUE(d->check(2)->isEnabled());
-        d->check(2)->setChecked(true);
-        d->findChild<QPushButton*>(QStringLiteral("Command1(2)"))->click();
-        settle();
-        EXPECT_MONEY_EQ(d->grid()->item(5, 2)->text().toDouble(), opening[5]);
-    });
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE gcl = 1 AND xs <> 1").toInt(), 0);
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+            ASSERT_TRUE(d->check(2)->isEnabled());
+            d->check(2)->setChecked(true);
+            d->findChild<QPushButton*>(QStringLiteral("Command1(2)"))->click();
+            settle();
+            for (int r = 3; r <= 5; ++r) EXPECT_MONEY_EQ(d->grid()->item(r, 2)->text().toDouble(), opening[size_t(r)]) << r;
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(s.projectdb->scalar("SELECT count(*) FROM hlb WHERE gcl = 1 AND xs <> 1").toInt(), 0);
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    }
 }
 
 // 统一设置安装工程费 with the defaults over a typed bill: the measure fee of
