@@ -300,11 +300,16 @@ int importprojectprices(project::ProjectSession& session, const QString& filenam
     if (!g || !session.projectdb || !session.projectdb->isOpen()) return -1;
     db::Database other;
     try {
-        if (!QFileInfo(filename).isFile()) throw db::DbError(QStringLiteral("文件不存在。"));
+        // The failure says what the file is: missing, damaged or of
+        // another kind, or without the project's price table.
+        if (!QFileInfo(filename).isFile())
+            throw db::DbError(db::DbFault::Missing, filename, QStringLiteral("The file does not exist."));
         other.open(filename, db::OpenMode::ReadOnly);
-        if (!other.hasTable(QStringLiteral("cjb")) || !other.hasColumn(QStringLiteral("cjb"), QStringLiteral("dedj")) ||
-            !other.hasColumn(QStringLiteral("cjb"), QStringLiteral("scdj")))
-            throw db::DbError(QStringLiteral("文件中没有工程的价格表。"));
+        if (!other.hasTable(QStringLiteral("cjb")))
+            throw db::DbError(db::DbFault::MissingTable, filename, QStringLiteral("No table cjb."), QStringLiteral("cjb"));
+        for (const QString& column : {QStringLiteral("dedj"), QStringLiteral("scdj")})
+            if (!other.hasColumn(QStringLiteral("cjb"), column))
+                throw db::DbError(db::DbFault::MissingColumn, filename, QStringLiteral("No column cjb.%1.").arg(column), column);
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("工程文件[%1]不能打开，未导入任何价格：\n").arg(filename));
         return -1;

@@ -314,10 +314,14 @@ bool Frmjdgl::openprogress(const QString& path) {
     auto db = std::make_unique<db::Database>();
     try {
         db->open(path, db::OpenMode::ReadWrite);
-        if (!db->hasTable(QStringLiteral("gcxx")) || !db->hasTable(QStringLiteral("xtb")))
-            throw db::DbError(QStringLiteral("gcxx"));
-    } catch (const db::DbError&) {
-        ui::tell(QStringLiteral("进度文件格式不对！\n") + QDir::toNativeSeparators(path), ui::Style::Exclamation);
+        for (const QString& table : {QStringLiteral("gcxx"), QStringLiteral("xtb")})
+            if (!db->hasTable(table))
+                throw db::DbError(db::DbFault::MissingTable, path, QStringLiteral("No table %1.").arg(table), table);
+    } catch (const db::DbError& e) {
+        // The file by name, and whether it is damaged, of another kind or
+        // short of a table.
+        const QString why = e.file().isEmpty() ? db::faulttext(db::DbFault::Damaged, db::shownname(path)) : e.message();
+        ui::tell(QStringLiteral("进度文件格式不对！\n") + why, ui::Style::Exclamation);
         return false;
     }
     m_db = std::move(db);

@@ -114,7 +114,8 @@ QString progressproject(db::Database& progress) {
 
 void setprogressproject(db::Database& progress, const QString& projectpath) {
     const QList<db::ColumnInfo> cols = progress.columns(QStringLiteral("xtb"));
-    if (cols.size() < 2) throw db::DbError(QStringLiteral("xtb"));
+    if (cols.size() < 2)
+        throw db::DbError(db::DbFault::Damaged, progress.path(), QStringLiteral("The table xtb has fewer than two columns."));
     const QString key = db::quoteIdentifier(cols[0].name);
     const QString value = db::quoteIdentifier(cols[1].name);
     if (progress.scalar(QStringLiteral("SELECT count(*) FROM xtb")).toInt() == 0)

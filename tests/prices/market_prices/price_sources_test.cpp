@@ -218,12 +218,28 @@ TEST_F(PriceSources, AnotherProjectGivesTheChangedMarketPricesOfTheListedRows) {
     EXPECT_EQ(contents(path), before);
 }
 
+// The message names the file and what is wrong with it.
 TEST_F(PriceSources, AnUnreadableProjectIsToldAndNotCountedAsSuccess) {
-    const QString path = textfile(tempDir() + QStringLiteral("/坏工程.vxqd"), "garbage");
-    for (const QString& file : {path, tempDir() + QStringLiteral("/没有.vxqd")}) {
+    const QString noprices = tempDir() + QStringLiteral("/无价格.vxqd");
+    {
+        db::Database d;
+        d.open(noprices, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE cjb (cjid TEXT, dedj REAL)"));
+    }
+    const struct {
+        QString file;
+        const char* fault;
+    } cases[] = {
+        {textfile(tempDir() + QStringLiteral("/坏工程.vxqd"), "garbage"), "已损坏，或不是本程序的文件"},
+        {tempDir() + QStringLiteral("/没有.vxqd"), "不存在"},
+        {noprices, "缺少字段[scdj]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
         prompts().clear();
-        EXPECT_EQ(prices::importprojectprices(*s, file), -1);
-        EXPECT_TRUE(told().contains(file)) << told().toStdString();
+        EXPECT_EQ(prices::importprojectprices(*s, c.file), -1);
+        EXPECT_TRUE(told().contains(QStringLiteral("文件[%1]").arg(c.file))) << told().toStdString();
+        EXPECT_TRUE(told().contains(QString::fromUtf8(c.fault))) << told().toStdString();
         EXPECT_FALSE(told().contains(QStringLiteral("成功")));
     }
     EXPECT_DOUBLE_EQ(price(QStringLiteral("cjb"), QStringLiteral("C1")), 300);

@@ -278,6 +278,41 @@ TEST_F(FrmjdglRoad, AnExistingProgressFileIsReplacedOnlyWhenAsked) {
     EXPECT_FALSE(w->button(QStringLiteral("工期划分"))->isEnabled());
 }
 
+// 打开进度管理 on a file that is no progress file names the file and says
+// what is wrong with it, and leaves the window without a progress file.
+TEST_F(FrmjdglRoad, AFileThatIsNoProgressFileIsToldByName) {
+    const QString text = home + QStringLiteral("/我的工程文件/文本.vxjd");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a progress file, just some text of another kind");
+    }
+    const QString notables = home + QStringLiteral("/我的工程文件/无表.vxjd");
+    {
+        db::Database d;
+        d.open(notables, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE xtb (mc TEXT, nr TEXT)"));
+    }
+    const struct {
+        QString file;
+        const char* fault;
+    } cases[] = {
+        {text, "已损坏，或不是本程序的文件"},
+        {notables, "缺少数据表[gcxx]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        prompts().clear();
+        common::setFileChooser(std::make_unique<OneFile>(c.file));
+        w->button(QStringLiteral("打开进度管理(&O)"))->click();
+        ASSERT_EQ(prompts().texts().size(), 1);
+        const QString told = prompts().texts().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("进度文件格式不对！\n文件[%1]").arg(c.file))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.fault))) << told.toStdString();
+        EXPECT_TRUE(w->tree()->topLevelItemCount() == 0 || w->tree()->topLevelItem(0)->childCount() == 0);
+    }
+}
+
 TEST_F(PricedProject, FrmgqTagsTheSelectedItemsAndRestores) {
     const QStringList before = codes(kItem);
     const int r = gridrow(1, kItem);
