@@ -131,6 +131,7 @@ TEST_F(BidExport, TheThreeFilesAreReplacedTogetherOrNotAtAll) {
     const Case cases[] = {
         {"the second is a folder", 1, false, false, ""},
         {"the second is a folder, the first was not there", 1, false, true, ""},
+        {"the third is a folder: the first two go back", 2, false, false, ""},
         {"the third is read-only", 2, true, false, "只读"},
     };
     for (const Case& c : cases) {
