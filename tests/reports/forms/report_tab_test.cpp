@@ -23,6 +23,7 @@
 
 #include "app/forms/fortb.h"
 #include "libraries/forms/library_pane.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -34,6 +35,7 @@
 #include "reports/report_services.h"
 #include "reports/report_tree.h"
 #include "support/modal_dialog.h"
+#include "support/one_file.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -282,18 +284,29 @@ TEST_F(ReportTab, ThePreviewPrintsAndWritesAPdfThroughItsButtons) {
     ASSERT_FALSE(viewer.pages().isEmpty());
     const QString folder = test::tempDir();
 
-    // PDF: the save dialog offers the report's title; cancelled, no file.
+    // PDF: the program's save dialog, in the export folder; cancelled, no
+    // file; given a name, the pages go there.
     const QString pdf = folder + QStringLiteral("/费用.pdf");
-    ASSERT_TRUE(pressanddrive<QFileDialog>(viewer, "viewpdf", [&](QFileDialog* d) {
-        EXPECT_TRUE(d->selectedFiles().value(0).endsWith(name + QStringLiteral(".pdf")))
-            << d->selectedFiles().join(' ').toStdString();
-        d->reject();
-    }));
+    struct ChooserBack {
+        std::unique_ptr<common::FileChooser> previous;
+        ~ChooserBack() { common::setFileChooser(std::move(previous)); }
+    } back;
+    const auto presspdf = [&](const QString& answer) {
+        auto chooser = std::make_unique<test::OneFile>(answer);
+        const test::OneFile* asked = chooser.get();
+        auto previous = common::setFileChooser(std::move(chooser));
+        if (!back.previous) back.previous = std::move(previous);
+        QAction* action = viewer.toolbar()->findChild<QAction*>(QStringLiteral("viewpdf"));
+        auto* button = action ? qobject_cast<QToolButton*>(viewer.toolbar()->widgetForAction(action)) : nullptr;
+        EXPECT_NE(button, nullptr) << "no button for viewpdf";
+        if (button) button->click();
+        return std::make_pair(asked->titles, asked->folders);
+    };
+    const auto [titles, folders] = presspdf(QString());
+    EXPECT_EQ(titles, QStringList{QStringLiteral("导出PDF文件")});
+    EXPECT_EQ(QDir(folders.value(0)).dirName(), QStringLiteral("导出格式"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
-    ASSERT_TRUE(pressanddrive<QFileDialog>(viewer, "viewpdf", [&](QFileDialog* d) {
-        d->selectFile(pdf);
-        QMetaObject::invokeMethod(d, "accept");
-    }));
+    presspdf(pdf);
     const QString written = pdftext(pdf);
     EXPECT_TRUE(written.contains(name)) << written.left(400).toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("编制："))) << written.left(400).toStdString();
