@@ -819,6 +819,7 @@ RollupReport rollupsheetsteps(project::ProjectSession& s, int mode, bool reprice
     RollupReport report;
     if (!ready(s)) return report;
     RollupWindowState& st = rollupstate(s);
+    if ((mode == 4 || mode == 5) && st.shortdeferred) return report;
     st.lastrollupsheet1 = s.cursheet == 1;
     s.recalcflags[1] = true;
     s.recalcflags[3] = true;

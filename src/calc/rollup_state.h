@@ -6,6 +6,11 @@ namespace gj::calc {
 struct RollupWindowState {
     bool lastrollupsheet1 = false;  // the last roll-up was of sheet 1
     bool formulaflag = false;       // a formula row kept its amounts in the level pass
+    // Raised by a batch of row changes that rolls the sheet up in full at
+    // its end (the spreadsheet import): the short roll-ups (modes 4 and 5)
+    // each of its rows would run are passed over, so the batch's cost grows
+    // with its rows and not with their square.
+    bool shortdeferred = false;
 };
 
 }  // namespace gj::calc

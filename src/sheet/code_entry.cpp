@@ -253,8 +253,9 @@ std::pair<double, QString> billquantity(Entry& e) {
     db::Recordset r = e.d.query(QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"), {e.rowid});
     if (r.eof()) return {1, {}};
     const QVariant parent = r.field(0), id1 = r.field(1);
-    db::Recordset b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND lb = '清单' AND bg = ? AND glid = ? "
-                                               "LIMIT 1"),
+    // Found by id: the index on unit, sheet and kind would walk every bill.
+    db::Recordset b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND +lb = '清单' AND +bg = ? AND "
+                                               "+glid = ? LIMIT 1"),
                                 {parent, e.s.cursheet, e.unit});
     if (b.eof() && !id1.isNull())
         b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' AND id1 = ? LIMIT 1"),

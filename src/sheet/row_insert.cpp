@@ -372,7 +372,7 @@ void showrecord(Insertion& in, qint64 newid) {
         grid.setNode(position, true, in.outline);
     grid.showRow(position);
     // A new bill moves the running numbers of the bills after it.
-    if (in.k.kind == QStringLiteral("清单")) renumberbills(grid, 0);
+    if (in.k.kind == QStringLiteral("清单")) renumberbillsfrom(grid, position);
     in.session.currowid = newid;
     grid.setCurrentCell(position, kCodeCol);
 }

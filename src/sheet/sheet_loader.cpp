@@ -466,6 +466,27 @@ void renumberbills(grid::GridData& grid, int flag) {
     }
 }
 
+void renumberbillsfrom(grid::GridData& grid, int row) {
+    if (grid.isColHidden(0) || grid.colCount() < 4) return;
+    int counter = 1;
+    for (int r = qMin(row, grid.rowCount()) - 1; r >= 3; --r) {
+        if (grid.text(r, 3) != QStringLiteral("清单")) continue;
+        bool ok = false;
+        const int above = grid.text(r, 0).toInt(&ok);
+        if (!ok) {
+            renumberbills(grid, 0);
+            return;
+        }
+        counter = above + 1;
+        break;
+    }
+    for (int r = qMax(row, 3); r < grid.rowCount(); ++r) {
+        if (grid.text(r, 3) != QStringLiteral("清单")) continue;
+        grid.setText(r, 0, QString::number(counter++));
+        grid.setBold(grid::CellRange::cell(r, 0), true);
+    }
+}
+
 namespace {
 // Mode 2 of loadsheet: the values of the shown rows written again, of
 // every row or only of the rows of the ids in `only`.

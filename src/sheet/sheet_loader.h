@@ -56,6 +56,12 @@ void refreshrows(project::ProjectSession& session, grid::GridData& grid, int she
 // column 0 is shown.
 void renumberbills(grid::GridData& grid, int flag);
 
+// renumberbills(0) after a bill was inserted at grid row `row` of a grid
+// whose other bills were numbered: the bills from `row` on take the number
+// after that of the bill above them, so inserting bills one after another
+// at the end of a sheet costs no walk over the whole sheet each.
+void renumberbillsfrom(grid::GridData& grid, int row);
+
 // ---- pieces shared with refreshrow ----
 namespace detail {
 // Writes the current record's select columns into grid row `row` (column k

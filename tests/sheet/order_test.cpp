@@ -295,6 +295,31 @@ TEST_F(Order, RenumberbillsCountsOnlyBillsFromRow3) {
     EXPECT_TRUE(grid.isBold(8, 0));
 }
 
+// A bill inserted among numbered bills: it and the bills after it take
+// the numbers a whole renumbering gives, wherever it stands; a bill above
+// it that carries no number makes the whole sheet renumbered.
+TEST_F(Order, RenumberbillsfromGivesWhatAWholeRenumberingGives) {
+    const QList<G> rows{{"清单", "1", 0}, {"清单", "2", 1}, {"子目", "3", 2}, {"清单", "4", 1},
+                              {"分部", "5", 1}, {"清单", "6", 2}, {"清单", "7", 1}};
+    for (int at : {3, 4, 7, 8, 9}) {
+        SCOPED_TRACE(at);
+        gridrows(1, rows);
+        grid::GridData& grid = g(1);
+        sheet::renumberbills(grid, 0);
+        grid.insertRows(at, 1);
+        grid.setText(at, 3, QStringLiteral("清单"));
+        if (at == 7) grid.setText(5, 0, QString());
+        sheet::renumberbillsfrom(grid, at);
+        QStringList numbers;
+        for (int r = 2; r < grid.rowCount(); ++r) numbers << grid.text(r, 0);
+        sheet::renumberbills(grid, 0);
+        QStringList whole;
+        for (int r = 2; r < grid.rowCount(); ++r) whole << grid.text(r, 0);
+        EXPECT_EQ(numbers, whole);
+        EXPECT_TRUE(grid.isBold(at, 0));
+    }
+}
+
 TEST_F(Order, RelinkquotasNumbersRowsByTheirBillAcrossTheSheets) {
     row(1, 1, 0, 0, 0, QStringLiteral("工程"), QStringLiteral("顶"));
     row(2, 1, 1, 1, 0, QStringLiteral("子目"), QStringLiteral("前"), 3);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::exchange {
 namespace {
@@ -318,6 +320,7 @@ void Frmex::arrange() {
 void Frmex::ok() {
     project::ProjectSession* s = project::windowslots().current();
     if (!s) return;
+    if (m_importing) return;
     // Only an item sheet takes the rows: from another tab the user picks
     // one, which the window then shows.
     if (!importtab(s->window.uppertab)) {
@@ -330,10 +333,37 @@ void Frmex::ok() {
     SheetImportOptions o;
     o.dividebyunit = m_check[0]->isChecked();
     o.selectedonly = m_check[1]->isChecked();
+    // While the rows go in, only 取消 (and Esc) answer: the form's events
+    // are let through a few times a second, the progress shown with them.
+    QElapsedTimer since;
+    o.watch = [this, &since](int done, int total) {
+        if (!since.isValid() || since.elapsed() >= 40) {
+            if (const sheet::LoadProgress& bar = sheet::loadprogress()) bar(qMax(done, 1), qMax(total, 1));
+            QCoreApplication::processEvents();
+            since.start();
+        }
+        return m_stopasked;
+    };
+    QList<QWidget*> locked;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != cmdex(2) && w->isEnabled() && w->parentWidget() == this) {
+            w->setEnabled(false);
+            locked << w;
+        }
+    m_importing = true;
+    m_stopasked = false;
     importrows(*s, m_grid, o);
+    m_importing = false;
+    m_stopasked = false;
+    for (QWidget* w : locked) w->setEnabled(true);
+    if (const sheet::LoadProgress& bar = sheet::loadprogress()) bar(0, 0);
 }
 
 void Frmex::cancel() {
+    if (m_importing) {
+        m_stopasked = true;
+        return;
+    }
     project::ProjectSession* s = project::windowslots().current();
     if (s) s->rowengine.importmainmatflag = false;
     hide();

@@ -60,10 +60,13 @@ public:
     void sourceentered();
     // 排列.
     void arrange();
-    // OK: the import into the current project window.
+    // OK: the import into the current project window. It shows its rows
+    // on the main window's progress bar and keeps the form answering, so
+    // 取消 or Esc stops it: the project stays as it was.
     void ok();
-    // Cancel (and Esc): hides the form.
+    // Cancel (and Esc): stops a running import, else hides the form.
     void cancel();
+    bool importing() const { return m_importing; }
     void reject() override { cancel(); }
 
     // The program's one form, made on first use; unload deletes it.
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<DataSource> m_source;
     QString m_lastpath;  // the file last opened as a workbook or Access database
     QString m_connect;   // the Access connect string of the last open
+    bool m_importing = false;
+    bool m_stopasked = false;
 };
 
 // The upper tabs that take an import (the item sheets 1, 10 and 19 on tabs

@@ -35,6 +35,8 @@ constexpr int kKindCol = 3;
 constexpr int kNameCol = 4;
 constexpr int kUnitCol = 5;
 constexpr int kLevels = 11;
+// The index of the resources by name the import makes for its own length.
+const QLatin1String kNameIndex("gj_import_hlb_mc");
 
 QString plain(double v) { return num::plainText(v); }
 
@@ -117,8 +119,11 @@ class EngineState {
 public:
     EngineState(project::ProjectSession& s, bool batch, bool mainmaterials)
         : m_s(s), m_libversion(s.libraries.libversionflag), m_dialogs(s.rowengine.dialogs),
-          m_followups(s.rowengine.followupsuppressed), m_cursheet(s.cursheet) {
+          m_followups(s.rowengine.followupsuppressed), m_cursheet(s.cursheet),
+          m_shortdeferred(s.rollup.shortdeferred) {
         s.libraries.libversionflag = false;
+        // Every import ends with a full roll-up of the sheet.
+        s.rollup.shortdeferred = true;
         s.rowengine.importmainmatflag = mainmaterials;
         if (batch) {
             s.rowengine.dialogs = {};
@@ -131,6 +136,7 @@ public:
         m_s.rowengine.dialogs = m_dialogs;
         m_s.rowengine.followupsuppressed = m_followups;
         m_s.cursheet = m_cursheet;
+        m_s.rollup.shortdeferred = m_shortdeferred;
     }
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
@@ -141,6 +147,7 @@ private:
     sheet::RowEngineDialogs m_dialogs;
     bool m_followups;
     int m_cursheet;
+    bool m_shortdeferred;
 };
 
 // The sheet being imported into: rows made through the row engine,
@@ -149,9 +156,20 @@ class Target {
 public:
     Target(project::ProjectSession& s, grid::GridData& g, int sheet) : s(s), g(g), sheet(sheet), d(*s.projectdb) {}
 
-    int rowof(qint64 id) const {
+    // The grid row of a row id. The rows an import asks for are the one
+    // just made (the current row) and its anchors, which stand above every
+    // row made after them and so keep their places: those are checked
+    // before the sheet is searched.
+    int rowof(qint64 id) {
         if (id <= 0 || g.colCount() < 1) return -1;
-        return g.findRow(QString::number(id), kTopRow, g.colCount() - 1);
+        const int idcol = g.colCount() - 1;
+        const QString key = QString::number(id);
+        const auto holds = [&](int row) { return row >= kTopRow && row < g.rowCount() && g.text(row, idcol) == key; };
+        if (const auto it = m_rows.constFind(id); it != m_rows.cend() && holds(*it)) return *it;
+        int row = g.currentRow();
+        if (!holds(row)) row = g.findRow(key, kTopRow, idcol);
+        if (row >= 0) m_rows.insert(id, row);
+        return row;
     }
     qint64 idof(int row) const { return sheet::gridrowid(g, row).value_or(0); }
     // The row becomes the sheet's current row and currowid its id.
@@ -190,7 +208,7 @@ public:
         if (r.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(r.message);
     }
     void refresh(qint64 id) {
-        int row = -1;
+        int row = rowof(id);
         s.cursheet = sheet;
         sheet::refreshrow(s, g, row, id);
     }
@@ -213,6 +231,9 @@ public:
     int sheet;
     db::Database& d;
     int written = 0;
+
+private:
+    QHash<qint64, int> m_rows;
 };
 
 bool istoprow(const Target& t, qint64 unit) {
@@ -266,6 +287,9 @@ QString ratiotext(double ratio) {
     if (t.startsWith(QLatin1String("-."))) t.insert(1, QLatin1Char('0'));
     return t;
 }
+
+// Thrown when the watch asks the import to stop.
+struct Stopped {};
 
 void tellleftout(QString message, const QStringList& leftout) {
     if (!leftout.isEmpty()) message += QLatin1Char('\n') + kValuesLeftOut + QLatin1Char('\n') + leftout.join(QLatin1Char('\n'));
@@ -327,10 +351,20 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     RowWriter w(t.d, res.leftout);
     qint64 lastquota = 0;
     std::optional<sheet::SheetSnapshot> before;
+    const int rowcount = qMax(last - first + 1, 0);
+    const int option36 = s.optionflags[36];
+    const auto watch = [&o, rowcount](int done) {
+        if (o.watch && o.watch(done, rowcount)) throw Stopped{};
+    };
     try {
         db::Transaction tx(t.d);
         if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
         if (bare && !t.maketoprow()) throw db::DbError(kNoTopRow);
+        // Each main material's code is looked up among the resources by its
+        // name: an index for those lookups while the rows go in, dropped
+        // before the commit so the file keeps its own indexes.
+        t.d.execute(QStringLiteral("CREATE INDEX %1 ON hlb (mc)").arg(kNameIndex));
+        watch(0);
         if (!o.selectedonly) {
             t.makecurrent(t.idof(kTopRow));
             sheet::deleterows(s, 2, sheetno);
@@ -346,6 +380,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         s.optionflags[36] = -1;
 
         for (int r = first; r <= last; ++r) {
+            watch(r - first);
             QString c = cell(g, r, col.code);
             const QString c0 = c, sn = cell(g, r, col.serial), m = cell(g, r, col.name), p = cell(g, r, col.price),
                           tt = cell(g, r, col.total), rem = cell(g, r, col.remark), wt = cell(g, r, col.weight),
@@ -493,7 +528,17 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         calc::rollupsheet(s, 1);
         if (lastquota && !sheet::savesheetorder(s, sheetno == 1 ? 1 : sheetno == 10 ? 2 : 0))
             throw db::DbError(QStringLiteral("行的次序未能保存。"));
+        watch(rowcount);
+        t.d.execute(QStringLiteral("DROP INDEX %1").arg(kNameIndex));
         tx.commit();
+    } catch (const Stopped&) {
+        s.optionflags[36] = option36;
+        t.reload();
+        res.end = SheetImportEnd::Cancelled;
+        res.written = 0;
+        res.leftout.clear();
+        ui::tell(kImportCancelled, ui::Style::Information);
+        return res;
     } catch (const db::DbError& e) {
         t.reload();
         res.end = SheetImportEnd::Failed;

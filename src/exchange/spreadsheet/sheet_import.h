@@ -22,6 +22,7 @@
 //  - the rows an import replaces are kept, and one 撤消 brings them back.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace gj::grid {
 class GridData;
@@ -37,6 +38,7 @@ inline const QString kNoTopRow = QStringLiteral("没有找到合计行,不能导
 inline const QString kImported = QStringLiteral("你已成功导入数据！");
 inline const QString kNothingImported = QStringLiteral("没有导入任何数据行：所选范围内没有可导入的行。");
 inline const QString kImportFailed = QStringLiteral("导入数据未能完成，本表已恢复原样。");
+inline const QString kImportCancelled = QStringLiteral("已取消导入，本表未作任何改动。");
 inline const QString kAutoImportQuestion = QStringLiteral("是否自动导入EXCEL文件!");
 // What an import that replaces the rows of a sheet tells before it runs,
 // and the question of the OK button that ends with it.
@@ -49,9 +51,14 @@ inline QString replacequestion(const QString& sheet, int rows) {
 // Heads the list of values left out.
 inline const QString kValuesLeftOut = QStringLiteral("以下数据与字段不符，未导入：");
 
+// Told how far an import has come (rows of the grid done, out of all), as
+// it goes and once more before it is committed; answers true to stop it.
+using ImportProgressWatch = std::function<bool(int done, int total)>;
+
 struct SheetImportOptions {
     bool dividebyunit = false;  // 子目工程量除单位量
     bool selectedonly = false;  // 只导入选中行
+    ImportProgressWatch watch;  // none: the import runs to its end
 };
 
 enum class SheetImportEnd {
@@ -60,6 +67,7 @@ enum class SheetImportEnd {
     Declined,   // the user kept the sheet's rows: nothing changed
     Imported,   // written (possibly no row: then `written` is 0 and it was said)
     Failed,     // a database failure: rolled back and told
+    Cancelled,  // stopped by the watch: rolled back, the sheet as it was, and told
 };
 
 struct SheetImportResult {
@@ -77,7 +85,9 @@ struct SheetImportResult {
 // becomes one step that 撤消 on that sheet takes back (undo_edit.h). A
 // value left out is told by the caption of its source column, the row of
 // the source (worksheet row or record) and the value. Tells its outcome
-// through ui::tell.
+// through ui::tell. Its cost grows with the rows: the row engine's short
+// roll-up after each row is left to the one roll-up of the sheet at the end;
+// options.watch, told each row done, can stop it with everything rolled back.
 SheetImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const SheetImportOptions& options);
 
 enum class AutoImportEnd { Declined, Imported, Failed };

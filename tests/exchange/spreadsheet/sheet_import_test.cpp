@@ -81,6 +81,16 @@ protected:
         stored.sort();
         EXPECT_EQ(shown, stored);
     }
+    // Every cell of sheet 1's grid, row by row.
+    QStringList shownrows() {
+        QStringList out;
+        for (int r = 0; r < sheet().rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < sheet().colCount(); ++c) cells << sheet().text(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    }
     qint64 idof(const QString& mc) {
         return d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND mc = ?"), {mc}).toLongLong();
     }
@@ -327,6 +337,57 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
     EXPECT_EQ(sheet().rowCount(), shown);
     gridmatchesdatabase();
     EXPECT_FALSE(s->rowengine.importmainmatflag);
+}
+
+// The watch sees every row and the end before the commit; a stop asked at
+// any of them, even once the rows are written and rolled up, leaves the
+// unit's rows, resources, sheet and options as they were.
+TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
+    open();
+    const QString all = QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id");
+    const QString resources = QStringLiteral("SELECT * FROM hlb ORDER BY id, cjid");
+    const QStringList before = rows(all), beforeres = rows(resources);
+    const QStringList shown = shownrows();
+    const int option36 = s->optionflags[36];
+    const QList<Row> imported{
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "挖土", "", "250"}},
+        {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+    };
+    for (int stopat : {0, 2, 3}) {
+        SCOPED_TRACE(stopat);
+        grid(imported);
+        QList<std::pair<int, int>> seen;
+        SheetImportOptions o;
+        o.watch = [&](int done, int total) {
+            seen << std::pair{done, total};
+            return done == stopat;
+        };
+        const SheetImportResult r = importrows(*s, g, o);
+        EXPECT_EQ(r.end, SheetImportEnd::Cancelled);
+        EXPECT_EQ(r.written, 0);
+        EXPECT_EQ(test::prompts().texts().last(), kImportCancelled);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.last(), (std::pair{stopat, 3}));
+        EXPECT_EQ(rows(all), before);
+        EXPECT_EQ(rows(resources), beforeres);
+        EXPECT_EQ(shownrows(), shown);
+        EXPECT_EQ(s->optionflags[36], option36);
+        EXPECT_FALSE(s->rowengine.importmainmatflag);
+        EXPECT_FALSE(s->rollup.shortdeferred);
+    }
+    // Unstopped, the watch is told each row and the end, and the rows go in.
+    grid(imported);
+    QList<int> done;
+    SheetImportOptions o;
+    o.watch = [&](int d, int) {
+        done << d;
+        return false;
+    };
+    ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported);
+    EXPECT_EQ(done, (QList<int>{0, 0, 1, 2, 3}));
+    EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"清单", "子目", "主材"}));
+    gridmatchesdatabase();
 }
 
 TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {

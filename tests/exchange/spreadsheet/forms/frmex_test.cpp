@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,6 +19,8 @@
 #include "project/window_slots.h"
 #include "sheet/sheet_loader.h"
 #include "support/one_file.h"
+#include "support/project_db.h"
+#include "support/xls_workbook.h"
 
 namespace gj::exchange {
 namespace {
@@ -230,6 +233,97 @@ TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
     // The sheet shows what was written, priced.
     grid::GridData& sheet = *s.window.mstj(1);
     EXPECT_GE(sheet.findRow(QStringLiteral("平整场地"), 2, 4), 2);
+}
+
+// A bill workbook of some hundreds of rows, imported with OK: the import
+// shows its rows on the progress bar, and 取消 or Esc pressed while it runs
+// stops it with the project file as it was; the form then imports the same
+// rows to the end.
+TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
+    project::ProjectSession& s = window();
+    const QString path = test::tempDir() + QStringLiteral("/大清单.xls");
+    ASSERT_TRUE(test::writexls(path, {test::billsheet(300)}));
+    Frmex f;
+    f.show();
+    choose(path);
+    f.cmdex(3)->click();
+    grid::GridData& g = f.msex();
+    for (const auto& [col, kind] : {std::pair{1, "序号"}, std::pair{2, "编码"}, std::pair{6, "单价"}}) {
+        g.setCurrentCell(1, col);
+        ASSERT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(QString::fromUtf8(kind)))) << kind;
+    }
+    f.cmdex(0)->click();
+    g.setCurrentCell(2, 1);
+    g.setSelectionEnd(3, 1);
+    f.cmdex(8)->click();
+
+    db::Database& d = *s.projectdb;
+    const auto filebytes = [&] {
+        QFile file(d.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QStringList before = test::rowsof(d, all);
+    const QByteArray ondisk = filebytes();
+    ASSERT_FALSE(ondisk.isEmpty());
+    const int shown = s.window.mstj(1)->rowCount();
+
+    const struct {
+        const char* how;
+        std::function<void()> press;
+    } stops[] = {
+        {"Esc", [&f] { QCoreApplication::postEvent(&f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+        {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        QList<std::pair<int, int>> bar;
+        bool pressed = false;
+        sheet::loadprogress() = [&](int value, int maximum) {
+            bar << std::pair{value, maximum};
+            // Pressed once the import is well under way; the form answers
+            // it while the rows go in.
+            if (!pressed && value > 60) {
+                pressed = true;
+                EXPECT_TRUE(f.importing());
+                EXPECT_FALSE(f.cmdex(1)->isEnabled());
+                EXPECT_TRUE(f.cmdex(2)->isEnabled());
+                stop.press();
+            }
+        };
+        f.cmdex(1)->click();
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(test::prompts().texts().last(), kImportCancelled);
+        // The import's own figures: rows done out of the grid's rows, rising,
+        // stopped short of the end; the bar is reset after it.
+        ASSERT_GE(bar.size(), 3);
+        const int total = bar.first().second;
+        EXPECT_EQ(total, g.rowCount() - 2);
+        QList<int> done;
+        for (const auto& [value, maximum] : bar)
+            if (maximum == total && value > 0) done << value;
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+        EXPECT_GT(done.last(), 60);
+        EXPECT_LT(done.last(), total);
+        EXPECT_EQ(bar.last(), (std::pair{0, 0}));
+        EXPECT_EQ(test::rowsof(d, all), before);
+        EXPECT_EQ(filebytes(), ondisk);
+        EXPECT_EQ(s.window.mstj(1)->rowCount(), shown);
+        EXPECT_FALSE(f.importing());
+        EXPECT_TRUE(f.cmdex(1)->isEnabled());
+        EXPECT_TRUE(f.isVisible());
+    }
+    // Unstopped, the same rows go in and the bar ends at rest.
+    QList<std::pair<int, int>> bar;
+    sheet::loadprogress() = [&](int value, int maximum) { bar << std::pair{value, maximum}; };
+    f.cmdex(1)->click();
+    EXPECT_EQ(test::prompts().texts().last(), kImported);
+    EXPECT_GT(d.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE glid = 3 AND bg = 1 AND id > ?"),
+                       {test::kLastTemplateRow})
+                  .toInt(),
+              250);
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.last(), (std::pair{0, 0}));
 }
 
 }  // namespace
