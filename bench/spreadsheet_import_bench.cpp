@@ -1,10 +1,15 @@
-// Importing a bill sheet from an .xls workbook into sheet 1 of the power-line
-// demo project, as the import form does: the worksheet read, loaded into the
-// import grid, its columns guessed and rows arranged, then written through
-// the row engine (each quota filled from the demo library). Workbooks of
-// 10,000 and 40,000 rows; the cost per row must not grow with the sheet.
-// Prints the time of reading and of writing per size and the time per
-// thousand rows.
+// The spreadsheet import's two halves at sizes where a cost that grows
+// faster than the rows shows:
+//  - opening a comma-separated file of 100,000 and 1,000,000 lines as the
+//    import form opens it (read, loaded into the import grid, columns
+//    guessed, rows arranged);
+//  - importing a bill sheet from an .xls workbook into sheet 1 of the
+//    power-line demo project, as the form's OK does: the worksheet read and
+//    arranged, then every row written through the row engine (each quota
+//    filled from the demo library and priced), at 2,000, 10,000 and 40,000
+//    rows.
+// Prints the seconds of each and, for the import, the milliseconds per
+// thousand rows, which must stay flat as the sheet grows.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -124,6 +129,45 @@ void BM_XlsImport(benchmark::State& state) {
     std::fflush(stdout);
     ui::setPrompter(nullptr);
 }
+// A comma-separated file of `rows` bill and quota lines opened as the form
+// opens it: read, loaded into the import grid, columns guessed and rows
+// arranged.
+void BM_CsvOpen(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("清单.csv"));
+    {
+        QFile f(csv);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text = "序号,编码,名称,单位,数量,单价\n";
+        for (int r = 0; r < rows; ++r)
+            text += r % 5 == 0 ? "," + QByteArray::number(r) + "01010100100" + QByteArray::number(r % 10) +
+                                     ",清单项目,m3," + QByteArray::number(10 + r % 90) + ",\n"
+                               : ",A1-" + QByteArray::number(1 + r % 28) + ",挖土方,100m3," +
+                                     QByteArray::number(r % 90) + ",\n";
+        f.write(text);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QString error;
+        auto source = exchange::DataSource::open(csv, &error);
+        const auto t = source ? source->read(source->tables().value(0), &error) : std::nullopt;
+        if (!t) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        grid::GridData g;
+        exchange::loadtablegrid(g, *t);
+        exchange::guesscolumns(g);
+        exchange::arrangerows(g, false);
+        seconds = ::seconds(t0);
+    }
+    std::printf("metric csv_open_%d_rows %.3f s\n", rows, seconds);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_CsvOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
+
 BENCHMARK(BM_XlsImport)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
