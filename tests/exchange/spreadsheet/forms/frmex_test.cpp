@@ -76,6 +76,17 @@ protected:
         r.session->window.uppertab = 1;  // the window shows sheet 1
         return *r.session;
     }
+    // The guess takes the serial column of a bill workbook for the codes:
+    // the user says what the first two columns and the price column hold,
+    // from the 设置 row's list, and arranges.
+    static void namebillcolumns(Frmex& f) {
+        grid::GridData& g = f.msex();
+        for (const auto& [col, kind] : {std::pair{1, "序号"}, std::pair{2, "编码"}, std::pair{6, "单价"}}) {
+            g.setCurrentCell(1, col);
+            ASSERT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(QString::fromUtf8(kind)))) << kind;
+        }
+        f.cmdex(0)->click();
+    }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
         for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
@@ -248,11 +259,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
     choose(path);
     f.cmdex(3)->click();
     grid::GridData& g = f.msex();
-    for (const auto& [col, kind] : {std::pair{1, "序号"}, std::pair{2, "编码"}, std::pair{6, "单价"}}) {
-        g.setCurrentCell(1, col);
-        ASSERT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(QString::fromUtf8(kind)))) << kind;
-    }
-    f.cmdex(0)->click();
+    ASSERT_NO_FATAL_FAILURE(namebillcolumns(f));
     g.setCurrentCell(2, 1);
     g.setSelectionEnd(3, 1);
     f.cmdex(8)->click();
