@@ -348,6 +348,7 @@ TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
     const QString resources = QStringLiteral("SELECT * FROM hlb ORDER BY id, cjid");
     const QStringList before = rows(all), beforeres = rows(resources);
     const QStringList shown = shownrows();
+    const QStringList indexes = rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
     const int option36 = s->optionflags[36];
     const QList<Row> imported{
         {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
@@ -388,6 +389,8 @@ TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
     EXPECT_EQ(done, (QList<int>{0, 0, 1, 2, 3}));
     EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"清单", "子目", "主材"}));
     gridmatchesdatabase();
+    // The file keeps the indexes it had.
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")), indexes);
 }
 
 TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
