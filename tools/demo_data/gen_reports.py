@@ -320,7 +320,8 @@ TEMPLATES = {
     "措施项目清单计价表": billsheet("措施项目清单与计价表", 10),
     "单位工程费用汇总表": template(
         "单位工程费用汇总表",
-        "select row as 序号,mc as 项目名称,gs as 计算基础,fl as 费率,je as 金额 from hzb where syid=0 order by LayerID",
+        "select row as 序号,mc as 项目名称,case when trim(coalesce(gs1,''))='' then gs else gs1 end as 计算基础,"
+        "fl as 费率,je as 金额 from hzb where syid=0 order by LayerID",
         [column("序号", 1.5, "integer", align="center"), column("项目名称", 5.5), column("计算基础", 5.0),
          column("费率", 2.0, "float", "0.00", title="费率(%)"), column("金额", 3.5, "float", "0.00", title="金额(元)")],
         totals=()),

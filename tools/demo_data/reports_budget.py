@@ -59,13 +59,21 @@ def billlist():
 
 
 def unitsummary():
+    # The formula (计算方法, no column: the provisional total goes on the
+    # line whose formula is zjf) and the base in words the summary line
+    # carries (计算基础, its formula where it has none).
     cols = [column("序号", 1.2, align="center"), column("名称", 5.0, title="项目名称"),
-            column("计算方法", 5.0, title="计算基础"), column("费率", 1.8, "float", "0.00", title="费率(%)"),
+            column("计算基础", 5.0), column("费率", 1.8, "float", "0.00", title="费率(%)"),
             column("金额", 2.8, "float", "0.00", title="金额(元)"),
             column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
-    return template("单位工程汇总表",
-                    "select row as 序号,mc as 名称,gs as 计算方法,fl as 费率,je as 金额,'' as 暂估价 from hzb "
-                    "where syid=0 order by LayerID", cols)
+    t = template("单位工程汇总表",
+                 "select row as 序号,mc as 名称,gs as 计算方法,fl as 费率,je as 金额,'' as 暂估价,"
+                 "case when trim(coalesce(gs1,''))='' then gs else gs1 end as 计算基础 from hzb where syid=0 "
+                 "order by LayerID", cols)
+    fields = {f["name"]: f for f in t["fields"]}
+    t["fields"] = [fields["序号"], fields["名称"], {"name": "计算方法", "kind": "text"}, fields["费率"], fields["金额"],
+                   fields["暂估价"], fields["计算基础"]]
+    return t
 
 
 def projectsummary():

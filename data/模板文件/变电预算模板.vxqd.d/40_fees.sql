@@ -49,12 +49,13 @@ INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 3, '003', '设备购置费', ' ', 'sbf', 3, 'F1+F2', NULL);
 -- 默认取费 (fee summary 0): the static investment of the unit. Each fee stands once: the sheets' totals carry their
 -- tax, equipment is bought without fees, the other costs and the price difference (with its tax) are added.
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '建筑工程费', 'zjf', NULL, NULL, 0, 'jzgcf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '安装工程费', 'jzjf', NULL, NULL, 0, 'azgcf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '设备购置费', 'sbf+jsbf', NULL, NULL, 0, 'sbgzf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '其他费用', 'qsf', NULL, NULL, 0, 'qtfy', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '编制年价差', 'jzljc+azljc', NULL, NULL, 0, 'jc', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程静态投资', 'F1:F5', NULL, NULL, -1, 'zzj', '');
+-- gs1 (计算基础) says each line's base in words, as the fee summary and its reports show it.
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '建筑工程费', 'zjf', '建筑工程各项合计', NULL, 0, 'jzgcf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '安装工程费', 'jzjf', '安装工程各项合计', NULL, 0, 'azgcf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '设备购置费', 'sbf+jsbf', '建筑及安装工程的设备购置费', NULL, 0, 'sbgzf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '其他费用', 'qsf', '其他费用合计', NULL, 0, 'qtfy', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '编制年价差', 'jzljc+azljc', '建筑及安装工程的编制年价差', NULL, 0, 'jc', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程静态投资', 'F1:F5', '第1至5项之和', NULL, -1, 'zzj', '');
 -- 其他费用 (the measure table csxmb of a power budget): 建设管理费 on the building and installation costs, the survey
 -- and design fees of the survey and design fee window (KCF, SJF), the commissioning fees of sheet 19 by its groups
 -- (DTTS, STTS, ZTTS: the totals of those divisions) and 基本预备费; the classes _1 … _4 and the total.

@@ -14,12 +14,12 @@ DELETE FROM hzb WHERE glid = 3;
 -- 默认取费: 直接工程费 (the items of sheet 1), 措施项目费 (the 单价措施 of the measures sheet at direct cost, the
 -- 总价措施 and 其他措施 tables), the items' 企业管理费 and 利润 (both sheets), 其他项目费, 价差, 规费, 税金 and the
 -- total.
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '直接工程费', 'zjf', NULL, NULL, 0, 'zjgcf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '措施项目费', 'jzjf+qsf+dlf', NULL, NULL, 0, 'csf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '企业管理费', 'glf+jglf', NULL, NULL, 0, 'glfhz', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '利润', 'lr+jlr', NULL, NULL, 0, 'lrhz', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '其他项目费', 'qtf', NULL, NULL, 0, 'qtf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '价差', 'jzljc+azljc', NULL, NULL, 0, 'jc', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '007', 7, 7, '规费', 'lxf', NULL, NULL, 0, 'gf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '008', 8, 8, '税金', 'F1:F7', NULL, 9, 0, 'sj', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '009', 9, 9, '工程造价', 'F1:F8', NULL, NULL, -1, 'zzj', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '直接工程费', 'zjf', '分部分项定额直接费之和', NULL, 0, 'zjgcf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '措施项目费', 'jzjf+qsf+dlf', '单价措施项目费+总价措施项目费+其他措施费', NULL, 0, 'csf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '企业管理费', 'glf+jglf', '分部分项及单价措施的企业管理费', NULL, 0, 'glfhz', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '利润', 'lr+jlr', '分部分项及单价措施的利润', NULL, 0, 'lrhz', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '其他项目费', 'qtf', '其他项目合计', NULL, 0, 'qtf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '价差', 'jzljc+azljc', '人工、材料、机械价差合计', NULL, 0, 'jc', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '007', 7, 7, '规费', 'lxf', '规费项目合计', NULL, 0, 'gf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '008', 8, 8, '税金', 'F1:F7', '第1至7项之和', 9, 0, 'sj', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '009', 9, 9, '工程造价', 'F1:F8', '第1至8项之和', NULL, -1, 'zzj', '');

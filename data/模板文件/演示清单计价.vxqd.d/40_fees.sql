@@ -43,13 +43,13 @@ INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) SELECT glid,
 -- and the 其他措施 table dlf), 其他项目费, 规费 (the 规费 table, on 人工费), 税金 9 % once on all of it, and the
 -- total. The items carry their market prices, so no 价差 line is added: the 价差 tables show how much of the
 -- total the market prices make, already inside it. The unit has this one summary; 工程造价 of the unit is its
--- total.
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '分部分项工程费', 'zjf', NULL, NULL, 0, 'fbfx', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '措施项目费', 'jzjf+qsf+dlf', NULL, NULL, 0, 'csf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '其他项目费', 'qtf', NULL, NULL, 0, 'qtf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '规费', 'lxf', NULL, NULL, 0, 'gf', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '税金', 'F1+F2+F3+F4', NULL, 9, 0, 'sj', '');
-INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程造价', 'F1:F5', NULL, NULL, -1, 'zzj', '');
+-- total. gs1 (计算基础) says each line's base in words, as the grids and reports show it.
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '001', 1, 1, '分部分项工程费', 'zjf', '分部分项清单合价之和', NULL, 0, 'fbfx', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '002', 2, 2, '措施项目费', 'jzjf+qsf+dlf', '单价措施项目费+总价措施项目费+其他措施费', NULL, 0, 'csf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '003', 3, 3, '其他项目费', 'qtf', '其他项目合计', NULL, 0, 'qtf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '004', 4, 4, '规费', 'lxf', '规费项目合计', NULL, 0, 'gf', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '税金', 'F1+F2+F3+F4', '第1至4项之和', 9, 0, 'sj', '');
+INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程造价', 'F1:F5', '第1至5项之和', NULL, -1, 'zzj', '');
 -- 单价措施 stand on the measures sheet; these are the 总价措施项目, on 分部分项工程费 + 单价措施项目费 (zjf + jzjf).
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 1, '001', 'aqwm', '安全文明施工费', '项', '费用', 'zjf+jzjf', 3, 1, 0, 0, '_1');
 INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 2, '002', 'ysf', '夜间施工增加费', '项', '费用', 'zjf+jzjf', 0.5, 1, 0, 0, '');
@@ -67,8 +67,8 @@ INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, 
 INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'ywbh', '已完工程及设备保护费', '项', 'zjf+jzjf', 0.1, 0, 0);
 INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'qtcshj', '其他措施合计', NULL, NULL, NULL, 0, -1);
 -- 规费: the one rule, on 定额人工费 of both sheets (rgf + jrgf); the fee summary reads its total lxf.
-INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'shbx', '社会保险费', '项', 'rgf+jrgf', 20, 0, 0);
-INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'zfgjj', '住房公积金', '项', 'rgf+jrgf', 8, 0, 0);
+INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, gs1, fl, je, hj) VALUES (3, 1, '001', 'shbx', '社会保险费', '项', 'rgf+jrgf', '定额人工费(分部分项及单价措施)', 20, 0, 0);
+INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, gs1, fl, je, hj) VALUES (3, 2, '002', 'zfgjj', '住房公积金', '项', 'rgf+jrgf', '定额人工费(分部分项及单价措施)', 8, 0, 0);
 INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'gfhj', '规费合计', NULL, NULL, NULL, 0, -1);
 -- 价差 tables: what the market prices add to the quota prices of labour, material and machine over the whole
 -- unit (its resource summary, both sheets: the unit is building work throughout), each line rounded once. The

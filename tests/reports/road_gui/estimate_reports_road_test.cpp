@@ -5,6 +5,7 @@
 #include <QMap>
 #include <vector>
 
+#include "../rendered_report.h"
 #include "app/road_gui/demo_estimate.h"
 #include "platform/numbers/numbers.h"
 
@@ -35,16 +36,84 @@ protected:
     static QMap<QString, QString> boxes(const reports::Page& page) {
         QMap<QString, QString> out;
         for (const reports::PageItem& item : page.items)
-            if (!item.name.isEmpty() && item.kind == reports::PageItem::Kind::Text) out.insert(item.name, item.text);
+            if (!item.name.isEmpty() && item.kind == reports::PageItem::Kind::Text)
+                out.insert(item.name, item.text);
         return out;
     }
+    // The column of a grid of the window whose field-name row (its last
+    // fixed row) holds `field`; -1 when none.
+    int gridcolumn(int gridindex, const char* field) {
+        grid::GridData& g = data(gridindex);
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QLatin1String(field)) return c;
+        return -1;
+    }
+    // The value a grid shows in a field of one of its data rows.
+    double gridnumber(int gridindex, int row, const char* field) {
+        const int c = gridcolumn(gridindex, field);
+        EXPECT_GE(c, 0) << field;
+        return c < 0 ? 0 : num::val(data(gridindex).text(row, c));
+    }
+    // The rows of the fee summary as its tab shows them: name and amount.
+    QList<std::pair<QString, double>> feesummary() {
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        QList<std::pair<QString, double>> out;
+        grid::GridData& g = data(13);
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+            if (!g.text(r, gridcolumn(13, "mc")).isEmpty())
+                out.append({g.text(r, gridcolumn(13, "mc")), gridnumber(13, r, "je")});
+        return out;
+    }
+    // A report field's values, as numbers.
+    QList<double> numbers(const char* field) {
+        QList<double> out;
+        for (const QString& v : test::recordvalues(shownreport(), field)) out << num::val(v);
+        return out;
+    }
+
+    // 单位工程费用汇总表 and 单位工程汇总表 over the priced estimate of either
+    // template: each line the fee summary's, its amount as the summary shows
+    // it, its base in the words the summary line carries (no variable names,
+    // no row references).
+    void checkunitsummaries() {
+        const QList<std::pair<QString, double>> summary = feesummary();
+        ASSERT_FALSE(summary.isEmpty());
+        const struct {
+            const char* report;
+            const char* name;
+            const char* amount;
+        } reports[] = {{"单位工程费用汇总表", "项目名称", "金额"}, {"单位工程汇总表", "名称", "金额"}};
+        for (const auto& r : reports) {
+            SCOPED_TRACE(r.report);
+            ASSERT_TRUE(showreport(QString::fromUtf8(r.report)));
+            const QStringList names = test::recordvalues(shownreport(), r.name);
+            const QStringList bases = test::recordvalues(shownreport(), "计算基础");
+            const QList<double> amounts = numbers(r.amount);
+            ASSERT_EQ(names.size(), summary.size());
+            for (int i = 0; i < summary.size(); ++i) {
+                SCOPED_TRACE(summary[i].first.toStdString());
+                EXPECT_EQ(names[i], summary[i].first);
+                EXPECT_MONEY_EQ(amounts[i], summary[i].second);
+                EXPECT_EQ(
+                    bases[i],
+                    text(QStringLiteral("SELECT gs1 FROM hzb WHERE glid = %1 AND syid = 0 AND mc = '%2'")
+                             .arg(unit)
+                             .arg(summary[i].first)));
+                static const QRegularExpression code(QStringLiteral("[A-Za-z]"));
+                EXPECT_FALSE(bases[i].contains(code)) << bases[i].toStdString();
+            }
+        }
+    }
+
     // Every text of the shown pages that is a number laid out on more than
     // one line.
     QStringList brokenamounts() {
         QStringList out;
         for (const reports::Page& page : shownreport().pages())
             for (const reports::PageItem& item : page.items) {
-                if (item.kind != reports::PageItem::Kind::Text || !item.text.contains(QLatin1Char('\n'))) continue;
+                if (item.kind != reports::PageItem::Kind::Text || !item.text.contains(QLatin1Char('\n')))
+                    continue;
                 QString joined = item.text;
                 joined.remove(QLatin1Char('\n'));
                 if (num::isNumeric(joined)) out << item.name + QStringLiteral(": ") + item.text;
@@ -67,8 +136,8 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
     // A bill on the measures sheet, under its 脚手架工程 heading.
     window()->sstab1(0)->setCurrentIndex(2);
     settle();
-    const qint64 heading = qint64(
-        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
+    const qint64 heading = qint64(number(
+        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
     const qint64 measurebill = bill(10, heading, "011701002", 300);
     if (HasFailure()) return;
     quota(10, measurebill, "A10-3", 300);
@@ -82,11 +151,13 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
     };
     std::vector<Bill> bills;
     for (int sheet : {1, 10})
-        for (qint64 id : ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' ORDER BY syid"),
-                             {unit, sheet}))
+        for (qint64 id :
+             ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' ORDER BY syid"),
+                 {unit, sheet}))
             bills.push_back({sheet, id});
     ASSERT_EQ(bills.size(), 4u);
-    EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(bills[3].id)), QStringLiteral("011701002001"));
+    EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(bills[3].id)),
+              QStringLiteral("011701002001"));
 
     ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
     EXPECT_EQ(shownreport().billpagecount, 4);
@@ -101,13 +172,17 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
         EXPECT_EQ(page.value(QStringLiteral("清单编码")), shown(b.sheet, b.id, "deh"));
         EXPECT_EQ(page.value(QStringLiteral("清单名称")), shown(b.sheet, b.id, "mc"));
         EXPECT_EQ(page.value(QStringLiteral("清单单位")), shown(b.sheet, b.id, "dw"));
-        EXPECT_DOUBLE_EQ(num::val(page.value(QStringLiteral("清单工程量"))), num::val(shown(b.sheet, b.id, "gcl")));
+        EXPECT_DOUBLE_EQ(num::val(page.value(QStringLiteral("清单工程量"))),
+                         num::val(shown(b.sheet, b.id, "gcl")));
         // The slots: the bill's own quota items, in the sheet's order.
         QStringList items, filled;
-        for (qint64 id : ids(QStringLiteral("SELECT id FROM tjb WHERE dwxs = ? AND coalesce(deh, '') <> '' ORDER BY syid"),
-                             {b.id}))
+        for (qint64 id :
+             ids(QStringLiteral(
+                     "SELECT id FROM tjb WHERE dwxs = ? AND coalesce(deh, '') <> '' ORDER BY syid"),
+                 {b.id}))
             items << shown(b.sheet, id, "deh");
-        for (int i = 1; page.contains(QStringLiteral("编号%1").arg(i)); ++i) filled << page.value(QStringLiteral("编号%1").arg(i));
+        for (int i = 1; page.contains(QStringLiteral("编号%1").arg(i)); ++i)
+            filled << page.value(QStringLiteral("编号%1").arg(i));
         EXPECT_EQ(filled, items);
         // Per unit of the bill: the items' amounts add up to its 综合单价
         // within a cent an item (each item rounded on its own).
@@ -117,6 +192,20 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
         EXPECT_EQ(num::val(page.value(QStringLiteral("合价"))), sum);
         EXPECT_EQ(brokenamounts(), QStringList());
     }
+}
+
+// The summary reports of the priced bill-of-quantities estimate.
+TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    checkunitsummaries();
+}
+
+// The same reports of the priced quota budget.
+TEST_F(EstimateReports, TheQuotaBudgetsSummaryReportsPrintWhatItsSummariesShow) {
+    pricedestimate(false);
+    if (HasFatalFailure()) return;
+    checkunitsummaries();
 }
 
 }  // namespace
