@@ -337,7 +337,9 @@ TEMPLATES = {
     "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",
-        "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,je as 合计 from xmb order by LayerID",
+        # The ratio row's amount is the 100 % the project summary shows.
+        "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,"
+        "case when lb='比例' then 100 else je end as 合计 from xmb order by LayerID",
         [column("项目名称", 6.0), column("建筑工程费", 2.8, "float", "0.00"), column("安装工程费", 2.8, "float", "0.00"),
          column("设备购置费", 2.8, "float", "0.00"), column("合计", 3.1, "float", "0.00")],
         titlecells=[cell("金额", "金额(元)", "建筑工程费", "合计")], totals=()),

@@ -83,8 +83,8 @@ def projectsummary():
             column("设备购置费", 2.8, "float", "0.00", title="其中:设备购置费"),
             column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
     return template("单位工程费用表带项目汇总",
-                    "select LayerID as 序号,mc as 名称,je as 合价,'' as 经济指标,sbf as 设备购置费,'' as 暂估价 "
-                    "from xmb order by LayerID", cols)
+                    "select LayerID as 序号,mc as 名称,case when lb='比例' then 100 else je end as 合价,"
+                    "'' as 经济指标,sbf as 设备购置费,'' as 暂估价 from xmb order by LayerID", cols)
 
 
 def resourcesummary(title):

@@ -106,6 +106,28 @@ protected:
         }
     }
 
+    // 项目总费用表: each row as the project summary tab shows it, the ratio row's
+    // 100 among them.
+    void checkprojectcosts() {
+        window()->sstab1(0)->setCurrentIndex(7);
+        settle();
+        ASSERT_TRUE(showreport(QStringLiteral("项目总费用表")));
+        grid::GridData& g = data(18);
+        const QStringList names = test::recordvalues(shownreport(), "项目名称");
+        ASSERT_EQ(names.size(), g.rowCount() - g.fixedRows());
+        const std::pair<const char*, const char*> columns[] = {
+            {"建筑工程费", "jzf"}, {"安装工程费", "azf"}, {"设备购置费", "sbf"}, {"合计", "je"}};
+        for (const auto& [field, gridfield] : columns) {
+            const QList<double> printed = numbers(field);
+            for (int i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(names[i].toStdString() + " " + field);
+                EXPECT_EQ(names[i], g.text(g.fixedRows() + i, gridcolumn(18, "mc")));
+                EXPECT_MONEY_EQ(printed[i], gridnumber(18, g.fixedRows() + i, gridfield));
+            }
+        }
+        EXPECT_TRUE(names.contains(QStringLiteral("各项费用比例(%)")));
+    }
+
     // Every text of the shown pages that is a number laid out on more than
     // one line.
     QStringList brokenamounts() {
@@ -199,6 +221,7 @@ TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow)
     pricedestimate(true);
     if (HasFatalFailure()) return;
     checkunitsummaries();
+    checkprojectcosts();
 }
 
 // The same reports of the priced quota budget.
@@ -206,6 +229,7 @@ TEST_F(EstimateReports, TheQuotaBudgetsSummaryReportsPrintWhatItsSummariesShow) 
     pricedestimate(false);
     if (HasFatalFailure()) return;
     checkunitsummaries();
+    checkprojectcosts();
 }
 
 }  // namespace
