@@ -299,6 +299,34 @@ def analysis():
 TYPED = "deh<>''"
 
 
+def measuresheet():
+    """措施项目清单与计价表: the measures sheet as it holds them (its headings
+    without amounts, its bills, and the items that stand under no bill, each
+    with quantity, unit price and amount), then the report's sheet adds the
+    lines of the measure tables with their bases and rates: the amounts add
+    up to the unit's 措施项目费."""
+    cols = [column("序号", 0.8, "integer", align="center"), column("项目编码", 2.4), column("项目名称", 3.4),
+            column("计量单位", 1.3, align="center", title="单位"), column("工程量", 1.5, "float", "0.000"),
+            column("综合单价", 1.7, "float", "0.00"), column("计算基础", 3.0), column("费率", 1.2, "float", "0.00",
+                                                                                   title="费率(%)"),
+            column("合价", 2.0, "float", "0.00", title="金额(元)")]
+    heading = "lb in ('单项','分部','分项')"
+    # 序号: the row's id, which the printed form replaces by the items'
+    # numbers and the headings' number prefixes. An item is a row with a
+    # code straight under the sheet's top row or a heading: a bill, or a
+    # quota item under no bill (the rows under a bill or an item are parts
+    # of its price).
+    query = ("select id as 序号,deh as 项目编码,mc as 项目名称,dw as 计量单位,"
+             "case when " + heading + " then null else gcl end as 工程量,"
+             "case when " + heading + " then null else dj end as 综合单价,'' as 计算基础,null as 费率,"
+             "case when " + heading + " then null else hj end as 合价,lb as 类别 from tjb "
+             "where bg=10 and lb<>'工程' and lb<>'内容' and (" + heading + " or (coalesce(deh,'')<>'' "
+             "and dwxs in (select id from tjb where bg=10 and (lb='工程' or " + heading + ")))) order by syid")
+    t = template("措施项目清单与计价表", query, cols, totals=("合价",))
+    t["fields"] += [{"name": "类别", "kind": "text"}]
+    return t
+
+
 def budgetbook():
     # The quota items of sheet 1 with their unit costs; the row kind (类别,
     # no column) keeps them printed as items, with their costs.
@@ -317,7 +345,7 @@ def budgetbook():
 
 TEMPLATES = {
     "分部分项工程量清单计价表": billsheet("分部分项工程量清单与计价表", 1),
-    "措施项目清单计价表": billsheet("措施项目清单与计价表", 10),
+    "措施项目清单计价表": measuresheet(),
     "单位工程费用汇总表": template(
         "单位工程费用汇总表",
         "select row as 序号,mc as 项目名称,case when trim(coalesce(gs1,''))='' then gs else gs1 end as 计算基础,"

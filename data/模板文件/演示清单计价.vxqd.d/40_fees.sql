@@ -51,10 +51,10 @@ INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VA
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '005', 5, 5, '税金', 'F1+F2+F3+F4', '第1至4项之和', 9, 0, 'sj', '');
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程造价', 'F1:F5', '第1至5项之和', NULL, -1, 'zzj', '');
 -- 单价措施 stand on the measures sheet; these are the 总价措施项目, on 分部分项工程费 + 单价措施项目费 (zjf + jzjf).
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 1, '001', 'aqwm', '安全文明施工费', '项', '费用', 'zjf+jzjf', 3, 1, 0, 0, '_1');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 2, '002', 'ysf', '夜间施工增加费', '项', '费用', 'zjf+jzjf', 0.5, 1, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 3, '003', 'ecby', '二次搬运费', '项', '费用', 'zjf+jzjf', 0.3, 1, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES (3, 4, '004', 'cshj', '措施项目合计', NULL, NULL, NULL, NULL, NULL, 0, -1, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, gcl, je, hj, st) VALUES (3, 1, '001', 'aqwm', '安全文明施工费', '项', '费用', 'zjf+jzjf', '分部分项工程费+单价措施项目费', 3, 1, 0, 0, '_1');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, gcl, je, hj, st) VALUES (3, 2, '002', 'ysf', '夜间施工增加费', '项', '费用', 'zjf+jzjf', '分部分项工程费+单价措施项目费', 0.5, 1, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, gcl, je, hj, st) VALUES (3, 3, '003', 'ecby', '二次搬运费', '项', '费用', 'zjf+jzjf', '分部分项工程费+单价措施项目费', 0.3, 1, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, gcl, je, hj, st) VALUES (3, 4, '004', 'cshj', '措施项目合计', NULL, NULL, NULL, NULL, NULL, NULL, 0, -1, '');
 -- 其他项目: 专业工程暂估价 and its 总承包服务费 (1.5 % of it through F2); 暂列金额 and 计日工 are entered by the user
 -- (暂列金额 without a formula, so that its cell button opens the details window).
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'zlje', '暂列金额', '项', NULL, NULL, 0, 0);
@@ -63,8 +63,8 @@ INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, 
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 4, '004', 'zcbf', '总承包服务费', '项', 'F2', 1.5, 0, 0);
 INSERT INTO qtxmf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 5, '005', 'qthj', '其他项目合计', NULL, NULL, NULL, 0, -1);
 -- 其他措施 (总价措施项目 beside csxmb): rates on the same base (zjf + jzjf); the table total is dlf.
-INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 1, '001', 'dyj', '冬雨季施工增加费', '项', 'zjf+jzjf', 0.2, 0, 0);
-INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 2, '002', 'ywbh', '已完工程及设备保护费', '项', 'zjf+jzjf', 0.1, 0, 0);
+INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, gs1, fl, je, hj) VALUES (3, 1, '001', 'dyj', '冬雨季施工增加费', '项', 'zjf+jzjf', '分部分项工程费+单价措施项目费', 0.2, 0, 0);
+INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, gs1, fl, je, hj) VALUES (3, 2, '002', 'ywbh', '已完工程及设备保护费', '项', 'zjf+jzjf', '分部分项工程费+单价措施项目费', 0.1, 0, 0);
 INSERT INTO qtcsf (syid, id, LayerID, bl, mc, dw, gs, fl, je, hj) VALUES (3, 3, '003', 'qtcshj', '其他措施合计', NULL, NULL, NULL, 0, -1);
 -- 规费: the one rule, on 定额人工费 of both sheets (rgf + jrgf); the fee summary reads its total lxf.
 INSERT INTO qtgzf (syid, id, LayerID, bl, mc, dw, gs, gs1, fl, je, hj) VALUES (3, 1, '001', 'shbx', '社会保险费', '项', 'rgf+jrgf', '定额人工费(分部分项及单价措施)', 20, 0, 0);

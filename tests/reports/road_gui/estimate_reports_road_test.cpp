@@ -65,6 +65,12 @@ protected:
                 out.append({g.text(r, gridcolumn(13, "mc")), gridnumber(13, r, "je")});
         return out;
     }
+    double feeline(const QString& name) {
+        for (const auto& [mc, je] : feesummary())
+            if (mc == name) return je;
+        ADD_FAILURE() << "no fee summary line " << name.toStdString();
+        return 0;
+    }
     // A report field's values, as numbers.
     QList<double> numbers(const char* field) {
         QList<double> out;
@@ -126,6 +132,62 @@ protected:
             }
         }
         EXPECT_TRUE(names.contains(QStringLiteral("各项费用比例(%)")));
+    }
+
+    // 措施项目清单与计价表: the measures sheet's items with their quantities,
+    // prices and amounts as the sheet shows them, then the lines of the two
+    // measure tables with their bases in words and rates; the printed total is
+    // the fee summary's 措施项目费.
+    void checkmeasures() {
+        const double measures = feeline(QStringLiteral("措施项目费"));
+        ASSERT_TRUE(showreport(QStringLiteral("措施项目清单计价表")));
+        const QStringList codes = test::recordvalues(shownreport(), "项目编码");
+        const QStringList names = test::recordvalues(shownreport(), "项目名称");
+        const QStringList bases = test::recordvalues(shownreport(), "计算基础");
+        const QList<double> quantities = numbers("工程量"), prices = numbers("综合单价"),
+                            amounts = numbers("合价"), rates = numbers("费率");
+        SCOPED_TRACE(names.join(" | ").toStdString());
+        // The scaffold, as the measures sheet shows it.
+        const qint64 scaffold =
+            qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A10-1'").arg(unit)));
+        const qsizetype at = codes.indexOf(QStringLiteral("A10-1"));
+        ASSERT_GE(at, 0);
+        EXPECT_DOUBLE_EQ(quantities[at], num::val(shown(10, scaffold, "gcl")));
+        EXPECT_MONEY_EQ(prices[at], num::val(shown(10, scaffold, "dj")));
+        EXPECT_MONEY_EQ(amounts[at], num::val(shown(10, scaffold, "hj")));
+        // Its heading without an amount, then the lines priced on a base.
+        const qsizetype heading = names.indexOf(QStringLiteral("脚手架工程"));
+        ASSERT_GE(heading, 0);
+        EXPECT_EQ(amounts[heading], 0);
+        const struct {
+            const char* name;
+            double rate;
+        } lines[] = {{"安全文明施工费", 3},
+                     {"夜间施工增加费", 0.5},
+                     {"二次搬运费", 0.3},
+                     {"冬雨季施工增加费", 0.2},
+                     {"已完工程及设备保护费", 0.1}};
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l.name);
+            const qsizetype i = names.indexOf(QString::fromUtf8(l.name));
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(bases[i], QStringLiteral("分部分项工程费+单价措施项目费"));
+            EXPECT_DOUBLE_EQ(rates[i], l.rate);
+            const double base =
+                feeline(text(QStringLiteral("SELECT mc FROM hzb WHERE glid = %1 AND syid = 0 AND "
+                                            "LayerID = '001'")
+                                 .arg(unit))) +
+                number(
+                    QStringLiteral("SELECT hj FROM tjb WHERE glid = %1 AND bg = 10 AND lbid = 0").arg(unit));
+            EXPECT_MONEY_EQ(amounts[i], num::roundHalfAway(base * l.rate / 100, 2));
+        }
+        // The amounts and the printed total: the unit's 措施项目费.
+        double sum = 0;
+        for (double a : amounts) sum += a;
+        EXPECT_MONEY_EQ(sum, measures);
+        const QString pages = shownpages();
+        EXPECT_TRUE(pages.contains(QStringLiteral("\"%1\"").arg(num::formatDecimals(measures, 2))))
+            << pages.right(1500).toStdString();
     }
 
     // Every text of the shown pages that is a number laid out on more than
@@ -214,6 +276,19 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
         EXPECT_EQ(num::val(page.value(QStringLiteral("合价"))), sum);
         EXPECT_EQ(brokenamounts(), QStringList());
     }
+
+    // The measures list holds the measures sheet's bill with its quantity,
+    // price and amount, and not its quota item a second time.
+    checkmeasures();
+    const QStringList codes = test::recordvalues(shownreport(), "项目编码");
+    const qsizetype at = codes.indexOf(shown(10, measurebill, "deh"));
+    ASSERT_GE(at, 0) << codes.join(' ').toStdString();
+    const struct {
+        const char *report, *sheet;
+    } fields[] = {{"工程量", "gcl"}, {"综合单价", "dj"}, {"合价", "hj"}};
+    for (const auto& f : fields)
+        EXPECT_DOUBLE_EQ(numbers(f.report)[at], num::val(shown(10, measurebill, f.sheet))) << f.report;
+    EXPECT_FALSE(codes.contains(QStringLiteral("A10-3")));
 }
 
 // The summary reports of the priced bill-of-quantities estimate.
@@ -222,9 +297,11 @@ TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow)
     if (HasFatalFailure()) return;
     checkunitsummaries();
     checkprojectcosts();
+    checkmeasures();
 }
 
-// The same reports of the priced quota budget.
+// The same reports of the priced quota budget (whose catalogue holds no
+// bill lists: its measures print in the budget's own measures book).
 TEST_F(EstimateReports, TheQuotaBudgetsSummaryReportsPrintWhatItsSummariesShow) {
     pricedestimate(false);
     if (HasFatalFailure()) return;
