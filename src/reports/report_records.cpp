@@ -183,7 +183,10 @@ QStringList runsheets(project::ProjectSession& s, grid::GridData& buffer, Report
     if (titlehas(title, "工程费用横项对比表")) note(sheetfeecompare(s, buffer, report));
     if (titlehas(title, "项目造项横项对比表")) note(sheetcostcompare(s, buffer, report));
     if (titlehas(title, "分年度投资")) sheethideamounts(buffer, report);
-    if (titlehas(title, "工程项目汇总表")) sheetnumbering(buffer);
+    if (titlehas(title, "工程项目汇总表")) {
+        sheetprojectsummary(s, buffer);
+        sheetnumbering(buffer);
+    }
     if (titlehas(title, "措施项目清单与计价表")) sheetmeasurelines(s, buffer);
     if (titlehas(title, "电力工程取费表")) {
         // The fee table of the item the current sheet's cursor stands on.

@@ -44,8 +44,10 @@ def projectsummary():
     cols = [column("编号", 1.2, align="center"), column("名称", 5.0), column("类别", 2.6),
             money("建筑工程费", 2.4), money("安装工程费", 2.4), money("设备购置费", 2.4), money("其他费", 2.2),
             money("合计", 2.6)]
+    # The amounts by kind of works come from the units' project summaries
+    # (the report's sheet, by each row's unit-tree code syid).
     query = ("select '' as 编号,mc as 名称,lb as 类别,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,"
-             "qsf as 其他费,zj as 合计 from gcgl order by syid")
+             "qsf as 其他费,zj as 合计,syid from gcgl order by syid")
     return template("工程项目汇总表", query, cols, landscape=True,
                     titlecells=[cell("金额标题", "金额(元)", "建筑工程费", "合计")])
 

@@ -37,6 +37,11 @@ QString sheetfeecompare(project::ProjectSession& session, grid::GridData& buffer
 QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffer, Report& report);
 void sheethideamounts(grid::GridData& buffer, Report& report);
 void sheetnumbering(grid::GridData& buffer);
+// The project summary by kind of works: each row (its unit-tree code in
+// the column "syid") gets the building, installation and equipment cost of
+// the unit projects at and below it, as their project summaries split
+// them, their total in 合计 and what the parts leave of it in 其他费.
+void sheetprojectsummary(project::ProjectSession& session, grid::GridData& buffer);
 // The measures list: after the measures sheet's items the query gave, the
 // lines of the unit's measure tables (csxmb, then qtcsf) under a heading
 // 总价措施项目, each with its base in words (gs1, else its formula), rate

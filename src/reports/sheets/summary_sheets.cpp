@@ -1,12 +1,13 @@
 // Sheets that complete a list from the unit's summaries: the measures list
 // (the measures sheet's items, then the 总价措施 lines of the measure
-// tables).
+// tables) and the amounts of the project summary by kind of works.
 #include <QStringList>
 #include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
 #include "project/project_session.h"
 #include "reports/sheets/report_sheets.h"
 #include "reports/sheets/sheet_buffer.h"
@@ -98,6 +99,67 @@ void sheetmeasurelines(project::ProjectSession& session, grid::GridData& buffer)
         sb::settext(buffer, r, ratecol, sb::valuetext(l.rate));
         sb::settext(buffer, r, amountcol, sb::valuetext(l.amount));
         sb::settext(buffer, r, kindcol, QStringLiteral("费用"));
+    }
+}
+
+void sheetprojectsummary(project::ProjectSession& session, grid::GridData& buffer) {
+    if (!session.projectdb || !session.projectdb->isOpen()) return;
+    db::Database& db = *session.projectdb;
+    const int codecol = sb::column(buffer, QStringLiteral("syid"));
+    const int cols[] = {sb::column(buffer, QStringLiteral("建筑工程费")),
+                        sb::column(buffer, QStringLiteral("安装工程费")),
+                        sb::column(buffer, QStringLiteral("设备购置费"))};
+    const int othercol = sb::column(buffer, QStringLiteral("其他费"));
+    const int totalcol = sb::column(buffer, QStringLiteral("合计"));
+    if (codecol == 0 || totalcol == 0) return;
+    // Each unit project (a row with none below it): its total, and its
+    // building, installation and equipment parts as the last total row of
+    // its project summary splits them.
+    struct Unit {
+        QString code;
+        double total = 0;
+        double parts[3] = {0, 0, 0};
+    };
+    std::vector<Unit> units;
+    try {
+        db::Recordset rs = db.query(QStringLiteral(
+            "SELECT stid, syid, zj FROM gcgl AS g WHERE NOT EXISTS (SELECT 1 FROM gcgl AS c WHERE "
+            "length(c.syid) > length(g.syid) AND substr(c.syid, 1, length(g.syid)) = g.syid) ORDER BY syid"));
+        for (; !rs.eof(); rs.moveNext()) {
+            Unit u;
+            u.code = rs.text(QStringLiteral("syid"));
+            u.total = sb::valuenumber(rs.field(QStringLiteral("zj")));
+            db::Recordset split = db.query(
+                QStringLiteral(
+                    "SELECT jzf, azf, sbf FROM xmb WHERE glid = ? AND (coalesce(hj, 0) <> 0 OR lb = '合计') "
+                    "ORDER BY coalesce(hj, 0) <> 0 DESC, LayerID DESC LIMIT 1"),
+                {rs.field(QStringLiteral("stid"))});
+            if (!split.eof())
+                for (int k = 0; k < 3; ++k) u.parts[k] = sb::valuenumber(split.field(k));
+            units.push_back(u);
+        }
+    } catch (const db::DbError&) {
+        return;
+    }
+    // A row sums the units at and below it; what its parts leave of its
+    // total is other cost.
+    for (int r = 1; r < buffer.rowCount(); ++r) {
+        const QString code = sb::text(buffer, r, codecol);
+        if (code.isEmpty()) continue;
+        double total = 0, parts[3] = {0, 0, 0};
+        for (const Unit& u : units) {
+            if (!u.code.startsWith(code)) continue;
+            total += u.total;
+            for (int k = 0; k < 3; ++k) parts[k] += u.parts[k];
+        }
+        double other = total;
+        for (int k = 0; k < 3; ++k) {
+            parts[k] = num::roundHalfEven(parts[k], 2);
+            other -= parts[k];
+            sb::setnumber(buffer, r, cols[k], parts[k]);
+        }
+        sb::setnumber(buffer, r, othercol, num::roundHalfEven(other, 2));
+        sb::setnumber(buffer, r, totalcol, num::roundHalfEven(total, 2));
     }
 }
 

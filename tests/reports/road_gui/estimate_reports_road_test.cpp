@@ -3,9 +3,11 @@
 // tab's catalogue and shown in its viewer, its figures compared with what
 // the sheets, the fee summary and the project summary show.
 #include <QMap>
+#include <QMenu>
 #include <vector>
 
 #include "../rendered_report.h"
+#include "app/forms/main_bars.h"
 #include "app/road_gui/demo_estimate.h"
 #include "platform/numbers/numbers.h"
 
@@ -190,6 +192,80 @@ protected:
             << pages.right(1500).toStdString();
     }
 
+    // A node of the unit tree clicked, as the user picks a unit.
+    void clickunit(const QString& name, int nth = 0) {
+        QTreeWidget* tree = window()->tree2();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_GT(found.size(), nth) << name.toStdString();
+        tree->scrollToItem(found[nth]);
+        tree->setCurrentItem(found[nth]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
+        settle();
+    }
+
+    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
+    void unittreemenu(const QString& name, const char* tool) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_TRUE(at) << name.toStdString();
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        menu->hide();
+        action->trigger();
+        settle();
+    }
+
+    // 工程项目汇总表: a row for each node of the unit tree, a unit's 合计 its
+    // 工程造价 and its building, installation and equipment cost as its
+    // project summary splits its total (工程总投资), a single project and the
+    // project the sums of their units; every row's parts add up to its 合计.
+    // `units`: each unit's total and split, as the window shows them.
+    struct UnitSplit {
+        double total, building, installation, equipment;
+    };
+    void checkprojectlist(const QList<UnitSplit>& units) {
+        ASSERT_TRUE(showreport(QStringLiteral("工程项目汇总表")));
+        const QStringList names = test::recordvalues(shownreport(), "名称");
+        const QList<double> building = numbers("建筑工程费"), installation = numbers("安装工程费"),
+                            equipment = numbers("设备购置费"), other = numbers("其他费"), total = numbers("合计");
+        SCOPED_TRACE(names.join(" | ").toStdString());
+        ASSERT_EQ(names.size(), 2 + units.size());
+        UnitSplit sum{0, 0, 0, 0};
+        for (const UnitSplit& u : units) {
+            sum.total += u.total;
+            sum.building += u.building;
+            sum.installation += u.installation;
+            sum.equipment += u.equipment;
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            const UnitSplit& want = i < 2 ? sum : units[i - 2];
+            EXPECT_MONEY_EQ(total[i], want.total);
+            EXPECT_MONEY_EQ(building[i], want.building);
+            EXPECT_MONEY_EQ(installation[i], want.installation);
+            EXPECT_MONEY_EQ(equipment[i], want.equipment);
+            EXPECT_MONEY_EQ(building[i] + installation[i] + equipment[i] + other[i], total[i]);
+        }
+    }
+    // The current unit's total and split as its project summary tab shows
+    // them (its 工程总投资 row).
+    UnitSplit shownsplit() {
+        window()->sstab1(0)->setCurrentIndex(7);
+        settle();
+        grid::GridData& g = data(18);
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+            if (g.text(r, gridcolumn(18, "mc")) == QStringLiteral("工程总投资"))
+                return {gridnumber(18, r, "je"), gridnumber(18, r, "jzf"), gridnumber(18, r, "azf"),
+                        gridnumber(18, r, "sbf")};
+        ADD_FAILURE() << "no 工程总投资 row";
+        return {0, 0, 0, 0};
+    }
+
     // Every text of the shown pages that is a number laid out on more than
     // one line.
     QStringList brokenamounts() {
@@ -298,6 +374,20 @@ TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow)
     checkunitsummaries();
     checkprojectcosts();
     checkmeasures();
+
+    // The project list over one unit, then over two: the unit copied
+    // (复制工程, 粘贴工程) and priced by 汇总计算.
+    const UnitSplit first = shownsplit();
+    EXPECT_MONEY_EQ(first.total, total());
+    EXPECT_MONEY_EQ(first.building, total());
+    checkprojectlist({first});
+    clickunit(QStringLiteral("演示单位工程"));
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolcopy");
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolpase");
+    clickunit(QStringLiteral("演示单位工程"), 1);
+    ASSERT_NE(*session()->curunit, unit);
+    recalculate();
+    checkprojectlist({first, shownsplit()});
 }
 
 // The same reports of the priced quota budget (whose catalogue holds no
@@ -307,6 +397,7 @@ TEST_F(EstimateReports, TheQuotaBudgetsSummaryReportsPrintWhatItsSummariesShow) 
     if (HasFatalFailure()) return;
     checkunitsummaries();
     checkprojectcosts();
+    checkprojectlist({shownsplit()});
 }
 
 }  // namespace
