@@ -45,11 +45,15 @@ def projectsummary():
             money("建筑工程费", 2.4), money("安装工程费", 2.4), money("设备购置费", 2.4), money("其他费", 2.2),
             money("合计", 2.6)]
     # The amounts by kind of works come from the units' project summaries
-    # (the report's sheet, by each row's unit-tree code syid).
-    query = ("select '' as 编号,mc as 名称,lb as 类别,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,"
-             "qsf as 其他费,zj as 合计,syid from gcgl order by syid")
-    return template("工程项目汇总表", query, cols, landscape=True,
-                    titlecells=[cell("金额标题", "金额(元)", "建筑工程费", "合计")])
+    # (the report's sheet, by each row's unit-tree code syid, a field without
+    # a column): the unit table's columns of those names hold the sheets'
+    # totals, not the split.
+    query = ("select '' as 编号,mc as 名称,lb as 类别,null as 建筑工程费,null as 安装工程费,null as 设备购置费,"
+             "null as 其他费,zj as 合计,syid from gcgl order by syid")
+    t = template("工程项目汇总表", query, cols, landscape=True,
+                 titlecells=[cell("金额标题", "金额(元)", "建筑工程费", "合计")])
+    t["fields"] += [{"name": "syid", "kind": "text"}]
+    return t
 
 
 def totalbudget():
