@@ -98,11 +98,14 @@ QList<SchemaTable> buildSchema() {
         // index without sorting them; a row's children are found by parent
         // in order (parent first and all four columns, so the planner
         // prefers it to the sheet index); a new bill takes the largest bill
-        // number of its unit's sheet.
+        // number of its unit's sheet. A bill's rows are found by its number,
+        // on its sheet or on any, in order (a report paged by bill reads them
+        // page by page; its query is by bill number and ordered by syid).
         t.indexes = {{QStringLiteral("id")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("dwxs"), QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")},
+                     {QStringLiteral("glid"), QStringLiteral("id1"), QStringLiteral("bg"), QStringLiteral("syid")},
                      // The rows that follow a row's quantity, found when it is deleted.
                      {QStringLiteral("tz")}};
         s.append(t);

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <optional>
+#include <sqlite3.h>
 
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -42,22 +43,34 @@ void step(F&& run) {
     }
 }
 
-// The bill on page `page` of a bill-paged report: the unit's bills counted
-// sheet by sheet in sheet order, each sheet's in its own order. None when
-// the unit has fewer bills.
-std::optional<PagedBill> billonpage(project::ProjectSession& s, int page) {
-    std::optional<PagedBill> out;
-    if (!s.projectdb || !s.projectdb->isOpen() || page < 1) return out;
+// The unit's bills counted sheet by sheet in sheet order, each sheet's in
+// its own order: read in one pass and kept while no row of the connection
+// changes, so that a run per page does not read them all again.
+const std::vector<PagedBill>& unitbills(project::ProjectSession& s, ProjectReportEvents::BillPages& cache) {
+    db::Database& db = *s.projectdb;
+    const qint64 unit = s.curunit.value_or(0);
+    const qint64 changes = sqlite3_total_changes64(db.handle());
+    if (cache.database == db.handle() && cache.unit == unit && cache.changes == changes) return cache.bills;
+    cache = {db.handle(), unit, changes, {}};
     step([&] {
-        db::Recordset rs = s.projectdb->query(
-            QStringLiteral("SELECT bg, id1, id FROM tjb WHERE glid = ? AND lb = '清单' ORDER BY bg, syid, id "
-                           "LIMIT 1 OFFSET ?"),
-            {s.curunit.value_or(0), page - 1});
-        if (!rs.eof())
-            out = PagedBill{int(rs.number(QStringLiteral("bg"))), qint64(rs.number(QStringLiteral("id1"))),
-                            qint64(rs.number(QStringLiteral("id")))};
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT bg, id1, id FROM tjb WHERE glid = ? AND lb = '清单' "
+                                                        "ORDER BY bg, syid, id"),
+                                         {unit});
+             !rs.eof(); rs.moveNext())
+            cache.bills.push_back(PagedBill{int(rs.number(QStringLiteral("bg"))),
+                                            qint64(rs.number(QStringLiteral("id1"))),
+                                            qint64(rs.number(QStringLiteral("id")))});
     });
-    return out;
+    return cache.bills;
+}
+
+// The bill on page `page` of a bill-paged report; none when the unit has
+// fewer bills.
+std::optional<PagedBill> billonpage(project::ProjectSession& s, ProjectReportEvents::BillPages& cache, int page) {
+    if (!s.projectdb || !s.projectdb->isOpen() || page < 1) return std::nullopt;
+    const std::vector<PagedBill>& bills = unitbills(s, cache);
+    if (size_t(page) > bills.size()) return std::nullopt;
+    return bills[size_t(page) - 1];
 }
 
 // The sheet a bill number of a page belongs to: the paged bill's when the
@@ -67,7 +80,7 @@ int billsheet(const std::optional<PagedBill>& paged, qint64 bill) {
 }
 
 // The bill's or supplementary item's own parameters (initialise 8–12).
-void billparameters(project::ProjectSession& s, Report& report, int tag) {
+void billparameters(project::ProjectSession& s, ProjectReportEvents::BillPages& cache, Report& report, int tag) {
     ReportState& st = reportstate();
     db::Database& db = *s.projectdb;
     const qint64 unit = s.curunit.value_or(0);
@@ -85,7 +98,7 @@ void billparameters(project::ProjectSession& s, Report& report, int tag) {
         params = {st.supplementcode, unit};
     } else {
         st.supplementmode = 0;
-        const std::optional<PagedBill> bill = billonpage(s, tag);
+        const std::optional<PagedBill> bill = billonpage(s, cache, tag);
         if (!bill) return;
         sql = columns + QStringLiteral("WHERE id = ?");
         params = {bill->row};
@@ -205,13 +218,18 @@ void ProjectReportEvents::initialize(Report& report) {
     }
 
     const int tag = billtag(report);
-    if (tag == 1) loadreportparams(s, report);
+    if (tag == 1) {
+        loadreportparams(s, report);
+        // The first bill's run reads the unit's bills again: a report paged
+        // by bill starts there, and the project may have been opened anew.
+        billpages = {};
+    }
     report.setcontroltext(QStringLiteral("表尾左"), ps[3]);
     report.setcontroltext(QStringLiteral("表尾中"), ps[4]);
     report.setcontroltext(QStringLiteral("表尾右"), ps[5]);
 
     if (!s.projectdb || !s.projectdb->isOpen()) return;
-    step([&] { billparameters(s, report, tag); });
+    step([&] { billparameters(s, billpages, report, tag); });
 }
 
 void ProjectReportEvents::fetchrecord(Report& report) {
@@ -241,17 +259,11 @@ void ProjectReportEvents::fetchrecord(Report& report) {
         } else {
             // The unit's bills wherever they sit in a sheet's outline, one
             // page each, sheet by sheet.
-            int count = 0;
-            if (open)
-                step([&] {
-                    count = s.projectdb
-                                ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND glid = ?"), {unit})
-                                .toInt();
-                });
+            const int count = open ? int(unitbills(s, billpages).size()) : 0;
             billpagecount = count == 0 ? 1 : count;
             const int tag = billtag(report);
             report.setparameter(QStringLiteral("页数"), tag);
-            pagedbill = billonpage(s, tag);
+            pagedbill = billonpage(s, billpages, tag);
             q = pagedbill ? pagebill(q, pagedbill->number, pagedbill->sheet) : pagebill(q, tag);
         }
         report.setparameter(QStringLiteral("总页数"), billpagecount);

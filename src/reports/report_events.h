@@ -20,6 +20,7 @@
 // The handlers show no dialog but the supplementary-item choice, which
 // command_hooks().frmbcde opens.
 #include <optional>
+#include <vector>
 
 #include "reports/engine/report.h"
 
@@ -48,6 +49,17 @@ public:
     // The bill of the page the last fetch of a bill-paged report read; none
     // while the report is not paged by bill.
     std::optional<PagedBill> pagedbill;
+
+    // The unit's bills in page order, read once for all the runs of a
+    // bill-paged report (a run per bill) and read again when the unit, the
+    // database or any row of it changed since.
+    struct BillPages {
+        const void* database = nullptr;
+        qint64 unit = -1;
+        qint64 changes = -1;  // the connection's count of changed rows when read
+        std::vector<PagedBill> bills;
+    };
+    BillPages billpages;
 };
 
 // The 20 box names of an analysis slot (slot i: name + i).

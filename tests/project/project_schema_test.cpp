@@ -153,7 +153,8 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
         return rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                         {QString::fromLatin1(name)});
     };
-    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "hlb_id_cjid", "hlb_cjid", "cjb_cjid"})
+    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "tjb_glid_id1_bg_syid", "hlb_id_cjid",
+                             "hlb_cjid", "cjb_cjid"})
         EXPECT_EQ(have(name), 1) << name;
     EXPECT_EQ(have("gj_tjb_id"), 0);
     // A resource of one item is found through the item, never through its
@@ -170,6 +171,14 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
         EXPECT_TRUE(plan(sql).contains("hlb_id_cjid")) << sql << ": " << plan(sql).toStdString();
     EXPECT_TRUE(plan("SELECT * FROM tjb WHERE dwxs = 5 AND glid = 3 AND bg = 1 ORDER BY syid")
                     .contains("tjb_dwxs_glid_bg_syid"));
+    // A bill's rows are found by its number, on its sheet or on any, and
+    // not by reading the whole sheet in order.
+    for (const char* sql : {"SELECT * FROM tjb WHERE id1 = 5 AND bg = 1 AND lb = '清单' AND glid = 3 ORDER BY syid",
+                            "SELECT gcl FROM tjb WHERE id1 = 5 AND (0 = 0 OR bg = 0) AND lb = '清单' AND glid = 3 "
+                            "ORDER BY bg, syid, id",
+                            "SELECT deh FROM tjb WHERE id1 = 5 AND (1 = 0 OR bg = 1) AND delb >= 3 AND glid = 3 "
+                            "ORDER BY syid, id"})
+        EXPECT_TRUE(plan(sql).contains("tjb_glid_id1_bg_syid")) << sql << ": " << plan(sql).toStdString();
 }
 
 TEST_F(NewProject, ThePriceListHoldsACodeOnceWhereTheFileAllows) {

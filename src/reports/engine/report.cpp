@@ -178,10 +178,16 @@ void eachband(ReportTemplate& t, F f) {
 }  // namespace
 
 Control* Report::control(const QString& name) {
+    // The first control of the name in band order; the search stops there
+    // (a page's start sets hundreds of controls by name).
     Control* found = nullptr;
     eachband(m_def, [&](Band& b) {
+        if (found) return;
         for (Control& c : b.controls)
-            if (!found && c.name == name) found = &c;
+            if (c.name == name) {
+                found = &c;
+                return;
+            }
     });
     return found;
 }

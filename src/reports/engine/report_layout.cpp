@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/numbers/numbers.h"
 #include "platform/ui/desktop_pictures.h"
@@ -43,14 +44,14 @@ struct Measured {
     QFontMetricsF metrics;
 };
 const Measured& measured(const FontStyle& style) {
-    static QHash<QString, std::shared_ptr<Measured>> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.size).arg(style.bold).arg(style.italic).arg(style.underline);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        const QFont f = reportfont(style);
-        it = cache.insert(key, std::make_shared<Measured>(Measured{f, QFontMetricsF(f)}));
-    }
-    return **it;
+    // A report uses a handful of styles: found by comparing them, which a
+    // cell's text asks for many times a page.
+    static std::vector<std::pair<FontStyle, std::unique_ptr<Measured>>> cache;
+    for (const auto& [s, m] : cache)
+        if (s == style) return *m;
+    const QFont f = reportfont(style);
+    cache.emplace_back(style, std::make_unique<Measured>(Measured{f, QFontMetricsF(f)}));
+    return *cache.back().second;
 }
 
 }  // namespace
@@ -58,6 +59,7 @@ const Measured& measured(const FontStyle& style) {
 double lineheight(const FontStyle& font) { return measured(font).metrics.lineSpacing() / 100.0; }
 
 QStringList wraptext(const QString& text, const FontStyle& style, double width) {
+    if (text.isEmpty()) return {text};
     QStringList out;
     const Measured& m = measured(style);
     const QFont& font = m.font;
@@ -162,9 +164,11 @@ public:
             i = fillpage(i);
             finishpage();
         } while (i < m_steps.size() && m_pages.size() < 100000);
+        // Only the items that show the page count are touched.
         const QString count = QString::number(m_pages.size());
         for (Page& p : m_pages)
-            for (PageItem& item : p.items) item.text.replace(kPagesMark, count);
+            for (qsizetype k = 0; k < p.items.size(); ++k)
+                if (p.items.at(k).text.contains(kPagesMark)) p.items[k].text.replace(kPagesMark, count);
         return m_pages;
     }
 
@@ -277,7 +281,8 @@ private:
         const double h = bandheight(m_def.pagefooter);
         m_y = m_page.size.height() - m_def.page.bottom - h;
         placeband(m_def.pagefooter, QStringLiteral("pagefooter"), m_left, m_right - m_left, {-1, m_pagefirst, m_pagelast});
-        m_pages.append(m_page);
+        m_pages.append(std::move(m_page));
+        m_page = Page{};
     }
 
     // ---- bands and boxes ----

@@ -7,6 +7,7 @@
 
 #include "platform/common/shared_procedures.h"
 #include "platform/grid/grid_data.h"
+#include "reports/bill_printing.h"
 #include "reports/command_hooks.h"
 #include "reports/report_events.h"
 #include "reports/report_params.h"
@@ -135,6 +136,54 @@ TEST_F(ReportEventsTest, EachBillPageHoldsItsOwnSheetsBillWhereverItSits) {
     EXPECT_EQ(column("编码"), QStringList{QStringLiteral("M1")});
     EXPECT_EQ(report.parametertext(QStringLiteral("清单工作内容")), QStringLiteral("搭拆"));
     EXPECT_EQ(report.parametertext(QStringLiteral("清单定额号")), QStringLiteral("A10-1"));
+}
+
+// The unit's bills are read once for all the pages of a report paged by
+// bill: every page of the whole report is the page its bill's own run on a
+// fresh report gives, and a bill added between two runs moves the later
+// pages on at once, even without the first bill's run in between.
+TEST_F(ReportEventsTest, BillPagesReadOnceAgreeWithEachBillsOwnRunAndFollowTheRows) {
+    bills();
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, mc, gcl) VALUES "
+                       "(201, 3, 10, 2, 2, 1, '清单', 'M1', '综合脚手架', 500)"));
+    const QString query =
+        QStringLiteral("select deh as 编码,mc as 名称,lb as 类别 from tjb where id1=1 and lb='清单' order by syid");
+    const QList<FieldDef> fields{textfield("编码"), textfield("名称"), textfield("类别")};
+    load(QStringLiteral("分部分项工程量清单"), query, fields);
+    run();
+    const Pages whole = wholereport(report);
+    ASSERT_EQ(report.billpagecount, 4);
+    QStringList codes;
+    for (int k = 1; k <= 4; ++k) {
+        ProjectReport own;
+        auto events = std::make_unique<ProjectReportEvents>();
+        events->session = &s;
+        own.handlers = std::move(events);
+        ReportTemplate t;
+        t.title = QStringLiteral("分部分项工程量清单");
+        t.query = query;
+        t.fields = fields;
+        own.load(t);
+        own.viewertag = QString::number(k);
+        own.setevents(own.handlers.get());
+        own.run();
+        ASSERT_EQ(own.recordcount(), 1) << k;
+        codes << own.value(0, 0).toString();
+        EXPECT_EQ(dumppages(whole.mid(k - 1, 1)).section(QLatin1Char('\n'), 1),
+                  dumppages(own.pages()).section(QLatin1Char('\n'), 1))
+            << k;
+    }
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), QStringLiteral("M1")}));
+
+    run(QStringLiteral("2"));
+    EXPECT_EQ(column("编码"), QStringList{QStringLiteral("Q2")});
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, mc) VALUES "
+                       "(5, 3, 1, 5, 2, 4, '清单', 'Q0', '新清单')"));
+    run(QStringLiteral("2"));
+    EXPECT_EQ(column("编码"), QStringList{QStringLiteral("Q1")});
+    EXPECT_EQ(report.billpagecount, 5);
+    run(QStringLiteral("5"));
+    EXPECT_EQ(column("编码"), QStringList{QStringLiteral("M1")});
 }
 
 TEST_F(ReportEventsTest, AnUnknownParameterFetchesNothingAndTheStatusNamesIt) {
