@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <optional>
 
 #include "exchange/bidxml/bid_codes.h"
 #include "exchange/bidxml/bid_values.h"
@@ -110,7 +111,7 @@ ListCosts listcosts(db::Database& db, const BidTreeRow& row, std::optional<qint6
     return c;
 }
 
-void setcosts(XmlElement& e, const ListCosts& c) {
+void setcosts(XmlNode e, const ListCosts& c) {
     e.set(QStringLiteral("BQItemCost"), number(c.items));
     e.set(QStringLiteral("MeasureItemCost"), number(c.measures));
     e.set(QStringLiteral("OtherItemCost"), number(c.other));
@@ -118,7 +119,7 @@ void setcosts(XmlElement& e, const ListCosts& c) {
     e.set(QStringLiteral("TaxTotal"), number(c.tax));
 }
 
-void setsums(XmlElement& e, const VariableSums& s) {
+void setsums(XmlNode e, const VariableSums& s) {
     e.set(QStringLiteral("LaborTotal"), number(s[1]));
     e.set(QStringLiteral("MaterialTotal"), number(s[2]));
     e.set(QStringLiteral("MachineTotal"), number(s[3]));
@@ -128,12 +129,34 @@ void setsums(XmlElement& e, const VariableSums& s) {
 
 // ---- the unit's sections ----
 
+// The rows of a statement over tjb read as it steps, never collected, each
+// row's values by column name.
+class SheetRows {
+public:
+    SheetRows(db::Database& db, const QString& sql, const QVariantList& params) : m_q(db, sql) {
+        m_q.bind(params);
+        for (int i = 0; i < m_q.columnCount(); ++i) m_columns.insert(m_q.columnName(i).toLower(), i);
+    }
+    bool next() { return m_q.next(); }
+    QVariant field(const QString& name) const { return m_q.value(column(name)); }
+    QString text(const QString& name) const { return m_q.text(column(name)); }
+
+private:
+    int column(const QString& name) const {
+        const auto it = m_columns.constFind(name.toLower());
+        if (it == m_columns.constEnd()) throw db::DbError(QStringLiteral("没有列 ") + name);
+        return *it;
+    }
+    db::Query m_q;
+    QHash<QString, int> m_columns;
+};
+
 class UnitWriter {
 public:
     UnitWriter(db::Database& db, const BidResources& resources, qint64 unit)
-        : m_db(db), m_res(resources), m_unit(unit), m_usages(db, unit) {}
+        : m_db(db), m_res(resources), m_unit(unit), m_usages(db) {}
 
-    void write(XmlElement& e) {
+    void write(XmlNode e) {
         summary(e.append(QStringLiteral("Summary")));
         billtable(e.append(QStringLiteral("BQTable")));
         measuretable(e.append(QStringLiteral("MeasureTable")));
@@ -153,7 +176,7 @@ private:
     // The unit's resource summary (rcj1): quantity by lower-cased code.
     QHash<QString, double> m_quantities;
 
-    void summary(XmlElement& e) {
+    void summary(XmlNode e) {
         m_codes.bidfeeclass = 0;
         db::Recordset rs = m_db.query(
             QStringLiteral("SELECT id, bl, je, note, mc, gs, fl FROM hzb WHERE glid = ? AND syid = 0 ORDER BY id, stid"),
@@ -163,7 +186,7 @@ private:
             // The class of the row's own code; a row whose base has none is 0.
             m_codes.bidfeeclass = 0;
             const QString code = m_codes.bidfeecode(QString(), base);
-            XmlElement& item = e.append(QStringLiteral("SummaryItem"));
+            XmlNode item = e.append(QStringLiteral("SummaryItem"));
             item.set(QStringLiteral("CostID"), storedtext(rs.field(0)));
             item.set(QStringLiteral("CostCode"), QStringLiteral("F") + storedtext(rs.field(0)));
             item.set(QStringLiteral("CostKind"), QString::number(m_codes.bidfeeclass));
@@ -180,9 +203,9 @@ private:
     // The resource rows of an item row under `e` (BQResUsageItem or
     // MeasureResUsageItem); a code the price list lacks leaves its element
     // without attributes.
-    void usages(XmlElement& e, const QString& itemname, qint64 row) {
+    void usages(XmlNode e, const QString& itemname, qint64 row) {
         for (const UnitUsages::Usage& h : m_usages.of(row)) {
-            XmlElement& u = e.append(itemname);
+            XmlNode u = e.append(itemname);
             if (const BidResource* r = m_res.find(h.code)) {
                 u.set(QStringLiteral("BQResUsageID"), QString::number(r->number));
                 u.set(QStringLiteral("ResourceID"), QString::number(r->number));
@@ -207,7 +230,7 @@ private:
         const char* material = "clf";
         const char* machine = "jxf";
     };
-    const PartColumns& partcolumns(const db::Recordset& rs) {
+    const PartColumns& partcolumns(const SheetRows& rs) {
         QString fy = rs.text(QStringLiteral("fy")).trimmed();
         if (fy.isEmpty()) fy = rs.text(QStringLiteral("bg")).trimmed();
         auto it = m_parts.constFind(fy);
@@ -225,28 +248,28 @@ private:
     }
     QHash<QString, PartColumns> m_parts;  // by fee program
 
-    void billtable(XmlElement& table) {
-        db::Recordset rs = m_db.query(QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
-                                          QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 AND lb NOT IN "
-                                                         "('工程', '内容') AND (lb IN ('单项', '分部', '清单') OR ") +
-                                          QLatin1String(kFilledRow) + QStringLiteral(") ORDER BY syid, id"),
-                                      {m_unit});
-        XmlElement* container = &table;
-        XmlElement* toptitle = nullptr;
-        XmlElement* norm = nullptr;
+    void billtable(XmlNode table) {
+        SheetRows rs(m_db,
+                     QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
+                         QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 1 AND lb NOT IN "
+                                        "('工程', '内容') AND (lb IN ('单项', '分部', '清单') OR ") +
+                         QLatin1String(kFilledRow) + QStringLiteral(") ORDER BY syid, id"),
+                     {m_unit});
+        XmlNode container = table;
+        std::optional<XmlNode> toptitle, norm;
         bool nested = false;  // a 单项 row was met: 分部 rows are second-level titles
-        for (; !rs.eof(); rs.moveNext()) {
+        while (rs.next()) {
             const QString lb = rs.text(QStringLiteral("lb"));
             if (lb == QStringLiteral("单项") || (lb == QStringLiteral("分部") && !nested)) {
                 if (lb == QStringLiteral("单项")) nested = true;
-                toptitle = &title(table, rs);
-                container = toptitle;
-                norm = nullptr;
+                toptitle = title(table, rs);
+                container = *toptitle;
+                norm.reset();
             } else if (lb == QStringLiteral("分部")) {
-                container = &title(*toptitle, rs);
-                norm = nullptr;
+                container = title(*toptitle, rs);
+                norm.reset();
             } else if (lb == QStringLiteral("清单")) {
-                norm = &billitem(*container, rs, partcolumns(rs)).append(QStringLiteral("BQNorm"));
+                norm = billitem(container, rs, partcolumns(rs)).append(QStringLiteral("BQNorm"));
             } else if (norm) {
                 // A row with no bill above it in its title has no place in
                 // the format and is left out.
@@ -255,8 +278,8 @@ private:
         }
     }
 
-    static XmlElement& title(XmlElement& parent, const db::Recordset& rs) {
-        XmlElement& t = parent.append(QStringLiteral("BQTitle"));
+    static XmlNode title(XmlNode parent, const SheetRows& rs) {
+        XmlNode t = parent.append(QStringLiteral("BQTitle"));
         t.set(QStringLiteral("Code"), storedtext(rs.field(QStringLiteral("deh"))));
         t.set(QStringLiteral("Name"), storedtext(rs.field(QStringLiteral("mc"))));
         t.set(QStringLiteral("Remark"), storedtext(rs.field(QStringLiteral("note"))));
@@ -264,9 +287,9 @@ private:
         return t;
     }
 
-    static XmlElement& billitem(XmlElement& parent, const db::Recordset& rs, const PartColumns& parts) {
+    static XmlNode billitem(XmlNode parent, const SheetRows& rs, const PartColumns& parts) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
-        XmlElement& b = parent.append(QStringLiteral("BQItem"));
+        XmlNode b = parent.append(QStringLiteral("BQItem"));
         b.set(QStringLiteral("BQItemID"), f("id"));
         b.set(QStringLiteral("Code"), f("deh"));
         b.set(QStringLiteral("Name"), f("mc"));
@@ -309,10 +332,10 @@ private:
         return k;
     }
 
-    void normitem(XmlElement& norm, const db::Recordset& rs, const RowKind& kind = billrow()) {
+    void normitem(XmlNode norm, const SheetRows& rs, const RowKind& kind = billrow()) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
         const PartColumns& parts = partcolumns(rs);
-        XmlElement& n = norm.append(kind.element);
+        XmlNode n = norm.append(kind.element);
         n.set(kind.element + QStringLiteral("ID"), f("id"));
         n.set(QStringLiteral("Code"), f("deh"));
         n.set(QStringLiteral("Name"), f("mc"));
@@ -338,13 +361,13 @@ private:
 
     // ---- measure table ----
 
-    void measuretable(XmlElement& table) {
+    void measuretable(XmlNode table) {
         db::Recordset titles = m_db.query(
             QStringLiteral("SELECT id, bl, mc, note, LayerID FROM csxmb WHERE syid = ? AND substr(st, 1, 1) = '_' "
                            "ORDER BY id, rowid"),
             {m_unit});
         for (; !titles.eof(); titles.moveNext()) {
-            XmlElement& t = table.append(QStringLiteral("MeasureTitle"));
+            XmlNode t = table.append(QStringLiteral("MeasureTitle"));
             t.set(QStringLiteral("MeasureTitleID"), storedtext(titles.field(0)));
             t.set(QStringLiteral("OrdCode"), storedtext(titles.field(1)));
             t.set(QStringLiteral("Name"), storedtext(titles.field(2)));
@@ -360,10 +383,10 @@ private:
         }
     }
 
-    void measureitem(XmlElement& title, const db::Recordset& rs) {
+    void measureitem(XmlNode title, const db::Recordset& rs) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
         auto orzero = [&rs](const char* name) { return storedor(rs.field(QLatin1String(name)), kZero); };
-        XmlElement& m = title.append(QStringLiteral("MeasureItem"));
+        XmlNode m = title.append(QStringLiteral("MeasureItem"));
         m.set(QStringLiteral("MeasureItemID"), f("id"));
         m.set(QStringLiteral("OrdCode"), f("bl"));
         m.set(QStringLiteral("Name"), f("mc"));
@@ -391,20 +414,23 @@ private:
 
     // The quota rows of the measure sheet that price a measure item: the
     // direct children of the first sheet-10 row coded as the item's base.
-    void measurenorms(XmlElement& item, const QString& base) {
+    void measurenorms(XmlNode item, const QString& base) {
         if (base.isEmpty()) return;
         if (const auto v = num::numberOf(base); v && *v == 0) return;
         const QVariant head = m_db.scalar(
             QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 10 AND deh = ? ORDER BY syid, id LIMIT 1"),
             {m_unit, base});
         if (!head.isValid() || head.isNull()) return;
-        db::Recordset rs = m_db.query(QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
-                                          QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND dwxs = ? AND ") +
-                                          QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"),
-                                      {m_unit, head});
-        if (rs.eof()) return;
-        XmlElement& norm = item.append(QStringLiteral("MeasureNorm"));
-        for (; !rs.eof(); rs.moveNext()) normitem(norm, rs, measurerow());
+        SheetRows rs(m_db,
+                     QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
+                         QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND dwxs = ? AND ") +
+                         QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"),
+                     {m_unit, head});
+        std::optional<XmlNode> norm;
+        while (rs.next()) {
+            if (!norm) norm = item.append(QStringLiteral("MeasureNorm"));
+            normitem(*norm, rs, measurerow());
+        }
     }
 
     // ---- other items and day work ----
@@ -443,14 +469,14 @@ private:
         return out;
     }
 
-    void othertable(XmlElement& table) {
+    void othertable(XmlNode table) {
         // id, bl, mc, gs, fl, je, note
         for (const Group& g : groups(QStringLiteral("qtxmf"), QStringLiteral("id, bl, mc, gs, fl, je, note"), true)) {
             if (g.below.empty()) {
                 otheritem(table, g.top);
                 continue;
             }
-            XmlElement& t = table.append(QStringLiteral("OtherTitle"));
+            XmlNode t = table.append(QStringLiteral("OtherTitle"));
             t.set(QStringLiteral("OtherTitleID"), storedtext(g.top[0]));
             t.set(QStringLiteral("OrdCode"), storedtext(g.top[1]));
             t.set(QStringLiteral("Name"), storedtext(g.top[2]));
@@ -459,10 +485,10 @@ private:
         }
     }
 
-    void otheritem(XmlElement& parent, const QVariantList& row) {
+    void otheritem(XmlNode parent, const QVariantList& row) {
         const QString base = storedtext(row[3]);
         const QString code = m_codes.bidfeecode(storedtext(row[2]), base);
-        XmlElement& o = parent.append(QStringLiteral("OtherItem"));
+        XmlNode o = parent.append(QStringLiteral("OtherItem"));
         o.set(QStringLiteral("OtherItemID"), storedtext(row[0]));
         o.set(QStringLiteral("OrdCode"), storedtext(row[1]));
         o.set(QStringLiteral("Name"), storedtext(row[2]));
@@ -474,18 +500,18 @@ private:
         o.set(QStringLiteral("CostKind"), kZero);
     }
 
-    void dayworktable(XmlElement& table) {
+    void dayworktable(XmlNode table) {
         // id, bl, mc, dw, gcl, dj, hj, note
         for (const Group& g :
              groups(QStringLiteral("jzjc"), QStringLiteral("id, bl, mc, dw, gcl, dj, hj, note"), false)) {
             if (g.below.empty()) continue;
-            XmlElement& t = table.append(QStringLiteral("DayWorkTitle"));
+            XmlNode t = table.append(QStringLiteral("DayWorkTitle"));
             t.set(QStringLiteral("DayWorkTitleID"), storedtext(g.top[0]));
             t.set(QStringLiteral("OrdCode"), storedtext(g.top[1]));
             t.set(QStringLiteral("Name"), storedtext(g.top[2]));
             t.set(QStringLiteral("Remark"), storedtext(g.top[7]));
             for (const QVariantList& row : g.below) {
-                XmlElement& d = t.append(QStringLiteral("DayWorkItem"));
+                XmlNode d = t.append(QStringLiteral("DayWorkItem"));
                 d.set(QStringLiteral("DayWorkItemID"), storedtext(row[0]));
                 d.set(QStringLiteral("OrdCode"), storedtext(row[1]));
                 d.set(QStringLiteral("Name"), storedtext(row[2]));
@@ -514,13 +540,13 @@ private:
         return *it;
     }
 
-    void evaluationmaterials(XmlElement& table) {
+    void evaluationmaterials(XmlNode table) {
         for (const BidResource& r : m_res.rows()) {
             if (storedtext(r.zcf) != QStringLiteral("评标材料")) continue;
             // A material the unit does not use is there with nothing of it.
             const double quantity = unitquantity(r.code).value_or(0);
             const QString id = QString::number(r.number);
-            XmlElement& m = table.append(QStringLiteral("ProjectList"));
+            XmlNode m = table.append(QStringLiteral("ProjectList"));
             m.set(QStringLiteral("EmployerExamMaterialID"), id);
             m.set(QStringLiteral("OrdCode"), id);
             m.set(QStringLiteral("Code"), r.code);
@@ -538,12 +564,12 @@ private:
         }
     }
 
-    void resourcetable(XmlElement& table) {
+    void resourcetable(XmlNode table) {
         for (const BidResource& r : m_res.rows()) {
             const auto quantity = unitquantity(r.code);
             if (!quantity) continue;  // the unit does not use it
             const QString id = QString::number(r.number);
-            XmlElement& item = table.append(QStringLiteral("ResourceItem"));
+            XmlNode item = table.append(QStringLiteral("ResourceItem"));
             item.set(QStringLiteral("JobResourceID"), id);
             item.set(QStringLiteral("ResourceID"), id);
             item.set(QStringLiteral("Code"), r.code);
@@ -565,7 +591,7 @@ private:
             while (parts.next()) {
                 const BidResource* c = m_res.find(parts.text(0));
                 if (!c) continue;
-                XmlElement& u = item.append(QStringLiteral("ResourceUsage"));
+                XmlNode u = item.append(QStringLiteral("ResourceUsage"));
                 u.set(QStringLiteral("JobResourceID"), QString::number(c->number));
                 u.set(QStringLiteral("ResourceID"), QString::number(c->number));
                 u.set(QStringLiteral("Usage"), storedtext(parts.value(1)));
@@ -646,8 +672,9 @@ BidTree readbidtree(db::Database& db) {
     return tree;
 }
 
-XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree) {
-    XmlElement root(QStringLiteral("ConstructProject"));
+void writebiddocument(db::Database& db, const BidResources& resources, const BidTree& tree, XmlSink& sink) {
+    XmlOut out(sink);
+    XmlNode root = out.root(QStringLiteral("ConstructProject"));
     auto gcxx = [&db](const char* key) { return gcxxtext(db, QLatin1String(key)); };
     root.set(QStringLiteral("FileType"), isbidproject(db) ? QStringLiteral("2") : kZero);
     root.set(QStringLiteral("Code"), gcxx("ysbh"));
@@ -659,7 +686,7 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
     root.set(QStringLiteral("AreaKind"), QString::number(bidareakind(gcxx("dqlb"))));
 
     root.append(QStringLiteral("ProjectAddiInfo"));
-    XmlElement& tender = root.append(QStringLiteral("TenderInfo"));
+    XmlNode tender = root.append(QStringLiteral("TenderInfo"));
     auto orzero = [&gcxx](const char* key) {
         const QString v = gcxx(key);
         return v.isEmpty() ? kZero : v;
@@ -673,11 +700,11 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
     tender.set(QStringLiteral("ProjectManager"), gcxx("ProjectManager"));
 
     // Elements of the written project and single-project rows, by row.
-    QHash<int, XmlElement*> elements;
+    QHash<int, XmlNode> elements;
     for (size_t i = 0; i < tree.rows.size(); ++i) {
         const BidTreeRow& r = tree.rows[i];
         if (r.level == 1) {
-            XmlElement& p = root.append(QStringLiteral("ProjectList"));
+            XmlNode p = root.append(QStringLiteral("ProjectList"));
             p.set(QStringLiteral("ProjectListID"), QString::number(r.stid));
             p.set(QStringLiteral("Name"), storedtext(r.mc));
             p.set(QStringLiteral("ProjectType"), kZero);
@@ -686,17 +713,17 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
             const VariableSums sums = variablesums(db, std::nullopt);
             setcosts(p, listcosts(db, r, std::nullopt, sums[0]));
             setsums(p, sums);
-            elements.insert(int(i), &p);
+            elements.insert(int(i), p);
         } else if (r.level == 2) {
-            XmlElement& p = elements.value(r.parent)->append(QStringLiteral("ProjectList"));
+            XmlNode p = elements.value(r.parent).append(QStringLiteral("ProjectList"));
             p.set(QStringLiteral("Name"), storedtext(r.mc));
             p.set(QStringLiteral("ProjectType"), QStringLiteral("1"));
             p.set(QStringLiteral("ProjectListID"), QString::number(r.stid));
             p.set(QStringLiteral("Total"), storedtext(r.zj));
             p.set(QStringLiteral("Speciality"), kZero);
-            elements.insert(int(i), &p);
+            elements.insert(int(i), p);
         } else {
-            XmlElement& u = elements.value(r.parent)->append(QStringLiteral("ProjectList"));
+            XmlNode u = elements.value(r.parent).append(QStringLiteral("ProjectList"));
             u.set(QStringLiteral("ProjectListID"), QString::number(r.stid));
             u.set(QStringLiteral("Name"), storedtext(r.mc));
             u.set(QStringLiteral("ProjectType"), QStringLiteral("2"));
@@ -708,7 +735,13 @@ XmlElement biddocument(db::Database& db, const BidResources& resources, const Bi
             UnitWriter(db, resources, r.stid).write(u);
         }
     }
-    return root;
+    out.finish();
+}
+
+XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree) {
+    XmlTreeSink sink;
+    writebiddocument(db, resources, tree, sink);
+    return sink.take();
 }
 
 }  // namespace gj::exchange

@@ -42,7 +42,9 @@ struct BidTree {
 };
 BidTree readbidtree(db::Database& db);
 
-// The main document (throws db::DbError when the project cannot be read).
+// The main document made into a sink as it is read (throws db::DbError
+// when the project cannot be read), and made as a tree.
+void writebiddocument(db::Database& db, const BidResources& resources, const BidTree& tree, XmlSink& sink);
 XmlElement biddocument(db::Database& db, const BidResources& resources, const BidTree& tree);
 
 // A row the sheet opened under an item and the user left empty (no code,

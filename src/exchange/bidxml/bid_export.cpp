@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QUrl>
 #include <array>
+#include <functional>
 
 #include "exchange/bidxml/bid_document.h"
 #include "exchange/bidxml/bid_values.h"
@@ -88,11 +89,14 @@ QString placetogether(const QStringList& parts, const QStringList& targets) {
     return {};
 }
 
-// Writes and syncs a document; the reason on failure, else empty.
-QString writefile(const QString& path, const XmlElement& document) {
+// Writes a document as it is made and syncs it; the reason on failure,
+// else empty. A failure to read the project throws db::DbError.
+QString writefile(const QString& path, const std::function<void(XmlSink&)>& make) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-    if (!writexml(document, f) || !f.flush()) {
+    XmlStreamSink sink(f);
+    make(sink);
+    if (!sink.finish() || !f.flush()) {
         const QString why = f.errorString();
         f.close();
         return why.isEmpty() ? QStringLiteral("XML未能写出") : why;
@@ -127,8 +131,9 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
         if (!common::plainfilename(name) || !files::namefits(keptname(QDir(r.folder).filePath(name))))
             return failed(r, QStringLiteral("工程名称[") + r.title + QStringLiteral("]不能用作电子评标文件的文件名。"));
 
-    // The three documents, made whole before anything is written.
-    std::array<XmlElement, 3> documents;
+    // The three documents, each written beside its place as it is read.
+    QStringList parts;
+    QStringList targets;
     try {
         db::Database& d = *session.projectdb;
         // One read of the project: a consistent view of it, and the file
@@ -138,26 +143,25 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
         const BidTree tree = readbidtree(d);
         if (!tree.refusal.isEmpty()) return failed(r, tree.refusal);
         const AnalysisSettings settings{session.regionclass, session.totalfmt};
-        documents[0] = biddocument(d, resources, tree);
-        documents[1] = itemanalysis(d, resources, tree, settings);
-        documents[2] = normanalysis(d, resources, tree, settings);
+        if (!QDir().mkpath(r.folder))
+            return failed(r, QStringLiteral("不能建立文件夹[") + r.folder + QStringLiteral("]。"));
+        const std::array<std::function<void(XmlSink&)>, 3> documents{
+            [&](XmlSink& sink) { writebiddocument(d, resources, tree, sink); },
+            [&](XmlSink& sink) { writeitemanalysis(d, resources, tree, settings, sink); },
+            [&](XmlSink& sink) { writenormanalysis(d, resources, tree, settings, sink); }};
+        for (size_t i = 0; i < documents.size(); ++i) {
+            const QString target = QDir(r.folder).filePath(names[int(i)]);
+            targets << target;
+            parts << partname(target);
+            if (const QString why = writefile(parts.last(), documents[i]); !why.isEmpty()) {
+                for (const QString& p : parts) QFile::remove(p);
+                return failed(r, QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why);
+            }
+        }
         reading.rollback();  // nothing was written
     } catch (const db::DbError& e) {
+        for (const QString& p : parts) QFile::remove(p);
         return failed(r, QStringLiteral("读取工程数据失败：") + e.message());
-    }
-
-    if (!QDir().mkpath(r.folder))
-        return failed(r, QStringLiteral("不能建立文件夹[") + r.folder + QStringLiteral("]。"));
-    QStringList parts;
-    QStringList targets;
-    for (size_t i = 0; i < documents.size(); ++i) {
-        const QString target = QDir(r.folder).filePath(names[int(i)]);
-        targets << target;
-        parts << partname(target);
-        if (const QString why = writefile(parts.last(), documents[i]); !why.isEmpty()) {
-            for (const QString& p : parts) QFile::remove(p);
-            return failed(r, QStringLiteral("不能写入文件[") + target + QStringLiteral("]：") + why);
-        }
     }
     if (const QString error = placetogether(parts, targets); !error.isEmpty()) return failed(r, error);
     r.ok = true;

@@ -5,8 +5,9 @@
 //   title_BQItemPriceAnalysis.xml      the price analysis of each bill item
 //   title_BQNormItemPriceAnalysis.xml  the price analysis of each row under one
 // where the title is the project file's title (the project's title while it
-// was never saved). All three are made in memory and written beside their
-// places under other names; only when all three are complete do they
+// was never saved). Each is written as it is read, beside its place under
+// another name, so no document is held whole in memory; only when all three
+// are complete do they
 // replace the files of an earlier export, so a failure leaves the earlier
 // files as they were and no half-written file behind.
 //

@@ -76,17 +76,16 @@ const BidResource* BidResources::find(const QString& code) const {
     return it == m_bycode.constEnd() ? nullptr : &m_rows[size_t(*it)];
 }
 
-UnitUsages::UnitUsages(db::Database& db, qint64 unit) {
-    db::Query q(db, QStringLiteral("SELECT id, cjid, shl, xs FROM hlb WHERE id IN (SELECT id FROM tjb WHERE glid = ?) "
-                                   "ORDER BY id, stid"));
-    q.bind({unit});
-    while (q.next()) m_rows[q.value(0).toLongLong()].push_back({q.text(1), q.value(2), q.value(3)});
-}
+UnitUsages::UnitUsages(db::Database& db)
+    : m_query(std::make_unique<db::Query>(db, QStringLiteral("SELECT cjid, shl, xs FROM hlb WHERE id = ? ORDER BY stid"))) {}
+
+UnitUsages::~UnitUsages() = default;
 
 const std::vector<UnitUsages::Usage>& UnitUsages::of(qint64 row) const {
-    static const std::vector<Usage> none;
-    const auto it = m_rows.constFind(row);
-    return it == m_rows.constEnd() ? none : *it;
+    m_usages.clear();
+    m_query->bind({row});
+    while (m_query->next()) m_usages.push_back({m_query->text(0), m_query->value(1), m_query->value(2)});
+    return m_usages;
 }
 
 }  // namespace gj::exchange

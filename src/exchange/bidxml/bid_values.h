@@ -10,11 +10,13 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace gj::db {
 class Database;
+class Query;
 }
 
 namespace gj::exchange {
@@ -58,21 +60,23 @@ private:
     QHash<QString, int> m_bycode;
 };
 
-// The resource rows (hlb) of the rows of one unit, read in one pass: for
-// each row its resources in stored order.
+// The resource rows (hlb) of a sheet row, in stored order, read row by row
+// as the files are written (a unit's are too many to hold at once).
 class UnitUsages {
 public:
     struct Usage {
         QString code;           // cjid
         QVariant shl, xs;       // consumption and its coefficient
     };
-    // Reads them (throws db::DbError).
-    UnitUsages(db::Database& db, qint64 unit);
-    // The resources of a row; empty when it has none.
+    explicit UnitUsages(db::Database& db);
+    ~UnitUsages();
+    // The resources of a row, valid until the next call; empty when it has
+    // none (throws db::DbError).
     const std::vector<Usage>& of(qint64 row) const;
 
 private:
-    QHash<qint64, std::vector<Usage>> m_rows;
+    std::unique_ptr<db::Query> m_query;
+    mutable std::vector<Usage> m_usages;
 };
 
 }  // namespace gj::exchange

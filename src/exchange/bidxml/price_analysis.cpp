@@ -32,23 +32,27 @@ struct Item {
     QVariantList fees;  // F1 … F40
 };
 
-// Reads items from a select of id, id1, fy, bg, gcl, dj, hj, F1 … F40.
+// The item of the current row of a select of id, id1, fy, bg, gcl, dj, hj,
+// F1 … F40.
+Item readitem(const db::Query& q) {
+    Item it;
+    it.id = q.value(0).toLongLong();
+    it.id1 = q.value(1);
+    it.fy = q.value(2);
+    it.bg = q.value(3);
+    it.gcl = q.value(4);
+    it.dj = q.value(5);
+    it.hj = q.value(6);
+    for (int i = 0; i < kFeeColumns; ++i) it.fees << q.value(7 + i);
+    return it;
+}
+
+// Reads the items of a select of id, id1, fy, bg, gcl, dj, hj, F1 … F40.
 std::vector<Item> readitems(db::Database& db, const QString& sql, const QVariantList& params) {
     std::vector<Item> out;
     db::Query q(db, sql);
     q.bind(params);
-    while (q.next()) {
-        Item it;
-        it.id = q.value(0).toLongLong();
-        it.id1 = q.value(1);
-        it.fy = q.value(2);
-        it.bg = q.value(3);
-        it.gcl = q.value(4);
-        it.dj = q.value(5);
-        it.hj = q.value(6);
-        for (int i = 0; i < kFeeColumns; ++i) it.fees << q.value(7 + i);
-        out.push_back(std::move(it));
-    }
+    while (q.next()) out.push_back(readitem(q));
     return out;
 }
 
@@ -64,8 +68,9 @@ public:
     Analysis(db::Database& db, const BidResources& resources, const AnalysisSettings& settings)
         : m_db(db), m_res(resources), m_settings(settings) {}
 
-    XmlElement root(const BidTree& tree, bool items) {
-        XmlElement root(QStringLiteral("ConstructProject"));
+    void write(const BidTree& tree, bool items, XmlSink& sink) {
+        XmlOut out(sink);
+        XmlNode root = out.root(QStringLiteral("ConstructProject"));
         auto gcxx = [this](const char* key) { return gcxxtext(m_db, QLatin1String(key)); };
         root.set(QStringLiteral("FileType"), isbidproject(m_db) ? QStringLiteral("1") : QStringLiteral("0"));
         root.set(QStringLiteral("Code"), gcxx("ysbh"));
@@ -79,7 +84,7 @@ public:
         root.append(QStringLiteral("ConstructProject"));
         for (const BidTreeRow& r : tree.rows) {
             if (r.level != 3 || r.syid.size() != 9) continue;
-            XmlElement& unit = root.append(QStringLiteral("ProjectList"));
+            XmlNode unit = root.append(QStringLiteral("ProjectList"));
             unit.set(QStringLiteral("ProjectListID"), QString::number(r.stid));
             m_unit = r.stid;
             m_programs.clear();
@@ -88,7 +93,7 @@ public:
             else
                 billrows(unit);
         }
-        return root;
+        out.finish();
     }
 
 private:
@@ -117,11 +122,11 @@ private:
     }
 
     // One analysis line per row of the program, applied to the item.
-    void lines(XmlElement& e, const QString& name, const Item& item, const std::vector<ProgramRow>& rows) {
+    void lines(XmlNode e, const QString& name, const Item& item, const std::vector<ProgramRow>& rows) {
         for (const ProgramRow& p : rows) {
             const QString kind = formulacostkind(storedtext(p.gs));
             const QString code = analysiscostcode(storedtext(p.dh), kind);
-            XmlElement& l = e.append(name);
+            XmlNode l = e.append(name);
             l.set(QStringLiteral("OrdCode"), storedtext(p.row));
             l.set(QStringLiteral("CostName"), storedtext(p.mc));
             l.set(QStringLiteral("Unit"), QString());
@@ -156,9 +161,9 @@ private:
     }
 
     // A resource the item consumes, in the quantity given.
-    void usage(XmlElement& e, const BidResource& r, const QVariant& amount) {
+    void usage(XmlNode e, const BidResource& r, const QVariant& amount) {
         const QString id = QString::number(r.number);
-        XmlElement& u = e.append(QStringLiteral("BQItemResourceUsage"));
+        XmlNode u = e.append(QStringLiteral("BQItemResourceUsage"));
         u.set(QStringLiteral("BQResUsageID"), id);
         u.set(QStringLiteral("ResourceID"), id);
         u.set(QStringLiteral("Usage"), storedtext(amount));
@@ -173,7 +178,7 @@ private:
 
     // ---- the bill-item file ----
 
-    void billitems(XmlElement& unit) {
+    void billitems(XmlNode unit) {
         // What each bill item consumes: quantity × consumption × coefficient
         // summed per code over its quota rows, for every bill item of the
         // unit in one query, kept here by sheet and bill number.
@@ -189,7 +194,7 @@ private:
         }
         const std::vector<ProgramRow>& rows = program(QStringLiteral("1"));
         for (const Item& bill : bills()) {
-            XmlElement& e = unit.append(QStringLiteral("BQItem"));
+            XmlNode e = unit.append(QStringLiteral("BQItem"));
             e.set(QStringLiteral("BQItemID"), QString::number(bill.id));
             lines(e, QStringLiteral("BQItemPriceAnalysis"), bill, rows);
             if (bill.id1.isNull() || bill.bg.isNull()) continue;
@@ -201,25 +206,21 @@ private:
 
     // ---- the quota-row file ----
 
-    void billrows(XmlElement& unit) {
-        // The rows under the bill items, read once for the unit: a bill's
-        // rows carry its number on its own sheet (each sheet numbers its
-        // bill items from 1).
-        QHash<QString, std::vector<Item>> rowsof;
-        for (Item& row : readitems(m_db,
-                                   QStringLiteral("SELECT ") + itemfields() +
-                                       QStringLiteral(" FROM tjb WHERE glid = ? AND lb NOT IN ('内容', '清单') AND ") +
-                                       QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"),
-                                   {m_unit}))
-            if (!row.id1.isNull() && !row.bg.isNull())
-                rowsof[storedtext(row.bg) + QLatin1Char('|') + storedtext(row.id1)].push_back(std::move(row));
-        const UnitUsages usages(m_db, m_unit);
+    void billrows(XmlNode unit) {
+        // The rows under each bill item, read bill by bill: a bill's rows
+        // carry its number on its own sheet (each sheet numbers its bill
+        // items from 1).
+        db::Query rowsof(m_db, QStringLiteral("SELECT ") + itemfields() +
+                                   QStringLiteral(" FROM tjb WHERE glid = ? AND id1 = ? AND bg = ? AND lb NOT IN "
+                                                  "('内容', '清单') AND ") +
+                                   QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"));
+        const UnitUsages usages(m_db);
         for (const Item& bill : bills()) {
             if (bill.id1.isNull() || bill.bg.isNull()) continue;
-            const auto found = rowsof.constFind(storedtext(bill.bg) + QLatin1Char('|') + storedtext(bill.id1));
-            if (found == rowsof.constEnd()) continue;
-            for (const Item& row : *found) {
-                XmlElement& e = unit.append(QStringLiteral("BQNormItem"));
+            rowsof.bind({m_unit, bill.id1, bill.bg});
+            while (rowsof.next()) {
+                const Item row = readitem(rowsof);
+                XmlNode e = unit.append(QStringLiteral("BQNormItem"));
                 e.set(QStringLiteral("BQItemID"), QString::number(bill.id));
                 e.set(QStringLiteral("BQNormItemID"), QString::number(row.id));
                 QString fy = storedtext(row.fy);
@@ -234,14 +235,28 @@ private:
 
 }  // namespace
 
+void writeitemanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
+                       const AnalysisSettings& settings, XmlSink& sink) {
+    Analysis(db, resources, settings).write(tree, true, sink);
+}
+
+void writenormanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
+                       const AnalysisSettings& settings, XmlSink& sink) {
+    Analysis(db, resources, settings).write(tree, false, sink);
+}
+
 XmlElement itemanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
                         const AnalysisSettings& settings) {
-    return Analysis(db, resources, settings).root(tree, true);
+    XmlTreeSink sink;
+    writeitemanalysis(db, resources, tree, settings, sink);
+    return sink.take();
 }
 
 XmlElement normanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
                         const AnalysisSettings& settings) {
-    return Analysis(db, resources, settings).root(tree, false);
+    XmlTreeSink sink;
+    writenormanalysis(db, resources, tree, settings, sink);
+    return sink.take();
 }
 
 }  // namespace gj::exchange

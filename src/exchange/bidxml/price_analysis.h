@@ -24,7 +24,12 @@ struct AnalysisSettings {
     QString totalfmt;     // number format of totals ("0.00"): the amounts per unit
 };
 
-// Both throw db::DbError when the project cannot be read.
+// Each made into a sink as it is read, or made as a tree; all throw
+// db::DbError when the project cannot be read.
+void writeitemanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
+                       const AnalysisSettings& settings, XmlSink& sink);
+void writenormanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
+                       const AnalysisSettings& settings, XmlSink& sink);
 XmlElement itemanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,
                         const AnalysisSettings& settings);
 XmlElement normanalysis(db::Database& db, const BidResources& resources, const BidTree& tree,

@@ -57,6 +57,43 @@ TEST_F(BidExport, ThreeFilesInTheExportFolderNamedAfterTheProjectFile) {
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("未命名工程_BQNormItemPriceAnalysis.xml"))));
 }
 
+// The files are written as they are read: each holds the bytes of its
+// document made whole in memory, over a sheet whose rows go back up the
+// outline (titles within titles, bills with their rows, a row left without
+// a bill) and rows that use resources.
+TEST_F(BidExport, EachFileHoldsTheBytesOfItsDocumentMadeWhole) {
+    onetree();
+    resource(QStringLiteral("C1"), 3.5);
+    resource(QStringLiteral("C2"), 12, 3);
+    row(1, 1, 1, QStringLiteral("单项"), QStringLiteral("S1"));
+    row(2, 1, 2, QStringLiteral("分部"), QStringLiteral("D1"));
+    row(3, 1, 3, QStringLiteral("清单"), QStringLiteral("010101001001"), 10, 3, 2, 1);
+    row(4, 1, 4, QStringLiteral("子目"), QStringLiteral("A1-1"), 2, 3, 3, 1);
+    row(5, 1, 5, QStringLiteral("子目"), QStringLiteral("A1-2"), 3, 3, 3, 1);
+    row(6, 1, 6, QStringLiteral("分部"), QStringLiteral("D2"));
+    row(7, 1, 7, QStringLiteral("清单"), QStringLiteral("010101001002"), 4, 3, 6, 2);
+    row(8, 1, 8, QStringLiteral("子目"), QStringLiteral("A1-3"), 1, 3, 7, 2);
+    row(9, 1, 9, QStringLiteral("单项"), QStringLiteral("S2"));
+    row(10, 1, 10, QStringLiteral("清单"), QStringLiteral("010101001003"), 1, 3, 9, 3);
+    row(11, 1, 11, QStringLiteral("子目"), QStringLiteral("A1-4"), 1, 3, 10, 3);
+    for (qint64 id : {4, 5, 8, 11}) {
+        uses(id, QStringLiteral("C1"), 1.5);
+        uses(id, QStringLiteral("C2"), 0.25, 2);
+    }
+    s->projectpath = QStringLiteral("/p/整体.vxqd");
+    ASSERT_TRUE(run().ok);
+    const exchange::BidResources res(d());
+    const exchange::BidTree tree = exchange::readbidtree(d());
+    const exchange::AnalysisSettings settings{s->regionclass, s->totalfmt};
+    const QByteArray main = exchange::writexml(exchange::biddocument(d(), res, tree));
+    EXPECT_TRUE(main.contains("<BQNormItem BQNormItemID=\"11\""));
+    EXPECT_EQ(readbytes(file(QStringLiteral("整体.xml"))), main);
+    EXPECT_EQ(readbytes(file(QStringLiteral("整体_BQItemPriceAnalysis.xml"))),
+              exchange::writexml(exchange::itemanalysis(d(), res, tree, settings)));
+    EXPECT_EQ(readbytes(file(QStringLiteral("整体_BQNormItemPriceAnalysis.xml"))),
+              exchange::writexml(exchange::normanalysis(d(), res, tree, settings)));
+}
+
 TEST_F(BidExport, StoredTextsReadBackAsTheyAre) {
     onetree();
     const QString awkward = QStringLiteral("第一行\n第二行\r\n\t\"引号\" '单引号' <小于> & 和 > ]]> \U0001F600");
