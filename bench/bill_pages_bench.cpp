@@ -1,6 +1,6 @@
 // A report paged by bill over a generated unit of 5,000 and of 60,000 rows:
 // the shipped 工程量清单综合单价分析表 run bill by bill as the report bar's
-// PDF export runs it (every bill's run, then the file written). Prints the
+// PDF export runs it (each bill's run painted into the file). Prints the
 // run's time per page at each size (flat when each page costs the same
 // whatever the unit's size) and the whole export against its floor,
 // measured in the same run on the same pages: a plain QPdfWriter drawing
@@ -120,19 +120,19 @@ void BM_BillPagedAnalysis(benchmark::State& state) {
     std::vector<double> runs, exports, floors, ratios;
     int pages = 0;
     for (auto _ : state) {
-        const QString pdf = f.dir.filePath(QStringLiteral("report.pdf"));
-        const auto t0 = std::chrono::steady_clock::now();
+        // The runs alone, per page, and the pages the floor draws.
+        auto t0 = std::chrono::steady_clock::now();
         const reports::Pages all = reports::wholereport(f.report);
-        const double run = seconds(t0);
+        pages = int(all.size());
+        runs.push_back(seconds(t0) / std::max(1, pages));
+        // The export as the report bar makes it: each bill run and painted.
         QString error;
-        if (!reports::writepdf(all, pdf, f.report.title(), &error)) {
+        t0 = std::chrono::steady_clock::now();
+        if (!reports::writewholepdf(f.report, f.dir.filePath(QStringLiteral("report.pdf")), f.report.title(), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
-        const double whole = seconds(t0);
-        pages = int(all.size());
-        runs.push_back(run / std::max(1, pages));
-        exports.push_back(whole);
+        exports.push_back(seconds(t0));
         floors.push_back(floorRun(all, f.dir.filePath(QStringLiteral("floor.pdf"))));
         ratios.push_back(exports.back() / floors.back());
     }

@@ -83,6 +83,18 @@ Pages wholereport(ProjectReport& report) {
     return all;
 }
 
+bool writewholepdf(ProjectReport& report, const QString& path, const QString& title, QString* error) {
+    PdfPages pdf(path, title);
+    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
+        pdf.add(report.pages());
+    } else {
+        QList<int> bills;
+        for (int k = 1; k <= report.billpagecount; ++k) bills << k;
+        printbills(report, bills, [&pdf](ProjectReport& r) { return pdf.add(r.pages()); });
+    }
+    return pdf.finish(error);
+}
+
 void showbill(ProjectReport& report, int bill) {
     if (bill < 1 || bill > report.billpagecount) return;
     report.viewertag = QString::number(bill);

@@ -335,7 +335,7 @@ ReportBarResult ReportBar::exportreports(bool excel) {
         QString error;
         // A report paged by bill goes into its file with every bill.
         const bool ok = excel ? writexlsx({{title, &m_report}}, path, options, &error)
-                              : writepdf(wholereport(m_report), path, title, &error);
+                              : writewholepdf(m_report, path, title, &error);
         if (!ok && !error.isEmpty()) m_port.tell(error);
         return ok;
     };

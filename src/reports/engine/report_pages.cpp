@@ -153,53 +153,93 @@ void paintpage(QPainter& painter, const Page& page) {
     painter.restore();
 }
 
+namespace {
+
+// Paints a page on a paged device: the first begins the painter, each later
+// one starts a new page; each set to its size and orientation.
+bool paintnext(const Page& page, QPagedPaintDevice& device, QPainter& painter, bool first) {
+    const bool landscape = page.size.width() > page.size.height();
+    const QSizeF portrait = landscape ? page.size.transposed() : page.size;
+    const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter),
+                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                             QPageLayout::Millimeter);
+    device.setPageLayout(layout);
+    if (first) {
+        if (!painter.begin(&device)) return false;
+    } else if (!device.newPage()) {
+        return false;
+    }
+    painter.resetTransform();
+    // 0.01 mm to device pixels; the page's top left is the paint area's.
+    const double scale = device.logicalDpiX() / 2540.0;
+    painter.scale(scale, device.logicalDpiY() / 2540.0);
+    paintpage(painter, page);
+    return true;
+}
+
+}  // namespace
+
 bool paintpages(const Pages& pages, QPagedPaintDevice& device) {
     QPainter painter;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const Page& page = pages[i];
-        const bool landscape = page.size.width() > page.size.height();
-        const QSizeF portrait = landscape ? page.size.transposed() : page.size;
-        const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter),
-                                 landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                 QPageLayout::Millimeter);
-        if (i == 0) {
-            device.setPageLayout(layout);
-            if (!painter.begin(&device)) return false;
-        } else {
-            device.setPageLayout(layout);
-            if (!device.newPage()) return false;
-        }
-        painter.resetTransform();
-        // 0.01 mm to device pixels; the page's top left is the paint area's.
-        const double scale = device.logicalDpiX() / 2540.0;
-        painter.scale(scale, device.logicalDpiY() / 2540.0);
-        paintpage(painter, page);
-    }
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (!paintnext(pages[i], device, painter, i == 0)) return false;
     if (painter.isActive()) painter.end();
     return true;
 }
 
-bool writepdf(const Pages& pages, const QString& path, const QString& title, QString* error) {
-    const QString name = QFileInfo(path).fileName();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("PDF文件[%1]无法写入：%2").arg(name, file.errorString());
+struct PdfPages::Impl {
+    QString path, name;
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    qsizetype painted = 0;
+    bool ok = true;
+    explicit Impl(const QString& p) : path(p), name(QFileInfo(p).fileName()), file(p) {}
+};
+
+PdfPages::PdfPages(const QString& path, const QString& title) : m(std::make_unique<Impl>(path)) {
+    m->ok = m->file.open(QIODevice::WriteOnly);
+    if (!m->ok) return;
+    m->writer = std::make_unique<QPdfWriter>(&m->file);
+    m->writer->setTitle(title);
+    m->writer->setCreator(QStringLiteral("gujia"));
+    m->writer->setResolution(1200);
+}
+
+PdfPages::~PdfPages() {
+    if (m->painter.isActive()) m->painter.end();
+    m->writer.reset();
+    if (m->file.isOpen()) m->file.cancelWriting();
+}
+
+bool PdfPages::add(const Pages& pages) {
+    for (const Page& page : pages) {
+        if (!m->ok) return false;
+        m->ok = paintnext(page, *m->writer, m->painter, m->painted == 0);
+        ++m->painted;
+    }
+    return m->ok;
+}
+
+bool PdfPages::finish(QString* error) {
+    if (!m->file.isOpen() && m->ok) m->ok = false;
+    if (m->ok && m->painted == 0) add({Page{1, QSizeF(210, 297), {}}});
+    if (m->painter.isActive()) m->painter.end();
+    m->writer.reset();
+    if (!m->file.isOpen()) {
+        if (error) *error = QStringLiteral("PDF文件[%1]无法写入：%2").arg(m->name, m->file.errorString());
         return false;
     }
-    bool ok = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("gujia"));
-        writer.setResolution(1200);
-        Pages all = pages;
-        if (all.isEmpty()) all << Page{1, QSizeF(210, 297), {}};
-        ok = paintpages(all, writer);
-    }
-    if (ok && file.commit()) return true;
-    file.cancelWriting();
-    if (error) *error = QStringLiteral("PDF文件[%1]未能写成：%2").arg(name, file.errorString());
+    if (m->ok && m->file.commit()) return true;
+    m->file.cancelWriting();
+    if (error) *error = QStringLiteral("PDF文件[%1]未能写成：%2").arg(m->name, m->file.errorString());
     return false;
+}
+
+bool writepdf(const Pages& pages, const QString& path, const QString& title, QString* error) {
+    PdfPages pdf(path, title);
+    pdf.add(pages);
+    return pdf.finish(error);
 }
 
 }  // namespace gj::reports

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 #include "reports/engine/report_template.h"
 
@@ -61,5 +62,26 @@ bool paintpages(const Pages& pages, QPagedPaintDevice& device);
 // written beside and renamed, so a failure leaves no half file. False with
 // a message naming the file on failure.
 bool writepdf(const Pages& pages, const QString& path, const QString& title, QString* error);
+
+// A PDF file written as its pages are made (a report run after run), so
+// they need not all be held at once; as writepdf, written beside and put in
+// place by finish, and nothing left when it fails or is never finished.
+class PdfPages {
+public:
+    PdfPages(const QString& path, const QString& title);
+    ~PdfPages();
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+    // Paints the pages after those added before; false when they could not
+    // be painted (finish then fails).
+    bool add(const Pages& pages);
+    // Ends the file (an empty A4 page when no page was added) and puts it in
+    // place; false with writepdf's messages on failure.
+    bool finish(QString* error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 }  // namespace gj::reports

@@ -78,6 +78,39 @@ TEST(ReportOutput, APdfThatCannotBeWrittenIsToldAndLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// Pages added run after run make the file the pages written at once make;
+// a file never finished is not left behind.
+TEST(ReportOutput, APdfWrittenRunByRunHoldsEveryRunsPagesInOrder) {
+    Report first, second;
+    ran(first, 2);
+    ran(second, 60);
+    ASSERT_GE(second.pagecount(), 2);
+    const QString whole = test::tempDir() + QStringLiteral("/一次.pdf");
+    const QString bybatch = test::tempDir() + QStringLiteral("/分次.pdf");
+    QString error;
+    ASSERT_TRUE(writepdf(first.pages() + second.pages(), whole, first.title(), &error)) << error.toStdString();
+    {
+        PdfPages pdf(bybatch, first.title());
+        ASSERT_TRUE(pdf.add(first.pages()));
+        ASSERT_TRUE(pdf.add(second.pages()));
+        ASSERT_TRUE(pdf.finish(&error)) << error.toStdString();
+    }
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), whole, QStringLiteral("-")});
+    EXPECT_EQ(text.count(QLatin1Char('\f')), first.pagecount() + second.pagecount());
+    EXPECT_EQ(poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), bybatch, QStringLiteral("-")}), text);
+
+    const QString unfinished = test::tempDir() + QStringLiteral("/未完.pdf");
+    {
+        PdfPages pdf(unfinished, first.title());
+        ASSERT_TRUE(pdf.add(first.pages()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(unfinished));
+    PdfPages nowhere(test::tempDir() + QStringLiteral("/没有的目录/清单.pdf"), first.title());
+    EXPECT_FALSE(nowhere.add(first.pages()));
+    EXPECT_FALSE(nowhere.finish(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("清单.pdf"))) << error.toStdString();
+}
+
 TEST(ReportOutput, WorkbookHasASheetPerReportWithMergedTitlesNumbersAndTexts) {
     Report first, second;
     ran(first);
