@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,13 @@ namespace {
 
 double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The process's CPU time in seconds, which a loaded machine stretches less.
+double cpuseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 double median(std::vector<double> v) {
@@ -110,14 +118,14 @@ double floorRun(const reports::Pages& pages, const QString& file) {
 
 struct Figures {
     int rows = 0, pages = 0;
-    double runperpage = 0, export_ = 0, floor = 0, ratio = 0;
+    double runperpage = 0, export_ = 0, floor = 0, ratio = 0, cpuratio = 0;
 };
 std::vector<Figures> figures;
 
 void BM_BillPagedAnalysis(benchmark::State& state) {
     const int rows = int(state.range(0));
     Fixture f(rows);
-    std::vector<double> runs, exports, floors, ratios;
+    std::vector<double> runs, exports, floors, ratios, cpuratios;
     int pages = 0;
     for (auto _ : state) {
         // The runs alone, per page, and the pages the floor draws.
@@ -127,16 +135,20 @@ void BM_BillPagedAnalysis(benchmark::State& state) {
         runs.push_back(seconds(t0) / std::max(1, pages));
         // The export as the report bar makes it: each bill run and painted.
         QString error;
+        double c0 = cpuseconds();
         t0 = std::chrono::steady_clock::now();
         if (!reports::writewholepdf(f.report, f.dir.filePath(QStringLiteral("report.pdf")), f.report.title(), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
         exports.push_back(seconds(t0));
+        const double exportcpu = cpuseconds() - c0;
+        c0 = cpuseconds();
         floors.push_back(floorRun(all, f.dir.filePath(QStringLiteral("floor.pdf"))));
+        cpuratios.push_back(exportcpu / (cpuseconds() - c0));
         ratios.push_back(exports.back() / floors.back());
     }
-    figures.push_back({rows, pages, median(runs), median(exports), median(floors), median(ratios)});
+    figures.push_back({rows, pages, median(runs), median(exports), median(floors), median(ratios), median(cpuratios)});
 }
 BENCHMARK(BM_BillPagedAnalysis)->Arg(5000)->Arg(60000)->Unit(benchmark::kSecond)->Iterations(3);
 
@@ -148,6 +160,7 @@ void BM_BillPagedMetrics(benchmark::State& state) {
         std::printf("metric bill_pages_%d_pdf_s %.3f s\n", x.rows, x.export_);
         std::printf("metric bill_pages_%d_floor_s %.3f s\n", x.rows, x.floor);
         std::printf("metric bill_pages_%d_pdf_ratio %.3f x\n", x.rows, x.ratio);
+        std::printf("metric bill_pages_%d_pdf_cpu_ratio %.3f x\n", x.rows, x.cpuratio);
     }
     if (figures.size() == 2 && figures[0].runperpage > 0)
         std::printf("metric bill_pages_run_per_page_growth %.3f x\n", figures[1].runperpage / figures[0].runperpage);

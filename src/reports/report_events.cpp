@@ -1,5 +1,6 @@
 #include "reports/report_events.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <optional>
@@ -475,36 +476,44 @@ void ProjectReportEvents::pagestart(Report& report) {
     for (int i = 1; i <= n; ++i) {
         const QString suffix = QString::number(i);
         const bool hasrow = i <= shown;
+        // The slot's boxes, each found once (a page sets hundreds).
+        QHash<QString, Control*> slot;
         for (const QString& box : boxes) {
+            Control* c = report.control(box + suffix);
+            slot.insert(box, c);
+            if (!c) continue;
             if (slottext.isEmpty()) {
-                report.setcontrolvisible(box + suffix, hasrow);
+                c->visible = hasrow;
             } else {
-                report.setcontrolvisible(box + suffix, true);
-                report.setcontroltext(box + suffix, QString());
+                c->visible = true;
+                c->text.clear();
             }
         }
         if (!hasrow) continue;
+        const auto settext = [&slot](const QString& box, const QString& text) {
+            if (Control* c = slot.value(box)) c->text = text;
+        };
         const Item& it = items[first + i - 1];
-        report.setcontroltext(QStringLiteral("编号") + suffix, it.deh);
-        report.setcontroltext(QStringLiteral("名称") + suffix, it.mc);
-        report.setcontroltext(QStringLiteral("单位") + suffix, it.dw);
+        settext(QStringLiteral("编号"), it.deh);
+        settext(QStringLiteral("名称"), it.mc);
+        settext(QStringLiteral("单位"), it.dw);
         // Per unit of the bill: a quota row's xs holds its bill's quantity
         // where it is set, else the bill's own quantity divides.
         const double divisor = it.xs != 0 ? it.xs : billquantity;
         const double q = perquota ? it.gcl : (divisor != 0 ? it.gcl / divisor : 0);
-        report.setcontroltext(QStringLiteral("数量") + suffix, num::plainText(num::roundHalfAway(q, 4)));
+        settext(QStringLiteral("数量"), num::plainText(num::roundHalfAway(q, 4)));
         for (const Pair& p : pairs) {
             const double v = it.*(p.value);
-            const QString unitbox = QString::fromUtf8(p.unit) + suffix;
-            const QString totalbox = QString::fromUtf8(p.total) + suffix;
+            const QString unitbox = QString::fromUtf8(p.unit);
+            const QString totalbox = QString::fromUtf8(p.total);
             if (v == 0) {
-                report.setcontroltext(unitbox, QString());
-                report.setcontroltext(totalbox, QString());
+                settext(unitbox, QString());
+                settext(totalbox, QString());
                 continue;
             }
             const double total = num::roundHalfAway(q * v, 2);
-            report.setcontroltext(unitbox, num::formatDecimals(v, 2));
-            report.setcontroltext(totalbox, num::formatDecimals(total, 2));
+            settext(unitbox, num::formatDecimals(v, 2));
+            settext(totalbox, num::formatDecimals(total, 2));
             for (const QString& name : p.sums) sums[name] = sums.value(name).value_or(0) + total;
         }
     }
