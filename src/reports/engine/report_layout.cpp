@@ -322,17 +322,17 @@ private:
             item.kind = PageItem::Kind::Text;
             if (c.border) item.rect = box.adjusted(kControlPad, 0, -kControlPad, 0);
             item.text = wraptext(expand(c.text, f), c.font, box.width() - 2 * kControlPad).join(QLatin1Char('\n'));
-            if (!item.text.isEmpty()) m_page.items << item;
+            if (!item.text.isEmpty()) m_page.items << std::move(item);
             break;
         }
         case ControlKind::Picture:
             item.kind = PageItem::Kind::Picture;
-            if (item.picture.loadFromData(c.png, "PNG")) m_page.items << item;
+            if (item.picture.loadFromData(c.png, "PNG")) m_page.items << std::move(item);
             break;
         case ControlKind::RichText:
             item.kind = PageItem::Kind::RichText;
             item.text = c.text;
-            m_page.items << item;
+            m_page.items << std::move(item);
             break;
         }
         if (c.border) {
@@ -342,7 +342,7 @@ private:
             frame.name = c.name;
             frame.rect = box;
             frame.pen = kInnerPen;
-            m_page.items << frame;
+            m_page.items << std::move(frame);
         }
     }
 
@@ -479,7 +479,7 @@ private:
         item.font = m_def.detail.titlefont;
         item.align = HAlign::Center;
         item.text = wraptext(text, item.font, item.rect.width()).join(QLatin1Char('\n'));
-        m_page.items << item;
+        m_page.items << std::move(item);
     }
 
     QList<QStringList> detailcells(int record) const {
@@ -512,7 +512,7 @@ private:
             item.align = m_columns[k].def->align;
             item.text = cells[qsizetype(k)].join(QLatin1Char('\n'));
             item.record = record;
-            m_page.items << item;
+            m_page.items << std::move(item);
         }
         m_y += h;
         line(band, m_left, m_y, m_gridright, m_y, kInnerPen);
@@ -565,7 +565,7 @@ private:
         item.band = band;
         item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
         item.pen = pen;
-        m_page.items << item;
+        m_page.items << std::move(item);
     }
 
     Report& m_r;
