@@ -88,9 +88,20 @@ bool writewholepdf(ProjectReport& report, const QString& path, const QString& ti
     if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
         pdf.add(report.pages());
     } else {
+        // The bills' pages painted a few dozen at a time: laying out and
+        // painting each keep their own working set warm, and the pages
+        // held stay few.
         QList<int> bills;
         for (int k = 1; k <= report.billpagecount; ++k) bills << k;
-        printbills(report, bills, [&pdf](ProjectReport& r) { return pdf.add(r.pages()); });
+        Pages batch;
+        printbills(report, bills, [&](ProjectReport& r) {
+            batch += r.pages();
+            if (batch.size() < 64) return true;
+            const bool ok = pdf.add(batch);
+            batch.clear();
+            return ok;
+        });
+        pdf.add(batch);
     }
     return pdf.finish(error);
 }

@@ -36,8 +36,8 @@ QList<int> printbills(ProjectReport& report, const QList<int>& bills,
 // is paged by bill (each bill's run as printing it makes it; the report then
 // runs again for the bill it showed), else the pages it shows.
 Pages wholereport(ProjectReport& report);
-// The same pages written as a PDF file (writepdf), each bill's painted as
-// its run makes them.
+// The same pages written as a PDF file (writepdf), painted a few dozen at a
+// time as the bills' runs make them.
 bool writewholepdf(ProjectReport& report, const QString& path, const QString& title, QString* error);
 
 // The report paged by bill shows bill `bill`: the viewer's tag takes it, the
