@@ -101,11 +101,14 @@ QList<SchemaTable> buildSchema() {
         // number of its unit's sheet. A bill's rows are found by its number,
         // on its sheet or on any, in order (a report paged by bill reads them
         // page by page; its query is by bill number and ordered by syid).
+        // The bill number leads that index: led by glid, the planner would
+        // take it for the sums over a whole unit too and add their rows in
+        // bill-number order, another sum in the last bits.
         t.indexes = {{QStringLiteral("id")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("dwxs"), QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      {QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("id1")},
-                     {QStringLiteral("glid"), QStringLiteral("id1"), QStringLiteral("bg"), QStringLiteral("syid")},
+                     {QStringLiteral("id1"), QStringLiteral("glid"), QStringLiteral("bg"), QStringLiteral("syid")},
                      // The rows that follow a row's quantity, found when it is deleted.
                      {QStringLiteral("tz")}};
         s.append(t);

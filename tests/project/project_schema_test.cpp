@@ -153,7 +153,7 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
         return rowCount(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                         {QString::fromLatin1(name)});
     };
-    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "tjb_glid_id1_bg_syid", "hlb_id_cjid",
+    for (const char* name : {"tjb_id", "tjb_dwxs_glid_bg_syid", "tjb_glid_bg_lb_id1", "tjb_id1_glid_bg_syid", "hlb_id_cjid",
                              "hlb_cjid", "cjb_cjid"})
         EXPECT_EQ(have(name), 1) << name;
     EXPECT_EQ(have("gj_tjb_id"), 0);
@@ -178,7 +178,7 @@ TEST_F(NewProject, MissingIndexesAreMadeAndEarlierNamesDropped) {
                             "ORDER BY bg, syid, id",
                             "SELECT deh FROM tjb WHERE id1 = 5 AND (1 = 0 OR bg = 1) AND delb >= 3 AND glid = 3 "
                             "ORDER BY syid, id"})
-        EXPECT_TRUE(plan(sql).contains("tjb_glid_id1_bg_syid")) << sql << ": " << plan(sql).toStdString();
+        EXPECT_TRUE(plan(sql).contains("tjb_id1_glid_bg_syid")) << sql << ": " << plan(sql).toStdString();
 }
 
 TEST_F(NewProject, ThePriceListHoldsACodeOnceWhereTheFileAllows) {

@@ -364,6 +364,7 @@ TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
             seen << std::pair{done, total};
             return done == stopat;
         };
+        test::prompts().answer(ui::Answer::Yes);  // the sheet's rows may go
         const SheetImportResult r = importrows(*s, g, o);
         EXPECT_EQ(r.end, SheetImportEnd::Cancelled);
         EXPECT_EQ(r.written, 0);
@@ -385,6 +386,7 @@ TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
         done << d;
         return false;
     };
+    test::prompts().answer(ui::Answer::Yes);
     ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported);
     EXPECT_EQ(done, (QList<int>{0, 0, 1, 2, 3}));
     EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"清单", "子目", "主材"}));

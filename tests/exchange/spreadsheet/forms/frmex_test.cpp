@@ -298,6 +298,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
                 stop.press();
             }
         };
+        test::prompts().answer(ui::Answer::Yes);  // the sheet's rows may go
         f.cmdex(1)->click();
         ASSERT_TRUE(pressed);
         EXPECT_EQ(test::prompts().texts().last(), kImportCancelled);
@@ -323,6 +324,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
     // Unstopped, the same rows go in and the bar ends at rest.
     QList<std::pair<int, int>> bar;
     sheet::loadprogress() = [&](int value, int maximum) { bar << std::pair{value, maximum}; };
+    test::prompts().answer(ui::Answer::Yes);
     f.cmdex(1)->click();
     EXPECT_EQ(test::prompts().texts().last(), kImported);
     EXPECT_GT(d.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE glid = 3 AND bg = 1 AND id > ?"),
