@@ -29,8 +29,10 @@
 #include "platform/db/database.h"
 #include "platform/files/durable_files.h"
 #include "project/project_session.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -58,22 +60,6 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The process's CPU time in seconds: the syncs' waits on a busy disk left out.
-double cpuseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The process's peak resident memory (kB) since the last reset.

@@ -26,26 +26,12 @@
 #include "reports/engine/report_pages.h"
 #include "reports/report_events.h"
 #include "reports/report_services.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The process's CPU time in seconds, which a loaded machine stretches less.
-double cpuseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Fixture {
     QTemporaryDir dir;

@@ -28,8 +28,10 @@
 #include "reports/builders/build_context.h"
 #include "reports/engine/report.h"
 #include "reports/report_records.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -68,22 +70,6 @@ struct Fixture {
         report.load(def);
     }
 };
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The process's CPU time in seconds, which a loaded machine stretches less.
-double cpuseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::vector<double> runs, chainruns, floors, ratios, chainratios, cpuratios;
 double floorcpu = 0;  // of the last floor run

@@ -37,8 +37,10 @@
 #include "sheet/code_entry.h"
 #include "sheet/row_insert.h"
 #include "sheet/sheet_loader.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -112,11 +114,6 @@ std::map<int, double> medians, cpumedians;
 // Per entry, over all entries of a size: the project's syncs and commits;
 // the library's syncs in all.
 std::map<int, double> syncsperentry, commitsperentry, librarysyncs;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void BM_CodeEntry(benchmark::State& state) {
     const int rows = int(state.range(0));

@@ -28,10 +28,12 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "tools/comparer/comparer.h"
+#include "bench_clock.h"
 
 namespace {
 
 using namespace gj;
+using namespace benchclock;
 
 void makeproject(const QString& path, bool approved, int rows) {
     db::Database d;
@@ -61,11 +63,6 @@ void makeproject(const QString& path, bool approved, int rows) {
 
 double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // One side's rows through bare SQLite: each cell's text into a grid.

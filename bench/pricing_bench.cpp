@@ -29,8 +29,10 @@
 #include "platform/db/database.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -115,15 +117,6 @@ void BM_PriceRowValues(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PriceRowValues)->Unit(benchmark::kMillisecond);
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The floor: per row, the row's fields and its resources read and the
 // columns pricing writes (and the prices of its percentage resources)

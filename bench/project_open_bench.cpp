@@ -49,8 +49,10 @@
 #include "project/window_slots.h"
 #include "sheet/row_quantity.h"
 #include "sheet/sheet_select.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -76,11 +78,6 @@ double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The resident peak of the process in MB, and its reset (Linux).

@@ -27,8 +27,10 @@
 #include "prices/resource_summary.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -67,15 +69,6 @@ struct Fixture {
         session.curunit = kUnit;
     }
 };
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The floor: the consumptions per sheet and resource in one grouped read,
 // written as the unit's summary rows (sheet 1 as part 1, sheet 10 as 2).

@@ -28,8 +28,10 @@
 #include "project/project_session.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_select.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -99,11 +101,6 @@ Unit& unit(int rows) {
     auto& u = units[rows];
     if (!u) u = std::make_unique<Unit>(rows);
     return *u;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double millisecondsOf(const std::function<void()>& f) {

@@ -32,8 +32,10 @@
 #include "project/settings_tables.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
+#include "bench_clock.h"
 
 using namespace gj;
+using namespace benchclock;
 
 namespace {
 
@@ -47,10 +49,6 @@ public:
         return ui::Answer::Yes;
     }
 };
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
