@@ -4,25 +4,16 @@
 // a message, the window keeping what it had; a downloaded file of either
 // kind is taken only when it opens as one. The file keeps nothing beside it.
 #include "app/download_index.h"
+#include "empty_project.h"
 #include "fuzz_support.h"
 #include "libraries/bill_library.h"
 #include "libraries/library_state.h"
 #include "libraries/quota_library.h"
-#include "project/project_schema.h"
 
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The window's project: a new, empty project database.
-    static QTemporaryDir folder;
-    static db::Database* project = [] {
-        fuzz::application();
-        ui::setPrompter(std::make_unique<fuzz::QuietPrompter>());
-        auto* d = new db::Database;
-        d->open(folder.filePath(QStringLiteral("工程.vxqd")), db::OpenMode::Create);
-        project::createprojectdatabase(*d);
-        return d;
-    }();
+    db::Database* project = &fuzz::emptyproject();
     const QByteArray bytes = fuzz::bytes(data, size);
     {
         const fuzz::ScratchCopy dde(bytes, QStringLiteral("定额.dde"));

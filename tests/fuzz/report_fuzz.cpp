@@ -4,23 +4,15 @@
 // refused with a message naming it; a scheme replaces the catalogue of a
 // project or changes nothing (told when it fails part-way). The file is only
 // read and keeps nothing beside it.
+#include "empty_project.h"
 #include "fuzz_support.h"
-#include "project/project_schema.h"
 #include "reports/engine/report_template.h"
 #include "reports/report_tree.h"
 
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir folder;
-    static db::Database* project = [] {
-        fuzz::application();
-        ui::setPrompter(std::make_unique<fuzz::QuietPrompter>());
-        auto* d = new db::Database;
-        d->open(folder.filePath(QStringLiteral("工程.vxqd")), db::OpenMode::Create);
-        project::createprojectdatabase(*d);
-        return d;
-    }();
+    db::Database* project = &fuzz::emptyproject();
     const QByteArray bytes = fuzz::bytes(data, size);
     reports::TemplateError error;
     if (!reports::readtemplate(bytes, QStringLiteral("报表"), &error))
