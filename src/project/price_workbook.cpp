@@ -18,7 +18,7 @@ namespace {
 
 // The workbook handle, closed on every path out.
 struct Workbook {
-    std::unique_ptr<QTemporaryFile> fitted;  // the file's bytes with its sheets' room cut to their cells
+    std::unique_ptr<QTemporaryFile> fitted;  // the workbook as measured (see workbook_extent.h)
     const void* handle = nullptr;
     ~Workbook() {
         if (handle) freexl_close(handle);
@@ -40,58 +40,6 @@ QString celltext(const FreeXL_CellValue& v) {
 
 constexpr int kMaxColumns = 10;
 
-quint32 le32(const QByteArray& b, qint64 at) {
-    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-quint16 le16(const QByteArray& b, qint64 at) {
-    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
-    return quint16(p[0] | p[1] << 8);
-}
-
-// Whether the directory of a compound file (the container of an .xls
-// workbook) can be handed to freexl: every entry's name, by the length it
-// gives, lies within the entry's 64 bytes, and the directory's sectors can
-// be followed. freexl converts a name by the length the file gives, reading
-// past the entry when it is longer. A file that is no compound file at all
-// is left to freexl, which refuses it.
-bool compounddirectoryok(const QByteArray& file) {
-    static const QByteArray signature = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-    if (file.size() < 512 || !file.startsWith(signature)) return true;
-    const int shift = le16(file, 30);
-    if (shift != 9 && shift != 12) return false;
-    const qint64 sector = qint64(1) << shift;
-    const qint64 sectors = (file.size() - 512) / sector;
-    const auto at = [&](quint32 s) { return 512 + qint64(s) * sector; };
-    constexpr quint32 kEnd = 0xFFFFFFFE;
-    // The sectors of the allocation table: 109 in the header, the rest in a
-    // chain of further sectors, each ending with the next one's number.
-    QList<quint32> fatsectors;
-    for (int k = 0; k < 109; ++k) fatsectors << le32(file, 76 + 4 * k);
-    quint32 more = le32(file, 68);
-    for (qint64 hops = 0; more < sectors && hops <= sectors; ++hops) {
-        for (qint64 k = 0; k + 1 < sector / 4; ++k) fatsectors << le32(file, at(more) + 4 * k);
-        more = le32(file, at(more) + sector - 4);
-    }
-    const quint32 fatcount = le32(file, 44);
-    if (fatcount > quint32(fatsectors.size())) return false;
-    const auto next = [&](quint32 s) -> quint32 {
-        const qint64 perfat = sector / 4;
-        if (s / perfat >= fatcount) return kEnd + 1;
-        const quint32 fs = fatsectors[qsizetype(s / perfat)];
-        if (fs >= sectors) return kEnd + 1;
-        return le32(file, at(fs) + 4 * qint64(s % perfat));
-    };
-    quint32 s = le32(file, 48);
-    for (qint64 hops = 0; s != kEnd; ++hops) {
-        if (s >= sectors || hops > sectors) return false;
-        for (qint64 e = 0; e < sector; e += 128)
-            if (le16(file, at(s) + e + 64) > 64) return false;
-        s = next(s);
-    }
-    return true;
-}
-
 // Opens the workbook and counts its sheets; a message when it cannot.
 bool openbook(const QString& path, Workbook& book, unsigned int& sheets, QString* error) {
     const auto fail = [error](const QString& message) {
@@ -103,17 +51,12 @@ bool openbook(const QString& path, Workbook& book, unsigned int& sheets, QString
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("不能读取Excel文件: %1").arg(path));
-        const QByteArray bytes = f.readAll();
-        if (!compounddirectoryok(bytes)) return fail(QStringLiteral("Excel文件已损坏: %1").arg(path));
-        const WorkbookExtent extent = fitworkbookextent(bytes, QDir::toNativeSeparators(path));
+        const WorkbookExtent extent = fitworkbookextent(f.readAll(), QDir::toNativeSeparators(path));
         if (!extent.refusal.isEmpty()) return fail(extent.refusal);
-        if (!extent.fitted.isEmpty()) {
-            book.fitted = std::make_unique<QTemporaryFile>();
-            if (!book.fitted->open() || book.fitted->write(extent.fitted) != extent.fitted.size() ||
-                !book.fitted->flush())
-                return fail(QStringLiteral("不能读取Excel文件: %1（临时文件夹不能写入）").arg(path));
-            read = book.fitted->fileName();
-        }
+        book.fitted = std::make_unique<QTemporaryFile>();
+        if (!book.fitted->open() || book.fitted->write(extent.fitted) != extent.fitted.size() || !book.fitted->flush())
+            return fail(QStringLiteral("不能读取Excel文件: %1（临时文件夹不能写入）").arg(path));
+        read = book.fitted->fileName();
     }
     const QByteArray native = QFile::encodeName(read);
     if (freexl_open(native.constData(), &book.handle) != FREEXL_OK || !book.handle)

@@ -1,13 +1,15 @@
 #include "project/workbook_extent.h"
 
 #include <QList>
+#include <QSet>
+#include <cstring>
 #include <algorithm>
 
 namespace gj::project {
 namespace {
 
 constexpr quint32 kEnd = 0xFFFFFFFE;
-constexpr qint64 kFreeCells = 1000000;  // the room any sheet may take
+constexpr qint64 kFreeCells = 100000;  // the room any sheet may take
 constexpr qint64 kRoomPerCell = 16;     // and beyond it, per cell held
 
 quint32 le32(const QByteArray& b, qint64 at) {
@@ -22,6 +24,7 @@ quint16 le16(const QByteArray& b, qint64 at) {
 // A stream of the compound file: where each of its pieces (sectors or
 // mini sectors) lies in the file.
 struct Stream {
+    QString name;
     QList<qint64> pieces;
     qint64 piece = 0;
     qint64 size = 0;
@@ -49,7 +52,8 @@ public:
                 const qint64 at = s + e;
                 const int type = uchar(file.at(at + 66));
                 const int namebytes = le16(file, at + 64);
-                if (namebytes < 2 || namebytes > 64) continue;
+                if (namebytes > 64) return std::nullopt;  // a name running past its entry
+                if (namebytes < 2) continue;
                 const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(file.constData() + at),
                                                         namebytes / 2 - 1);
                 const quint32 start = le32(file, at + 116);
@@ -60,8 +64,10 @@ public:
                     continue;
                 }
                 if (type != 2 || (name != QLatin1String("Workbook") && name != QLatin1String("Book"))) continue;
-                if (size >= le32(file, 56)) return regular(start, size);
-                return root ? mini(*root, start, size) : std::nullopt;
+                std::optional<Stream> found =
+                    size >= le32(file, 56) ? regular(start, size) : root ? mini(*root, start, size) : std::nullopt;
+                if (found) found->name = name;
+                return found;
             }
         return std::nullopt;
     }
@@ -104,14 +110,14 @@ private:
     std::optional<Stream> regular(quint32 start, qint64 size) const {
         const auto sectorsof = chain(start);
         if (!sectorsof || qint64(sectorsof->size()) * sector < size) return std::nullopt;
-        return Stream{*sectorsof, sector, size};
+        return Stream{{}, *sectorsof, sector, size};
     }
 
     std::optional<Stream> mini(const Stream& ministream, quint32 start, qint64 size) const {
         const auto minifat = regular(le32(file, 60), qint64(le32(file, 64)) * sector);
         if (!minifat) return std::nullopt;
         const qint64 entries = minifat->size / 4;
-        Stream out{{}, 64, size};
+        Stream out{{}, {}, 64, size};
         for (quint32 m = start; m != kEnd; m = le32(file, minifat->at(qint64(m) * 4))) {
             if (qint64(m) >= entries || (qint64(m) + 1) * 64 > ministream.size || out.pieces.size() > entries)
                 return std::nullopt;
@@ -122,7 +128,109 @@ private:
     }
 };
 
-// The records of a worksheet that hold cells, by their first row and column.
+void put16(QByteArray& b, quint32 v) {
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, quint32 v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A compound file of 512-byte sectors holding the one stream `name` with
+// `stream` as its bytes, laid out as the format asks and nothing more: the
+// allocation table (with its extension sectors when it needs more than the
+// header's 109), the directory (the root first), and the stream in the mini
+// stream when it is under the 4096-byte cutoff, else in sectors of its own.
+QByteArray compoundfile(const QString& name, const QByteArray& stream) {
+    constexpr quint32 kSector = 512, kPerSector = kSector / 4, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD,
+                      kDifSector = 0xFFFFFFFC, kCutoff = 4096, kMini = 64;
+    const bool mini = quint32(stream.size()) < kCutoff;
+    const auto sectorsfor = [](qint64 bytes, qint64 unit) { return quint32((bytes + unit - 1) / unit); };
+    const quint32 minisectors = mini ? sectorsfor(stream.size(), kMini) : 0;
+    const quint32 ministreamsectors = sectorsfor(qint64(minisectors) * kMini, kSector);
+    // The directory, then the mini stream's allocation table and the mini
+    // stream, or the stream itself.
+    const quint32 datasectors =
+        1 + (mini ? (minisectors ? 1 + ministreamsectors : 0) : sectorsfor(stream.size(), kSector));
+    quint32 nfat = 1, ndif = 0;
+    for (;;) {
+        ndif = nfat > 109 ? (nfat - 109 + kPerSector - 2) / (kPerSector - 1) : 0;
+        if (qint64(nfat) * kPerSector >= qint64(nfat) + ndif + datasectors) break;
+        ++nfat;
+    }
+    QList<quint32> fat;
+    for (quint32 k = 0; k < nfat; ++k) fat << kFatSector;
+    for (quint32 k = 0; k < ndif; ++k) fat << kDifSector;
+    const auto chain = [&fat](quint32 count) {
+        const quint32 first = quint32(fat.size());
+        for (quint32 k = 0; k < count; ++k) fat << (k + 1 < count ? first + k + 1 : kEnd);
+        return count ? first : kEnd;
+    };
+    const quint32 dirstart = chain(1);
+    quint32 minifatstart = kEnd, ministart = kEnd, streamstart = kEnd;
+    QByteArray body = stream;
+    if (mini) {
+        if (minisectors) {
+            minifatstart = chain(1);
+            ministart = chain(ministreamsectors);
+            streamstart = 0;
+        }
+        body.append(QByteArray(qsizetype(minisectors) * kMini - stream.size(), '\0'));
+    } else {
+        streamstart = chain(sectorsfor(stream.size(), kSector));
+    }
+    while (quint32(fat.size()) < nfat * kPerSector) fat << kFree;
+
+    const auto entry = [](const QString& entryname, int type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(reinterpret_cast<const char*>(entryname.utf16()), entryname.size() * 2);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        put16(e, quint32(entryname.size() + 1) * 2);
+        e.append(char(type));
+        e.append(char(1));  // black, in a tree of one
+        put32(e, kFree);
+        put32(e, kFree);
+        put32(e, child);
+        e.append(QByteArray(16 + 4 + 16, '\0'));  // class, state bits, times
+        put32(e, start);
+        put32(e, size);
+        put32(e, 0);
+        return e;
+    };
+    QByteArray unused(64 + 2 + 2, '\0');
+    put32(unused, kFree);
+    put32(unused, kFree);
+    put32(unused, kFree);
+    unused.append(QByteArray(128 - unused.size(), '\0'));
+    const QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, ministart, minisectors * kMini) +
+                                 entry(name, 2, kFree, streamstart, quint32(stream.size())) + unused + unused;
+
+    QByteArray out = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(16, '\0');
+    for (const quint32 v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) put16(out, v);
+    out.append(QByteArray(6, '\0'));
+    for (const quint32 v :
+         {0u, nfat, dirstart, 0u, kCutoff, minifatstart, minisectors ? 1u : 0u, ndif ? nfat : kEnd, ndif})
+        put32(out, v);
+    for (quint32 k = 0; k < 109; ++k) put32(out, k < nfat ? k : kFree);
+    // The sectors in their order: allocation table, its extension, then the
+    // chains as they were handed out.
+    for (const quint32 v : fat) put32(out, v);
+    for (quint32 d = 0; d < ndif; ++d) {
+        for (quint32 k = 0; k + 1 < kPerSector; ++k) {
+            const quint32 index = 109 + d * (kPerSector - 1) + k;
+            put32(out, index < nfat ? index : kFree);
+        }
+        put32(out, d + 1 < ndif ? nfat + d + 1 : kEnd);
+    }
+    out += directory;
+    if (mini && minisectors)
+        for (quint32 k = 0; k < kPerSector; ++k) put32(out, k + 1 < minisectors ? k + 1 : k < minisectors ? kEnd : kFree);
+    out += body;
+    out.append(QByteArray(qsizetype((kSector - (out.size() - 512) % kSector) % kSector), '\0'));
+    return out;
+}
+
+// The records of a substream that hold cells, by their first row and column.
 bool isonecell(quint16 type) {
     switch (type) {
         case 0x0203:  // NUMBER
@@ -139,89 +247,188 @@ bool isonecell(quint16 type) {
     }
 }
 
-// One worksheet as its records give it.
-struct Sheet {
-    qint64 dimension = -1;  // the stream offset of the DIMENSION body
-    int dimensionsize = 0;
+// The number an RK value stands for.
+double rkvalue(quint32 rk) {
+    double v = 0;
+    if (rk & 0x02) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 0x01) ? v / 100 : v;
+}
+
+// One substream (the workbook's globals, a worksheet, a chart) as its
+// records give it: freexl sets the cells of whichever of them the workbook's
+// sheet list points at aside by its DIMENSION records, one array per record.
+struct Substream {
+    QList<qint64> dimensions;  // stream offsets of the DIMENSION bodies
+    QList<int> dimensionsizes;
     qint64 claimedrows = 0, claimedcols = 0;
     qint64 rows = 0, cols = 0, cells = 0;
 };
+
+// A number cell: where its format (XF) index lies in the stream, and its value.
+struct NumberCell {
+    qint64 xfat = 0;
+    double value = 0;
+};
+
+// The last day a date format can show (9999-12-31): freexl turns a date
+// into text a day at a time, so a number far past it in a date format
+// costs it billions of steps.
+constexpr double kLastDate = 2958465;
+// freexl keeps the formats of this many XF records.
+constexpr qint64 kMostFormats = 8192;
 
 }  // namespace
 
 WorkbookExtent fitworkbookextent(const QByteArray& file, const QString& shown) {
     WorkbookExtent out;
+    const auto refuse = [&out](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    const QString damaged = QStringLiteral("Excel文件已损坏: %1").arg(shown);
+    // Only compound files (Excel 97 and later, and Excel 5/95) are read: the
+    // bare record streams of the Excel 2–4 era are not.
+    static const QByteArray signature = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    if (!file.startsWith(signature)) return refuse(QStringLiteral("不能读取Excel文件: %1").arg(shown));
     const std::optional<Stream> stream = Compound(file).workbook();
-    if (!stream) return out;
+    if (!stream) return refuse(damaged);
     QByteArray bytes(stream->size, Qt::Uninitialized);
     for (qint64 i = 0; i < stream->size; i += stream->piece)
         std::copy_n(file.constData() + stream->pieces[qsizetype(i / stream->piece)],
                     std::min(stream->piece, stream->size - i), bytes.data() + i);
-    QList<Sheet> sheets;
-    std::optional<Sheet> sheet;
+
+    QList<Substream> substreams;
+    QList<quint16> xfformats;   // the format of each XF record, in order
+    QSet<quint16> ownformats;   // formats the file defines (any may be a date)
+    QList<NumberCell> numbers;
+    std::optional<Substream> current;
     for (qint64 pos = 0; pos + 4 <= bytes.size();) {
         const quint16 type = le16(bytes, pos), size = le16(bytes, pos + 2);
         const qint64 body = pos + 4;
         pos = body + size;
         if (pos > bytes.size()) break;  // cut off: what came before counts
-        if ((type & 0x00FF) == 0x09 && size >= 4) {  // BOF: a worksheet's starts a sheet
-            sheet.reset();
-            if (le16(bytes, body + 2) == 0x0010) sheet = Sheet{};
+        if (type == 0x0809 || ((type & 0x00FF) == 0x09 && size >= 4)) {  // BOF
+            if (current) substreams << *current;
+            current = Substream{};
             continue;
         }
-        if (!sheet) continue;
+        if (!current) continue;
         if (type == 0x000A) {  // EOF
-            sheets << *sheet;
-            sheet.reset();
-        } else if (type == 0x0200 && (size == 14 || size == 10)) {
-            sheet->dimension = body;
-            sheet->dimensionsize = size;
-            sheet->claimedrows = size == 14 ? qint64(le32(bytes, body + 4)) : le16(bytes, body + 2);
-            sheet->claimedcols = le16(bytes, body + (size == 14 ? 10 : 6));
+            substreams << *current;
+            current.reset();
+        } else if (type == 0x00E0 && size >= 4) {  // XF
+            xfformats << le16(bytes, body + 2);
+        } else if (type == 0x041E && size >= 2) {  // FORMAT
+            ownformats.insert(le16(bytes, body));
+        } else if (type == 0x0200) {
+            current->dimensions << body;
+            current->dimensionsizes << size;
+            if (size == 14 || size == 10) {
+                current->claimedrows = size == 14 ? qint64(le32(bytes, body + 4)) : le16(bytes, body + 2);
+                current->claimedcols = le16(bytes, body + (size == 14 ? 10 : 6));
+            }
         } else if (isonecell(type) && size >= 4) {
-            sheet->rows = std::max<qint64>(sheet->rows, le16(bytes, body) + 1);
-            sheet->cols = std::max<qint64>(sheet->cols, le16(bytes, body + 2) + 1);
-            ++sheet->cells;
+            current->rows = std::max<qint64>(current->rows, le16(bytes, body) + 1);
+            current->cols = std::max<qint64>(current->cols, le16(bytes, body + 2) + 1);
+            ++current->cells;
+            if (type == 0x0203 && size >= 14) {
+                double v = 0;
+                std::memcpy(&v, bytes.constData() + body + 6, sizeof v);
+                numbers << NumberCell{body + 4, v};
+            } else if (type == 0x027E && size >= 10) {
+                numbers << NumberCell{body + 4, rkvalue(le32(bytes, body + 6))};
+            } else if (type == 0x0006 && size >= 14 && le16(bytes, body + 12) != 0xFFFF) {
+                double v = 0;
+                std::memcpy(&v, bytes.constData() + body + 6, sizeof v);
+                numbers << NumberCell{body + 4, v};
+            }
         } else if ((type == 0x00BD || type == 0x00BE) && size >= 6) {  // MULRK, MULBLANK
+            // Row, first column, a format (and an RK value) per cell, last
+            // column: the cells counted are the ones the record holds.
             const qint64 first = le16(bytes, body + 2), last = le16(bytes, body + size - 2);
-            if (last < first) continue;
-            sheet->rows = std::max<qint64>(sheet->rows, le16(bytes, body) + 1);
-            sheet->cols = std::max<qint64>(sheet->cols, last + 1);
-            sheet->cells += last - first + 1;
+            const qint64 held = (size - 6) / (type == 0x00BD ? 6 : 2);
+            if (last < first || last - first + 1 != held) return refuse(damaged);
+            current->rows = std::max<qint64>(current->rows, le16(bytes, body) + 1);
+            current->cols = std::max<qint64>(current->cols, last + 1);
+            current->cells += held;
+            if (type == 0x00BD)
+                for (qint64 at = body + 4; at + 6 <= body + size - 2; at += 6)
+                    numbers << NumberCell{at, rkvalue(le32(bytes, at + 2))};
         }
     }
-    if (sheet) sheets << *sheet;  // a sheet the stream cuts off
-    bool fitted = false;
-    QByteArray copy = file;
-    for (qsizetype n = 0; n < sheets.size(); ++n) {
-        const Sheet& s = sheets[n];
-        if (s.rows * s.cols > std::max(kFreeCells, kRoomPerCell * s.cells)) {
-            out.refusal = QStringLiteral("Excel文件[%1]的第%2个工作表只有%3个单元格，却占了%4行%5列：文件已损坏，未读取。")
+    if (current) substreams << *current;  // a substream the stream cuts off
+
+    // The room the sheets take, each and together, against the cells they hold.
+    qint64 room = 0, cells = 0;
+    for (qsizetype n = 0; n < substreams.size(); ++n) {
+        const Substream& s = substreams[n];
+        // Each DIMENSION record would take its own room; an .xls sheet has
+        // at most 65,536 rows of 256 columns.
+        if (s.dimensions.size() > 1 || s.rows > 65536 || s.cols > 256) return refuse(damaged);
+        if (s.rows * s.cols > std::max(kFreeCells, kRoomPerCell * s.cells))
+            return refuse(QStringLiteral("Excel文件[%1]的第%2个工作表只有%3个单元格，却占了%4行%5列：文件已损坏，未读取。")
                               .arg(shown)
-                              .arg(n + 1)
+                              .arg(n)
                               .arg(s.cells)
                               .arg(s.rows)
-                              .arg(s.cols);
-            return out;
-        }
-        if (s.dimension < 0 || (s.claimedrows <= std::max<qint64>(s.rows, 1) && s.claimedcols <= std::max<qint64>(s.cols, 1)))
-            continue;
-        // DIMENSION: first row, last row + 1, first column, last column + 1
-        // (rows in 32 bits from BIFF8 on), then a reserved word.
+                              .arg(s.cols));
+        room += std::max<qint64>(s.rows, 1) * std::max<qint64>(s.cols, 1);
+        cells += s.cells;
+    }
+    if (room > std::max(kFreeCells, kRoomPerCell * cells)) return refuse(damaged);
+    if (xfformats.size() > kMostFormats) return refuse(damaged);
+
+    // Each DIMENSION record cut down to the cells its substream holds:
+    // first row, last row + 1, first column, last column + 1 (rows in 32
+    // bits from BIFF8 on), then a reserved word.
+    for (const Substream& s : substreams) {
+        if (s.dimensions.isEmpty()) continue;
+        const int size = s.dimensionsizes.front();
+        if (size != 14 && size != 10) return refuse(damaged);
+        if (s.claimedrows <= std::max<qint64>(s.rows, 1) && s.claimedcols <= std::max<qint64>(s.cols, 1)) continue;
         QByteArray dimension;
-        const auto put = [&dimension](qint64 value, int bytes) {
-            for (int k = 0; k < bytes; ++k) dimension += char((value >> (8 * k)) & 0xFF);
+        const auto put = [&dimension](qint64 value, int count) {
+            for (int k = 0; k < count; ++k) dimension += char((value >> (8 * k)) & 0xFF);
         };
-        const int rowbytes = s.dimensionsize == 14 ? 4 : 2;
+        const int rowbytes = size == 14 ? 4 : 2;
         put(0, rowbytes);
         put(std::max<qint64>(s.rows, 1), rowbytes);
         put(0, 2);
         put(std::max<qint64>(s.cols, 1), 2);
         put(0, 2);
-        for (qsizetype k = 0; k < dimension.size(); ++k) copy[stream->at(s.dimension + k)] = dimension[k];
-        fitted = true;
+        std::copy(dimension.cbegin(), dimension.cend(), bytes.begin() + s.dimensions.front());
     }
-    if (fitted) out.fitted = copy;
+
+    // A number past the last date in a format that may be a date (a built-in
+    // date or time format, or any the file defines) is shown in a format
+    // that is no date.
+    const auto maybedate = [&](quint16 xf) {
+        if (xf >= xfformats.size()) return false;
+        const quint16 f = xfformats[xf];
+        return (f >= 14 && f <= 22) || (f >= 45 && f <= 47) || ownformats.contains(f);
+    };
+    std::optional<quint16> plain;
+    for (qsizetype k = 0; k < xfformats.size(); ++k)
+        if (!maybedate(quint16(k))) {
+            plain = quint16(k);
+            break;
+        }
+    for (const NumberCell& c : numbers) {
+        if (!(c.value > kLastDate) || !maybedate(le16(bytes, c.xfat))) continue;
+        if (!plain) return refuse(damaged);
+        bytes[c.xfat] = char(*plain & 0xFF);
+        bytes[c.xfat + 1] = char(*plain >> 8);
+    }
+
+    // freexl reads the container its own way (it takes the mini stream's
+    // cutoff, chains and directory names on trust): it gets a compound file
+    // of the one stream read here, so it reads exactly what was measured.
+    out.fitted = compoundfile(stream->name, bytes);
     return out;
 }
 

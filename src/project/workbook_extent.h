@@ -1,17 +1,24 @@
 #pragma once
-// The room an .xls workbook's sheets take when they are read. freexl sets
-// aside a cell for every row and column a worksheet's DIMENSION record
-// claims, before reading a single cell: a 6 KB file claiming 65,536 rows of
-// 256 columns costs it 16.7 million cells (270 MB and seconds). Before such
-// a file is handed over, each worksheet's claim is measured against the
-// cells its records really hold:
-//  - a claim past the cells held is cut down to them (in a copy of the
-//    file's bytes, the original is never written);
-//  - a sheet whose cells, however few, spread over more than a million
-//    places and more than 16 for each cell it holds is refused as damaged
-//    (a real worksheet is not that empty).
-// A file that is no compound file, or whose workbook stream cannot be
-// followed, is left as it is for freexl to judge.
+// What an .xls workbook is allowed to make its reader do. freexl takes a
+// file on trust: it sets aside a cell for every row and column each
+// DIMENSION record claims before reading a single cell (a 6 KB file
+// claiming 65,536 rows of 256 columns costs it 16.7 million cells, 270 MB
+// and seconds), one array per DIMENSION record, and follows the container's
+// chains and mini-stream cutoff as the header gives them. So the workbook
+// stream is read here first, and freexl gets a clean copy of what was read:
+//  - a file that is no compound file, or whose workbook stream cannot be
+//    followed, is refused;
+//  - a sheet's DIMENSION claim past the cells it holds is cut down to them;
+//    a substream with more than one DIMENSION record, or cells past the
+//    65,536 rows and 256 columns of the format, is refused;
+//  - a sheet whose cells, however few, spread over more than 100,000
+//    places and more than 16 for each cell it holds, or sheets that do so
+//    together, are refused as damaged (a real worksheet is not that empty);
+//  - a number past 9999-12-31 in a format that may be a date is shown in a
+//    plain format (freexl would count its days one by one);
+//  - the stream goes into a new compound file of its own, laid out as the
+//    format asks, so freexl reads exactly the bytes measured here.
+// The original file is never written.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -19,7 +26,7 @@
 namespace gj::project {
 
 struct WorkbookExtent {
-    // The bytes to read: empty when the file's own bytes need no change.
+    // The compound file to hand to freexl; empty when the file is refused.
     QByteArray fitted;
     // Why the file is refused; empty when it is not.
     QString refusal;

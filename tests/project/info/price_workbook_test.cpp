@@ -7,6 +7,7 @@
 
 #include "platform/grid/grid_data.h"
 #include "support/test_support.h"
+#include "support/xls_workbook.h"
 
 using namespace gj;
 using namespace gj::project;
@@ -151,4 +152,104 @@ TEST(PriceWorkbook, ASheetTakesTheRoomOfTheCellsItHolds) {
     EXPECT_TRUE(error.contains(QStringLiteral("文件已损坏"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("钢材价格.xls"))) << error.toStdString();
     EXPECT_FALSE(workbooksheetnames(spread, &error).has_value());
+}
+
+namespace {
+
+// The body offsets of the records of `type` in a workbook stream.
+QList<qsizetype> recordsof(const QByteArray& stream, quint16 type) {
+    QList<qsizetype> at;
+    for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+        const quint16 t = quint16(uchar(stream[pos]) | uchar(stream[pos + 1]) << 8);
+        const quint16 size = quint16(uchar(stream[pos + 2]) | uchar(stream[pos + 3]) << 8);
+        if (t == type) at << pos + 4;
+        pos += 4 + size;
+    }
+    return at;
+}
+
+QString written(const QString& name, const QByteArray& bytes) {
+    const QString path = test::tempDir() + QLatin1Char('/') + name;
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+// Files that would make the reader set aside, or count through, far more
+// than they hold: each is refused with a message, or read as the cells it
+// really holds, and the file is left as it was.
+TEST(PriceWorkbook, AWorkbookThatMisleadsTheReaderIsRefusedOrReadAsItHolds) {
+    const test::XlsSheet sheet{QStringLiteral("价格"),
+                               {{QStringLiteral("编号"), QStringLiteral("单价")}, {QStringLiteral("C001"), 2e9}}};
+    const QByteArray stream = test::xlsdetail::workbookstream({sheet});
+    const qsizetype dimension = recordsof(stream, 0x0200).front();
+    const auto claiming = [&](QByteArray s) {
+        s.replace(dimension, 14, le(0, 4) + le(65536, 4) + le(0, 2) + le(256, 2) + le(0, 2));
+        return s;
+    };
+    QFile fixture(test::fixture(QStringLiteral("workbook/钢材价格.xls")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray small = fixture.readAll();  // its workbook stream lies in the mini stream
+    const qsizetype smalldimension = small.indexOf(le(0x0200, 2) + le(14, 2)) + 4;
+    QByteArray smallclaiming = small;
+    smallclaiming.replace(smalldimension, 12, le(0, 4) + le(65536, 4) + le(0, 2) + le(256, 2));
+    const qsizetype entry = small.indexOf(test::xlsdetail::utf16(QStringLiteral("Workbook")));
+    ASSERT_GT(entry, 0);
+
+    // A number of 2,000,000,000 in a date format: past any date.
+    QByteArray dated = stream;
+    dated.replace(recordsof(stream, 0x00E0)[15] + 2, 2, le(14, 2));
+    // A second DIMENSION record in the sheet, each taking room of its own.
+    QByteArray twice = stream;
+    twice.insert(dimension + 14, test::xlsdetail::record(0x0200, stream.mid(dimension, 14)));
+    // A run of blank cells over 256 columns that holds none.
+    QByteArray emptyrun = stream;
+    emptyrun.insert(dimension + 14, test::xlsdetail::record(0x00BE, le(5, 2) + le(0, 2) + le(255, 2)));
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString refusal;  // empty: read
+        bool fixture = false;  // made from the fixture (else from `sheet`)
+    };
+    QByteArray cutoff = smallclaiming;  // the mini stream's cutoff moved past the file
+    cutoff.replace(56, 4, le(0x7FFFFFFF, 4));
+    QByteArray endless = small;  // the stream's size as the directory gives it
+    endless.replace(entry + 120, 4, le(0xFFFFFFFF, 4));
+    const Case cases[] = {
+        {"claims 65,536 x 256 in a stream of its own sectors", test::xlsdetail::compound(claiming(stream)), {}},
+        {"claims 65,536 x 256 in the mini stream", smallclaiming, {}, true},
+        {"the mini stream's cutoff past the file", cutoff, QStringLiteral("Excel文件已损坏")},
+        {"a number past the last date in a date format", test::xlsdetail::compound(dated), {}},
+        {"a stream longer than its sectors", endless, QStringLiteral("Excel文件已损坏")},
+        {"two DIMENSION records", test::xlsdetail::compound(twice), QStringLiteral("Excel文件已损坏")},
+        {"a run of blanks holding no cell", test::xlsdetail::compound(emptyrun), QStringLiteral("Excel文件已损坏")},
+        {"a bare record stream, no compound file", claiming(stream), QStringLiteral("不能读取Excel文件")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = written(QStringLiteral("误导.xls"), c.bytes);
+        QString error;
+        const auto read = readworkbook(path, &error);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), c.bytes);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(read.has_value());
+            EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("误导.xls"))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(read.has_value()) << error.toStdString();
+        if (c.fixture) {
+            ASSERT_EQ(read->rows.size(), 4);  // the fixture's cells
+            EXPECT_EQ(read->rows[2].mid(0, 3), (QStringList{"C001", "圆钢 φ10", "4200.5"}));
+        } else {
+            ASSERT_EQ(read->rows.size(), 2);
+            EXPECT_EQ(read->rows[1], (QStringList{"C001", "2000000000"}));
+        }
+    }
 }
