@@ -230,6 +230,99 @@ QByteArray compoundfile(const QString& name, const QByteArray& stream) {
     return out;
 }
 
+// The texts of a workbook as freexl reads them: it copies a string by the
+// length the file gives, from a record buffer of 8224 bytes, without
+// comparing the length with the record's. These say whether each string
+// lies within its record, as a sound file's always does.
+
+// A string's option flags and what follows them (rich-text run count, size
+// of extended data), then its characters: whether they end by `end`;
+// `after` is where the string's run and extended data end.
+bool unicodefits(const QByteArray& b, qint64 at, qint64 end, qint64 chars, qint64* after = nullptr) {
+    if (at >= end) return false;
+    const uchar flags = uchar(b[at]);
+    qint64 p = at + 1, extra = 0;
+    if (flags & 0x08) {
+        if (p + 2 > end) return false;
+        extra += 4 * qint64(le16(b, p));
+        p += 2;
+    }
+    if (flags & 0x04) {
+        if (p + 4 > end) return false;
+        extra += le32(b, p);
+        p += 4;
+    }
+    p += chars * ((flags & 0x01) ? 2 : 1);
+    if (p > end) return false;
+    if (after) *after = p + extra;
+    return true;
+}
+
+// LABEL and FORMAT records, in BIFF8 (`biff8`) or BIFF5.
+bool textrecordfits(const QByteArray& b, quint16 type, qint64 body, qint64 size, bool biff8) {
+    const qint64 end = body + size;
+    if (type == 0x0204) {  // LABEL: row, column, format, length, text
+        if (size < 8) return false;
+        const qint64 chars = le16(b, body + 6);
+        return biff8 ? unicodefits(b, body + 8, end, chars) : chars > 0 && body + 8 + chars <= end;
+    }
+    // FORMAT: its number, then its text (BIFF5: a byte of length, and freexl
+    // takes the first character for the length, so it must not be 0)
+    if (biff8) return size >= 5 && unicodefits(b, body + 4, end, le16(b, body + 2));
+    return size >= 4 && uchar(b[body + 3]) != 0;
+}
+
+// The shared string table: the SST record and the CONTINUE records right
+// after it, as (body, size). A string may continue into the next record
+// (with an option byte of its own there), but must end in it, with its
+// run and extended data; a string's head never straddles two records.
+bool sharedstringsfit(const QByteArray& b, const QList<std::pair<qint64, qint64>>& records) {
+    if (records.isEmpty()) return true;
+    if (records.front().second < 8) return false;
+    const quint32 count = le32(b, records.front().first + 4);
+    qsizetype rec = 0;
+    const auto end = [&](qsizetype r) { return records[r].first + records[r].second; };
+    qint64 pos = records.front().first + 8;
+    for (quint32 i = 0; i < count; ++i) {
+        if (pos == end(rec)) {
+            if (++rec == records.size()) return true;
+            pos = records[rec].first;
+        }
+        if (pos + 3 > end(rec)) return false;
+        const qint64 chars = le16(b, pos);
+        qint64 after = 0;
+        if (unicodefits(b, pos + 2, end(rec), chars, &after)) {
+            if (after <= end(rec)) {
+                pos = after;
+                continue;
+            }
+            // Run or extended data running into the next record: freexl
+            // skips it there.
+            const qint64 spill = after - end(rec);
+            if (++rec == records.size()) return true;
+            if (spill > records[rec].second) return false;
+            pos = records[rec].first + spill;
+            continue;
+        }
+        // The characters go on in the next record.
+        const uchar flags = uchar(b[pos + 2]);
+        qint64 p = pos + 3 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+        if (p > end(rec)) return false;
+        qint64 extra = ((flags & 0x08) ? 4 * qint64(le16(b, pos + 3)) : 0) +
+                       ((flags & 0x04) ? qint64(le32(b, p - 4)) : 0);
+        const int width = (flags & 0x01) ? 2 : 1;
+        if ((end(rec) - p) % width) return false;
+        const qint64 left = chars - (end(rec) - p) / width;
+        if (++rec == records.size()) return false;
+        p = records[rec].first;
+        if (p >= end(rec)) return false;
+        p += 1 + left * ((uchar(b[p]) & 0x01) ? 2 : 1);
+        if (p + extra > end(rec)) return false;
+        pos = p + extra;
+    }
+    return true;
+}
+
 // The records of a substream that hold cells, by their first row and column.
 bool isonecell(quint16 type) {
     switch (type) {
@@ -307,16 +400,32 @@ WorkbookExtent fitworkbookextent(const QByteArray& file, const QString& shown) {
     QSet<quint16> ownformats;   // formats the file defines (any may be a date)
     QList<NumberCell> numbers;
     std::optional<Substream> current;
+    std::optional<bool> biff8;  // from the first BOF's version
+    QList<std::pair<qint64, qint64>> sharedstrings;
+    quint16 previous = 0;  // the type of the last record that was no CONTINUE
     for (qint64 pos = 0; pos + 4 <= bytes.size();) {
         const quint16 type = le16(bytes, pos), size = le16(bytes, pos + 2);
         const qint64 body = pos + 4;
         pos = body + size;
         if (pos > bytes.size()) break;  // cut off: what came before counts
+        if (type == 0x003C) {  // CONTINUE
+            if (previous == 0x00FC) sharedstrings << std::pair{body, qint64(size)};
+            continue;
+        }
+        previous = type;
+        if (type == 0x00FC) {  // SST: one per workbook
+            if (!sharedstrings.isEmpty()) return refuse(damaged);
+            sharedstrings << std::pair{body, qint64(size)};
+            continue;
+        }
         if (type == 0x0809 || ((type & 0x00FF) == 0x09 && size >= 4)) {  // BOF
+            if (!biff8) biff8 = le16(bytes, body) == 0x0600;
             if (current) substreams << *current;
             current = Substream{};
             continue;
         }
+        if ((type == 0x0204 || type == 0x041E) && !textrecordfits(bytes, type, body, size, biff8.value_or(true)))
+            return refuse(damaged);
         if (!current) continue;
         if (type == 0x000A) {  // EOF
             substreams << *current;
@@ -362,6 +471,7 @@ WorkbookExtent fitworkbookextent(const QByteArray& file, const QString& shown) {
         }
     }
     if (current) substreams << *current;  // a substream the stream cuts off
+    if (!sharedstringsfit(bytes, sharedstrings)) return refuse(damaged);
 
     // The room the sheets take, each and together, against the cells they hold.
     qint64 room = 0, cells = 0;

@@ -14,6 +14,9 @@
 //  - a sheet whose cells, however few, spread over more than 100,000
 //    places and more than 16 for each cell it holds, or sheets that do so
 //    together, are refused as damaged (a real worksheet is not that empty);
+//  - a text (a cell's, a number format's, a shared string's) whose length
+//    runs past its record, or a shared string that straddles records in a
+//    way freexl cannot follow, is refused (freexl copies by the length);
 //  - a number past 9999-12-31 in a format that may be a date is shown in a
 //    plain format (freexl would count its days one by one);
 //  - the stream goes into a new compound file of its own, laid out as the

@@ -209,6 +209,14 @@ TEST(PriceWorkbook, AWorkbookThatMisleadsTheReaderIsRefusedOrReadAsItHolds) {
     QByteArray emptyrun = stream;
     emptyrun.insert(dimension + 14, test::xlsdetail::record(0x00BE, le(5, 2) + le(0, 2) + le(255, 2)));
 
+    // A text cell whose length (65,535 characters) runs far past its record.
+    QByteArray label = stream;
+    label.insert(dimension + 14, test::xlsdetail::record(0x0204, le(1, 2) + le(2, 2) + le(15, 2) + le(65535, 2) +
+                                                                      QByteArray("\x01", 1) + le(0x4E2D, 2)));
+    // The first shared string's length running past the string table.
+    QByteArray longstring = stream;
+    longstring.replace(recordsof(stream, 0x00FC).front() + 8, 2, le(60000, 2));
+
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -227,6 +235,9 @@ TEST(PriceWorkbook, AWorkbookThatMisleadsTheReaderIsRefusedOrReadAsItHolds) {
         {"a stream longer than its sectors", endless, QStringLiteral("Excel文件已损坏")},
         {"two DIMENSION records", test::xlsdetail::compound(twice), QStringLiteral("Excel文件已损坏")},
         {"a run of blanks holding no cell", test::xlsdetail::compound(emptyrun), QStringLiteral("Excel文件已损坏")},
+        {"a text cell longer than its record", test::xlsdetail::compound(label), QStringLiteral("Excel文件已损坏")},
+        {"a shared string longer than the table", test::xlsdetail::compound(longstring),
+         QStringLiteral("Excel文件已损坏")},
         {"a bare record stream, no compound file", claiming(stream), QStringLiteral("不能读取Excel文件")},
     };
     for (const Case& c : cases) {
