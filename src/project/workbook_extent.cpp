@@ -42,7 +42,8 @@ public:
         const int shift = le16(file, 30), minishift = le16(file, 32);
         if ((shift != 9 && shift != 12) || minishift != 6) return std::nullopt;
         sector = qint64(1) << shift;
-        sectors = (file.size() - 512) / sector;
+        // The header takes the first sector (512 bytes of it are used).
+        sectors = file.size() / sector - 1;
         if (!readfat()) return std::nullopt;
         const auto dir = chain(le32(file, 48));
         if (!dir) return std::nullopt;
@@ -77,7 +78,7 @@ private:
     qint64 sector = 0, sectors = 0;
     QList<quint32> fat;
 
-    qint64 sectorat(quint32 s) const { return 512 + qint64(s) * sector; }
+    qint64 sectorat(quint32 s) const { return (qint64(s) + 1) * sector; }
 
     bool readfat() {
         QList<quint32> fatsectors;

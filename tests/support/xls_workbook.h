@@ -161,9 +161,11 @@ inline QByteArray workbookstream(const QList<XlsSheet>& sheets) {
     return glob;
 }
 
-// A compound file holding the one stream "Workbook".
-inline QByteArray compound(const QByteArray& stream) {
-    constexpr quint32 kSector = 512, kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+// A compound file holding the one stream "Workbook", in sectors of 512
+// bytes (version 3) or, with `shift` 12, of 4096 (version 4).
+inline QByteArray compound(const QByteArray& stream, int shift = 9) {
+    const quint32 kSector = 1u << shift;
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
     QByteArray data = stream + QByteArray(qsizetype((kSector - stream.size() % kSector) % kSector), '\0');
     const quint32 nstream = quint32(data.size() / kSector);
     quint32 nfat = 1;
@@ -199,10 +201,11 @@ inline QByteArray compound(const QByteArray& stream) {
     directory += QByteArray(kSector - directory.size(), '\0');
 
     QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
-    for (quint32 v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) put16(header, v);
+    for (quint32 v : {0x3Eu, shift == 12 ? 4u : 3u, 0xFFFEu, quint32(shift), 6u}) put16(header, v);
     header += QByteArray(6, '\0');
     for (quint32 v : {0u, nfat, dirstart, 0u, 4096u, kEnd, 0u, kEnd, 0u}) put32(header, v);
     for (quint32 k = 0; k < 109; ++k) put32(header, k < nfat ? fatstart + k : kFree);
+    header += QByteArray(qsizetype(kSector) - header.size(), '\0');  // the header takes a whole sector
     QByteArray out = header + data + directory;
     for (quint32 v : fat) put32(out, v);
     return out;

@@ -230,6 +230,7 @@ TEST(PriceWorkbook, AWorkbookThatMisleadsTheReaderIsRefusedOrReadAsItHolds) {
     const Case cases[] = {
         {"claims 65,536 x 256 in a stream of its own sectors", test::xlsdetail::compound(claiming(stream)), {}},
         {"claims 65,536 x 256 in the mini stream", smallclaiming, {}, true},
+        {"claims 65,536 x 256 in sectors of 4096 bytes", test::xlsdetail::compound(claiming(stream), 12), {}},
         {"the mini stream's cutoff past the file", cutoff, QStringLiteral("Excel文件已损坏")},
         {"a number past the last date in a date format", test::xlsdetail::compound(dated), {}},
         {"a stream longer than its sectors", endless, QStringLiteral("Excel文件已损坏")},
