@@ -17,6 +17,7 @@
 #include "prices/price_list.h"
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
+#include "sheet/library_reads.h"
 #include "sheet/quota_resources.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_delete.h"
@@ -205,22 +206,29 @@ db::Recordset quotabycode(db::Database& lib, const QString& fields, const QStrin
 }
 
 std::optional<QuotaRecord> findquota(project::ProjectSession& s, db::Database& lib, const QString& code) {
-    auto read = [](db::Recordset& r) {
+    auto read = [](const LibraryRows& r) {
         QuotaRecord q;
-        for (int i = 0; i < r.fieldCount(); ++i) q.f.insert(r.fieldNames().at(i).toLower(), r.field(i));
+        for (int i = 0; i < r.names().size(); ++i) q.f.insert(r.names().at(i).toLower(), r.field(0, i));
         return q;
     };
     if (s.libraries.libversionflag) {
         bool ok = false;
         const qint64 id = code.toLongLong(&ok);
         if (ok) {
-            db::Recordset r = lib.query(QStringLiteral("SELECT * FROM deb WHERE id = ? LIMIT 1"), {id});
-            if (r.fieldCount() > 0 && !r.eof()) return read(r);
+            const LibraryRows r = libraryread(s, lib, QStringLiteral("SELECT * FROM deb WHERE id = ? LIMIT 1"), {id});
+            if (!r.names().isEmpty() && !r.empty()) return read(r);
         }
     }
-    // By code; a library keyed by id falls back to it as well.
-    db::Recordset r = quotabycode(lib, QStringLiteral("*"), code);
-    if (r.fieldCount() > 0 && !r.eof()) return read(r);
+    // By code, else the first code in library order that ends with it; a
+    // library keyed by id falls back to it as well.
+    LibraryRows r = libraryread(s, lib, QStringLiteral("SELECT * FROM deb WHERE deh = ? LIMIT 1"), {code});
+    if (r.empty() && !code.isEmpty()) {
+        QString pattern = db::likeStartsWith(code);
+        pattern = QLatin1Char('%') + pattern.chopped(1);
+        r = libraryread(s, lib, QStringLiteral("SELECT * FROM deb WHERE deh LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT 1"),
+                        {pattern});
+    }
+    if (!r.names().isEmpty() && !r.empty()) return read(r);
     return std::nullopt;
 }
 
@@ -275,7 +283,8 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
 
     // Other conversions (conditions and steps) in region "5".
     if (!on(s, 33) && regioncode == QStringLiteral("5") && lib.hasTable(QStringLiteral("hsxx"))) {
-        if (lib.scalar(QStringLiteral("SELECT 1 FROM hsxx WHERE zmid = ? AND hslb IN (4, 1, 17) LIMIT 1"), {q}).isValid() &&
+        if (!libraryread(s, lib, QStringLiteral("SELECT 1 FROM hsxx WHERE zmid = ? AND hslb IN (4, 1, 17) LIMIT 1"), {q})
+                 .empty() &&
             dlg.otherconversions)
             dlg.otherconversions(s, q);
     }
@@ -353,11 +362,9 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
             QString hsnr;
         };
         std::vector<Rule> rules;
-        for (db::Recordset h = lib.query(QStringLiteral("SELECT hslb, hsnr FROM hsxx WHERE zmid = ? AND hslb IN (2, 4) "
-                                                        "ORDER BY id"),
-                                         {q});
-             !h.eof(); h.moveNext())
-            rules.push_back({h.field(0).toInt(), h.text(QStringLiteral("hsnr"))});
+        const LibraryRows h = libraryread(
+            s, lib, QStringLiteral("SELECT hslb, hsnr FROM hsxx WHERE zmid = ? AND hslb IN (2, 4) ORDER BY id"), {q});
+        for (int i = 0; i < h.size(); ++i) rules.push_back({h.field(i, 0).toInt(), h.text(i, QStringLiteral("hsnr"))});
         if (!rules.empty()) {
             ConversionDialogRequest req;
             req.rowid = e.rowid;

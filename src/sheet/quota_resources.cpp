@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
+#include "sheet/library_reads.h"
 
 namespace gj::sheet {
 
@@ -32,50 +33,49 @@ struct Composition {
     QVariant scbh, scxs;
 };
 
-// The work table of the expansion lives on the library's connection as a
-// TEMP table: the shipped library stays read-only and two windows on the
-// same library file do not share it. It is made only when missing: any
-// table statement, even one that finds its table there, makes the
-// connection drop every statement it keeps prepared.
-void preparejcjs1(db::Database& lib) {
-    if (!lib.scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = 'jcjs1'")).isValid())
-        lib.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jcjs1 (cjid1 TEXT, cjid TEXT, gcl REAL)"));
-    lib.execute(QStringLiteral("DELETE FROM temp.jcjs1"));
+// The components of quota `key` (deb.id when the library is addressed by
+// id, else deb.deh), with those of the quotas it nests (flag 3 in a
+// version-3 library) each scaled by its amount. The quota and its nested
+// quotas are given to the join as a list in the order the library holds
+// them: the quota itself first, then its nested quotas by record.
+LibraryRows compositionrows(project::ProjectSession& s, db::Database& lib, const QString& key) {
+    const libraries::LibraryState& st = s.libraries;
+    const QString nested = st.libisv3 ? QStringLiteral(" UNION ALL SELECT id, cjid, flag, sl FROM decjb WHERE flag = 3 "
+                                                       "AND deh = ?")
+                                      : QString();
+    const QString amount = st.libv2 ? QStringLiteral("decjb.sl") : QStringLiteral("decjb.sl * j.gcl");
+    const QString three = st.libthreemat ? QStringLiteral(", cjb.SCBH, cjb.SCXS") : QString();
+    const QString sql = QStringLiteral("WITH j (seq, cjid1, cjid, gcl) AS (SELECT 0, ?, NULL, 1.0%1) "
+                                       "SELECT cjb.cjid, cjb.mc, cjb.xhgg, cjb.dw, cjb.dedj, cjb.scdj, %2 AS amount, "
+                                       "cjb.cjlb, cjb.sc, j.cjid1, j.cjid AS nestflag%3 FROM (j INNER JOIN "
+                                       "decjb ON decjb.deh = j.cjid1) INNER JOIN cjb ON decjb.cjid = cjb.cjid "
+                                       "ORDER BY cjb.cjlb, decjb.id, j.seq")
+                            .arg(nested, amount, three);
+    return libraryread(s, lib, sql, st.libisv3 ? QVariantList{key, key} : QVariantList{key});
 }
 
 std::vector<Composition> readcomposition(project::ProjectSession& s, db::Database& lib, const QString& key) {
     const libraries::LibraryState& st = s.libraries;
-    preparejcjs1(lib);
-    lib.execute(QStringLiteral("INSERT INTO temp.jcjs1 (cjid1, cjid, gcl) VALUES (?, NULL, 1)"), {key});
-    if (st.libisv3)
-        lib.execute(QStringLiteral("INSERT INTO temp.jcjs1 (cjid1, cjid, gcl) SELECT decjb.cjid, decjb.flag, decjb.sl "
-                                   "FROM decjb WHERE flag = 3 AND deh = ?"),
-                    {key});
-    const QString amount = st.libv2 ? QStringLiteral("decjb.sl") : QStringLiteral("decjb.sl * j.gcl");
-    const QString three = st.libthreemat ? QStringLiteral(", cjb.SCBH, cjb.SCXS") : QString();
-    const QString sql = QStringLiteral("SELECT cjb.cjid, cjb.mc, cjb.xhgg, cjb.dw, cjb.dedj, cjb.scdj, %1 AS amount, "
-                                       "cjb.cjlb, cjb.sc, j.cjid1, j.cjid AS nestflag%2 FROM (temp.jcjs1 j INNER JOIN "
-                                       "decjb ON decjb.deh = j.cjid1) INNER JOIN cjb ON decjb.cjid = cjb.cjid "
-                                       "ORDER BY cjb.cjlb, decjb.id")
-                            .arg(amount, three);
+    const LibraryRows r = compositionrows(s, lib, key);
     std::vector<Composition> out;
-    for (db::Recordset r = lib.query(sql); !r.eof(); r.moveNext()) {
+    out.reserve(size_t(r.size()));
+    for (int i = 0; i < r.size(); ++i) {
         Composition c;
-        c.cjid = r.text(QStringLiteral("cjid"));
-        c.mc = r.text(QStringLiteral("mc"));
-        c.xhgg = r.text(QStringLiteral("xhgg"));
-        c.dw = r.text(QStringLiteral("dw"));
-        c.dedj = r.number(QStringLiteral("dedj"));
-        c.scdj = r.number(QStringLiteral("scdj"));
-        if (st.libv2) c.amount = libraries::compositionamount(st, r.field(QStringLiteral("amount"))).value_or(0);
-        else c.amount = r.number(QStringLiteral("amount"));
-        c.cjlb = r.field(QStringLiteral("cjlb")).toInt();
-        c.sc = r.field(QStringLiteral("sc")).toInt() != 0;
-        c.cjid1 = r.text(QStringLiteral("cjid1"));
-        c.nestflag = r.text(QStringLiteral("nestflag"));
+        c.cjid = r.text(i, QStringLiteral("cjid"));
+        c.mc = r.text(i, QStringLiteral("mc"));
+        c.xhgg = r.text(i, QStringLiteral("xhgg"));
+        c.dw = r.text(i, QStringLiteral("dw"));
+        c.dedj = r.number(i, QStringLiteral("dedj"));
+        c.scdj = r.number(i, QStringLiteral("scdj"));
+        if (st.libv2) c.amount = libraries::compositionamount(st, r.field(i, QStringLiteral("amount"))).value_or(0);
+        else c.amount = r.number(i, QStringLiteral("amount"));
+        c.cjlb = r.field(i, QStringLiteral("cjlb")).toInt();
+        c.sc = r.field(i, QStringLiteral("sc")).toInt() != 0;
+        c.cjid1 = r.text(i, QStringLiteral("cjid1"));
+        c.nestflag = r.text(i, QStringLiteral("nestflag"));
         if (st.libthreemat) {
-            c.scbh = r.field(QStringLiteral("SCBH"));
-            c.scxs = r.field(QStringLiteral("SCXS"));
+            c.scbh = r.field(i, QStringLiteral("SCBH"));
+            c.scxs = r.field(i, QStringLiteral("SCXS"));
         }
         out.push_back(std::move(c));
     }
@@ -88,29 +88,31 @@ std::vector<Composition> readcomposition(project::ProjectSession& s, db::Databas
 std::optional<double> copymix(project::ProjectSession& s, db::Database& d, db::Database& lib, const QString& code,
                               const QString& libcode, double libprice) {
     if (d.scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = ? LIMIT 1"), {code}).isValid()) return std::nullopt;
-    db::Recordset c = lib.query(QStringLiteral("SELECT p.cjid, p.sl, r.mc, r.xhgg, r.dw, r.dedj, r.scdj, r.cjlb, r.sc%1 "
-                                               "FROM cjphb p LEFT JOIN cjb r ON r.cjid = p.cjid WHERE p.phid = ? "
-                                               "ORDER BY p.id")
-                                    .arg(s.libraries.libthreemat ? QStringLiteral(", r.SCBH, r.SCXS") : QString()),
-                                {libcode});
-    if (c.eof()) return std::nullopt;
+    const LibraryRows c =
+        libraryread(s, lib,
+                    QStringLiteral("SELECT p.cjid, p.sl, r.mc, r.xhgg, r.dw, r.dedj, r.scdj, r.cjlb, r.sc%1 "
+                                   "FROM cjphb p LEFT JOIN cjb r ON r.cjid = p.cjid WHERE p.phid = ? "
+                                   "ORDER BY p.id")
+                        .arg(s.libraries.libthreemat ? QStringLiteral(", r.SCBH, r.SCXS") : QString()),
+                    {libcode});
+    if (c.empty()) return std::nullopt;
     double p = 0;
-    for (; !c.eof(); c.moveNext()) {
-        const QString cjid = c.text(QStringLiteral("cjid"));
-        const double sl = libraries::compositionamount(s.libraries, c.field(QStringLiteral("sl"))).value_or(0);
+    for (int i = 0; i < c.size(); ++i) {
+        const QString cjid = c.text(i, QStringLiteral("cjid"));
+        const double sl = libraries::compositionamount(s.libraries, c.field(i, QStringLiteral("sl"))).value_or(0);
         d.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, ?, ?)"), {code, cjid, sl});
-        if (!c.isNull(QStringLiteral("mc")) &&
+        if (!c.field(i, QStringLiteral("mc")).isNull() &&
             !d.scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? LIMIT 1"), {cjid}).isValid()) {
-            const QVariant sdc = s.libraries.libthreemat ? c.field(QStringLiteral("SCBH")) : QVariant(0);
-            const QVariant sdcxs = s.libraries.libthreemat ? c.field(QStringLiteral("SCXS")) : QVariant(0);
+            const QVariant sdc = s.libraries.libthreemat ? c.field(i, QStringLiteral("SCBH")) : QVariant(0);
+            const QVariant sdcxs = s.libraries.libthreemat ? c.field(i, QStringLiteral("SCXS")) : QVariant(0);
             d.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, sdc, sdcxs) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {cjid, c.text(QStringLiteral("mc")), c.text(QStringLiteral("xhgg")), c.text(QStringLiteral("dw")),
-                       c.number(QStringLiteral("dedj")), c.number(QStringLiteral("scdj")),
-                       c.field(QStringLiteral("cjlb")).toInt(), c.field(QStringLiteral("sc")).toInt() != 0 ? -1 : 0,
-                       sdc, sdcxs});
+                      {cjid, c.text(i, QStringLiteral("mc")), c.text(i, QStringLiteral("xhgg")),
+                       c.text(i, QStringLiteral("dw")), c.number(i, QStringLiteral("dedj")),
+                       c.number(i, QStringLiteral("scdj")), c.field(i, QStringLiteral("cjlb")).toInt(),
+                       c.field(i, QStringLiteral("sc")).toInt() != 0 ? -1 : 0, sdc, sdcxs});
         }
-        p += c.number(QStringLiteral("dedj")) * sl;
+        p += c.number(i, QStringLiteral("dedj")) * sl;
     }
     p = r2(p);
     if (libprice != 0 && r2(libprice - p) != 0)
@@ -199,17 +201,21 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
     const QString feeexpr = hasfee ? fee : QStringLiteral("0");
 
     if (st.libisv3) {
-        for (db::Recordset n = lib.query(QStringLiteral("SELECT cjid1, gcl FROM temp.jcjs1 WHERE cjid1 <> ?"), {key});
-             !n.eof(); n.moveNext()) {
-            const QString nested = n.text(QStringLiteral("cjid1"));
-            db::Recordset q = lib.query(QStringLiteral("SELECT deh, mc, dw, dergf + declf + dejxf + %1 AS price FROM deb "
-                                                       "WHERE id = ?")
-                                            .arg(feeexpr),
-                                        {nested});
-            if (q.eof()) continue;
-            const QString code = q.text(QStringLiteral("deh"));
-            insertplain(d, rowid, sheet, code, q.text(QStringLiteral("mc")), q.text(QStringLiteral("dw")),
-                        q.number(QStringLiteral("price")), n.number(QStringLiteral("gcl")), 0, nested);
+        // The nested quotas in the library's order, each as its own record.
+        const LibraryRows n = libraryread(
+            s, lib, QStringLiteral("SELECT cjid, sl FROM decjb WHERE flag = 3 AND deh = ? ORDER BY id"), {key});
+        for (int i = 0; i < n.size(); ++i) {
+            const QString nested = n.text(i, QStringLiteral("cjid"));
+            if (nested == key) continue;
+            const LibraryRows q = libraryread(s, lib,
+                                              QStringLiteral("SELECT deh, mc, dw, dergf + declf + dejxf + %1 AS price "
+                                                             "FROM deb WHERE id = ?")
+                                                  .arg(feeexpr),
+                                              {nested});
+            if (q.empty()) continue;
+            const QString code = q.text(0, QStringLiteral("deh"));
+            insertplain(d, rowid, sheet, code, q.text(0, QStringLiteral("mc")), q.text(0, QStringLiteral("dw")),
+                        q.number(0, QStringLiteral("price")), n.number(i, QStringLiteral("sl")), 0, nested);
             d.execute(QStringLiteral("UPDATE hlb SET deh = ? WHERE deh = ? AND id = ?"), {code, nested, rowid});
         }
     }
@@ -218,10 +224,9 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
     s3 += pricepercent(d, rowid, 3, QStringLiteral("其他船机"));
 
     const QString where = st.libversionflag ? QStringLiteral("id = ?") : QStringLiteral("deh = ?");
-    db::Recordset base = lib.query(QStringLiteral("SELECT dergf, declf, dejxf, %1 AS fee FROM deb WHERE %2 LIMIT 1")
-                                       .arg(feeexpr, where),
-                                   {key});
-    if (!base.eof()) {
+    const LibraryRows base = libraryread(
+        s, lib, QStringLiteral("SELECT dergf, declf, dejxf, %1 AS fee FROM deb WHERE %2 LIMIT 1").arg(feeexpr, where), {key});
+    if (!base.empty()) {
         const double price = s.optionflags[46] == -1 ? 0 : 1;
         const struct {
             const char* cjid;
@@ -229,15 +234,15 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
             int cjlb;
             double diff;
         } adjustments[] = {
-            {"rgtz", "A 人工调整", 1, num::roundHalfAway(base.number(QStringLiteral("dergf")) - s1, 6)},
-            {"cltz", "B 材料调整", 2, num::roundHalfAway(base.number(QStringLiteral("declf")) - s2, 6)},
-            {"jxtz", "C 机械调整", 3, num::roundHalfAway(base.number(QStringLiteral("dejxf")) - s3, 6)},
+            {"rgtz", "A 人工调整", 1, num::roundHalfAway(base.number(0, QStringLiteral("dergf")) - s1, 6)},
+            {"cltz", "B 材料调整", 2, num::roundHalfAway(base.number(0, QStringLiteral("declf")) - s2, 6)},
+            {"jxtz", "C 机械调整", 3, num::roundHalfAway(base.number(0, QStringLiteral("dejxf")) - s3, 6)},
         };
         for (const auto& a : adjustments)
             if (std::abs(a.diff) > 0)
                 insertplain(d, rowid, sheet, QString::fromLatin1(a.cjid), QString::fromUtf8(a.mc),
                             QStringLiteral("元"), price, a.diff, a.cjlb, QStringLiteral("0"));
-        const double glf = base.number(QStringLiteral("fee"));
+        const double glf = base.number(0, QStringLiteral("fee"));
         if (glf > 0 && !d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE cjlb = 8 AND id = ? LIMIT 1"), {rowid}).isValid())
             insertplain(d, rowid, sheet, QStringLiteral("glf"), QStringLiteral("管理费"), QStringLiteral("元"), 1, glf, 8,
                         QStringLiteral("0"));

@@ -17,11 +17,12 @@
 // A main material typed while the library pane shows a price-list workbook
 // takes the workbook's current row (code_entry.cpp reads the list grid).
 // importmainmatflag is state, raised by the spreadsheet import while it
-// brings in rows with a main-material column.
+// brings in rows with a main-material column; libraryreads likewise.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,8 @@ class ProjectSession;
 }
 
 namespace gj::sheet {
+
+class LibraryReadCache;
 
 // "子目换算" (Forhs) with its mix and step sections: what the engine hands
 // the dialog and how it lays it out (twips, as the dialog's own units). The
@@ -97,6 +100,11 @@ struct RowEngineServices {
     // Raised while 关联相关子目, 子目制作 or 选择相关定额 fill rows of their
     // own: those rows open no related-item or production dialogs.
     bool followupsuppressed = false;
+
+    // Set while a batch fills many rows from the same few quotas (the
+    // spreadsheet import): the library reads of a quota are made once
+    // (library_reads.h).
+    std::shared_ptr<LibraryReadCache> libraryreads;
 
     RowEngineDialogs dialogs;
 };

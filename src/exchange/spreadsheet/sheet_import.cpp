@@ -17,6 +17,7 @@
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
 #include "sheet/code_entry.h"
+#include "sheet/library_reads.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_insert.h"
@@ -51,7 +52,9 @@ double number(const QString& text) {
 class RowWriter {
 public:
     RowWriter(db::Database& d, QStringList& leftout) : m_db(d), m_leftout(leftout) {
-        for (const db::ColumnInfo& c : d.columns(QStringLiteral("tjb"))) m_columns.insert(c.name.toLower(), c);
+        for (const db::ColumnInfo& c : d.columns(QStringLiteral("tjb")))
+            m_columns.insert(c.name.toLower(), {c.kind, c.size,
+                                                d.quotedColumn(QStringLiteral("tjb"), c.name) + QStringLiteral(" = ?")});
     }
 
     // sourcerow: the row of the source the values come from, as its reader
@@ -89,7 +92,7 @@ public:
             m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(caption.isEmpty() ? field : caption, value.toString());
             return false;
         }
-        m_names << m_db.quotedColumn(QStringLiteral("tjb"), it->name) + QStringLiteral(" = ?");
+        m_names << it->assignment;
         m_values << v;
         return true;
     }
@@ -107,7 +110,12 @@ public:
 private:
     db::Database& m_db;
     QStringList& m_leftout;
-    QHash<QString, db::ColumnInfo> m_columns;
+    struct Column {
+        db::ColumnKind kind;
+        int size;
+        QString assignment;  // "name" = ?, quoted as the table spells it
+    };
+    QHash<QString, Column> m_columns;
     int m_row = 0;
     qint64 m_id = 0;
     QStringList m_names;
@@ -197,7 +205,9 @@ public:
     }
     bool quotaknown(const QString& code) const {
         return s.libraries.quotalibdb && !code.isEmpty() &&
-               s.libraries.quotalibdb->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"), {code}).isValid();
+               !sheet::libraryread(s, *s.libraries.quotalibdb, QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"),
+                                   {code})
+                    .empty();
     }
     // fillrowfromcode kind 3 for the row `id`; a failure of the row engine
     // (told by it) ends the import.
@@ -330,6 +340,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     bool mainmaterials = false;
     for (int r = 1; r < g.rowCount() && !mainmaterials; ++r) mainmaterials = g.text(r, 0) == QStringLiteral("主材");
     EngineState state(s, true, mainmaterials);
+    sheet::LibraryReadScope libraryreads(s);
 
     // Each grid row's row of the source: the rows without kind and serial
     // number leave the grid, the numbers told stay the source's.
@@ -570,6 +581,7 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     }
     Target t(s, *sg, sheetno);
     EngineState state(s, false, false);
+    sheet::LibraryReadScope libraryreads(s);
     RowWriter w(t.d, res.leftout);
     std::optional<sheet::SheetSnapshot> before;
     try {

@@ -11,6 +11,10 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
+#include "sheet/code_entry.h"
+#include "sheet/library_reads.h"
+#include "sheet/row_delete.h"
+#include "sheet/row_insert.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
@@ -244,6 +248,69 @@ TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
     const QStringList twice = rows(QStringLiteral("SELECT cjid, shl / 2 FROM hlb WHERE id = ? ORDER BY cjid"), {ids[1]});
     ASSERT_FALSE(plain.isEmpty());
     EXPECT_EQ(twice, plain);
+}
+
+// The import reads each quota of the library once and fills every later
+// row of the same code from what it read: its quota rows, their resources
+// and the mixes they bring must be those that typing the same codes one
+// by one under a bill makes.
+TEST_F(SheetImport, QuotaRowsAreThoseTypingTheSameCodesMakes) {
+    // Mixes (A3-1, A6-10), plain labour (A1-1), each code more than once.
+    const QStringList codes{"A3-1", "A1-1", "A6-10", "A3-1", "A1-1", "A6-10", "A3-12"};
+    const QString quotafields = QStringLiteral("deid, deh, debh, mc, dw, fy, rgf, clf, jxf, glf, dj");
+    const QString resourcefields = QStringLiteral("cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, note");
+    // Each quota row of sheet 1 in grid order, with its resources; then
+    // the mixes and the price list rows the project gained.
+    int quotarows = 0;
+    const auto made = [&] {
+        QStringList out;
+        quotarows = 0;
+        for (int r = 2; r < sheet().rowCount(); ++r) {
+            const qint64 id = sheet().text(r, sheet().colCount() - 1).toLongLong();
+            if (id <= test::kLastTemplateRow || sheet().text(r, 3) != QStringLiteral("子目")) continue;
+            ++quotarows;
+            out << (QStringList{rows(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(quotafields), {id}).value(0)} +
+                    rows(QStringLiteral("SELECT %1 FROM hlb WHERE id = ? ORDER BY rowid").arg(resourcefields), {id}))
+                       .join('\n');
+        }
+        out << rows(QStringLiteral("SELECT phid, cjid, sl FROM cjphb ORDER BY phid, cjid, sl"));
+        out << rows(QStringLiteral("SELECT cjid, mc, dedj, scdj, cjlb FROM cjb ORDER BY cjid"));
+        return out;
+    };
+
+    open();
+    QList<Row> sheetrows{{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}}};
+    for (const QString& c : codes) sheetrows << Row{"子目", 1, {"", c, "", "", "250"}};
+    grid(sheetrows);
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const QStringList imported = made();
+    EXPECT_EQ(quotarows, codes.size());
+    EXPECT_EQ(s->rowengine.libraryreads, nullptr);
+
+    // The same codes typed into new rows under a bill of a fresh copy.
+    app::resetappstate();
+    test::prompts().clear();
+    open();
+    sheet().setCurrentCell(2, 2);
+    s->currowid = sheet().text(2, sheet().colCount() - 1).toLongLong();
+    sheet::deleterows(*s, 2, 1);
+    ASSERT_GT(sheet::insertrow(*s, sheet::kKindBill, 1), 0);
+    const qint64 bill = s->currowid;
+    for (QString c : codes) {
+        sheet().setCurrentCell(sheet().findRow(QString::number(bill), 2, sheet().colCount() - 1), 2);
+        s->currowid = bill;
+        ASSERT_GT(sheet::insertrow(*s, sheet::kKindQuota, 1), 0);
+        ASSERT_EQ(sheet::fillrowfromcode(*s, 3, 1, c, false).outcome, sheet::CodeEntryOutcome::Filled) << c.toStdString();
+    }
+    // Where each typed row goes in under the bill is the insert's own
+    // rule: the quota rows are compared as a set.
+    QStringList typed = made();
+    QStringList mine = imported;
+    typed.sort();
+    mine.sort();
+    EXPECT_EQ(mine, typed);
+    EXPECT_EQ(quotarows, codes.size());
 }
 
 TEST_F(SheetImport, RefusalsChangeNothing) {
