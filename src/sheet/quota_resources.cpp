@@ -197,7 +197,12 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
     }
 
     const QString fee = feefield(s.regionclass);
-    const bool hasfee = lib.hasColumn(QStringLiteral("deb"), fee);
+    // The columns of deb as a read of none of its rows gives them.
+    bool hasfee = false;
+    try {
+        hasfee = libraryread(s, lib, QStringLiteral("SELECT * FROM deb LIMIT 0")).has(fee);
+    } catch (const db::DbError&) {
+    }
     const QString feeexpr = hasfee ? fee : QStringLiteral("0");
 
     if (st.libisv3) {
