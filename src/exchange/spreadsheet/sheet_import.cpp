@@ -369,6 +369,10 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     };
     try {
         db::Transaction tx(t.d);
+        // The quota library is read in one transaction while the rows go
+        // in: its file is locked once for the import, not once per read.
+        std::optional<db::Transaction> libraryread;
+        if (s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen()) libraryread.emplace(*s.libraries.quotalibdb);
         if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
         if (bare && !t.maketoprow()) throw db::DbError(kNoTopRow);
         // Each main material's code is looked up among the resources by its
@@ -541,6 +545,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             throw db::DbError(QStringLiteral("行的次序未能保存。"));
         watch(rowcount);
         t.d.execute(QStringLiteral("DROP INDEX %1").arg(kNameIndex));
+        if (libraryread) libraryread->commit();
         tx.commit();
     } catch (const Stopped&) {
         s.optionflags[36] = option36;
