@@ -68,8 +68,9 @@ TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
     EXPECT_EQ(w->mstj(0)->width() + w->mstj(1)->width(), w->width());
     EXPECT_EQ(w->mstj(1)->x(), w->mstj(0)->width());
 
-    // With the approved file the compare tool marks the right grid; closing
-    // deletes the comparison files.
+    // With the approved file the compare tool marks the right grid and writes
+    // no workbook (the sheet is the audit report's); closing deletes the
+    // comparison files.
     w->loadfile(1, approved);
     w->tabtool(1)->trigger();
     w->tool(QStringLiteral("but1"))->trigger();
@@ -77,6 +78,7 @@ TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
     EXPECT_TRUE(R.isBold(R.findRow(QStringLiteral("010101001"), 3, 2), 7));
     const QString folder = w->comparer().backupfolder();
     EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
     w->close();
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
 }
