@@ -62,54 +62,63 @@ bool readBool(const QJsonObject& o, const char* key, bool& out) {
 // pair by its four hex digits.
 void appendJsonString(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
-    const auto escape4 = [&out](char16_t u) {
-        out += "\\u";
-        out += hex[(u >> 12) & 0xf];
-        out += hex[(u >> 8) & 0xf];
-        out += hex[(u >> 4) & 0xf];
-        out += hex[u & 0xf];
+    // Room for the longest form (six bytes a unit, escaped) written through
+    // a pointer, then cut to what was written: one size check a text, not
+    // one a byte.
+    const qsizetype at = out.size();
+    out.resize(at + 6 * text.size() + 2);
+    char* o = out.data() + at;
+    const auto escape4 = [&o](char16_t u) {
+        *o++ = '\\';
+        *o++ = 'u';
+        *o++ = hex[(u >> 12) & 0xf];
+        *o++ = hex[(u >> 8) & 0xf];
+        *o++ = hex[(u >> 4) & 0xf];
+        *o++ = hex[u & 0xf];
     };
-    out += '"';
+    const auto two = [&o](char a, char b) {
+        *o++ = a;
+        *o++ = b;
+    };
+    *o++ = '"';
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = p + text.size();
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
             switch (u) {
-                case 0x22: out += "\\\""; break;
-                case 0x5c: out += "\\\\"; break;
-                case 0x08: out += "\\b"; break;
-                case 0x0c: out += "\\f"; break;
-                case 0x0a: out += "\\n"; break;
-                case 0x0d: out += "\\r"; break;
-                case 0x09: out += "\\t"; break;
+                case 0x22: two('\\', '"'); break;
+                case 0x5c: two('\\', '\\'); break;
+                case 0x08: two('\\', 'b'); break;
+                case 0x0c: two('\\', 'f'); break;
+                case 0x0a: two('\\', 'n'); break;
+                case 0x0d: two('\\', 'r'); break;
+                case 0x09: two('\\', 't'); break;
                 default:
-                    if (u < 0x20) {
-                        out += "\\u00";
-                        out += hex[u >> 4];
-                        out += hex[u & 0xf];
-                    } else {
-                        out += char(u);
-                    }
+                    if (u < 0x20)
+                        escape4(u);
+                    else
+                        *o++ = char(u);
             }
         } else if (u < 0x800) {
-            out += char(0xc0 | (u >> 6));
-            out += char(0x80 | (u & 0x3f));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             const char32_t ucs = QChar::surrogateToUcs4(u, *p++);
-            out += char(0xf0 | (ucs >> 18));
-            out += char(0x80 | ((ucs >> 12) & 0x3f));
-            out += char(0x80 | ((ucs >> 6) & 0x3f));
-            out += char(0x80 | (ucs & 0x3f));
+            *o++ = char(0xf0 | (ucs >> 18));
+            *o++ = char(0x80 | ((ucs >> 12) & 0x3f));
+            *o++ = char(0x80 | ((ucs >> 6) & 0x3f));
+            *o++ = char(0x80 | (ucs & 0x3f));
         } else if (QChar::isSurrogate(u)) {
             escape4(u);
         } else {
-            out += char(0xe0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3f));
-            out += char(0x80 | (u & 0x3f));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         }
     }
-    out += '"';
+    *o++ = '"';
+    out.truncate(o - out.constData());
 }
 
 }  // namespace

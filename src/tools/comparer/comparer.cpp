@@ -83,6 +83,42 @@ QHash<QString, Rec> firstby(const QList<Rec>& recs, KeyFn key) {
 
 QString lower(const QVariant& v) { return v.toString().toLower(); }
 
+// A value read without a QVariant (see db::Query::Cell) as value() would
+// hold it, and as the sheets show it.
+QVariant variantof(const db::Query::Cell& c) {
+    switch (c.kind) {
+        case db::Query::Cell::Integer: return QVariant(c.integer);
+        case db::Query::Cell::Real: return QVariant(c.real);
+        case db::Query::Cell::Text: return QVariant(QString::fromUtf8(c.bytes));
+        case db::Query::Cell::Blob: return QVariant(c.bytes.toByteArray());
+        default: return {};
+    }
+}
+
+QString plain(const db::Query::Cell& c) {
+    switch (c.kind) {
+        case db::Query::Cell::Integer: return QString::number(c.integer);
+        case db::Query::Cell::Real: return num::plainText(c.real);
+        case db::Query::Cell::Text: return QString::fromUtf8(c.bytes);
+        case db::Query::Cell::Null: return {};
+        default: return plain(variantof(c));
+    }
+}
+
+// The text of a value as Query::text gives it.
+QString textof(const db::Query::Cell& c) {
+    return c.kind == db::Query::Cell::Text ? QString::fromUtf8(c.bytes) : variantof(c).toString();
+}
+
+double numof(const db::Query::Cell& c) {
+    switch (c.kind) {
+        case db::Query::Cell::Integer: return double(c.integer);
+        case db::Query::Cell::Real: return c.real;
+        case db::Query::Cell::Null: return 0;
+        default: return numof(variantof(c));
+    }
+}
+
 // The compared fields of an item row (an item table has well over a
 // hundred), read as a record of them would give them.
 struct Item {
@@ -94,28 +130,33 @@ struct Item {
     QVariant gcl, dj, hj;
 };
 
-// The unit's rows of sheet bg, in stored order.
-std::vector<Item> items(db::Database* d, int unit, int bg) {
+// The unit's rows of sheet bg, in stored order; their names and units
+// only when `names` asks for them (the approved side's, for the items only
+// it has).
+std::vector<Item> items(db::Database* d, int unit, int bg, bool names) {
     std::vector<Item> out;
     if (!d) return out;
     try {
-        db::Query q(*d, QStringLiteral("select id,deh,lb,bg,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? "
+        db::Query q(*d, QStringLiteral("select id,deh,lb,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? "
                                        "order by rowid"));
         q.bind({unit, bg});
+        db::Query::Cell f[9];
         while (q.next()) {
+            q.cells(0, names ? 9 : 7, f);
             Item& it = out.emplace_back();
-            it.key = qint64(numof(q.value(0)));
-            const QVariant deh = q.value(1);
-            it.hasdeh = !deh.isNull();
-            it.deh = deh.toString();
-            it.lb = q.text(2);
-            it.bg = int(numof(q.value(3)));
-            it.delb = numof(q.value(4));
-            it.gcl = q.value(5);
-            it.dj = q.value(6);
-            it.hj = q.value(7);
-            it.mc = q.text(8);
-            it.dw = q.text(9);
+            it.key = qint64(numof(f[0]));
+            it.hasdeh = f[1].kind != db::Query::Cell::Null;
+            it.deh = textof(f[1]);
+            it.lb = textof(f[2]);
+            it.bg = bg;  // the rows of sheet bg: their bg is bg
+            it.delb = numof(f[3]);
+            it.gcl = variantof(f[4]);
+            it.dj = variantof(f[5]);
+            it.hj = variantof(f[6]);
+            if (names) {
+                it.mc = textof(f[7]);
+                it.dw = textof(f[8]);
+            }
         }
     } catch (const db::DbError&) {
         out.clear();  // a missing table or field: no records
@@ -591,9 +632,11 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
             q.bind(params);
             const int shown = std::min(q.columnCount(), g.colCount() - 1);
             for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i);
+            std::vector<db::Query::Cell> cells(size_t(std::max(shown, 0)));
             while (q.next()) {
                 const int r = g.appendRow();
-                for (int i = 0; i < shown; ++i) g.setText(r, i + 1, plain(q.value(i)));
+                q.cells(0, shown, cells.data());
+                for (int i = 0; i < shown; ++i) g.setText(r, i + 1, plain(cells[size_t(i)]));
                 ++added;
             }
         } catch (const db::DbError&) {
@@ -924,7 +967,7 @@ void Comparer::comparetab(int tab) {
     GridData::Rebuild rebuildright(R);
     if (tab == 1 || tab == 2 || tab == 8) {
         const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
-        const std::vector<Item> litems = items(ld, lu, bg), ritems = items(rd, ru, bg);
+        const std::vector<Item> litems = items(ld, lu, bg, false), ritems = items(rd, ru, bg, true);
         const ItemIndex left(litems), right(ritems);
         const ColumnIndex rcodes(R, 2, 2);
         const int qR = colof(R, QStringLiteral("gcl"), 7), pR = colof(R, QStringLiteral("dj"), 8),

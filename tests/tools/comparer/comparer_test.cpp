@@ -9,12 +9,14 @@
 #include <QFile>
 
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/xlsx_cells.h"
+#include "sheet/sheet_loader.h"
 #include "support/test_support.h"
 #include "tools/comparer/audit_projects.h"
 #include "tools/comparer/comparer.h"
@@ -276,6 +278,60 @@ TEST_F(ComparerTest, ResourceTab) {
     EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("C001"), 1), remarkcol()), QStringLiteral("市场价不相同"));
     EXPECT_EQ(sheet().text(sheetrow(QStringLiteral("C002"), 1), remarkcol()), QStringLiteral("漏项的"));
     EXPECT_TRUE(c->mstj(1).isBold(rowwith(c->mstj(1), 1, QStringLiteral("R001"), 3), 5));
+}
+
+// The grids and the comparison read values straight from the query: each
+// cell shows what the stored value shows on the sheets (a real, an integer,
+// a text in a number column, NULL), and the compared figures are the stored
+// numbers.
+TEST_F(ComparerTest, CellsShowTheStoredValuesAsTheSheetsDo) {
+    const QString row = QStringLiteral(
+        "INSERT INTO tjb (id,glid,bg,syid,lbid,lb,delb,deh,mc,dw,gcl,dj,hj) VALUES (%1,3,1,%2,3,'清单',1,'X-9',NULL,"
+        "'m3',%3,%4,'约12')");
+    {
+        db::Database d;
+        d.open(submitted, db::OpenMode::ReadWrite);
+        d.execute(row.arg(9).arg(9).arg(QStringLiteral("0.1+0.2"), QStringLiteral("7")));
+        d.open(approved, db::OpenMode::ReadWrite);
+        d.execute(row.arg(119).arg(9).arg(QStringLiteral("0.3"), QStringLiteral("7.0")));
+    }
+    c->loadfile(0, submitted);
+    c->loadfile(1, approved);
+    for (int side = 0; side < 2; ++side) {
+        const grid::GridData& g = c->mstj(side);
+        QStringList fields;
+        for (int col = 1; col < g.colCount(); ++col) fields << g.text(2, col);
+        db::Database d;
+        d.open(side == 0 ? submitted : approved, db::OpenMode::ReadOnly);
+        db::Recordset rs = d.query(QStringLiteral("select %1 from tjb where glid=3 and bg=1 order by syid")
+                                       .arg(fields.join(QLatin1Char(','))));
+        int r = 3, compared = 0;
+        for (; !rs.eof(); rs.moveNext(), ++r) {
+            ASSERT_LT(r, g.rowCount());
+            for (int k = 0; k < fields.size(); ++k) {
+                // Heading rows leave their prices empty.
+                if (g.text(r, k + 1).isEmpty()) continue;
+                EXPECT_EQ(g.text(r, k + 1), sheet::detail::celltext(rs.field(k))) << side << ":" << r << "," << k + 1;
+                ++compared;
+            }
+        }
+        EXPECT_EQ(r, g.rowCount());
+        EXPECT_GT(compared, 50);
+    }
+    const grid::GridData& L = c->mstj(0);
+    const int x = rowwith(L, 2, QStringLiteral("X-9"), 3);
+    ASSERT_GE(x, 3);
+    EXPECT_EQ(L.text(x, 7), sheet::detail::celltext(QVariant(0.1 + 0.2)));
+    EXPECT_EQ(L.text(x, 9), QStringLiteral("约12"));
+    EXPECT_EQ(L.text(x, 4), QString());
+    c->comparetab(1);
+    const int s = sheetrow(QStringLiteral("X-9"));
+    ASSERT_GE(s, 0);
+    // 0.3 is not 0.1 + 0.2; 7.0 is 7; a text total counts as 0 on both sides.
+    EXPECT_EQ(sheet().text(s, remarkcol()), QStringLiteral("工程量不相同"));
+    EXPECT_EQ(sheet().text(s, 10), QStringLiteral("0.3"));
+    EXPECT_EQ(sheet().text(s, 11), QStringLiteral("7"));
+    EXPECT_EQ(sheet().text(s, 12), QStringLiteral("约12"));
 }
 
 TEST_F(ComparerTest, ComparedGridCachedUntilAUnitIsChosen) {
