@@ -1633,7 +1633,44 @@ void GridData::setContent(const Content& content, bool keepColumns) {
 
 void GridData::copyFrom(const GridData& other, bool keepColumns) {
     if (&other == this) return;
-    setContent(other.content(), keepColumns);
+    // What setContent(other.content()) leaves, made without a text per
+    // cell: each cell's kept form is taken over as it is (every form gives
+    // back the text written), a shared text shared; looks stay behind, as
+    // a file leaves them.
+    emit aboutToReset();
+    const int cols = std::max(other.m_colCount, keepColumns ? m_colCount : 0);
+    m_colCount = cols;
+    m_cols.resize(cols);
+    for (int c = 0; c < other.m_colCount; ++c) {
+        m_cols[c].widthTwips = other.m_cols[c].widthTwips;
+        m_cols[c].hidden = other.m_cols[c].hidden;
+    }
+    m_rows.clear();
+    m_rows.resize(other.m_rows.size());
+    for (size_t r = 0; r < other.m_rows.size(); ++r) {
+        const Row& in = other.m_rows[r];
+        Row& row = m_rows[r];
+        if (const RowCells* from = in.cells) {
+            const int n = std::min(from->cols, other.m_colCount);
+            for (int c = 0; c < n; ++c) {
+                const quint8 k = from->kind(c);
+                if (k == kEmpty) continue;
+                if (!row.cells) row.cells = new RowCells(cols);
+                row.cells->kind(c) = k;
+                row.cells->value(c) =
+                    k == kShared ? reinterpret_cast<quint64>(new QString(*reinterpret_cast<const QString*>(from->value(c))))
+                                 : from->value(c);
+            }
+        }
+        row.node = in.node;
+        row.level = std::max(in.level, 0);
+        row.hidden = in.hidden;
+    }
+    m_fixedRows = std::clamp(other.m_fixedRows, 0, rowCount());
+    m_fixedCols = std::clamp(other.m_fixedCols, 0, cols);
+    m_outlineBar = other.m_outlineBar;
+    m_outlineCol = std::max(other.m_outlineCol, 0);
+    endRowsReset();
 }
 
 QString columnwidths(const GridData& g) {

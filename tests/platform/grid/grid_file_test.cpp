@@ -185,13 +185,36 @@ TEST(GridFile, LoadCanKeepThePreviousColumnCount) {
 
 TEST(GridFile, CopyInMemoryEqualsSaveAndLoad) {
     auto g = feeGrid();
+    // Numbers set as values, long and short texts, a bold cell and a row
+    // cleared again: the copy carries texts, not looks.
+    g->setNumber(2, 4, 0.07);
+    g->setNumber(3, 4, 123456.789);
+    g->setText(5, 4, QStringLiteral("一段比四个字长的说明文字"));
+    g->setBold(CellRange::cell(3, 2), true);
+    g->setRowTexts(5, 1, {"", "", ""});
     const QString path = gj::test::tempDir() + "/x.vxcs";
     ASSERT_TRUE(saveGridFile(*g, path).ok());
-    GridData viaFile(2, 9, 1, 1), viaCopy(2, 9, 1, 1);
-    ASSERT_TRUE(loadGridFile(viaFile, path, true).ok());
-    copyGrid(*g, viaCopy, true);
-    EXPECT_EQ(describe(viaCopy), describe(viaFile));
-    EXPECT_EQ(viaCopy.colCount(), 9);
+    for (const bool keep : {true, false}) {
+        GridData viaFile(2, 9, 1, 1), viaCopy(2, 9, 1, 1);
+        for (GridData* t : {&viaFile, &viaCopy}) {
+            t->setText(1, 7, QStringLiteral("旧的"));
+            t->setBold(CellRange::cell(1, 1), true);
+        }
+        ASSERT_TRUE(loadGridFile(viaFile, path, keep).ok());
+        copyGrid(*g, viaCopy, keep);
+        EXPECT_EQ(describe(viaCopy), describe(viaFile)) << keep;
+        EXPECT_EQ(viaCopy.colCount(), keep ? 9 : 5);
+        for (int r = 0; r < viaCopy.rowCount(); ++r)
+            for (int c = 0; c < viaCopy.colCount(); ++c) EXPECT_FALSE(viaCopy.isBold(r, c)) << r << "," << c;
+    }
+    // The copy stands alone: changing the source leaves it as it was.
+    GridData copy(1, 1, 0, 0);
+    copyGrid(*g, copy);
+    const QString before = describe(copy);
+    g->setText(5, 4, QStringLiteral("改过"));
+    g->setText(2, 2, QString());
+    g.reset();
+    EXPECT_EQ(describe(copy), before);
 }
 
 TEST(GridFile, BadFilesAreRefusedAndLeaveTheGridAsItWas) {
