@@ -189,6 +189,17 @@ std::optional<double> Query::Cell::number() const {
     }
 }
 
+QVariant Query::Cell::value() const {
+    switch (kind) {
+        case Integer: return QVariant(integer);
+        case Real: return QVariant(real);
+        case Text: return QVariant(QString::fromUtf8(bytes));
+        case Blob: return QVariant(bytes.toByteArray());
+        case Null: break;
+    }
+    return {};
+}
+
 std::optional<double> storedNumber(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::LongLong:

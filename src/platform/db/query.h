@@ -82,6 +82,8 @@ public:
         // same value: an Integer or Real, or a Text that is a plain number;
         // nullopt for Null, Blob and other text.
         std::optional<double> number() const;
+        // The value as Query::value gives it.
+        QVariant value() const;
     };
     Cell cell(int i) const;
     // The cells of columns first .. first + count - 1 into out[0 ..

@@ -129,22 +129,6 @@ std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const
     }
 }
 
-namespace {
-
-// A cell as Query::value gives it.
-QVariant valueof(const db::Query::Cell& c) {
-    switch (c.kind) {
-        case db::Query::Cell::Integer: return QVariant(c.integer);
-        case db::Query::Cell::Real: return QVariant(c.real);
-        case db::Query::Cell::Text: return QVariant(QString::fromUtf8(c.bytes));
-        case db::Query::Cell::Blob: return QVariant(c.bytes.toByteArray());
-        case db::Query::Cell::Null: break;
-    }
-    return {};
-}
-
-}  // namespace
-
 QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit) {
     QHash<qint64, UnitRow> rows;
     static const QByteArray ownmaterial = QStringLiteral("甲供材").toUtf8();
@@ -168,9 +152,9 @@ QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit) {
             r.sbdj = cells[5].number();
             r.gcl = cells[6].number();
             r.fy = cells[7].kind == db::Query::Cell::Null ? QString() : q.text(7);
-            r.dj = valueof(cells[8]);
-            r.hj = valueof(cells[9]);
-            r.hjlessmaterial = valueof(cells[10]);
+            r.dj = cells[8].value();
+            r.hj = cells[9].value();
+            r.hjlessmaterial = cells[10].value();
         }
     } catch (const db::DbError&) {
         rows.clear();  // as every look-up failing: nothing found

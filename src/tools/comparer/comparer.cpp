@@ -83,31 +83,21 @@ QHash<QString, Rec> firstby(const QList<Rec>& recs, KeyFn key) {
 
 QString lower(const QVariant& v) { return v.toString().toLower(); }
 
-// A value read without a QVariant (see db::Query::Cell) as value() would
-// hold it, and as the sheets show it.
-QVariant variantof(const db::Query::Cell& c) {
-    switch (c.kind) {
-        case db::Query::Cell::Integer: return QVariant(c.integer);
-        case db::Query::Cell::Real: return QVariant(c.real);
-        case db::Query::Cell::Text: return QVariant(QString::fromUtf8(c.bytes));
-        case db::Query::Cell::Blob: return QVariant(c.bytes.toByteArray());
-        default: return {};
-    }
-}
-
+// A value read without a QVariant (see db::Query::Cell) as the sheets show
+// it.
 QString plain(const db::Query::Cell& c) {
     switch (c.kind) {
         case db::Query::Cell::Integer: return QString::number(c.integer);
         case db::Query::Cell::Real: return num::plainText(c.real);
         case db::Query::Cell::Text: return QString::fromUtf8(c.bytes);
         case db::Query::Cell::Null: return {};
-        default: return plain(variantof(c));
+        default: return plain(c.value());
     }
 }
 
 // The text of a value as Query::text gives it.
 QString textof(const db::Query::Cell& c) {
-    return c.kind == db::Query::Cell::Text ? QString::fromUtf8(c.bytes) : variantof(c).toString();
+    return c.kind == db::Query::Cell::Text ? QString::fromUtf8(c.bytes) : c.value().toString();
 }
 
 double numof(const db::Query::Cell& c) {
@@ -115,7 +105,7 @@ double numof(const db::Query::Cell& c) {
         case db::Query::Cell::Integer: return double(c.integer);
         case db::Query::Cell::Real: return c.real;
         case db::Query::Cell::Null: return 0;
-        default: return numof(variantof(c));
+        default: return numof(c.value());
     }
 }
 
@@ -150,9 +140,9 @@ std::vector<Item> items(db::Database* d, int unit, int bg, bool names) {
             it.lb = textof(f[2]);
             it.bg = bg;  // the rows of sheet bg: their bg is bg
             it.delb = numof(f[3]);
-            it.gcl = variantof(f[4]);
-            it.dj = variantof(f[5]);
-            it.hj = variantof(f[6]);
+            it.gcl = f[4].value();
+            it.dj = f[5].value();
+            it.hj = f[6].value();
             if (names) {
                 it.mc = textof(f[7]);
                 it.dw = textof(f[8]);

@@ -63,7 +63,7 @@ TEST_F(QueryTest, ReadsInPlaceAsARecordsetReads) {
 }
 
 // cells() reads a row as cell() reads each column, and a cell's number
-// is what number() gives: every kind of stored value, in a column with no
+// and value are what number() and value() give: every kind of stored value, in a column with no
 // type and in a Yes/No one, whose values are kept as stored (Blob
 // affinity) so that each kind reaches the reader.
 TEST_F(QueryTest, CellsReadAsCellAndTheirNumberAsNumber) {
@@ -90,6 +90,9 @@ TEST_F(QueryTest, CellsReadAsCellAndTheirNumberAsNumber) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(same(c[i], q.cell(i))) << i;
             EXPECT_EQ(bits(c[i].number()), bits(q.number(i))) << i;
+            const QVariant v = c[i].value(), w = q.value(i);
+            EXPECT_EQ(v.typeId(), w.typeId()) << i;
+            EXPECT_EQ(v, w) << i;
         }
         // A column on its own, as a reader that skips the rest takes it.
         Query::Cell one;
