@@ -1,8 +1,7 @@
 // The audit comparer on item sheet 1 of two generated units (bills with a
 // quota item under each, every fifth approved quantity changed, a few bills
 // only on one side), at 2 × 5,000 and 2 × 10,000 rows: loading both sides,
-// then the comparison with its sheet, marks and comparison file (the tool
-// 分析对比: the sheet's workbook is the audit report's). Each run
+// then the comparison with its sheet, marks and comparison file. Each run
 // is paired with its floor, timed right after it on the same files: both
 // sides' rows (the same select list) stepped through bare SQLite into
 // grids, the compared fields of both sides read and the approved ones
@@ -158,7 +157,8 @@ void BM_CompareItemSheet(benchmark::State& state) {
         runs[rows].push_back(msSince(t0));
         state.PauseTiming();
         // The run wrote its comparison file twice (the loaded right grid,
-        // then the compared one); a sheet only when one was written.
+        // then the compared one) and its sheet; a file counts only when it
+        // was written.
         std::vector<QByteArray> written;
         for (const QString& file : {c.comparisonfile(1), c.comparisonfile(1), c.sheetfile(1)}) {
             QFile f(file);

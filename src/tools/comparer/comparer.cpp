@@ -239,6 +239,7 @@ Comparer::Comparer(const QString& backupfolder)
     : m_backup(backupfolder.isEmpty() ? QDir(files::ProgramFolder::home()).filePath(QStringLiteral("备份文件"))
                                       : backupfolder) {
     QDir().mkpath(m_backup);
+    m_sheetdir = m_backup;
     for (auto& g : m_grids) g = std::make_unique<GridData>(kFixedRows, 1, kFixedRows, 1);
     m_sheet = std::make_unique<GridData>(1, 1, 0, 0);
     for (int side = 0; side < 2; ++side) {
@@ -298,7 +299,7 @@ QString Comparer::comparisonfile(int tab) const {
 }
 
 QString Comparer::sheetfile(int tab) const {
-    return QDir(m_sheetdir.isEmpty() ? m_backup : m_sheetdir).filePath(QString::number(tab) + QStringLiteral(".xlsx"));
+    return QDir(m_sheetdir).filePath(QString::number(tab) + QStringLiteral(".xlsx"));
 }
 
 void Comparer::delete_file() {
@@ -1132,9 +1133,7 @@ void Comparer::comparetab(int tab) {
     }
     preparesheet(tab);
     savecomparison(R, comparisonfile(tab));
-    // The sheet is a part of the audit report: written while the report
-    // runs, not for a comparison the window only shows.
-    if (!m_sheetdir.isEmpty()) writesheet(tab, sheetfile(tab));
+    writesheet(tab, sheetfile(tab));
 }
 
 void Comparer::preparesheet(int tab) {
@@ -1269,7 +1268,7 @@ QString Comparer::report() {
         loadtab(-1);
         comparetab(i);
     }
-    m_sheetdir.clear();
+    m_sheetdir = m_backup;
     // Sheets of one caption (the measure items of a bill project: the items
     // of sheet 10 and the measure fee table) are one sheet, the later below
     // the earlier.

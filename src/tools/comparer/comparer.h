@@ -12,11 +12,9 @@
 //
 // Files written, all in 备份文件 of the program folder: the right grid of a
 // compared or loaded tab as its comparison file "<title><tab>(对比).vxbg"
-// (our grid file with the bold cells beside it), and, while the audit
-// report runs, the sheet of each comparison as "<tab>.xlsx" through the
-// report engine's workbook writer, in a folder of that report's own (a
-// comparison of the tool 分析对比 is shown, its sheet never read, so none is
-// written). The audit files themselves are never written.
+// (our grid file with the bold cells beside it), and the sheet of a
+// comparison as "<tab>.xlsx" through the report engine's workbook writer.
+// The audit files themselves are never written.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -103,7 +101,6 @@ public:
     void close();
     void delete_file();
     QString comparisonfile(int tab) const;
-    // Where the audit report writes tab's sheet.
     QString sheetfile(int tab) const;
     QString backupfolder() const { return m_backup; }
 
@@ -145,7 +142,7 @@ private:
     QString m_lefttitle;
     QString m_backup;
     QString m_error;
-    QString m_sheetdir;   // where comparetab writes its sheet; empty: no sheet is written
+    QString m_sheetdir;   // where comparetab writes its sheet
     QStringList m_tags;   // the side grids' select list (one item, or none)
     int m_curtab = 1;
     std::array<QString, 20> m_captions;

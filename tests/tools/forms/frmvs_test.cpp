@@ -12,6 +12,7 @@
 
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
+#include "reports/engine/xlsx_cells.h"
 #include "support/test_support.h"
 #include "tools/command_hooks.h"
 #include "tools/comparer/audit_projects.h"
@@ -68,9 +69,8 @@ TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
     EXPECT_EQ(w->mstj(0)->width() + w->mstj(1)->width(), w->width());
     EXPECT_EQ(w->mstj(1)->x(), w->mstj(0)->width());
 
-    // With the approved file the compare tool marks the right grid and writes
-    // no workbook (the sheet is the audit report's); closing deletes the
-    // comparison files.
+    // With the approved file the compare tool marks the right grid and saves
+    // the tab's sheet as its workbook; closing deletes the comparison files.
     w->loadfile(1, approved);
     w->tabtool(1)->trigger();
     w->tool(QStringLiteral("but1"))->trigger();
@@ -78,7 +78,9 @@ TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
     EXPECT_TRUE(R.isBold(R.findRow(QStringLiteral("010101001"), 3, 2), 7));
     const QString folder = w->comparer().backupfolder();
     EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
-    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    const auto sheet = reports::readxlsx(w->comparer().sheetfile(1));
+    ASSERT_TRUE(sheet && !sheet->isEmpty());
+    EXPECT_TRUE(reports::dumpxlsx(*sheet).contains(QStringLiteral(" s 010101001")));
     w->close();
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
 }
