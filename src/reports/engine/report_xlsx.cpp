@@ -12,6 +12,7 @@
 #include <mutex>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 #include <quazipnewinfo.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -476,15 +477,15 @@ public:
     const Lxw& x = lxw();
     // nullptr for the default look.
     lxw_format* get(const XlsxCell& c) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                .arg(c.fontname)
-                                .arg(c.fontsize)
-                                .arg(int(c.bold) | int(c.italic) << 1 | int(c.underline) << 2 | int(c.border) << 3 |
-                                     int(c.wrap) << 4)
-                                .arg(int(c.align))
-                                .arg(int(c.valign))
-                                .arg(c.numfmt);
-        if (const auto it = m_cache.constFind(key); it != m_cache.constEnd()) return *it;
+        const Look key{c.fontname,
+                       c.fontsize,
+                       int(c.bold) | int(c.italic) << 1 | int(c.underline) << 2 | int(c.border) << 3 | int(c.wrap) << 4,
+                       int(c.align),
+                       int(c.valign),
+                       c.numfmt};
+        // Cells side by side mostly share a look.
+        if (m_last && key == m_lastkey) return m_lastformat;
+        if (const auto it = m_cache.constFind(key); it != m_cache.constEnd()) return remember(key, *it);
         lxw_format* f = nullptr;
         if (!c.fontname.isEmpty() || c.fontsize > 0 || c.bold || c.italic || c.underline || c.border || c.wrap ||
             c.align != XlsxAlign::General || c.valign != XlsxVAlign::Bottom || !c.numfmt.isEmpty()) {
@@ -505,12 +506,33 @@ public:
             if (!c.numfmt.isEmpty()) x.format_set_num_format(f, utf8(c.numfmt).constData());
         }
         m_cache.insert(key, f);
-        return f;
+        return remember(key, f);
     }
 
 private:
+    struct Look {
+        QString fontname;
+        double fontsize = 0;
+        int flags = 0;
+        int align = 0;
+        int valign = 0;
+        QString numfmt;
+        bool operator==(const Look&) const = default;
+        friend size_t qHash(const Look& k, size_t seed = 0) {
+            return qHashMulti(seed, k.fontname, k.fontsize, k.flags, k.align, k.valign, k.numfmt);
+        }
+    };
+    lxw_format* remember(const Look& key, lxw_format* f) {
+        m_last = true;
+        m_lastkey = key;
+        m_lastformat = f;
+        return f;
+    }
     lxw_workbook* m_wb;
-    QHash<QString, lxw_format*> m_cache;
+    QHash<Look, lxw_format*> m_cache;
+    bool m_last = false;
+    Look m_lastkey;
+    lxw_format* m_lastformat = nullptr;
 };
 
 // A zip part's bytes (at most 256 MB): empty when missing. Read in pieces,
@@ -560,8 +582,30 @@ QByteArray shortnumbers(const QByteArray& xml) {
     return out;
 }
 
+// A part of `in` copied into `out` as it is stored (compressed), with its
+// checksum and sizes: nothing is unpacked or packed again.
+bool copyraw(QuaZip& in, QuaZip& out, const QString& name) {
+    QuaZipFileInfo64 info;
+    if (!in.setCurrentFile(name) || !in.getCurrentFileInfo(&info)) return false;
+    QuaZipFile from(&in);
+    int method = 0, level = 0;
+    if (!from.open(QIODevice::ReadOnly, &method, &level, true)) return false;
+    const QByteArray stored = from.readAll();
+    from.close();
+    if (quint64(stored.size()) != info.compressedSize) return false;
+    QuaZipNewInfo newinfo(name);
+    newinfo.uncompressedSize = quint64(info.uncompressedSize);
+    QuaZipFile to(&out);
+    if (!to.open(QIODevice::WriteOnly, newinfo, nullptr, info.crc, method, level, true) ||
+        to.write(stored) != stored.size())
+        return false;
+    to.close();
+    return to.getZipError() == UNZ_OK;
+}
+
 // Rewrites the written workbook `from` into `to` with its sheets' numbers
-// in their shortest form. False when either cannot be read or written.
+// in their shortest form; the other parts are copied as they are stored.
+// False when either cannot be read or written.
 bool cleannumbers(const QString& from, const QString& to) {
     QuaZip in(from);
     if (!in.open(QuaZip::mdUnzip)) return false;
@@ -569,9 +613,11 @@ bool cleannumbers(const QString& from, const QString& to) {
     if (!out.open(QuaZip::mdCreate)) return false;
     bool ok = true;
     for (const QString& name : in.getFileNameList()) {
-        QByteArray bytes = zippart(in, name);
-        if (name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml")))
-            bytes = shortnumbers(bytes);
+        if (!(name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml")))) {
+            if (!(ok = copyraw(in, out, name))) break;
+            continue;
+        }
+        const QByteArray bytes = shortnumbers(zippart(in, name));
         QuaZipFile f(&out);
         if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
             f.write(bytes) != bytes.size()) {
@@ -668,39 +714,49 @@ static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets)
                 x.worksheet_set_column(ws, lxw_col_t(w.first), lxw_col_t(w.last), w.width, nullptr);
         for (const XlsxRowHeight& h : s.heights)
             if (h.row >= 0 && h.points > 0) x.worksheet_set_row(ws, lxw_row_t(h.row), h.points, nullptr);
-        QHash<QString, const XlsxCell*> byref;
-        for (const XlsxCell& c : s.cells) byref.insert(c.ref.toUpper(), &c);
+        // Cells are found by their place (row and column from 0).
+        const auto place = [](int row, int col) { return quint64(quint32(row)) << 32 | quint32(col); };
+        QHash<quint64, const XlsxCell*> byplace;
+        if (!s.merges.isEmpty())
+            for (const XlsxCell& c : s.cells)
+                if (const auto at = xlsxcellpos(c.ref)) byplace.insert(place(at->first, at->second), &c);
         // A merged range shows its first cell's value and look; the other
         // cells of it are written by the merge.
-        QSet<QString> mergedtext, covered;
+        QSet<quint64> mergedtext, covered;
         for (const QString& m : s.merges) {
             const QStringList ends = m.split(QLatin1Char(':'));
             const auto a = xlsxcellpos(ends.value(0)), b = xlsxcellpos(ends.value(1));
             if (!a || !b || b->first < a->first || b->second < a->second) continue;
-            const XlsxCell* first = byref.value(ends.value(0).toUpper());
+            const XlsxCell* first = byplace.value(place(a->first, a->second));
             const bool text = first && !first->number;
             x.worksheet_merge_range(ws, lxw_row_t(a->first), lxw_col_t(a->second), lxw_row_t(b->first),
                                     lxw_col_t(b->second), text ? utf8(first->value).constData() : "",
                                     first ? formats.get(*first) : nullptr);
-            if (text) mergedtext.insert(ends.value(0).toUpper());
+            if (text) mergedtext.insert(place(a->first, a->second));
             if (qint64(b->first - a->first + 1) * (b->second - a->second + 1) <= 100000)
                 for (int r = a->first; r <= b->first; ++r)
                     for (int c = a->second; c <= b->second; ++c)
-                        if (r != a->first || c != a->second) covered.insert(xlsxref(r, c));
+                        if (r != a->first || c != a->second) covered.insert(place(r, c));
         }
+        QByteArray text;
         for (const XlsxCell& c : s.cells) {
             const auto at = xlsxcellpos(c.ref);
-            const QString ref = c.ref.toUpper();
-            if (!at || mergedtext.contains(ref) || covered.contains(ref)) continue;
+            if (!at) continue;
+            if (!mergedtext.isEmpty() || !covered.isEmpty()) {
+                const quint64 key = place(at->first, at->second);
+                if (mergedtext.contains(key) || covered.contains(key)) continue;
+            }
             lxw_format* f = formats.get(c);
             const auto row = lxw_row_t(at->first);
             const auto col = lxw_col_t(at->second);
-            if (c.number)
+            if (c.number) {
                 x.worksheet_write_number(ws, row, col, c.value.toDouble(), f);
-            else if (!c.value.isEmpty())
-                x.worksheet_write_string(ws, row, col, utf8(c.value).constData(), f);
-            else if (f)
+            } else if (!c.value.isEmpty()) {
+                text = c.value.toUtf8();
+                x.worksheet_write_string(ws, row, col, text.constData(), f);
+            } else if (f) {
                 x.worksheet_write_blank(ws, row, col, f);
+            }
         }
     }
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);

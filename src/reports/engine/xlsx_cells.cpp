@@ -360,8 +360,13 @@ std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref) {
         col = col * 26 + (ref[k].toUpper().unicode() - 'A' + 1);
         ++k;
     }
-    bool ok = false;
-    const int row = ref.mid(k).toInt(&ok);
+    // Plain digits (what every writer puts) are read in place; anything
+    // else goes through the number reader.
+    int row = 0, digits = 0;
+    while (k + digits < ref.size() && digits < 9 && ref[k + digits] >= u'0' && ref[k + digits] <= u'9')
+        row = row * 10 + (ref[k + digits++].unicode() - '0');
+    bool ok = digits > 0 && k + digits == ref.size();
+    if (!ok) row = QStringView(ref).mid(k).toInt(&ok);
     if (k == 0 || k > 3 || !ok || row < 1) return std::nullopt;
     return std::pair{row - 1, col - 1};
 }
