@@ -535,15 +535,17 @@ private:
     lxw_format* m_lastformat = nullptr;
 };
 
-// A zip part's bytes (at most 256 MB): empty when missing. Read in pieces,
-// the room growing with what the part holds: a read of the largest size at
-// once would take 256 MB for every part, however small.
+// A zip part's bytes (at most 256 MB): empty when missing. Read in pieces
+// into the room its size in the zip asks for (the workbook is the one just
+// written here): a read of the largest size at once would take 256 MB for
+// every part, however small.
 QByteArray zippart(QuaZip& zip, const QString& name) {
     if (!zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
     constexpr qint64 kMost = 256 * 1024 * 1024;
     QByteArray bytes;
+    if (const qint64 size = f.usize(); size > 0) bytes.reserve(qsizetype(qMin(size, kMost)));
     char piece[64 * 1024];
     while (bytes.size() < kMost) {
         const qint64 n = f.read(piece, qMin<qint64>(qint64(sizeof piece), kMost - bytes.size()));
@@ -560,25 +562,28 @@ QByteArray zippart(QuaZip& zip, const QString& name) {
 QByteArray shortnumbers(const QByteArray& xml) {
     QByteArray out;
     out.reserve(xml.size());
+    const char* const begin = xml.constData();
+    const QByteArrayView all(xml);
     qsizetype at = 0;
     for (;;) {
-        const qsizetype open = xml.indexOf("<v>", at);
+        const qsizetype open = all.indexOf("<v>", at);
         if (open < 0) break;
-        const qsizetype close = xml.indexOf("</v>", open + 3);
+        const qsizetype close = all.indexOf("</v>", open + 3);
         if (close < 0) break;
-        out += xml.mid(at, open + 3 - at);
-        const QByteArray text = xml.mid(open + 3, close - open - 3);
+        out.append(begin + at, open + 3 - at);
+        const char* const first = begin + open + 3;
+        const char* const last = begin + close;
         double v = 0;
-        const auto parsed = std::from_chars(text.constData(), text.constData() + text.size(), v);
+        const auto parsed = std::from_chars(first, last, v);
         char buf[48];
         const auto written = std::to_chars(buf, buf + sizeof buf, v);
-        if (parsed.ec == std::errc() && parsed.ptr == text.constData() + text.size() && written.ec == std::errc())
-            out += QByteArray(buf, int(written.ptr - buf));
+        if (parsed.ec == std::errc() && parsed.ptr == last && written.ec == std::errc())
+            out.append(buf, written.ptr - buf);
         else
-            out += text;
+            out.append(first, last - first);
         at = close;
     }
-    out += xml.mid(at);
+    out.append(begin + at, xml.size() - at);
     return out;
 }
 

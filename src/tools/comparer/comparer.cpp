@@ -1212,6 +1212,7 @@ bool Comparer::writesheet(int tab, const QString& path) {
             sheet.merges << cell.ref + QLatin1Char(':') + reports::xlsxref(0, j);
         i = j + 1;
     }
+    sheet.cells.reserve(sheet.cells.size() + qsizetype(S.rowCount()) * cols.size());
     for (int r = 0; r < S.rowCount(); ++r) {
         for (int i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
@@ -1228,7 +1229,7 @@ bool Comparer::writesheet(int tab, const QString& path) {
             } else {
                 cell.value = r > 0 ? S.displayText(r, c) : text;
             }
-            sheet.cells << cell;
+            sheet.cells << std::move(cell);
         }
     }
     QString error;
