@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +18,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -198,35 +198,60 @@ void Frmex::openfile(const QString& path) {
         return;
     }
     QString error;
+    std::unique_ptr<DataSource> source;
+    QString connect, table;
     if (kind == DataSourceKind::Access) {
-        m_combo->clear();
-        m_source.reset();
-        m_lastpath = path;
         OpenedDataSource opened = opendb(path, [] { return ui::inputbox(kAskDatabasePassword, QString()); });
-        m_connect = opened.connect;
-        if (!opened.source) return;  // given up: no table listed, nothing loaded
-        m_source = std::move(opened.source);
-        m_combo->addItems(m_source->tables());
-        m_combo->setEditText(m_source->preselected());
+        if (!opened.source) {  // given up: no table listed, nothing loaded
+            m_combo->clear();
+            m_source.reset();
+            m_lastpath = path;
+            m_connect = opened.connect;
+            return;
+        }
+        source = std::move(opened.source);
+        connect = opened.connect;
+        table = source->preselected();
     } else {
-        m_source = DataSource::open(path, &error);
-        if (!m_source) {
+        source = DataSource::open(path, &error);
+        if (!source) {
             ui::tell(error, ui::Style::Exclamation);
             return;
         }
-        m_combo->clear();
-        m_combo->addItems(m_source->tables());
-        m_combo->setEditText(common::filetitle(path));
+        table = common::filetitle(path);
     }
+    // A stopped read leaves the form as it was: the source, its tables
+    // and the grid are taken only once the table is read.
+    const auto t = watchedread([&](const db::ReadWatch& watch) {
+        return source->read(table.isEmpty() ? QStringLiteral("result") : table, &error, watch);
+    });
+    if (!t && error == kReadCancelled) {
+        ui::tell(error, ui::Style::Information);
+        return;
+    }
+    if (kind == DataSourceKind::Access) {
+        m_lastpath = path;
+        m_connect = connect;
+    }
+    m_source = std::move(source);
+    m_combo->clear();
+    m_combo->addItems(m_source->tables());
+    m_combo->setEditText(table);
     fixfirstcolumn();
-    const QString table = m_combo->currentText().isEmpty() ? QStringLiteral("result") : m_combo->currentText();
-    const auto t = m_source->read(table, &error);
     if (!t) {
         ui::tell(error, ui::Style::Exclamation);
         return;
     }
     loadtablegrid(m_grid, *t);
     guess();
+}
+
+std::optional<DataTable> Frmex::watchedread(const std::function<std::optional<DataTable>(const db::ReadWatch&)>& read) {
+    if (m_run) return std::nullopt;
+    std::optional<DataTable> t;
+    ui::StoppableRun run(sheet::loadprogress(), this);
+    locked(run, [&] { t = read([&run](qint64 done, qint64 total) { return run(done, total); }); });
+    return t;
 }
 
 void Frmex::openworkbook(const QString& path) {
@@ -247,34 +272,42 @@ void Frmex::openworkbook(const QString& path) {
         if (m_grid.colWidthTwips(c) > 4000) m_grid.setColWidthTwips(c, 4000);
 }
 
-void Frmex::loadtable(const QString& table) {
+bool Frmex::loadtable(const QString& table) {
     QString error;
-    const auto t = m_source ? m_source->read(table, &error) : std::nullopt;
+    const auto t = m_source ? watchedread([&](const db::ReadWatch& watch) { return m_source->read(table, &error, watch); })
+                            : std::nullopt;
+    if (!t && error == kReadCancelled) {
+        ui::tell(error, ui::Style::Information);
+        return false;
+    }
+    fixfirstcolumn();
     if (!t) {
         if (!error.isEmpty()) ui::tell(error, ui::Style::Exclamation);
-        return;
+        return true;
     }
     if (m_source->kind() == DataSourceKind::Workbook)
         loadworksheetgrid(m_grid, *t);
     else
         loadtablegrid(m_grid, *t);
+    return true;
 }
 
 void Frmex::sourceclicked(int index) {
-    fixfirstcolumn();
-    const QString text = m_combo->itemText(index);
+    const QString text = m_combo->itemText(index), before = m_combo->currentText();
     m_combo->setEditText(text);
-    if (!text.isEmpty()) {
-        if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
-            m_source->kind() == DataSourceKind::Workbook) {
-            if (const auto sheet = readworksheet(m_lastpath, index)) {
-                loadworksheetgrid(m_grid, *sheet);
-            } else {
-                ui::tell(kWorkbookFailed, ui::Style::Information);
-            }
+    if (text.isEmpty()) {
+        fixfirstcolumn();
+    } else if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
+               m_source->kind() == DataSourceKind::Workbook) {
+        fixfirstcolumn();
+        if (const auto sheet = readworksheet(m_lastpath, index)) {
+            loadworksheetgrid(m_grid, *sheet);
         } else {
-            loadtable(text);
+            ui::tell(kWorkbookFailed, ui::Style::Information);
         }
+    } else if (!loadtable(text)) {
+        m_combo->setEditText(before);  // stopped: the form as it was
+        return;
     }
     guess();
 }
@@ -283,12 +316,15 @@ void Frmex::sourceentered() {
     const QString text = m_combo->currentText().trimmed();
     if (!text.isEmpty() && m_source) {
         QString error;
-        if (const auto t = m_source->run(text, &error)) {
+        if (const auto t = watchedread([&](const db::ReadWatch& watch) { return m_source->run(text, &error, watch); })) {
             if (m_source->kind() == DataSourceKind::Workbook && t->fields.isEmpty())
                 loadworksheetgrid(m_grid, *t);
             else
                 loadtablegrid(m_grid, *t);
-        } else {
+        } else if (error == kReadCancelled) {
+            ui::tell(error, ui::Style::Information);
+            return;  // stopped: the grid as it was
+        } else if (!error.isEmpty()) {
             ui::tell(error, ui::Style::Exclamation);
         }
     }
@@ -320,7 +356,7 @@ void Frmex::arrange() {
 void Frmex::ok() {
     project::ProjectSession* s = project::windowslots().current();
     if (!s) return;
-    if (m_importing) return;
+    if (m_run) return;
     // Only an item sheet takes the rows: from another tab the user picks
     // one, which the window then shows.
     if (!importtab(s->window.uppertab)) {
@@ -335,33 +371,27 @@ void Frmex::ok() {
     o.selectedonly = m_check[1]->isChecked();
     // While the rows go in, only 取消 (and Esc) answer: the form's events
     // are let through a few times a second, the progress shown with them.
-    QElapsedTimer since;
-    o.watch = [this, &since](int done, int total) {
-        if (!since.isValid() || since.elapsed() >= 40) {
-            if (const sheet::LoadProgress& bar = sheet::loadprogress()) bar(qMax(done, 1), qMax(total, 1));
-            QCoreApplication::processEvents();
-            since.start();
-        }
-        return m_stopasked;
-    };
+    ui::StoppableRun run(sheet::loadprogress(), this);
+    o.watch = [&run](int done, int total) { return run(done, total); };
+    locked(run, [&] { importrows(*s, m_grid, o); });
+}
+
+void Frmex::locked(ui::StoppableRun& run, const std::function<void()>& pass) {
     QList<QWidget*> locked;
     for (QWidget* w : findChildren<QWidget*>())
         if (w != cmdex(2) && w->isEnabled() && w->parentWidget() == this) {
             w->setEnabled(false);
             locked << w;
         }
-    m_importing = true;
-    m_stopasked = false;
-    importrows(*s, m_grid, o);
-    m_importing = false;
-    m_stopasked = false;
+    m_run = &run;
+    pass();
+    m_run = nullptr;
     for (QWidget* w : locked) w->setEnabled(true);
-    if (const sheet::LoadProgress& bar = sheet::loadprogress()) bar(0, 0);
 }
 
 void Frmex::cancel() {
-    if (m_importing) {
-        m_stopasked = true;
+    if (m_run) {
+        m_run->askstop();
         return;
     }
     project::ProjectSession* s = project::windowslots().current();

@@ -11,6 +11,7 @@
 // worksheet unloads it, and so does the closing of the last project window.
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,9 @@ class GridView;
 }
 namespace gj::project {
 class ProjectSession;
+}
+namespace gj::ui {
+class StoppableRun;
 }
 
 namespace gj::exchange {
@@ -53,6 +57,9 @@ public:
     // 打开: the file dialog "导入外部数据", then openfile.
     void open();
     // Loads the file by its lower-cased ending; other endings load nothing.
+    // A text, dBASE or Access table shows its reading on the main window's
+    // bar, and 取消 or Esc stops it with the form as it was (the same for a
+    // table picked in the source box and a query typed there).
     void openfile(const QString& path);
     // A click on the source box's entry `index`.
     void sourceclicked(int index);
@@ -66,7 +73,8 @@ public:
     void ok();
     // Cancel (and Esc): stops a running import, else hides the form.
     void cancel();
-    bool importing() const { return m_importing; }
+    // An import or an opening is running (取消 stops it).
+    bool importing() const { return m_run != nullptr; }
     void reject() override { cancel(); }
 
     // The program's one form, made on first use; unload deletes it.
@@ -76,11 +84,18 @@ public:
 
 private:
     void openworkbook(const QString& path);
-    void loadtable(const QString& table);
+    // false when the user stopped the read: nothing changed.
+    bool loadtable(const QString& table);
     void guess();
     void settoolsenabled(bool on);
     void fixfirstcolumn();
     void showgrid();
+    // A table read (or typed query run) with its progress on the main
+    // window's bar; 取消 or Esc stops it (nullopt, kReadCancelled told by
+    // `read`).
+    std::optional<DataTable> watchedread(const std::function<std::optional<DataTable>(const db::ReadWatch&)>& read);
+    // Runs `pass` with only 取消 enabled, which then stops `run`.
+    void locked(ui::StoppableRun& run, const std::function<void()>& pass);
 
     grid::GridData m_grid;
     grid::GridView* m_view = nullptr;
@@ -91,8 +106,7 @@ private:
     std::unique_ptr<DataSource> m_source;
     QString m_lastpath;  // the file last opened as a workbook or Access database
     QString m_connect;   // the Access connect string of the last open
-    bool m_importing = false;
-    bool m_stopasked = false;
+    ui::StoppableRun* m_run = nullptr;  // the import or opening running
 };
 
 // The upper tabs that take an import (the item sheets 1, 10 and 19 on tabs

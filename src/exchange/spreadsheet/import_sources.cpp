@@ -41,7 +41,7 @@ public:
     WorkbookSource(const QString& path, QStringList sheets)
         : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
     QStringList tables() const override { return m_sheets; }
-    std::optional<DataTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch&) const override {
         int index = -1;
         for (int k = 0; k < m_sheets.size() && index < 0; ++k)
             if (m_sheets[k].compare(table, Qt::CaseInsensitive) == 0) index = k;
@@ -64,13 +64,13 @@ class FolderSource : public DataSource {
 public:
     FolderSource(DataSourceKind kind, const QString& path) : DataSource(kind, path) {}
     QStringList tables() const override { return {QFileInfo(path()).completeBaseName()}; }
-    std::optional<DataTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch& watch) const override {
         const QString file = fileof(table);
         if (file.isEmpty()) {
             if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(table);
             return std::nullopt;
         }
-        auto t = kind() == DataSourceKind::Text ? readtext(file, error) : readdbf(file, error);
+        auto t = kind() == DataSourceKind::Text ? readtext(file, error, watch) : readdbf(file, error, watch);
         if (t) t->name = QFileInfo(file).completeBaseName();
         return t;
     }
@@ -91,13 +91,18 @@ private:
         return {};
     }
 
-    static std::optional<DataTable> readtext(const QString& file, QString* error) {
+    static std::optional<DataTable> readtext(const QString& file, QString* error, const db::ReadWatch& watch) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error) *error = QStringLiteral("不能读取文件: %1").arg(file);
             return std::nullopt;
         }
-        QList<QStringList> rows = parsecsv(common::decodetextfile(f.readAll()));
+        std::optional<QList<QStringList>> read = parsecsv(common::decodetextfile(f.readAll()), watch);
+        if (!read) {
+            if (error) *error = kReadCancelled;
+            return std::nullopt;
+        }
+        QList<QStringList>& rows = *read;
         DataTable t;
         // The first line holds the field names.
         if (!rows.isEmpty()) t.fields = rows.takeFirst();
@@ -106,7 +111,7 @@ private:
         return t;
     }
 
-    static std::optional<DataTable> readdbf(const QString& file, QString* error) {
+    static std::optional<DataTable> readdbf(const QString& file, QString* error, const db::ReadWatch& watch) {
         DBFHandle h = DBFOpen(QFile::encodeName(file).constData(), "rb");
         if (!h) {
             if (error) *error = QStringLiteral("不能读取dBASE文件: %1").arg(file);
@@ -130,6 +135,11 @@ private:
             t.fields << common::decodetextfile(QByteArray(name));
         }
         for (int r = 0; r < int(records); ++r) {
+            if (watch && watch(r, records)) {
+                DBFClose(h);
+                if (error) *error = kReadCancelled;
+                return std::nullopt;
+            }
             if (DBFIsRecordDeleted(h, r)) continue;
             QStringList row;
             for (int k = 0; k < fields; ++k) {
@@ -157,23 +167,39 @@ public:
                 out << t;
         return out;
     }
-    std::optional<DataTable> read(const QString& table, QString* error) const override {
+    std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch& watch) const override {
         if (!tables().contains(table, Qt::CaseInsensitive)) {
             if (error) *error = QStringLiteral("数据库中没有数据表[%1]。").arg(table);
             return std::nullopt;
         }
+        // The watch is told the rows as they are read, and as they are turned
+        // to text (the second half).
+        struct Watched {
+            db::TableSource& source;
+            Watched(db::TableSource& source, const db::ReadWatch& watch) : source(source) {
+                if (watch) source.setwatch([&watch](qint64 done, qint64 total) { return watch(done, 2 * total); });
+            }
+            ~Watched() { source.setwatch({}); }
+        } watched(*m_source, watch);
         try {
             const db::SourceTable st = m_source->read(table);
             DataTable t;
             t.name = st.name();
             t.fields = st.columns();
             for (int r = 0; r < st.rowCount(); ++r) {
+                if (watch && watch(st.rowCount() + r, 2 * qint64(st.rowCount()))) {
+                    if (error) *error = kReadCancelled;
+                    return std::nullopt;
+                }
                 QStringList row;
                 for (int c = 0; c < t.fields.size(); ++c) row << db::sourcetext(st.cell(r, c));
                 t.rows << row;
             }
             squareup(t);
             return t;
+        } catch (const db::ReadStopped&) {
+            if (error) *error = kReadCancelled;
+            return std::nullopt;
         } catch (const db::SourceError& e) {
             if (error) *error = e.message();
             return std::nullopt;
@@ -259,7 +285,7 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
     return t;
 }
 
-QList<QStringList> parsecsv(const QString& text) {
+std::optional<QList<QStringList>> parsecsv(const QString& text, const db::ReadWatch& watch) {
     QList<QStringList> rows;
     QStringList row;
     QString field;
@@ -293,6 +319,7 @@ QList<QStringList> parsecsv(const QString& text) {
             if (any || !field.isEmpty()) {
                 row << field;
                 rows << row;
+                if (watch && watch(i + 1, n)) return std::nullopt;
             }
             row.clear();
             field.clear();
@@ -355,13 +382,13 @@ QString DataSource::preselected() const {
     return names.value(0);
 }
 
-std::optional<DataTable> DataSource::run(const QString& text, QString* error, const std::function<bool()>& stop) const {
+std::optional<DataTable> DataSource::run(const QString& text, QString* error, const db::ReadWatch& watch) const {
     const QString typed = text.trimmed();
     for (const QString& t : tables())
-        if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error);
+        if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error, watch);
     if (!typed.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
         // A further file of the folder, for a text or dBASE source.
-        if (kind() == DataSourceKind::Text || kind() == DataSourceKind::Dbase) return read(typed, error);
+        if (kind() == DataSourceKind::Text || kind() == DataSourceKind::Dbase) return read(typed, error, watch);
         if (error) *error = QStringLiteral("找不到数据表[%1]。").arg(typed);
         return std::nullopt;
     }
@@ -370,7 +397,7 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
         scratch.openMemory();
         QStringList names;
         for (const QString& name : tables()) {
-            auto t = read(name, error);
+            auto t = read(name, error, watch);
             if (!t) return std::nullopt;
             // A worksheet's first row names its columns.
             if (kind() == DataSourceKind::Workbook && !t->rows.isEmpty()) t->fields = t->rows.takeFirst();
@@ -384,6 +411,10 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             scratch.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteid(name), defs.join(QLatin1Char(','))));
             const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteid(name), marks.join(QLatin1Char(',')));
             for (const QStringList& r : t->rows) {
+                if (watch && watch(&r - t->rows.constData(), t->rows.size())) {
+                    if (error) *error = kReadCancelled;
+                    return std::nullopt;
+                }
                 QVariantList values;
                 for (const QString& v : r) values << v;
                 scratch.execute(insert, values);
@@ -391,11 +422,15 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             names << name;
         }
         db::AuthorizerScope readonly(scratch, names, kQueryFunctions);
+        DataTable out;
+        const std::function<bool()> stop = watch ? std::function<bool()>([&] {
+            return watch(out.rows.size(), kMostQueryRows);
+        })
+                                                 : std::function<bool()>();
         db::StatementLimit limit(scratch, std::chrono::seconds(kMostQuerySeconds), stop);
         try {
             // Read row by row: a query stops at the bound, what is past it is never made.
             db::Query q(scratch, typed);
-            DataTable out;
             out.name = typed;
             for (int c = 0; c < q.columnCount(); ++c) out.fields << q.columnName(c);
             while (q.next()) {
@@ -411,7 +446,7 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             return out;
         } catch (const db::DbError&) {
             if (limit.stopped()) {
-                if (error) *error = QStringLiteral("查询已取消。");
+                if (error) *error = kReadCancelled;
                 return std::nullopt;
             }
             if (limit.timedout()) {

@@ -18,9 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace gj::db {
-class TableSource;
-}
+#include "platform/db/table_source.h"
 
 namespace gj::exchange {
 
@@ -53,7 +51,13 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
 
 // Comma-separated text as rows of fields: double quotes enclose a field
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.
-QList<QStringList> parsecsv(const QString& text);
+// `watch` is told the characters read out of all at each row; nullopt when
+// it answered true.
+std::optional<QList<QStringList>> parsecsv(const QString& text, const db::ReadWatch& watch);
+inline QList<QStringList> parsecsv(const QString& text) { return *parsecsv(text, {}); }
+
+// What a read or query stopped by its watch gives as its message.
+inline const QString kReadCancelled = QStringLiteral("已取消读入数据，导入表格未作改动。");
 
 // The bounds of a typed query.
 inline constexpr int kMostQuerySeconds = 10;
@@ -82,15 +86,19 @@ public:
     // name, else the first table listed.
     QString preselected() const;
     // A table by name (any case); nullopt with a message when the source has
-    // no such table or it cannot be read.
-    virtual std::optional<DataTable> read(const QString& table, QString* error = nullptr) const = 0;
+    // no such table or it cannot be read. A text, dBASE or database table
+    // tells `watch` how far the read has come, row by row; answered true,
+    // the read stops with kReadCancelled.
+    virtual std::optional<DataTable> read(const QString& table, QString* error = nullptr,
+                                          const db::ReadWatch& watch = {}) const = 0;
     // The text typed into the source box: a table's name, else one SELECT
     // statement over the source's tables (read-only, on a copy in memory).
     // The statement is bounded: it stops with a message after
-    // kMostQuerySeconds, past kMostQueryRows rows, or once `stop` answers
-    // true (the user cancelled).
-    std::optional<DataTable> run(const QString& text, QString* error = nullptr,
-                                 const std::function<bool()>& stop = {}) const;
+    // kMostQuerySeconds, past kMostQueryRows rows, or once `watch` answers
+    // true (the user cancelled: kReadCancelled); the watch is told the
+    // tables' rows as they are read, then the rows the query gives out of
+    // kMostQueryRows (and asked while it works, with no row given).
+    std::optional<DataTable> run(const QString& text, QString* error = nullptr, const db::ReadWatch& watch = {}) const;
 
 protected:
     DataSource(DataSourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}

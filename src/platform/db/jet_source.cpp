@@ -103,7 +103,9 @@ protected:
         QList<QVariantList> rows;
         std::vector<MdbField> fields(n > 0 ? n : 1);
         mdb_rewind_table(t.def);
+        const qint64 total = t.def->num_rows;
         while (mdb_fetch_row(t.def)) {
+            watchrow(rows.size(), total);
             // The row just read is the one before the cursor, on the page
             // in the handle's buffer.
             int start = 0;

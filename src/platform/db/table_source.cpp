@@ -74,16 +74,22 @@ protected:
     SourceTable readtable(const QString& storedname) const override {
         auto& d = const_cast<Database&>(m_db);
         try {
+            const qint64 total =
+                watch() ? d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(storedname))).toLongLong()
+                        : 0;
             Recordset rs = d.query(QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(storedname)));
             const QStringList names = rs.fieldNames();
             QList<QVariantList> rows;
             for (; !rs.eof(); rs.moveNext()) {
+                watchrow(rows.size(), total);
                 QVariantList r;
                 r.reserve(names.size());
                 for (int i = 0; i < names.size(); ++i) r << rs.field(i);
                 rows << r;
             }
             return SourceTable(storedname, names, rows);
+        } catch (const ReadStopped&) {
+            throw;
         } catch (const DbError& e) {
             throw SourceError(
                 QStringLiteral("不能读取文件[%1]的表[%2]：%3").arg(shown(path()), storedname, e.message()));

@@ -39,6 +39,16 @@ public:
     using DbError::DbError;
 };
 
+// A read stopped because its watch asked (the user stopped a long import).
+class ReadStopped : public SourceError {
+public:
+    ReadStopped() : SourceError(QStringLiteral("读取已停止。")) {}
+};
+
+// Told how far a read has come (rows read out of the table's rows) row by
+// row; answering true stops the read with ReadStopped.
+using ReadWatch = std::function<bool(qint64 done, qint64 total)>;
+
 class SourceTable;
 
 // One row of a SourceTable.
@@ -136,6 +146,9 @@ public:
     // The whole table. Throws SourceError for a missing table or a read
     // that fails part-way.
     SourceTable read(const QString& table) const;
+    // Asked at every row each later read takes (none: reads run to their end).
+    void setwatch(ReadWatch watch) { m_watch = std::move(watch); }
+    const ReadWatch& watch() const { return m_watch; }
 
 protected:
     TableSource(Kind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}
@@ -143,10 +156,16 @@ protected:
     virtual SourceTable readtable(const QString& storedname) const = 0;
     // The message for a missing table.
     SourceError missingtable(const QString& table) const;
+    // Tells the watch row `done` of `total`; throws ReadStopped when it
+    // answers true.
+    void watchrow(qint64 done, qint64 total) const {
+        if (m_watch && m_watch(done, total)) throw ReadStopped();
+    }
 
 private:
     Kind m_kind;
     QString m_path;
+    ReadWatch m_watch;
 };
 
 // The Jet reader (jet_source.cpp).

@@ -1,6 +1,11 @@
 #include "platform/ui/progress_bar.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QProgressBar>
+#include <QWidget>
 #include <algorithm>
 
 namespace gj::ui {
@@ -13,6 +18,89 @@ void showprogress(QProgressBar* bar, int value, int maximum) {
     }
     if (bar->maximum() != maximum) bar->setMaximum(maximum);
     bar->setValue(std::min(value, maximum));
+}
+
+namespace {
+StoppableRun* g_current = nullptr;
+
+bool isinput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+// Esc anywhere asks the stop; other input reaches only the run's form.
+class StoppableRun::Filter : public QObject {
+public:
+    Filter(StoppableRun& run, QWidget* form) : m_run(run), m_form(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isinput(event->type())) return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_run.askstop();
+            return true;
+        }
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (m_form && w && (w == m_form || m_form->isAncestorOf(w))) return false;
+        return true;
+    }
+
+private:
+    StoppableRun& m_run;
+    QPointer<QWidget> m_form;
+};
+
+StoppableRun::StoppableRun(Bar bar, QWidget* form)
+    : m_bar(std::move(bar)), m_form(form), m_filter(nullptr), m_outer(g_current),
+      m_start(QDateTime::currentMSecsSinceEpoch()) {
+    if (QCoreApplication::instance()) {
+        m_filter = new Filter(*this, form);
+        QCoreApplication::instance()->installEventFilter(m_filter);
+    }
+    g_current = this;
+}
+
+StoppableRun::~StoppableRun() {
+    g_current = m_outer;
+    delete m_filter;  // removes itself from the application
+    if (m_bar) m_bar(0, 0);
+}
+
+bool StoppableRun::operator()(qint64 done, qint64 total) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() - m_start;
+    if (m_shown < 0 || now - m_shown >= interval()) {
+        m_shown = now;
+        if (m_bar) {
+            // The bar counts in int: long counts (bytes of a file) are shown
+            // in thousandths.
+            if (total > 1000000) {
+                done = done * 1000 / total;
+                total = 1000;
+            }
+            m_bar(int(qBound<qint64>(1, done, qMax<qint64>(total, 1))), int(qMax<qint64>(total, 1)));
+        }
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    }
+    return m_stop;
+}
+
+StoppableRun* StoppableRun::current() { return g_current; }
+
+int& StoppableRun::interval() {
+    static int ms = 40;
+    return ms;
 }
 
 }  // namespace gj::ui

@@ -1,11 +1,54 @@
 #pragma once
-// The main window's progress bar as long passes drive it.
+// The main window's progress bar as long passes drive it, and the pass a
+// person can stop.
+#include <QtGlobal>
+#include <functional>
+
 class QProgressBar;
+class QWidget;
 
 namespace gj::ui {
 
 // Shows `value` out of `maximum` on the bar; a value of 0 resets it. A null
 // bar is passed over.
 void showprogress(QProgressBar* bar, int value, int maximum);
+
+// A long pass a person can stop (an import of outside data, the opening of a
+// large table). Asked between its steps how far the pass has come, it shows
+// that on `bar` and lets the program's events through a few times a second,
+// so Esc pressed anywhere, or the 取消 of the form that runs the pass
+// (askstop), reaches it; the pass then stops and undoes what it did. While
+// it runs, the mouse and keys meant for any window but `form` are held
+// back, so nothing else starts in its middle. The bar is reset at its end.
+class StoppableRun {
+public:
+    using Bar = std::function<void(int value, int maximum)>;
+    explicit StoppableRun(Bar bar, QWidget* form = nullptr);
+    ~StoppableRun();
+    StoppableRun(const StoppableRun&) = delete;
+    StoppableRun& operator=(const StoppableRun&) = delete;
+
+    // `done` out of `total` steps are behind the pass; true once a stop
+    // was asked.
+    bool operator()(qint64 done, qint64 total);
+    void askstop() { m_stop = true; }
+    bool stopasked() const { return m_stop; }
+
+    // The run in progress, if any.
+    static StoppableRun* current();
+    // How often the bar and the events are attended to, in milliseconds:
+    // 40 unless a test sets 0 (every step).
+    static int& interval();
+
+private:
+    class Filter;
+    Bar m_bar;
+    QWidget* m_form;
+    Filter* m_filter;
+    StoppableRun* m_outer;
+    qint64 m_shown = -1;  // the time the bar was last shown, ms since the start
+    qint64 m_start;
+    bool m_stop = false;
+};
 
 }  // namespace gj::ui

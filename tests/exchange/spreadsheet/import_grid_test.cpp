@@ -257,6 +257,67 @@ TEST(ImportSources, PasswordIsAskedUntilTheUserGivesUp) {
     EXPECT_FALSE(opened.connect.contains(QStringLiteral("secret")));
 }
 
+// A text file, a dBASE table, a database table and a query over a text
+// file, each of 300 rows: the read tells its watch how far it has come,
+// rising to its end, and stops where the watch answers true with the
+// message of a stopped read.
+TEST(ImportSources, WatchSeesEachReadAndStopsIt) {
+    constexpr int kRows = 300;
+    QByteArray csv = "code,name\n";
+    for (int r = 1; r <= kRows; ++r) csv += "A" + QByteArray::number(r) + ",item\n";
+    const QString text = writefile(QStringLiteral("watched.csv"), csv);
+
+    const QString dbf = test::tempDir() + QStringLiteral("/watched.dbf");
+    DBFHandle h = DBFCreateEx(QFile::encodeName(dbf).constData(), "UTF-8");
+    ASSERT_TRUE(h);
+    DBFAddField(h, "CODE", FTString, 20, 0);
+    for (int r = 0; r < kRows; ++r) DBFWriteStringAttribute(h, r, 0, QByteArray("A" + QByteArray::number(r)).constData());
+    DBFClose(h);
+
+    const QString mdb = test::tempDir() + QStringLiteral("/watched.mdb");
+    {
+        db::Database d;
+        d.open(mdb, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE DEB (编码 TEXT)"));
+        db::Transaction tx(d);
+        for (int r = 0; r < kRows; ++r) d.execute(QStringLiteral("INSERT INTO DEB VALUES (?)"), {QStringLiteral("A%1").arg(r)});
+        tx.commit();
+    }
+    const struct {
+        const char* what;
+        QString path, table;
+    } cases[] = {
+        {"text", text, QStringLiteral("watched")},
+        {"dBASE", dbf, QStringLiteral("watched")},
+        {"database", mdb, QStringLiteral("DEB")},
+        {"query", text, QStringLiteral("SELECT code FROM watched WHERE name = 'item'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = DataSource::open(c.path);
+        ASSERT_TRUE(source);
+        QList<std::pair<qint64, qint64>> seen;
+        QString error;
+        const auto whole = source->run(c.table, &error, [&](qint64 done, qint64 total) {
+            seen << std::pair{done, total};
+            return false;
+        });
+        ASSERT_TRUE(whole) << error.toStdString();
+        EXPECT_EQ(whole->rows.size(), kRows);
+        ASSERT_GE(seen.size(), kRows);
+        for (int k = 1; k < seen.size(); ++k)
+            EXPECT_TRUE(seen[k].second != seen[k - 1].second || seen[k].first >= seen[k - 1].first) << k;
+        for (const auto& [done, total] : seen) EXPECT_LE(done, total);
+
+        // Stopped at the 100th call.
+        int calls = 0;
+        error.clear();
+        EXPECT_FALSE(source->run(c.table, &error, [&](qint64, qint64) { return ++calls >= 100; }));
+        EXPECT_EQ(calls, 100);
+        EXPECT_EQ(error, kReadCancelled);
+    }
+}
+
 TEST(ImportSources, TypedQueryReadsACopyAndNothingElse) {
     const QString path = database(QStringLiteral("查询.mdb"), {QStringLiteral("DEB"), QStringLiteral("ZCB")});
     const QByteArray before = [&] {
@@ -297,7 +358,7 @@ TEST(ImportSources, TypedQueryIsBounded) {
     struct Case {
         const char* what;
         QString query;
-        std::function<bool()> stop;
+        db::ReadWatch stop;
         QString said;
     };
     int asked = 0;
@@ -313,7 +374,8 @@ TEST(ImportSources, TypedQueryIsBounded) {
          }(),
          {}, QStringLiteral("查询不能执行")},
         {"cancel", QStringLiteral("SELECT count(*) FROM items a, items b, items c, items d, items e"),
-         [&] { return ++asked > 3; }, QStringLiteral("查询已取消")},
+         // Asked while the statement works (no row given yet).
+         [&](qint64 done, qint64 total) { return done == 0 && total == kMostQueryRows && ++asked > 3; }, kReadCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

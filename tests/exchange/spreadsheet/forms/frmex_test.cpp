@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QLineEdit>
 
 #include "app/app_state.h"
 #include "exchange/command_hooks.h"
@@ -16,6 +18,7 @@
 #include "exchange/spreadsheet/sheet_import.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
+#include "platform/ui/progress_bar.h"
 #include "project/window_slots.h"
 #include "sheet/sheet_loader.h"
 #include "support/one_file.h"
@@ -54,6 +57,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         while (project::windowslots().count() > 0) project::windowslots().releaseslot(*firstslot());
         sheet::loadprogress() = {};
+        ui::StoppableRun::interval() = 40;
         ui::setInputAsker(nullptr);
     }
     static std::optional<int> firstslot() {
@@ -183,6 +187,98 @@ TEST_F(FrmexForm, SourceBoxLoadsTablesAndEnterRunsAQueryKeepingTheSettingsRow) {
     EXPECT_EQ(g.text(2, 1), QStringLiteral("DEB"));
     EXPECT_EQ(g.text(2, 2), QStringLiteral("6"));
     EXPECT_EQ(kinds(g), (QStringList{"", ""}));  // no guess after Enter
+}
+
+// Reading a large table into the grid shows on the progress bar, and Esc or
+// 取消 pressed while it reads stops it: a text file opened, an Access table
+// picked in the source box and a query typed there each leave the grid, the
+// source box and the tools as they were, and say so. Unstopped, the same
+// file loads whole.
+TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
+    const QString dir = test::tempDir();
+    const auto writecsv = [&](const QString& name, int rows) {
+        QFile f(dir + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("编码,名称,单位,数量\n");
+        for (int r = 1; r <= rows; ++r) f.write(QStringLiteral("A%1,项目%1,m3,%1\n").arg(r).toUtf8());
+        return f.fileName();
+    };
+    const QString small = writecsv(QStringLiteral("少.csv"), 40), large = writecsv(QStringLiteral("多.csv"), 2000);
+    const QString mdb = dir + QStringLiteral("/多.mdb");
+    {
+        db::Database d;
+        d.open(mdb, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE DEB (编码 TEXT, 名称 TEXT)"));
+        db::Transaction tx(d);
+        for (int r = 1; r <= 2000; ++r) d.execute(QStringLiteral("INSERT INTO DEB VALUES (?, '项目')"), {QStringLiteral("B%1").arg(r)});
+        tx.commit();
+    }
+    Frmex f;
+    f.show();
+    f.openfile(small);
+    grid::GridData& g = f.msex();
+    ASSERT_EQ(g.text(2, 1), QStringLiteral("A1"));
+    const auto state = [&] {
+        QStringList out{f.combo1()->currentText()};
+        for (int k = 0; k < f.combo1()->count(); ++k) out << f.combo1()->itemText(k);
+        for (int k = 0; k < 10; ++k) out << QString::number(f.cmdex(k)->isEnabled());
+        out << QString::number(g.fixedCols());
+        for (int r = 0; r < g.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g.colCount(); ++c) cells << g.text(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList before = state();
+
+    ui::StoppableRun::interval() = 0;
+    const struct {
+        const char* what;
+        std::function<void()> read;
+    } reads[] = {
+        {"open", [&] { f.openfile(large); }},
+        {"open Access", [&] { f.openfile(mdb); }},
+        {"query", [&] {
+             f.combo1()->setEditText(QStringLiteral("SELECT a.编码 FROM 少 a, 少 b, 少 c"));
+             QTest::keyClick(f.combo1()->lineEdit(), Qt::Key_Return);
+         }},
+    };
+    const struct {
+        const char* how;
+        std::function<void()> press;
+    } stops[] = {
+        {"Esc", [&f] { QCoreApplication::postEvent(&f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+        {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
+    };
+    for (const auto& read : reads)
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(read.what) + " " + stop.how);
+            QList<std::pair<int, int>> bar;
+            sheet::loadprogress() = [&](int value, int maximum) {
+                bar << std::pair{value, maximum};
+                if (bar.size() == 20) {
+                    EXPECT_TRUE(f.importing());
+                    EXPECT_FALSE(f.cmdex(3)->isEnabled());
+                    EXPECT_TRUE(f.cmdex(2)->isEnabled());
+                    stop.press();
+                }
+            };
+            read.read();
+            ASSERT_GE(bar.size(), 20);
+            EXPECT_EQ(bar.size(), 21);  // stopped where it was pressed, then reset
+            EXPECT_EQ(bar.last(), (std::pair{0, 0}));
+            EXPECT_EQ(test::prompts().texts().last(), kReadCancelled);
+            // The typed query stays in the box, to be mended.
+            EXPECT_EQ(state().mid(1), before.mid(1));
+            EXPECT_TRUE(read.what == std::string("query") || f.combo1()->currentText() == before.first());
+            EXPECT_FALSE(f.importing());
+            EXPECT_TRUE(f.isVisible());
+        }
+    sheet::loadprogress() = {};
+    f.openfile(large);
+    EXPECT_EQ(g.rowCount(), 2002);
+    EXPECT_EQ(g.text(2001, 1), QStringLiteral("A2000"));
 }
 
 TEST_F(FrmexForm, CancelHidesTheFormWhichKeepsItsGridAndGoesWithTheLastWindow) {
