@@ -13,11 +13,13 @@
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/window_slots.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::exchange {
 
@@ -105,6 +107,12 @@ void interfacestatements(Import& im, const db::TableSource* iface) {
     }
 }
 
+void watch(Import& im, const BwepcRequest& req) {
+    if (!req.progress) return;
+    im.progress = [p = req.progress](const QString& s) { p->step(s); };
+    im.rows = [p = req.progress](qint64 done, qint64 total) { return p->rows(done, total); };
+}
+
 void newproject(const BwepcRequest& req, const db::TableSource& src, const QString& newpath, BwepcResult& res) {
     // The settings the template is chosen by, read before anything is made.
     db::Database none;
@@ -138,8 +146,7 @@ void newproject(const BwepcRequest& req, const db::TableSource& src, const QStri
     }
     Import im(src, file.db(), *unit, res.report);
     im.newproject = true;
-    im.progress = req.progress ? [p = req.progress](const QString& s) { p->step(s); }
-                               : std::function<void(const QString&)>();
+    watch(im, req);
     im.specialty = prep->specialty;
     im.capacitytext = prep->capacitytext;
     im.wage = im.inivalue(QStringLiteral("工资津贴补差")).value_or(QString());
@@ -178,8 +185,7 @@ void currentproject(const BwepcRequest& req, const db::TableSource& src, BwepcRe
     }
     db::Database& d = *s.projectdb;
     Import im(src, d, *s.curunit, res.report);
-    im.progress = req.progress ? [p = req.progress](const QString& n) { p->step(n); }
-                               : std::function<void(const QString&)>();
+    watch(im, req);
     im.wage = im.inivalue(QStringLiteral("工资津贴补差")).value_or(QString());
     if (im.wage.trimmed().isEmpty()) im.wage = QStringLiteral("0");
     {
@@ -231,11 +237,16 @@ BwepcResult importbwepc(const BwepcRequest& req) {
                        ui::Answer::Yes)
         return res;
 
+    // The file's tables tell their rows as they are read.
+    if (req.progress) src->setwatch([p = req.progress](qint64 done, qint64 total) { return p->rows(done, total); });
     try {
         if (current)
             currentproject(req, *src, res);
         else
             newproject(req, *src, newpath, res);
+    } catch (const db::ReadStopped&) {
+        res.imported = false;
+        ui::tell(current ? kImportStopped : kNewProjectStopped, ui::Style::Information);
     } catch (const db::DbError& e) {
         res.imported = false;
         ui::tellfailure(e, QStringLiteral("造价文件[%1]未能导入，工程未作修改：").arg(shown(req.file)));
@@ -265,8 +276,16 @@ QString bwepcheading(const QString& file) {
     return QStringLiteral("造价文件[%1]已导入。").arg(shown(file));
 }
 
+StoppableImport::StoppableImport() : m_run(std::make_unique<ui::StoppableRun>(sheet::loadprogress())) {}
+
+StoppableImport::~StoppableImport() = default;
+
+bool StoppableImport::rows(qint64 done, qint64 total) { return (*m_run)(done, total); }
+
 BwepcResult zhwj(const QString& file) {
+    StoppableImport progress;
     BwepcRequest req;
+    req.progress = &progress;
     req.file = file;
     req.programfolder = files::ProgramFolder::home();
     req.window = project::windowslots().current();

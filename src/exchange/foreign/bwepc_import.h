@@ -24,11 +24,15 @@
 // Callable with a window's ProjectSession or none, never with a widget;
 // the questions and messages go through ui::ask / ui::tell.
 #include <QString>
+#include <memory>
 
 #include "exchange/foreign/import_report.h"
 
 namespace gj::project {
 class ProjectSession;
+}
+namespace gj::ui {
+class StoppableRun;
 }
 
 namespace gj::exchange {
@@ -39,6 +43,28 @@ class ImportProgress {
 public:
     virtual ~ImportProgress() = default;
     virtual void step(const QString& name) = 0;
+    // How far the import has come within its step: rows of the file's table
+    // read, or of its divisions written, out of all. Answering true stops
+    // the import: rolled back, the project (or the new project's file, which
+    // is not made) as it was, and told (kImportStopped).
+    virtual bool rows(qint64 done, qint64 total) { return false; }
+};
+
+// What a stopped import of another program's file tells.
+inline const QString kImportStopped = QStringLiteral("已取消导入，工程未作任何改动。");
+inline const QString kNewProjectStopped = QStringLiteral("已取消导入，没有生成工程文件。");
+
+// The progress of an import a menu command runs: the rows on the main
+// window's progress bar, stopped by Esc.
+class StoppableImport : public ImportProgress {
+public:
+    StoppableImport();
+    ~StoppableImport() override;
+    void step(const QString&) override {}
+    bool rows(qint64 done, qint64 total) override;
+
+private:
+    std::unique_ptr<ui::StoppableRun> m_run;
 };
 
 struct BwepcRequest {

@@ -80,6 +80,7 @@ public:
         QMap<int, qint64> parents;
         int z = 0;
         for (const db::SourceRow& div : divisions) {
+            m_im.rowsdone(&div - divisions.constData(), divisions.size());
             const bool ownbuilding = div.text(QStringLiteral("PrjType")) == QStringLiteral("建筑");
             int depth = int(div.text(ownbuilding ? QStringLiteral("JzLayerID") : QStringLiteral("AzLayerID")).size()) / 3;
             if (depth < 1) {

@@ -79,6 +79,12 @@ struct Import {
 
     void step(const QString& name);
     std::function<void(const QString&)> progress;
+    // Tells how many of the rows a step works through are done; throws
+    // db::ReadStopped when the watcher asks the import to stop.
+    void rowsdone(qint64 done, qint64 total) const {
+        if (rows && rows(done, total)) throw db::ReadStopped();
+    }
+    db::ReadWatch rows;
 
 private:
     QHash<QString, db::SourceTable> m_tables;

@@ -225,7 +225,9 @@ bool sheetb(Import& im) {
     int m = 1;  // codes of resources without one
     const bool provisional = im.choices.feefiles && im.choices.usedfeefiles;
     const QVariant jcxs = s == 19 ? QVariant(1) : QVariant();
-    for (const db::SourceRow& w : im.table(kWorkItem).rows()) {
+    const QList<db::SourceRow> items = im.table(kWorkItem).rows();
+    for (const db::SourceRow& w : items) {
+        im.rowsdone(&w - items.constData(), items.size());
         const std::optional<double> gcid = w.number(QStringLiteral("GCID"));
         if (!gcid || !units.contains(*gcid)) {
             im.report.skip(rowplace(kWorkItem, w.index()),

@@ -191,6 +191,7 @@ bool sheetc(Import& im) {
     };
 
     for (int i = 0; i < work.size(); ++i) {
+        im.rowsdone(i, work.size());
         const db::SourceRow& w = work.at(i);
         QString name;
         if (const auto q = im.rowsby(kQuotaName, QStringLiteral("ID"), valueof(w, QStringLiteral("NameAddess"))); !q.isEmpty())

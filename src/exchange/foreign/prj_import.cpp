@@ -63,7 +63,9 @@ bool steps(prj::Import& im, PrjFormat format) {
 }
 
 void progressof(prj::Import& im, const PrjRequest& req) {
-    if (req.progress) im.progress = [p = req.progress](const QString& s) { p->step(s); };
+    if (!req.progress) return;
+    im.progress = [p = req.progress](const QString& s) { p->step(s); };
+    im.rows = [p = req.progress](qint64 done, qint64 total) { return p->rows(done, total); };
 }
 
 // The project information a new project takes from the file.
@@ -255,11 +257,16 @@ PrjResult importprj(const PrjRequest& req) {
     // A file without the project tree GC is of the second layout.
     res.format = src->hastable(prj::kGc) ? PrjFormat::B : PrjFormat::C;
     const PrjChoices choices = prjpresets(req.file);
+    // The file's tables tell their rows as they are read.
+    if (req.progress) src->setwatch([p = req.progress](qint64 done, qint64 total) { return p->rows(done, total); });
     try {
         if (current)
             currentproject(req, *src, choices, res);
         else
             newproject(req, *src, newpath, choices, res);
+    } catch (const db::ReadStopped&) {
+        res.imported = false;
+        ui::tell(current ? kImportStopped : kNewProjectStopped, ui::Style::Information);
     } catch (const db::DbError& e) {
         res.imported = false;
         ui::tell(QStringLiteral("造价文件[%1]未能导入，工程未作修改：%2").arg(shown(req.file), e.message()),
@@ -283,7 +290,9 @@ void finishprj(project::ProjectSession& s, const PrjResult& result) {
 }
 
 PrjResult zhhwwj(const QString& file) {
+    StoppableImport progress;
     PrjRequest req;
+    req.progress = &progress;
     req.file = file;
     req.programfolder = files::ProgramFolder::home();
     req.window = project::windowslots().current();

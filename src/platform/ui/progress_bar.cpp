@@ -63,18 +63,14 @@ private:
 };
 
 StoppableRun::StoppableRun(Bar bar, QWidget* form)
-    : m_bar(std::move(bar)), m_form(form), m_filter(nullptr), m_outer(g_current),
+    : m_bar(std::move(bar)), m_form(form), m_filter(new Filter(*this, form)), m_outer(g_current),
       m_start(QDateTime::currentMSecsSinceEpoch()) {
-    if (QCoreApplication::instance()) {
-        m_filter = new Filter(*this, form);
-        QCoreApplication::instance()->installEventFilter(m_filter);
-    }
     g_current = this;
 }
 
 StoppableRun::~StoppableRun() {
     g_current = m_outer;
-    delete m_filter;  // removes itself from the application
+    delete m_filter;
     if (m_bar) m_bar(0, 0);
 }
 
@@ -91,7 +87,13 @@ bool StoppableRun::operator()(qint64 done, qint64 total) {
             }
             m_bar(int(qBound<qint64>(1, done, qMax<qint64>(total, 1))), int(qMax<qint64>(total, 1)));
         }
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        // The filter stands only while the events go through here: a
+        // question the pass asks on its way answers as usual.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->installEventFilter(m_filter);
+            QCoreApplication::processEvents();
+            app->removeEventFilter(m_filter);
+        }
     }
     return m_stop;
 }

@@ -17,9 +17,10 @@ void showprogress(QProgressBar* bar, int value, int maximum);
 // large table). Asked between its steps how far the pass has come, it shows
 // that on `bar` and lets the program's events through a few times a second,
 // so Esc pressed anywhere, or the 取消 of the form that runs the pass
-// (askstop), reaches it; the pass then stops and undoes what it did. While
-// it runs, the mouse and keys meant for any window but `form` are held
-// back, so nothing else starts in its middle. The bar is reset at its end.
+// (askstop), reaches it; the pass then stops and undoes what it did. The
+// mouse and keys meant for any window but `form` are held back then, so
+// nothing else starts in its middle (a question the pass asks between its
+// steps answers as usual). The bar is reset at its end.
 class StoppableRun {
 public:
     using Bar = std::function<void(int value, int maximum)>;

@@ -17,6 +17,7 @@
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "sheet/sheet_loader.h"
+#include "support/escape_at_call.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
 
@@ -41,6 +42,19 @@ inline QByteArray digest(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+// Counts the rows an import tells and stops it at the one numbered `at`
+// (from 1; 0 never).
+class StopAtRow : public exchange::ImportProgress {
+public:
+    explicit StopAtRow(int at = 0) : m_at(at) {}
+    void step(const QString&) override {}
+    bool rows(qint64, qint64) override { return ++told == m_at; }
+    int told = 0;
+
+private:
+    int m_at;
+};
 
 class BwepcFixture : public ::testing::Test {
 protected:

@@ -185,6 +185,77 @@ TEST_F(BwepcModes, RefusalsLeaveEveryFileAsItWas) {
     EXPECT_FALSE(QFile::exists(myprojects() + QStringLiteral("/坏.vxqd")));
 }
 
+// A stop asked at the first, middle or last row the import tells leaves
+// the current project as it was, byte for byte. Through the menu command's
+// road a new project stopped by Esc leaves the file it would replace as it
+// was and no file behind; unstopped, the same import goes through.
+TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
+    const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("站"));
+    auto s = savedpowerproject();
+    const auto snapshot = [&] {
+        QStringList out;
+        for (const char* t : {"tjb", "hlb", "fylist", "zjb", "csxmb", "xtxx", "gcxx"})
+            out << rowsof(*s->projectdb, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+        return out;
+    };
+    const QStringList rows = snapshot();
+    const QByteArray bytes = digest(s->workcopypath);
+    // The rows an unstopped import tells, counted on a new project and on
+    // another copy of the saved project.
+    StopAtRow counting, countinginto;
+    exchange::BwepcRequest req;
+    req.file = bwepcfile(QStringLiteral("station"), QStringLiteral("计数"));
+    req.programfolder = programFolder();
+    req.progress = &counting;
+    ASSERT_TRUE(exchange::importbwepc(req).imported);
+    const int all = counting.told;
+    const QString other = tempDir() + QStringLiteral("/另一工程.vxqd");
+    QFile::copy(dataBuild() + QStringLiteral("/模板文件/变电预算模板.vxqd"), other);
+    QFile(other).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto counted = session(other, other);
+    req.window = counted.get();
+    req.progress = &countinginto;
+    prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(exchange::importbwepc(req).imported);
+    const int into = countinginto.told;
+    ASSERT_GT(into, 20);
+    for (int at : {1, into / 2, into}) {
+        SCOPED_TRACE(at);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        StopAtRow stop(at);
+        req.file = file;
+        req.window = s.get();
+        req.progress = &stop;
+        EXPECT_FALSE(exchange::importbwepc(req).imported);
+        EXPECT_EQ(stop.told, at);
+        EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+        EXPECT_EQ(snapshot(), rows);
+        EXPECT_EQ(digest(s->workcopypath), bytes);
+    }
+
+    // The menu command's road, over an existing project of the name.
+    const QString existing = myprojects() + QStringLiteral("/站.vxqd");
+    QFile::copy(dataBuild() + QStringLiteral("/模板文件/变电预算模板.vxqd"), existing);
+    const QByteArray old = digest(existing);
+    const QStringList files = QDir(myprojects()).entryList(QDir::Files);
+    {
+        EscapeAtCall esc(all / 2);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);  // replace it
+        EXPECT_FALSE(exchange::zhwj(file).imported);
+        EXPECT_EQ(esc.calls, all / 2);
+        EXPECT_TRUE(esc.ended);
+        EXPECT_EQ(prompts().texts().last(), exchange::kNewProjectStopped);
+        EXPECT_EQ(digest(existing), old);
+        EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files), files);
+    }
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(exchange::zhwj(file).imported);
+    EXPECT_NE(digest(existing), old);
+}
+
 TEST_F(BwepcModes, AProjectOpenInAWindowIsNotReplaced) {
     QDir().mkpath(myprojects());
     const QString existing = myprojects() + QStringLiteral("/站.vxqd");

@@ -4,6 +4,7 @@
 // fee programs with translated formulas; and what ends an import early
 // leaves every file as it was.
 #include "calc/load_services.h"
+#include "exchange/command_hooks.h"
 #include "exchange/foreign/import_target.h"
 #include "platform/grid/grid_data.h"
 #include "prj_fixture.h"
@@ -268,6 +269,72 @@ TEST_F(PrjFormatB, RefusalsAndCancelsChangeNothing) {
         if (QByteArray(c.what).contains("no unit rows, new")) {
             EXPECT_EQ(dialog.shown, 0) << "refused before the dialog";
         }
+    }
+}
+
+// A stop asked midway leaves the current project as it was; through the
+// menu command's road, a file of either layout stopped by Esc leaves the
+// project it would replace as it was and no file behind.
+TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
+    auto s = savedpower06project();
+    const QStringList before = snapshot(*s->projectdb);
+    const QByteArray bytes = digest(s->workcopypath);
+    const QString file = prjfile(QStringLiteral("substation"), QStringLiteral("站"));
+    for (int at : {1, 20}) {
+        SCOPED_TRACE(at);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        StopAtRow stop(at);
+        exchange::PrjRequest req;
+        req.file = file;
+        req.programfolder = programFolder();
+        req.window = s.get();
+        req.chooser = chooser();
+        req.progress = &stop;
+        EXPECT_FALSE(exchange::importprj(req).imported);
+        EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+        EXPECT_EQ(snapshot(*s->projectdb), before);
+        EXPECT_EQ(digest(s->workcopypath), bytes);
+    }
+    // Unstopped, the import tells more rows than the stops waited for.
+    StopAtRow counting;
+    exchange::PrjRequest req;
+    req.file = file;
+    req.programfolder = programFolder();
+    req.window = s.get();
+    req.chooser = chooser();
+    req.progress = &counting;
+    prompts().answer(ui::Answer::Yes);
+    ASSERT_TRUE(exchange::importprj(req).imported);
+    EXPECT_GT(counting.told, 20);
+
+    exchange::commandhooks().frmzhwj = chooser();
+    QDir().mkpath(myprojects());
+    for (const char* fixture : {"substation", "line"}) {
+        SCOPED_TRACE(fixture);
+        const QString name = QString::fromUtf8(fixture);
+        int all = 0;
+        {
+            EscapeAtCall never(0);
+            ASSERT_TRUE(exchange::zhhwwj(prjfile(name, QStringLiteral("计数") + name)).imported);
+            all = never.calls;
+            EXPECT_TRUE(never.ended);
+        }
+        ASSERT_GT(all, 10);
+        const QString target = myprojects() + QLatin1Char('/') + name + QStringLiteral(".vxqd");
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old project");
+        old.close();
+        const QStringList files = QDir(myprojects()).entryList(QDir::Files | QDir::Hidden);
+        EscapeAtCall esc(all / 2);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);  // replace it
+        EXPECT_FALSE(exchange::zhhwwj(prjfile(name, name)).imported);
+        EXPECT_EQ(esc.calls, all / 2);
+        EXPECT_EQ(prompts().texts().last(), exchange::kNewProjectStopped);
+        EXPECT_EQ(digest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
+        EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files | QDir::Hidden), files);
     }
 }
 
