@@ -4,7 +4,10 @@
 // bar answers every call while one of these stands).
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QList>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/progress_bar.h"
 #include "sheet/sheet_loader.h"
@@ -14,12 +17,19 @@ namespace gj::test {
 // The bar's calls counted (`calls`), Esc pressed on the window at the call
 // numbered `at` (0: never), and whether the bar was reset at the end.
 struct EscapeAtCall {
-    explicit EscapeAtCall(int at) {
+    explicit EscapeAtCall(int at) : EscapeAtCall([this, at](int, int) { return calls == at; }) {}
+    // Esc pressed at the first call of the bar `when` accepts.
+    explicit EscapeAtCall(std::function<bool(int value, int maximum)> when) {
         ui::StoppableRun::interval() = 0;
-        sheet::loadprogress() = [this, at](int value, int maximum) {
-            if (value > 0) ++calls;
-            if (calls == at && value > 0)
+        sheet::loadprogress() = [this, when](int value, int maximum) {
+            if (value > 0) {
+                ++calls;
+                seen << std::pair{value, maximum};
+            }
+            if (value > 0 && !pressed && when(value, maximum)) {
+                pressed = true;
                 QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
             if (value == 0) ended = true;
         };
     }
@@ -29,6 +39,8 @@ struct EscapeAtCall {
     }
     QWidget window;
     int calls = 0;
+    QList<std::pair<int, int>> seen;  // every call but the resets
+    bool pressed = false;
     bool ended = false;
 };
 

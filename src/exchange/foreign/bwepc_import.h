@@ -50,10 +50,6 @@ public:
     virtual bool rows(qint64 done, qint64 total) { return false; }
 };
 
-// What a stopped import of another program's file tells.
-inline const QString kImportStopped = QStringLiteral("已取消导入，工程未作任何改动。");
-inline const QString kNewProjectStopped = QStringLiteral("已取消导入，没有生成工程文件。");
-
 // The progress of an import a menu command runs: the rows on the main
 // window's progress bar, stopped by Esc.
 class StoppableImport : public ImportProgress {

@@ -10,6 +10,10 @@
 
 namespace gj::exchange {
 
+// What an import of outside data tells when the user stopped it.
+inline const QString kImportStopped = QStringLiteral("已取消导入，工程未作任何改动。");
+inline const QString kNewProjectStopped = QStringLiteral("已取消导入，没有生成工程文件。");
+
 class ImportReport {
 public:
     // n more rows of a kind ("子目", "取费文件" …); kinds keep the order in

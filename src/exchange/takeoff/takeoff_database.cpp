@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include "calc/rollup.h"
+#include "exchange/foreign/import_report.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
@@ -15,6 +16,8 @@
 #include "platform/db/table_source.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/progress_bar.h"
+#include "sheet/sheet_loader.h"
 #include "platform/ui/messages.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
@@ -276,6 +279,10 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
             result.skipped.clear();
             return result;
         }
+        // The rows show on the progress bar; Esc stops the import.
+        ui::StoppableRun run(sheet::loadprogress());
+        qint64 done = 0;
+        const qint64 total = rows.count();
         db::Transaction tx(d);
         const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
         sheet::settjb(s, 0);
@@ -289,6 +296,7 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
             QHash<QString, qint64> bills;      // by the bill code
             qint64 lastdivision = 0, last = 0;
             for (const db::SourceRow& r : rows.sheets[pass]) {
+                if (run(done++, total)) throw db::ReadStopped();
                 s.cursheet = sheet;
                 s.curgrid = sheet;
                 const int lbid = int(r.number(QStringLiteral("lbid")).value_or(0));
@@ -385,6 +393,7 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
             calc::rollupsheet(s, 1);
         }
         s.cursheet = 1;
+        if (run(total, total)) throw db::ReadStopped();
         tx.commit();
         result.ok = true;
         for (const QString& name : library.missing())
@@ -400,7 +409,10 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
             sheet::settjb(s, 0);
         } catch (const db::DbError&) {
         }
-        ui::tell(failedtext(e.message()), ui::Style::Exclamation);
+        if (dynamic_cast<const db::ReadStopped*>(&e))
+            ui::tell(kImportStopped, ui::Style::Information);
+        else
+            ui::tell(failedtext(e.message()), ui::Style::Exclamation);
     }
     return result;
 }

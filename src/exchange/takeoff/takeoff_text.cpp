@@ -16,11 +16,14 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
+#include "exchange/foreign/import_report.h"
 #include "project/project_session.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/row_insert.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::exchange {
 namespace {
@@ -92,10 +95,13 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
     s.cursheet = 1;
     s.curgrid = 1;
     if (grid->rowCount() > grid->fixedRows()) grid->setCurrentCell(grid->rowCount() - 1, 2);
+    // The lines show on the progress bar; Esc stops the import.
+    ui::StoppableRun run(sheet::loadprogress());
     try {
         db::Transaction tx(d);
         int entry = 0;
         for (const TakeoffLine& line : lines) {
+            if (run(entry, lines.size())) throw db::ReadStopped();
             ++entry;
             // A refusal (told by insertrow) holds for every line after it:
             // the import stops there, told once, with nothing added.
@@ -135,16 +141,19 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
             if (at >= 0 && at < grid->rowCount() - 1) grid->setCurrentCell(at + 1, 2);
         }
         calc::rollupsheet(s, 2);
+        if (run(entry, lines.size())) throw db::ReadStopped();
         tx.commit();
     } catch (const db::DbError& e) {
+        const bool stopped = dynamic_cast<const db::ReadStopped*>(&e);
         report.added = 0;
-        report.failed = failedtext(e.message());
+        if (stopped) report.skipped.clear();
+        report.failed = stopped ? kImportStopped : failedtext(e.message());
         // The sheet shows the rows as they are again.
         try {
             sheet::settjb(s, 1);
         } catch (const db::DbError&) {
         }
-        ui::tell(report.failed, ui::Style::Exclamation);
+        ui::tell(report.failed, stopped ? ui::Style::Information : ui::Style::Exclamation);
     }
     s.cursheet = sheet == 10 || sheet == 19 ? sheet : 1;
     return report;

@@ -5,7 +5,9 @@
 #include <QTabWidget>
 
 #include "platform/db/database.h"
+#include "exchange/foreign/import_report.h"
 #include "road_fixture.h"
+#include "support/escape_at_call.h"
 #include "support/one_file.h"
 #include "../../exchange/takeoff/takeoff_fixture.h"
 
@@ -140,18 +142,47 @@ TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
     EXPECT_FALSE(labour("A1-5").contains(QStringLiteral("R0001"))) << "the project's own library prices its items";
 }
 
-TEST_F(TakeoffRoad, NoLeavesTheProjectAsItWas) {
+// No to the question, or Esc pressed while the rows go in (after both
+// sheets were cleared in the import's transaction), leaves the project as
+// it was: its sheets, and every row of its working copy.
+TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
     startwithnewproject(QStringLiteral("算量不导入"));
     if (HasFatalFailure()) return;
     const QList<qint64> old = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
     ASSERT_EQ(old.size(), 3);
-    const QStringList before = sheet(*session()->curunit, 1);
-    common::setFileChooser(std::make_unique<OneFile>(takeofffile()));
+    const qint64 unit = *session()->curunit;
+    const QStringList before = sheet(unit, 1), measures = sheet(unit, 10);
+    const QString file = takeofffile();
+    common::setFileChooser(std::make_unique<OneFile>(file));
     prompts().clear();
     prompts().answer(ui::Answer::No);
     click(QStringLiteral("miFsl"));
+    EXPECT_EQ(sheet(unit, 1), before);
+
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QStringList rows = rowsof(*session()->projectdb, all);
+    int measured = 0;
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadOnly);
+        measured = t.scalar(QStringLiteral("SELECT count(*) FROM \"分部分项\"")).toInt();
+    }
+    ASSERT_GE(measured, 4);
+    {
+        // Esc at the middle of the rows the import takes from the file
+        // (the bar's other passes count the sheets' rows).
+        EscapeAtCall esc([&](int value, int maximum) { return maximum > 2 && maximum <= measured && value == maximum / 2; });
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+    }
     common::setFileChooser(nullptr);
-    EXPECT_EQ(sheet(*session()->curunit, 1), before);
+    EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+    EXPECT_EQ(sheet(unit, 1), before);
+    EXPECT_EQ(sheet(unit, 10), measures);
+    EXPECT_EQ(rowsof(*session()->projectdb, all), rows);
 }
 
 TEST_F(TakeoffRoad, AFileWithoutAUsableRowIsToldAndClearsNothing) {

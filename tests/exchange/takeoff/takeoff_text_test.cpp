@@ -8,6 +8,8 @@
 #include "exchange/takeoff/takeoff_text.h"
 #include "sheet/row_insert.h"
 #include "takeoff_fixture.h"
+#include "exchange/foreign/import_report.h"
+#include "support/escape_at_call.h"
 #include "support/other_user.h"
 #include "support/project_db.h"
 
@@ -84,6 +86,36 @@ TEST_F(TakeoffText, AnEntryRefusedStopsTheImportAndIsToldOnce) {
     EXPECT_TRUE(r.skipped.isEmpty());
     EXPECT_FALSE(r.failed.isEmpty());
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1")).toInt(), 0);
+}
+
+// A long file shows its entries on the progress bar; Esc pressed midway
+// stops the import with the project's rows as they were.
+TEST_F(TakeoffText, EscapeMidwayLeavesTheSheetAsItWas) {
+    cursor(kItem);
+    QString text;
+    for (int k = 1; k <= 40; ++k) text += QStringLiteral("A1-5|%1|,").arg(k);
+    const QString path = tempDir() + QStringLiteral("/四十条.tkq");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QStringList before = rowsof(d(), all);
+    {
+        EscapeAtCall esc([](int value, int maximum) { return maximum == 40 && value == 20; });
+        prompts().clear();
+        const exchange::TakeoffReport r = exchange::importtakeofftext(*s, path);
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+        int furthest = 0;
+        for (const auto& [value, maximum] : esc.seen)
+            if (maximum == 40) furthest = qMax(furthest, value);
+        EXPECT_EQ(furthest, 20) << "stopped where it was pressed";
+        EXPECT_EQ(r.added, 0);
+        EXPECT_EQ(r.failed, exchange::kImportStopped);
+        EXPECT_EQ(prompts().texts(), QStringList{exchange::kImportStopped});
+    }
+    EXPECT_EQ(rowsof(d(), all), before);
 }
 
 // A file that brings nothing is told once, in Chinese, and changes nothing.
