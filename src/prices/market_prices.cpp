@@ -12,12 +12,14 @@
 #include "platform/numbers/numbers.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "prices/price_file.h"
 #include "prices/resource_list.h"
 #include "prices/resource_summary.h"
 #include "prices/summary_prices.h"
 #include "project/project_session.h"
 #include "sheet/market_price_pick.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::prices {
 
@@ -316,9 +318,20 @@ int importprojectprices(project::ProjectSession& session, const QString& filenam
     }
     const int market = marketcolumn(*g);
     int count = 0;
+    // The rows show on the progress bar; Esc stops the import, every price
+    // as it was.
+    ui::StoppableRun run(sheet::loadprogress());
     try {
         db::Transaction t(*session.projectdb);
-        for (const int row : coderows(*g)) {
+        const QList<int> rows = coderows(*g);
+        for (int k = 0; k < rows.size(); ++k) {
+            const int row = rows[k];
+            if (run(k, rows.size())) {
+                t.rollback();
+                showcategoryagain(session);
+                ui::tell(kPricesStopped, ui::Style::Information);
+                return -1;
+            }
             db::Recordset r = other.query(QStringLiteral("SELECT dedj, scdj FROM cjb WHERE cjid = ? LIMIT 1"),
                                           {g->text(row, kCodeCol).trimmed()});
             if (r.eof() || r.isNull(QStringLiteral("scdj"))) continue;

@@ -85,6 +85,9 @@ CategoryNode firstcategory(project::ProjectSession& session);
 // Shows the category last shown in the summary grid again (rejg).
 void showcategoryagain(project::ProjectSession& session);
 
+// What an import of prices the user stopped tells.
+inline const QString kPricesStopped = QStringLiteral("已取消导入，价格未作任何改动。");
+
 struct PriceFileImport {
     bool opened = false;
     int changed = 0;  // prices taken from jgk

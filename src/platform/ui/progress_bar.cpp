@@ -76,7 +76,8 @@ StoppableRun::~StoppableRun() {
 
 bool StoppableRun::operator()(qint64 done, qint64 total) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch() - m_start;
-    if (m_shown < 0 || now - m_shown >= interval()) {
+    // A pass shorter than the interval shows nothing and lets no event in.
+    if (now - m_shown >= interval()) {
         m_shown = now;
         if (m_bar) {
             // The bar counts in int: long counts (bytes of a file) are shown

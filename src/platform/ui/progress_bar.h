@@ -47,7 +47,7 @@ private:
     QWidget* m_form;
     Filter* m_filter;
     StoppableRun* m_outer;
-    qint64 m_shown = -1;  // the time the bar was last shown, ms since the start
+    qint64 m_shown = 0;  // the time the bar was last shown, ms since the start
     qint64 m_start;
     bool m_stop = false;
 };

@@ -7,6 +7,7 @@
 #include "market_prices_fixture.h"
 #include "prices/market_prices.h"
 #include "sheet/market_price_pick.h"
+#include "support/escape_at_call.h"
 
 namespace gj::test {
 namespace {
@@ -216,6 +217,37 @@ TEST_F(PriceSources, AnotherProjectGivesTheChangedMarketPricesOfTheListedRows) {
     EXPECT_EQ(summary().text(c1, 7), QStringLiteral("330"));
     EXPECT_TRUE(summary().isBold(c1, 7));
     EXPECT_EQ(contents(path), before);
+}
+
+// Esc pressed while another project's prices go in stops the import at
+// that row with every price, stored and shown, as it was; the bar is reset.
+TEST_F(PriceSources, EscapeMidwayLeavesEveryPriceAsItWas) {
+    project::ProjectSession other(1);
+    const QString path = tempDir() + QStringLiteral("/另一工程.vxqd");
+    newprojectdb(other, path);
+    other.projectdb->executeScript(QStringLiteral(
+        "INSERT INTO cjb (cjid, dedj, scdj) VALUES ('C1', 300, 330), ('S1', 50, 61), ('W1', 5, 9), ('R1', 100, 120);"));
+    other.projectdb->close();
+    const auto state = [&] {
+        QStringList out = rowsof(*s->projectdb, QStringLiteral("SELECT * FROM cjb ORDER BY rowid")) +
+                          rowsof(*s->projectdb, QStringLiteral("SELECT * FROM hlb ORDER BY rowid"));
+        const grid::GridData& g = summary();
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.colCount(); ++c) out << g.text(r, c) + (g.isBold(r, c) ? QStringLiteral("*") : QString());
+        return out;
+    };
+    const QStringList before = state();
+    {
+        EscapeAtCall esc([](int value, int maximum) { return maximum >= 4 && value == 3; });
+        EXPECT_EQ(prices::importprojectprices(*s, path), -1);
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+        EXPECT_EQ(told(), prices::kPricesStopped);
+    }
+    EXPECT_EQ(state(), before);
+    // Unstopped, the prices come in.
+    prompts().clear();
+    EXPECT_EQ(prices::importprojectprices(*s, path), 4);
 }
 
 // The message names the file and what is wrong with it.
