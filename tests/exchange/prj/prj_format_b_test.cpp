@@ -280,32 +280,29 @@ TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
     const QStringList before = snapshot(*s->projectdb);
     const QByteArray bytes = digest(s->workcopypath);
     const QString file = prjfile(QStringLiteral("substation"), QStringLiteral("站"));
-    for (int at : {1, 20}) {
-        SCOPED_TRACE(at);
-        prompts().clear();
-        prompts().answer(ui::Answer::Yes);
-        StopAtRow stop(at);
+    const auto intowindow = [&](exchange::ImportProgress& progress) {
         exchange::PrjRequest req;
         req.file = file;
         req.programfolder = programFolder();
         req.window = s.get();
         req.chooser = chooser();
-        req.progress = &stop;
-        EXPECT_FALSE(exchange::importprj(req).imported);
+        req.progress = &progress;
+        return exchange::importprj(req);
+    };
+    for (int at : {1, 20}) {
+        SCOPED_TRACE(at);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        StopAtRow stop(at);
+        EXPECT_FALSE(intowindow(stop).imported);
         EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
         EXPECT_EQ(snapshot(*s->projectdb), before);
         EXPECT_EQ(digest(s->workcopypath), bytes);
     }
     // Unstopped, the import tells more rows than the stops waited for.
     StopAtRow counting;
-    exchange::PrjRequest req;
-    req.file = file;
-    req.programfolder = programFolder();
-    req.window = s.get();
-    req.chooser = chooser();
-    req.progress = &counting;
     prompts().answer(ui::Answer::Yes);
-    ASSERT_TRUE(exchange::importprj(req).imported);
+    ASSERT_TRUE(intowindow(counting).imported);
     EXPECT_GT(counting.told, 20);
 
     exchange::commandhooks().frmzhwj = chooser();

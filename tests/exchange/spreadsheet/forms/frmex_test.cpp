@@ -91,6 +91,18 @@ protected:
         }
         f.cmdex(0)->click();
     }
+    // The two ways a user stops a running import or read: Esc on the form
+    // and its 取消 button.
+    struct Stop {
+        const char* how;
+        std::function<void()> press;
+    };
+    static QList<Stop> stopsof(Frmex& f) {
+        return {
+            {"Esc", [&f] { QCoreApplication::postEvent(&f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+            {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
+        };
+    }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
         for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
@@ -244,13 +256,7 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
              QTest::keyClick(f.combo1()->lineEdit(), Qt::Key_Return);
          }},
     };
-    const struct {
-        const char* how;
-        std::function<void()> press;
-    } stops[] = {
-        {"Esc", [&f] { QCoreApplication::postEvent(&f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
-        {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
-    };
+    const QList<Stop> stops = stopsof(f);
     for (const auto& read : reads)
         for (const auto& stop : stops) {
             SCOPED_TRACE(std::string(read.what) + " " + stop.how);
@@ -371,13 +377,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
     ASSERT_FALSE(ondisk.isEmpty());
     const int shown = s.window.mstj(1)->rowCount();
 
-    const struct {
-        const char* how;
-        std::function<void()> press;
-    } stops[] = {
-        {"Esc", [&f] { QCoreApplication::postEvent(&f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
-        {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
-    };
+    const QList<Stop> stops = stopsof(f);
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.how);
         QList<std::pair<int, int>> bar;
