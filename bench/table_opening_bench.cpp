@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -55,10 +56,14 @@ double readseconds(bool watched) {
 
 void BM_CsvOpening(benchmark::State& state) {
     double plain = 0, watched = 0;
-    readseconds(false);  // the file in the page cache, the allocator warmed
+    // The file in the page cache and the allocator warmed; each read timed
+    // after one of the other kind, the better of two kept.
+    readseconds(false);
     for (auto _ : state) {
-        plain = readseconds(false);
         watched = readseconds(true);
+        plain = readseconds(false);
+        watched = std::min(watched, readseconds(true));
+        plain = std::min(plain, readseconds(false));
     }
     if (plain < 0 || watched < 0) {
         state.SkipWithError("table not read whole");

@@ -75,6 +75,9 @@ StoppableRun::~StoppableRun() {
 }
 
 bool StoppableRun::operator()(qint64 done, qint64 total) {
+    // A pass that asks at each of a million rows looks at the clock only
+    // at every 64th.
+    if (interval() > 0 && (++m_asked & 63) != 1) return m_stop;
     const qint64 now = QDateTime::currentMSecsSinceEpoch() - m_start;
     // A pass shorter than the interval shows nothing and lets no event in.
     if (now - m_shown >= interval()) {

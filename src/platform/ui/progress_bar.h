@@ -47,6 +47,7 @@ private:
     QWidget* m_form;
     Filter* m_filter;
     StoppableRun* m_outer;
+    quint64 m_asked = 0;
     qint64 m_shown = 0;  // the time the bar was last shown, ms since the start
     qint64 m_start;
     bool m_stop = false;
