@@ -67,9 +67,12 @@ void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showt
     if (!target.go) return;
     project::ProjectSession* session = current;
     if (!target.newproject.isEmpty()) {
-        const OpenGcResult opened = opengcfile(target.newproject);
-        session = opened.ok() ? windowslots().session(opened.slot) : nullptr;
-        if (!session) return;  // the opening told why
+        // The new project is built whole before a window opens it.
+        const exchange::TakeoffImport made =
+            exchange::importtakeoffproject(target, file, kind, home, appstate().region.regioncode);
+        if (!made.ok) return;  // told
+        if (opengcfile(target.newproject).ok()) tellskipped(made.skipped);
+        return;
     }
     // The window shows the sheet the import fills: 分部分项 (tab 1), then
     // 措施项目 (tab 2), and 分部分项 at the end.

@@ -7,6 +7,7 @@
 
 #include "calc/rollup.h"
 #include "exchange/foreign/import_report.h"
+#include "exchange/foreign/import_target.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
@@ -21,7 +22,9 @@
 #include "platform/ui/messages.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
+#include "project/project_open.h"
 #include "project/project_session.h"
+#include "project/window_slots.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/row_insert.h"
@@ -248,20 +251,17 @@ TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& fil
         }
         if (ui::ask(takeoffreplacequestion(title), ui::Style::QuestionExclamation) != ui::Answer::Yes) return t;
     }
-    QDir().mkpath(folder);
-    try {
-        project::copyprojectfile(*templates, target);
-    } catch (const project::CopyError& e) {
-        ui::tell(e.textwith(QStringLiteral("工程文件未能生成：")), ui::Style::Exclamation);
-        return t;
-    }
     t.go = true;
     t.newproject = target;
+    t.templatefile = *templates;
     return t;
 }
 
-TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file, int kind,
-                                const QString& programfolder, const std::function<void(int sheet)>& showsheet) {
+namespace {
+
+// importtakeoffrows, telling `stopped` when the user stops it.
+TakeoffImport importrows(project::ProjectSession& s, const QString& file, int kind, const QString& programfolder,
+                         const std::function<void(int sheet)>& showsheet, const QString& stopped) {
     TakeoffImport result;
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
     db::Database& d = *s.projectdb;
@@ -410,9 +410,46 @@ TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file,
         } catch (const db::DbError&) {
         }
         if (dynamic_cast<const db::ReadStopped*>(&e))
-            ui::tell(kImportStopped, ui::Style::Information);
+            ui::tell(stopped, ui::Style::Information);
         else
             ui::tell(failedtext(e.message()), ui::Style::Exclamation);
+    }
+    return result;
+}
+
+}  // namespace
+
+TakeoffImport importtakeoffrows(project::ProjectSession& s, const QString& file, int kind,
+                                const QString& programfolder, const std::function<void(int sheet)>& showsheet) {
+    return importrows(s, file, kind, programfolder, showsheet, kImportStopped);
+}
+
+TakeoffImport importtakeoffproject(const TakeoffTarget& target, const QString& file, int kind,
+                                   const QString& programfolder, const QString& regioncode) {
+    TakeoffImport result;
+    try {
+        QDir().mkpath(QFileInfo(target.newproject).absolutePath());
+        NewProjectFile building(target.templatefile, target.newproject);
+        // The session opens the temporary file itself: it is the project's
+        // only copy until it is put in place.
+        building.db().close();
+        {
+            project::ProjectSession s(project::WindowSlots::kSlotCount);
+            project::OpenContext context;
+            context.programfolder = programfolder;
+            context.regioncode = regioncode;
+            context.userfile = target.newproject;
+            if (!project::openfile(s, building.temporary(), context).ok()) return result;  // the opening told why
+            result = importrows(s, file, kind, programfolder, {}, kNewProjectStopped);
+            s.closedatabases();
+        }
+        if (result.ok) building.place();
+    } catch (const project::CopyError& e) {
+        result = {};
+        ui::tell(e.textwith(QStringLiteral("工程文件未能生成：")), ui::Style::Exclamation);
+    } catch (const db::DbError& e) {
+        result = {};
+        ui::tell(failedtext(e.message()), ui::Style::Exclamation);
     }
     return result;
 }

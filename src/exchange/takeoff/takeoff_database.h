@@ -28,15 +28,16 @@ QString takeoffreplacequestion(const QString& title);
 
 // Where the rows go, decided before anything is written.
 struct TakeoffTarget {
-    bool go = false;     // false: a message ended the import, or the user said No
-    QString newproject;  // a new project file made from the template; empty: the open project
+    bool go = false;       // false: a message ended the import, or the user said No
+    QString newproject;    // the new project file to make; empty: the open project
+    QString templatefile;  // the template the new project is made from
 };
 // With an open, named project (`current` not null, its file named): the
 // question kTakeoffIntoOpen. Otherwise the template row of filegl (region
 // database `region`) for the file's main library and the kind, the template
 // 模板文件/<file>.vxqd, and the new file 我的工程文件/<title of file>.vxqd,
-// asked about when it exists, copied from the template. A file the caller
-// holds open (`isopen`) is never replaced. A file without a row to import
+// asked about when it exists (nothing is written here: importtakeoffproject
+// makes it). A file the caller holds open (`isopen`) is never replaced. A file without a row to import
 // is told (with the rows it cannot use) before anything is asked or made.
 TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& file, int kind,
                             const QString& programfolder, db::Database* region,
@@ -65,5 +66,15 @@ struct TakeoffImport {
 // then 10) and sheet 1 at the end.
 TakeoffImport importtakeoffrows(project::ProjectSession& session, const QString& file, int kind,
                                 const QString& programfolder, const std::function<void(int sheet)>& showsheet = {});
+
+// The rows of the file into a new project (target.newproject): the project
+// is built from the template in a temporary file beside it, opened without
+// a window, filled as importtakeoffrows fills an open project, and put in
+// place of target.newproject only once the import completed. A stop
+// (kNewProjectStopped) or a failure is told and leaves no file behind, and
+// a file of that name as it was. `regioncode` as the opening of a project
+// takes it.
+TakeoffImport importtakeoffproject(const TakeoffTarget& target, const QString& file, int kind,
+                                   const QString& programfolder, const QString& regioncode);
 
 }  // namespace gj::exchange

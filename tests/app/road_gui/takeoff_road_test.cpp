@@ -1,10 +1,13 @@
 // 导入算量软件数据 as a cost engineer uses it: a takeoff database chosen in
 // the file dialog replaces the sheets of the open project with the measured
 // bills and quota items, priced from the libraries.
+#include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 
 #include "platform/db/database.h"
+#include "platform/files/program_folder.h"
 #include "exchange/foreign/import_report.h"
 #include "road_fixture.h"
 #include "support/escape_at_call.h"
@@ -183,6 +186,84 @@ TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
     EXPECT_EQ(sheet(unit, 1), before);
     EXPECT_EQ(sheet(unit, 10), measures);
     EXPECT_EQ(rowsof(*session()->projectdb, all), rows);
+}
+
+// With no project open, the rows go into a new project named after the
+// file: Esc pressed while they go in leaves no project file (nor the
+// temporary one it was built in) and a file of that name byte for byte as
+// it was; an import that completes leaves the file holding the rows, open
+// in a window.
+TEST_F(TakeoffRoad, IntoANewProjectTheFileIsMadeOnlyWhenTheImportCompletes) {
+    startwithnewproject(QStringLiteral("算量新工程"));
+    if (HasFatalFailure()) return;
+    for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList()) delete sub;
+    for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
+        if (app::windowslots().taken(slot)) app::windowslots().releaseslot(slot);
+    settle();
+    ASSERT_FALSE(session());
+
+    const QString file = takeofffile();
+    int measured = 0;
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadOnly);
+        measured = t.scalar(QStringLiteral("SELECT count(*) FROM \"分部分项\"")).toInt();
+    }
+    ASSERT_GE(measured, 4);
+    const QDir projects(files::ProgramFolder::home() + QStringLiteral("/我的工程文件"));
+    const QString made = projects.filePath(QStringLiteral("教学楼.vxqd"));
+    const auto leftover = [&] {
+        return projects.entryList({QStringLiteral("*教学楼*")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    const auto stopmidway = [&](ui::Answer replace) {
+        EscapeAtCall esc([&](int value, int maximum) { return maximum > 2 && maximum <= measured && value == maximum / 2; });
+        prompts().clear();
+        prompts().answer(replace);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+        EXPECT_EQ(prompts().texts().value(prompts().texts().size() - 1), exchange::kNewProjectStopped)
+            << prompts().texts().join('\n').toStdString();
+        EXPECT_FALSE(session()) << "a window opened on a project that was not made";
+    };
+    common::setFileChooser(std::make_unique<OneFile>(file));
+
+    // No file of that name: none is made.
+    QFile::remove(made);
+    stopmidway(ui::Answer::Yes);
+    EXPECT_EQ(leftover(), QStringList{});
+
+    // A file of that name, which the user agreed to replace, stays as it was.
+    projects.mkpath(QStringLiteral("."));
+    const QByteArray mine = "SQLite format 3\0 not replaced";
+    {
+        QFile f(made);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+    }
+    stopmidway(ui::Answer::Yes);
+    {
+        QFile f(made);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), mine);
+    }
+    EXPECT_EQ(leftover(), QStringList{QStringLiteral("教学楼.vxqd")});
+
+    // Completed, the file holds the rows and a window works on it.
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(session()->projectpath).canonicalFilePath(), QFileInfo(made).canonicalFilePath());
+    // The window's lock stands beside the file; the temporary file is gone.
+    EXPECT_EQ(leftover().filter(QStringLiteral("importing")), QStringList{}) << leftover().join(' ').toStdString();
+    db::Database saved;
+    saved.open(made, db::OpenMode::ReadOnly);
+    const QStringList rows = rowsof(saved, QStringLiteral("SELECT lb, coalesce(deh, ''), mc, gcl FROM tjb WHERE bg = 1 "
+                                                         "AND lbid > 0 ORDER BY syid"));
+    EXPECT_TRUE(rows.contains(QStringLiteral("子目|A1-5|人工挖沟槽|1.5"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(sheet(*session()->curunit, 1).contains(QStringLiteral("子目|A1-5|人工挖沟槽|1.5")));
 }
 
 TEST_F(TakeoffRoad, AFileWithoutAUsableRowIsToldAndClearsNothing) {

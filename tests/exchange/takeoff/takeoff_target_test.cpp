@@ -44,15 +44,15 @@ TEST_F(TakeoffTargetTest, ANewProjectComesFromTheTemplateOfTheLibraryAndKind) {
     EXPECT_FALSE(target(2).go);
     EXPECT_EQ(prompts().texts(), QStringList{exchange::kTakeoffNoTemplateFile});
     EXPECT_FALSE(QFileInfo::exists(newfile()));
-    // The kind's own row: the template copied as the file's title.
+    // The kind's own row: the template, and the file's title as the new
+    // project's name; nothing is written before the rows go in.
     prompts().clear();
     const exchange::TakeoffTarget made = target(1);
     EXPECT_TRUE(made.go);
     EXPECT_EQ(made.newproject, newfile());
+    EXPECT_EQ(made.templatefile, home + QStringLiteral("/模板文件/演示清单计价.vxqd"));
     EXPECT_TRUE(prompts().texts().isEmpty());
-    db::Database copy;
-    copy.open(newfile(), db::OpenMode::ReadOnly);
-    EXPECT_GT(copy.scalar(QStringLiteral("SELECT count(*) FROM gcgl")).toInt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(newfile()));
 }
 
 TEST_F(TakeoffTargetTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
