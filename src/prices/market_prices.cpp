@@ -278,20 +278,48 @@ PriceFileImport drscjg(project::ProjectSession& session, const QString& filename
         rejg(session, first.text, first.path, *g);
     const int market = marketcolumn(*g);
     if (g->rowCount() > g->fixedRows()) g->setCurrentCell(qMax(g->currentRow(), g->fixedRows()), market);
-    for (const int row : coderows(*g)) {
-        const QString code = g->text(row, kCodeCol).trimmed();
-        const QList<PriceAlternative> alternatives = file->alternatives(code);
-        if (!alternatives.isEmpty()) {
-            // The user chooses among the file's quotes; jgk is not taken.
-            QStringList items;
-            for (const PriceAlternative& a : alternatives)
-                items << sheet::marketpriceitem(num::plainText(a.scdj), a.note);
-            g->setCurrentCell(row, market);
-            chooser.offer(session, row, items);
-            ++result.offered;
-        } else if (const auto price = file->price(code); price && cellnumber(*g, row, market) != *price) {
-            if (takeprice(session, *g, row, *price)) ++result.changed;
+    // The rows show on the progress bar; Esc stops the import, every price
+    // as it was. The file's quotes are offered once the prices are in: the
+    // pick list is a window of its own, never opened while the pass can be
+    // stopped.
+    QList<std::pair<int, QStringList>> offers;
+    try {
+        ui::StoppableRun run(sheet::loadprogress());
+        db::Transaction t(*session.projectdb);
+        const QList<int> rows = coderows(*g);
+        for (int k = 0; k <= rows.size(); ++k) {
+            if (run(k, rows.size())) {
+                t.rollback();
+                showcategoryagain(session);
+                ui::tell(kPricesStopped, ui::Style::Information);
+                return {};
+            }
+            if (k == rows.size()) break;
+            const int row = rows[k];
+            const QString code = g->text(row, kCodeCol).trimmed();
+            const QList<PriceAlternative> alternatives = file->alternatives(code);
+            if (!alternatives.isEmpty()) {
+                // The user chooses among the file's quotes; jgk is not taken.
+                QStringList items;
+                for (const PriceAlternative& a : alternatives)
+                    items << sheet::marketpriceitem(num::plainText(a.scdj), a.note);
+                offers.append({row, items});
+                continue;
+            }
+            if (const auto price = file->price(code); price && cellnumber(*g, row, market) != *price)
+                if (takeprice(session, *g, row, *price)) ++result.changed;
+            derivedcolumns(*g, row);
         }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e, QStringLiteral("价格文件的价格未能导入，数据未作修改：\n"));
+        showcategoryagain(session);
+        return {};
+    }
+    for (const auto& [row, items] : offers) {
+        g->setCurrentCell(row, market);
+        chooser.offer(session, row, items);
+        ++result.offered;
         derivedcolumns(*g, row);
     }
     return result;

@@ -101,7 +101,10 @@ struct PriceFileImport {
 // silently; else a jgk price other than the row's market price goes into the
 // market-price column in bold and is stored (savescdj). Every row's totals
 // and differences are worked out again from its cells. A file that cannot be
-// opened or is no price file is told and changes nothing.
+// opened or is no price file is told and changes nothing. The prices go in
+// as one pass shown on the progress bar, the quotes are offered after it;
+// Esc during the pass stops it, every price stored and shown as it was,
+// nothing offered, kPricesStopped told (opened false).
 PriceFileImport drscjg(project::ProjectSession& session, const QString& filename, PriceChooser& chooser);
 
 // The price-file button (...): drscjg of the chosen file; when it opened,

@@ -31,6 +31,7 @@
 #include "prices/forms/price_file_windows.h"
 #include "prices/weighted_prices.h"
 #include "sheet/forms/frmscdj.h"
+#include "support/escape_at_call.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
 
@@ -147,6 +148,59 @@ TEST_F(PriceBar, APriceFileChosenInTheComboGoesToTheFirstCategoryWithItsAlternat
     const int cement = g.findRow(QStringLiteral("040101"), g.fixedRows(), 1);
     ASSERT_GE(cement, 0);
     EXPECT_EQ(g.text(cement, 7), QStringLiteral("330"));
+}
+
+// Esc pressed while the price file's prices go in (after some were taken)
+// stops it: every price stored and shown as it was, no quote offered, the
+// file not remembered as the window's price file.
+TEST_F(PriceBar, EscWhileAPriceFileGoesInLeavesEveryPriceAsItWas) {
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
+    ASSERT_TRUE(combo);
+    const grid::GridData& g = *s->window.mstj(12);
+    const QStringList codes{QStringLiteral("040101"), QStringLiteral("040201"), QStringLiteral("000101")};
+    const auto shown = [&] {
+        QStringList cells;
+        for (const QString& code : codes) {
+            const int row = g.findRow(code, g.fixedRows(), 1);
+            cells << (row < 0 ? QStringLiteral("-") : code + QLatin1Char('=') + g.text(row, 7));
+        }
+        return cells;
+    };
+    const auto stored = [&] {
+        return test::rowsof(*s->projectdb, QStringLiteral("SELECT cjid, scdj FROM cjb ORDER BY cjid"));
+    };
+    // What the first category shows before any price file came in.
+    window->showfirstcategory();
+    const QStringList shownbefore = shown(), storedbefore = stored();
+    const auto remembered = [&] {
+        return test::rowsof(*s->projectdb, QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称1'"));
+    };
+    const QStringList rememberedbefore = remembered();
+    ASSERT_FALSE(shownbefore.contains(QStringLiteral("-"))) << shownbefore.join(' ').toStdString();
+
+    bool picklist = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = main->findChild<sheet::Frmscdj*>(); dialog && dialog->isVisible()) {
+            picklist = true;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    {
+        // Esc once a price of the file is stored.
+        test::EscapeAtCall esc([&](int, int) { return stored() != storedbefore; });
+        emit combo->activated(0);
+        EXPECT_TRUE(esc.pressed) << "no price was taken while the pass could be stopped";
+        EXPECT_TRUE(esc.ended);
+    }
+    closer.stop();
+    EXPECT_EQ(test::prompts().texts().value(test::prompts().texts().size() - 1), prices::kPricesStopped);
+    EXPECT_FALSE(picklist) << "a quote was offered after the stop";
+    EXPECT_EQ(stored(), storedbefore);
+    EXPECT_EQ(shown(), shownbefore);
+    EXPECT_EQ(remembered(), rememberedbefore);
 }
 
 // Answers every file dialog with one path.
