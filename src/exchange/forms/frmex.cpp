@@ -255,12 +255,24 @@ std::optional<DataTable> Frmex::watchedread(const std::function<std::optional<Da
 }
 
 void Frmex::openworkbook(const QString& path) {
+    // The first sheet is read as a table is: on the progress bar, and a
+    // stopped read leaves the form as it was.
+    QString error;
+    std::unique_ptr<DataSource> source = DataSource::open(path);
+    std::optional<DataTable> sheet;
+    if (source && !source->tables().isEmpty()) {
+        sheet = watchedread(
+            [&](const db::ReadWatch& watch) { return source->read(source->tables().first(), &error, watch); });
+        if (!sheet && error == kReadCancelled) {
+            ui::tell(error, ui::Style::Information);
+            return;
+        }
+    }
     m_combo->clear();
     fixfirstcolumn();
-    m_source = DataSource::open(path);
+    m_source = std::move(source);
     if (m_source) m_combo->addItems(m_source->tables());
     m_lastpath = path;
-    const auto sheet = readworksheet(path, 0);
     if (!sheet) {
         ui::tell(kWorkbookFailed, ui::Style::Information);
         return;

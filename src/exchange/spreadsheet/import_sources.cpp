@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <utility>
 
 #include "platform/common/item_file.h"
 #include "platform/db/authorizer.h"
@@ -35,13 +36,41 @@ bool plainname(const QString& name) {
            !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
 }
 
+// A .xlsx file (the ending compared lower-cased).
+bool isxlsx(const QString& path) { return path.right(5).toLower() == QLatin1String(".xlsx"); }
+
+// The cells of a .xlsx sheet from A1 on as rows. `watch` is told the cells
+// done out of all; nullopt with kReadCancelled when it answered true.
+std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const db::ReadWatch& watch, QString* error) {
+    DataTable t;
+    const qint64 total = sheet.cells.size();
+    for (qint64 k = 0; k < total; ++k) {
+        if (watch && watch(k, total)) {
+            if (error) *error = kReadCancelled;
+            return std::nullopt;
+        }
+        const reports::XlsxCell& c = sheet.cells[k];
+        const auto at = reports::xlsxcellpos(c.ref);
+        if (!at || (c.value.isEmpty() && !c.number)) continue;
+        while (t.rows.size() <= at->first) t.rows << QStringList();
+        QStringList& row = t.rows[at->first];
+        while (row.size() <= at->second) row << QString();
+        row[at->second] = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
+    }
+    squareup(t);
+    return t;
+}
+
 // A worksheet workbook: its sheets are the tables; cells from A1 on are rows.
 class WorkbookSource : public DataSource {
 public:
-    WorkbookSource(const QString& path, QStringList sheets)
-        : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
+    // `book`: a .xlsx workbook as read to list its sheets, kept for the
+    // first read of a sheet so that the file is not read twice in a row.
+    WorkbookSource(const QString& path, QStringList sheets,
+                   std::optional<QList<reports::XlsxSheetContent>> book = std::nullopt)
+        : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)), m_book(std::move(book)) {}
     QStringList tables() const override { return m_sheets; }
-    std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch&) const override {
+    std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch& watch) const override {
         int index = -1;
         for (int k = 0; k < m_sheets.size() && index < 0; ++k)
             if (m_sheets[k].compare(table, Qt::CaseInsensitive) == 0) index = k;
@@ -49,13 +78,27 @@ public:
             if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
             return std::nullopt;
         }
-        auto t = readworksheet(path(), index, error);
+        std::optional<DataTable> t;
+        if (isxlsx(path())) {
+            // The cells are what takes the time: they show on the watch.
+            std::optional<QList<reports::XlsxSheetContent>> book = std::exchange(m_book, std::nullopt);
+            if (!book) book = reports::readxlsx(path(), error);
+            if (!book) return std::nullopt;
+            if (index >= book->size()) {
+                if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
+                return std::nullopt;
+            }
+            t = xlsxrows(book->at(index), watch, error);
+        } else {
+            t = readworksheet(path(), index, error);
+        }
         if (t) t->name = m_sheets[index];
         return t;
     }
 
 private:
     QStringList m_sheets;
+    mutable std::optional<QList<reports::XlsxSheetContent>> m_book;
 };
 
 // One file per table in a folder: a text file or a dBASE table. Other files
@@ -242,9 +285,6 @@ const QStringList kQueryFunctions = {
 
 }  // namespace
 
-// A .xlsx file (the ending compared lower-cased).
-static bool isxlsx(const QString& path) { return path.right(5).toLower() == QLatin1String(".xlsx"); }
-
 DataSourceKind sourcekindof(const QString& path) {
     const QString end = path.right(4).toLower();
     if (end == QLatin1String(".xls") || isxlsx(path)) return DataSourceKind::Workbook;
@@ -272,14 +312,7 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
             if (error) *error = QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1);
             return std::nullopt;
         }
-        for (const reports::XlsxCell& c : book->at(index).cells) {
-            const auto at = reports::xlsxcellpos(c.ref);
-            if (!at || (c.value.isEmpty() && !c.number)) continue;
-            while (t.rows.size() <= at->first) t.rows << QStringList();
-            QStringList& row = t.rows[at->first];
-            while (row.size() <= at->second) row << QString();
-            row[at->second] = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
-        }
+        return xlsxrows(book->at(index), {}, error);
     }
     squareup(t);
     return t;
@@ -348,11 +381,11 @@ std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error
     switch (kind) {
     case DataSourceKind::Workbook: {
         if (isxlsx(path)) {
-            const auto book = reports::readxlsx(path, error);
+            auto book = reports::readxlsx(path, error);
             if (!book) return nullptr;
             QStringList names;
             for (const reports::XlsxSheetContent& s : *book) names << s.name;
-            return std::make_unique<WorkbookSource>(path, names);
+            return std::make_unique<WorkbookSource>(path, names, std::move(book));
         }
         auto sheets = project::workbooksheetnames(path, error);
         if (!sheets) return nullptr;

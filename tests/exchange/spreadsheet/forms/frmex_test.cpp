@@ -20,6 +20,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/ui/progress_bar.h"
 #include "project/window_slots.h"
+#include "reports/engine/report_xlsx.h"
 #include "sheet/sheet_loader.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
@@ -216,6 +217,27 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
         return f.fileName();
     };
     const QString small = writecsv(QStringLiteral("少.csv"), 40), large = writecsv(QStringLiteral("多.csv"), 2000);
+    // The same rows as a .xlsx workbook.
+    const QString workbook = dir + QStringLiteral("/多.xlsx");
+    {
+        reports::XlsxSheetContent sheet;
+        sheet.name = QStringLiteral("清单");
+        const auto cell = [&](int row, int col, const QString& value) {
+            reports::XlsxCell c;
+            c.ref = reports::xlsxref(row, col);
+            c.value = value;
+            sheet.cells << c;
+        };
+        const QStringList titles{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("数量")};
+        for (int c = 0; c < titles.size(); ++c) cell(0, c, titles[c]);
+        for (int r = 1; r <= 2000; ++r) {
+            cell(r, 0, QStringLiteral("A%1").arg(r));
+            cell(r, 1, QStringLiteral("项目%1").arg(r));
+            cell(r, 2, QStringLiteral("m3"));
+        }
+        QString error;
+        ASSERT_TRUE(reports::writexlsxcontent({sheet}, workbook, &error)) << error.toStdString();
+    }
     const QString mdb = dir + QStringLiteral("/多.mdb");
     {
         db::Database d;
@@ -251,6 +273,7 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
     } reads[] = {
         {"open", [&] { f.openfile(large); }},
         {"open Access", [&] { f.openfile(mdb); }},
+        {"open workbook", [&] { f.openfile(workbook); }},
         {"query", [&] {
              f.combo1()->setEditText(QStringLiteral("SELECT a.编码 FROM 少 a, 少 b, 少 c"));
              QTest::keyClick(f.combo1()->lineEdit(), Qt::Key_Return);
@@ -285,6 +308,9 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
     f.openfile(large);
     EXPECT_EQ(g.rowCount(), 2002);
     EXPECT_EQ(g.text(2001, 1), QStringLiteral("A2000"));
+    f.openfile(workbook);
+    EXPECT_EQ(f.combo1()->itemText(0), QStringLiteral("清单"));
+    EXPECT_EQ(g.text(g.rowCount() - 1, 1), QStringLiteral("A2000"));
 }
 
 TEST_F(FrmexForm, CancelHidesTheFormWhichKeepsItsGridAndGoesWithTheLastWindow) {
