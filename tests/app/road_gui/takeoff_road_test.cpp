@@ -191,7 +191,7 @@ TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
 // With no project open, the rows go into a new project named after the
 // file: Esc pressed while they go in leaves no project file (nor the
 // temporary one it was built in) and a file of that name byte for byte as
-// it was; an import that completes leaves the file holding the rows, open
+// it was, and so does a failure; an import that completes leaves the file holding the rows, open
 // in a window.
 TEST_F(TakeoffRoad, IntoANewProjectTheFileIsMadeOnlyWhenTheImportCompletes) {
     startwithnewproject(QStringLiteral("算量新工程"));
@@ -248,6 +248,35 @@ TEST_F(TakeoffRoad, IntoANewProjectTheFileIsMadeOnlyWhenTheImportCompletes) {
         EXPECT_EQ(f.readAll(), mine);
     }
     EXPECT_EQ(leftover(), QStringList{QStringLiteral("教学楼.vxqd")});
+
+    // A template that cannot be used fails the import the same way.
+    const QString templatefile = files::ProgramFolder::home() + QStringLiteral("/模板文件/演示清单计价.vxqd");
+    QByteArray shipped;
+    {
+        QFile t(templatefile);
+        ASSERT_TRUE(t.open(QIODevice::ReadWrite));
+        shipped = t.readAll();
+        t.resize(0);
+        t.write("no project");
+    }
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    // The question, then the failure.
+    ASSERT_EQ(prompts().texts().size(), 2) << prompts().texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts().texts()[1].startsWith(QStringLiteral("工程文件未能生成："))) << prompts().texts()[1].toStdString();
+    EXPECT_FALSE(session());
+    {
+        QFile f(made);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), mine);
+    }
+    EXPECT_EQ(leftover(), QStringList{QStringLiteral("教学楼.vxqd")});
+    {
+        QFile t(templatefile);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        t.write(shipped);
+    }
 
     // Completed, the file holds the rows and a window works on it.
     prompts().clear();
