@@ -15,14 +15,27 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
     ++c.authorizerScopes;
     // Nested scopes put the outer one back when they end.
     m_outer = static_cast<AuthorizerScope*>(c.scope);
+    m_outerKey = c.scopeKey;
     c.scope = this;
     c.scopecheck = &AuthorizerScope::check;
+    c.scopeKey = key();
+}
+
+// What the scope allows, the same text for every scope that allows the same.
+QString AuthorizerScope::key() const {
+    const auto sorted = [](const QSet<QString>& set) {
+        QStringList l(set.begin(), set.end());
+        l.sort();
+        return l.join(QLatin1Char(','));
+    };
+    return sorted(m_tables) + QLatin1Char('|') + sorted(m_functions) + QLatin1Char('|') + sorted(m_updatable);
 }
 
 AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions,
                                  const QStringList& updatable)
     : AuthorizerScope(db, tables + updatable, functions) {
     for (const QString& t : updatable) m_updatable.insert(t.toLower());
+    if (m_db.handle()) detail::need(m_db.d).scopeKey = key();
 }
 
 AuthorizerScope::~AuthorizerScope() {
@@ -30,6 +43,7 @@ AuthorizerScope::~AuthorizerScope() {
     detail::Connection& c = detail::need(m_db.d);
     if (c.authorizerScopes > 0) --c.authorizerScopes;
     c.scope = m_outer;
+    c.scopeKey = m_outerKey;
 }
 
 int AuthorizerScope::check(void* self, int action, const char* a1, const char* a2, const char*, const char*) {

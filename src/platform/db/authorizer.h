@@ -45,6 +45,8 @@ private:
     QSet<QString> m_updatable;
     QStringList m_refused;
     AuthorizerScope* m_outer = nullptr;
+    QString m_outerKey;
+    QString key() const;
 };
 
 }  // namespace gj::db

@@ -129,14 +129,13 @@ void failFault(const Connection& c, DbFault fault, const QString& text, const QS
 
 Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     if (!c.db) failText(c, QStringLiteral("The database is not open."));
-    const bool reusable = c.authorizerScopes == 0;
-    if (reusable) {
-        m_stmt = c.cache.take(sql, c.schemaGeneration);
-        if (m_stmt) {
-            m_cacheKey = sql;
-            m_generation = c.schemaGeneration;
-            return;
-        }
+    // Under a scope the statement is kept apart, by what the scope allows.
+    const QString key = c.authorizerScopes == 0 ? sql : sql + QChar(0x1f) + c.scopeKey;
+    m_stmt = c.cache.take(key, c.schemaGeneration);
+    if (m_stmt) {
+        m_cacheKey = key;
+        m_generation = c.schemaGeneration;
+        return;
     }
     m_generation = c.schemaGeneration;
     const QByteArray utf8 = sql.toUtf8();
@@ -154,7 +153,7 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
         m_stmt = nullptr;
         failText(c, QStringLiteral("Only one SQL statement can be run at a time."));
     }
-    if (reusable) m_cacheKey = sql;
+    m_cacheKey = key;
 }
 
 Statement::Statement(Connection& c, const QByteArray& utf8, int* offset) : m_c(c) {
@@ -174,9 +173,8 @@ Statement::Statement(Connection& c, const QByteArray& utf8, int* offset) : m_c(c
 
 Statement::~Statement() {
     if (!m_stmt) return;
-    // Back to the cache, unless the connection closed meanwhile or a
-    // stricter authorizer has come into force since it was prepared.
-    if (!m_cacheKey.isEmpty() && m_c.db && m_c.authorizerScopes == 0) {
+    // Back to the cache, unless the connection closed meanwhile.
+    if (!m_cacheKey.isEmpty() && m_c.db) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         m_c.cache.give(m_cacheKey, m_stmt, m_generation);
@@ -450,6 +448,12 @@ int programAuthorizer(void* userData, int action, const char* a1, const char* a2
     case SQLITE_DETACH: case SQLITE_ALTER_TABLE: case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
         // Kept statements would tell the old columns until they step.
         ++c->schemaGeneration;
+        break;
+    case SQLITE_PRAGMA:
+        // Setting where temporary data goes closes the temporary database
+        // under the statements kept: stepped again, one that reads it
+        // would read a closed file.
+        if (a2 && qstricmp(a1, "temp_store") == 0) ++c->schemaGeneration;
         break;
     default:
         break;

@@ -75,9 +75,12 @@ struct Connection {
     int depth = 0;             // open Transaction levels
     bool internalTxn = false;  // set while the guard itself issues BEGIN/SAVEPOINT...
     bool deniedTxn = false;    // the authorizer refused a transaction statement
-    // Open AuthorizerScopes: while one is, statements are prepared afresh
-    // under it and never reused, so a stricter check is never skipped.
+    // Open AuthorizerScopes. A statement prepared while one is open passed
+    // that scope's check: it is kept for reuse under a scope that allows
+    // exactly the same (scopeKey), never outside one or under another, so
+    // a stricter check is never skipped.
     int authorizerScopes = 0;
+    QString scopeKey;  // what the innermost open scope allows
     // The innermost open AuthorizerScope and its check: the program's
     // authorizer hands every decision to it while one is open. The
     // connection's authorizer is set once; setting it again would make
@@ -153,7 +156,7 @@ public:
 private:
     Connection& m_c;
     sqlite3_stmt* m_stmt = nullptr;
-    QString m_cacheKey;  // the SQL text when the statement goes back to the cache
+    QString m_cacheKey;  // the SQL text (and scope) it goes back to the cache under
     quint64 m_generation = 0;  // the schema generation it was prepared under
     // Per column: 1 when declared Yes/No (read back as -1/0); filled lazily.
     void readYesNo() const;

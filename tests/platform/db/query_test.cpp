@@ -139,14 +139,61 @@ TEST_F(QueryTest, AStricterAuthorizerIsNeverSkippedByAKeptStatement) {
         EXPECT_THROW(Query(db, sql), DbError);
         EXPECT_NO_THROW(db.query("SELECT id FROM t"));
     }
-    // A statement taken before the scope and given back under it is not
-    // kept either: after the scope the text prepares and runs as before.
+    // A statement taken before the scope and given back under it runs
+    // after the scope as before.
     {
         Query before(db, "SELECT mc FROM t");
         AuthorizerScope scope(db, {"t"}, {});
     }
     EXPECT_NO_THROW(db.query(sql));
     EXPECT_EQ(db.query("SELECT mc FROM t").recordCount(), 3);
+}
+
+// A statement kept under a scope serves only a scope that allows exactly
+// as much: the same text under a stricter scope is checked again.
+TEST_F(QueryTest, AStatementKeptUnderAScopeServesNoStricterScope) {
+    const QString read = "SELECT pw FROM secret";
+    const QString write = "UPDATE t SET mc = ? WHERE id = 1";
+    for (int round = 0; round < 2; ++round) {  // the second round takes kept statements
+        {
+            AuthorizerScope scope(db, {"secret", "t"}, {});
+            EXPECT_NO_THROW(db.query(read));
+        }
+        {
+            AuthorizerScope scope(db, {"t"}, {});
+            EXPECT_THROW(db.query(read), DbError);
+            EXPECT_EQ(scope.refused(), QStringList{"read secret.pw"});
+        }
+        {
+            AuthorizerScope scope(db, {}, {}, {"t"});
+            EXPECT_NO_THROW(db.execute(write, {"x"}));
+        }
+        {
+            AuthorizerScope scope(db, {"t"}, {});
+            EXPECT_THROW(db.execute(write, {"y"}), DbError);
+        }
+        {
+            // The inner scope decides while it is open, the outer one after.
+            AuthorizerScope outer(db, {"secret", "t"}, {});
+            {
+                AuthorizerScope inner(db, {"t"}, {});
+                EXPECT_THROW(db.query(read), DbError);
+            }
+            EXPECT_NO_THROW(db.query(read));
+        }
+    }
+    EXPECT_EQ(db.scalar("SELECT mc FROM t WHERE id = 1").toString(), "x");
+}
+
+// Where temporary data goes is set anew: the statements kept that read the
+// temporary database are prepared again, not stepped on a closed file.
+TEST_F(QueryTest, ChangingTheTemporaryStoreKeepsKeptStatementsSound) {
+    for (const char* store : {"MEMORY", "FILE", "DEFAULT"}) {
+        EXPECT_EQ(db.scalar("PRAGMA temp.schema_version").toInt(), 0);
+        db.execute(QStringLiteral("PRAGMA temp_store = %1").arg(QLatin1String(store)));
+        EXPECT_EQ(db.scalar("PRAGMA temp.schema_version").toInt(), 0) << store;
+        EXPECT_EQ(db.query("SELECT id FROM t").recordCount(), 3);
+    }
 }
 
 TEST_F(QueryTest, TheSameTextInUseTwiceAndAfterAFailure) {
