@@ -300,10 +300,20 @@ QString resourcecode(project::ProjectSession& s, const QString& code, const QStr
     const QString base = code.section(QLatin1Char('-'), 0, 0);
     const QRegularExpression variant(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("-(\\d+)$"),
                                      QRegularExpression::CaseInsensitiveOption);
+    // A base of plain ASCII is looked up as a range of codes, which the
+    // index of the codes answers (codes compare without ASCII case, as the
+    // program compares them everywhere); another base by a scan that folds
+    // every case.
     qint64 last = 0;
-    for (db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),
-                                   {db::likeStartsWith(base + QLatin1Char('-'))});
-         !r.eof(); r.moveNext()) {
+    bool ascii = true;
+    for (const QChar c : base) ascii = ascii && c.unicode() < 0x80;
+    db::Recordset r =
+        ascii ? d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid COLLATE NOCASE >= ? "
+                                       "AND cjid COLLATE NOCASE < ?"),
+                        {base + QLatin1Char('-'), base + QLatin1Char('.')})
+              : d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),
+                        {db::likeStartsWith(base + QLatin1Char('-'))});
+    for (; !r.eof(); r.moveNext()) {
         const QRegularExpressionMatch m = variant.match(r.text(QStringLiteral("cjid")));
         if (m.hasMatch()) last = std::max(last, m.captured(1).toLongLong());
     }

@@ -237,5 +237,31 @@ TEST_F(PriceList, ResourceCodeTakesTheNextNumberOfItsBaseOnly) {
     EXPECT_FALSE(s->recalcflags[2]);
 }
 
+// The next variant counts every code of the base whatever the case of its
+// letters, and no code that only begins with the base's text.
+TEST_F(PriceList, ResourceCodeCountsTheVariantsOfItsBaseInAnyCase) {
+    const struct {
+        const char* base;
+        QStringList stored;
+        const char* next;
+    } cases[] = {
+        {"zcb001",
+         {"zcb001", "zcb001-3", "ZCB001-7", "Zcb001-5", "zcb001-x", "zcb001-", "zcb0010-20", "zcb001.9", "zcb00-30"},
+         "zcb001-8"},
+        {"ZCB002", {"zcb002", "zcb002-12"}, "ZCB002-13"},
+        // Letters outside ASCII fold too.
+        {"ａ", {"ａ", "Ａ-5", "ａ-2"}, "ａ-6"},
+        {"材料", {"材料", "材料-2", "材料甲-9"}, "材料-3"},
+    };
+    int id = 100;
+    for (const auto& c : cases) {
+        for (const QString& code : c.stored)
+            d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (?, ?, '其他', 1)"), {++id, code});
+        EXPECT_EQ(prices::resourcecode(*s, QString::fromUtf8(c.base), QStringLiteral("新料"), 99, 0),
+                  QString::fromUtf8(c.next))
+            << c.base;
+    }
+}
+
 }  // namespace
 }  // namespace gj::test
