@@ -165,9 +165,10 @@ public:
     Target(project::ProjectSession& s, grid::GridData& g, int sheet) : s(s), g(g), sheet(sheet), d(*s.projectdb) {}
 
     // The grid row of a row id. The rows an import asks for are the one
-    // just made (the current row) and its anchors, which stand above every
-    // row made after them and so keep their places: those are checked
-    // before the sheet is searched.
+    // just made (the current row, or the last one of the sheet, where most
+    // rows go) and its anchors, which stand above every row made after
+    // them and so keep their places: those are checked before the sheet is
+    // searched.
     int rowof(qint64 id) {
         if (id <= 0 || g.colCount() < 1) return -1;
         const int idcol = g.colCount() - 1;
@@ -175,6 +176,7 @@ public:
         const auto holds = [&](int row) { return row >= kTopRow && row < g.rowCount() && g.text(row, idcol) == key; };
         if (const auto it = m_rows.constFind(id); it != m_rows.cend() && holds(*it)) return *it;
         int row = g.currentRow();
+        if (!holds(row)) row = g.rowCount() - 1;
         if (!holds(row)) row = g.findRow(key, kTopRow, idcol);
         if (row >= 0) m_rows.insert(id, row);
         return row;
@@ -298,6 +300,41 @@ QString ratiotext(double ratio) {
     return t;
 }
 
+// Each row the import writes goes in through the row engine, whose steps
+// open and release savepoints of their own: SQLite keeps the pages a
+// savepoint changes in a statement journal, on disk once it outgrows
+// 64 KB, so thousands of rows would write each touched page to a
+// temporary file again and again. For the import the journal is kept in
+// memory; the setting is put back after. Outside a transaction only (SQLite
+// refuses it inside one: the import then runs with the journal on disk).
+class MemoryJournal {
+public:
+    explicit MemoryJournal(db::Database& d) : m_db(d) {
+        try {
+            m_before = d.scalar(QStringLiteral("PRAGMA temp_store"));
+            if (m_before.toInt() != 2) {
+                d.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+                m_set = true;
+            }
+        } catch (const db::DbError&) {
+        }
+    }
+    ~MemoryJournal() {
+        if (!m_set) return;
+        try {
+            m_db.execute(QStringLiteral("PRAGMA temp_store = ") + QString::number(m_before.toInt()));
+        } catch (const db::DbError&) {
+        }
+    }
+    MemoryJournal(const MemoryJournal&) = delete;
+    MemoryJournal& operator=(const MemoryJournal&) = delete;
+
+private:
+    db::Database& m_db;
+    QVariant m_before;
+    bool m_set = false;
+};
+
 // Thrown when the watch asks the import to stop.
 struct Stopped {};
 
@@ -367,6 +404,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     const auto watch = [&o, rowcount](int done) {
         if (o.watch && o.watch(done, rowcount)) throw Stopped{};
     };
+    const MemoryJournal journal(t.d);
     try {
         db::Transaction tx(t.d);
         // The quota library is read in one transaction while the rows go
