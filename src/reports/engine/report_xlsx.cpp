@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -62,6 +65,8 @@ struct Lxw {
     decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
     decltype(&::worksheet_write_blank) worksheet_write_blank = nullptr;
     decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    // Optional: without it every cell goes through the library.
+    decltype(&::lxw_format_get_xf_index) lxw_format_get_xf_index = nullptr;
     QString error;
 };
 
@@ -108,6 +113,8 @@ const Lxw& lxw() {
             resolve(lib, api.worksheet_write_string, "worksheet_write_string") &&
             resolve(lib, api.worksheet_write_blank, "worksheet_write_blank") &&
             resolve(lib, api.lxw_strerror, "lxw_strerror");
+        if (ok && !resolve(lib, api.lxw_format_get_xf_index, "lxw_format_get_xf_index"))
+            api.lxw_format_get_xf_index = nullptr;
         if (!ok) {
             api.workbook_new = nullptr;
             api.error = QStringLiteral("%1 缺少所需的函数").arg(QString::fromLatin1(soname));
@@ -535,6 +542,385 @@ private:
     lxw_format* m_lastformat = nullptr;
 };
 
+// ---- Cells written without the library --------------------------------------
+// libxlsxwriter takes a cell at a time into a tree, keeps its strings in a
+// table of its own and prints numbers with 16 digits, so that its sheet part
+// has to be unpacked and packed again to shorten them: for a sheet of tens
+// of thousands of cells that is most of a workbook's time. The cells of a
+// workbook are therefore made here, byte for byte as the library makes them
+// (with the numbers shortened), and put in place of its sheet data, merged
+// ranges and shared strings when the workbook is packed; the library still
+// writes everything else: the workbook, the styles of the cells' formats,
+// the widths and the rows of their own height. Content the library would
+// refuse or treat in a way of its own (places past a sheet's end, texts too
+// long for a cell or holding a NUL, figures that are no number, a merge of
+// one cell) goes cell by cell through the library instead.
+
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetCols = 16384;
+constexpr int kCellChars = 32767;
+// libxlsxwriter pads a merged range with a blank cell a place; the writer
+// below marks at most this many places of a range as covered.
+constexpr qint64 kCoveredMost = 100000;
+
+quint64 placeof(int row, int col) { return quint64(quint32(row)) << 32 | quint32(col); }
+
+// A merged range's corners (rows and columns from 0); nullopt when either
+// end is no cell reference or the range runs backwards (such a range is
+// not written).
+std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> mergeends(const QString& m) {
+    const qsizetype colon = m.indexOf(QLatin1Char(':'));
+    const auto a = xlsxcellpos(colon < 0 ? m : m.left(colon));
+    const auto b = colon < 0 ? std::nullopt : xlsxcellpos(m.mid(colon + 1).section(QLatin1Char(':'), 0, 0));
+    if (!a || !b || b->first < a->first || b->second < a->second) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+// Whether the library would write every cell, range and row height of the
+// sheets as the writer here does.
+bool writablehere(const QList<XlsxSheetContent>& sheets) {
+    if (!lxw().lxw_format_get_xf_index) return false;
+    for (const XlsxSheetContent& s : sheets) {
+        for (const XlsxCell& c : s.cells) {
+            const auto at = xlsxcellpos(c.ref);
+            if (!at) continue;
+            if (at->first >= kSheetRows || at->second >= kSheetCols) return false;
+            if (c.number ? !std::isfinite(c.value.toDouble())
+                         : c.value.size() > kCellChars || c.value.contains(QChar(0)))
+                return false;
+        }
+        for (const XlsxRowHeight& h : s.heights)
+            if (h.row >= kSheetRows) return false;
+        for (const QString& m : s.merges) {
+            const auto ends = mergeends(m);
+            if (!ends) continue;
+            const auto [a, b] = *ends;
+            if (b.first >= kSheetRows || b.second >= kSheetCols || a == b ||
+                qint64(b.first - a.first + 1) * (b.second - a.second + 1) > kCoveredMost)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A text as the library keeps it: control characters other than tab and
+// line feed written _xHHHH_.
+QByteArray cellstring(const QByteArray& utf8) {
+    const auto control = [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u <= 0x08 || (u >= 0x0B && u <= 0x1F);
+    };
+    if (std::none_of(utf8.cbegin(), utf8.cend(), control)) return utf8;
+    QByteArray out;
+    for (const char ch : utf8) {
+        if (control(ch)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(static_cast<unsigned char>(ch)));
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void appendescaped(QByteArray& out, const QByteArray& text) {
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += ch;
+        }
+    }
+}
+
+// A figure as the library prints it (16 significant digits), then in the
+// shortest form that reads back as that (see shortnumbers).
+void appendnumber(QByteArray& out, double v) {
+    char buf[64];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
+    double back = v;
+    std::from_chars(buf, printed.ptr, back);
+    const auto written = std::to_chars(buf, buf + sizeof buf, back);
+    out.append(buf, written.ptr - buf);
+}
+
+void appendref(QByteArray& out, int row, int col) {
+    char letters[4];
+    int n = 0;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+    while (n > 0) out += letters[--n];
+    out += QByteArray::number(row + 1);
+}
+
+// The cells of a workbook's sheets as made before the library packs it.
+class DirectCells {
+public:
+    // Puts the sheets' cells and merged ranges in place (what the library
+    // would do with them one call at a time) and gives their formats their
+    // style numbers in the order the library would, row by row; `ws` are the
+    // library's sheets of `sheets` (nullptr where it made none).
+    void put(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, const QList<lxw_worksheet*>& ws, Formats& formats);
+    // The sheet part `name` with the cells made here in place of the
+    // library's; `made` is the library's part.
+    QByteArray sheetpart(const QString& name, const QByteArray& made) const;
+    // The shared strings part; empty when no cell holds a text.
+    QByteArray sharedstrings() const;
+    bool hassheet(const QString& name) const { return m_sheets.contains(name); }
+
+private:
+    struct Sheet {
+        QByteArray dimension;  // "A1:C3"
+        QList<std::pair<int, QByteArray>> rows;  // row, its cells' XML, ascending
+        QHash<int, QByteArray> blockspans;       // row / 16: the columns its cells reach, "2:5"
+        QByteArray merges;     // the mergeCells element
+    };
+    QHash<QString, Sheet> m_sheets;
+    QHash<QByteArray, int> m_index;
+    QList<QByteArray> m_strings;
+    qint64 m_count = 0;
+};
+
+void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, const QList<lxw_worksheet*>& ws,
+                      Formats& formats) {
+    const Lxw& x = lxw();
+    enum Kind : quint8 { Blank, Number, String };
+    struct Put {
+        quint64 place;
+        qint32 seq;
+        Kind kind;
+        lxw_format* format;
+        qint32 string;
+        double number;
+    };
+    int part = 0;
+    lxw_worksheet* trigger = nullptr;
+    std::pair<int, int> triggerat{0, 0};
+    for (qsizetype k = 0; k < sheets.size(); ++k) {
+        if (!ws.value(k)) continue;
+        const XlsxSheetContent& s = sheets[k];
+        ++part;
+        std::vector<Put> puts;
+        puts.reserve(size_t(s.cells.size()));
+        int rowmin = kSheetRows, rowmax = -1, colmin = kSheetCols, colmax = -1;
+        const auto reach = [&](int r, int c) {
+            rowmin = std::min(rowmin, r);
+            rowmax = std::max(rowmax, r);
+            colmin = std::min(colmin, c);
+            colmax = std::max(colmax, c);
+        };
+        bool wrote = false;
+        // A text is one of the table's by what it was given, and kept with
+        // its control characters written out.
+        const auto string = [&](const QString& value) {
+            const QByteArray given = value.toUtf8();
+            ++m_count;
+            const auto it = m_index.constFind(given);
+            if (it != m_index.constEnd()) return *it;
+            m_strings << cellstring(given);
+            m_index.insert(given, int(m_strings.size() - 1));
+            return int(m_strings.size() - 1);
+        };
+        const auto add = [&](int r, int c, Kind kind, lxw_format* f, qint32 str, double num) {
+            puts.push_back(Put{placeof(r, c), qint32(puts.size()), kind, f, str, num});
+            reach(r, c);
+            wrote = true;
+            if (kind == String && !trigger) {
+                trigger = ws[k];
+                triggerat = {r, c};
+            }
+        };
+        // What a cell's text or figure puts at its place (see writesheets).
+        const auto write = [&](int r, int c, const XlsxCell* cell, lxw_format* f) {
+            if (cell && cell->number)
+                add(r, c, Number, f, 0, cell->value.toDouble());
+            else if (cell && !cell->value.isEmpty())
+                add(r, c, String, f, string(cell->value), 0);
+            else if (f)
+                add(r, c, Blank, f, 0, 0);
+        };
+        QHash<quint64, const XlsxCell*> byplace;
+        if (!s.merges.isEmpty())
+            for (const XlsxCell& c : s.cells)
+                if (const auto at = xlsxcellpos(c.ref)) byplace.insert(placeof(at->first, at->second), &c);
+        QSet<quint64> mergedtext, covered;
+        QByteArray merges;
+        int mergecount = 0;
+        for (const QString& m : s.merges) {
+            const auto ends = mergeends(m);
+            if (!ends) continue;
+            const auto [a, b] = *ends;
+            const XlsxCell* first = byplace.value(placeof(a.first, a.second));
+            const bool text = first && !first->number;
+            lxw_format* f = first ? formats.get(*first) : nullptr;
+            reach(b.first, b.second);
+            XlsxCell shown;
+            if (text) shown.value = first->value;
+            write(a.first, a.second, &shown, f);
+            for (int r = a.first; r <= b.first; ++r)
+                for (int c = a.second; c <= b.second; ++c)
+                    if (r != a.first || c != a.second) {
+                        if (f) add(r, c, Blank, f, 0, 0);
+                        covered.insert(placeof(r, c));
+                    }
+            if (text) mergedtext.insert(placeof(a.first, a.second));
+            merges += "<mergeCell ref=\"";
+            appendref(merges, a.first, a.second);
+            merges += ':';
+            appendref(merges, b.first, b.second);
+            merges += "\"/>";
+            ++mergecount;
+        }
+        for (const XlsxCell& c : s.cells) {
+            const auto at = xlsxcellpos(c.ref);
+            if (!at) continue;
+            if (!mergedtext.isEmpty() || !covered.isEmpty()) {
+                const quint64 key = placeof(at->first, at->second);
+                if (mergedtext.contains(key) || covered.contains(key)) continue;
+            }
+            write(at->first, at->second, &c, formats.get(c));
+        }
+        if (!wrote && mergecount == 0) continue;  // the library's part stands
+        for (const XlsxRowHeight& h : s.heights)
+            if (h.row >= 0 && h.points > 0) reach(h.row, 0);
+        // The last thing put at a place stays, as the library replaces a
+        // cell written again.
+        std::stable_sort(puts.begin(), puts.end(), [](const Put& a, const Put& b) { return a.place < b.place; });
+        Sheet sheet;
+        if (rowmax >= 0) {
+            appendref(sheet.dimension, rowmin, colmin);
+            if (rowmin != rowmax || colmin != colmax) {
+                sheet.dimension += ':';
+                appendref(sheet.dimension, rowmax, colmax);
+            }
+        }
+        QByteArray cells;
+        int currentrow = -1;
+        const auto closerow = [&] {
+            if (currentrow >= 0) sheet.rows.append({currentrow, cells});
+            cells.clear();
+        };
+        for (size_t i = 0; i < puts.size(); ++i) {
+            if (i + 1 < puts.size() && puts[i + 1].place == puts[i].place) continue;
+            const Put& p = puts[i];
+            const int r = int(p.place >> 32), c = int(p.place & 0xffffffffu);
+            if (r != currentrow) {
+                closerow();
+                currentrow = r;
+            }
+            const int style = p.format ? x.lxw_format_get_xf_index(p.format) : 0;
+            cells += "<c r=\"";
+            appendref(cells, r, c);
+            cells += '"';
+            if (style) cells += " s=\"" + QByteArray::number(style) + '"';
+            switch (p.kind) {
+            case Blank: cells += "/>"; break;
+            case Number:
+                cells += "><v>";
+                appendnumber(cells, p.number);
+                cells += "</v></c>";
+                break;
+            case String: cells += " t=\"s\"><v>" + QByteArray::number(p.string) + "</v></c>"; break;
+            }
+        }
+        closerow();
+        // Each block of 16 rows spans the columns its cells reach.
+        QHash<int, std::pair<int, int>> blocks;
+        for (size_t i = 0; i < puts.size(); ++i) {
+            const int r = int(puts[i].place >> 32), c = int(puts[i].place & 0xffffffffu);
+            auto it = blocks.find(r / 16);
+            if (it == blocks.end())
+                blocks.insert(r / 16, {c, c});
+            else
+                *it = {std::min(it->first, c), std::max(it->second, c)};
+        }
+        for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
+            sheet.blockspans[it.key()] = QByteArray::number(it->first + 1) + ':' + QByteArray::number(it->second + 1);
+        if (mergecount > 0)
+            sheet.merges = "<mergeCells count=\"" + QByteArray::number(mergecount) + "\">" + merges + "</mergeCells>";
+        m_sheets.insert(QStringLiteral("xl/worksheets/sheet%1.xml").arg(part), sheet);
+    }
+    // One text through the library, so that it writes the shared strings
+    // part and names it in the workbook; its place is one of the texts'.
+    if (trigger) x.worksheet_write_string(trigger, lxw_row_t(triggerat.first), lxw_col_t(triggerat.second), "-", nullptr);
+}
+
+QByteArray DirectCells::sheetpart(const QString& name, const QByteArray& made) const {
+    const auto found = m_sheets.constFind(name);
+    if (found == m_sheets.constEnd()) return made;
+    const Sheet& sheet = *found;
+    const QByteArrayView all(made);
+    // The library's sheet data holds only the rows of a height of their own
+    // (and the one text it was given): their attributes are kept.
+    const qsizetype open = all.indexOf("<sheetData");
+    const qsizetype dim = all.indexOf("<dimension ref=\"");
+    if (open < 0 || dim < 0 || dim > open) return made;
+    const qsizetype dimend = all.indexOf('"', dim + 16);
+    qsizetype close = -1, after = -1;
+    if (all.sliced(open).startsWith("<sheetData/>")) {
+        close = open + 10;
+        after = open + 12;
+    } else {
+        close = all.indexOf("</sheetData>", open);
+        after = close + 12;
+    }
+    if (dimend < 0 || close < 0) return made;
+    std::map<int, QByteArray> rowattrs;  // row from 0: attributes after r (spans left out)
+    for (qsizetype at = all.indexOf("<row r=\"", open); at >= 0 && at < close; at = all.indexOf("<row r=\"", at)) {
+        qsizetype p = at + 8;
+        int row = 0;
+        while (p < close && made[p] >= '0' && made[p] <= '9') row = row * 10 + (made[p++] - '0');
+        ++p;  // the closing quote
+        qsizetype end = all.indexOf('>', p);
+        if (end < 0) return made;
+        const bool empty = made[end - 1] == '/';
+        QByteArray attrs = made.mid(p, (empty ? end - 1 : end) - p);
+        if (attrs.startsWith(" spans=\"")) attrs.remove(0, attrs.indexOf('"', 8) + 1);
+        rowattrs[row - 1] = attrs;
+        at = empty ? end + 1 : all.indexOf("</row>", end) + 6;
+        if (at < 6) return made;
+    }
+    QByteArray out;
+    out.reserve(made.size() + qsizetype(sheet.rows.size()) * 64);
+    out.append(made.constData(), dim + 16);
+    out += sheet.dimension;
+    out.append(made.constData() + dimend, open - dimend);
+    QByteArray data;
+    auto attr = rowattrs.cbegin();
+    const auto emptyrow = [&data](int row, const QByteArray& attrs) {
+        data += "<row r=\"" + QByteArray::number(row + 1) + '"' + attrs + "/>";
+    };
+    for (const auto& [row, cells] : sheet.rows) {
+        for (; attr != rowattrs.cend() && attr->first < row; ++attr) emptyrow(attr->first, attr->second);
+        data += "<row r=\"" + QByteArray::number(row + 1) + "\" spans=\"" + sheet.blockspans.value(row / 16) + '"';
+        if (attr != rowattrs.cend() && attr->first == row) data += (attr++)->second;
+        data += '>' + cells + "</row>";
+    }
+    for (; attr != rowattrs.cend(); ++attr) emptyrow(attr->first, attr->second);
+    out += data.isEmpty() ? QByteArray("<sheetData/>") : "<sheetData>" + data + "</sheetData>";
+    out += sheet.merges;
+    out.append(made.constData() + after, made.size() - after);
+    return out;
+}
+
+QByteArray DirectCells::sharedstrings() const {
+    if (m_strings.isEmpty()) return {};
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+        QByteArray::number(m_count) + "\" uniqueCount=\"" + QByteArray::number(m_strings.size()) + "\">";
+    for (const QByteArray& s : m_strings) {
+        // Whitespace at either end is kept by saying so.
+        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+        out += space(s.front()) || space(s.back()) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+        appendescaped(out, s);
+        out += "</t></si>";
+    }
+    out += "</sst>";
+    return out;
+}
+
 // A zip part's bytes (at most 256 MB): empty when missing. Read in pieces
 // into the room its size in the zip asks for (the workbook is the one just
 // written here): a read of the largest size at once would take 256 MB for
@@ -609,20 +995,25 @@ bool copyraw(QuaZip& in, QuaZip& out, const QString& name) {
 }
 
 // Rewrites the written workbook `from` into `to` with its sheets' numbers
-// in their shortest form; the other parts are copied as they are stored.
-// False when either cannot be read or written.
-bool cleannumbers(const QString& from, const QString& to) {
+// in their shortest form, and with the cells and shared strings made in
+// `direct` (when given) in place of the library's; the other parts are
+// copied as they are stored. False when either cannot be read or written.
+bool cleannumbers(const QString& from, const QString& to, const DirectCells* direct) {
     QuaZip in(from);
     if (!in.open(QuaZip::mdUnzip)) return false;
     QuaZip out(to);
     if (!out.open(QuaZip::mdCreate)) return false;
     bool ok = true;
     for (const QString& name : in.getFileNameList()) {
-        if (!(name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml")))) {
+        const bool sheet = name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml"));
+        const bool strings = direct && name == QLatin1String("xl/sharedStrings.xml");
+        if (!sheet && !strings) {
             if (!(ok = copyraw(in, out, name))) break;
             continue;
         }
-        const QByteArray bytes = shortnumbers(zippart(in, name));
+        const QByteArray bytes = strings                               ? direct->sharedstrings()
+                                 : direct && direct->hassheet(name) ? direct->sheetpart(name, zippart(in, name))
+                                                                    : shortnumbers(zippart(in, name));
         QuaZipFile f(&out);
         if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
             f.write(bytes) != bytes.size()) {
@@ -682,7 +1073,7 @@ static lxw_workbook* newworkbook(const QString& path, QString* error) {
 // Closes the workbook, writes its numbers in their shortest form and
 // renames it over `path`; false with a message, and nothing left behind,
 // when any step fails.
-static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error) {
+static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error, const DirectCells* direct) {
     const QString name = QFileInfo(path).fileName();
     const QString part = path + QStringLiteral(".part");
     const QString clean = path + QStringLiteral(".part2");
@@ -694,7 +1085,7 @@ static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error)
         return false;
     }
     QFile::remove(clean);
-    const bool cleaned = cleannumbers(part, clean);
+    const bool cleaned = cleannumbers(part, clean, direct);
     QFile::remove(part);
     const QString why = cleaned ? files::replacefile(clean, path) : QStringLiteral("不能写入文件。");
     if (!why.isEmpty()) {
@@ -706,19 +1097,23 @@ static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error)
 }
 
 // Writes the sheets into the workbook, each under a legal name not used
-// before in it.
-static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets) {
+// before in it; their cells into `direct` when given, else through the
+// library.
+static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, DirectCells* direct) {
     const Lxw& x = lxw();
     Formats formats(wb);
     QStringList used;
+    QList<lxw_worksheet*> made;
     for (const XlsxSheetContent& s : sheets) {
         lxw_worksheet* ws = x.workbook_add_worksheet(wb, utf8(sheetname(s.name, used)).constData());
+        made << ws;
         if (!ws) continue;
         for (const XlsxColumns& w : s.widths)
             if (w.first >= 0 && w.last >= w.first && w.width > 0)
                 x.worksheet_set_column(ws, lxw_col_t(w.first), lxw_col_t(w.last), w.width, nullptr);
         for (const XlsxRowHeight& h : s.heights)
             if (h.row >= 0 && h.points > 0) x.worksheet_set_row(ws, lxw_row_t(h.row), h.points, nullptr);
+        if (direct) continue;
         // Cells are found by their place (row and column from 0).
         const auto place = [](int row, int col) { return quint64(quint32(row)) << 32 | quint32(col); };
         QHash<quint64, const XlsxCell*> byplace;
@@ -764,6 +1159,7 @@ static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets)
             }
         }
     }
+    if (direct) direct->put(wb, sheets, made, formats);
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
 }
 
@@ -774,11 +1170,14 @@ bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOp
     return writexlsxcontent(content, path, error);
 }
 
-bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error) {
+bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error,
+                      XlsxCellWriting writing) {
     lxw_workbook* wb = newworkbook(path, error);
     if (!wb) return false;
-    writesheets(wb, sheets);
-    return closeworkbook(wb, path, error);
+    std::optional<DirectCells> direct;
+    if (writing == XlsxCellWriting::Direct && writablehere(sheets)) direct.emplace();
+    writesheets(wb, sheets, direct ? &*direct : nullptr);
+    return closeworkbook(wb, path, error, direct ? &*direct : nullptr);
 }
 
 }  // namespace gj::reports

@@ -39,10 +39,17 @@ QString sheetname(const QString& wanted, QStringList& used);
 // message naming the file when it cannot be written (nothing left behind).
 bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error);
 
+// How the cells reach the workbook: made here as the library would write
+// them (Direct, the fast way for large sheets; content the library treats
+// in a way of its own still goes through it), or handed to libxlsxwriter
+// one at a time (ThroughLibrary). Both give the same workbook.
+enum class XlsxCellWriting { Direct, ThroughLibrary };
+
 // Writes sheets as read back by readxlsx (values, looks, column widths, row
 // heights, merged ranges), one after another, each under a legal name not
 // used before in the workbook; beside `path` first and renamed over it.
 // False with a message naming the file when it cannot be written.
-bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error);
+bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error,
+                      XlsxCellWriting writing = XlsxCellWriting::Direct);
 
 }  // namespace gj::reports

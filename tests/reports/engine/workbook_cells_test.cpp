@@ -1,0 +1,124 @@
+// Workbook cells made by the writer itself against the same cells handed to
+// libxlsxwriter one at a time: every part of the two workbooks the same.
+#include <QDir>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include "reports/engine/report_xlsx.h"
+#include "reports/engine/xlsx_cells.h"
+#include "support/test_support.h"
+
+using namespace gj;
+using namespace gj::reports;
+
+namespace {
+
+// Each part of a workbook unpacked, by name, in the archive's order.
+QList<std::pair<QString, QByteArray>> parts(const QString& path) {
+    QList<std::pair<QString, QByteArray>> out;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        out.append({zip.getCurrentFileName(), f.readAll()});
+    }
+    return out;
+}
+
+XlsxCell cell(const QString& ref, const QString& value, bool number = false) {
+    XlsxCell c;
+    c.ref = ref;
+    c.value = value;
+    c.number = number;
+    return c;
+}
+
+XlsxCell looked(XlsxCell c, bool bold, const QString& numfmt = {}) {
+    c.bold = bold;
+    c.border = true;
+    c.fontname = QStringLiteral("宋体");
+    c.fontsize = 10;
+    c.numfmt = numfmt;
+    c.align = XlsxAlign::Center;
+    c.valign = XlsxVAlign::Center;
+    return c;
+}
+
+// Texts, figures, blanks, merged ranges, widths and heights of the kinds the
+// reports and the audit comparer write, with the places where the library's
+// own rules decide what stays: a cell written twice, cells under a merge, a
+// range over no cell, texts with control characters and edge whitespace.
+QList<XlsxSheetContent> workbook() {
+    XlsxSheetContent a;
+    a.name = QStringLiteral("分部分项");
+    a.widths << XlsxColumns{0, 0, 12.5} << XlsxColumns{2, 3, 8.43};
+    a.heights << XlsxRowHeight{1, 18} << XlsxRowHeight{3, 15} << XlsxRowHeight{7, 22.5} << XlsxRowHeight{40, 30};
+    a.merges << QStringLiteral("A1:C1") << QStringLiteral("E1:E2") << QStringLiteral("G1:H1")
+             << QStringLiteral("a6:b6") << QStringLiteral("C4:A3") << QStringLiteral("J2:K2");
+    a.cells << looked(cell(QStringLiteral("A1"), QStringLiteral("送审")), true)
+            << cell(QStringLiteral("B1"), QStringLiteral("盖住的"))
+            << looked(cell(QStringLiteral("E1"), QStringLiteral("801.43"), true), false, QStringLiteral("0.00"))
+            << looked(cell(QStringLiteral("J2"), QString()), true)
+            << cell(QStringLiteral("A2"), QStringLiteral(" a&b<c>\"'\n x "))
+            << cell(QStringLiteral("B2"), QStringLiteral("ctl\x01\x1f\r end"))
+            << cell(QStringLiteral("C2"), QStringLiteral("_x0001_"))
+            << cell(QStringLiteral("D2"), QStringLiteral("\x01"))
+            << cell(QStringLiteral("F2"), QStringLiteral("先写的"))
+            << looked(cell(QStringLiteral("F2"), QStringLiteral("12"), true), false)
+            << cell(QStringLiteral("A3"), QString::number(0.1 + 0.2, 'g', 17), true)
+            << cell(QStringLiteral("B3"), QStringLiteral("1e20"), true)
+            << cell(QStringLiteral("C3"), QStringLiteral("-0"), true)
+            << looked(cell(QStringLiteral("D3"), QStringLiteral("1234.5"), true), true, QStringLiteral("#,##0.00"))
+            << looked(cell(QStringLiteral("B5"), QString()), false)
+            << cell(QStringLiteral("C5"), QString())
+            << cell(QStringLiteral("??"), QStringLiteral("无处"))
+            << cell(QStringLiteral("A6"), QStringLiteral("合并的"))
+            << cell(QStringLiteral("Z30"), QStringLiteral("\tx"))
+            << cell(QStringLiteral("B9"), QStringLiteral("送审"))
+            << cell(QStringLiteral("AA8"), QStringLiteral("后到的前一行"));
+    XlsxSheetContent widthsonly;
+    widthsonly.name = QStringLiteral("分部分项");
+    widthsonly.widths << XlsxColumns{1, 1, 20};
+    XlsxSheetContent one;
+    one.name = QStringLiteral("项目汇总");
+    one.cells << cell(QStringLiteral("C4"), QStringLiteral("7"), true);
+    XlsxSheetContent texts;
+    texts.name = QStringLiteral("其他");
+    texts.cells << cell(QStringLiteral("A1"), QStringLiteral("送审")) << cell(QStringLiteral("A2"), QStringLiteral("新的"));
+    return {a, widthsonly, one, texts};
+}
+
+}  // namespace
+
+TEST(WorkbookCells, CellsMadeByTheWriterGiveTheWorkbookTheLibraryWrites) {
+    const QString dir = test::tempDir();
+    const struct {
+        const char* name;
+        QList<XlsxSheetContent> sheets;
+    } cases[] = {
+        {"mixed sheets", workbook()},
+        {"figures only", {workbook().at(2)}},
+        {"no sheet", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString direct = QDir(dir).filePath(QStringLiteral("direct.xlsx"));
+        const QString library = QDir(dir).filePath(QStringLiteral("library.xlsx"));
+        QString error;
+        ASSERT_TRUE(writexlsxcontent(c.sheets, direct, &error, XlsxCellWriting::Direct)) << error.toStdString();
+        ASSERT_TRUE(writexlsxcontent(c.sheets, library, &error, XlsxCellWriting::ThroughLibrary)) << error.toStdString();
+        const auto got = parts(direct), want = parts(library);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_FALSE(got.isEmpty());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first);
+            // The document properties hold the time of writing.
+            if (got[i].first == QStringLiteral("docProps/core.xml")) continue;
+            EXPECT_EQ(got[i].second.toStdString(), want[i].second.toStdString()) << got[i].first.toStdString();
+        }
+        const auto a = readxlsx(direct, &error), b = readxlsx(library, &error);
+        ASSERT_TRUE(a && b) << error.toStdString();
+        EXPECT_EQ(dumpxlsx(*a), dumpxlsx(*b));
+    }
+}
