@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
 #include <map>
@@ -553,8 +552,8 @@ private:
 // writes everything else: the workbook, the styles of the cells' formats,
 // the widths and the rows of their own height. Content the library would
 // refuse or treat in a way of its own (places past a sheet's end, texts too
-// long for a cell or holding a NUL, figures that are no number, a merge of
-// one cell) goes cell by cell through the library instead.
+// long for a cell or holding a NUL, a merge of one cell) goes cell by cell
+// through the library instead.
 
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetCols = 16384;
@@ -585,9 +584,7 @@ bool writablehere(const QList<XlsxSheetContent>& sheets) {
             const auto at = xlsxcellpos(c.ref);
             if (!at) continue;
             if (at->first >= kSheetRows || at->second >= kSheetCols) return false;
-            if (c.number ? !std::isfinite(c.value.toDouble())
-                         : c.value.size() > kCellChars || c.value.contains(QChar(0)))
-                return false;
+            if (!c.number && (c.value.size() > kCellChars || c.value.contains(QChar(0)))) return false;
         }
         for (const XlsxRowHeight& h : s.heights)
             if (h.row >= kSheetRows) return false;
@@ -636,7 +633,8 @@ void appendescaped(QByteArray& out, const QByteArray& text) {
 }
 
 // A figure as the library prints it (16 significant digits), then in the
-// shortest form that reads back as that (see shortnumbers).
+// shortest form that reads back as that (see shortnumbers); infinities and
+// NaN come out as shortnumbers leaves them ("inf", "-nan").
 void appendnumber(QByteArray& out, double v) {
     char buf[64];
     const auto printed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
@@ -672,7 +670,8 @@ public:
 private:
     struct Sheet {
         QByteArray dimension;  // "A1:C3"
-        QList<std::pair<int, QByteArray>> rows;  // row, its cells' XML, ascending
+        QByteArray cells;                          // every row's cells' XML, row after row
+        QList<std::pair<int, qsizetype>> rows;     // row, where its cells end in `cells`; ascending
         QHash<int, QByteArray> blockspans;       // row / 16: the columns its cells reach, "2:5"
         QByteArray merges;     // the mergeCells element
     };
@@ -702,7 +701,11 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
         const XlsxSheetContent& s = sheets[k];
         ++part;
         std::vector<Put> puts;
-        puts.reserve(size_t(s.cells.size()));
+        qint64 padded = 0;  // blank cells of merged ranges
+        for (const QString& m : s.merges)
+            if (const auto ends = mergeends(m))
+                padded += qint64(ends->second.first - ends->first.first + 1) * (ends->second.second - ends->first.second + 1);
+        puts.reserve(size_t(s.cells.size() + std::min<qint64>(padded, kCoveredMost)));
         int rowmin = kSheetRows, rowmax = -1, colmin = kSheetCols, colmax = -1;
         const auto reach = [&](int r, int c) {
             rowmin = std::min(rowmin, r);
@@ -795,12 +798,14 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
                 appendref(sheet.dimension, rowmax, colmax);
             }
         }
-        QByteArray cells;
+        QByteArray& cells = sheet.cells;
+        cells.reserve(qsizetype(puts.size()) * 32);
         int currentrow = -1;
         const auto closerow = [&] {
-            if (currentrow >= 0) sheet.rows.append({currentrow, cells});
-            cells.clear();
+            if (currentrow >= 0) sheet.rows.append({currentrow, cells.size()});
         };
+        char digits[24];
+        const auto number = [&](qint64 n) { cells.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits); };
         for (size_t i = 0; i < puts.size(); ++i) {
             if (i + 1 < puts.size() && puts[i + 1].place == puts[i].place) continue;
             const Put& p = puts[i];
@@ -813,7 +818,11 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
             cells += "<c r=\"";
             appendref(cells, r, c);
             cells += '"';
-            if (style) cells += " s=\"" + QByteArray::number(style) + '"';
+            if (style) {
+                cells += " s=\"";
+                number(style);
+                cells += '"';
+            }
             switch (p.kind) {
             case Blank: cells += "/>"; break;
             case Number:
@@ -821,7 +830,11 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
                 appendnumber(cells, p.number);
                 cells += "</v></c>";
                 break;
-            case String: cells += " t=\"s\"><v>" + QByteArray::number(p.string) + "</v></c>"; break;
+            case String:
+                cells += " t=\"s\"><v>";
+                number(p.string);
+                cells += "</v></c>";
+                break;
             }
         }
         closerow();
@@ -882,23 +895,41 @@ QByteArray DirectCells::sheetpart(const QString& name, const QByteArray& made) c
         if (at < 6) return made;
     }
     QByteArray out;
-    out.reserve(made.size() + qsizetype(sheet.rows.size()) * 64);
+    out.reserve(made.size() + sheet.cells.size() + qsizetype(sheet.rows.size()) * 48);
     out.append(made.constData(), dim + 16);
     out += sheet.dimension;
     out.append(made.constData() + dimend, open - dimend);
-    QByteArray data;
-    auto attr = rowattrs.cbegin();
-    const auto emptyrow = [&data](int row, const QByteArray& attrs) {
-        data += "<row r=\"" + QByteArray::number(row + 1) + '"' + attrs + "/>";
-    };
-    for (const auto& [row, cells] : sheet.rows) {
-        for (; attr != rowattrs.cend() && attr->first < row; ++attr) emptyrow(attr->first, attr->second);
-        data += "<row r=\"" + QByteArray::number(row + 1) + "\" spans=\"" + sheet.blockspans.value(row / 16) + '"';
-        if (attr != rowattrs.cend() && attr->first == row) data += (attr++)->second;
-        data += '>' + cells + "</row>";
+    if (sheet.rows.isEmpty() && rowattrs.empty()) {
+        out += "<sheetData/>";
+    } else {
+        out += "<sheetData>";
+        auto attr = rowattrs.cbegin();
+        const auto rowstart = [&out](int row) {
+            out += "<row r=\"";
+            out += QByteArray::number(row + 1);
+            out += '"';
+        };
+        const auto emptyrow = [&](int row, const QByteArray& attrs) {
+            rowstart(row);
+            out += attrs;
+            out += "/>";
+        };
+        qsizetype from = 0;
+        for (const auto& [row, end] : sheet.rows) {
+            for (; attr != rowattrs.cend() && attr->first < row; ++attr) emptyrow(attr->first, attr->second);
+            rowstart(row);
+            out += " spans=\"";
+            out += sheet.blockspans.value(row / 16);
+            out += '"';
+            if (attr != rowattrs.cend() && attr->first == row) out += (attr++)->second;
+            out += '>';
+            out.append(sheet.cells.constData() + from, end - from);
+            out += "</row>";
+            from = end;
+        }
+        for (; attr != rowattrs.cend(); ++attr) emptyrow(attr->first, attr->second);
+        out += "</sheetData>";
     }
-    for (; attr != rowattrs.cend(); ++attr) emptyrow(attr->first, attr->second);
-    out += data.isEmpty() ? QByteArray("<sheetData/>") : "<sheetData>" + data + "</sheetData>";
     out += sheet.merges;
     out.append(made.constData() + after, made.size() - after);
     return out;

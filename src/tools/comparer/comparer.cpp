@@ -1224,7 +1224,7 @@ bool Comparer::writesheet(int tab, const QString& path) {
             double shown = 0;
             if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
                 cell.number = true;
-                cell.value = QString::number(shown, 'g', 17);
+                cell.value = QString::number(shown, 'g', QLocale::FloatingPointShortest);
                 if (num::patternDecimals(S.colFormat(c)) >= 0) cell.numfmt = S.colFormat(c);
             } else {
                 cell.value = r > 0 ? S.displayText(r, c) : text;
