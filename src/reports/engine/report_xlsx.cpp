@@ -575,13 +575,21 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> mergeends(con
     return std::pair{*a, *b};
 }
 
+// A place no cell reference names.
+constexpr quint64 kNoPlace = ~quint64(0);
+
 // Whether the library would write every cell, range and row height of the
-// sheets as the writer here does.
-bool writablehere(const QList<XlsxSheetContent>& sheets) {
+// sheets as the writer here does; `places` gets each cell's place
+// (kNoPlace where its reference names none), sheet by sheet.
+bool writablehere(const QList<XlsxSheetContent>& sheets, std::vector<std::vector<quint64>>& places) {
     if (!lxw().lxw_format_get_xf_index) return false;
+    places.clear();
     for (const XlsxSheetContent& s : sheets) {
+        std::vector<quint64>& sheetplaces = places.emplace_back();
+        sheetplaces.reserve(size_t(s.cells.size()));
         for (const XlsxCell& c : s.cells) {
             const auto at = xlsxcellpos(c.ref);
+            sheetplaces.push_back(at ? placeof(at->first, at->second) : kNoPlace);
             if (!at) continue;
             if (at->first >= kSheetRows || at->second >= kSheetCols) return false;
             if (!c.number && (c.value.size() > kCellChars || c.value.contains(QChar(0)))) return false;
@@ -659,7 +667,8 @@ public:
     // would do with them one call at a time) and gives their formats their
     // style numbers in the order the library would, row by row; `ws` are the
     // library's sheets of `sheets` (nullptr where it made none).
-    void put(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, const QList<lxw_worksheet*>& ws, Formats& formats);
+    void put(const QList<XlsxSheetContent>& sheets, const std::vector<std::vector<quint64>>& places,
+             const QList<lxw_worksheet*>& ws, Formats& formats);
     // The sheet part `name` with the cells made here in place of the
     // library's; `made` is the library's part.
     QByteArray sheetpart(const QString& name, const QByteArray& made) const;
@@ -681,8 +690,8 @@ private:
     qint64 m_count = 0;
 };
 
-void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, const QList<lxw_worksheet*>& ws,
-                      Formats& formats) {
+void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<std::vector<quint64>>& places,
+                      const QList<lxw_worksheet*>& ws, Formats& formats) {
     const Lxw& x = lxw();
     enum Kind : quint8 { Blank, Number, String };
     struct Put {
@@ -743,10 +752,15 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
             else if (f)
                 add(r, c, Blank, f, 0, 0);
         };
+        const std::vector<quint64>& at = places[size_t(k)];
+        // The cells at the first places of merged ranges.
         QHash<quint64, const XlsxCell*> byplace;
-        if (!s.merges.isEmpty())
-            for (const XlsxCell& c : s.cells)
-                if (const auto at = xlsxcellpos(c.ref)) byplace.insert(placeof(at->first, at->second), &c);
+        if (!s.merges.isEmpty()) {
+            for (const QString& m : s.merges)
+                if (const auto ends = mergeends(m)) byplace.insert(placeof(ends->first.first, ends->first.second), nullptr);
+            for (qsizetype i = 0; i < s.cells.size(); ++i)
+                if (const auto it = byplace.find(at[size_t(i)]); it != byplace.end()) *it = &s.cells[i];
+        }
         QSet<quint64> mergedtext, covered;
         QByteArray merges;
         int mergecount = 0;
@@ -775,14 +789,13 @@ void DirectCells::put(lxw_workbook*, const QList<XlsxSheetContent>& sheets, cons
             merges += "\"/>";
             ++mergecount;
         }
-        for (const XlsxCell& c : s.cells) {
-            const auto at = xlsxcellpos(c.ref);
-            if (!at) continue;
-            if (!mergedtext.isEmpty() || !covered.isEmpty()) {
-                const quint64 key = placeof(at->first, at->second);
-                if (mergedtext.contains(key) || covered.contains(key)) continue;
-            }
-            write(at->first, at->second, &c, formats.get(c));
+        for (qsizetype i = 0; i < s.cells.size(); ++i) {
+            const quint64 key = at[size_t(i)];
+            if (key == kNoPlace) continue;
+            if ((!mergedtext.isEmpty() || !covered.isEmpty()) && (mergedtext.contains(key) || covered.contains(key)))
+                continue;
+            const XlsxCell& c = s.cells[i];
+            write(int(key >> 32), int(key & 0xffffffffu), &c, formats.get(c));
         }
         if (!wrote && mergecount == 0) continue;  // the library's part stands
         for (const XlsxRowHeight& h : s.heights)
@@ -1128,9 +1141,10 @@ static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error,
 }
 
 // Writes the sheets into the workbook, each under a legal name not used
-// before in it; their cells into `direct` when given, else through the
-// library.
-static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, DirectCells* direct) {
+// before in it; their cells into `direct` when given (at `places`, see
+// writablehere), else through the library.
+static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, DirectCells* direct,
+                        const std::vector<std::vector<quint64>>* places) {
     const Lxw& x = lxw();
     Formats formats(wb);
     QStringList used;
@@ -1190,7 +1204,7 @@ static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets,
             }
         }
     }
-    if (direct) direct->put(wb, sheets, made, formats);
+    if (direct) direct->put(sheets, *places, made, formats);
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
 }
 
@@ -1206,8 +1220,9 @@ bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path
     lxw_workbook* wb = newworkbook(path, error);
     if (!wb) return false;
     std::optional<DirectCells> direct;
-    if (writing == XlsxCellWriting::Direct && writablehere(sheets)) direct.emplace();
-    writesheets(wb, sheets, direct ? &*direct : nullptr);
+    std::vector<std::vector<quint64>> places;
+    if (writing == XlsxCellWriting::Direct && writablehere(sheets, places)) direct.emplace();
+    writesheets(wb, sheets, direct ? &*direct : nullptr, &places);
     return closeworkbook(wb, path, error, direct ? &*direct : nullptr);
 }
 

@@ -404,9 +404,19 @@ void appendxlsxsheet(XlsxSheetContent& to, const XlsxSheetContent& from) {
 }
 
 QString xlsxref(int row, int col) {
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
+    // Written backwards from the end of a buffer: digits, then letters.
+    char16_t buf[32];
+    char16_t* p = buf + 32;
+    qint64 n = qint64(row) + 1;
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (negative) *--p = u'-';
+    for (qint64 c = qint64(col) + 1; c > 0; c = (c - 1) / 26) *--p = char16_t(u'A' + (c - 1) % 26);
+    return QString(reinterpret_cast<const QChar*>(p), buf + 32 - p);
 }
 
 QString dumpxlsx(const QList<XlsxSheetContent>& sheets) {
