@@ -1212,11 +1212,16 @@ bool Comparer::writesheet(int tab, const QString& path) {
             sheet.merges << cell.ref + QLatin1Char(':') + reports::xlsxref(0, j);
         i = j + 1;
     }
+    // A figure takes its column's number format where that is one.
+    QStringList numfmts;
+    for (const int c : cols) numfmts << (num::patternDecimals(S.colFormat(c)) >= 0 ? S.colFormat(c) : QString());
+    const reports::XlsxCell caption = look(true), body = look(false);
     sheet.cells.reserve(sheet.cells.size() + qsizetype(S.rowCount()) * cols.size());
     for (int r = 0; r < S.rowCount(); ++r) {
         for (int i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
-            reports::XlsxCell cell = look(r == 0);
+            sheet.cells.append(r == 0 ? caption : body);
+            reports::XlsxCell& cell = sheet.cells.last();
             cell.ref = reports::xlsxref(r + 1, i);
             cell.bold = cell.bold || S.isBold(r, c);
             const QString text = S.text(r, c);
@@ -1225,11 +1230,10 @@ bool Comparer::writesheet(int tab, const QString& path) {
             if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
                 cell.number = true;
                 cell.value = QString::number(shown, 'g', QLocale::FloatingPointShortest);
-                if (num::patternDecimals(S.colFormat(c)) >= 0) cell.numfmt = S.colFormat(c);
+                cell.numfmt = numfmts[i];
             } else {
                 cell.value = r > 0 ? S.displayText(r, c) : text;
             }
-            sheet.cells << std::move(cell);
         }
     }
     QString error;
