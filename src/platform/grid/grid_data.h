@@ -68,6 +68,9 @@ struct ComboList {
 class GridData : public QObject {
     Q_OBJECT
 public:
+    // The grid file writer reads rows and columns where they are kept.
+    struct FileParts;
+
     explicit GridData(QObject* parent = nullptr);
     GridData(int rows, int cols, int fixedRows = 1, int fixedCols = 1, QObject* parent = nullptr);
     ~GridData() override;

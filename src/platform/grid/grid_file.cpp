@@ -123,23 +123,29 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 }  // namespace
 
-QByteArray gridFileText(const GridData::Content& c) {
+namespace {
+
+// The text of a grid file from the parts `s` gives: its counts, its columns'
+// widths and hidden flags, and each row's cells, hidden flag and outline
+// node. A content and a grid read in place give the same bytes.
+template <typename Source>
+QByteArray gridText(const Source& s) {
     QByteArray out;
     out += "{\n";
     out += " \"format\": \"" + QByteArray(kGridFileFormat) + "\",\n";
     out += " \"version\": " + QByteArray::number(kGridFileVersion) + ",\n";
-    out += " \"rowCount\": " + QByteArray::number(c.rows.size()) +
-           ", \"colCount\": " + QByteArray::number(c.cols) +
-           ", \"fixedRows\": " + QByteArray::number(c.fixedRows) +
-           ", \"fixedCols\": " + QByteArray::number(c.fixedCols) + ",\n";
-    out += " \"outlineBar\": " + QByteArray(c.outlineBar ? "true" : "false") +
-           ", \"outlineCol\": " + QByteArray::number(c.outlineCol) + ",\n";
+    out += " \"rowCount\": " + QByteArray::number(s.rowCount()) +
+           ", \"colCount\": " + QByteArray::number(s.cols()) +
+           ", \"fixedRows\": " + QByteArray::number(s.fixedRows()) +
+           ", \"fixedCols\": " + QByteArray::number(s.fixedCols()) + ",\n";
+    out += " \"outlineBar\": " + QByteArray(s.outlineBar() ? "true" : "false") +
+           ", \"outlineCol\": " + QByteArray::number(s.outlineCol()) + ",\n";
     QJsonArray columns;
-    for (int i = 0; i < c.cols; ++i) {
+    for (int i = 0; i < s.cols(); ++i) {
         QJsonObject col;
-        if (i < c.columns.size()) {
-            if (c.columns[i].widthTwips >= 0) col.insert(QStringLiteral("width"), c.columns[i].widthTwips);
-            if (c.columns[i].hidden) col.insert(QStringLiteral("hidden"), true);
+        if (i < s.columnCount()) {
+            if (s.columnWidth(i) >= 0) col.insert(QStringLiteral("width"), s.columnWidth(i));
+            if (s.columnHidden(i)) col.insert(QStringLiteral("hidden"), true);
         }
         columns.append(col);
     }
@@ -147,24 +153,70 @@ QByteArray gridFileText(const GridData::Content& c) {
     out += " \"rows\": [";
     // Each row as QJsonDocument writes the object of its members in the
     // order of their names (cells, hidden, level, node), written directly.
-    for (int r = 0; r < c.rows.size(); ++r) {
-        const GridData::Content::Row& row = c.rows[r];
-        qsizetype n = std::min<qsizetype>(row.cells.size(), c.cols);
-        while (n > 0 && row.cells[n - 1].isEmpty()) --n;  // trailing blanks add nothing
+    for (int r = 0; r < s.rowCount(); ++r) {
+        qsizetype n = std::min<qsizetype>(s.cellCount(r), s.cols());
+        while (n > 0 && s.cellEmpty(r, n - 1)) --n;  // trailing blanks add nothing
         out += r == 0 ? "\n  {\"cells\":[" : ",\n  {\"cells\":[";
         for (qsizetype i = 0; i < n; ++i) {
             if (i) out += ',';
-            appendJsonString(out, row.cells[i]);
+            appendJsonString(out, s.cell(r, int(i)));
         }
         out += ']';
-        if (row.hidden) out += ",\"hidden\":true";
-        if (row.node) out += ",\"level\":" + QByteArray::number(row.level) + ",\"node\":true";
+        if (s.rowHidden(r)) out += ",\"hidden\":true";
+        if (s.rowNode(r)) out += ",\"level\":" + QByteArray::number(s.rowLevel(r)) + ",\"node\":true";
         out += '}';
     }
-    out += c.rows.isEmpty() ? "]\n" : "\n ]\n";
+    out += s.rowCount() == 0 ? "]\n" : "\n ]\n";
     out += "}\n";
     return out;
 }
+
+// A grid's content as a source of a grid file's parts.
+struct ContentParts {
+    const GridData::Content& c;
+    int rowCount() const { return int(c.rows.size()); }
+    int cols() const { return c.cols; }
+    int fixedRows() const { return c.fixedRows; }
+    int fixedCols() const { return c.fixedCols; }
+    bool outlineBar() const { return c.outlineBar; }
+    int outlineCol() const { return c.outlineCol; }
+    qsizetype columnCount() const { return c.columns.size(); }
+    int columnWidth(int i) const { return c.columns[i].widthTwips; }
+    bool columnHidden(int i) const { return c.columns[i].hidden; }
+    qsizetype cellCount(int r) const { return c.rows[r].cells.size(); }
+    bool cellEmpty(int r, qsizetype i) const { return c.rows[r].cells[i].isEmpty(); }
+    const QString& cell(int r, int i) const { return c.rows[r].cells[i]; }
+    bool rowHidden(int r) const { return c.rows[r].hidden; }
+    bool rowNode(int r) const { return c.rows[r].node; }
+    int rowLevel(int r) const { return c.rows[r].level; }
+};
+
+}  // namespace
+
+QByteArray gridFileText(const GridData::Content& c) { return gridText(ContentParts{c}); }
+
+// The grid's own parts, read where they are kept: what content() would
+// copy out, without the copy.
+struct GridData::FileParts {
+    const GridData& g;
+    int rowCount() const { return g.rowCount(); }
+    int cols() const { return g.m_colCount; }
+    int fixedRows() const { return g.m_fixedRows; }
+    int fixedCols() const { return g.m_fixedCols; }
+    bool outlineBar() const { return g.m_outlineBar; }
+    int outlineCol() const { return g.m_outlineCol; }
+    qsizetype columnCount() const { return qsizetype(g.m_cols.size()); }
+    int columnWidth(int i) const { return g.m_cols[size_t(i)].widthTwips; }
+    bool columnHidden(int i) const { return g.m_cols[size_t(i)].hidden; }
+    qsizetype cellCount(int) const { return g.m_colCount; }
+    bool cellEmpty(int r, qsizetype i) const { return g.cellText(r, int(i)).isEmpty(); }
+    QString cell(int r, int i) const { return g.cellText(r, i); }
+    bool rowHidden(int r) const { return g.m_rows[size_t(r)].hidden; }
+    bool rowNode(int r) const { return g.m_rows[size_t(r)].node; }
+    int rowLevel(int r) const { return g.m_rows[size_t(r)].level; }
+};
+
+QByteArray gridFileText(const GridData& grid) { return gridText(GridData::FileParts{grid}); }
 
 GridFileResult parseGridFile(const QByteArray& bytes, const QString& file, GridData::Content& out,
                              const GridFileLimits& limits) {

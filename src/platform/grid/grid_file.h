@@ -70,6 +70,9 @@ GridFileResult readGridFile(const QString& path, GridData::Content& out, const G
 // The text of a grid file, and its parse; fileName only names the file in
 // messages.
 QByteArray gridFileText(const GridData::Content& content);
+// The same text read from the grid in place, without copying its content
+// out first (for large grids).
+QByteArray gridFileText(const GridData& grid);
 GridFileResult parseGridFile(const QByteArray& bytes, const QString& fileName, GridData::Content& out,
                              const GridFileLimits& limits = {});
 // Copies one grid into another in memory: what saving `from` and loading the

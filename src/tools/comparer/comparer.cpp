@@ -743,7 +743,7 @@ bool Comparer::savecomparison(const GridData& g, const QString& path, QString* e
             if (g.isBold(r, c)) mark(bold, r, c);
             if (g.isUnderlined(r, c)) mark(underline, r, c);
         }
-    QByteArray text = grid::gridFileText(g.content());
+    QByteArray text = grid::gridFileText(g);
     text.truncate(text.lastIndexOf('}'));
     text += ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n}\n";
     QSaveFile f(path);

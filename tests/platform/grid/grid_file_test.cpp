@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -146,6 +149,52 @@ TEST(GridFile, RowLinesAreWhatTheJsonWriterWritesForThem) {
         checked += at >= 0 ? 1 : 0;
     }
     EXPECT_EQ(checked, content.rows.size());
+}
+
+// A grid's file text read from the grid in place is byte for byte the text
+// of its copied-out content: rows, flags and columns as they stand, also a
+// node row that became a fixed row, a grid without rows, a grid whose
+// columns shrank and one whose rows end in blanks.
+TEST(GridFile, TextReadFromTheGridIsTheTextOfItsContent) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GridData>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"fee grid", feeGrid},
+        {"node row made fixed",
+         [] {
+             auto g = feeGrid();
+             g->setFixedRows(4);
+             return g;
+         }},
+        {"no rows",
+         [] {
+             auto g = feeGrid();
+             g->setRowCount(0);
+             return g;
+         }},
+        {"columns shrank",
+         [] {
+             auto g = feeGrid();
+             g->setColCount(3);
+             return g;
+         }},
+        {"blank tails and an empty row",
+         [] {
+             auto g = std::make_unique<GridData>(4, 6, 1, 0);
+             g->setText(1, 1, QStringLiteral("x"));
+             g->setText(1, 4, QStringLiteral("\"尾\""));
+             g->setText(3, 0, QStringLiteral("末"));
+             g->setRowHidden(2, true);
+             g->setNode(3, true, 0);
+             return g;
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto g = c.make();
+        EXPECT_EQ(gridFileText(*g), gridFileText(g->content())) << c.name;
+    }
 }
 
 TEST(GridFile, ShippedStyleFixtureLoads) {
