@@ -61,44 +61,63 @@ std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const 
     return t;
 }
 
+// Sheet `index` of a .xlsx workbook from A1 on as rows, the sheet read
+// alone. `watch` is told the sheet's text read, then its cells done, as
+// thousandths of the whole; nullopt with kReadCancelled when it answered
+// true, with `missing` when the workbook has no such sheet.
+std::optional<DataTable> xlsxsheetrows(const QString& path, int index, const QString& missing, QString* error,
+                                       const db::ReadWatch& watch = {}) {
+    reports::XlsxReader book;
+    if (!book.open(path, error)) return std::nullopt;
+    if (index < 0 || index >= book.sheetnames().size()) {
+        if (error) *error = missing;
+        return std::nullopt;
+    }
+    // The text takes most of the time, the cells the rest.
+    constexpr qint64 kWhole = 1000, kText = 900;
+    const auto part = [&watch](qint64 from, qint64 span) -> db::ReadWatch {
+        if (!watch) return {};
+        return [&watch, from, span](qint64 done, qint64 total) {
+            return watch(from + (total > 0 ? span * qBound<qint64>(0, done, total) / total : 0), kWhole);
+        };
+    };
+    bool stopped = false;
+    const db::ReadWatch text = part(0, kText);
+    const auto sheet = book.sheet(index, error, text ? reports::XlsxWatch([&](qint64 done, qint64 total) {
+        return stopped = text(done, total);
+    }) : reports::XlsxWatch());
+    if (!sheet) {
+        if (stopped && error) *error = kReadCancelled;
+        return std::nullopt;
+    }
+    return xlsxrows(*sheet, part(kText, kWhole - kText), error);
+}
+
 // A worksheet workbook: its sheets are the tables; cells from A1 on are rows.
+// An .xlsx lists its sheets from its workbook part alone, and a read takes
+// the one sheet it asks for.
 class WorkbookSource : public DataSource {
 public:
-    // `book`: a .xlsx workbook as read to list its sheets, kept for the
-    // first read of a sheet so that the file is not read twice in a row.
-    WorkbookSource(const QString& path, QStringList sheets,
-                   std::optional<QList<reports::XlsxSheetContent>> book = std::nullopt)
-        : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)), m_book(std::move(book)) {}
+    WorkbookSource(const QString& path, QStringList sheets)
+        : DataSource(DataSourceKind::Workbook, path), m_sheets(std::move(sheets)) {}
     QStringList tables() const override { return m_sheets; }
     std::optional<DataTable> read(const QString& table, QString* error, const db::ReadWatch& watch) const override {
         int index = -1;
         for (int k = 0; k < m_sheets.size() && index < 0; ++k)
             if (m_sheets[k].compare(table, Qt::CaseInsensitive) == 0) index = k;
+        const QString missing = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
         if (index < 0) {
-            if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
+            if (error) *error = missing;
             return std::nullopt;
         }
-        std::optional<DataTable> t;
-        if (isxlsx(path())) {
-            // The cells are what takes the time: they show on the watch.
-            std::optional<QList<reports::XlsxSheetContent>> book = std::exchange(m_book, std::nullopt);
-            if (!book) book = reports::readxlsx(path(), error);
-            if (!book) return std::nullopt;
-            if (index >= book->size()) {
-                if (error) *error = QStringLiteral("工作簿中没有工作表[%1]。").arg(table);
-                return std::nullopt;
-            }
-            t = xlsxrows(book->at(index), watch, error);
-        } else {
-            t = readworksheet(path(), index, error);
-        }
+        auto t = isxlsx(path()) ? xlsxsheetrows(path(), index, missing, error, watch)
+                                : readworksheet(path(), index, error);
         if (t) t->name = m_sheets[index];
         return t;
     }
 
 private:
     QStringList m_sheets;
-    mutable std::optional<QList<reports::XlsxSheetContent>> m_book;
 };
 
 // One file per table in a folder: a text file or a dBASE table. Other files
@@ -306,13 +325,9 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
         if (!sheet) return std::nullopt;
         t.rows = sheet->rows;
     } else {
-        const auto book = reports::readxlsx(path, error);
-        if (!book) return std::nullopt;
-        if (index < 0 || index >= book->size()) {
-            if (error) *error = QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1);
-            return std::nullopt;
-        }
-        return xlsxrows(book->at(index), {}, error);
+        return xlsxsheetrows(
+            path, index, QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1),
+            error);
     }
     squareup(t);
     return t;
@@ -381,11 +396,9 @@ std::unique_ptr<DataSource> DataSource::open(const QString& path, QString* error
     switch (kind) {
     case DataSourceKind::Workbook: {
         if (isxlsx(path)) {
-            auto book = reports::readxlsx(path, error);
-            if (!book) return nullptr;
-            QStringList names;
-            for (const reports::XlsxSheetContent& s : *book) names << s.name;
-            return std::make_unique<WorkbookSource>(path, names, std::move(book));
+            reports::XlsxReader book;
+            if (!book.open(path, error)) return nullptr;
+            return std::make_unique<WorkbookSource>(path, book.sheetnames());
         }
         auto sheets = project::workbooksheetnames(path, error);
         if (!sheets) return nullptr;

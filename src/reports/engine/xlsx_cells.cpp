@@ -203,7 +203,10 @@ bool styled(const Look& l) {
            l.align != XlsxAlign::General || l.valign != XlsxVAlign::Bottom;
 }
 
-XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, const QList<Look>& looks) {
+// The sheet's cells; nullopt once `watch`, asked at each row and cell,
+// answered true.
+std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringList& strings, const QList<Look>& looks,
+                                           const XlsxWatch& watch) {
     XlsxSheetContent s;
     QXmlStreamReader r(xml);
     XlsxCell cell;
@@ -212,6 +215,9 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, c
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
+            if (watch && (r.name() == QLatin1String("c") || r.name() == QLatin1String("row")) &&
+                watch(qMin<qint64>(r.characterOffset(), xml.size()), xml.size()))
+                return std::nullopt;
             if (r.name() == QLatin1String("c")) {
                 incell = true;
                 const QXmlStreamAttributes a = r.attributes();
@@ -254,52 +260,81 @@ XlsxSheetContent sheetcells(const QByteArray& xml, const QStringList& strings, c
 
 }  // namespace
 
-std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* error) {
-    const auto fail = [&](const QString& why) -> std::optional<QList<XlsxSheetContent>> {
-        if (error) *error = QStringLiteral("Excel文件[%1]无法读取：%2").arg(QFileInfo(path).fileName(), why);
-        return std::nullopt;
+// What a reader holds of an opened workbook: its bytes (or the file), the
+// archive, the parts its directory lists, what has been unpacked, and once
+// a sheet has been read the shared strings and cell looks every sheet uses.
+struct XlsxReader::Archive {
+    QString path;
+    QFile file;
+    MemoryFile memory;
+    std::unique_ptr<QuaZip> zip;
+    Listed listed;
+    Unpacking unpacking;
+    QList<std::pair<QString, QString>> parts;  // sheet name, its part
+    std::optional<std::pair<QStringList, QList<Look>>> common;
+
+    explicit Archive(const QString& p) : path(p), file(p) {}
+
+    QString failure(const QString& why) const {
+        return QStringLiteral("Excel文件[%1]无法读取：%2").arg(QFileInfo(path).fileName(), why);
+    }
+    static QString toolarge() {
+        return QStringLiteral("展开后超过%1MB，文件已损坏或过大。").arg(kMostUnpacked / (1024 * 1024));
+    }
+    QByteArray read(const QString& name, bool* found = nullptr) { return part(*zip, listed, unpacking, name, found); }
+};
+
+XlsxReader::XlsxReader() = default;
+XlsxReader::~XlsxReader() = default;
+
+bool XlsxReader::open(const QString& path, QString* error) {
+    m = std::make_unique<Archive>(path);
+    const auto fail = [&](const QString& why) {
+        if (error) *error = m->failure(why);
+        m.reset();
+        return false;
     };
     // The zip reader reads headers a byte at a time, and the lengths a
     // damaged directory claims past the end of the file as well: through
     // Qt's buffering each such byte set up a fresh 16 KB buffer and asked
     // the system again. A workbook of usual size is read from memory; a
     // larger one from the file, unbuffered.
-    QFile file(path);
+    QFile& file = m->file;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString why = files::unreadable(path);
         return fail(why.isEmpty() ? file.errorString() : why);
     }
-    MemoryFile memory;
     QIODevice* device = &file;
     if (file.size() <= 64 * 1024 * 1024) {
-        memory.bytes = file.readAll();
-        memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        device = &memory;
+        m->memory.bytes = file.readAll();
+        m->memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        file.close();
+        device = &m->memory;
     }
-    QuaZip zip(device);
+    m->zip = std::make_unique<QuaZip>(device);
+    QuaZip& zip = *m->zip;
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));
     // The names as the directory lists them; their lengths where it gives
     // them (a damaged entry can keep QuaZip from listing any): a length not
     // given counts as nothing here, and the reading below still stops at
     // the limit.
-    Listed listed;
+    Listed& listed = m->listed;
     for (const QString& name : zip.getFileNameList()) listed.insert(name, 0);
     for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) listed.insert(info.name, info.uncompressedSize);
-    // The parts read, by the lengths the directory gives them (the reader
-    // never unpacks a part past its length).
+    // The parts a reader may read, by the lengths the directory gives them
+    // (the reader never unpacks a part past its length): a workbook whose
+    // parts claim more is refused before any sheet is read.
     quint64 unpacked = 0;
     const auto within = [&](const QStringList& parts) {
         for (const QString& p : parts) unpacked += listed.value(p);
         return unpacked <= kMostUnpacked;
     };
-    const QString toolarge = QStringLiteral("展开后超过%1MB，文件已损坏或过大。").arg(kMostUnpacked / (1024 * 1024));
     const QStringList first = {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"),
                                QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/styles.xml")};
-    if (!within(first)) return fail(toolarge);
+    if (!within(first)) return fail(Archive::toolarge());
     bool found = false;
-    Unpacking unpacking;
-    const QByteArray workbook = part(zip, listed, unpacking, QStringLiteral("xl/workbook.xml"), &found);
-    if (unpacking.over) return fail(toolarge);
+    const QByteArray workbook = m->read(QStringLiteral("xl/workbook.xml"), &found);
+    if (m->unpacking.over) return fail(Archive::toolarge());
     if (!found) return fail(QStringLiteral("没有工作簿。"));
     // Sheet names by relation id, then the relation ids' parts.
     QList<std::pair<QString, QString>> sheets;  // name, relation id
@@ -316,7 +351,7 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     QHash<QString, QString> targets;
     {
-        QXmlStreamReader r(part(zip, listed, unpacking, QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader r(m->read(QStringLiteral("xl/_rels/workbook.xml.rels")));
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
@@ -326,7 +361,6 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
     }
     // A part is one sheet: a damaged workbook naming the same part for many
     // sheets would have it read, and its cells held, once for each.
-    QList<std::pair<QString, QString>> parts;  // sheet name, its part
     QSet<QString> taken;
     for (const auto& [name, id] : sheets) {
         QString target = targets.value(id);
@@ -338,18 +372,49 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
             if (taken.contains(target)) continue;
             taken.insert(target);
         }
-        parts.append({name, target});
+        m->parts.append({name, target});
     }
-    if (!within(QStringList(taken.cbegin(), taken.cend()))) return fail(toolarge);
-    const QStringList strings = sharedstrings(part(zip, listed, unpacking, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<Look> looks = cellstyles(part(zip, listed, unpacking, QStringLiteral("xl/styles.xml")));
-    if (unpacking.over) return fail(toolarge);
+    if (!within(QStringList(taken.cbegin(), taken.cend()))) return fail(Archive::toolarge());
+    return true;
+}
+
+QStringList XlsxReader::sheetnames() const {
+    QStringList names;
+    if (m)
+        for (const auto& p : m->parts) names << p.first;
+    return names;
+}
+
+std::optional<XlsxSheetContent> XlsxReader::sheet(int index, QString* error, const XlsxWatch& watch) {
+    const auto fail = [&](const QString& why) -> std::optional<XlsxSheetContent> {
+        if (error) *error = m ? m->failure(why) : why;
+        return std::nullopt;
+    };
+    if (!m) return fail(QStringLiteral("工作簿没有打开。"));
+    if (index < 0 || index >= m->parts.size()) return fail(QStringLiteral("没有第%1张工作表。").arg(index + 1));
+    if (!m->common) {
+        QStringList strings = sharedstrings(m->read(QStringLiteral("xl/sharedStrings.xml")));
+        QList<Look> looks = cellstyles(m->read(QStringLiteral("xl/styles.xml")));
+        if (m->unpacking.over) return fail(Archive::toolarge());
+        m->common.emplace(std::move(strings), std::move(looks));
+    }
+    const auto& [name, target] = m->parts[index];
+    const QByteArray xml = m->read(target);
+    if (m->unpacking.over) return fail(Archive::toolarge());
+    std::optional<XlsxSheetContent> s = sheetcells(xml, m->common->first, m->common->second, watch);
+    if (s) s->name = name;
+    return s;
+}
+
+std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* error) {
+    XlsxReader reader;
+    if (!reader.open(path, error)) return std::nullopt;
     QList<XlsxSheetContent> out;
-    for (const auto& [name, target] : parts) {
-        XlsxSheetContent s = sheetcells(part(zip, listed, unpacking, target), strings, looks);
-        if (unpacking.over) return fail(toolarge);
-        s.name = name;
-        out << s;
+    const qsizetype count = reader.sheetnames().size();
+    for (int k = 0; k < count; ++k) {
+        std::optional<XlsxSheetContent> s = reader.sheet(k, error);
+        if (!s) return std::nullopt;
+        out << std::move(*s);
     }
     return out;
 }

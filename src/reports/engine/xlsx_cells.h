@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace gj::reports {
@@ -62,6 +64,37 @@ std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref);
 // The workbook's sheets in order; nullopt (and a message naming the file)
 // when it is no workbook.
 std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* error = nullptr);
+
+// How far a long read has come out of how far it goes; answering true stops
+// the read.
+using XlsxWatch = std::function<bool(qint64 done, qint64 total)>;
+
+// A workbook opened to read its sheets one at a time: opening reads only
+// the workbook part and its relations (the sheets' names and parts), so
+// listing the sheets costs nothing of their cells. The sheets are those
+// readxlsx gives, in its order, each read as readxlsx reads it; every part
+// read through one reader counts towards the same unpacked limit.
+class XlsxReader {
+public:
+    XlsxReader();
+    ~XlsxReader();
+    XlsxReader(const XlsxReader&) = delete;
+    XlsxReader& operator=(const XlsxReader&) = delete;
+
+    // False with a message naming the file when it is no workbook or its
+    // parts claim more than a workbook may unpack to.
+    bool open(const QString& path, QString* error = nullptr);
+    // The sheets' names in order.
+    QStringList sheetnames() const;
+    // Sheet `index` (0 the first). nullopt with a message naming the file
+    // when it cannot be read; nullopt with no message once `watch`, told
+    // the sheet's characters read out of all, answered true.
+    std::optional<XlsxSheetContent> sheet(int index, QString* error = nullptr, const XlsxWatch& watch = {});
+
+private:
+    struct Archive;
+    std::unique_ptr<Archive> m;
+};
 
 // Puts `from`'s rows below `to`'s last row, one empty row between: its
 // cells, merges and row heights moved down; each column as wide as the

@@ -11,6 +11,7 @@
 #include "exchange/spreadsheet/import_sources.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
+#include "reports/engine/report_xlsx.h"
 #include "support/test_support.h"
 
 namespace gj::exchange {
@@ -125,6 +126,81 @@ TEST(ImportSources, WorkbookWhoseDirectoryNameRunsPastItsEntryIsRefused) {
     EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
     // The untouched workbook still opens.
     EXPECT_TRUE(DataSource::open(workbook(), &error)) << error.toStdString();
+}
+
+// An .xlsx lists its sheets in order and reads the one asked for: its rows
+// as the workbook holds them, the sheet's reading and then its cells told
+// to the watch as thousandths of the whole, and a read stopped while the
+// sheet's text is read gives nothing.
+TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
+    constexpr int kRows = 300;
+    const QString path = test::tempDir() + QStringLiteral("/清单.xlsx");
+    {
+        reports::XlsxSheetContent note, bill, empty;
+        note.name = QStringLiteral("说明");
+        bill.name = QStringLiteral("清单");
+        empty.name = QStringLiteral("空表");
+        const auto put = [](reports::XlsxSheetContent& s, int row, int col, const QString& value, bool number = false) {
+            reports::XlsxCell c;
+            c.ref = reports::xlsxref(row, col);
+            c.value = value;
+            c.number = number;
+            s.cells << c;
+        };
+        put(note, 1, 1, QStringLiteral("编制说明"));
+        for (int r = 0; r < kRows; ++r) {
+            put(bill, r, 0, QStringLiteral("A%1").arg(r + 1));
+            put(bill, r, 1, QStringLiteral("挖一般土方"));
+            put(bill, r, 3, QString::number(r * 0.125), true);
+        }
+        QString error;
+        ASSERT_TRUE(reports::writexlsxcontent({note, bill, empty}, path, &error)) << error.toStdString();
+    }
+    QString error;
+    auto source = DataSource::open(path, &error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->tables(), (QStringList{QStringLiteral("说明"), QStringLiteral("清单"), QStringLiteral("空表")}));
+
+    const auto first = source->read(QStringLiteral("说明"), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_EQ(first->rows, (QList<QStringList>{{QString(), QString()}, {QString(), QStringLiteral("编制说明")}}));
+    const auto none = source->read(QStringLiteral("空表"), &error);
+    ASSERT_TRUE(none) << error.toStdString();
+    EXPECT_TRUE(none->rows.isEmpty());
+
+    QList<std::pair<qint64, qint64>> seen;
+    const auto bill = source->read(QStringLiteral("清单"), &error, [&](qint64 done, qint64 total) {
+        seen << std::pair{done, total};
+        return false;
+    });
+    ASSERT_TRUE(bill) << error.toStdString();
+    ASSERT_EQ(bill->rows.size(), kRows);
+    EXPECT_EQ(bill->rows[kRows - 1], (QStringList{QStringLiteral("A300"), QStringLiteral("挖一般土方"), QString(),
+                                                  QStringLiteral("37.375")}));
+    const auto plain = readworksheet(path, 1, &error);
+    ASSERT_TRUE(plain) << error.toStdString();
+    EXPECT_EQ(plain->rows, bill->rows);
+    ASSERT_GE(seen.size(), 2 * kRows);
+    for (qsizetype k = 0; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k].second, 1000) << k;
+        EXPECT_LE(seen[k].first, 1000) << k;
+        if (k > 0) {
+            EXPECT_GE(seen[k].first, seen[k - 1].first) << k;
+        }
+    }
+    EXPECT_LT(seen.first().first, 100);  // the text read is told from its start
+    EXPECT_GE(seen.last().first, 990);
+
+    for (const int stopat : {1, kRows}) {
+        SCOPED_TRACE(stopat);
+        int calls = 0;
+        error.clear();
+        EXPECT_FALSE(source->read(QStringLiteral("清单"), &error, [&](qint64, qint64) { return ++calls == stopat; }));
+        EXPECT_EQ(calls, stopat);
+        EXPECT_EQ(error, kReadCancelled);
+    }
+    EXPECT_FALSE(readworksheet(path, 3, &error));
+    EXPECT_EQ(error, QStringLiteral("工作簿[清单.xlsx]中没有第4张工作表。"));
 }
 
 TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {

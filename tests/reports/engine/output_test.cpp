@@ -474,6 +474,12 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
     QString error;
     EXPECT_FALSE(readxlsx(writtenxlsx(zip), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+    // Listing the sheets alone refuses it as well.
+    XlsxReader lister;
+    error.clear();
+    EXPECT_FALSE(lister.open(writtenxlsx(zip), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+    EXPECT_TRUE(lister.sheetnames().isEmpty());
 
     // Parts whose entries claim 1 KB each but unpack to 40 MB: either
     // read no further than their claims, or refused.
@@ -484,6 +490,16 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
         for (const XlsxSheetContent& s : *book) EXPECT_TRUE(s.cells.isEmpty());
     else
         EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+    // Each sheet read alone is bounded the same way.
+    for (int k = 0; k < 6; ++k) {
+        XlsxReader one;
+        ASSERT_TRUE(one.open(writtenxlsx(zipof(liars, 0)), &error)) << error.toStdString();
+        error.clear();
+        if (const auto sheet = one.sheet(k, &error))
+            EXPECT_TRUE(sheet->cells.isEmpty()) << k;
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << k << error.toStdString();
+    }
 }
 
 // A damaged workbook read from outside: sheets whose parts the archive
@@ -525,6 +541,225 @@ TEST(ReportOutput, AWorkbookNamingMissingOrRepeatedPartsIsReadOnce) {
     EXPECT_EQ(a1->value, QStringLiteral("土方"));
     EXPECT_EQ(book->at(1).name, QStringLiteral("缺0"));
     for (qsizetype k = 1; k < book->size(); ++k) EXPECT_TRUE(book->at(k).cells.isEmpty()) << k;
+    // Listed alone, the same sheets; a missing part read alone is empty.
+    XlsxReader lister;
+    ASSERT_TRUE(lister.open(writtenxlsx(zip), &error)) << error.toStdString();
+    QStringList names;
+    for (const XlsxSheetContent& s : *book) names << s.name;
+    EXPECT_EQ(lister.sheetnames(), names);
+    const auto last = lister.sheet(missing, &error);
+    ASSERT_TRUE(last) << error.toStdString();
+    EXPECT_TRUE(last->cells.isEmpty());
+    EXPECT_EQ(last->name, QStringLiteral("缺%1").arg(missing - 1));
+}
+
+namespace {
+
+// Everything read of a sheet, looks included, one line per cell.
+QString everything(const XlsxSheetContent& s) {
+    QStringList out{QStringLiteral("sheet ") + s.name, QStringLiteral("merges ") + s.merges.join(QLatin1Char(' '))};
+    for (const XlsxColumns& w : s.widths) out << QStringLiteral("cols %1-%2 %3").arg(w.first).arg(w.last).arg(w.width);
+    for (const XlsxRowHeight& h : s.heights) out << QStringLiteral("row %1 %2").arg(h.row).arg(h.points);
+    for (const XlsxCell& c : s.cells)
+        out << QStringLiteral("%1 %2 [%3] fmt=%4 b%5 i%6 u%7 %8pt %9 border%10 a%11 v%12 wrap%13")
+                   .arg(c.ref, c.number ? QStringLiteral("n") : QStringLiteral("s"), c.value, c.numfmt)
+                   .arg(c.bold)
+                   .arg(c.italic)
+                   .arg(c.underline)
+                   .arg(c.fontsize)
+                   .arg(c.fontname)
+                   .arg(c.border)
+                   .arg(int(c.align))
+                   .arg(int(c.valign))
+                   .arg(c.wrap);
+    return out.join(QLatin1Char('\n'));
+}
+
+// A workbook as another program saves one: shared strings (one of rich
+// text runs), a date format of its own, looks by style, a merged title,
+// column widths and row heights; its sheets listed in another order than
+// their parts, one hidden, one empty, one named by an absolute target.
+QByteArray foreignworkbook() {
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    const QString r = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    const auto sheetxml = [&](const QString& inside) {
+        return QStringLiteral("<worksheet xmlns=\"%1\">%2</worksheet>").arg(ns, inside).toUtf8();
+    };
+    return storedzip(
+        {{QStringLiteral("xl/workbook.xml"),
+          QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>"
+                         "<sheet name=\"清单\" sheetId=\"1\" r:id=\"rId3\"/>"
+                         "<sheet name=\"隐藏\" sheetId=\"2\" state=\"hidden\" r:id=\"rId1\"/>"
+                         "<sheet name=\"空表\" sheetId=\"3\" r:id=\"rId2\"/>"
+                         "<sheet name=\"日期\" sheetId=\"4\" r:id=\"rId4\"/>"
+                         "</sheets></workbook>")
+              .arg(ns, r)
+              .toUtf8()},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          QByteArray("<Relationships>"
+                     "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                     "<Relationship Id=\"rId2\" Target=\"worksheets/sheet3.xml\"/>"
+                     "<Relationship Id=\"rId3\" Target=\"worksheets/sheet2.xml\"/>"
+                     "<Relationship Id=\"rId4\" Target=\"/xl/worksheets/sheet4.xml\"/>"
+                     "<Relationship Id=\"rId5\" Target=\"sharedStrings.xml\"/>"
+                     "</Relationships>")},
+         {QStringLiteral("xl/sharedStrings.xml"),
+          QStringLiteral("<sst xmlns=\"%1\"><si><t>某工程分部分项清单</t></si><si><t>土方</t></si>"
+                         "<si><r><t>挖</t></r><r><rPr><b/></rPr><t>基坑</t></r></si><si><t>m3</t></si></sst>")
+              .arg(ns)
+              .toUtf8()},
+         {QStringLiteral("xl/styles.xml"),
+          QStringLiteral("<styleSheet xmlns=\"%1\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/></numFmts>"
+                         "<fonts><font><sz val=\"11\"/><name val=\"宋体\"/></font>"
+                         "<font><b/><sz val=\"14\"/><name val=\"黑体\"/></font></fonts>"
+                         "<borders><border/><border><left style=\"thin\"/></border></borders>"
+                         "<cellXfs><xf numFmtId=\"0\" fontId=\"0\" borderId=\"0\"/>"
+                         "<xf numFmtId=\"164\" fontId=\"0\" borderId=\"0\"/>"
+                         "<xf numFmtId=\"2\" fontId=\"1\" borderId=\"1\"><alignment horizontal=\"center\" "
+                         "vertical=\"center\" wrapText=\"1\"/></xf></cellXfs></styleSheet>")
+              .arg(ns)
+              .toUtf8()},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          sheetxml(QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row></sheetData>"))},
+         {QStringLiteral("xl/worksheets/sheet2.xml"),
+          sheetxml(QStringLiteral(
+              "<cols><col min=\"1\" max=\"1\" width=\"14.7109375\" customWidth=\"1\"/>"
+              "<col min=\"2\" max=\"3\" width=\"30\"/></cols><sheetData>"
+              "<row r=\"1\" ht=\"24\" customHeight=\"1\"><c r=\"A1\" s=\"2\" t=\"s\"><v>0</v></c>"
+              "<c r=\"B1\" s=\"2\"/><c r=\"C1\" s=\"2\"/></row>"
+              "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>010101001001</t></is></c><c r=\"B3\" t=\"s\"><v>2</v></c>"
+              "<c r=\"C3\" t=\"s\"><v>3</v></c><c r=\"D3\"><v>1234.5</v></c><c r=\"E3\" s=\"2\"><f>D3*2</f><v>2469</v></c>"
+              "<c r=\"F3\" t=\"str\"><f>C3</f><v>m3</v></c><c r=\"G3\" t=\"b\"><v>1</v></c><c r=\"H3\"/></row>"
+              "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells>"))},
+         {QStringLiteral("xl/worksheets/sheet3.xml"), sheetxml(QStringLiteral("<sheetData/>"))},
+         {QStringLiteral("xl/worksheets/sheet4.xml"),
+          sheetxml(QStringLiteral("<sheetData><row r=\"2\"><c r=\"B2\" s=\"1\"><v>45292</v></c>"
+                                  "<c r=\"C2\" s=\"1\"/></row></sheetData>"))}},
+        0);
+}
+
+}  // namespace
+
+// A sheet read alone, on a reader that read no other sheet, is what the
+// whole workbook's read gives for it: values, looks, merges, widths and
+// heights; the list is every sheet in the workbook's order, hidden ones
+// too. Over a workbook another program saved and one this program wrote.
+TEST(XlsxReader, EachSheetReadAloneIsWhatTheWholeReadGives) {
+    const QString foreign = test::tempDir() + QStringLiteral("/他方.xlsx");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreignworkbook());
+    }
+    const QString written = test::tempDir() + QStringLiteral("/本方.xlsx");
+    {
+        XlsxSheetContent bill;
+        bill.name = QStringLiteral("分部分项");
+        XlsxCell title;
+        title.ref = QStringLiteral("A1");
+        title.value = QStringLiteral("某工程分部分项清单");
+        title.bold = true;
+        title.align = XlsxAlign::Center;
+        bill.cells << title;
+        bill.merges << QStringLiteral("A1:D1");
+        bill.widths << XlsxColumns{1, 1, 28};
+        bill.heights << XlsxRowHeight{0, 30};
+        for (int r = 2; r < 40; ++r) {
+            XlsxCell code, amount;
+            code.ref = xlsxref(r, 0);
+            code.value = QStringLiteral("0101010010%1").arg(r, 2, 10, QLatin1Char('0'));
+            amount.ref = xlsxref(r, 3);
+            amount.number = true;
+            amount.value = QString::number(r * 12.5);
+            amount.numfmt = QStringLiteral("0.00");
+            amount.border = true;
+            bill.cells << code << amount;
+        }
+        XlsxSheetContent empty, dates;
+        empty.name = QStringLiteral("空表");
+        dates.name = QStringLiteral("日期");
+        XlsxCell day;
+        day.ref = QStringLiteral("B2");
+        day.number = true;
+        day.value = QStringLiteral("45292");
+        day.numfmt = QStringLiteral("yyyy-mm-dd");
+        dates.cells << day;
+        QString error;
+        ASSERT_TRUE(writexlsxcontent({bill, empty, dates}, written, &error)) << error.toStdString();
+    }
+    for (const QString& path : {foreign, written}) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        const auto whole = readxlsx(path, &error);
+        ASSERT_TRUE(whole) << error.toStdString();
+        QStringList names;
+        for (const XlsxSheetContent& s : *whole) names << s.name;
+        XlsxReader lister;
+        ASSERT_TRUE(lister.open(path, &error)) << error.toStdString();
+        EXPECT_EQ(lister.sheetnames(), names);
+        // Backwards, each on a fresh reader: no sheet leans on one read before.
+        for (int k = int(whole->size()) - 1; k >= 0; --k) {
+            XlsxReader one;
+            ASSERT_TRUE(one.open(path, &error)) << error.toStdString();
+            const auto alone = one.sheet(k, &error);
+            ASSERT_TRUE(alone) << k << error.toStdString();
+            EXPECT_EQ(everything(*alone), everything(whole->at(k))) << k;
+        }
+        EXPECT_FALSE(lister.sheet(int(whole->size()), &error));
+        EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
+    }
+    // What the foreign workbook holds, so the comparison above compares
+    // something: the sheets in the workbook's order, shared and rich-text
+    // strings, the date format, the styled title, an empty sheet.
+    const auto book = readxlsx(foreign);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(dumpxlsx(*book), QStringLiteral("sheet 清单\nmerge A1:C1\nA1 s 某工程分部分项清单\nA3 s 010101001001\n"
+                                              "B3 s 挖基坑\nC3 s m3\nD3 n 1234.5\nE3 n 2469\nF3 s m3\nG3 s 1\n"
+                                              "sheet 隐藏\nA1 s 土方\nsheet 空表\nsheet 日期\nB2 n 45292\n"));
+    const XlsxCell* title = cellat(book->at(0), QStringLiteral("A1"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->bold && title->border && title->wrap);
+    EXPECT_EQ(title->fontname, QStringLiteral("黑体"));
+    const XlsxCell* day = cellat(book->at(3), QStringLiteral("C2"));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->numfmt, QStringLiteral("yyyy/m/d"));
+}
+
+// Told how far the sheet's text has been read, the read stops where the
+// watch answers true and gives no sheet.
+TEST(XlsxReader, AWatchSeesTheSheetsTextReadAndStopsIt) {
+    const QString path = test::tempDir() + QStringLiteral("/他方.xlsx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreignworkbook());
+    }
+    XlsxReader book;
+    QString error;
+    ASSERT_TRUE(book.open(path, &error)) << error.toStdString();
+    QList<std::pair<qint64, qint64>> seen;
+    const auto sheet = book.sheet(0, &error, [&](qint64 done, qint64 total) {
+        seen << std::pair{done, total};
+        return false;
+    });
+    ASSERT_TRUE(sheet) << error.toStdString();
+    ASSERT_GE(seen.size(), 2 + 11);  // each row and cell
+    for (qsizetype k = 0; k < seen.size(); ++k) {
+        EXPECT_GT(seen[k].second, 0);
+        EXPECT_LE(seen[k].first, seen[k].second);
+        if (k > 0) {
+            EXPECT_GE(seen[k].first, seen[k - 1].first);
+        }
+    }
+    int calls = 0;
+    error.clear();
+    EXPECT_FALSE(book.sheet(0, &error, [&](qint64, qint64) { return ++calls == 3; }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    // Stopped once, the same reader reads the sheet again whole.
+    const auto again = book.sheet(0, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(everything(*again), everything(*sheet));
 }
 
 // Rich text (an information page) keeps the sizes it gives in points: a
