@@ -252,7 +252,7 @@ std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringL
             }
         } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
             incell = false;
-            if (!cell.value.isEmpty() || cell.number || styled(cell)) s.cells << cell;
+            if (!cell.value.isEmpty() || cell.number || styled(cell)) s.cells << std::move(cell);
         }
     }
     return s;
