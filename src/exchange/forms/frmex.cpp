@@ -114,6 +114,7 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent) {
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setFont(font);
     m_combo->setEditText(QStringLiteral("sheet1"));
+    m_shown = m_combo->currentText();
     m_combo->setMinimumWidth(180);
     m_combo->lineEdit()->installEventFilter(new EnterFilter(this));
     sourcerow->addWidget(label);
@@ -174,6 +175,12 @@ void Frmex::settoolsenabled(bool on) {
     for (int k : {1, 4, 5, 6, 7, 8, 9}) cmdex(k)->setEnabled(on);
 }
 
+void Frmex::showsource(const QString& text) {
+    m_combo->setCurrentIndex(m_combo->findText(text));
+    m_combo->setEditText(text);
+    m_shown = text;
+}
+
 void Frmex::fixfirstcolumn() {
     m_grid.setFixedCols(1);
     settoolsenabled(false);
@@ -204,6 +211,7 @@ void Frmex::openfile(const QString& path) {
         OpenedDataSource opened = opendb(path, [] { return ui::inputbox(kAskDatabasePassword, QString()); });
         if (!opened.source) {  // given up: no table listed, nothing loaded
             m_combo->clear();
+            m_shown.clear();
             m_source.reset();
             m_lastpath = path;
             m_connect = opened.connect;
@@ -237,6 +245,7 @@ void Frmex::openfile(const QString& path) {
     m_combo->clear();
     m_combo->addItems(m_source->tables());
     m_combo->setEditText(table);
+    m_shown = table;
     fixfirstcolumn();
     if (!t) {
         ui::tell(error, ui::Style::Exclamation);
@@ -272,6 +281,7 @@ void Frmex::openworkbook(const QString& path) {
     fixfirstcolumn();
     m_source = std::move(source);
     if (m_source) m_combo->addItems(m_source->tables());
+    m_shown = m_combo->currentText();
     m_lastpath = path;
     if (!sheet) {
         ui::tell(kWorkbookFailed, ui::Style::Information);
@@ -305,27 +315,39 @@ bool Frmex::loadtable(const QString& table) {
 }
 
 void Frmex::sourceclicked(int index) {
-    const QString text = m_combo->itemText(index), before = m_combo->currentText();
+    const QString text = m_combo->itemText(index), before = m_shown;
     m_combo->setEditText(text);
     if (text.isEmpty()) {
         fixfirstcolumn();
     } else if (m_lastpath.contains(QLatin1String("xls"), Qt::CaseInsensitive) && m_source &&
                m_source->kind() == DataSourceKind::Workbook) {
+        // Read as a table is: on the progress bar, and a stopped read
+        // leaves the form as it was.
+        QString error;
+        const auto sheet =
+            watchedread([&](const db::ReadWatch& watch) { return readworksheet(m_lastpath, index, &error, watch); });
+        if (!sheet && error == kReadCancelled) {
+            ui::tell(error, ui::Style::Information);
+            showsource(before);
+            return;
+        }
         fixfirstcolumn();
-        if (const auto sheet = readworksheet(m_lastpath, index)) {
+        if (sheet) {
             loadworksheetgrid(m_grid, *sheet);
         } else {
             ui::tell(kWorkbookFailed, ui::Style::Information);
         }
     } else if (!loadtable(text)) {
-        m_combo->setEditText(before);  // stopped: the form as it was
+        showsource(before);  // stopped: the form as it was
         return;
     }
+    m_shown = text;
     guess();
 }
 
 void Frmex::sourceentered() {
     const QString text = m_combo->currentText().trimmed();
+    m_shown = m_combo->currentText();
     if (!text.isEmpty() && m_source) {
         QString error;
         if (const auto t = watchedread([&](const db::ReadWatch& watch) { return m_source->run(text, &error, watch); })) {

@@ -89,6 +89,9 @@ private:
     void guess();
     void settoolsenabled(bool on);
     void fixfirstcolumn();
+    // The source box showing `text` again, its list's entry of that text
+    // current (none for a typed text).
+    void showsource(const QString& text);
     void showgrid();
     // A table read (or typed query run) with its progress on the main
     // window's bar; 取消 or Esc stops it (nullopt, kReadCancelled told by
@@ -106,6 +109,9 @@ private:
     std::unique_ptr<DataSource> m_source;
     QString m_lastpath;  // the file last opened as a workbook or Access database
     QString m_connect;   // the Access connect string of the last open
+    // The source box's text as its last read left it: a pick from its list
+    // shows the pick before the read, and a stopped read puts this back.
+    QString m_shown;
     ui::StoppableRun* m_run = nullptr;  // the import or opening running
 };
 

@@ -318,7 +318,7 @@ QString unknownsourcemessage(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-std::optional<DataTable> readworksheet(const QString& path, int index, QString* error) {
+std::optional<DataTable> readworksheet(const QString& path, int index, QString* error, const db::ReadWatch& watch) {
     DataTable t;
     if (!isxlsx(path)) {
         const auto sheet = project::readworkbook(path, error, index);
@@ -327,7 +327,7 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
     } else {
         return xlsxsheetrows(
             path, index, QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1),
-            error);
+            error, watch);
     }
     squareup(t);
     return t;

@@ -46,8 +46,11 @@ struct DataTable {
 // Worksheet `index` (0 the first) of a workbook, .xls or .xlsx by its
 // ending: its cells from A1 on as rows (numbers as the sheets show them, to
 // 15 digits), every row as wide as the widest; nullopt with a message when
-// the file cannot be read or has no such sheet.
-std::optional<DataTable> readworksheet(const QString& path, int index, QString* error = nullptr);
+// the file cannot be read or has no such sheet. An .xlsx sheet's reading is
+// told to `watch` as a table's read is (DataSource::read); answered true,
+// the read stops with kReadCancelled.
+std::optional<DataTable> readworksheet(const QString& path, int index, QString* error = nullptr,
+                                       const db::ReadWatch& watch = {});
 
 // Comma-separated text as rows of fields: double quotes enclose a field
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.

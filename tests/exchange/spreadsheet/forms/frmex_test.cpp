@@ -104,6 +104,21 @@ protected:
             {"取消", [&f] { QTimer::singleShot(0, f.cmdex(2), &QPushButton::click); }},
         };
     }
+    // What the form shows: the source box's text and list, its tools, and
+    // every cell of its grid.
+    static QStringList formstate(Frmex& f) {
+        QStringList out{f.combo1()->currentText()};
+        for (int k = 0; k < f.combo1()->count(); ++k) out << f.combo1()->itemText(k);
+        for (int k = 0; k < 10; ++k) out << QString::number(f.cmdex(k)->isEnabled());
+        const grid::GridData& g = f.msex();
+        out << QString::number(g.fixedCols());
+        for (int r = 0; r < g.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g.colCount(); ++c) cells << g.text(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
         for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
@@ -252,18 +267,7 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
     f.openfile(small);
     grid::GridData& g = f.msex();
     ASSERT_EQ(g.text(2, 1), QStringLiteral("A1"));
-    const auto state = [&] {
-        QStringList out{f.combo1()->currentText()};
-        for (int k = 0; k < f.combo1()->count(); ++k) out << f.combo1()->itemText(k);
-        for (int k = 0; k < 10; ++k) out << QString::number(f.cmdex(k)->isEnabled());
-        out << QString::number(g.fixedCols());
-        for (int r = 0; r < g.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < g.colCount(); ++c) cells << g.text(r, c);
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    };
+    const auto state = [&] { return formstate(f); };
     const QStringList before = state();
 
     ui::StoppableRun::interval() = 0;
@@ -311,6 +315,84 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
     f.openfile(workbook);
     EXPECT_EQ(f.combo1()->itemText(0), QStringLiteral("清单"));
     EXPECT_EQ(g.text(g.rowCount() - 1, 1), QStringLiteral("A2000"));
+}
+
+// Picking another sheet of an opened workbook, or another table of a
+// database, in the source box reads it on the progress bar, and Esc or
+// 取消 pressed while it reads leaves what was shown, the source box and
+// the tools as they were. Unstopped, the pick loads whole.
+TEST_F(FrmexForm, PickingAnotherSheetOrTableStopsOnEscapeOrCancelWithTheFormAsItWas) {
+    const QString workbook = test::tempDir() + QStringLiteral("/两表.xlsx");
+    {
+        reports::XlsxSheetContent note, bill;
+        note.name = QStringLiteral("说明");
+        bill.name = QStringLiteral("清单");
+        const auto put = [](reports::XlsxSheetContent& s, int row, int col, const QString& value) {
+            reports::XlsxCell c;
+            c.ref = reports::xlsxref(row, col);
+            c.value = value;
+            s.cells << c;
+        };
+        put(note, 0, 0, QStringLiteral("编制说明"));
+        for (int r = 0; r < 2000; ++r) {
+            put(bill, r, 0, QStringLiteral("A%1").arg(r + 1));
+            put(bill, r, 1, QStringLiteral("项目%1").arg(r + 1));
+        }
+        QString error;
+        ASSERT_TRUE(reports::writexlsxcontent({note, bill}, workbook, &error)) << error.toStdString();
+    }
+    const QString mdb = test::tempDir() + QStringLiteral("/两表.mdb");
+    {
+        db::Database d;
+        d.open(mdb, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE DEB (编码 TEXT)"));
+        d.execute(QStringLiteral("INSERT INTO DEB VALUES ('说明')"));
+        d.execute(QStringLiteral("CREATE TABLE ZZ (编码 TEXT)"));
+        db::Transaction tx(d);
+        for (int r = 1; r <= 2000; ++r) d.execute(QStringLiteral("INSERT INTO ZZ VALUES (?)"), {QStringLiteral("A%1").arg(r)});
+        tx.commit();
+    }
+    const struct {
+        const char* what;
+        QString path, first, picked;
+    } sources[] = {
+        {"workbook", workbook, QStringLiteral("说明"), QStringLiteral("清单")},
+        {"database", mdb, QStringLiteral("DEB"), QStringLiteral("ZZ")},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.what);
+        Frmex f;
+        f.show();
+        f.openfile(source.path);
+        grid::GridData& g = f.msex();
+        ASSERT_EQ(f.combo1()->count(), 2);
+        ASSERT_EQ(f.combo1()->currentText(), source.first);
+        const QStringList before = formstate(f);
+
+        ui::StoppableRun::interval() = 0;
+        for (const Stop& stop : stopsof(f)) {
+            SCOPED_TRACE(stop.how);
+            QList<std::pair<int, int>> bar;
+            sheet::loadprogress() = [&](int value, int maximum) {
+                bar << std::pair{value, maximum};
+                if (bar.size() == 20) {
+                    EXPECT_TRUE(f.importing());
+                    stop.press();
+                }
+            };
+            QTest::keyClick(f.combo1(), Qt::Key_Down);  // the user picks the second
+            ASSERT_GE(bar.size(), 20);
+            EXPECT_EQ(bar.last(), (std::pair{0, 0}));
+            EXPECT_EQ(test::prompts().texts().last(), kReadCancelled);
+            EXPECT_EQ(formstate(f), before);
+            EXPECT_FALSE(f.importing());
+        }
+        sheet::loadprogress() = {};
+        ui::StoppableRun::interval() = 40;
+        QTest::keyClick(f.combo1(), Qt::Key_Down);
+        EXPECT_EQ(f.combo1()->currentText(), source.picked);
+        EXPECT_EQ(g.text(g.rowCount() - 1, 1), QStringLiteral("A2000"));
+    }
 }
 
 TEST_F(FrmexForm, CancelHidesTheFormWhichKeepsItsGridAndGoesWithTheLastWindow) {
