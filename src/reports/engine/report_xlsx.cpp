@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -578,6 +579,11 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> mergeends(con
 // A place no cell reference names.
 constexpr quint64 kNoPlace = ~quint64(0);
 
+// Whether the writer here writes a cell's value as the library would.
+bool valuewritablehere(const XlsxCell& c) {
+    return c.number || (c.value.size() <= kCellChars && !c.value.contains(QChar(0)));
+}
+
 // Whether the library would write every cell, range and row height of the
 // sheets as the writer here does; `places` gets each cell's place
 // (kNoPlace where its reference names none), sheet by sheet.
@@ -592,7 +598,7 @@ bool writablehere(const QList<XlsxSheetContent>& sheets, std::vector<std::vector
             sheetplaces.push_back(at ? placeof(at->first, at->second) : kNoPlace);
             if (!at) continue;
             if (at->first >= kSheetRows || at->second >= kSheetCols) return false;
-            if (!c.number && (c.value.size() > kCellChars || c.value.contains(QChar(0)))) return false;
+            if (!valuewritablehere(c)) return false;
         }
         for (const XlsxRowHeight& h : s.heights)
             if (h.row >= kSheetRows) return false;
@@ -660,15 +666,65 @@ void appendref(QByteArray& out, int row, int col) {
     out += QByteArray::number(row + 1);
 }
 
+// The cells of one sheet in the order they were given: its listed cells at
+// their places (kNoPlace where a reference names none, see writablehere),
+// then, for a sheet with a block, the block's cells made one at a time.
+struct SheetCells {
+    const XlsxSheetContent* sheet = nullptr;
+    const std::vector<quint64>* places = nullptr;
+    const XlsxBlockSheet* block = nullptr;  // its head is `sheet`
+
+    qsizetype size() const { return sheet->cells.size() + (block ? qsizetype(block->rows) * block->cols : 0); }
+    bool inblock(quint64 place) const {
+        if (!block) return false;
+        const int r = int(place >> 32), c = int(place & 0xffffffffu);
+        return r >= block->firstrow && r - block->firstrow < block->rows && c < block->cols;
+    }
+    // f(place, cell) for each cell in order. False, and f called for no
+    // block cell from there on, at a block cell whose value the writer here
+    // cannot write as the library would.
+    template <typename F>
+    bool each(F f) const {
+        const std::vector<quint64>& at = *places;
+        for (qsizetype i = 0; i < sheet->cells.size(); ++i) f(at[size_t(i)], sheet->cells[i]);
+        if (!block) return true;
+        for (int r = 0; r < block->rows; ++r)
+            for (int c = 0; c < block->cols; ++c) {
+                XlsxCell cell;
+                block->cell(r, c, cell);
+                if (!valuewritablehere(cell)) return false;
+                f(placeof(block->firstrow + r, c), cell);
+            }
+        return true;
+    }
+    // The last cell given at `places` each (nullptr where none); block
+    // cells are made into `made`.
+    QHash<quint64, const XlsxCell*> lastat(const QList<quint64>& wanted, std::deque<XlsxCell>& made) const {
+        QHash<quint64, const XlsxCell*> out;
+        for (const quint64 p : wanted) out.insert(p, nullptr);
+        const std::vector<quint64>& at = *places;
+        for (qsizetype i = 0; i < sheet->cells.size(); ++i)
+            if (const auto it = out.find(at[size_t(i)]); it != out.end()) *it = &sheet->cells[i];
+        for (auto it = out.begin(); it != out.end(); ++it)
+            if (inblock(it.key())) {
+                XlsxCell& cell = made.emplace_back();
+                block->cell(int(it.key() >> 32) - block->firstrow, int(it.key() & 0xffffffffu), cell);
+                *it = &cell;
+            }
+        return out;
+    }
+};
+
 // The cells of a workbook's sheets as made before the library packs it.
 class DirectCells {
 public:
     // Puts the sheets' cells and merged ranges in place (what the library
     // would do with them one call at a time) and gives their formats their
     // style numbers in the order the library would, row by row; `ws` are the
-    // library's sheets of `sheets` (nullptr where it made none).
-    void put(const QList<XlsxSheetContent>& sheets, const std::vector<std::vector<quint64>>& places,
-             const QList<lxw_worksheet*>& ws, Formats& formats);
+    // library's sheets of `sheets` (nullptr where it made none). False when
+    // a block's cell cannot be written here (see SheetCells::each): the
+    // workbook is then to be written another way.
+    bool put(const std::vector<SheetCells>& sheets, const QList<lxw_worksheet*>& ws, Formats& formats);
     // The sheet part `name` with the cells made here in place of the
     // library's; `made` is the library's part.
     QByteArray sheetpart(const QString& name, const QByteArray& made) const;
@@ -690,8 +746,7 @@ private:
     qint64 m_count = 0;
 };
 
-void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<std::vector<quint64>>& places,
-                      const QList<lxw_worksheet*>& ws, Formats& formats) {
+bool DirectCells::put(const std::vector<SheetCells>& sheets, const QList<lxw_worksheet*>& ws, Formats& formats) {
     const Lxw& x = lxw();
     enum Kind : quint8 { Blank, Number, String };
     struct Put {
@@ -705,16 +760,17 @@ void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<s
     int part = 0;
     lxw_worksheet* trigger = nullptr;
     std::pair<int, int> triggerat{0, 0};
-    for (qsizetype k = 0; k < sheets.size(); ++k) {
+    for (qsizetype k = 0; k < qsizetype(sheets.size()); ++k) {
         if (!ws.value(k)) continue;
-        const XlsxSheetContent& s = sheets[k];
+        const SheetCells& source = sheets[size_t(k)];
+        const XlsxSheetContent& s = *source.sheet;
         ++part;
         std::vector<Put> puts;
         qint64 padded = 0;  // blank cells of merged ranges
         for (const QString& m : s.merges)
             if (const auto ends = mergeends(m))
                 padded += qint64(ends->second.first - ends->first.first + 1) * (ends->second.second - ends->first.second + 1);
-        puts.reserve(size_t(s.cells.size() + std::min<qint64>(padded, kCoveredMost)));
+        puts.reserve(size_t(source.size() + std::min<qint64>(padded, kCoveredMost)));
         int rowmin = kSheetRows, rowmax = -1, colmin = kSheetCols, colmax = -1;
         const auto reach = [&](int r, int c) {
             rowmin = std::min(rowmin, r);
@@ -752,14 +808,14 @@ void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<s
             else if (f)
                 add(r, c, Blank, f, 0, 0);
         };
-        const std::vector<quint64>& at = places[size_t(k)];
         // The cells at the first places of merged ranges.
         QHash<quint64, const XlsxCell*> byplace;
+        std::deque<XlsxCell> firstmade;
         if (!s.merges.isEmpty()) {
+            QList<quint64> firsts;
             for (const QString& m : s.merges)
-                if (const auto ends = mergeends(m)) byplace.insert(placeof(ends->first.first, ends->first.second), nullptr);
-            for (qsizetype i = 0; i < s.cells.size(); ++i)
-                if (const auto it = byplace.find(at[size_t(i)]); it != byplace.end()) *it = &s.cells[i];
+                if (const auto ends = mergeends(m)) firsts << placeof(ends->first.first, ends->first.second);
+            byplace = source.lastat(firsts, firstmade);
         }
         QSet<quint64> mergedtext, covered;
         QByteArray merges;
@@ -789,14 +845,13 @@ void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<s
             merges += "\"/>";
             ++mergecount;
         }
-        for (qsizetype i = 0; i < s.cells.size(); ++i) {
-            const quint64 key = at[size_t(i)];
-            if (key == kNoPlace) continue;
+        const bool allput = source.each([&](quint64 key, const XlsxCell& c) {
+            if (key == kNoPlace) return;
             if ((!mergedtext.isEmpty() || !covered.isEmpty()) && (mergedtext.contains(key) || covered.contains(key)))
-                continue;
-            const XlsxCell& c = s.cells[i];
+                return;
             write(int(key >> 32), int(key & 0xffffffffu), &c, formats.get(c));
-        }
+        });
+        if (!allput) return false;
         if (!wrote && mergecount == 0) continue;  // the library's part stands
         for (const XlsxRowHeight& h : s.heights)
             if (h.row >= 0 && h.points > 0) reach(h.row, 0);
@@ -870,6 +925,7 @@ void DirectCells::put(const QList<XlsxSheetContent>& sheets, const std::vector<s
     // One text through the library, so that it writes the shared strings
     // part and names it in the workbook; its place is one of the texts'.
     if (trigger) x.worksheet_write_string(trigger, lxw_row_t(triggerat.first), lxw_col_t(triggerat.second), "-", nullptr);
+    return true;
 }
 
 QByteArray DirectCells::sheetpart(const QString& name, const QByteArray& made) const {
@@ -1141,10 +1197,11 @@ static bool closeworkbook(lxw_workbook* wb, const QString& path, QString* error,
 }
 
 // Writes the sheets into the workbook, each under a legal name not used
-// before in it; their cells into `direct` when given (at `places`, see
-// writablehere), else through the library.
-static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, DirectCells* direct,
-                        const std::vector<std::vector<quint64>>* places) {
+// before in it; their cells (`cells`, one per sheet) into `direct` when
+// given, else through the library. False when `direct` could not take them
+// (see DirectCells::put).
+static bool writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets, DirectCells* direct,
+                        const std::vector<SheetCells>* cells) {
     const Lxw& x = lxw();
     Formats formats(wb);
     QStringList used;
@@ -1204,8 +1261,9 @@ static void writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets,
             }
         }
     }
-    if (direct) direct->put(sheets, *places, made, formats);
+    const bool put = !direct || direct->put(*cells, made, formats);
     if (sheets.isEmpty()) x.workbook_add_worksheet(wb, nullptr);
+    return put;
 }
 
 bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
@@ -1221,9 +1279,47 @@ bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path
     if (!wb) return false;
     std::optional<DirectCells> direct;
     std::vector<std::vector<quint64>> places;
-    if (writing == XlsxCellWriting::Direct && writablehere(sheets, places)) direct.emplace();
-    writesheets(wb, sheets, direct ? &*direct : nullptr, &places);
+    std::vector<SheetCells> cells;
+    if (writing == XlsxCellWriting::Direct && writablehere(sheets, places)) {
+        direct.emplace();
+        for (qsizetype k = 0; k < sheets.size(); ++k) cells.push_back({&sheets[k], &places[size_t(k)]});
+    }
+    writesheets(wb, sheets, direct ? &*direct : nullptr, &cells);
     return closeworkbook(wb, path, error, direct ? &*direct : nullptr);
+}
+
+XlsxSheetContent listedcells(const XlsxBlockSheet& sheet) {
+    XlsxSheetContent out = sheet.head;
+    if (!sheet.cell) return out;
+    out.cells.reserve(out.cells.size() + qsizetype(std::max(sheet.rows, 0)) * std::max(sheet.cols, 0));
+    for (int r = 0; r < sheet.rows; ++r)
+        for (int c = 0; c < sheet.cols; ++c) {
+            XlsxCell& cell = out.cells.emplace_back();
+            sheet.cell(r, c, cell);
+            cell.ref = xlsxref(sheet.firstrow + r, c);
+        }
+    return out;
+}
+
+bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error) {
+    const QList<XlsxSheetContent> head{sheet.head};
+    std::vector<std::vector<quint64>> places;
+    // Past a sheet's end, or content the library treats in a way of its
+    // own: the listed cells go the way writexlsxcontent sends them.
+    const bool inside = sheet.rows <= 0 || sheet.cols <= 0 ||
+                        (sheet.firstrow >= 0 && qint64(sheet.firstrow) + sheet.rows <= kSheetRows && sheet.cols <= kSheetCols);
+    if (!inside || !sheet.cell || !writablehere(head, places)) return writexlsxcontent({listedcells(sheet)}, path, error);
+    lxw_workbook* wb = newworkbook(path, error);
+    if (!wb) return false;
+    DirectCells direct;
+    const XlsxBlockSheet block{{}, sheet.firstrow, std::max(sheet.rows, 0), std::max(sheet.cols, 0), sheet.cell};
+    const std::vector<SheetCells> cells{{&head[0], &places[0], &block}};
+    if (!writesheets(wb, head, &direct, &cells)) {
+        lxw().workbook_close(wb);
+        QFile::remove(path + QStringLiteral(".part"));
+        return writexlsxcontent({listedcells(sheet)}, path, error);
+    }
+    return closeworkbook(wb, path, error, &direct);
 }
 
 }  // namespace gj::reports

@@ -12,6 +12,7 @@
 // are written in their shortest form ("801.43", never "801.4299999999999").
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "reports/engine/xlsx_cells.h"
 
@@ -51,5 +52,26 @@ enum class XlsxCellWriting { Direct, ThroughLibrary };
 // False with a message naming the file when it cannot be written.
 bool writexlsxcontent(const QList<XlsxSheetContent>& sheets, const QString& path, QString* error,
                       XlsxCellWriting writing = XlsxCellWriting::Direct);
+
+// A sheet whose body is made cell by cell as the writer reaches it, so that
+// a large sheet needs no list of its cells: `head`'s own cells (and its name,
+// widths, row heights and merged ranges), then a block of `rows` × `cols`
+// cells from row `firstrow`, column A, row by row. `cell` sets the value and
+// look of the block's cell at row, col (both counted within the block) on a
+// cell it is given fresh each time; the cell's ref is not read.
+struct XlsxBlockSheet {
+    XlsxSheetContent head;
+    int firstrow = 0;
+    int rows = 0;
+    int cols = 0;
+    std::function<void(int row, int col, XlsxCell& cell)> cell;
+};
+
+// The same sheet with its block's cells listed after `head`'s, row by row.
+XlsxSheetContent listedcells(const XlsxBlockSheet& sheet);
+
+// Writes the one sheet as writexlsxcontent writes its listed cells, the
+// same bytes.
+bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error);
 
 }  // namespace gj::reports

@@ -1216,28 +1216,29 @@ bool Comparer::writesheet(int tab, const QString& path) {
     QStringList numfmts;
     for (const int c : cols) numfmts << (num::patternDecimals(S.colFormat(c)) >= 0 ? S.colFormat(c) : QString());
     const reports::XlsxCell caption = look(true), body = look(false);
-    sheet.cells.reserve(sheet.cells.size() + qsizetype(S.rowCount()) * cols.size());
-    for (int r = 0; r < S.rowCount(); ++r) {
-        for (int i = 0; i < cols.size(); ++i) {
-            const int c = cols[i];
-            sheet.cells.append(r == 0 ? caption : body);
-            reports::XlsxCell& cell = sheet.cells.last();
-            cell.ref = reports::xlsxref(r + 1, i);
-            cell.bold = cell.bold || S.isBold(r, c);
-            const QString text = S.text(r, c);
-            // Codes and names stay text (leading zeros kept).
-            double shown = 0;
-            if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
-                cell.number = true;
-                cell.value = QString::number(shown, 'g', QLocale::FloatingPointShortest);
-                cell.numfmt = numfmts[i];
-            } else {
-                cell.value = r > 0 ? S.displayText(r, c) : text;
-            }
+    // The sheet's rows below the sides' row, made as the writer reaches them.
+    reports::XlsxBlockSheet block;
+    block.firstrow = 1;
+    block.rows = S.rowCount();
+    block.cols = int(cols.size());
+    block.cell = [&](int r, int i, reports::XlsxCell& cell) {
+        const int c = cols[i];
+        cell = r == 0 ? caption : body;
+        cell.bold = cell.bold || S.isBold(r, c);
+        const QString text = S.text(r, c);
+        // Codes and names stay text (leading zeros kept).
+        double shown = 0;
+        if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
+            cell.number = true;
+            cell.value = QString::number(shown, 'g', QLocale::FloatingPointShortest);
+            cell.numfmt = numfmts[i];
+        } else {
+            cell.value = r > 0 ? S.displayText(r, c) : text;
         }
-    }
+    };
+    block.head = std::move(sheet);
     QString error;
-    if (!reports::writexlsxcontent({sheet}, path, &error)) {
+    if (!reports::writexlsxblock(block, path, &error)) {
         m_error = error;
         return false;
     }

@@ -1,6 +1,7 @@
 // Workbook cells made by the writer itself against the same cells handed to
 // libxlsxwriter one at a time: every part of the two workbooks the same.
 #include <QDir>
+#include <QFileInfo>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -127,4 +128,77 @@ TEST(WorkbookCells, CellsMadeByTheWriterGiveTheWorkbookTheLibraryWrites) {
         ASSERT_TRUE(a && b) << error.toStdString();
         EXPECT_EQ(dumpxlsx(*a), dumpxlsx(*b));
     }
+}
+
+namespace {
+
+// A sheet of the audit comparer's shape: a head row with merged captions
+// (one reaching down into the block, one starting in it), a head cell the
+// block writes again, then a block of texts, figures in a format, bold
+// figures and bordered blanks; `longtext` puts one text too long for a cell
+// in the block, which the library treats in its own way.
+XlsxBlockSheet blocksheet(int rows, bool longtext) {
+    XlsxBlockSheet s;
+    s.head.name = QStringLiteral("分部分项");
+    s.head.widths << XlsxColumns{0, 3, 10};
+    s.head.heights << XlsxRowHeight{2, 15};
+    s.head.merges << QStringLiteral("A1:A2") << QStringLiteral("B1:C1") << QStringLiteral("C3:D3");
+    s.head.cells << looked(cell(QStringLiteral("A1"), QStringLiteral("送审")), true)
+                 << looked(cell(QStringLiteral("B1"), QStringLiteral("审定")), true)
+                 << cell(QStringLiteral("D2"), QStringLiteral("写在前面的"));
+    s.firstrow = 1;
+    s.rows = rows;
+    s.cols = 4;
+    s.cell = [longtext](int r, int c, XlsxCell& out) {
+        out = looked(XlsxCell(), r == 0 || (r % 3 == 1 && c == 2));
+        if (r == 0) {
+            out.value = QStringLiteral("列%1").arg(c);
+        } else if (c == 0) {
+            out.value = QStringLiteral("01%1").arg(r, 7, 10, QLatin1Char('0'));
+        } else if (c == 3 && r % 4 == 0) {
+            out.value = longtext && r == 4 ? QString(40000, QLatin1Char('x')) : QString();
+        } else {
+            out.number = true;
+            out.value = QString::number(r * 1.1 + c, 'g', QLocale::FloatingPointShortest);
+            out.numfmt = c == 2 ? QStringLiteral("0.00") : QString();
+        }
+    };
+    return s;
+}
+
+}  // namespace
+
+TEST(WorkbookCells, CellsMadeAsTheWriterReachesThemGiveTheWorkbookOfTheListedCells) {
+    const QString dir = test::tempDir();
+    const struct {
+        const char* name;
+        XlsxBlockSheet sheet;
+    } cases[] = {
+        {"rows of an audit sheet", blocksheet(40, false)},
+        {"a text too long for a cell", blocksheet(12, true)},
+        {"no rows", blocksheet(0, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString block = QDir(dir).filePath(QStringLiteral("block.xlsx"));
+        const QString listed = QDir(dir).filePath(QStringLiteral("listed.xlsx"));
+        QString error;
+        ASSERT_TRUE(writexlsxblock(c.sheet, block, &error)) << error.toStdString();
+        ASSERT_TRUE(writexlsxcontent({listedcells(c.sheet)}, listed, &error)) << error.toStdString();
+        const auto got = parts(block), want = parts(listed);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_FALSE(got.isEmpty());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first);
+            if (got[i].first == QStringLiteral("docProps/core.xml")) continue;
+            EXPECT_EQ(got[i].second.toStdString(), want[i].second.toStdString()) << got[i].first.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(block + QStringLiteral(".part")));
+    }
+    // The listed cells are the head's, then the block's row by row.
+    const XlsxSheetContent listed = listedcells(blocksheet(2, false));
+    ASSERT_EQ(listed.cells.size(), 3 + 2 * 4);
+    EXPECT_EQ(listed.cells[3].ref, QStringLiteral("A2"));
+    EXPECT_EQ(listed.cells[3].value, QStringLiteral("列0"));
+    EXPECT_EQ(listed.cells[10].ref, QStringLiteral("D3"));
 }
