@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <vector>
 
@@ -115,29 +116,50 @@ struct Item {
     qint64 key = 0;  // the id as a number, as the grid's key column reads
     bool hasdeh = false;
     QString deh, lb, mc, dw;
+    QString code;  // deh in lower case: codes are compared without case
     int bg = 0;
     double delb = 0;
     QVariant gcl, dj, hj;
 };
 
+// A column's texts as textof gives them, a text met again (the few kinds
+// and units of a sheet) shared rather than made anew.
+class Texts {
+public:
+    const QString& of(const db::Query::Cell& c) {
+        if (c.kind != db::Query::Cell::Text || m_last.isNull() || QByteArrayView(m_lastbytes) != c.bytes) {
+            m_last = textof(c);
+            m_lastbytes = c.kind == db::Query::Cell::Text ? c.bytes.toByteArray() : QByteArray();
+        }
+        return m_last;
+    }
+
+private:
+    QString m_last;
+    QByteArray m_lastbytes;
+};
+
 // The unit's rows of sheet bg, in stored order; their names and units
 // only when `names` asks for them (the approved side's, for the items only
-// it has).
-std::vector<Item> items(db::Database* d, int unit, int bg, bool names) {
+// it has). `expected`: about how many there are (room is made for them).
+std::vector<Item> items(db::Database* d, int unit, int bg, bool names, int expected) {
     std::vector<Item> out;
     if (!d) return out;
+    out.reserve(size_t(std::max(expected, 0)));
     try {
         db::Query q(*d, QStringLiteral("select id,deh,lb,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? "
                                        "order by rowid"));
         q.bind({unit, bg});
         db::Query::Cell f[9];
+        Texts kinds, units;
         while (q.next()) {
             q.cells(0, names ? 9 : 7, f);
             Item& it = out.emplace_back();
             it.key = qint64(numof(f[0]));
             it.hasdeh = f[1].kind != db::Query::Cell::Null;
             it.deh = textof(f[1]);
-            it.lb = textof(f[2]);
+            it.code = it.deh.toLower();
+            it.lb = kinds.of(f[2]);
             it.bg = bg;  // the rows of sheet bg: their bg is bg
             it.delb = numof(f[3]);
             it.gcl = f[4].value();
@@ -145,7 +167,7 @@ std::vector<Item> items(db::Database* d, int unit, int bg, bool names) {
             it.hj = f[6].value();
             if (names) {
                 it.mc = textof(f[7]);
-                it.dw = textof(f[8]);
+                it.dw = units.of(f[8]);
             }
         }
     } catch (const db::DbError&) {
@@ -161,14 +183,16 @@ public:
     explicit ItemIndex(const std::vector<Item>& items) {
         m_ids.reserve(qsizetype(items.size()));
         m_codes.reserve(qsizetype(items.size()));
-        for (const Item& it : items) {
-            if (!m_ids.contains(it.key)) m_ids.insert(it.key, &it);
-            const QString code = it.deh.toLower();
-            if (!m_codes.contains(code)) m_codes.insert(code, &it);
+        // From the last to the first: an earlier item of a key takes its
+        // place from a later one.
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            m_ids.insert(it->key, &*it);
+            m_codes.insert(it->code, &*it);
         }
     }
     const Item* byid(qint64 key) const { return m_ids.value(key, nullptr); }
-    const Item* bydeh(const QString& deh) const { return m_codes.value(deh.toLower(), nullptr); }
+    // code: in lower case (Item::code).
+    const Item* bycode(const QString& code) const { return m_codes.value(code, nullptr); }
 
 private:
     QHash<qint64, const Item*> m_ids;
@@ -181,6 +205,7 @@ class ColumnIndex {
 public:
     ColumnIndex(const GridData& g, int col, int from) {
         if (col < 0 || col >= g.colCount()) return;
+        m_rows.reserve(g.rowCount());
         for (int r = std::max(from, 0); r < g.rowCount(); ++r) m_rows[g.text(r, col)].append(r);
     }
     int find(const QString& text, int from = 0) const {
@@ -191,7 +216,7 @@ public:
     }
 
 private:
-    QHash<QString, QList<int>> m_rows;
+    QHash<QString, QVarLengthArray<int, 1>> m_rows;  // mostly one row a text
 };
 
 // The column whose field name (row 2) is field; fallback when none.
@@ -627,7 +652,17 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
             while (q.next()) {
                 const int r = g.appendRow();
                 q.cells(0, shown, cells.data());
-                for (int i = 0; i < shown; ++i) g.setText(r, i + 1, plain(cells[size_t(i)]));
+                // Each value as plain() writes it, without a text made for it.
+                for (int i = 0; i < shown; ++i) {
+                    const db::Query::Cell& cell = cells[size_t(i)];
+                    switch (cell.kind) {
+                        case db::Query::Cell::Integer: g.setInteger(r, i + 1, cell.integer); break;
+                        case db::Query::Cell::Real: g.setNumber(r, i + 1, cell.real); break;
+                        case db::Query::Cell::Text: g.setUtf8(r, i + 1, cell.bytes); break;
+                        case db::Query::Cell::Null: break;
+                        default: g.setText(r, i + 1, plain(cell));
+                    }
+                }
                 ++added;
             }
         } catch (const db::DbError&) {
@@ -958,7 +993,8 @@ void Comparer::comparetab(int tab) {
     GridData::Rebuild rebuildright(R);
     if (tab == 1 || tab == 2 || tab == 8) {
         const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
-        const std::vector<Item> litems = items(ld, lu, bg, false), ritems = items(rd, ru, bg, true);
+        const std::vector<Item> litems = items(ld, lu, bg, false, L.rowCount() - kFixedRows),
+                                ritems = items(rd, ru, bg, true, R.rowCount() - kFixedRows);
         const ItemIndex left(litems), right(ritems);
         const ColumnIndex rcodes(R, 2, 2);
         const int qR = colof(R, QStringLiteral("gcl"), 7), pR = colof(R, QStringLiteral("dj"), 8),
@@ -969,9 +1005,8 @@ void Comparer::comparetab(int tab) {
             if (lrec && lrec->hasdeh) {
                 const QString& lb = lrec->lb;
                 if (lb == QStringLiteral("清单") || (lrec->bg != 1 && lrec->delb >= 3)) {
-                    const QString& deh = lrec->deh;
-                    const int rrow = rcodes.find(deh);
-                    const Item* rrec = right.bydeh(deh);
+                    const int rrow = rcodes.find(lrec->deh);
+                    const Item* rrec = right.bycode(lrec->code);
                     if (!rrec) {
                         // A right row showing the code without a record of
                         // it is marked for the auditor to look at.
@@ -1011,7 +1046,7 @@ void Comparer::comparetab(int tab) {
             const QString& lb = rrec->lb;
             const QString& deh = rrec->deh;
             const bool qualifies = lb == QStringLiteral("清单") || (rrec->bg == 10 && rrec->delb >= 3);
-            if (!qualifies || deh.isEmpty() || left.bydeh(deh)) continue;
+            if (!qualifies || deh.isEmpty() || left.bycode(rrec->code)) continue;
             const QString label = QStringLiteral("增加的") + lb;
             const int row = S.appendRow();
             S.setRowTexts(row, 2, {deh, lb, rrec->mc, rrec->dw});
