@@ -659,11 +659,33 @@ void appendnumber(QByteArray& out, double v) {
 }
 
 void appendref(QByteArray& out, int row, int col) {
+    char ref[24];
     char letters[4];
-    int n = 0;
+    int n = 0, k = 0;
     for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
-    while (n > 0) out += letters[--n];
-    out += QByteArray::number(row + 1);
+    while (n > 0) ref[k++] = letters[--n];
+    const auto end = std::to_chars(ref + k, ref + sizeof ref, row + 1).ptr;
+    out.append(ref, end - ref);
+}
+
+// A number cell's value as QString::toDouble reads it; a short plain
+// figure ("801.43", "-0.5": no exponent, so never past a double's range)
+// is read without making a copy of it for the locale rules.
+double figureof(const QString& value) {
+    char ascii[32];
+    const qsizetype n = value.size();
+    if (n > 0 && n < qsizetype(sizeof ascii)) {
+        bool plain = true;
+        for (qsizetype i = 0; i < n && plain; ++i) {
+            const char16_t ch = value[i].unicode();
+            plain = (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'-';
+            ascii[i] = char(ch);
+        }
+        double v = 0;
+        const auto [end, ec] = std::from_chars(ascii, ascii + n, v);
+        if (plain && ec == std::errc() && end == ascii + n) return v;
+    }
+    return value.toDouble();
 }
 
 // The cells of one sheet in the order they were given: its listed cells at
@@ -802,7 +824,7 @@ bool DirectCells::put(const std::vector<SheetCells>& sheets, const QList<lxw_wor
         // What a cell's text or figure puts at its place (see writesheets).
         const auto write = [&](int r, int c, const XlsxCell* cell, lxw_format* f) {
             if (cell && cell->number)
-                add(r, c, Number, f, 0, cell->value.toDouble());
+                add(r, c, Number, f, 0, figureof(cell->value));
             else if (cell && !cell->value.isEmpty())
                 add(r, c, String, f, string(cell->value), 0);
             else if (f)

@@ -1260,15 +1260,19 @@ bool Comparer::writesheet(int tab, const QString& path) {
         const int c = cols[i];
         cell = r == 0 ? caption : body;
         cell.bold = cell.bold || S.isBold(r, c);
-        const QString text = S.text(r, c);
+        if (r == 0) {
+            cell.value = S.text(r, c);
+            return;
+        }
         // Codes and names stay text (leading zeros kept).
-        double shown = 0;
-        if (r > 0 && c > 2 && num::isNumeric(text) && num::isNumeric(S.displayText(r, c), &shown)) {
+        QString shown = S.displayText(r, c);
+        double figure = 0;
+        if (c > 2 && !shown.isEmpty() && num::isNumeric(S.text(r, c)) && num::isNumeric(shown, &figure)) {
             cell.number = true;
-            cell.value = QString::number(shown, 'g', QLocale::FloatingPointShortest);
+            cell.value = QString::number(figure, 'g', QLocale::FloatingPointShortest);
             cell.numfmt = numfmts[i];
         } else {
-            cell.value = r > 0 ? S.displayText(r, c) : text;
+            cell.value = std::move(shown);
         }
     };
     block.head = std::move(sheet);
