@@ -228,6 +228,16 @@ int colof(const GridData& g, const QString& field, int fallback) {
 }
 
 qint64 keyof(const QString& text) {
+    // A key as the grid holds it: a whole number of at most 15 digits,
+    // which a double holds exactly, read digit by digit.
+    const qsizetype n = text.size();
+    const bool minus = n > 1 && text[0] == QLatin1Char('-');
+    if (n > qsizetype(minus) && n - minus <= 15) {
+        qint64 v = 0;
+        qsizetype i = minus;
+        for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) v = v * 10 + (text[i].unicode() - u'0');
+        if (i == n) return minus ? -v : v;
+    }
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);
     return ok ? qint64(d) : 0;
@@ -1267,7 +1277,7 @@ bool Comparer::writesheet(int tab, const QString& path) {
         // Codes and names stay text (leading zeros kept).
         QString shown = S.displayText(r, c);
         double figure = 0;
-        if (c > 2 && !shown.isEmpty() && num::isNumeric(S.text(r, c)) && num::isNumeric(shown, &figure)) {
+        if (c > 2 && num::isNumeric(shown, &figure) && num::isNumeric(S.text(r, c))) {
             cell.number = true;
             cell.value = QString::number(figure, 'g', QLocale::FloatingPointShortest);
             cell.numfmt = numfmts[i];
