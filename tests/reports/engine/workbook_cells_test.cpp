@@ -27,6 +27,19 @@ QList<std::pair<QString, QByteArray>> parts(const QString& path) {
     return out;
 }
 
+// Every part of two workbooks the same, in the same order, but the
+// document properties, which hold the time of writing.
+void expectsameparts(const QString& gotpath, const QString& wantpath) {
+    const auto got = parts(gotpath), want = parts(wantpath);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(got.isEmpty());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, want[i].first);
+        if (got[i].first == QStringLiteral("docProps/core.xml")) continue;
+        EXPECT_EQ(got[i].second.toStdString(), want[i].second.toStdString()) << got[i].first.toStdString();
+    }
+}
+
 XlsxCell cell(const QString& ref, const QString& value, bool number = false) {
     XlsxCell c;
     c.ref = ref;
@@ -115,15 +128,7 @@ TEST(WorkbookCells, CellsMadeByTheWriterGiveTheWorkbookTheLibraryWrites) {
         QString error;
         ASSERT_TRUE(writexlsxcontent(c.sheets, direct, &error, XlsxCellWriting::Direct)) << error.toStdString();
         ASSERT_TRUE(writexlsxcontent(c.sheets, library, &error, XlsxCellWriting::ThroughLibrary)) << error.toStdString();
-        const auto got = parts(direct), want = parts(library);
-        ASSERT_EQ(got.size(), want.size());
-        ASSERT_FALSE(got.isEmpty());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].first, want[i].first);
-            // The document properties hold the time of writing.
-            if (got[i].first == QStringLiteral("docProps/core.xml")) continue;
-            EXPECT_EQ(got[i].second.toStdString(), want[i].second.toStdString()) << got[i].first.toStdString();
-        }
+        expectsameparts(direct, library);
         const auto a = readxlsx(direct, &error), b = readxlsx(library, &error);
         ASSERT_TRUE(a && b) << error.toStdString();
         EXPECT_EQ(dumpxlsx(*a), dumpxlsx(*b));
@@ -185,14 +190,7 @@ TEST(WorkbookCells, CellsMadeAsTheWriterReachesThemGiveTheWorkbookOfTheListedCel
         QString error;
         ASSERT_TRUE(writexlsxblock(c.sheet, block, &error)) << error.toStdString();
         ASSERT_TRUE(writexlsxcontent({listedcells(c.sheet)}, listed, &error)) << error.toStdString();
-        const auto got = parts(block), want = parts(listed);
-        ASSERT_EQ(got.size(), want.size());
-        ASSERT_FALSE(got.isEmpty());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].first, want[i].first);
-            if (got[i].first == QStringLiteral("docProps/core.xml")) continue;
-            EXPECT_EQ(got[i].second.toStdString(), want[i].second.toStdString()) << got[i].first.toStdString();
-        }
+        expectsameparts(block, listed);
         EXPECT_FALSE(QFileInfo::exists(block + QStringLiteral(".part")));
     }
     // The listed cells are the head's, then the block's row by row.
