@@ -208,6 +208,31 @@ TEST_F(ComparerTest, CodesMatchWithoutCaseAndTheComparisonFileHoldsTheGrid) {
     EXPECT_GE(marked, 5);
 }
 
+// A code the approved file holds twice is matched by the row stored first,
+// however the database's index orders the two.
+TEST_F(ComparerTest, ACodeHeldTwiceIsMatchedByTheRowStoredFirst) {
+    {
+        db::Database d;
+        d.open(submitted, db::OpenMode::ReadWrite);
+        d.execute(QStringLiteral("INSERT INTO tjb (id,glid,bg,syid,lbid,lb,delb,deh,mc,dw,gcl,dj,hj,id1) "
+                                 "VALUES (8,3,1,8,3,'清单',1,'0199X0001','重复的清单','m2',3,2,6,5)"));
+        d.open(approved, db::OpenMode::ReadWrite);
+        const QString row = QStringLiteral("INSERT INTO tjb (id,glid,bg,syid,lbid,lb,delb,deh,mc,dw,gcl,dj,hj,id1) "
+                                           "VALUES (%1,3,1,%2,3,'清单',1,'0199X0001','重复的清单','m2',%3,2,%4,%5)");
+        // Stored first, after the other in the index (its id1 is larger).
+        d.execute(row.arg(201).arg(9).arg(4).arg(8).arg(9));
+        d.execute(row.arg(202).arg(10).arg(5).arg(10).arg(1));
+    }
+    c->loadfile(0, submitted);
+    c->loadfile(1, approved);
+    c->comparetab(1);
+    const int r = sheetrow(QStringLiteral("0199X0001"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(sheet().text(r, 10), QStringLiteral("4"));
+    EXPECT_EQ(sheet().text(r, 12), QStringLiteral("8"));
+    EXPECT_EQ(sheet().text(r, remarkcol()), QStringLiteral("工程量不相同;合价不相同"));
+}
+
 TEST_F(ComparerTest, QuotaItemsOnSheets10And19) {
     c->choosetab(2);
     c->comparetab(2);
