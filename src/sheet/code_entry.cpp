@@ -53,10 +53,18 @@ struct Entry {
     int gridrow = -1;
     qint64 rowid = 0;
     qint64 unit = 0;
+    BatchFill batch;
 
     QString cell(int col, int row = -2) const { return g.text(row == -2 ? gridrow : row, col); }
     bool rowexists() const { return d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowid}).isValid(); }
-    void price() { calc::pricerow(s, g, gridrow, 1); }
+    void price() {
+        if (batch.redrawnafter) calc::pricerow(s, rowid, 1);
+        else calc::pricerow(s, g, gridrow, 1);
+    }
+    // The lower tabs follow the row, unless the batch leaves them.
+    void showtabs() {
+        if (!batch.lowertabsskipped || s.gridevents.billtextdirty == -1) seletab(s);
+    }
     void rollup() { calc::rollupsheet(s, 4); }
     void refresh() {
         int r = gridrow;
@@ -396,7 +404,10 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
                 req.stepframetop = 3600, req.formheight = 6075, req.buttontop = 5280;
             }
             if (dlg.conversions) dlg.conversions(s, req);
-            e.price();
+            // Priced again for what the dialog or the roll-up changed; a
+            // batch that defers the roll-up and opens no dialog changed
+            // nothing since the row was priced.
+            if (dlg.conversions || !calc::rollupstate(s).shortdeferred) e.price();
         }
     }
 
@@ -480,7 +491,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         e.price();
         e.rollup();
         tx.commit();
-        seletab(s);
+        e.showtabs();
         newquotadialogs(e, deb);
         return CodeEntryOutcome::Filled;
     }
@@ -786,6 +797,11 @@ CodeEntryOutcome resourcerow(Entry& e, int kind, const QString& code, bool repla
 }  // namespace
 
 CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet, QString& code, bool replacing) {
+    return fillrowfromcode(s, kind, sheet, code, replacing, BatchFill{});
+}
+
+CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet, QString& code, bool replacing,
+                                const BatchFill& batch) {
     CodeEntryResult result;
     if (sheet != 1 && sheet != 10 && sheet != 19) return result;
     if (kind < 1 || kind > 5) return result;
@@ -795,9 +811,7 @@ CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet,
     const int gridrow = g->currentRow();
     if (gridrow < 0 || gridrow >= g->rowCount()) return result;
 
-    Entry e{s, *s.projectdb, *g, s.rowengine};
-    e.gridrow = gridrow;
-    e.unit = *s.curunit;
+    Entry e{s, *s.projectdb, *g, s.rowengine, gridrow, 0, *s.curunit, batch};
     const std::optional<qint64> id = gridrowid(*g, gridrow);
     e.rowid = id.value_or(0);
     result.gridrow = gridrow;

@@ -54,6 +54,23 @@ inline const QString kCodeEntryFailed = QStringLiteral("编码输入未能完成
 // the new one replaces (quota and resource kinds).
 CodeEntryResult fillrowfromcode(project::ProjectSession& session, int kind, int sheet, QString& code, bool replacing);
 
+// What a batch filling many rows from their codes (the spreadsheet import)
+// does itself after a row, so that the entry need not do it for each row.
+struct BatchFill {
+    // The batch redraws the row from the database before anything reads
+    // its cells: the entry prices the row without redrawing it.
+    bool redrawnafter = false;
+    // The lower tabs need not follow this row (a later row of the batch
+    // is the one they show when it ends): the entry leaves them as they
+    // are, unless texts typed into a bill wait to be written.
+    bool lowertabsskipped = false;
+};
+
+// fillrowfromcode for one row of such a batch; with a default BatchFill
+// it is the same as typing the code.
+CodeEntryResult fillrowfromcode(project::ProjectSession& session, int kind, int sheet, QString& code, bool replacing,
+                                const BatchFill& batch);
+
 // The library id (deb.id) of the quota a typed code names, found as the
 // engine finds a quota by its code: that code, else the first code in
 // library order that ends with it. None when no quota has such a code. A

@@ -213,10 +213,10 @@ public:
     }
     // fillrowfromcode kind 3 for the row `id`; a failure of the row engine
     // (told by it) ends the import.
-    void fillquota(qint64 id, QString code) {
+    void fillquota(qint64 id, QString code, const sheet::BatchFill& batch = {}) {
         makecurrent(id);
         s.cursheet = sheet;
-        const sheet::CodeEntryResult r = sheet::fillrowfromcode(s, 3, sheet, code, false);
+        const sheet::CodeEntryResult r = sheet::fillrowfromcode(s, 3, sheet, code, false, batch);
         if (r.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(r.message);
     }
     void refresh(qint64 id) {
@@ -290,6 +290,14 @@ private:
 };
 
 QString cell(const grid::GridData& g, int row, int col) { return col > 0 ? g.text(row, col).trimmed() : QString(); }
+
+// The quota a quota row's code fills it from: the code before a
+// combination ("*" or "+").
+QString quotalookup(const QString& code) {
+    int cut = code.indexOf(QLatin1Char('*'));
+    if (cut < 0) cut = code.indexOf(QLatin1Char('+'));
+    return cut < 0 ? code : code.left(cut);
+}
 
 // The ratio text of a main material's formula: 5 decimals, ties to even,
 // never starting with a bare point.
@@ -432,6 +440,16 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         std::optional<double> base;
         s.optionflags[36] = -1;
 
+        // The lower tabs show the last quota filled, as it went in: the
+        // quotas before it neither move them nor need their rows redrawn
+        // by the fill, as the import redraws each row it writes.
+        int lastfill = -1;
+        for (int r = last; r >= first && lastfill < 0; --r) {
+            QString c = cell(g, r, col.code);
+            if (g.text(r, 0).trimmed() == QStringLiteral("子目") && t.quotaknown(quotalookup(sheet::basequotacode(c))))
+                lastfill = r;
+        }
+
         for (int r = first; r <= last; ++r) {
             watch(r - first);
             QString c = cell(g, r, col.code);
@@ -448,11 +466,15 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 t.makecurrent(itemanchor ? itemanchor : billanchor);
                 id = t.insert(sheet::kKindQuota);
                 if (id) {
-                    int cut = c.indexOf(QLatin1Char('*'));
-                    if (cut < 0) cut = c.indexOf(QLatin1Char('+'));
-                    const QString lookup = cut < 0 ? c : c.left(cut);
+                    const QString lookup = quotalookup(c);
                     if (t.quotaknown(lookup)) {
-                        t.fillquota(id, lookup);
+                        // Rows whose cells are read before the import
+                        // redraws them: divided by their unit, combined.
+                        const bool combined = c.contains(QLatin1Char('*')) || c.contains(QLatin1Char('+'));
+                        sheet::BatchFill batch;
+                        batch.redrawnafter = r != lastfill && !o.dividebyunit && !combined;
+                        batch.lowertabsskipped = r != lastfill;
+                        t.fillquota(id, lookup, batch);
                         if (o.dividebyunit) {
                             u = sg->text(t.rowof(id), kUnitCol);
                             QString digits = u;

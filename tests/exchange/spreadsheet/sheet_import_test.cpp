@@ -313,6 +313,52 @@ TEST_F(SheetImport, QuotaRowsAreThoseTypingTheSameCodesMakes) {
     EXPECT_EQ(quotarows, codes.size());
 }
 
+TEST_F(SheetImport, TheLowerTabsEndOnTheLastQuotaFilledAsItWentIn) {
+    open();
+    // The resources tab: it lists the resources of the sheet's current row.
+    s->window.lowertab = 3;
+    grid::GridData& resources = *s->window.mstj(4);
+    // What each refresh of the lower tabs showed: the sheet's current row
+    // id, then the codes the resources tab listed.
+    QList<QStringList> shown;
+    s->lowertabs.refreshed = [&](project::ProjectSession&) {
+        QStringList view{sheet().text(sheet().currentRow(), sheet().colCount() - 1)};
+        for (int r = resources.fixedRows(); r < resources.rowCount(); ++r) view << resources.text(r, 0);
+        shown << view;
+    };
+    // The last quota row names no quota of the library and a main
+    // material follows: A6-10 is the last quota filled.
+    grid({
+        {"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 1, {"", "A3-1", "", "", "250"}},
+        {"子目", 1, {"", "A6-10", "", "", "250"}},
+        {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
+        {"子目", 1, {"", "ZZ-999", "不在定额库", "m3", "5"}},
+    });
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+
+    const qint64 last = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND deh = 'A6-10'")).toLongLong();
+    ASSERT_GT(last, 0);
+    ASSERT_FALSE(shown.isEmpty());
+    const QStringList& end = shown.last();
+    EXPECT_EQ(end.value(0), QString::number(last));
+    // Its resources as the row went in: every resource of the row but the
+    // adjustment lines, which the tab leaves out.
+    QStringList codes = rows(QStringLiteral("SELECT cjid FROM hlb WHERE id = ? AND cjid NOT IN ('rgtz', 'cltz', 'jxtz')"),
+                             {last});
+    QStringList listed = end.mid(1);
+    codes.sort();
+    listed.sort();
+    EXPECT_FALSE(codes.isEmpty());
+    EXPECT_EQ(listed, codes);
+    // The tab still lists them.
+    QStringList now;
+    for (int r = resources.fixedRows(); r < resources.rowCount(); ++r) now << resources.text(r, 0);
+    now.sort();
+    EXPECT_EQ(now, codes);
+}
+
 TEST_F(SheetImport, RefusalsChangeNothing) {
     open();
     const QStringList before = rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id"));
