@@ -161,6 +161,29 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     EXPECT_NE(s->optionflags[36], 0);
 }
 
+// Dividing by the unit takes the unit each quota brings from the library,
+// whichever row of the import it is.
+TEST_F(SheetImport, DividingByUnitTakesEachQuotasOwnUnit) {
+    open();
+    grid({
+        {"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 1, {"", "A1-1", "", "", "250"}},
+        {"子目", 1, {"", "A3-1", "", "", "250"}},
+        {"子目", 1, {"", "A6-10", "", "", "250"}},
+    });
+    SheetImportOptions o;
+    o.dividebyunit = true;
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(added(QStringLiteral("deh, dw, gcl, jsgs")), (QStringList{
+                                                               "010101001001|m2|250|",
+                                                               "A1-1|100m3|2.5|250/100",
+                                                               "A3-1|10m3|25|250/10",
+                                                               "A6-10|100m2|2.5|250/100",
+                                                           }));
+    gridmatchesdatabase();
+}
+
 // The sheet's rows, with every detail record of them, as stored.
 QStringList sheetstate(db::Database& d) {
     QStringList out = test::rowsof(d, QStringLiteral("SELECT * FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY id"));
