@@ -264,11 +264,9 @@ FeeFile findfeefile(Entry& e, const QString& zj) {
     return f;
 }
 
-// Q and the bill unit: the quantity of the bill the row belongs to.
-std::pair<double, QString> billquantity(Entry& e) {
-    db::Recordset r = e.d.query(QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"), {e.rowid});
-    if (r.eof()) return {1, {}};
-    const QVariant parent = r.field(0), id1 = r.field(1);
+// Q and the bill unit: the quantity of the bill the row belongs to, the
+// row's parent (dwxs) and bill number (id1) given.
+std::pair<double, QString> billquantity(Entry& e, const QVariant& parent, const QVariant& id1) {
     // Found by id: the index on unit, sheet and kind would walk every bill.
     db::Recordset b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND +lb = '清单' AND +bg = ? AND "
                                                "+glid = ? LIMIT 1"),
@@ -428,13 +426,13 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
 
     const FeeFile fee = findfeefile(e, deb.t("zj"));
     s.curfeefile = fee.id.isEmpty() ? 0 : fee.id.toInt();
-    const auto [billqty, billunit] = billquantity(e);
+    db::Recordset row = e.d.query(QStringLiteral("SELECT debh, dwxs, id1 FROM tjb WHERE id = ?"), {e.rowid});
+    if (row.eof()) return CodeEntryOutcome::NoRow;
+    const auto [billqty, billunit] = billquantity(e, row.field(1), row.field(2));
     QString rule;
     if (s.libraries.featureflags[4] && lib->hasTable(QStringLiteral("DEZMGCL")))
         rule = lib->scalar(QStringLiteral("SELECT GCLBDS FROM DEZMGCL WHERE zmid = ? LIMIT 1"), {deb.v("id")}).toString();
 
-    db::Recordset row = e.d.query(QStringLiteral("SELECT debh, dwxs FROM tjb WHERE id = ?"), {e.rowid});
-    if (row.eof()) return CodeEntryOutcome::NoRow;
     const bool newitem = row.text(QStringLiteral("debh")).isEmpty();
     const qint64 dwxs = row.field(QStringLiteral("dwxs")).toLongLong();
 

@@ -50,15 +50,19 @@ QVariant LibraryRows::field(int row, int column) const {
 
 QVariant LibraryRows::field(int row, const QString& name) const { return field(row, column(name)); }
 
-QString LibraryRows::text(int row, const QString& name) const {
-    const QVariant v = field(row, name);
+QString LibraryRows::text(int row, const QString& name) const { return text(row, column(name)); }
+
+double LibraryRows::number(int row, const QString& name) const { return number(row, column(name)); }
+
+QString LibraryRows::text(int row, int column) const {
+    const QVariant v = field(row, column);
     if (!v.isValid()) return {};
     if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
     if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
 
-double LibraryRows::number(int row, const QString& name) const { return db::storedNumber(field(row, name)).value_or(0.0); }
+double LibraryRows::number(int row, int column) const { return db::storedNumber(field(row, column)).value_or(0.0); }
 
 LibraryRows LibraryReadCache::read(db::Database& library, const QString& sql, const QVariantList& params) {
     if (m_library != &library) {

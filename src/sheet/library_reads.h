@@ -43,6 +43,8 @@ public:
     // As Recordset::text and Recordset::number give them.
     QString text(int row, const QString& name) const;
     double number(int row, const QString& name) const;
+    QString text(int row, int column) const;
+    double number(int row, int column) const;
 
 private:
     QStringList m_names;

@@ -59,23 +59,31 @@ std::vector<Composition> readcomposition(project::ProjectSession& s, db::Databas
     const LibraryRows r = compositionrows(s, lib, key);
     std::vector<Composition> out;
     out.reserve(size_t(r.size()));
+    // Each field's column found once for every row.
+    const int cjid = r.column(QStringLiteral("cjid")), mc = r.column(QStringLiteral("mc")),
+              xhgg = r.column(QStringLiteral("xhgg")), dw = r.column(QStringLiteral("dw")),
+              dedj = r.column(QStringLiteral("dedj")), scdj = r.column(QStringLiteral("scdj")),
+              amount = r.column(QStringLiteral("amount")), cjlb = r.column(QStringLiteral("cjlb")),
+              sc = r.column(QStringLiteral("sc")), cjid1 = r.column(QStringLiteral("cjid1")),
+              nestflag = r.column(QStringLiteral("nestflag")), scbh = r.column(QStringLiteral("SCBH")),
+              scxs = r.column(QStringLiteral("SCXS"));
     for (int i = 0; i < r.size(); ++i) {
         Composition c;
-        c.cjid = r.text(i, QStringLiteral("cjid"));
-        c.mc = r.text(i, QStringLiteral("mc"));
-        c.xhgg = r.text(i, QStringLiteral("xhgg"));
-        c.dw = r.text(i, QStringLiteral("dw"));
-        c.dedj = r.number(i, QStringLiteral("dedj"));
-        c.scdj = r.number(i, QStringLiteral("scdj"));
-        if (st.libv2) c.amount = libraries::compositionamount(st, r.field(i, QStringLiteral("amount"))).value_or(0);
-        else c.amount = r.number(i, QStringLiteral("amount"));
-        c.cjlb = r.field(i, QStringLiteral("cjlb")).toInt();
-        c.sc = r.field(i, QStringLiteral("sc")).toInt() != 0;
-        c.cjid1 = r.text(i, QStringLiteral("cjid1"));
-        c.nestflag = r.text(i, QStringLiteral("nestflag"));
+        c.cjid = r.text(i, cjid);
+        c.mc = r.text(i, mc);
+        c.xhgg = r.text(i, xhgg);
+        c.dw = r.text(i, dw);
+        c.dedj = r.number(i, dedj);
+        c.scdj = r.number(i, scdj);
+        if (st.libv2) c.amount = libraries::compositionamount(st, r.field(i, amount)).value_or(0);
+        else c.amount = r.number(i, amount);
+        c.cjlb = r.field(i, cjlb).toInt();
+        c.sc = r.field(i, sc).toInt() != 0;
+        c.cjid1 = r.text(i, cjid1);
+        c.nestflag = r.text(i, nestflag);
         if (st.libthreemat) {
-            c.scbh = r.field(i, QStringLiteral("SCBH"));
-            c.scxs = r.field(i, QStringLiteral("SCXS"));
+            c.scbh = r.field(i, scbh);
+            c.scxs = r.field(i, scxs);
         }
         out.push_back(std::move(c));
     }
