@@ -18,6 +18,7 @@
 #include "sheet/bill_codes.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
+#include "sheet/library_reads.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
 
@@ -347,10 +348,13 @@ void fillstepframe(project::ProjectSession& s, ForhsState& st, const QString& qu
     st.mergecode.clear();
     if (!lib || !lib->hasTable(QStringLiteral("hsxx"))) return;
     try {
-        db::Recordset r = lib->query(
-            QStringLiteral("SELECT tsxx, hsnr FROM hsxx WHERE zmid = ? AND hslb = 4 ORDER BY id LIMIT 1"), {quotaid});
-        if (r.eof()) return;
-        const StepRule rule = parsesteprule(r.text(QStringLiteral("tsxx")), r.text(QStringLiteral("hsnr")));
+        // Through the session's library reads: a batch of rows reads each
+        // quota's rule once.
+        const sheet::LibraryRows r = sheet::libraryread(
+            s, *lib, QStringLiteral("SELECT tsxx, hsnr FROM hsxx WHERE zmid = ? AND hslb = 4 ORDER BY id LIMIT 1"),
+            {quotaid});
+        if (r.empty()) return;
+        const StepRule rule = parsesteprule(r.text(0, QStringLiteral("tsxx")), r.text(0, QStringLiteral("hsnr")));
         st.base = rule.base;
         st.step = rule.step;
         st.practice = rule.practice + QLatin1Char('=') + rule.base;
