@@ -298,8 +298,6 @@ QString resourcecode(project::ProjectSession& s, const QString& code, const QStr
     // 4. A new variant: the base, "-" and one more than the largest number
     // in use after it (codes that merely begin with the base are others').
     const QString base = code.section(QLatin1Char('-'), 0, 0);
-    const QRegularExpression variant(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("-(\\d+)$"),
-                                     QRegularExpression::CaseInsensitiveOption);
     // A base of plain ASCII is looked up as a range of codes, which the
     // index of the codes answers (codes compare without ASCII case, as the
     // program compares them everywhere); another base by a scan that folds
@@ -307,12 +305,28 @@ QString resourcecode(project::ProjectSession& s, const QString& code, const QStr
     qint64 last = 0;
     bool ascii = true;
     for (const QChar c : base) ascii = ascii && c.unicode() < 0x80;
-    db::Recordset r =
-        ascii ? d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid COLLATE NOCASE >= ? "
-                                       "AND cjid COLLATE NOCASE < ?"),
-                        {base + QLatin1Char('-'), base + QLatin1Char('.')})
-              : d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),
-                        {db::likeStartsWith(base + QLatin1Char('-'))});
+    if (ascii) {
+        // Every code of the range is the base and "-" in some ASCII case:
+        // its number is what follows when that is ASCII digits (a final
+        // line break aside, as the pattern's end allows).
+        db::Query q(d, QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid COLLATE NOCASE >= ? "
+                                      "AND cjid COLLATE NOCASE < ?"));
+        q.bind({base + QLatin1Char('-'), base + QLatin1Char('.')});
+        while (q.next()) {
+            const QString found = q.text(0);
+            QStringView number = QStringView(found).mid(base.size() + 1);
+            if (number.endsWith(QLatin1Char('\n'))) number.chop(1);
+            if (number.isEmpty() ||
+                !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                continue;
+            last = std::max(last, number.toLongLong());
+        }
+        return base + QLatin1Char('-') + QString::number(last + 1);
+    }
+    const QRegularExpression variant(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("-(\\d+)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),
+                              {db::likeStartsWith(base + QLatin1Char('-'))});
     for (; !r.eof(); r.moveNext()) {
         const QRegularExpressionMatch m = variant.match(r.text(QStringLiteral("cjid")));
         if (m.hasMatch()) last = std::max(last, m.captured(1).toLongLong());

@@ -252,6 +252,9 @@ TEST_F(PriceList, ResourceCodeCountsTheVariantsOfItsBaseInAnyCase) {
         // Letters outside ASCII fold too.
         {"ａ", {"ａ", "Ａ-5", "ａ-2"}, "ａ-6"},
         {"材料", {"材料", "材料-2", "材料甲-9"}, "材料-3"},
+        // A number ends the code, or a line break after it does; digits
+        // only in ASCII.
+        {"zcb003", {"zcb003", "zcb003-4\n", "zcb003-6\n\n", "zcb003-7 ", "zcb003-\n", "zcb003-１２"}, "zcb003-5"},
     };
     int id = 100;
     for (const auto& c : cases) {
