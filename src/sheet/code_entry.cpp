@@ -191,12 +191,14 @@ void mainmaterialchoice(Entry& e) {
     }
 }
 
+// The library record of a quota: its first row read, fields by name in
+// any case.
 struct QuotaRecord {
-    QHash<QString, QVariant> f;  // lower-cased field names
-    QVariant v(const char* name) const { return f.value(QString::fromLatin1(name)); }
+    LibraryRows rows;
+    QVariant v(const char* name) const { return rows.field(0, QString::fromLatin1(name)); }
     QString t(const char* name) const { return v(name).toString(); }
     double n(const char* name) const { return v(name).toDouble(); }
-    bool has(const char* name) const { return f.contains(QString::fromLatin1(name)); }
+    bool has(const char* name) const { return rows.has(QString::fromLatin1(name)); }
 };
 
 // The quota of a code: that code, else the first code in library order that
@@ -214,11 +216,7 @@ db::Recordset quotabycode(db::Database& lib, const QString& fields, const QStrin
 }
 
 std::optional<QuotaRecord> findquota(project::ProjectSession& s, db::Database& lib, const QString& code) {
-    auto read = [](const LibraryRows& r) {
-        QuotaRecord q;
-        for (int i = 0; i < r.names().size(); ++i) q.f.insert(r.names().at(i).toLower(), r.field(0, i));
-        return q;
-    };
+    auto read = [](const LibraryRows& r) { return QuotaRecord{r}; };
     if (s.libraries.libversionflag) {
         bool ok = false;
         const qint64 id = code.toLongLong(&ok);
