@@ -25,6 +25,7 @@ bool Report::loadfromfile(const QString& path, TemplateError* error) {
 }
 
 void Report::load(const ReportTemplate& definition) {
+    dropcontrolindex();
     m_def = definition;
     m_loaded = true;
     m_records.clear();
@@ -32,6 +33,7 @@ void Report::load(const ReportTemplate& definition) {
     m_pages.clear();
     m_current = -1;
     m_pagenumber = 0;
+    m_pageitemsmost = 0;
 }
 
 void Report::unload() {
@@ -178,18 +180,17 @@ void eachband(ReportTemplate& t, F f) {
 }  // namespace
 
 Control* Report::control(const QString& name) {
-    // The first control of the name in band order; the search stops there
-    // (a page's start sets hundreds of controls by name).
-    Control* found = nullptr;
-    eachband(m_def, [&](Band& b) {
-        if (found) return;
-        for (Control& c : b.controls)
-            if (c.name == name) {
-                found = &c;
-                return;
-            }
-    });
-    return found;
+    // A page's start sets hundreds of boxes by name: they are looked up in
+    // an index of the first box of each name in band order.
+    if (!m_controlindexed) {
+        m_controlindex.clear();
+        eachband(m_def, [this](Band& b) {
+            for (Control& c : b.controls)
+                if (!m_controlindex.contains(c.name)) m_controlindex.insert(c.name, &c);
+        });
+        m_controlindexed = true;
+    }
+    return m_controlindex.value(name, nullptr);
 }
 
 void Report::setcontroltext(const QString& name, const QString& text) {
@@ -200,14 +201,19 @@ void Report::setcontrolvisible(const QString& name, bool visible) {
     if (Control* c = control(name)) c->visible = visible;
 }
 
-void Report::removepageheadercontrols() { m_def.pageheader.controls.clear(); }
+void Report::removepageheadercontrols() {
+    dropcontrolindex();
+    m_def.pageheader.controls.clear();
+}
 
 Control& Report::addpageheadercontrol(const Control& control) {
+    dropcontrolindex();
     m_def.pageheader.controls.append(control);
     return m_def.pageheader.controls.last();
 }
 
 Band* Report::reportfooter(int n) {
+    dropcontrolindex();
     return n >= 1 && n <= m_def.reportfooters.size() ? &m_def.reportfooters[n - 1] : nullptr;
 }
 
@@ -249,15 +255,22 @@ QString Report::titletext(const QString& name) const {
     return {};
 }
 
-GroupDef* Report::group(int n) { return n >= 1 && n <= m_def.groups.size() ? &m_def.groups[n - 1] : nullptr; }
+GroupDef* Report::group(int n) {
+    dropcontrolindex();
+    return n >= 1 && n <= m_def.groups.size() ? &m_def.groups[n - 1] : nullptr;
+}
 
 void Report::setgroupheaderheight(int n, double cm) {
-    if (GroupDef* g = group(n)) g->header.height = qBound(0.0, cm, 100.0);
+    // The height alone changes: the index of boxes stays.
+    if (n >= 1 && n <= m_def.groups.size()) m_def.groups[n - 1].header.height = qBound(0.0, cm, 100.0);
 }
 
 // ---- running ----
 
 const Pages& Report::run() {
+    // Boxes may have been added or renamed through a definition held
+    // since the last run.
+    dropcontrolindex();
     m_pages.clear();
     m_pagenumber = 0;
     if (!m_loaded) return m_pages;

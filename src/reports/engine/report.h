@@ -20,6 +20,7 @@
 // Handlers are a ReportEvents object the caller owns (setevents); without
 // one a run lays out the records already in the recordset.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -59,7 +60,10 @@ public:
     QByteArray text() const;
     bool savetofile(const QString& path, QString* error = nullptr) const;
     const ReportTemplate& definition() const { return m_def; }
-    ReportTemplate& definition() { return m_def; }
+    ReportTemplate& definition() {
+        dropcontrolindex();
+        return m_def;
+    }
     bool isloaded() const { return m_loaded; }
     // Empties the report: no definition, no pages.
     void unload();
@@ -114,7 +118,10 @@ public:
     // The page header's boxes: all removed; one added (returned).
     void removepageheadercontrols();
     Control& addpageheadercontrol(const Control& control);
-    Band& pageheader() { return m_def.pageheader; }
+    Band& pageheader() {
+        dropcontrolindex();
+        return m_def.pageheader;
+    }
     // Report footer n from 1; nullptr when the template has none.
     Band* reportfooter(int n);
 
@@ -161,7 +168,13 @@ public:
 
 private:
     friend class ReportLayout;
+    // The boxes by name (the first of each name in band order), made when
+    // first asked for and dropped whenever the definition may change.
+    void dropcontrolindex() { m_controlindexed = false; }
     ReportTemplate m_def;
+    QHash<QString, Control*> m_controlindex;
+    bool m_controlindexed = false;
+    qsizetype m_pageitemsmost = 0;  // the most items a page of a run held
     bool m_loaded = false;
     QList<QVariantList> m_records;
     std::optional<QVariantList> m_pending;

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/numbers/numbers.h"
@@ -38,19 +39,29 @@ QFont reportfont(const FontStyle& style) {
 
 namespace {
 
-// The fonts of a run and their metrics, made once per style.
+// The fonts of a run and their metrics, made once per style, with the
+// widths of the texts measured in it: a report prints the same titles,
+// labels and many of the same figures on every page.
 struct Measured {
     QFont font;
     QFontMetricsF metrics;
+    QHash<QString, double> widths;
+
+    double width(const QString& text) {
+        if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
+        // Bounded: a long run of distinct texts starts the table afresh.
+        if (widths.size() >= 65536) widths.clear();
+        return *widths.insert(text, metrics.horizontalAdvance(text));
+    }
 };
-const Measured& measured(const FontStyle& style) {
+Measured& measured(const FontStyle& style) {
     // A report uses a handful of styles: found by comparing them, which a
     // cell's text asks for many times a page.
     static std::vector<std::pair<FontStyle, std::unique_ptr<Measured>>> cache;
     for (const auto& [s, m] : cache)
         if (s == style) return *m;
     const QFont f = reportfont(style);
-    cache.emplace_back(style, std::make_unique<Measured>(Measured{f, QFontMetricsF(f)}));
+    cache.emplace_back(style, std::make_unique<Measured>(Measured{f, QFontMetricsF(f), {}}));
     return *cache.back().second;
 }
 
@@ -61,11 +72,11 @@ double lineheight(const FontStyle& font) { return measured(font).metrics.lineSpa
 QStringList wraptext(const QString& text, const FontStyle& style, double width) {
     if (text.isEmpty()) return {text};
     QStringList out;
-    const Measured& m = measured(style);
+    Measured& m = measured(style);
     const QFont& font = m.font;
     const double w = qMax(1.0, width * 100.0);
     // Most cells fit on their one line.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.metrics.horizontalAdvance(text) <= w)
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.width(text) <= w)
         return {text};
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -153,8 +164,10 @@ struct VisibleColumn {
 class Layout {
 public:
     // cursor(record, page) makes a record current and a page the one started.
-    Layout(Report& r, std::function<void(int, int)> cursor)
-        : m_r(r), m_def(r.definition()), m_cursor(std::move(cursor)) {}
+    // itemsmost: the most items a page of the report held, kept from run
+    // to run so that a page's list is made once at its size.
+    Layout(Report& r, std::function<void(int, int)> cursor, qsizetype& itemsmost)
+        : m_r(r), m_def(std::as_const(r).definition()), m_cursor(std::move(cursor)), m_itemsmost(itemsmost) {}
 
     Pages run() {
         buildsteps();
@@ -218,6 +231,8 @@ private:
         if (ReportEvents* e = m_r.events()) e->pagestart(m_r);
 
         m_page = Page{};
+        // Pages of a report hold about as many items as the largest before.
+        m_page.items.reserve(m_itemsmost);
         m_page.number = int(m_pages.size()) + 1;
         m_page.size = pagesize(m_def.page);
         m_left = m_def.page.left;
@@ -281,6 +296,7 @@ private:
         const double h = bandheight(m_def.pagefooter);
         m_y = m_page.size.height() - m_def.page.bottom - h;
         placeband(m_def.pagefooter, QStringLiteral("pagefooter"), m_left, m_right - m_left, {-1, m_pagefirst, m_pagelast});
+        m_itemsmost = qMax(m_itemsmost, m_page.items.size());
         m_pages.append(std::move(m_page));
         m_page = Page{};
     }
@@ -580,15 +596,19 @@ private:
     bool m_content = false;
     bool m_gridopen = false;
     int m_pagefirst = -1, m_pagelast = -1;
+    qsizetype& m_itemsmost;
 };
 
 }  // namespace
 
 Pages ReportLayout::run() {
-    return Layout(m_report, [this](int record, int page) {
-               m_report.m_current = record;
-               m_report.m_pagenumber = page;
-           })
+    return Layout(
+               m_report,
+               [this](int record, int page) {
+                   m_report.m_current = record;
+                   m_report.m_pagenumber = page;
+               },
+               m_report.m_pageitemsmost)
         .run();
 }
 

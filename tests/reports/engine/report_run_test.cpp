@@ -248,6 +248,43 @@ TEST(ReportRun, BoxesDockAndPageHeaderBoxesAreReplacedAtRunTime) {
     EXPECT_EQ(test::itemnamed(p, QStringLiteral("旧")), nullptr);
 }
 
+TEST(ReportObject, BoxesAreFoundByNameAsTheDefinitionStandsWhenAsked) {
+    ReportTemplate t = test::billlist();
+    t.pagefooter = {0.8, true, {test::textbox(QStringLiteral("标题"), QStringLiteral("页脚的标题"), {0, 0, 5, 0.8})}};
+    Report r;
+    r.load(t);
+    // The first box of a name in band order: the report header's before the
+    // page footer's.
+    ASSERT_NE(r.control(QStringLiteral("标题")), nullptr);
+    EXPECT_EQ(r.control(QStringLiteral("标题"))->text, QStringLiteral("{{项目名称}}清单"));
+    EXPECT_EQ(r.control(QStringLiteral("没有")), nullptr);
+
+    // Boxes added to the page header are found, and a text set through the
+    // name reaches the box the page shows, however many were added.
+    r.removepageheadercontrols();
+    r.addpageheadercontrol(test::textbox(QStringLiteral("bb1"), QString(), {0, 0, 1, 0.8}));
+    r.setcontroltext(QStringLiteral("bb1"), QStringLiteral("第1个"));
+    for (int i = 2; i <= 40; ++i)
+        r.addpageheadercontrol(test::textbox(QStringLiteral("bb%1").arg(i), QString(), {0, 0, 1, 0.8}));
+    r.setcontroltext(QStringLiteral("bb1"), QStringLiteral("第一个"));
+    r.setcontroltext(QStringLiteral("bb40"), QStringLiteral("最后一个"));
+    EXPECT_EQ(r.pageheader().controls.first().text, QStringLiteral("第一个"));
+    EXPECT_EQ(r.pageheader().controls.last().text, QStringLiteral("最后一个"));
+
+    // A box renamed, added or put first through the definition is found as
+    // it now stands.
+    r.definition().reportheader.controls.first().name = QStringLiteral("大标题");
+    EXPECT_EQ(r.control(QStringLiteral("标题"))->text, QStringLiteral("页脚的标题"));
+    EXPECT_EQ(r.control(QStringLiteral("大标题"))->text, QStringLiteral("{{项目名称}}清单"));
+    r.definition().reportheader.controls.prepend(test::textbox(QStringLiteral("标题"), QStringLiteral("新标题"), {0, 0, 5, 1}));
+    EXPECT_EQ(r.control(QStringLiteral("标题"))->text, QStringLiteral("新标题"));
+    // A definition loaded anew forgets the boxes of the last.
+    r.load(test::billlist());
+    EXPECT_EQ(r.control(QStringLiteral("大标题")), nullptr);
+    r.setcontroltext(QStringLiteral("标题"), QStringLiteral("又一个"));
+    EXPECT_EQ(r.definition().reportheader.controls.first().text, QStringLiteral("又一个"));
+}
+
 TEST(ReportRun, LongTextsWrapAndTheirRowsGrow) {
     ReportTemplate t = test::billlist();
     Report r;
