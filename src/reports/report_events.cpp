@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 #include "platform/db/recordset.h"
@@ -425,19 +426,25 @@ void ProjectReportEvents::pagestart(Report& report) {
     // The sums of the page: a sum nothing was added to stays empty.
     struct Pair {
         double Item::*value;
-        const char* unit;
-        const char* total;
+        QString unit;
+        QString total;
         QStringList sums;
     };
-    const QList<Pair> pairs{
-        {&Item::rgf, "人工费", "人工合计", {QStringLiteral("人工总计")}},
-        {&Item::clf, "材料费", "材料合计", {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
-        {&Item::jxf, "机械费", "机械合计", {QStringLiteral("机械总计")}},
-        {&Item::glf, "管理费", "管理合计", {QStringLiteral("管理总计")}},
-        {&Item::glflr, "管理利润费", "管理利润合计", {QStringLiteral("管理利润总计")}},
-        {&Item::lr, "利润费", "利润合计", {QStringLiteral("利润总计")}},
-        {&Item::zcf, "主材费", "主材合计", {QStringLiteral("主材总计")}},
-        {&Item::dj, "单价", "合价", {QStringLiteral("合价")}},
+    static const QList<Pair> pairs{
+        {&Item::rgf, QStringLiteral("人工费"), QStringLiteral("人工合计"), {QStringLiteral("人工总计")}},
+        {&Item::clf,
+         QStringLiteral("材料费"),
+         QStringLiteral("材料合计"),
+         {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
+        {&Item::jxf, QStringLiteral("机械费"), QStringLiteral("机械合计"), {QStringLiteral("机械总计")}},
+        {&Item::glf, QStringLiteral("管理费"), QStringLiteral("管理合计"), {QStringLiteral("管理总计")}},
+        {&Item::glflr,
+         QStringLiteral("管理利润费"),
+         QStringLiteral("管理利润合计"),
+         {QStringLiteral("管理利润总计")}},
+        {&Item::lr, QStringLiteral("利润费"), QStringLiteral("利润合计"), {QStringLiteral("利润总计")}},
+        {&Item::zcf, QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计")}},
+        {&Item::dj, QStringLiteral("单价"), QStringLiteral("合价"), {QStringLiteral("合价")}},
     };
     QMap<QString, std::optional<double>> sums;
     for (const Pair& p : pairs)
@@ -473,14 +480,28 @@ void ProjectReportEvents::pagestart(Report& report) {
     if (slottext.isEmpty()) report.setgroupheaderheight(2, slottop + shown * slotheight);
 
     const bool perquota = title.contains(QStringLiteral("定额"));
+    // Each slot's boxes are named by a box of analysisslotboxes() and the
+    // slot's number; the names are made once, and each box of the page is
+    // found once.
+    static std::vector<QStringList> slotnames;
+    while (int(slotnames.size()) < n) {
+        const QString suffix = QString::number(slotnames.size() + 1);
+        QStringList names;
+        for (const QString& box : boxes) names << box + suffix;
+        slotnames.push_back(names);
+    }
+    const auto at = [&boxes](const QString& box) { return int(boxes.indexOf(box)); };
+    const int code = at(QStringLiteral("编号")), name = at(QStringLiteral("名称")),
+              unitof = at(QStringLiteral("单位")), quantity = at(QStringLiteral("数量"));
+    std::vector<std::pair<int, int>> pairboxes;  // each pair's unit box and total box
+    for (const Pair& p : pairs) pairboxes.emplace_back(at(p.unit), at(p.total));
+    std::vector<Control*> slot(size_t(boxes.size()), nullptr);
     for (int i = 1; i <= n; ++i) {
-        const QString suffix = QString::number(i);
         const bool hasrow = i <= shown;
-        // The slot's boxes, each found once (a page sets hundreds).
-        QHash<QString, Control*> slot;
-        for (const QString& box : boxes) {
-            Control* c = report.control(box + suffix);
-            slot.insert(box, c);
+        const QStringList& names = slotnames[size_t(i - 1)];
+        for (qsizetype b = 0; b < boxes.size(); ++b) {
+            Control* c = report.control(names[b]);
+            slot[size_t(b)] = c;
             if (!c) continue;
             if (slottext.isEmpty()) {
                 c->visible = hasrow;
@@ -490,22 +511,23 @@ void ProjectReportEvents::pagestart(Report& report) {
             }
         }
         if (!hasrow) continue;
-        const auto settext = [&slot](const QString& box, const QString& text) {
-            if (Control* c = slot.value(box)) c->text = text;
+        const auto settext = [&slot](int box, const QString& text) {
+            if (box >= 0)
+                if (Control* c = slot[size_t(box)]) c->text = text;
         };
         const Item& it = items[first + i - 1];
-        settext(QStringLiteral("编号"), it.deh);
-        settext(QStringLiteral("名称"), it.mc);
-        settext(QStringLiteral("单位"), it.dw);
+        settext(code, it.deh);
+        settext(name, it.mc);
+        settext(unitof, it.dw);
         // Per unit of the bill: a quota row's xs holds its bill's quantity
         // where it is set, else the bill's own quantity divides.
         const double divisor = it.xs != 0 ? it.xs : billquantity;
         const double q = perquota ? it.gcl : (divisor != 0 ? it.gcl / divisor : 0);
-        settext(QStringLiteral("数量"), num::plainText(num::roundHalfAway(q, 4)));
-        for (const Pair& p : pairs) {
+        settext(quantity, num::plainText(num::roundHalfAway(q, 4)));
+        for (qsizetype k = 0; k < pairs.size(); ++k) {
+            const Pair& p = pairs[k];
             const double v = it.*(p.value);
-            const QString unitbox = QString::fromUtf8(p.unit);
-            const QString totalbox = QString::fromUtf8(p.total);
+            const auto [unitbox, totalbox] = pairboxes[size_t(k)];
             if (v == 0) {
                 settext(unitbox, QString());
                 settext(totalbox, QString());
@@ -514,7 +536,7 @@ void ProjectReportEvents::pagestart(Report& report) {
             const double total = num::roundHalfAway(q * v, 2);
             settext(unitbox, num::formatDecimals(v, 2));
             settext(totalbox, num::formatDecimals(total, 2));
-            for (const QString& name : p.sums) sums[name] = sums.value(name).value_or(0) + total;
+            for (const QString& sum : p.sums) sums[sum] = sums.value(sum).value_or(0) + total;
         }
     }
     writesums();
