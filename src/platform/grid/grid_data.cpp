@@ -1309,6 +1309,7 @@ bool GridData::isCollapsed(int row) const { return isNode(row) && m_rows[row].co
 void GridData::setCollapsed(int row, bool collapsed) {
     if (!isNode(row) || m_rows[row].collapsed == collapsed) return;
     m_rows[row].collapsed = collapsed;
+    if (collapsed) m_anyCollapsed = true;
     emit outlineChanged();
 }
 
@@ -1323,13 +1324,14 @@ void GridData::foldToLevel(int level) {
             changed = true;
         }
     }
+    m_anyCollapsed = std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.collapsed; });
     if (changed) emit outlineChanged();
 }
 
 void GridData::expandAll() { foldToLevel(std::numeric_limits<int>::max()); }
 
 void GridData::showRow(int row) {
-    if (row < m_fixedRows || row >= rowCount()) return;
+    if (!m_anyCollapsed || row < m_fixedRows || row >= rowCount()) return;
     bool changed = false;
     for (int a = m_rows[row].node ? parentNode(row) : nodeOf(row); a >= 0; a = parentNode(a)) {
         if (m_rows[a].collapsed) {
@@ -1341,7 +1343,7 @@ void GridData::showRow(int row) {
 }
 
 bool GridData::isHiddenByOutline(int row) const {
-    if (row < m_fixedRows || row >= rowCount()) return false;
+    if (!m_anyCollapsed || row < m_fixedRows || row >= rowCount()) return false;
     for (int a = m_rows[row].node ? parentNode(row) : nodeOf(row); a >= 0; a = parentNode(a))
         if (m_rows[a].collapsed) return true;
     return false;
@@ -1615,6 +1617,7 @@ void GridData::setContent(const Content& content, bool keepColumns) {
         m_cols[c].hidden = content.columns[c].hidden;
     }
     m_rows.clear();
+    m_anyCollapsed = false;
     m_rows.resize(content.rows.size());
     for (int r = 0; r < content.rows.size(); ++r) {
         const Content::Row& in = content.rows[r];
@@ -1646,6 +1649,7 @@ void GridData::copyFrom(const GridData& other, bool keepColumns) {
         m_cols[c].hidden = other.m_cols[c].hidden;
     }
     m_rows.clear();
+    m_anyCollapsed = false;
     m_rows.resize(other.m_rows.size());
     for (size_t r = 0; r < other.m_rows.size(); ++r) {
         const Row& in = other.m_rows[r];

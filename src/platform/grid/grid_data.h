@@ -465,6 +465,9 @@ private:
     int m_defaultRowHeight = -1;
     bool m_outlineBar = false;
     int m_outlineCol = 0;
+    // Whether some row may be collapsed: false only when none is, so that
+    // showing a row needs no walk up its ancestors in an expanded grid.
+    bool m_anyCollapsed = false;
     bool m_editable = false;
     QString m_comboList;
     QString m_toolTip;

@@ -126,6 +126,52 @@ TEST(GridOutline, ShowingARowExpandsItsAncestors) {
     EXPECT_FALSE(g->isHiddenByOutline(5));
 }
 
+// However a node came to be collapsed (and whatever expanded the grid
+// before), the rows below it are hidden and showing one opens it.
+TEST(GridOutline, ShowingARowOpensANodeHoweverItWasCollapsed) {
+    struct Case {
+        const char* name;
+        void (*collapse)(GridData&);
+        int row;       // hidden by the collapse, then shown
+        int ancestor;  // the collapsed node showRow opens
+    };
+    const Case cases[] = {
+        {"by hand", [](GridData& g) { g.setCollapsed(3, true); }, 4, 3},
+        {"folded to a level", [](GridData& g) { g.foldToLevel(0); }, 4, 3},
+        {"by hand after all was expanded",
+         [](GridData& g) {
+             g.foldToLevel(0);
+             g.expandAll();
+             g.setCollapsed(8, true);
+         },
+         10, 8},
+        {"moved with its subtree",
+         [](GridData& g) {
+             g.setCollapsed(8, true);
+             g.moveRows(8, 3, 2);  // G, H and I now stand at rows 2..4
+         },
+         3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = tree();
+        g->showRow(c.row);  // nothing collapsed yet: nothing to open
+        c.collapse(*g);
+        EXPECT_TRUE(g->isCollapsed(c.ancestor));
+        EXPECT_TRUE(g->isHiddenByOutline(c.row));
+        g->showRow(c.row);
+        EXPECT_FALSE(g->isCollapsed(c.ancestor));
+        EXPECT_FALSE(g->isHiddenByOutline(c.row));
+    }
+    // A grid filled afresh holds no collapsed node.
+    auto g = tree();
+    g->setCollapsed(2, true);
+    GridData copy;
+    copy.copyFrom(*g);
+    EXPECT_FALSE(copy.isCollapsed(2));
+    EXPECT_FALSE(copy.isHiddenByOutline(3));
+}
+
 TEST(GridOutline, ChangesAreAnnounced) {
     auto g = tree();
     QSignalSpy spy(g.get(), &GridData::outlineChanged);
