@@ -324,12 +324,15 @@ int positionfor(const Insertion& in) {
 }
 
 // Step 9: the tjb record, in one transaction, with the running number of a
-// division or bill; the new id.
+// division or bill; the new id. Inside a caller's transaction no savepoint
+// of its own: the one statement that writes either stores the record whole
+// or leaves the file as it was.
 qint64 writerecord(const Insertion& in) {
     db::Database& db = in.db;
     const Reference& ref = in.ref;
     const QString& kind = in.k.kind;
-    db::Transaction tx(db);
+    std::optional<db::Transaction> tx;
+    if (db.transactionDepth() == 0) tx.emplace(db);
     QVariant zj = ref.zj;
     QVariant id1 = ref.id1;
     if (kind == QStringLiteral("分部"))
@@ -351,9 +354,12 @@ qint64 writerecord(const Insertion& in) {
                               "?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
                {newid, *in.parent, in.unit, in.sheet, in.position, kind, zj, id1, fy, jcxs, in.lbid, in.k.stored,
                 in.k.stored == kKindNote ? 0 : 1, yslb, in.fbid});
-    tx.commit();
+    if (tx) tx->commit();
     return newid;
 }
+
+// The grid whose bills are numbered at the end of a batch (DeferredBillNumbers).
+const grid::GridData* deferredbillnumbers = nullptr;
 
 // Step 10: the stored row shown at its position, the cursor in its code
 // cell; the sheet of this grid is the current one from now on.
@@ -371,8 +377,9 @@ void showrecord(Insertion& in, qint64 newid) {
     if (!occursin(QStringLiteral("主材设备"), in.k.kind) || !grid.isNode(position))
         grid.setNode(position, true, in.outline);
     grid.showRow(position);
-    // A new bill moves the running numbers of the bills after it.
-    if (in.k.kind == QStringLiteral("清单")) renumberbillsfrom(grid, position);
+    // A new bill moves the running numbers of the bills after it (a batch
+    // of rows numbers them once at its end).
+    if (in.k.kind == QStringLiteral("清单") && deferredbillnumbers != &grid) renumberbillsfrom(grid, position);
     in.session.currowid = newid;
     grid.setCurrentCell(position, kCodeCol);
 }
@@ -393,6 +400,12 @@ std::optional<QString> feegridtable(const project::ProjectSession& session, int 
 }
 
 }  // namespace
+
+DeferredBillNumbers::DeferredBillNumbers(const grid::GridData& grid) : m_before(deferredbillnumbers) {
+    deferredbillnumbers = &grid;
+}
+
+DeferredBillNumbers::~DeferredBillNumbers() { deferredbillnumbers = m_before; }
 
 QString kindrefusal(const QString& kindtext) {
     return QStringLiteral("当前行不可插入[") + kindtext + QStringLiteral("]行！");

@@ -22,6 +22,9 @@
 namespace gj::project {
 class ProjectSession;
 }
+namespace gj::grid {
+class GridData;
+}
 
 namespace gj::sheet {
 
@@ -67,5 +70,20 @@ QString kindrefusal(const QString& kindtext);
 //   int row = insertrow(session, kKindQuota, 1);
 //   qint64 id = session.currowid;  // valid when row > 0
 int insertrow(project::ProjectSession& session, int kindcode, int grid);
+
+// While it lives, a bill inserted into the grid leaves the running numbers
+// of the grid's bills as they are: a batch that inserts many rows (the
+// spreadsheet import) numbers the bills once when its rows are in
+// (renumberbills), not once for each bill.
+class DeferredBillNumbers {
+public:
+    explicit DeferredBillNumbers(const grid::GridData& grid);
+    ~DeferredBillNumbers();
+    DeferredBillNumbers(const DeferredBillNumbers&) = delete;
+    DeferredBillNumbers& operator=(const DeferredBillNumbers&) = delete;
+
+private:
+    const grid::GridData* m_before;
+};
 
 }  // namespace gj::sheet

@@ -386,6 +386,8 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     for (int r = 1; r < g.rowCount() && !mainmaterials; ++r) mainmaterials = g.text(r, 0) == QStringLiteral("主材");
     EngineState state(s, true, mainmaterials);
     sheet::LibraryReadScope libraryreads(s);
+    // The bills are numbered once, when the rows are in.
+    const sheet::DeferredBillNumbers billnumbers(*sg);
 
     // Each grid row's row of the source: the rows without kind and serial
     // number leave the grid, the numbers told stay the source's.
@@ -600,6 +602,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         }
 
         s.cursheet = sheetno;
+        sheet::renumberbills(*sg, 0);
         calc::rollupsheet(s, 1);
         if (lastquota && !sheet::savesheetorder(s, sheetno == 1 ? 1 : sheetno == 10 ? 2 : 0))
             throw db::DbError(QStringLiteral("行的次序未能保存。"));

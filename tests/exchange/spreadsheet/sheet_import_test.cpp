@@ -382,6 +382,44 @@ TEST_F(SheetImport, TheLowerTabsEndOnTheLastQuotaFilledAsItWentIn) {
     EXPECT_EQ(now, codes);
 }
 
+// The import numbers the bills once its rows are in: the numbers run in
+// sheet order across the divisions, and a bill typed after the import
+// moves the numbers of the bills below it again.
+TEST_F(SheetImport, BillsAreNumberedInSheetOrderAndABillTypedAfterRenumbers) {
+    open();
+    grid({
+        {"单项", 1, {"一", "", "土石方工程"}},
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "", "", "250"}},
+        {"清单", 2, {"", "010101002001", "挖一般土方", "m3", "40"}},
+        {"单项", 1, {"二", "", "砌筑工程"}},
+        {"清单", 2, {"", "010401001001", "砖基础", "m3", "12"}},
+        {"子目", 3, {"", "A1-2", "", "", "12"}},
+        {"清单", 2, {"", "010401003001", "实心砖墙", "m3", "30"}},
+    });
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    // Each bill's code and shown number, in grid order.
+    const auto bills = [this] {
+        QStringList out;
+        for (int r = 2; r < sheet().rowCount(); ++r)
+            if (sheet().text(r, 3) == QStringLiteral("清单")) out << sheet().text(r, 2) + '=' + sheet().text(r, 0);
+        return out;
+    };
+    EXPECT_EQ(bills(), (QStringList{"010101001001=1", "010101002001=2", "010401001001=3", "010401003001=4"}));
+
+    // A bill typed beside the first one goes in after its quota.
+    const qint64 first = idof(QStringLiteral("平整场地"));
+    sheet().setCurrentCell(sheet().findRow(QString::number(first), 2, sheet().colCount() - 1), 2);
+    s->currowid = first;
+    const int typed = sheet::insertrow(*s, sheet::kKindBill, 1);
+    ASSERT_GT(typed, 0);
+    EXPECT_EQ(sheet().text(typed, 0), QStringLiteral("2"));
+    const QStringList after = bills();
+    ASSERT_EQ(after.size(), 5);
+    EXPECT_EQ(after.mid(2), (QStringList{"010101002001=3", "010401001001=4", "010401003001=5"}));
+}
+
 TEST_F(SheetImport, RefusalsChangeNothing) {
     open();
     const QStringList before = rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id"));
