@@ -2,14 +2,42 @@
 
 #include <sqlite3.h>
 
+#include <array>
+
 #include "platform/db/db_internal.h"
 
 namespace gj::db {
 
+namespace {
+// What a scope made from two lists allows: the lists as given, their names
+// in lower case and the scope's key.
+struct Allowed {
+    QStringList tables, functions;
+    QSet<QString> tableset, functionset;
+    QString key;
+};
+}  // namespace
+
 AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const QStringList& functions)
     : m_db(db) {
-    for (const QString& t : tables) m_tables.insert(t.toLower());
-    for (const QString& f : functions) m_functions.insert(f.toLower());
+    // A few lists come again and again (a sheet's reads, row after row):
+    // the sets and key of the last ones are kept and shared, not made again.
+    thread_local std::array<Allowed, 4> kept;
+    thread_local size_t next = 0;
+    const Allowed* known = nullptr;
+    for (const Allowed& a : kept)
+        if (!a.key.isEmpty() && a.tables == tables && a.functions == functions) known = &a;
+    if (known) {
+        m_tables = known->tableset;
+        m_functions = known->functionset;
+    } else {
+        for (const QString& t : tables) m_tables.insert(t.toLower());
+        for (const QString& f : functions) m_functions.insert(f.toLower());
+        Allowed& a = kept[next];
+        next = (next + 1) % kept.size();
+        a = {tables, functions, m_tables, m_functions, key()};
+        known = &a;
+    }
     if (!db.handle()) return;
     detail::Connection& c = detail::need(db.d);
     ++c.authorizerScopes;
@@ -18,7 +46,7 @@ AuthorizerScope::AuthorizerScope(Database& db, const QStringList& tables, const 
     m_outerKey = c.scopeKey;
     c.scope = this;
     c.scopecheck = &AuthorizerScope::check;
-    c.scopeKey = key();
+    c.scopeKey = known->key;
 }
 
 // What the scope allows, the same text for every scope that allows the same.

@@ -173,6 +173,16 @@ TEST_F(QueryTest, AStatementKeptUnderAScopeServesNoStricterScope) {
             EXPECT_THROW(db.execute(write, {"y"}), DbError);
         }
         {
+            // Scopes of the same tables that differ in their functions.
+            AuthorizerScope scope(db, {"t"}, {"upper"});
+            EXPECT_NO_THROW(db.query("SELECT upper(mc) FROM t"));
+        }
+        {
+            AuthorizerScope scope(db, {"T"}, {"lower"});
+            EXPECT_THROW(db.query("SELECT upper(mc) FROM t"), DbError);
+            EXPECT_NO_THROW(db.query("SELECT lower(mc) FROM t"));
+        }
+        {
             // The inner scope decides while it is open, the outer one after.
             AuthorizerScope outer(db, {"secret", "t"}, {});
             {
