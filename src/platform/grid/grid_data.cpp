@@ -569,6 +569,14 @@ int ComboList::indexOf(const QString& text) const {
 
 // ---- GridData: shape -------------------------------------------------------
 
+namespace {
+// Whether a row of the range is collapsed.
+template <class It>
+bool anycollapsed(It first, It last) {
+    return std::any_of(first, last, [](const auto& r) { return r.collapsed; });
+}
+}  // namespace
+
 GridData::GridData(QObject* parent) : QObject(parent), m_store(std::make_unique<Store>()) {}
 
 GridData::GridData(int rows, int cols, int fixedRows, int fixedCols, QObject* parent)
@@ -611,6 +619,7 @@ void GridData::setRowCount(int rows) {
     if (rows < m_fixedRows) {
         emit aboutToReset();
         m_rows.resize(rows);
+        m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
         m_fixedRows = rows;
         m_editRow = m_editCol = -1;
         clampCurrent();
@@ -693,7 +702,9 @@ void GridData::removeRows(int pos, int count) {
     count = std::min(count, rowCount() - pos);
     const int last = pos + count - 1;
     emit rowsAboutToBeRemoved(pos, last);
+    const bool collapsedgo = m_anyCollapsed && anycollapsed(m_rows.begin() + pos, m_rows.begin() + pos + count);
     m_rows.erase(m_rows.begin() + pos, m_rows.begin() + pos + count);
+    if (collapsedgo) m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (pos < m_fixedRows) m_fixedRows -= std::min(count, m_fixedRows - pos);
     auto shift = [&](int& r) {
         if (r > last)
@@ -757,6 +768,7 @@ void GridData::reorderRows(int first, const std::vector<int>& rows) {
     for (int r = 0; r < first; ++r) next.push_back(std::move(m_rows[size_t(r)]));
     for (int r : rows) next.push_back(std::move(m_rows[size_t(r)]));
     m_rows = std::move(next);
+    m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (m_fixedRows > rowCount()) m_fixedRows = rowCount();
     endRowsReset();
 }
@@ -1172,7 +1184,10 @@ void GridData::setNode(int row, bool node, int level) {
     if (r.node == node && r.level == level) return;
     r.node = node;
     r.level = level;
-    if (!node) r.collapsed = false;
+    if (!node && r.collapsed) {
+        r.collapsed = false;
+        m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
+    }
     emit outlineChanged();
 }
 
@@ -1309,7 +1324,7 @@ bool GridData::isCollapsed(int row) const { return isNode(row) && m_rows[row].co
 void GridData::setCollapsed(int row, bool collapsed) {
     if (!isNode(row) || m_rows[row].collapsed == collapsed) return;
     m_rows[row].collapsed = collapsed;
-    if (collapsed) m_anyCollapsed = true;
+    m_anyCollapsed = collapsed || anycollapsed(m_rows.begin(), m_rows.end());
     emit outlineChanged();
 }
 
@@ -1324,7 +1339,7 @@ void GridData::foldToLevel(int level) {
             changed = true;
         }
     }
-    m_anyCollapsed = std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.collapsed; });
+    m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (changed) emit outlineChanged();
 }
 
@@ -1339,6 +1354,7 @@ void GridData::showRow(int row) {
             changed = true;
         }
     }
+    if (changed) m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (changed) emit outlineChanged();
 }
 

@@ -145,6 +145,20 @@ TEST(GridOutline, ShowingARowOpensANodeHoweverItWasCollapsed) {
              g.setCollapsed(8, true);
          },
          10, 8},
+        {"after another collapsed node was removed with its rows",
+         [](GridData& g) {
+             g.setCollapsed(3, true);
+             g.setCollapsed(8, true);
+             g.removeRows(8, 3);
+         },
+         4, 3},
+        {"after another collapsed node became a detail row",
+         [](GridData& g) {
+             g.setCollapsed(3, true);
+             g.setCollapsed(4, true);
+             g.setNode(4, false);
+         },
+         4, 3},
         {"moved with its subtree",
          [](GridData& g) {
              g.setCollapsed(8, true);
