@@ -131,7 +131,7 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     if (!c.db) failText(c, QStringLiteral("The database is not open."));
     // Under a scope the statement is kept apart, by what the scope allows.
     const QString key = c.authorizerScopes == 0 ? sql : sql + QChar(0x1f) + c.scopeKey;
-    m_stmt = c.cache.take(key, c.schemaGeneration);
+    m_stmt = c.cache.take(key, c.schemaGeneration, &m_shape);
     if (m_stmt) {
         m_cacheKey = key;
         m_generation = c.schemaGeneration;
@@ -177,7 +177,7 @@ Statement::~Statement() {
     if (!m_cacheKey.isEmpty() && m_c.db) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-        m_c.cache.give(m_cacheKey, m_stmt, m_generation);
+        m_c.cache.give(m_cacheKey, m_stmt, m_generation, std::move(m_shape));
         return;
     }
     sqlite3_finalize(m_stmt);
@@ -273,7 +273,27 @@ void Statement::reset() { sqlite3_reset(m_stmt); }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+namespace {
+// How many times SQLite has prepared the statement anew since it was made.
+int reprepares(sqlite3_stmt* st) { return sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0); }
+}  // namespace
+
+QString Statement::columnName(int i) const {
+    const QStringList& names = columnNames();
+    return i >= 0 && i < names.size() ? names.at(i) : QString();
+}
+
+const QStringList& Statement::columnNames() const {
+    const int at = reprepares(m_stmt);
+    if (m_shape.namesAt != at) {
+        const int n = columnCount();
+        m_shape.names.clear();
+        m_shape.names.reserve(n);
+        for (int k = 0; k < n; ++k) m_shape.names << QString::fromUtf8(sqlite3_column_name(m_stmt, k));
+        m_shape.namesAt = at;
+    }
+    return m_shape.names;
+}
 
 QString Statement::declaredType(int i) const {
     const char* t = sqlite3_column_decltype(m_stmt, i);
@@ -283,10 +303,14 @@ QString Statement::declaredType(int i) const {
 QString Statement::sqlText() const { return QString::fromUtf8(sqlite3_sql(m_stmt)); }
 
 void Statement::readYesNo() const {
+    m_yesNoRead = true;
+    const int at = reprepares(m_stmt);
+    if (m_shape.yesNoAt == at) return;
     const int n = columnCount();
-    m_yesNo.assign(size_t(n), 0);
+    m_shape.yesNo.assign(size_t(n), 0);
     for (int k = 0; k < n; ++k)
-        if (declaredYesNo(sqlite3_column_decltype(m_stmt, k))) m_yesNo[size_t(k)] = 1;
+        if (declaredYesNo(sqlite3_column_decltype(m_stmt, k))) m_shape.yesNo[size_t(k)] = 1;
+    m_shape.yesNoAt = at;
 }
 
 QVariant Statement::value(int i) const {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -15,6 +16,17 @@
 #include <sqlite3.h>
 
 namespace gj::db::detail {
+
+// What a prepared statement's columns are, read from it once and kept with
+// it in the cache: which are Yes/No and their names. SQLite prepares a
+// statement anew (when the schema changed under it) only as it steps, and
+// counts each time; each part holds for the count it was read at.
+struct StatementShape {
+    int yesNoAt = -1;  // the statement's re-prepare count when yesNo was read; -1: not read
+    std::vector<signed char> yesNo;  // per column: 1 when declared Yes/No
+    int namesAt = -1;  // the same for names
+    QStringList names;
+};
 
 // Prepared statements of one connection kept for reuse, by SQL text. A
 // statement is taken out while it runs and given back reset, so the same
@@ -32,17 +44,23 @@ public:
     // `generation`; nullptr when none. Statements of an older generation
     // are dropped: a kept statement reads the schema again only when it
     // steps, so its columns would tell the old schema until then.
-    sqlite3_stmt* take(const QString& sql, quint64 generation);
-    // Keeps a statement (reset, bindings cleared) for the next take; one
-    // prepared under an older generation is finalized instead.
-    void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation);
+    // *shape gets what was kept of its columns.
+    sqlite3_stmt* take(const QString& sql, quint64 generation, StatementShape* shape);
+    // Keeps a statement (reset, bindings cleared) and what is known of its
+    // columns for the next take; one prepared under an older generation is
+    // finalized instead.
+    void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape);
     // Finalizes every idle statement (before the connection closes).
     void clear();
     int idleCount() const { return m_idle; }
 
 private:
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        StatementShape shape;
+    };
     struct Slot {
-        std::vector<sqlite3_stmt*> statements;
+        std::vector<Kept> statements;
         quint64 lastGiven = 0;
     };
     QHash<QString, Slot> m_slots;
@@ -143,11 +161,13 @@ public:
     // 1 when column i is declared Yes/No (read back as -1/0). Inline: a
     // reader of many rows asks it for every number it reads.
     bool isYesNo(int i) const {
-        if (m_yesNo.empty()) readYesNo();
-        return m_yesNo[size_t(i)] != 0;
+        if (!m_yesNoRead) readYesNo();
+        return m_shape.yesNo[size_t(i)] != 0;
     }
     int columnCount() const;
     QString columnName(int i) const;
+    // Every column's name, as columnName gives it.
+    const QStringList& columnNames() const;
     QString declaredType(int i) const;
     QVariant value(int i) const;
     QString sqlText() const;
@@ -158,9 +178,12 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QString m_cacheKey;  // the SQL text (and scope) it goes back to the cache under
     quint64 m_generation = 0;  // the schema generation it was prepared under
-    // Per column: 1 when declared Yes/No (read back as -1/0); filled lazily.
+    // Which columns are Yes/No (read back as -1/0), checked once in the
+    // statement's life at its first use: the kept answer when the statement
+    // was not prepared anew since it was read, else read again.
     void readYesNo() const;
-    mutable std::vector<signed char> m_yesNo;
+    mutable bool m_yesNoRead = false;
+    mutable StatementShape m_shape;
 };
 
 // Whether a declared column type reads as Yes/No (as kindFromDeclared

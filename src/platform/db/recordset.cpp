@@ -63,15 +63,19 @@ struct Recordset::Impl {
         Statement st(c, sql);
         st.bindAll(params);
         const int first = editable ? 1 : 0;
-        names.clear();
+        // The names once the statement has stepped: a kept statement whose
+        // table another connection changed is prepared anew by its first
+        // step, and names read before it would be the old table's.
+        bool more = st.step();
         index.clear();
-        for (int i = first; i < st.columnCount(); ++i) names << st.columnName(i);
+        names = first == 0 ? st.columnNames() : st.columnNames().mid(first);
         rows.clear();
         rowids.clear();
-        while (st.step()) {
+        const int n = st.columnCount();
+        for (; more; more = st.step()) {
             QVariantList row;
-            row.reserve(names.size());
-            for (int i = first; i < st.columnCount(); ++i) row << st.value(i);
+            row.reserve(n - first);
+            for (int i = first; i < n; ++i) row << st.value(i);
             if (editable) rowids << st.value(0).toLongLong();
             rows << row;
         }

@@ -8,20 +8,22 @@
 
 namespace gj::db::detail {
 
-sqlite3_stmt* StatementCache::take(const QString& sql, quint64 generation) {
+sqlite3_stmt* StatementCache::take(const QString& sql, quint64 generation, StatementShape* shape) {
     if (generation != m_generation) {
         clear();
         m_generation = generation;
     }
     const auto it = m_slots.find(sql);
     if (it == m_slots.end() || it->statements.empty()) return nullptr;
-    sqlite3_stmt* st = it->statements.back();
+    Kept& kept = it->statements.back();
+    sqlite3_stmt* st = kept.stmt;
+    *shape = std::move(kept.shape);
     it->statements.pop_back();
     --m_idle;
     return st;
 }
 
-void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 generation) {
+void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape) {
     if (generation != m_generation) {
         if (generation < m_generation) {
             sqlite3_finalize(stmt);
@@ -31,7 +33,7 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
         m_generation = generation;
     }
     Slot& slot = m_slots[sql];
-    slot.statements.push_back(stmt);
+    slot.statements.push_back(Kept{stmt, std::move(shape)});
     slot.lastGiven = ++m_clock;
     ++m_idle;
     if (m_idle <= kCapacity) return;
@@ -39,7 +41,7 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
     auto oldest = m_slots.end();
     for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
         if (!it->statements.empty() && (oldest == m_slots.end() || it->lastGiven < oldest->lastGiven)) oldest = it;
-    sqlite3_finalize(oldest->statements.back());
+    sqlite3_finalize(oldest->statements.back().stmt);
     oldest->statements.pop_back();
     --m_idle;
     if (oldest->statements.empty()) m_slots.erase(oldest);
@@ -47,7 +49,7 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
 
 void StatementCache::clear() {
     for (Slot& slot : m_slots)
-        for (sqlite3_stmt* st : slot.statements) sqlite3_finalize(st);
+        for (const Kept& kept : slot.statements) sqlite3_finalize(kept.stmt);
     m_slots.clear();
     m_idle = 0;
 }

@@ -130,6 +130,54 @@ TEST_F(QueryTest, AKeptStatementFollowsTheSchema) {
     EXPECT_THROW(db.query(sql), DbError);
 }
 
+// Another connection changing the schema is seen by no counter of this
+// one: a kept statement is prepared anew as it next steps, and what was
+// kept of its columns (names, which are Yes/No) is read again with it.
+TEST(Query, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
+    const QString path = QDir(gj::test::programFolder()).filePath(QStringLiteral("shape.vxqd"));
+    QFile::remove(path);
+    Database db;
+    db.open(path, OpenMode::Create);
+    db.execute("CREATE TABLE t (a Double, ok YesNo Integer)");
+    db.execute("INSERT INTO t VALUES (2, 5)");
+    const auto other = [&](const char* sql) {
+        Database o;
+        o.open(path, OpenMode::ReadWrite);
+        o.executeScript(QString::fromUtf8(sql));
+    };
+    const QString sql = QStringLiteral("SELECT * FROM t");
+    // What each reader gives: the recordset's names and values, the
+    // query's names, values and numbers.
+    const auto seen = [&] {
+        QStringList out;
+        Recordset rs = db.query(sql);
+        for (int i = 0; i < rs.fieldCount(); ++i) out << rs.fieldNames().at(i) + "=" + rs.field(i).toString();
+        Query q(db, sql);
+        EXPECT_TRUE(q.next());
+        for (int i = 0; i < q.columnCount(); ++i)
+            out << q.columnName(i) + ":" + q.value(i).toString() + "/" + QString::number(q.number(i).value_or(99));
+        out << db.scalar("SELECT ok FROM t").toString();
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        const char* change;
+        const char* expected;
+    } steps[] = {
+        {"", "a=2 ok=-1 a:2/2 ok:-1/-1 -1"},
+        {"ALTER TABLE t ADD COLUMN zj Text(10); UPDATE t SET zj = 'x'",
+         "a=2 ok=-1 zj=x a:2/2 ok:-1/-1 zj:x/99 -1"},
+        {"DROP TABLE t; CREATE TABLE t (ok Double, a YesNo Integer); INSERT INTO t VALUES (5, 2)",
+         "ok=5 a=-1 ok:5/5 a:-1/-1 5"},
+        {"DROP TABLE t; CREATE TABLE t (b Text(5), ok YesNo Integer); INSERT INTO t VALUES ('3', 0)",
+         "b=3 ok=0 b:3/3 ok:0/0 0"},
+    };
+    for (const auto& step : steps) {
+        if (*step.change) other(step.change);
+        EXPECT_EQ(seen(), step.expected) << step.change;
+        EXPECT_EQ(seen(), step.expected) << "again after " << step.change;
+    }
+}
+
 TEST_F(QueryTest, AStricterAuthorizerIsNeverSkippedByAKeptStatement) {
     const QString sql = "SELECT pw FROM secret";
     db.query(sql);  // prepared and kept without a scope
