@@ -133,6 +133,7 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     const QString key = c.authorizerScopes == 0 ? sql : sql + QChar(0x1f) + c.scopeKey;
     m_stmt = c.cache.take(key, c.schemaGeneration, &m_shape);
     if (m_stmt) {
+        m_reused = true;
         m_cacheKey = key;
         m_generation = c.schemaGeneration;
         return;
@@ -291,8 +292,22 @@ const QStringList& Statement::columnNames() const {
         m_shape.names.reserve(n);
         for (int k = 0; k < n; ++k) m_shape.names << QString::fromUtf8(sqlite3_column_name(m_stmt, k));
         m_shape.namesAt = at;
+        m_shape.index.clear();
     }
     return m_shape.names;
+}
+
+const QHash<QString, int>& Statement::columnIndex() const {
+    const QStringList& names = columnNames();
+    if (m_shape.index.isEmpty() && !names.isEmpty()) m_shape.index = nameIndex(names);
+    return m_shape.index;
+}
+
+QHash<QString, int> nameIndex(const QStringList& names) {
+    QHash<QString, int> index;
+    index.reserve(names.size());
+    for (int i = int(names.size()) - 1; i >= 0; --i) index.insert(names.at(i).toLower(), i);
+    return index;
 }
 
 QString Statement::declaredType(int i) const {

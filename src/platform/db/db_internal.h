@@ -26,7 +26,12 @@ struct StatementShape {
     std::vector<signed char> yesNo;  // per column: 1 when declared Yes/No
     int namesAt = -1;  // the same for names
     QStringList names;
+    QHash<QString, int> index;  // names' index (nameIndex), made with them when asked for; empty: not made
 };
+
+// Lower-cased column name -> position; a repeated name (joins may give two
+// "id") finds the first.
+QHash<QString, int> nameIndex(const QStringList& names);
 
 // Prepared statements of one connection kept for reuse, by SQL text. A
 // statement is taken out while it runs and given back reset, so the same
@@ -168,6 +173,10 @@ public:
     QString columnName(int i) const;
     // Every column's name, as columnName gives it.
     const QStringList& columnNames() const;
+    // Their index by lower-cased name (detail::nameIndex), kept with them.
+    const QHash<QString, int>& columnIndex() const;
+    // Whether the statement was kept from an earlier use of its text.
+    bool reused() const { return m_reused; }
     QString declaredType(int i) const;
     QVariant value(int i) const;
     QString sqlText() const;
@@ -178,6 +187,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QString m_cacheKey;  // the SQL text (and scope) it goes back to the cache under
     quint64 m_generation = 0;  // the schema generation it was prepared under
+    bool m_reused = false;
     // Which columns are Yes/No (read back as -1/0), checked once in the
     // statement's life at its first use: the kept answer when the statement
     // was not prepared anew since it was read, else read again.

@@ -42,9 +42,7 @@ struct Recordset::Impl {
     // Most recordsets are read by position only; the names are indexed
     // when one is first looked up.
     const QHash<QString, int>& nameIndex() const {
-        if (index.isEmpty() && !names.isEmpty())
-            // A repeated name (joins may give two "id") finds the first.
-            for (int i = int(names.size()) - 1; i >= 0; --i) index.insert(names.at(i).toLower(), i);
+        if (index.isEmpty() && !names.isEmpty()) index = detail::nameIndex(names);
         return index;
     }
 
@@ -67,8 +65,10 @@ struct Recordset::Impl {
         // table another connection changed is prepared anew by its first
         // step, and names read before it would be the old table's.
         bool more = st.step();
-        index.clear();
         names = first == 0 ? st.columnNames() : st.columnNames().mid(first);
+        // A statement run again and again shares one index of its names;
+        // one run once indexes them only when a name is looked up.
+        index = first == 0 && st.reused() ? st.columnIndex() : QHash<QString, int>();
         rows.clear();
         rowids.clear();
         const int n = st.columnCount();

@@ -132,7 +132,8 @@ TEST_F(QueryTest, AKeptStatementFollowsTheSchema) {
 
 // Another connection changing the schema is seen by no counter of this
 // one: a kept statement is prepared anew as it next steps, and what was
-// kept of its columns (names, which are Yes/No) is read again with it.
+// kept of its columns (names and their index, which are Yes/No) is read
+// again with it.
 TEST(Query, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
     const QString path = QDir(gj::test::programFolder()).filePath(QStringLiteral("shape.vxqd"));
     QFile::remove(path);
@@ -152,6 +153,7 @@ TEST(Query, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
         QStringList out;
         Recordset rs = db.query(sql);
         for (int i = 0; i < rs.fieldCount(); ++i) out << rs.fieldNames().at(i) + "=" + rs.field(i).toString();
+        out << "OK=" + (rs.hasField("OK") ? rs.field("Ok").toString() : "none");
         Query q(db, sql);
         EXPECT_TRUE(q.next());
         for (int i = 0; i < q.columnCount(); ++i)
@@ -163,13 +165,13 @@ TEST(Query, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
         const char* change;
         const char* expected;
     } steps[] = {
-        {"", "a=2 ok=-1 a:2/2 ok:-1/-1 -1"},
+        {"", "a=2 ok=-1 OK=-1 a:2/2 ok:-1/-1 -1"},
         {"ALTER TABLE t ADD COLUMN zj Text(10); UPDATE t SET zj = 'x'",
-         "a=2 ok=-1 zj=x a:2/2 ok:-1/-1 zj:x/99 -1"},
+         "a=2 ok=-1 zj=x OK=-1 a:2/2 ok:-1/-1 zj:x/99 -1"},
         {"DROP TABLE t; CREATE TABLE t (ok Double, a YesNo Integer); INSERT INTO t VALUES (5, 2)",
-         "ok=5 a=-1 ok:5/5 a:-1/-1 5"},
+         "ok=5 a=-1 OK=5 ok:5/5 a:-1/-1 5"},
         {"DROP TABLE t; CREATE TABLE t (b Text(5), ok YesNo Integer); INSERT INTO t VALUES ('3', 0)",
-         "b=3 ok=0 b:3/3 ok:0/0 0"},
+         "b=3 ok=0 OK=0 b:3/3 ok:0/0 0"},
     };
     for (const auto& step : steps) {
         if (*step.change) other(step.change);
