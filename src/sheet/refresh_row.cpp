@@ -70,15 +70,27 @@ void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row
     const SheetSelect select =
         compileselect(*session.projectdb, session.sheetfieldlists[size_t(calc::sheetkind(sheet))]);
     if (select.isEmpty()) return;
-    int lbid = 0;
+    // The select read in place, its prepared statement kept by the
+    // database from one row to the next. The first record is the row's, as
+    // a recordset of the same select shows it first; the read goes to its
+    // end before the row is filled, so a read that fails anywhere leaves
+    // the row as it was.
+    QVariantList values;
+    bool found = false;
     try {
-        db::Recordset rs = sheetquery(*session.projectdb, select, true, QStringLiteral("id = ?"), {id});
-        if (rs.eof()) return;
-        detail::fillrow(grid, target, rs, select, true);
-        lbid = int(rs.field(select.size()).toLongLong());
+        forsheetrows(*session.projectdb, select, {QStringLiteral("lbid")}, QStringLiteral("id = ?"), {id}, {},
+                     [&](const db::Query& q) {
+                         if (found) return;
+                         found = true;
+                         values.reserve(select.size() + 1);
+                         for (int k = 0; k <= select.size(); ++k) values << q.value(k);
+                     });
     } catch (const db::DbError&) {
         return;  // the row keeps its cells
     }
+    if (!found) return;
+    detail::fillrow(grid, target, [&values](int k) { return values.at(k); }, select, true);
+    const int lbid = int(values.at(select.size()).toLongLong());
     stylerow(session, grid, target, lbid, sheet);
 }
 

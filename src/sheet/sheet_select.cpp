@@ -257,10 +257,23 @@ db::Recordset sheetquery(db::Database& db, const SheetSelect& select, bool withl
 
 void forsheetrows(db::Database& db, const SheetSelect& select, const QStringList& extra, const QString& where,
                   const QVariantList& params, const QString& order, const std::function<void(const db::Query&)>& row) {
-    QStringList cols = select.sql;
-    cols << extra;
-    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM tjb WHERE ") + where;
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    // A row redrawn after each edit runs the same select again and again:
+    // the text of the last one is kept and made again only when a part
+    // of it changes.
+    struct Text {
+        QStringList columns, extra;
+        QString where, order, sql;
+    };
+    thread_local Text last;
+    if (last.sql.isEmpty() || last.columns != select.sql || last.extra != extra || last.where != where ||
+        last.order != order) {
+        QStringList cols = select.sql;
+        cols << extra;
+        QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM tjb WHERE ") + where;
+        if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+        last = {select.sql, extra, where, order, sql};
+    }
+    const QString sql = last.sql;
     // The scope stays while the rows are read: a statement prepared again
     // on the way is checked again.
     db::AuthorizerScope scope(db, tjbonly(), sheetfunctions());

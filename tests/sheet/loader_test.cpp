@@ -240,6 +240,43 @@ TEST_F(Loader, RefreshrowFillsStylesAndFindsRowsById) {
     EXPECT_TRUE(grid.isBold(3, 4));
 }
 
+// A row redrawn again and again reads it through the sheet's list as it is
+// at that moment: a list changed between two redraws shows at once; a
+// column the table lacks keeps its cell.
+TEST_F(Loader, RefreshrowFollowsTheListAsItChanges) {
+    sheet::settjb(*s, 1);
+    grid::GridData& grid = g(1);
+    s->cursheet = 1;
+    QString& list = s->sheetfieldlists[size_t(calc::sheetkind(1))];
+    const QStringList columns = list.split(QLatin1Char(','));
+    ASSERT_GT(columns.size(), 4);
+    ASSERT_EQ(columns.at(3).trimmed(), QStringLiteral("mc"));
+    const int r = gridrow(1, 4);
+    const auto refreshed = [&] {
+        int at = r;
+        sheet::refreshrow(*s, grid, at, 4);
+        return grid.text(r, 4);
+    };
+    EXPECT_EQ(refreshed(), QStringLiteral("人工挖沟槽"));
+    // The unit of the row through the list with dw where mc stood.
+    QStringList changed = columns;
+    changed[3] = QStringLiteral("dw");
+    list = changed.join(QLatin1Char(','));
+    d().execute(QStringLiteral("UPDATE tjb SET dw = 'm3' WHERE id = 4"));
+    EXPECT_EQ(refreshed(), QStringLiteral("m3"));
+    // A column the table lacks: the cell keeps what it showed, the others
+    // still follow the row.
+    changed[3] = QStringLiteral("extra1");
+    d().execute(QStringLiteral("UPDATE tjb SET dw = 'm2', gcl = 7 WHERE id = 4"));
+    list = changed.join(QLatin1Char(','));
+    EXPECT_EQ(refreshed(), QStringLiteral("m3"));
+    EXPECT_EQ(grid.text(r, 8), QStringLiteral("7"));
+    // Back to the list as it was.
+    list = columns.join(QLatin1Char(','));
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '改名' WHERE id = 4"));
+    EXPECT_EQ(refreshed(), QStringLiteral("改名"));
+}
+
 TEST_F(Loader, ASheetWithoutRowsOrListShowsItsHeaderOnly) {
     d().execute(QStringLiteral("DELETE FROM tjb"));
     sheet::settjb(*s, 0);
