@@ -82,7 +82,9 @@ qint64 wholenumber(const db::Query& q, int i) {
 }
 
 void readresourcesof(db::Database& db, PricingRow& row) {
-    db::Query r(db, QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns)));
+    static const QString sql =
+        QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns));
+    db::Query r(db, sql);
     r.bind({row.id});
     readresourcelines(r, [&row](qint64) { return &row.resources; });
 }
@@ -133,6 +135,30 @@ public:
         return priceandwrite(*row);
     }
 
+    // A row read on its own inside a transaction the caller holds. Its
+    // writes are all or nothing: one statement is so by itself, more go
+    // into a savepoint of their own.
+    PriceRowOutcome priceoneinside(qint64 id) {
+        std::optional<PricingRow> row = readpricingrow(m_db, id, m_fields);
+        if (!row) return PriceRowOutcome::NoRow;
+        const PricingResult result = pricerowvalues(*row);
+        int statements = 0;
+        for (int f : m_fields)
+            if (result.changed[size_t(f)]) {
+                statements = 1;
+                break;
+            }
+        for (const PercentagePrice& p : result.resourcePrices) statements += p.held ? 0 : 1;
+        if (statements <= 1) {
+            write(*row, result);
+        } else {
+            db::Transaction tx(m_db);
+            write(*row, result);
+            tx.commit();
+        }
+        return outcomeof(result.step);
+    }
+
     // Rows and resources read a chunk at a time. A row that comes again is
     // read afresh, with what its first pricing wrote: within its chunk it
     // is no longer among the rows read, a later chunk reads it anew.
@@ -154,11 +180,18 @@ public:
     }
 
 private:
-    PriceRowOutcome priceandwrite(PricingRow& row) {
-        const PricingResult result =
-            priceRowValues(row, m_session.feeformulas, m_session.divisionrates, m_settings, &m_programs);
+    PricingResult pricerowvalues(PricingRow& row) {
+        return priceRowValues(row, m_session.feeformulas, m_session.divisionrates, m_settings, &m_programs);
+    }
+
+    void write(const PricingRow& row, const PricingResult& result) {
         m_writer.writechanged(row.id, m_fields, result.changed, row.values);
         m_writer.writepercentprices(row.id, result.resourcePrices);
+    }
+
+    PriceRowOutcome priceandwrite(PricingRow& row) {
+        const PricingResult result = pricerowvalues(row);
+        write(row, result);
         return outcomeof(result.step);
     }
 
@@ -401,13 +434,22 @@ void TjbWriter::write(qint64 id, const std::vector<int>& fields, const std::vect
     if (fields.empty()) return;
     auto it = m_updates.find(fields);
     if (it == m_updates.end()) {
-        QString sql = QStringLiteral("UPDATE tjb SET ");
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (i) sql += QStringLiteral(", ");
-            sql += quotedNames().at(fields[i]) + QStringLiteral(" = ?");
+        // A writer lives for one run, often of one row: the texts of the
+        // statements outlive it, the statements themselves the database
+        // keeps prepared.
+        thread_local std::map<std::vector<int>, QString> texts;
+        auto text = texts.find(fields);
+        if (text == texts.end()) {
+            QString sql = QStringLiteral("UPDATE tjb SET ");
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (i) sql += QStringLiteral(", ");
+                sql += quotedNames().at(fields[i]) + QStringLiteral(" = ?");
+            }
+            sql += QStringLiteral(" WHERE id = ?");
+            if (texts.size() >= 256) texts.clear();  // a bound on sets of fields seldom written
+            text = texts.emplace(fields, sql).first;
         }
-        sql += QStringLiteral(" WHERE id = ?");
-        it = m_updates.emplace(fields, std::make_unique<db::Query>(m_db, sql)).first;
+        it = m_updates.emplace(fields, std::make_unique<db::Query>(m_db, text->second)).first;
     }
     db::Query& q = *it->second;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -461,6 +503,9 @@ PriceRowOutcome pricerow(project::ProjectSession& session, qint64 id, int mode) 
     if (!session.projectdb || !session.projectdb->isOpen()) return PriceRowOutcome::NoRow;
     ensureCompiled(session);
     PricingRun run(session, mode);
+    // Inside the caller's transaction no savepoint is taken for a row
+    // whose writes are one statement.
+    if (session.projectdb->transactionDepth() > 0) return run.priceoneinside(id);
     db::Transaction tx(*session.projectdb);
     const PriceRowOutcome outcome = run.priceone(id);
     if (outcome == PriceRowOutcome::NoRow) return outcome;

@@ -363,6 +363,78 @@ TEST(PriceRows, AFailurePartWayLeavesEveryRowAsItWas) {
     EXPECT_EQ(d.transactionDepth(), 0);
 }
 
+// A row priced inside a transaction its caller holds (as an import prices
+// row after row) comes out as one priced on its own, whether its writes
+// are one statement or several (a row with percentage resources).
+TEST(PriceRows, InsideACallersTransactionEachRowComesOutAsOnItsOwn) {
+    for (int mode : {1, 5}) {
+        project::ProjectSession alone{0}, inside{0};
+        test::newprojectdb(alone);
+        test::newprojectdb(inside);
+        generatedUnit(alone, 43);
+        generatedUnit(inside, 43);
+        std::vector<qint64> ids;
+        for (db::Recordset rs = alone.projectdb->query("SELECT id FROM tjb ORDER BY id"); !rs.eof(); rs.moveNext())
+            ids.push_back(rs.field(0).toLongLong());
+        ids.push_back(ids[5]);  // priced again: nothing left to write
+        ids.push_back(9999);
+        std::vector<PriceRowOutcome> outcomes[2];
+        for (qint64 id : ids) outcomes[0].push_back(pricerow(alone, id, mode));
+        {
+            db::Transaction tx(*inside.projectdb);
+            for (qint64 id : ids) outcomes[1].push_back(pricerow(inside, id, mode));
+            tx.commit();
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]) << mode;
+        for (const char* table : {"tjb", "hlb"})
+            EXPECT_EQ(everyRow(*alone.projectdb, table), everyRow(*inside.projectdb, table)) << table << mode;
+        EXPECT_GT(inside.projectdb->scalar("SELECT SUM(dedj) FROM hlb WHERE dw = '%'").toDouble(), 0);
+    }
+}
+
+// A row whose writes fail inside the caller's transaction is left as it
+// was, whether the failing write is its only one or comes after others;
+// what the caller wrote before stays and its transaction goes on.
+TEST(PriceRows, AFailedRowInsideACallersTransactionIsLeftAsItWas) {
+    struct Case {
+        const char* name;
+        const char* trigger;  // makes the row's pricing fail
+    };
+    const Case cases[] = {
+        {"its only write", "CREATE TRIGGER stop BEFORE UPDATE ON tjb WHEN NEW.id = ? BEGIN SELECT RAISE(ABORT, 'x'); END"},
+        {"a percentage price after its row",
+         "CREATE TRIGGER stop BEFORE UPDATE ON hlb WHEN NEW.id = ? BEGIN SELECT RAISE(ABORT, 'x'); END"},
+    };
+    for (const Case& c : cases) {
+        project::ProjectSession s{0};
+        test::newprojectdb(s);
+        generatedUnit(s, 5);
+        db::Database& d = *s.projectdb;
+        gj::test::runtriggers(d);
+        // An item with percentage resources, and one priced before it.
+        const qint64 before = d.scalar("SELECT MIN(id) FROM tjb WHERE lb = '子目'").toLongLong();
+        const qint64 failing = d.scalar("SELECT MIN(id) FROM tjb WHERE lb = '子目' AND id > ? AND "
+                                        "id IN (SELECT id FROM hlb WHERE dw = '%')",
+                                        {before})
+                                   .toLongLong();
+        ASSERT_GT(before, 0) << c.name;
+        ASSERT_GT(failing, before) << c.name;
+        d.execute(QString::fromLatin1(c.trigger).replace(QLatin1Char('?'), QString::number(failing)));
+        const QList<QVariantList> tjb = everyRow(d, "tjb"), hlb = everyRow(d, "hlb");
+        db::Transaction tx(d);
+        d.execute("UPDATE tjb SET note = 'caller' WHERE id = ?", {before});
+        pricerow(s, before, 1);
+        const QList<QVariantList> tjbBefore = everyRow(d, "tjb"), hlbBefore = everyRow(d, "hlb");
+        EXPECT_NE(tjbBefore, tjb) << c.name;
+        EXPECT_THROW(pricerow(s, failing, 1), db::DbError) << c.name;
+        EXPECT_EQ(everyRow(d, "tjb"), tjbBefore) << c.name;
+        EXPECT_EQ(everyRow(d, "hlb"), hlbBefore) << c.name;
+        EXPECT_EQ(d.transactionDepth(), 1) << c.name;
+        tx.commit();
+        EXPECT_EQ(d.scalar("SELECT note FROM tjb WHERE id = ?", {before}).toString(), QStringLiteral("caller"));
+    }
+}
+
 // The store reads each row's lines as readresourcelines reads them into
 // the row's list: every kind of stored value in every column (NULL, empty
 // text, invalid UTF-8, a number in a text column, text in a number column,
