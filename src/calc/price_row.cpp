@@ -490,7 +490,14 @@ PricingSettings pricingsettings(const project::ProjectSession& session, int mode
 }
 
 std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std::vector<int>& fields) {
-    db::Query q(db, rowColumns(fields) + QStringLiteral(" WHERE t.id = ?"));
+    // Made again only when the set of fields changes, as the row query is.
+    thread_local std::vector<int> cachedFields;
+    thread_local QString sql;
+    if (sql.isEmpty() || cachedFields != fields) {
+        sql = rowColumns(fields) + QStringLiteral(" WHERE t.id = ?");
+        cachedFields = fields;
+    }
+    db::Query q(db, sql);
     q.bind({id});
     if (!q.next()) return std::nullopt;
     PricingRow row = pricingrowof(q, fields);
