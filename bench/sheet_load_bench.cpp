@@ -4,8 +4,9 @@
 // select list. Times loadsheet's rebuild (mode 0) per size and, on the
 // 10,000-row unit, the in-place refresh (mode 2) and the floor: the same
 // rows read with one prepared query in sheet order and their cells written
-// into a GridData, nothing else. Prints the medians, the ratio of the
-// rebuild to the floor and the peak memory of the process.
+// into a GridData, nothing else; and one row redrawn at a time (refreshrow)
+// per row. Prints the medians, the ratio of the rebuild to the floor and
+// the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "sheet/refresh_row.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_select.h"
 #include "bench_clock.h"
@@ -185,10 +187,35 @@ void BM_RefreshSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One row redrawn after an edit (refreshrow), 2,000 rows of a loaded sheet
+// one after another as an import or typed entries redraw them; each
+// iteration's figure is the time per row in microseconds.
+void BM_RefreshRow(benchmark::State& state) {
+    Unit& u = unit(10000);
+    grid::GridData g;
+    sheet::loadsheet(u.session, g, 1, 0);
+    constexpr int kRedrawn = 2000;
+    for (auto _ : state) {
+        const double ms = millisecondsOf([&] {
+            for (int r = 2; r < 2 + kRedrawn; ++r) {
+                int at = r;
+                sheet::refreshrow(u.session, g, at, g.text(r, g.colCount() - 1).toLongLong());
+            }
+        });
+        samples["refreshrow_per_row_us"].push_back(ms * 1000.0 / kRedrawn);
+    }
+}
+BENCHMARK(BM_RefreshRow)->Unit(benchmark::kMillisecond)->Iterations(9);
+
 // Printed after the others have run (registered last, so it runs last).
 void BM_LoadSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(samples.size());
-    for (const auto& [name, v] : samples) std::printf("metric %s_ms %.3f ms\n", name.c_str(), median(v));
+    for (const auto& [name, v] : samples) {
+        if (name.ends_with("_us"))
+            std::printf("metric %s %.3f us\n", name.c_str(), median(v));
+        else
+            std::printf("metric %s_ms %.3f ms\n", name.c_str(), median(v));
+    }
     std::printf("metric loadsheet_ratio %.3f x\n", median(ratios));
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
