@@ -1,7 +1,9 @@
 #include "sheet/quota_resources.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
@@ -128,12 +130,104 @@ std::optional<double> copymix(project::ProjectSession& s, db::Database& d, db::D
     return p;
 }
 
-void insertplain(db::Database& d, qint64 rowid, int sheet, const QString& cjid, const QString& mc, const QString& dw,
-                 double price, double amount, int cjlb, const QString& deh) {
-    d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs, deh) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-              {rowid, sheet, cjid, mc, dw, price, price, amount, cjlb, deh});
+// SQLite's NOCASE: equal but for the case of ASCII letters.
+bool samenocase(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
 }
+
+// The hlb records one item's composition writes, held back and written a
+// run at a time with one INSERT for the run: a run is records of the same
+// shape (a library resource, or a plain record that leaves the other
+// fields at their defaults), in the order they were added. Whatever reads
+// or changes the item's records in the project writes the held ones
+// first; the records' codes and kinds stay known for the lookups below.
+class ResourceWriter {
+public:
+    ResourceWriter(db::Database& d, qint64 rowid, int sheet) : m_d(d), m_rowid(rowid), m_sheet(sheet) {}
+
+    void resource(const QString& cjid, const QString& mc, const QString& xhgg, const QString& dw, double dedj,
+                  double scdj, double amount, int cjlb, bool sc, const QVariant& deh, const QVariant& cjlb1,
+                  const QVariant& sdc, const QVariant& sdcxs, const QVariant& note) {
+        add(Shape::Resource, cjid, dedj, cjlb);
+        m_params << m_rowid << m_sheet << cjid << mc << xhgg << dw << dedj << scdj << amount << cjlb << (sc ? -1 : 0)
+                 << deh << cjlb1 << sdc << sdcxs << note;
+    }
+    void plain(const QString& cjid, const QString& mc, const QString& dw, double price, double amount, int cjlb,
+               const QString& deh) {
+        add(Shape::Plain, cjid, price, cjlb);
+        m_params << m_rowid << m_sheet << cjid << mc << dw << price << price << amount << cjlb << deh;
+    }
+
+    void flush() {
+        if (m_held == 0) return;
+        const bool res = m_shape == Shape::Resource;
+        const QString tuple = res ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)")
+                                  : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
+        QString sql = res ? QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, "
+                                           "deh, cjlb1, sdc, sdcxs, note) VALUES ")
+                          : QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs, deh) VALUES ");
+        for (int i = 0; i < m_held; ++i) {
+            if (i) sql += QStringLiteral(", ");
+            sql += tuple;
+        }
+        const QVariantList params = std::move(m_params);
+        m_params.clear();
+        m_held = 0;
+        m_d.execute(sql, params);
+    }
+
+    // The quota price the first record of code `cjid` holds, as
+    // "SELECT dedj FROM hlb WHERE cjid = ? LIMIT 1" gives it now: the
+    // project's answer, else that of the first held record of the code.
+    QVariant firstprice(const QString& cjid) {
+        const QVariant stored = m_d.scalar(QStringLiteral("SELECT dedj FROM hlb WHERE cjid = ? LIMIT 1"), {cjid});
+        if (stored.isValid()) return stored;
+        for (size_t i = m_written.size() - size_t(m_held); i < m_written.size(); ++i) {
+            if (!samenocase(m_written[i].cjid, cjid)) continue;
+            // A stored record whose price is NULL answers before any held one.
+            if (m_d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE cjid = ? LIMIT 1"), {cjid}).isValid()) return {};
+            // NaN is stored as NULL.
+            return std::isnan(m_written[i].dedj) ? QVariant() : QVariant(m_written[i].dedj);
+        }
+        return {};
+    }
+    // Whether a record of kind `cjlb` was written for the item.
+    bool haskind(int cjlb) const {
+        return std::any_of(m_written.begin(), m_written.end(), [cjlb](const Written& w) { return w.cjlb == cjlb; });
+    }
+
+private:
+    enum class Shape { Resource, Plain };
+    struct Written {
+        QString cjid;
+        double dedj;
+        int cjlb;
+    };
+    // Runs stay well under SQLite's limit on a statement's parameters.
+    static constexpr int kMostHeld = 40;
+
+    void add(Shape shape, const QString& cjid, double dedj, int cjlb) {
+        if (m_held > 0 && (shape != m_shape || m_held == kMostHeld)) flush();
+        m_shape = shape;
+        ++m_held;
+        m_written.push_back({cjid, dedj, cjlb});
+    }
+
+    db::Database& m_d;
+    const qint64 m_rowid;
+    const int m_sheet;
+    Shape m_shape = Shape::Resource;
+    int m_held = 0;
+    QVariantList m_params;
+    std::vector<Written> m_written;
+};
 
 // "其他材料" / "其他船机": priced at a per cent of the row's other
 // materials and mixes, or machines. Returns p x B for the class sum.
@@ -168,13 +262,14 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
 
     const int sheet = s.cursheet;
     const std::vector<Composition> comp = readcomposition(s, lib, key);
+    ResourceWriter out(d, rowid, sheet);
     double s1 = 0, s2 = 0, s3 = 0;
     for (const Composition& c : comp) {
         QString code = c.cjid;
         // A resource the project already uses at another quota price gets
         // a code of its own in this row.
         if (c.cjlb <= 3 && c.dw != QStringLiteral("元") && c.dw != QStringLiteral("%")) {
-            const QVariant found = d.scalar(QStringLiteral("SELECT dedj FROM hlb WHERE cjid = ? LIMIT 1"), {code});
+            const QVariant found = out.firstprice(code);
             if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) code = QStringLiteral("[0]") + code;
         }
         double dedj = c.dedj, scdj = c.scdj;
@@ -193,10 +288,8 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         const QVariant cjlb1 = own ? QVariant(0) : QVariant(c.nestflag.toInt());
         const QVariant sdc = st.libthreemat ? c.scbh : QVariant(0);
         const QVariant sdcxs = st.libthreemat ? c.scxs : QVariant(0);
-        d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, "
-                                 "sdc, sdcxs, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)"),
-                  {rowid, sheet, code, c.mc, c.xhgg, c.dw, dedj, scdj, c.amount, c.cjlb, c.sc ? -1 : 0, deh, cjlb1, sdc,
-                   sdcxs, note.isEmpty() ? QVariant() : QVariant(note)});
+        out.resource(code, c.mc, c.xhgg, c.dw, dedj, scdj, c.amount, c.cjlb, c.sc, deh, cjlb1, sdc, sdcxs,
+                     note.isEmpty() ? QVariant() : QVariant(note));
         const bool percent = c.dw == QStringLiteral("%") && !c.mc.isEmpty() && kPercentNames.contains(c.mc);
         if (percent) continue;
         if (c.cjlb == 1) s1 += c.amount * dedj;
@@ -227,14 +320,23 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
                                               {nested});
             if (q.empty()) continue;
             const QString code = q.text(0, QStringLiteral("deh"));
-            insertplain(d, rowid, sheet, code, q.text(0, QStringLiteral("mc")), q.text(0, QStringLiteral("dw")),
-                        q.number(0, QStringLiteral("price")), n.number(i, QStringLiteral("sl")), 0, nested);
+            out.plain(code, q.text(0, QStringLiteral("mc")), q.text(0, QStringLiteral("dw")),
+                      q.number(0, QStringLiteral("price")), n.number(i, QStringLiteral("sl")), 0, nested);
+            out.flush();
             d.execute(QStringLiteral("UPDATE hlb SET deh = ? WHERE deh = ? AND id = ?"), {code, nested, rowid});
         }
     }
 
-    s2 += pricepercent(d, rowid, 2, QStringLiteral("其他材料"));
-    s3 += pricepercent(d, rowid, 3, QStringLiteral("其他船机"));
+    // A per-cent resource is priced from the item's records; a composition
+    // that lists none has nothing to price.
+    for (const auto& [cjlb, name] : {std::pair{2, QStringLiteral("其他材料")}, std::pair{3, QStringLiteral("其他船机")}}) {
+        const bool listed = std::any_of(comp.begin(), comp.end(), [&, cjlb = cjlb, &name = name](const Composition& c) {
+            return c.cjlb == cjlb && c.dw == QStringLiteral("%") && samenocase(c.mc, name);
+        });
+        if (!listed) continue;
+        out.flush();
+        (cjlb == 2 ? s2 : s3) += pricepercent(d, rowid, cjlb, name);
+    }
 
     const QString where = st.libversionflag ? QStringLiteral("id = ?") : QStringLiteral("deh = ?");
     const LibraryRows base = libraryread(
@@ -253,13 +355,14 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         };
         for (const auto& a : adjustments)
             if (std::abs(a.diff) > 0)
-                insertplain(d, rowid, sheet, QString::fromLatin1(a.cjid), QString::fromUtf8(a.mc),
-                            QStringLiteral("元"), price, a.diff, a.cjlb, QStringLiteral("0"));
+                out.plain(QString::fromLatin1(a.cjid), QString::fromUtf8(a.mc), QStringLiteral("元"), price, a.diff,
+                          a.cjlb, QStringLiteral("0"));
         const double glf = base.number(0, QStringLiteral("fee"));
-        if (glf > 0 && !d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE cjlb = 8 AND id = ? LIMIT 1"), {rowid}).isValid())
-            insertplain(d, rowid, sheet, QStringLiteral("glf"), QStringLiteral("管理费"), QStringLiteral("元"), 1, glf, 8,
-                        QStringLiteral("0"));
+        // The item's records are all written by this fill (it had none).
+        if (glf > 0 && !out.haskind(8))
+            out.plain(QStringLiteral("glf"), QStringLiteral("管理费"), QStringLiteral("元"), 1, glf, 8, QStringLiteral("0"));
     }
+    out.flush();
     return true;
 }
 

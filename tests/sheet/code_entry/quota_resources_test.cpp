@@ -152,6 +152,49 @@ TEST_F(QuotaResources, NestedQuotasByLibraryId) {
     EXPECT_EQ(lib.scalar(QStringLiteral("SELECT count(*) FROM main.jcjs1")).toInt(), 0);
 }
 
+// Records of one fill that later records of the same fill read back: a
+// machine the quota copies at the price of its parts (200, not the
+// library's 400), found again under a code in another case by its nested
+// quota, whose machine therefore takes a code of its own; a management fee
+// the composition lists itself (no second fee record); per-cent resources
+// of both classes; a labour code the project holds in another case at
+// another price.
+TEST_F(QuotaResources, RecordsOfOneFillSeeEachOther) {
+    db::Database& lib = *s->libraries.quotalibdb;
+    lib.executeScript(QStringLiteral(
+        "INSERT INTO deb VALUES (2, 'N-2', '内层定额', 'm3', 50, 25, 40, 0, 0, 0, 'Ajzzj');"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', 'L1', 1, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', 'M1', 1, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', 'G8', 4, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', 'J1', 1, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', 'Q3', 5, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('1', '2', 2, 3);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('2', 'M1', 3, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('2', 'j1', 1, 0);"
+        "INSERT INTO decjb (deh, cjid, sl, flag) VALUES ('2', 'L1', 1, 0);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('J1', 'C1', 10);"
+        "INSERT INTO cjb VALUES ('j1', '小型挖掘机', '', '台班', 400, 400, 0, 3, NULL, NULL);"
+        "INSERT INTO cjb VALUES ('G8', '其他费', '', '元', 1, 1, 0, 8, NULL, NULL);"
+        "INSERT INTO cjb VALUES ('J1', '挖掘机', '', '台班', 400, 400, 0, 3, NULL, NULL);"
+        "INSERT INTO cjb VALUES ('Q3', '其他船机', '', '%', 0, 0, 0, 3, NULL, NULL);"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, scdj, shl, cjlb) VALUES (900, 'l1', 90, 90, 1, 1)"));
+    s->libraries.libversionflag = true;
+    s->libraries.libisv3 = true;
+    ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("1")));
+    db::Recordset r = d().query(
+        QStringLiteral("SELECT cjid, deh, dedj, shl, cjlb FROM hlb WHERE id = ? ORDER BY stid"), {kItem});
+    QStringList rows;
+    for (; !r.eof(); r.moveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(r.text(QStringLiteral("cjid")), r.text(QStringLiteral("deh")), r.text(QStringLiteral("dedj")),
+                         r.text(QStringLiteral("shl")), r.text(QStringLiteral("cjlb")));
+    // Code, nested quota, quota price, amount, kind; in the order written.
+    EXPECT_EQ(rows.join(QLatin1Char('|')),
+              QStringLiteral("[0]L1 0 99.5 1 1|[0]L1 N-2 99.5 2 1|J1 0 200 1 3|Q3 0 10 5 3|[0]j1 N-2 400 2 3|"
+                             "M1 0 24.5 1 4|M1 N-2 25 6 4|G8 0 1 4 8|N-2 N-2 115 2 0|"
+                             "rgtz 0 1 -198.5 1|cltz 0 1 135.5 2|jxtz 0 1 -1050 3"));
+}
+
 TEST_F(QuotaResources, ScrambledAmountsAreReadWithTheLibrarysKey) {
     const common::ScrambleKey key{0x5A, 0x13, 0xC7, 0x01};
     s->libraries.libv2 = true;
