@@ -64,11 +64,20 @@ QString LibraryRows::text(int row, int column) const {
 
 double LibraryRows::number(int row, int column) const { return db::storedNumber(field(row, column)).value_or(0.0); }
 
+void LibraryReadCache::use(const db::Database& library) {
+    if (m_library == &library) return;
+    m_reads.clear();
+    m_kept.clear();
+    m_library = &library;
+}
+
+std::any& LibraryReadCache::kept(db::Database& library, const QString& key) {
+    use(library);
+    return m_kept[key];
+}
+
 LibraryRows LibraryReadCache::read(db::Database& library, const QString& sql, const QVariantList& params) {
-    if (m_library != &library) {
-        m_reads.clear();
-        m_library = &library;
-    }
+    use(library);
     const QString key = readkey(sql, params);
     if (const auto it = m_reads.constFind(key); it != m_reads.cend()) return *it;
     LibraryRows rows = readrows(library, sql, params);

@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <any>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 
 namespace gj::db {
@@ -57,10 +59,16 @@ private:
 class LibraryReadCache {
 public:
     LibraryRows read(db::Database& library, const QString& sql, const QVariantList& params);
+    // A value its caller made from reads of `library` alone, kept under
+    // `key` and forgotten with the reads: empty until the caller sets it.
+    std::any& kept(db::Database& library, const QString& key);
 
 private:
+    void use(const db::Database& library);
+
     const db::Database* m_library = nullptr;
     QHash<QString, LibraryRows> m_reads;
+    std::unordered_map<QString, std::any> m_kept;
 };
 
 // The rows of `sql` with `params` from the quota library `library`: taken

@@ -92,6 +92,29 @@ std::vector<Composition> readcomposition(project::ProjectSession& s, db::Databas
     return out;
 }
 
+// The composition of quota `key`; a batch that keeps its library reads
+// makes it once for each quota and library layout and keeps it with them.
+const std::vector<Composition>& composition(project::ProjectSession& s, db::Database& lib, const QString& key,
+                                            std::vector<Composition>& own) {
+    const std::shared_ptr<LibraryReadCache> cache = s.rowengine.libraryreads;
+    if (!cache) return own = readcomposition(s, lib, key);
+    const libraries::LibraryState& st = s.libraries;
+    // Everything the reading depends on besides the library: the layout
+    // flags and the key of scrambled amounts.
+    QString name = QStringLiteral("composition %1%2%3 %4.%5.%6.%7 ")
+                       .arg(int(st.libisv3))
+                       .arg(int(st.libv2))
+                       .arg(int(st.libthreemat))
+                       .arg(st.scramblekey[0])
+                       .arg(st.scramblekey[1])
+                       .arg(st.scramblekey[2])
+                       .arg(st.scramblekey[3]) +
+                   key;
+    std::any& kept = cache->kept(lib, name);
+    if (!kept.has_value()) kept = readcomposition(s, lib, key);
+    return *std::any_cast<std::vector<Composition>>(&kept);
+}
+
 // A mix or machine the project does not know yet: its library components
 // into the project's cjphb and cjb. Gives the components' price sum P, or
 // nothing when the library lists no components.
@@ -261,7 +284,8 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
     if (d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? LIMIT 1"), {rowid}).isValid()) return false;
 
     const int sheet = s.cursheet;
-    const std::vector<Composition> comp = readcomposition(s, lib, key);
+    std::vector<Composition> own;
+    const std::vector<Composition>& comp = composition(s, lib, key, own);
     ResourceWriter out(d, rowid, sheet);
     double s1 = 0, s2 = 0, s3 = 0;
     for (const Composition& c : comp) {

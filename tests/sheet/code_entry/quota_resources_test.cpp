@@ -2,7 +2,11 @@
 // adjustments, mixes, percentage resources, nesting and the guard.
 #include "code_entry_fixture.h"
 
+#include <QRegularExpression>
+#include <utility>
+
 #include "platform/common/shared_procedures.h"
+#include "sheet/library_reads.h"
 #include "sheet/quota_resources.h"
 
 namespace gj::test {
@@ -45,6 +49,19 @@ protected:
     double amount(const char* cjid, qint64 id = kItem) {
         return d().scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ?"), {id, QString::fromLatin1(cjid)})
             .toDouble();
+    }
+    // The item's records in the order written, without the item's id.
+    QStringList records(qint64 id) {
+        db::Recordset r = d().query(QStringLiteral("SELECT cjid, mc, deh, dedj, scdj, shl, cjlb, sc, note, cjlb1 FROM hlb "
+                                                   "WHERE id = ? ORDER BY stid"),
+                                    {id});
+        QStringList out;
+        for (; !r.eof(); r.moveNext()) {
+            QStringList f;
+            for (int i = 0; i < r.fieldCount(); ++i) f << r.field(i).toString();
+            out << f.join(QLatin1Char(' '));
+        }
+        return out;
     }
     QVariant value(const char* col, const char* cjid, qint64 id = kItem) {
         return d().scalar(QStringLiteral("SELECT %1 FROM hlb WHERE id = ? AND cjid = ?").arg(QLatin1String(col)),
@@ -193,6 +210,42 @@ TEST_F(QuotaResources, RecordsOfOneFillSeeEachOther) {
               QStringLiteral("[0]L1 0 99.5 1 1|[0]L1 N-2 99.5 2 1|J1 0 200 1 3|Q3 0 10 5 3|[0]j1 N-2 400 2 3|"
                              "M1 0 24.5 1 4|M1 N-2 25 6 4|G8 0 1 4 8|N-2 N-2 115 2 0|"
                              "rgtz 0 1 -198.5 1|cltz 0 1 135.5 2|jxtz 0 1 -1050 3"));
+}
+
+// A batch keeps the library's answers for its run: its fills write what
+// fills without kept answers write, and a change of library or of the
+// library's layout is read afresh.
+TEST_F(QuotaResources, KeptLibraryReadsWriteWhatPlainReadsWrite) {
+    ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
+    ASSERT_TRUE(sheet::rebuildresources(*s, 102, QStringLiteral("T-1")));
+    const QStringList plain = records(102);
+    ASSERT_FALSE(plain.isEmpty());
+    std::unique_ptr<db::Database> first;
+    {
+        sheet::LibraryReadScope scope(*s);
+        for (qint64 id : {301, 302}) {
+            ASSERT_TRUE(sheet::rebuildresources(*s, id, QStringLiteral("T-1")));
+            EXPECT_EQ(records(id), plain) << id;
+        }
+        // Another library file whose T-1 is labour alone.
+        const QString other = tempDir() + QStringLiteral("/other.dde");
+        QFile::copy(libpath, other);
+        auto lib = std::make_unique<db::Database>();
+        lib->open(other, db::OpenMode::ReadWrite);
+        lib->execute(QStringLiteral("DELETE FROM decjb WHERE cjid <> 'L1'"));
+        first = std::exchange(s->libraries.quotalibdb, std::move(lib));
+        ASSERT_TRUE(sheet::rebuildresources(*s, 303, QStringLiteral("T-1")));
+        EXPECT_EQ(records(303).filter(QRegularExpression(QStringLiteral("^(B1|M1|Q1) "))), QStringList());
+        EXPECT_DOUBLE_EQ(amount("L1", 303), 1);
+        // The same library read with a scrambling key.
+        const common::ScrambleKey key{0x5A, 0x13, 0xC7, 0x01};
+        s->libraries.libv2 = true;
+        s->libraries.scramblekey = key;
+        s->libraries.quotalibdb->execute(QStringLiteral("UPDATE decjb SET sl = ? WHERE cjid = 'L1'"),
+                                         {common::scramble(QStringLiteral("2.5"), key)});
+        ASSERT_TRUE(sheet::rebuildresources(*s, 304, QStringLiteral("T-1")));
+        EXPECT_DOUBLE_EQ(amount("L1", 304), 2.5);
+    }
 }
 
 TEST_F(QuotaResources, ScrambledAmountsAreReadWithTheLibrarysKey) {
