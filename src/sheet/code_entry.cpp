@@ -84,17 +84,32 @@ struct Entry {
 // value given for it.
 void writerow(db::Database& d, qint64 id, const QList<QPair<QString, QVariant>>& values) {
     if (values.isEmpty()) return;
-    QStringList sets;
+    QString sql = QStringLiteral("UPDATE tjb SET ");
     QVariantList params;
-    QSet<QString> seen;
-    for (auto it = values.crbegin(); it != values.crend(); ++it) {
-        if (seen.contains(it->first.toLower())) continue;
-        seen.insert(it->first.toLower());
-        sets.prepend(db::quoteIdentifier(it->first) + QStringLiteral(" = ?"));
-        params.prepend(it->second);
+    params.reserve(values.size() + 1);
+    bool first = true;
+    // Each name where it is given last, in that order.
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString& name = values[i].first;
+        bool later = false;
+        for (qsizetype j = i + 1; j < values.size() && !later; ++j)
+            later = values[j].first.compare(name, Qt::CaseInsensitive) == 0;
+        if (later) continue;
+        if (!first) sql += QStringLiteral(", ");
+        first = false;
+        if (name.contains(QLatin1Char('"'))) {
+            sql += db::quoteIdentifier(name);
+        } else {
+            sql += QLatin1Char('"');
+            sql += name;
+            sql += QLatin1Char('"');
+        }
+        sql += QStringLiteral(" = ?");
+        params << values[i].second;
     }
+    sql += QStringLiteral(" WHERE id = ?");
     params << id;
-    const int n = d.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), params);
+    const int n = d.execute(sql, params);
     if (n != 1) throw db::DbError(QStringLiteral("tjb %1").arg(id));
 }
 
