@@ -9,6 +9,7 @@
 #include "exchange/spreadsheet/import_grid.h"
 #include "libraries/quota_combination.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/common/tjb_id_run.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -422,6 +423,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         std::optional<db::Transaction> libraryread;
         if (s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen()) libraryread.emplace(*s.libraries.quotalibdb);
         if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
+        // Each new row's id: the mark of used ids is read once for the
+        // import, not once per row.
+        const common::TjbIdRun ids(t.d);
         if (bare && !t.maketoprow()) throw db::DbError(kNoTopRow);
         // Each main material's code is looked up among the resources by its
         // name: an index for those lookups while the rows go in, dropped

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/common/tjb_id_run.h"
 #include "platform/db/database.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
@@ -214,10 +216,9 @@ namespace {
 // `column` is one of our own names (id, stid): bracketed, SQLite finds it in
 // any case or refuses the statement, without reading the table's columns
 // (a wide table's list costs more than the lookup of its largest id).
-qint64 nextId(db::Database& db, const QString& table, const QString& column) {
-    const QString from = db.quotedTable(table);
-    const QString field = QLatin1Char('[') + column + QLatin1Char(']');
-    const QVariant max = db.scalar(QStringLiteral("select max(") + field + QStringLiteral(") from ") + from);
+// 1 + the largest value `maxsql` reads (select max(column) from table).
+qint64 largestplus1(db::Database& db, const QString& maxsql, const QString& table, const QString& column) {
+    const QVariant max = db.scalar(maxsql);
     if (max.isNull()) return 1;
     bool ok = false;
     qint64 value = max.toLongLong(&ok);
@@ -230,12 +231,30 @@ qint64 nextId(db::Database& db, const QString& table, const QString& column) {
     return value + 1;
 }
 
+QString maxsqlof(db::Database& db, const QString& table, const QString& column) {
+    return QStringLiteral("select max([") + column + QStringLiteral("]) from ") + db.quotedTable(table);
+}
+
+qint64 nextId(db::Database& db, const QString& table, const QString& column) {
+    return largestplus1(db, maxsqlof(db, table, column), table, column);
+}
+
 }  // namespace
 
 qint64 nextstid(db::Database& db, const QString& table) { return nextId(db, table, QStringLiteral("stid")); }
 
 namespace {
-qint64 tjbidmark(db::Database& db) {
+// What an open TjbIdRun keeps: the statement reading tjb's largest id and
+// the mark, each read on first use.
+struct IdRunState {
+    db::Database* db = nullptr;
+    QString maxsql;
+    std::optional<qint64> mark;
+};
+IdRunState* idrun = nullptr;
+IdRunState* idrunof(const db::Database& db) { return idrun && idrun->db == &db ? idrun : nullptr; }
+
+qint64 readtjbidmark(db::Database& db) {
     if (!db.hasTable(QStringLiteral("xtxx"))) return 0;
     const QVariant v = db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ? COLLATE BINARY LIMIT 1"), {kTjbIdMark});
     bool ok = false;
@@ -244,13 +263,31 @@ qint64 tjbidmark(db::Database& db) {
 }
 }  // namespace
 
+TjbIdRun::TjbIdRun(db::Database& db) {
+    static IdRunState state;
+    if (idrun) return;
+    state = IdRunState{&db, {}, {}};
+    idrun = &state;
+    m_owner = true;
+}
+
+TjbIdRun::~TjbIdRun() {
+    if (m_owner) idrun = nullptr;
+}
+
 qint64 nexttjbid(db::Database& db) {
-    return std::max(nextId(db, QStringLiteral("tjb"), QStringLiteral("id")), tjbidmark(db) + 1);
+    IdRunState* run = idrunof(db);
+    if (!run) return std::max(nextId(db, QStringLiteral("tjb"), QStringLiteral("id")), readtjbidmark(db) + 1);
+    if (run->maxsql.isEmpty()) run->maxsql = maxsqlof(db, QStringLiteral("tjb"), QStringLiteral("id"));
+    if (!run->mark) run->mark = readtjbidmark(db);
+    return std::max(largestplus1(db, run->maxsql, QStringLiteral("tjb"), QStringLiteral("id")), *run->mark + 1);
 }
 
 void keeptjbid(db::Database& db, qint64 id) {
     if (id <= 0 || !db.hasTable(QStringLiteral("xtxx"))) return;
-    const qint64 mark = tjbidmark(db);
+    // The mark a run keeps is read again after this.
+    if (IdRunState* run = idrunof(db)) run->mark.reset();
+    const qint64 mark = readtjbidmark(db);
     if (id <= mark) return;
     const int changed = db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ? COLLATE BINARY"),
                                    {QString::number(id), kTjbIdMark});
