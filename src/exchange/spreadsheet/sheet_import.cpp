@@ -63,8 +63,7 @@ public:
     void begin(int sourcerow, qint64 id) {
         m_row = sourcerow;
         m_id = id;
-        m_names.clear();
-        m_values.clear();
+        m_pending.clear();
     }
 
     // Whether the value will be written. A value that does not fit is told
@@ -93,19 +92,39 @@ public:
             m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(caption.isEmpty() ? field : caption, value.toString());
             return false;
         }
-        m_names << it->assignment;
-        m_values << v;
+        // A field set again takes the later value, as a second UPDATE would.
+        for (Pending& p : m_pending)
+            if (p.column == &*it) {
+                p.value = v;
+                return true;
+            }
+        m_pending.push_back({&*it, v});
         return true;
     }
 
+    // The value the next save writes into the field, as it is stored; none
+    // when the field is not being written.
+    std::optional<QVariant> pending(const QString& field) const {
+        const auto it = m_columns.constFind(field.toLower());
+        if (it == m_columns.cend()) return std::nullopt;
+        for (const Pending& p : m_pending)
+            if (p.column == &*it) return p.value;
+        return std::nullopt;
+    }
+
+    // Every value set since begin (or the last save), in one UPDATE.
     void save() {
-        if (m_names.isEmpty()) return;
-        QVariantList values = m_values;
+        if (m_pending.isEmpty()) return;
+        QStringList names;
+        QVariantList values;
+        for (const Pending& p : m_pending) {
+            names << p.column->assignment;
+            values << p.value;
+        }
         values << m_id;
-        m_db.execute(QStringLiteral("UPDATE tjb SET ") + m_names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+        m_db.execute(QStringLiteral("UPDATE tjb SET ") + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
                      values);
-        m_names.clear();
-        m_values.clear();
+        m_pending.clear();
     }
 
 private:
@@ -117,10 +136,13 @@ private:
         QString assignment;  // "name" = ?, quoted as the table spells it
     };
     QHash<QString, Column> m_columns;
+    struct Pending {
+        const Column* column;
+        QVariant value;
+    };
     int m_row = 0;
     qint64 m_id = 0;
-    QStringList m_names;
-    QVariantList m_values;
+    QList<Pending> m_pending;
 };
 
 // The row engine's state an import changes, put back however it ends.
@@ -552,9 +574,14 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
                 if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty, col.caption(col.transport));
             }
-            w.save();
-
-            const QString lb = t.d.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString();
+            // The row's values are written once, with those the kind adds
+            // below; what those read of the row comes from what is being
+            // written, else from the row as inserted and filled.
+            const auto stored = [&](const QString& field) {
+                if (const std::optional<QVariant> v = w.pending(field)) return *v;
+                return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
+            };
+            const QString lb = stored(QStringLiteral("lb")).toString();
             if (lb == QStringLiteral("子目")) {
                 QString unitcopy = u;
                 const double b = common::unitfactor(unitcopy) * number(q);
@@ -563,7 +590,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             }
             if (k == QStringLiteral("主材") || k == QStringLiteral("设备")) {
                 double price = number(col.matprice > 0 ? cell(g, r, col.matprice) : p);
-                double gcl = t.d.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble();
+                double gcl = stored(QStringLiteral("gcl")).toDouble();
                 if (price == 0) {
                     if (!tt.isEmpty()) price = number(tt);
                     if (gcl == 0) {
@@ -593,7 +620,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 // The fee program's unit price adds these to rgf: left empty,
                 // they would void the price the row was given.
                 for (const char* f : {"clf", "jxf", "zcf"})
-                    if (t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id}).isNull())
+                    if (stored(QString::fromLatin1(f)).isNull())
                         w.set(QString::fromLatin1(f), 0.0);
             }
             if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem, col.caption(col.remark));
