@@ -662,9 +662,12 @@ void shortrollup(project::ProjectSession& s, bool b10) {
     }
 }
 
+// Raised by SheetReloadFollows.
+bool reloadfollows = false;
+
 void commonend(project::ProjectSession& s, int mode) {
     s.pricesdirty = false;
-    if (mode != 4 && !(s.cursheet == 10 && rollupstate(s).formulaflag)) {
+    if (mode != 4 && !reloadfollows && !(s.cursheet == 10 && rollupstate(s).formulaflag)) {
         if (grid::GridData* g = s.window.mstj(s.cursheet)) sheet::loadsheet(s, *g, s.cursheet, 2);
     }
     progress(0, 0);
@@ -673,6 +676,10 @@ void commonend(project::ProjectSession& s, int mode) {
 }  // namespace
 
 RollupWindowState& rollupstate(project::ProjectSession& session) { return session.rollup; }
+
+SheetReloadFollows::SheetReloadFollows() : m_before(reloadfollows) { reloadfollows = true; }
+
+SheetReloadFollows::~SheetReloadFollows() { reloadfollows = m_before; }
 
 const QStringList& childsumfields() {
     static const QStringList f = [] {

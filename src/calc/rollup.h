@@ -34,6 +34,22 @@ struct RollupReport {
 // the changed rows in one transaction.
 RollupReport rollupsheet(project::ProjectSession& session, int mode);
 
+// While one is open, the full roll-up writes the rows of the sheet but
+// leaves its grid as it is, instead of showing every row's values again:
+// for a caller that loads the whole sheet anew right after it (the
+// spreadsheet import), reading neither the values nor the styles of the
+// grid's rows in between.
+class SheetReloadFollows {
+public:
+    SheetReloadFollows();
+    ~SheetReloadFollows();
+    SheetReloadFollows(const SheetReloadFollows&) = delete;
+    SheetReloadFollows& operator=(const SheetReloadFollows&) = delete;
+
+private:
+    bool m_before;
+};
+
 // rollupsheet(mode) of a sheet whose rows are all to be repriced: what it
 // leaves is what marking every row of the sheet (zjid = 0) and then
 // rollupsheet(mode) leave, without writing the marks first where no step

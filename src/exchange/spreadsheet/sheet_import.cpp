@@ -634,7 +634,13 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
 
         s.cursheet = sheetno;
         sheet::renumberbills(*sg, 0);
-        calc::rollupsheet(s, 1);
+        {
+            // A sheet that took a quota is loaded anew once the import is
+            // in: the roll-up need not show its rows first.
+            std::optional<calc::SheetReloadFollows> reload;
+            if (lastquota) reload.emplace();
+            calc::rollupsheet(s, 1);
+        }
         if (lastquota && !sheet::savesheetorder(s, sheetno == 1 ? 1 : sheetno == 10 ? 2 : 0))
             throw db::DbError(QStringLiteral("行的次序未能保存。"));
         watch(rowcount);

@@ -161,6 +161,39 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
     EXPECT_NE(s->optionflags[36], 0);
 }
 
+// After an import the sheet shows what loading it anew shows, the rolled-up
+// totals included: an import with a quota loads the sheet once its rows
+// are in, one without has the roll-up show its rows again.
+TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
+    const struct {
+        const char* what;
+        QList<Row> rows;
+    } cases[] = {
+        {"no quota",
+         {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+          {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
+          {"费用", 1, {"", "", "脚手架搭拆费", "项", "", "", "1200"}}}},
+        {"a quota",
+         {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+          {"子目", 1, {"", "A1-1", "", "", "250"}},
+          {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
+          {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::prompts().clear();
+        open();
+        grid(c.rows);
+        test::prompts().answer(ui::Answer::Yes);
+        ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+        const QString bill = QString::number(idof(QStringLiteral("平整场地")));
+        ASSERT_GT(d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
+        const QStringList shown = shownrows();
+        sheet::loadsheet(*s, sheet(), 1, 0);
+        EXPECT_EQ(shown, shownrows());
+    }
+}
+
 // Dividing by the unit takes the unit each quota brings from the library,
 // whichever row of the import it is.
 TEST_F(SheetImport, DividingByUnitTakesEachQuotasOwnUnit) {
