@@ -175,8 +175,13 @@ void derivedquantities(project::ProjectSession& s, RollupReport& report) {
         QString dw, jsgs;
     };
     std::vector<R> rows;
+    // Only the rows a rule below can take are read (the rules test each
+    // row again): a quantity typed as a formula is no rule.
     for (db::Recordset rs = d.query(QStringLiteral("SELECT id, dwxs, dw, jsgs FROM tjb WHERE glid = ? AND bg = ? "
-                                                   "AND jsgs IS NOT NULL AND jsgs <> '' ORDER BY syid, id"),
+                                                   "AND jsgs IS NOT NULL AND jsgs <> '' "
+                                                   "AND (jsgs GLOB 'grhj*' OR jsgs GLOB 'RGJXHJ*' OR jsgs GLOB 'RGHJ*' "
+                                                   "OR jsgs = 'RGJXZHJ' OR jsgs GLOB 'BSLBGCL*' "
+                                                   "OR instr(lower(jsgs), 'jzmj') > 0) ORDER BY syid, id"),
                                     {*s.curunit, s.cursheet});
          !rs.eof(); rs.moveNext())
         rows.push_back({rs.field(0).toLongLong(), rs.field(1).toLongLong(), rs.field(2).toString(),

@@ -134,18 +134,28 @@ TEST_F(Derived, RuleQuantitiesFollowTheirRuleRowAndUnit) {
 
 TEST_F(Derived, RollupAppliesRuleAndAreaQuantities) {
     tree();
-    d().execute("INSERT INTO gclgl (GCLBDS, fh, ZMLB) VALUES ('grhj1', '=', '1')");
+    d().execute("INSERT INTO gclgl (GCLBDS, fh, ZMLB) VALUES ('grhj1', '=', '1'), ('RGHJ5', ' in ', '(5)'), "
+                "('RGJXHJ1', '>=', '1')");
     d().execute("INSERT INTO gcxx (bl, nr) VALUES ('jzmj', '2500')");
-    row(30, "子目", 3, 2, 2, 0);
-    set(30, "jsgs = 'grhj1', dw = '工日'");
-    row(31, "子目", 3, 1, 8, 0);
-    set(31, "jsgs = 'JZMJ', dw = '100m2'");
-    row(32, "子目", 3, 1, 8, 0);
-    set(32, "jsgs = 'jzmj*2'");
+    const struct {
+        qint64 id, parent;
+        const char *jsgs, *dw;
+        double gcl;
+    } cases[] = {
+        {30, 2, "grhj1", "工日", 3.0},     // 1.5 + 1.5 (items 4, 5)
+        {31, 8, "JZMJ", "100m2", 25},      // the area in any case
+        {32, 8, "jzmj*2", "", 5000},
+        {33, 2, "RGHJ5", "100元", 1.0},    // 100 x 1 of item 6 / 100
+        {34, 8, "RGJXHJ1", "元", 1100},    // (100 + 10) x 10 of item 9
+        {35, 8, "RGJXZHJ", "元", 1100},
+        {36, 8, "12/4", "m", 7},           // a typed formula keeps its quantity
+    };
+    for (const auto& c : cases) {
+        row(c.id, "子目", 3, 1, c.parent, 7);
+        set(c.id, "jsgs = ?, dw = ?", {QString::fromUtf8(c.jsgs), QString::fromUtf8(c.dw)});
+    }
     rollupsheet(s, 1);
-    EXPECT_DOUBLE_EQ(num(30, "gcl"), 3.0);
-    EXPECT_DOUBLE_EQ(num(31, "gcl"), 25);
-    EXPECT_DOUBLE_EQ(num(32, "gcl"), 5000);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(num(c.id, "gcl"), c.gcl) << c.jsgs;
 }
 
 TEST_F(Derived, PercentageItemWithoutABaseIsPricedPerHundred) {
