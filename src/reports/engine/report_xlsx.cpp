@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <dlfcn.h>
+#include <future>
 #include <map>
 #include <mutex>
 #include <quazip.h>
@@ -1323,25 +1324,46 @@ XlsxSheetContent listedcells(const XlsxBlockSheet& sheet) {
     return out;
 }
 
-bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error) {
+bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error,
+                    const std::function<void()>& meanwhile) {
+    // Where nothing is left to pack on another thread, `meanwhile` runs
+    // after the workbook is written.
+    const auto then = [&meanwhile](bool written) {
+        if (meanwhile) meanwhile();
+        return written;
+    };
     const QList<XlsxSheetContent> head{sheet.head};
     std::vector<std::vector<quint64>> places;
     // Past a sheet's end, or content the library treats in a way of its
     // own: the listed cells go the way writexlsxcontent sends them.
     const bool inside = sheet.rows <= 0 || sheet.cols <= 0 ||
                         (sheet.firstrow >= 0 && qint64(sheet.firstrow) + sheet.rows <= kSheetRows && sheet.cols <= kSheetCols);
-    if (!inside || !sheet.cell || !writablehere(head, places)) return writexlsxcontent({listedcells(sheet)}, path, error);
+    if (!inside || !sheet.cell || !writablehere(head, places))
+        return then(writexlsxcontent({listedcells(sheet)}, path, error));
     lxw_workbook* wb = newworkbook(path, error);
-    if (!wb) return false;
+    if (!wb) return then(false);
     DirectCells direct;
     const XlsxBlockSheet block{{}, sheet.firstrow, std::max(sheet.rows, 0), std::max(sheet.cols, 0), sheet.cell};
     const std::vector<SheetCells> cells{{&head[0], &places[0], &block}};
     if (!writesheets(wb, head, &direct, &cells)) {
         lxw().workbook_close(wb);
         QFile::remove(path + QStringLiteral(".part"));
-        return writexlsxcontent({listedcells(sheet)}, path, error);
+        return then(writexlsxcontent({listedcells(sheet)}, path, error));
     }
-    return closeworkbook(wb, path, error, &direct);
+    if (!meanwhile) return closeworkbook(wb, path, error, &direct);
+    // Every cell is made: the workbook is packed (the same calls, so the
+    // same bytes) beside what the caller does meanwhile.
+    QString why;
+    auto packed = std::async(std::launch::async, [&] { return closeworkbook(wb, path, &why, &direct); });
+    try {
+        meanwhile();
+    } catch (...) {
+        packed.wait();
+        throw;
+    }
+    const bool written = packed.get();
+    if (!written && error) *error = why;
+    return written;
 }
 
 }  // namespace gj::reports

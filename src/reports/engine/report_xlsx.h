@@ -71,7 +71,12 @@ struct XlsxBlockSheet {
 XlsxSheetContent listedcells(const XlsxBlockSheet& sheet);
 
 // Writes the one sheet as writexlsxcontent writes its listed cells, the
-// same bytes.
-bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error);
+// same bytes. `meanwhile`, when given, runs once on the calling thread in
+// every case, also when the workbook cannot be written: after the block's
+// last cell is made (so it may change what the cells were made from), while
+// another thread packs the workbook and puts it in place. The workbook is
+// complete, or gone, when this returns.
+bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error,
+                    const std::function<void()>& meanwhile = {});
 
 }  // namespace gj::reports

@@ -1177,8 +1177,9 @@ void Comparer::comparetab(int tab) {
         }
     }
     preparesheet(tab);
-    savecomparison(R, comparisonfile(tab));
-    writesheet(tab, sheetfile(tab));
+    // The right grid's comparison file is written while the sheet's
+    // workbook is packed.
+    writesheet(tab, sheetfile(tab), [&] { savecomparison(R, comparisonfile(tab)); });
 }
 
 void Comparer::preparesheet(int tab) {
@@ -1208,7 +1209,7 @@ QString Comparer::sheetcaption(int tab) const { return tab == 3 ? m_measurecapti
 // then the sheet's rows in the program's font and grid lines, the captions
 // bold and centred, differing figures bold, and every figure a number
 // rounded as the grid shows it, in the column's number format.
-bool Comparer::writesheet(int tab, const QString& path) {
+bool Comparer::writesheet(int tab, const QString& path, const std::function<void()>& meanwhile) {
     const GridData& S = *m_sheet;
     const Layout lay = layoutof(tab);
     const int remarkcol = S.colCount() - 1;
@@ -1287,7 +1288,7 @@ bool Comparer::writesheet(int tab, const QString& path) {
     };
     block.head = std::move(sheet);
     QString error;
-    if (!reports::writexlsxblock(block, path, &error)) {
+    if (!reports::writexlsxblock(block, path, &error, meanwhile)) {
         m_error = error;
         return false;
     }

@@ -129,7 +129,9 @@ private:
     };
     static Tab tabinfo(int tab);
     void tell(const QString& text);
-    bool writesheet(int tab, const QString& path);
+    // `meanwhile` runs while the workbook is packed (see
+    // reports::writexlsxblock).
+    bool writesheet(int tab, const QString& path, const std::function<void()>& meanwhile = {});
     void preparesheet(int tab);
 
     std::array<std::unique_ptr<db::Database>, 2> m_dbs;

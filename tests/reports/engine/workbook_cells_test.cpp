@@ -1,9 +1,12 @@
 // Workbook cells made by the writer itself against the same cells handed to
 // libxlsxwriter one at a time: every part of the two workbooks the same.
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 
 #include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
@@ -199,4 +202,75 @@ TEST(WorkbookCells, CellsMadeAsTheWriterReachesThemGiveTheWorkbookOfTheListedCel
     EXPECT_EQ(listed.cells[3].ref, QStringLiteral("A2"));
     EXPECT_EQ(listed.cells[3].value, QStringLiteral("列0"));
     EXPECT_EQ(listed.cells[10].ref, QStringLiteral("D3"));
+}
+
+namespace {
+
+// Each part of a workbook as it is stored (compressed), with its checksum,
+// by name in the archive's order; the document properties, which hold the
+// time of writing, left out.
+QList<std::pair<QString, QByteArray>> storedparts(const QString& path) {
+    QList<std::pair<QString, QByteArray>> out;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        QuaZipFileInfo64 info;
+        zip.getCurrentFileInfo(&info);
+        QuaZipFile f(&zip);
+        int method = 0, level = 0;
+        if (!f.open(QIODevice::ReadOnly, &method, &level, true)) continue;
+        const QByteArray stored = f.readAll();
+        out.append({name, name == QStringLiteral("docProps/core.xml")
+                              ? QByteArray()
+                              : QByteArray::number(info.crc) + ':' + QByteArray::number(method) + ':' + stored});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(WorkbookCells, AWorkbookPackedWhileTheCallerWorksIsTheOneWrittenAlone) {
+    const QString dir = test::tempDir();
+    const QString nofolder = QDir(dir).filePath(QStringLiteral("没有的文件夹/x.xlsx"));
+    const struct {
+        const char* name;
+        XlsxBlockSheet sheet;
+        bool missingfolder;
+    } cases[] = {
+        {"rows of an audit sheet", blocksheet(3000, false), false},
+        {"a text too long for a cell (written the plain way)", blocksheet(12, true), false},
+        {"no rows", blocksheet(0, false), false},
+        {"a folder that is not there", blocksheet(40, false), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString alone = c.missingfolder ? nofolder : QDir(dir).filePath(QStringLiteral("alone.xlsx"));
+        const QString packed = c.missingfolder ? nofolder : QDir(dir).filePath(QStringLiteral("packed.xlsx"));
+        QString aloneerror, packederror;
+        const bool alonewritten = writexlsxblock(c.sheet, alone, &aloneerror);
+        // Cells made once the caller's work began, and where it ran.
+        XlsxBlockSheet watched = c.sheet;
+        int runs = 0, madeafter = 0;
+        bool onthisthread = false;
+        watched.cell = [&](int r, int col, XlsxCell& out) {
+            if (runs > 0) ++madeafter;
+            c.sheet.cell(r, col, out);
+        };
+        const bool packedwritten = writexlsxblock(watched, packed, &packederror, [&] {
+            ++runs;
+            onthisthread = QThread::currentThread() == qApp->thread();
+        });
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(onthisthread);
+        EXPECT_EQ(madeafter, 0);
+        EXPECT_EQ(packedwritten, alonewritten);
+        EXPECT_EQ(packederror, aloneerror);
+        EXPECT_FALSE(QFileInfo::exists(packed + QStringLiteral(".part")));
+        EXPECT_FALSE(QFileInfo::exists(packed + QStringLiteral(".part2")));
+        if (!alonewritten) continue;
+        const auto a = storedparts(alone), b = storedparts(packed);
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_TRUE(a == b);
+    }
 }
