@@ -367,6 +367,15 @@ void Comparer::loadfile(int index, const QString& file) {
         tell(e.message());
         return;
     }
+    // A tab is read more than once (its rows into the grid, then their
+    // compared fields): SQLite's default 2 MB of page cache, less than an
+    // item sheet of a few thousand rows, would read it from the file each
+    // time. Up to 32 MB, taken only as pages are read.
+    try {
+        d->execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    } catch (const db::DbError&) {
+        // Read with the default cache.
+    }
     m_dbs[size_t(index)] = std::move(d);
     db::Database& db = *m_dbs[size_t(index)];
     // Comparison files hold right grids of the earlier pair: none stays.
