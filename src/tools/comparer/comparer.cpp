@@ -113,6 +113,7 @@ double numof(const db::Query::Cell& c) {
 // The compared fields of an item row (an item table has well over a
 // hundred), read as a record of them would give them.
 struct Item {
+    qint64 place = 0;  // the rowid: where the row is stored
     qint64 key = 0;  // the id as a number, as the grid's key column reads
     bool hasdeh = false;
     QString deh, lb, mc, dw;
@@ -139,22 +140,24 @@ private:
     QByteArray m_lastbytes;
 };
 
-// The unit's rows of sheet bg, in stored order; their names and units
-// only when `names` asks for them (the approved side's, for the items only
-// it has). `expected`: about how many there are (room is made for them).
+// The unit's rows of sheet bg, in the order the sheet's index gives them
+// (Item::place says where each is stored); their names and units only when
+// `names` asks for them (the approved side's, for the items only it has).
+// `expected`: about how many there are (room is made for them).
 std::vector<Item> items(db::Database* d, int unit, int bg, bool names, int expected) {
     std::vector<Item> out;
     if (!d) return out;
     out.reserve(size_t(std::max(expected, 0)));
     try {
-        db::Query q(*d, QStringLiteral("select id,deh,lb,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=? "
-                                       "order by rowid"));
+        db::Query q(*d, QStringLiteral("select rowid,id,deh,lb,delb,gcl,dj,hj,mc,dw from tjb where glid=? and bg=?"));
         q.bind({unit, bg});
-        db::Query::Cell f[9];
+        db::Query::Cell row[10];
+        const db::Query::Cell* const f = row + 1;
         Texts kinds, units;
         while (q.next()) {
-            q.cells(0, names ? 9 : 7, f);
+            q.cells(0, names ? 10 : 8, row);
             Item& it = out.emplace_back();
+            it.place = row[0].kind == db::Query::Cell::Integer ? row[0].integer : qint64(numof(row[0]));
             it.key = qint64(numof(f[0]));
             it.hasdeh = f[1].kind != db::Query::Cell::Null;
             it.deh = textof(f[1]);
@@ -176,18 +179,22 @@ std::vector<Item> items(db::Database* d, int unit, int bg, bool names, int expec
     return out;
 }
 
-// The first item of each id and of each code (codes compared without case,
-// as the database compares them).
+// The first item stored of each id and of each code (codes compared
+// without case, as the database compares them).
 class ItemIndex {
 public:
     explicit ItemIndex(const std::vector<Item>& items) {
+        std::vector<const Item*> stored;
+        stored.reserve(items.size());
+        for (const Item& it : items) stored.push_back(&it);
+        std::stable_sort(stored.begin(), stored.end(), [](const Item* a, const Item* b) { return a->place < b->place; });
         m_ids.reserve(qsizetype(items.size()));
         m_codes.reserve(qsizetype(items.size()));
         // From the last to the first: an earlier item of a key takes its
         // place from a later one.
-        for (auto it = items.crbegin(); it != items.crend(); ++it) {
-            m_ids.insert(it->key, &*it);
-            m_codes.insert(it->code, &*it);
+        for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
+            m_ids.insert((*it)->key, *it);
+            m_codes.insert((*it)->code, *it);
         }
     }
     const Item* byid(qint64 key) const { return m_ids.value(key, nullptr); }
