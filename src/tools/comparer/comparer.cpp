@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <future>
 #include <vector>
 
 #include "exchange/scripts/workbook_merge.h"
@@ -337,6 +338,7 @@ Comparer::Tab Comparer::tabinfo(int tab) {
 }
 
 QString Comparer::comparisonfile(int tab) const {
+    waitforwrite();
     return QDir(m_backup).filePath(safename(m_lefttitle) + QString::number(tab) + QStringLiteral("(对比).vxbg"));
 }
 
@@ -345,6 +347,7 @@ QString Comparer::sheetfile(int tab) const {
 }
 
 void Comparer::delete_file() {
+    waitforwrite();
     QDir dir(m_backup);
     for (const QString& f : dir.entryList({QStringLiteral("*.vxbg")}, QDir::Files | QDir::NoSymLinks))
         dir.remove(f);
@@ -645,6 +648,39 @@ void Comparer::setcolumns(int side, int layout) {
     if (layout != 16) m_tags = {QStringLiteral("select ") + select.join(QLatin1Char(','))};
 }
 
+namespace {
+
+// The text of a comparison file: the grid file's own text with the marks
+// as two more members before its closing brace (made directly, not read
+// back and made again).
+QByteArray comparisontext(const GridData& g) {
+    QByteArray bold, underline;
+    const auto mark = [](QByteArray& list, int r, int c) {
+        if (!list.isEmpty()) list += ',';
+        list += '[' + QByteArray::number(r) + ',' + QByteArray::number(c) + ']';
+    };
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) {
+            if (g.isBold(r, c)) mark(bold, r, c);
+            if (g.isUnderlined(r, c)) mark(underline, r, c);
+        }
+    QByteArray text = grid::gridFileText(g);
+    text.truncate(text.lastIndexOf('}'));
+    text += ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n}\n";
+    return text;
+}
+
+bool writecomparison(const QByteArray& text, const QString& path, QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
+        if (error) *error = QStringLiteral("不能写入对比文件 %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Comparer::fillside(int side, int gridindex, const QString& rows, const QString& order) {
     GridData& g = mstj(gridindex);
     {
@@ -732,7 +768,12 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
             g.setOutlineBar(true);
             g.setOutlineCol(2);
         }
-        if (added > 0 && gridindex == 1) savecomparison(g, comparisonfile(m_curtab));
+        // The loaded grid's comparison file: its text made now, written
+        // to the disk on another thread (see waitforwrite).
+        if (added > 0 && gridindex == 1)
+            m_writing = std::async(std::launch::async, [text = comparisontext(g), path = comparisonfile(m_curtab)] {
+                writecomparison(text, path, nullptr);
+            });
     }
     for (int i : {2, 3}) mstj(i).setRowCount(mstj(i).fixedRows());
 }
@@ -792,27 +833,11 @@ void Comparer::rowchanged(int index) {
 // ---- Comparison file -------------------------------------------------------
 
 bool Comparer::savecomparison(const GridData& g, const QString& path, QString* error) {
-    // The grid file's own text with the marks as two more members before
-    // its closing brace: written as made, not read back and made again.
-    QByteArray bold, underline;
-    const auto mark = [](QByteArray& list, int r, int c) {
-        if (!list.isEmpty()) list += ',';
-        list += '[' + QByteArray::number(r) + ',' + QByteArray::number(c) + ']';
-    };
-    for (int r = 0; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.colCount(); ++c) {
-            if (g.isBold(r, c)) mark(bold, r, c);
-            if (g.isUnderlined(r, c)) mark(underline, r, c);
-        }
-    QByteArray text = grid::gridFileText(g);
-    text.truncate(text.lastIndexOf('}'));
-    text += ",\"bold\":[" + bold + "],\"underline\":[" + underline + "]\n}\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
-        if (error) *error = QStringLiteral("不能写入对比文件 %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
+    return writecomparison(comparisontext(g), path, error);
+}
+
+void Comparer::waitforwrite() const {
+    if (m_writing.valid()) m_writing.get();
 }
 
 bool Comparer::loadcomparison(GridData& g, const QString& path, QString* error) {

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "platform/grid/grid_data.h"
@@ -100,9 +101,14 @@ public:
     // Deletes every comparison file; closes both sides.
     void close();
     void delete_file();
+    // The path of tab's comparison file, once any write of one has ended.
     QString comparisonfile(int tab) const;
     QString sheetfile(int tab) const;
-    QString backupfolder() const { return m_backup; }
+    // Once any write of a comparison file has ended.
+    QString backupfolder() const {
+        waitforwrite();
+        return m_backup;
+    }
 
     // mstj(0..3): left, right, left resources, right resources.
     grid::GridData& mstj(int i) { return *m_grids[size_t(i)]; }
@@ -144,6 +150,11 @@ private:
     QString m_lefttitle;
     QString m_backup;
     QString m_error;
+    // A comparison file written on another thread: whatever reads, writes
+    // or removes comparison files (comparisonfile, delete_file) waits for it
+    // first.
+    mutable std::future<void> m_writing;
+    void waitforwrite() const;
     QString m_sheetdir;   // where comparetab writes its sheet
     QStringList m_tags;   // the side grids' select list (one item, or none)
     int m_curtab = 1;

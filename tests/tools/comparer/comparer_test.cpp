@@ -385,6 +385,29 @@ TEST_F(ComparerTest, ComparedGridCachedUntilAUnitIsChosen) {
     EXPECT_TRUE(QDir(c->backupfolder()).entryList({QStringLiteral("*.vxbg")}, QDir::Files).isEmpty());
 }
 
+// The loaded approved grid's comparison file is written on another thread:
+// whoever asks for it finds what saving the grid writes, and removing the
+// comparison files right after a load leaves none behind.
+TEST_F(ComparerTest, TheLoadedGridsComparisonFileIsThereAsSavingItWrites) {
+    const QString plain = QDir(test::tempDir()).filePath(QStringLiteral("plain.vxbg"));
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        c->loadfile(1, approved);
+        const QByteArray written = bytes(c->comparisonfile(1));
+        ASSERT_TRUE(Comparer::savecomparison(c->mstj(1), plain));
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(written, bytes(plain));
+
+        c->loadfile(1, approved);
+        c->delete_file();
+        EXPECT_TRUE(QDir(c->backupfolder()).entryList({QStringLiteral("*.vxbg")}, QDir::Files).isEmpty());
+    }
+}
+
 TEST_F(ComparerTest, RowChangeMovesTheOtherGridAndShowsResources) {
     grid::GridData& L = c->mstj(0);
     grid::GridData& R = c->mstj(1);
