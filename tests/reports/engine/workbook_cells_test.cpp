@@ -17,15 +17,26 @@ using namespace gj::reports;
 
 namespace {
 
-// Each part of a workbook unpacked, by name, in the archive's order.
-QList<std::pair<QString, QByteArray>> parts(const QString& path) {
+// Each part of a workbook unpacked, by name, in the archive's order; or,
+// `stored`, each as the archive stores it (compressed) after its checksum
+// and method, the document properties (the time of writing) left empty.
+QList<std::pair<QString, QByteArray>> parts(const QString& path, bool stored = false) {
     QList<std::pair<QString, QByteArray>> out;
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip)) return out;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        QuaZipFileInfo64 info;
+        zip.getCurrentFileInfo(&info);
         QuaZipFile f(&zip);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        out.append({zip.getCurrentFileName(), f.readAll()});
+        int method = 0, level = 0;
+        if (!f.open(QIODevice::ReadOnly, &method, &level, stored)) continue;
+        QByteArray bytes = f.readAll();
+        if (stored)
+            bytes = name == QStringLiteral("docProps/core.xml")
+                        ? QByteArray()
+                        : QByteArray::number(info.crc) + ':' + QByteArray::number(method) + ':' + bytes;
+        out.append({name, bytes});
     }
     return out;
 }
@@ -204,32 +215,6 @@ TEST(WorkbookCells, CellsMadeAsTheWriterReachesThemGiveTheWorkbookOfTheListedCel
     EXPECT_EQ(listed.cells[10].ref, QStringLiteral("D3"));
 }
 
-namespace {
-
-// Each part of a workbook as it is stored (compressed), with its checksum,
-// by name in the archive's order; the document properties, which hold the
-// time of writing, left out.
-QList<std::pair<QString, QByteArray>> storedparts(const QString& path) {
-    QList<std::pair<QString, QByteArray>> out;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) return out;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        QuaZipFileInfo64 info;
-        zip.getCurrentFileInfo(&info);
-        QuaZipFile f(&zip);
-        int method = 0, level = 0;
-        if (!f.open(QIODevice::ReadOnly, &method, &level, true)) continue;
-        const QByteArray stored = f.readAll();
-        out.append({name, name == QStringLiteral("docProps/core.xml")
-                              ? QByteArray()
-                              : QByteArray::number(info.crc) + ':' + QByteArray::number(method) + ':' + stored});
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(WorkbookCells, AWorkbookPackedWhileTheCallerWorksIsTheOneWrittenAlone) {
     const QString dir = test::tempDir();
     const QString nofolder = QDir(dir).filePath(QStringLiteral("没有的文件夹/x.xlsx"));
@@ -269,7 +254,7 @@ TEST(WorkbookCells, AWorkbookPackedWhileTheCallerWorksIsTheOneWrittenAlone) {
         EXPECT_FALSE(QFileInfo::exists(packed + QStringLiteral(".part")));
         EXPECT_FALSE(QFileInfo::exists(packed + QStringLiteral(".part2")));
         if (!alonewritten) continue;
-        const auto a = storedparts(alone), b = storedparts(packed);
+        const auto a = parts(alone, true), b = parts(packed, true);
         ASSERT_FALSE(a.isEmpty());
         EXPECT_TRUE(a == b);
     }
