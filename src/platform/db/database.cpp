@@ -560,6 +560,32 @@ void runInternal(Connection& c, const char* sql) {
 
 QString savepointName(int level) { return QStringLiteral("gj_level_%1").arg(level); }
 
+// Opens (BEGIN, SAVEPOINT) or ends (COMMIT, RELEASE) a transaction level as
+// runInternal does, with a statement prepared once per level: a long job
+// opens and ends an inner level for each row it writes. Under an
+// AuthorizerScope every statement meets the scope's check, so there the
+// text is prepared and checked anew.
+void runGuard(Connection& c, int level, bool ending) {
+    const QByteArray sql = level == 1 ? QByteArray(ending ? "COMMIT" : "BEGIN")
+                                      : (ending ? "RELEASE " : "SAVEPOINT ") + savepointName(level).toLatin1();
+    if (c.scope) return runInternal(c, sql.constData());
+    detail::InternalTxnScope scope(c);
+    c.deniedTxn = false;
+    sqlite3_stmt*& st = c.cache.guardStatement(level, ending);
+    if (!st && sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(c.db));
+        sqlite3_finalize(st);
+        st = nullptr;
+        detail::failText(c, msg);
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(c.db));
+        sqlite3_reset(st);
+        detail::failText(c, msg);
+    }
+    sqlite3_reset(st);
+}
+
 QString sqlLiteral(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -1147,7 +1173,7 @@ void Database::vacuumInto(const QString& target) {
 void Database::begin(int level) {
     Connection& c = need(d);
     if (level != c.depth + 1) detail::failText(c, QStringLiteral("Transactions must be nested in order."));
-    runInternal(c, level == 1 ? "BEGIN" : ("SAVEPOINT " + savepointName(level).toLatin1()).constData());
+    runGuard(c, level, false);
     c.depth = level;
 }
 
@@ -1160,10 +1186,7 @@ void Database::commitLevel(int level) {
         c.depth = 0;
         detail::failText(c, QStringLiteral("The transaction was rolled back after an error."));
     }
-    if (level == 1)
-        runInternal(c, "COMMIT");
-    else
-        runInternal(c, ("RELEASE " + savepointName(level).toLatin1()).constData());
+    runGuard(c, level, true);
     c.depth = level - 1;
 }
 

@@ -55,6 +55,11 @@ public:
     // columns for the next take; one prepared under an older generation is
     // finalized instead.
     void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape);
+    // The transaction guard's own statement that opens (BEGIN, SAVEPOINT)
+    // or ends (COMMIT, RELEASE) `level`, null until prepared; kept apart
+    // from the texts callers run, so that none of theirs can take one
+    // prepared past the authorizer's refusal.
+    sqlite3_stmt*& guardStatement(int level, bool ending);
     // Finalizes every idle statement (before the connection closes).
     void clear();
     int idleCount() const { return m_idle; }
@@ -69,6 +74,7 @@ private:
         quint64 lastGiven = 0;
     };
     QHash<QString, Slot> m_slots;
+    std::vector<sqlite3_stmt*> m_guard;  // two per level: opening, ending
     quint64 m_clock = 0;
     quint64 m_generation = 0;
     int m_idle = 0;

@@ -47,7 +47,15 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
     if (oldest->statements.empty()) m_slots.erase(oldest);
 }
 
+sqlite3_stmt*& StatementCache::guardStatement(int level, bool ending) {
+    const size_t at = size_t(level - 1) * 2 + (ending ? 1 : 0);
+    if (m_guard.size() <= at) m_guard.resize(at + 1, nullptr);
+    return m_guard[at];
+}
+
 void StatementCache::clear() {
+    for (sqlite3_stmt* st : m_guard) sqlite3_finalize(st);
+    m_guard.clear();
     for (Slot& slot : m_slots)
         for (const Kept& kept : slot.statements) sqlite3_finalize(kept.stmt);
     m_slots.clear();

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/authorizer.h"
 
 #include <QDateTime>
 #include <functional>
@@ -435,6 +436,58 @@ TEST(Database, RawTransactionStatementsAreRefused) {
     db.execute("INSERT INTO t VALUES (1)");
     tx.rollback();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 0);
+}
+
+// The guard keeps its own BEGIN/SAVEPOINT/COMMIT/RELEASE statements from
+// one transaction to the next: nesting, committing and rolling back keep
+// working round after round (also across a schema change that drops kept
+// statements), the same texts from a caller stay refused, and under an
+// authorizer scope the guard's statements still meet the scope's check.
+TEST(Database, TransactionsUsedAgainAndAgainKeepTheirMeaning) {
+    Database db;
+    db.openMemory();
+    db.execute("CREATE TABLE t (x)");
+    const auto count = [&] { return db.scalar("SELECT count(*) FROM t").toInt(); };
+    const struct {
+        bool innerCommits, outerCommits, addsColumn;
+        int added;
+    } rounds[] = {
+        {true, true, false, 1}, {true, false, false, 0}, {false, true, false, 0},
+        {true, true, true, 1},  {true, true, false, 1},  {false, false, false, 0},
+    };
+    int expected = 0;
+    int round = 0;
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(round++);
+        {
+            Transaction outer(db);
+            if (r.addsColumn) db.execute(QStringLiteral("ALTER TABLE t ADD COLUMN c%1").arg(round));
+            {
+                Transaction inner(db);
+                Transaction innermost(db);
+                db.execute("INSERT INTO t (x) VALUES (1)");
+                innermost.commit();
+                EXPECT_EQ(db.transactionDepth(), 2);
+                if (r.innerCommits) inner.commit();
+            }
+            EXPECT_EQ(db.transactionDepth(), 1);
+            if (r.outerCommits) outer.commit();
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+        expected += r.added;
+        EXPECT_EQ(count(), expected);
+        for (const char* sql : {"BEGIN", "COMMIT", "SAVEPOINT gj_level_2", "RELEASE gj_level_2"})
+            expectDbError([&] { db.execute(sql); }, {"transaction guard"});
+    }
+    {
+        AuthorizerScope scope(db, {"t"}, {});
+        EXPECT_THROW(Transaction{db}, DbError);
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    Transaction tx(db);
+    db.execute("INSERT INTO t (x) VALUES (1)");
+    tx.commit();
+    EXPECT_EQ(count(), expected + 1);
 }
 
 // ---------------------------------------------------------------- schema
