@@ -131,7 +131,7 @@ Statement::Statement(Connection& c, const QString& sql) : m_c(c) {
     if (!c.db) failText(c, QStringLiteral("The database is not open."));
     // Under a scope the statement is kept apart, by what the scope allows.
     const QString key = c.authorizerScopes == 0 ? sql : sql + QChar(0x1f) + c.scopeKey;
-    m_stmt = c.cache.take(key, c.schemaGeneration, &m_shape);
+    m_stmt = c.cache.take(key, c.schemaGeneration, &m_shape, &m_place);
     if (m_stmt) {
         m_reused = true;
         m_cacheKey = key;
@@ -178,7 +178,7 @@ Statement::~Statement() {
     if (!m_cacheKey.isEmpty() && m_c.db) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-        m_c.cache.give(m_cacheKey, m_stmt, m_generation, std::move(m_shape));
+        m_c.cache.give(m_cacheKey, m_stmt, m_generation, std::move(m_shape), m_place);
         return;
     }
     sqlite3_finalize(m_stmt);

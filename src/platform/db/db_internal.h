@@ -49,12 +49,18 @@ public:
     // `generation`; nullptr when none. Statements of an older generation
     // are dropped: a kept statement reads the schema again only when it
     // steps, so its columns would tell the old schema until then.
-    // *shape gets what was kept of its columns.
-    sqlite3_stmt* take(const QString& sql, quint64 generation, StatementShape* shape);
+    // *shape gets what was kept of its columns, *place where the text's
+    // statements are kept (null when none is): giving the statement back
+    // there needs no second look-up of the text.
+    struct Slot;
+    sqlite3_stmt* take(const QString& sql, quint64 generation, StatementShape* shape,
+                       std::shared_ptr<Slot>* place);
     // Keeps a statement (reset, bindings cleared) and what is known of its
-    // columns for the next take; one prepared under an older generation is
+    // columns for the next take, in `place` while that still holds the
+    // text's statements; one prepared under an older generation is
     // finalized instead.
-    void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape);
+    void give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape,
+              const std::shared_ptr<Slot>& place);
     // The transaction guard's own statement that opens (BEGIN, SAVEPOINT)
     // or ends (COMMIT, RELEASE) `level`, null until prepared; kept apart
     // from the texts callers run, so that none of theirs can take one
@@ -69,11 +75,15 @@ private:
         sqlite3_stmt* stmt = nullptr;
         StatementShape shape;
     };
+public:
     struct Slot {
         std::vector<Kept> statements;
         quint64 lastGiven = 0;
+        bool held = true;  // false once taken out of m_slots
     };
-    QHash<QString, Slot> m_slots;
+
+private:
+    QHash<QString, std::shared_ptr<Slot>> m_slots;
     std::vector<sqlite3_stmt*> m_guard;  // two per level: opening, ending
     quint64 m_clock = 0;
     quint64 m_generation = 0;
@@ -192,6 +202,7 @@ private:
     Connection& m_c;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_cacheKey;  // the SQL text (and scope) it goes back to the cache under
+    std::shared_ptr<StatementCache::Slot> m_place;  // where it was kept, when it was
     quint64 m_generation = 0;  // the schema generation it was prepared under
     bool m_reused = false;
     // Which columns are Yes/No (read back as -1/0), checked once in the

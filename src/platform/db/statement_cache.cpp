@@ -8,22 +8,27 @@
 
 namespace gj::db::detail {
 
-sqlite3_stmt* StatementCache::take(const QString& sql, quint64 generation, StatementShape* shape) {
+sqlite3_stmt* StatementCache::take(const QString& sql, quint64 generation, StatementShape* shape,
+                                   std::shared_ptr<Slot>* place) {
     if (generation != m_generation) {
         clear();
         m_generation = generation;
     }
-    const auto it = m_slots.find(sql);
-    if (it == m_slots.end() || it->statements.empty()) return nullptr;
-    Kept& kept = it->statements.back();
+    const auto it = m_slots.constFind(sql);
+    if (it == m_slots.constEnd()) return nullptr;
+    *place = it.value();
+    Slot& slot = **place;
+    if (slot.statements.empty()) return nullptr;
+    Kept& kept = slot.statements.back();
     sqlite3_stmt* st = kept.stmt;
     *shape = std::move(kept.shape);
-    it->statements.pop_back();
+    slot.statements.pop_back();
     --m_idle;
     return st;
 }
 
-void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape) {
+void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 generation, StatementShape&& shape,
+                          const std::shared_ptr<Slot>& place) {
     if (generation != m_generation) {
         if (generation < m_generation) {
             sqlite3_finalize(stmt);
@@ -32,7 +37,13 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
         clear();
         m_generation = generation;
     }
-    Slot& slot = m_slots[sql];
+    Slot* held = place && place->held ? place.get() : nullptr;
+    if (!held) {
+        std::shared_ptr<Slot>& made = m_slots[sql];
+        if (!made) made = std::make_shared<Slot>();
+        held = made.get();
+    }
+    Slot& slot = *held;
     slot.statements.push_back(Kept{stmt, std::move(shape)});
     slot.lastGiven = ++m_clock;
     ++m_idle;
@@ -40,11 +51,16 @@ void StatementCache::give(const QString& sql, sqlite3_stmt* stmt, quint64 genera
     // Over capacity: the slot given back to longest ago loses a statement.
     auto oldest = m_slots.end();
     for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
-        if (!it->statements.empty() && (oldest == m_slots.end() || it->lastGiven < oldest->lastGiven)) oldest = it;
-    sqlite3_finalize(oldest->statements.back().stmt);
-    oldest->statements.pop_back();
+        if (!(*it)->statements.empty() && (oldest == m_slots.end() || (*it)->lastGiven < (*oldest)->lastGiven))
+            oldest = it;
+    Slot& lost = **oldest;
+    sqlite3_finalize(lost.statements.back().stmt);
+    lost.statements.pop_back();
     --m_idle;
-    if (oldest->statements.empty()) m_slots.erase(oldest);
+    if (lost.statements.empty()) {
+        lost.held = false;
+        m_slots.erase(oldest);
+    }
 }
 
 sqlite3_stmt*& StatementCache::guardStatement(int level, bool ending) {
@@ -56,8 +72,11 @@ sqlite3_stmt*& StatementCache::guardStatement(int level, bool ending) {
 void StatementCache::clear() {
     for (sqlite3_stmt* st : m_guard) sqlite3_finalize(st);
     m_guard.clear();
-    for (Slot& slot : m_slots)
-        for (const Kept& kept : slot.statements) sqlite3_finalize(kept.stmt);
+    for (const std::shared_ptr<Slot>& slot : m_slots) {
+        for (const Kept& kept : slot->statements) sqlite3_finalize(kept.stmt);
+        slot->statements.clear();
+        slot->held = false;
+    }
     m_slots.clear();
     m_idle = 0;
 }

@@ -3,6 +3,7 @@
 // failure and a nested use of its own text, and a query outliving its
 // database fails cleanly; values read as a recordset reads them.
 #include "platform/db/authorizer.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -277,6 +278,63 @@ TEST_F(QueryTest, TheSameTextInUseTwiceAndAfterAFailure) {
     for (int i = 0; i < 400; ++i) db.scalar(QStringLiteral("SELECT %1 + id FROM t WHERE id = 1").arg(i));
     EXPECT_EQ(db.scalar("SELECT 7 + id FROM t WHERE id = 1").toInt(), 8);
     EXPECT_EQ(db.scalar("SELECT 0 + id FROM t WHERE id = 1").toInt(), 1);
+}
+
+// A statement goes back to where its text's statements are kept without
+// looking the text up again; when that place was given up meanwhile (its
+// other statements pushed out by newer texts, or all dropped), it is kept
+// anew under its text and found by the next take, never lost.
+TEST(Query, AStatementGoesBackWhereItsTextIsKeptEvenWhenThatPlaceWasGivenUp) {
+    using gj::db::detail::StatementCache;
+    using gj::db::detail::StatementShape;
+    Database db;
+    db.openMemory();
+    sqlite3* h = db.handle();
+    const auto prepare = [&](const QString& sql) {
+        const QByteArray u = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr), SQLITE_OK);
+        return st;
+    };
+    const auto statements = [&] {
+        int n = 0;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st)) ++n;
+        return n;
+    };
+    const int before = statements();
+    const QString x = QStringLiteral("SELECT 1");
+    const struct {
+        const char* what;
+        bool pushOut;  // newer texts push x's other statement out
+        bool dropAll;  // everything kept is dropped (as when the schema changes)
+    } cases[] = {{"kept place", false, false}, {"pushed out", true, false}, {"all dropped", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementCache cache;
+        sqlite3_stmt* first = prepare(x);
+        sqlite3_stmt* second = prepare(x);
+        cache.give(x, first, 0, {}, {});
+        cache.give(x, second, 0, StatementShape{0, {}, 0, {QStringLiteral("one")}, {}}, {});
+        StatementShape shape;
+        std::shared_ptr<StatementCache::Slot> place;
+        ASSERT_EQ(cache.take(x, 0, &shape, &place), second);
+        EXPECT_EQ(shape.names, QStringList{QStringLiteral("one")});
+        if (c.pushOut)
+            for (int i = 0; i < StatementCache::kCapacity; ++i) {
+                const QString other = QStringLiteral("SELECT %1").arg(i + 2);
+                cache.give(other, prepare(other), 0, {}, {});
+            }
+        if (c.dropAll) cache.clear();
+        cache.give(x, second, 0, std::move(shape), place);
+        StatementShape again;
+        std::shared_ptr<StatementCache::Slot> placeAgain;
+        EXPECT_EQ(cache.take(x, 0, &again, &placeAgain), second);
+        EXPECT_EQ(again.names, QStringList{QStringLiteral("one")});
+        cache.give(x, second, 0, std::move(again), placeAgain);
+        cache.clear();
+    }
+    // Every statement made here was finalized by the caches: none was lost.
+    EXPECT_EQ(statements(), before);
 }
 
 TEST(Query, OutlivingItsDatabaseFailsCleanly) {
