@@ -206,20 +206,15 @@ public:
         m_d.execute(sql, params);
     }
 
-    // The quota price the first record of code `cjid` holds, as
-    // "SELECT dedj FROM hlb WHERE cjid = ? LIMIT 1" gives it now: the
-    // project's answer, else that of the first held record of the code.
-    QVariant firstprice(const QString& cjid) {
-        const QVariant stored = m_d.scalar(QStringLiteral("SELECT dedj FROM hlb WHERE cjid = ? LIMIT 1"), {cjid});
-        if (stored.isValid()) return stored;
+    // The quota price of the first held record of code `cjid`, for when the
+    // project holds no record of the code; nothing when none is held.
+    std::optional<QVariant> heldprice(const QString& cjid) const {
         for (size_t i = m_written.size() - size_t(m_held); i < m_written.size(); ++i) {
             if (!samenocase(m_written[i].cjid, cjid)) continue;
-            // A stored record whose price is NULL answers before any held one.
-            if (m_d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE cjid = ? LIMIT 1"), {cjid}).isValid()) return {};
             // NaN is stored as NULL.
             return std::isnan(m_written[i].dedj) ? QVariant() : QVariant(m_written[i].dedj);
         }
-        return {};
+        return std::nullopt;
     }
     // Whether a record of kind `cjlb` was written for the item.
     bool haskind(int cjlb) const {
@@ -290,18 +285,34 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
     double s1 = 0, s2 = 0, s3 = 0;
     for (const Composition& c : comp) {
         QString code = c.cjid;
+        // What the project says of the resource, in one read: the quota
+        // price of the first record of its code ("SELECT dedj FROM hlb WHERE
+        // cjid = ? LIMIT 1") and whether there is one, and the price-list
+        // rows of its code and of the code it takes when that price differs
+        // ("SELECT scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"; the list
+        // holds a code once).
+        const QString other = QStringLiteral("[0]") + c.cjid;
+        db::Recordset p = d.query(
+            QStringLiteral("SELECT (SELECT dedj FROM hlb WHERE cjid = ?1 LIMIT 1) AS dedj, "
+                           "EXISTS (SELECT 1 FROM hlb WHERE cjid = ?1) AS used, "
+                           "a.rowid IS NOT NULL AS listed, a.scdj AS scdj, a.zcf AS zcf, "
+                           "b.rowid IS NOT NULL AS otherlisted, b.scdj AS otherscdj, b.zcf AS otherzcf "
+                           "FROM (SELECT 1) LEFT JOIN cjb a ON a.cjid = ?1 LEFT JOIN cjb b ON b.cjid = ?2 LIMIT 1"),
+            {c.cjid, other});
         // A resource the project already uses at another quota price gets
-        // a code of its own in this row.
+        // a code of its own in this row. The project's records come before
+        // the ones this fill still holds.
         if (c.cjlb <= 3 && c.dw != QStringLiteral("元") && c.dw != QStringLiteral("%")) {
-            const QVariant found = out.firstprice(code);
-            if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) code = QStringLiteral("[0]") + code;
+            QVariant found = p.field(QStringLiteral("dedj"));
+            if (p.field(QStringLiteral("used")).toInt() == 0) found = out.heldprice(c.cjid).value_or(QVariant());
+            if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) code = other;
         }
+        const bool renamed = code == other;
         double dedj = c.dedj, scdj = c.scdj;
         QString note;
-        db::Recordset pl = d.query(QStringLiteral("SELECT scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"), {code});
-        if (!pl.eof()) {
-            scdj = pl.number(QStringLiteral("scdj"));
-            const QString zcf = pl.text(QStringLiteral("zcf"));
+        if (p.field(renamed ? QStringLiteral("otherlisted") : QStringLiteral("listed")).toInt() != 0) {
+            scdj = p.number(renamed ? QStringLiteral("otherscdj") : QStringLiteral("scdj"));
+            const QString zcf = p.text(renamed ? QStringLiteral("otherzcf") : QStringLiteral("zcf"));
             if (zcf == QStringLiteral("甲供材") || zcf == QStringLiteral("暂定材料")) note = zcf;
         }
         if (c.cjlb == 3 || c.cjlb == 4) {

@@ -120,6 +120,21 @@ TEST_F(QuotaResources, ProjectPricesAndOtherQuotaPrices) {
     EXPECT_DOUBLE_EQ(value("dedj", "B1", 900).toDouble(), 240);  // the other row keeps its code
 }
 
+// Empty values in the project: a first record of the code without a quota
+// price compares with nothing (the code stays, even though this fill's own
+// records of the code would differ), and a listed code without a market
+// price prices at zero.
+TEST_F(QuotaResources, EmptyProjectValuesAreReadAsTheyStand) {
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, shl, cjlb) VALUES (900, 'M1', 1, 4)"));
+    d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, dedj, shl, cjlb) VALUES (901, 'B1', NULL, 1, 2)"));
+    d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj) VALUES ('L1', '普工', 99.5, NULL)"));
+    ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
+    EXPECT_DOUBLE_EQ(value("dedj", "B1").toDouble(), 251);
+    EXPECT_FALSE(value("stid", "[0]B1").isValid());
+    EXPECT_DOUBLE_EQ(value("scdj", "L1").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value("dedj", "L1").toDouble(), 99.5);
+}
+
 TEST_F(QuotaResources, ARowWithResourcesIsLeftAlone) {
     d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, shl) VALUES (?, 'X', 1)"), {kItem});
     EXPECT_FALSE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
