@@ -287,32 +287,33 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         QString code = c.cjid;
         // What the project says of the resource, in one read: the quota
         // price of the first record of its code ("SELECT dedj FROM hlb WHERE
-        // cjid = ? LIMIT 1") and whether there is one, and the price-list
-        // rows of its code and of the code it takes when that price differs
-        // ("SELECT scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"; the list
-        // holds a code once).
-        const QString other = QStringLiteral("[0]") + c.cjid;
+        // cjid = ? LIMIT 1", the same index giving the same first record)
+        // and whether there is one, and the code's price-list row ("SELECT
+        // scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"; the list holds a code
+        // once).
         db::Recordset p = d.query(
-            QStringLiteral("SELECT (SELECT dedj FROM hlb WHERE cjid = ?1 LIMIT 1) AS dedj, "
-                           "EXISTS (SELECT 1 FROM hlb WHERE cjid = ?1) AS used, "
-                           "a.rowid IS NOT NULL AS listed, a.scdj AS scdj, a.zcf AS zcf, "
-                           "b.rowid IS NOT NULL AS otherlisted, b.scdj AS otherscdj, b.zcf AS otherzcf "
-                           "FROM (SELECT 1) LEFT JOIN cjb a ON a.cjid = ?1 LEFT JOIN cjb b ON b.cjid = ?2 LIMIT 1"),
-            {c.cjid, other});
+            QStringLiteral("SELECT h.dedj AS dedj, h.stid IS NOT NULL AS used, a.rowid IS NOT NULL AS listed, "
+                           "a.scdj AS scdj, a.zcf AS zcf FROM (SELECT 1) LEFT JOIN hlb h ON h.cjid = ?1 "
+                           "LEFT JOIN cjb a ON a.cjid = ?1 LIMIT 1"),
+            {c.cjid});
+        bool listed = p.field(QStringLiteral("listed")).toInt() != 0;
         // A resource the project already uses at another quota price gets
         // a code of its own in this row. The project's records come before
         // the ones this fill still holds.
         if (c.cjlb <= 3 && c.dw != QStringLiteral("元") && c.dw != QStringLiteral("%")) {
             QVariant found = p.field(QStringLiteral("dedj"));
             if (p.field(QStringLiteral("used")).toInt() == 0) found = out.heldprice(c.cjid).value_or(QVariant());
-            if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) code = other;
+            if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) {
+                code = QStringLiteral("[0]") + c.cjid;
+                p = d.query(QStringLiteral("SELECT 1 AS listed, scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"), {code});
+                listed = !p.eof();
+            }
         }
-        const bool renamed = code == other;
         double dedj = c.dedj, scdj = c.scdj;
         QString note;
-        if (p.field(renamed ? QStringLiteral("otherlisted") : QStringLiteral("listed")).toInt() != 0) {
-            scdj = p.number(renamed ? QStringLiteral("otherscdj") : QStringLiteral("scdj"));
-            const QString zcf = p.text(renamed ? QStringLiteral("otherzcf") : QStringLiteral("zcf"));
+        if (listed) {
+            scdj = p.number(QStringLiteral("scdj"));
+            const QString zcf = p.text(QStringLiteral("zcf"));
             if (zcf == QStringLiteral("甲供材") || zcf == QStringLiteral("暂定材料")) note = zcf;
         }
         if (c.cjlb == 3 || c.cjlb == 4) {
