@@ -50,6 +50,15 @@ struct Reference {
     QVariant yslb;
 };
 
+// A field's value as Recordset::text gives it, the field taken by its place
+// (a lookup by name first builds the recordset's index of its names).
+QString fieldtext(const QVariant& v) {
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
 std::optional<Reference> readreference(db::Database& db, qint64 id) {
     if (id == 0) return std::nullopt;
     db::Recordset rs = db.query(
@@ -58,12 +67,12 @@ std::optional<Reference> readreference(db::Database& db, qint64 id) {
     if (rs.eof()) return std::nullopt;
     Reference r;
     r.id = rs.field(0).toLongLong();
-    r.lb = rs.text(QStringLiteral("lb"));
+    r.lb = fieldtext(rs.field(1));
     r.delb = rs.field(2).toInt();
     r.lbid = rs.field(3).toInt();
     if (!rs.field(4).isNull()) r.dwxs = rs.field(4).toLongLong();
     r.zj = rs.field(5);
-    r.fy = rs.text(QStringLiteral("fy"));
+    r.fy = fieldtext(rs.field(6));
     r.fbid = rs.field(7);
     r.id1 = rs.field(8);
     r.yslb = rs.field(9);
