@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
@@ -1354,7 +1355,12 @@ bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* e
     // Every cell is made: the workbook is packed (the same calls, so the
     // same bytes) beside what the caller does meanwhile.
     QString why;
-    auto packed = std::async(std::launch::async, [&] { return closeworkbook(wb, path, &why, &direct); });
+    std::future<bool> packed;
+    try {
+        packed = std::async(std::launch::async, [&] { return closeworkbook(wb, path, &why, &direct); });
+    } catch (const std::system_error&) {
+        return then(closeworkbook(wb, path, error, &direct));  // no thread to be had: one after the other
+    }
     try {
         meanwhile();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "exchange/scripts/workbook_merge.h"
@@ -770,10 +771,15 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
         }
         // The loaded grid's comparison file: its text made now, written
         // to the disk on another thread (see waitforwrite).
-        if (added > 0 && gridindex == 1)
-            m_writing = std::async(std::launch::async, [text = comparisontext(g), path = comparisonfile(m_curtab)] {
-                writecomparison(text, path, nullptr);
-            });
+        if (added > 0 && gridindex == 1) {
+            QByteArray text = comparisontext(g);
+            const QString path = comparisonfile(m_curtab);
+            try {
+                m_writing = std::async(std::launch::async, [text, path] { writecomparison(text, path, nullptr); });
+            } catch (const std::system_error&) {
+                writecomparison(text, path, nullptr);  // no thread to be had: written here
+            }
+        }
     }
     for (int i : {2, 3}) mstj(i).setRowCount(mstj(i).fixedRows());
 }
