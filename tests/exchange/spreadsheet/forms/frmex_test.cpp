@@ -485,6 +485,9 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
     ASSERT_FALSE(ondisk.isEmpty());
     const int shown = s.window.mstj(1)->rowCount();
 
+    // Every row is shown on the bar: a machine fast enough to write the
+    // rows between two looks at the clock would otherwise show none of them.
+    ui::StoppableRun::interval() = 0;
     const QList<Stop> stops = stopsof(f);
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.how);
