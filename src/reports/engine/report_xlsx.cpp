@@ -1352,23 +1352,19 @@ bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* e
         return then(writexlsxcontent({listedcells(sheet)}, path, error));
     }
     if (!meanwhile) return closeworkbook(wb, path, error, &direct);
-    // Every cell is made: the workbook is packed (the same calls, so the
-    // same bytes) beside what the caller does meanwhile.
-    QString why;
-    std::future<bool> packed;
+    // Every cell is made: the caller's work runs on another thread while
+    // the workbook is packed here (the same calls, so the same bytes). The
+    // library stays on the calling thread: it formats its numbers with the C
+    // library's printf, which a sanitized build does not set up for every
+    // thread it starts.
+    std::future<void> other;
     try {
-        packed = std::async(std::launch::async, [&] { return closeworkbook(wb, path, &why, &direct); });
+        other = std::async(std::launch::async, meanwhile);
     } catch (const std::system_error&) {
         return then(closeworkbook(wb, path, error, &direct));  // no thread to be had: one after the other
     }
-    try {
-        meanwhile();
-    } catch (...) {
-        packed.wait();
-        throw;
-    }
-    const bool written = packed.get();
-    if (!written && error) *error = why;
+    const bool written = closeworkbook(wb, path, error, &direct);
+    other.get();  // what the caller's work threw, thrown here
     return written;
 }
 

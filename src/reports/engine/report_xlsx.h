@@ -71,11 +71,13 @@ struct XlsxBlockSheet {
 XlsxSheetContent listedcells(const XlsxBlockSheet& sheet);
 
 // Writes the one sheet as writexlsxcontent writes its listed cells, the
-// same bytes. `meanwhile`, when given, runs once on the calling thread in
-// every case, also when the workbook cannot be written: after the block's
-// last cell is made (so it may change what the cells were made from), while
-// another thread packs the workbook and puts it in place. The workbook is
-// complete, or gone, when this returns.
+// same bytes. `meanwhile`, when given, runs once in every case, also when
+// the workbook cannot be written: after the block's last cell is made (so it
+// may change what the cells were made from), on another thread while this
+// one packs the workbook and puts it in place (on this thread after it when
+// no thread can be started or nothing is left to pack). The workbook is
+// complete, or gone, and `meanwhile` ended when this returns; what it threw
+// is thrown here.
 bool writexlsxblock(const XlsxBlockSheet& sheet, const QString& path, QString* error,
                     const std::function<void()>& meanwhile = {});
 

@@ -1,9 +1,7 @@
 // Workbook cells made by the writer itself against the same cells handed to
 // libxlsxwriter one at a time: every part of the two workbooks the same.
 #include <QDir>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
@@ -11,6 +9,8 @@
 #include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
 #include "support/test_support.h"
+
+#include <atomic>
 
 using namespace gj;
 using namespace gj::reports;
@@ -236,18 +236,16 @@ TEST(WorkbookCells, AWorkbookPackedWhileTheCallerWorksIsTheOneWrittenAlone) {
         const bool alonewritten = writexlsxblock(c.sheet, alone, &aloneerror);
         // Cells made once the caller's work began, and where it ran.
         XlsxBlockSheet watched = c.sheet;
-        int runs = 0, madeafter = 0;
-        bool onthisthread = false;
+        std::atomic<int> runs = 0;
+        int madeafter = 0;
         watched.cell = [&](int r, int col, XlsxCell& out) {
             if (runs > 0) ++madeafter;
             c.sheet.cell(r, col, out);
         };
         const bool packedwritten = writexlsxblock(watched, packed, &packederror, [&] {
             ++runs;
-            onthisthread = QThread::currentThread() == qApp->thread();
         });
         EXPECT_EQ(runs, 1);
-        EXPECT_TRUE(onthisthread);
         EXPECT_EQ(madeafter, 0);
         EXPECT_EQ(packedwritten, alonewritten);
         EXPECT_EQ(packederror, aloneerror);
