@@ -5,6 +5,7 @@
 #include <map>
 
 #include "calc/fee_program.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
@@ -54,6 +55,80 @@ void stylerow(project::ProjectSession& session, grid::GridData& grid, int target
     grid.setNode(target, true, level);
 }
 
+// A row's cells as its read took them, kept past the read: the bytes of
+// a text or blob are copied, as the read's own go with its next step.
+struct HeldCells {
+    std::vector<db::Query::Cell> cells;
+    std::vector<QByteArray> bytes;
+
+    void take(const db::Query& q, int count) {
+        cells.resize(size_t(count));
+        bytes.resize(size_t(count));
+        q.cells(0, count, cells.data());
+        for (size_t k = 0; k < cells.size(); ++k) {
+            db::Query::Cell& c = cells[k];
+            if (c.kind != db::Query::Cell::Text && c.kind != db::Query::Cell::Blob) continue;
+            bytes[k] = c.bytes.toByteArray();
+            c.bytes = bytes[k];
+        }
+    }
+};
+
+// A whole number as QVariant::toLongLong reads the cell's value.
+qint64 wholeof(const db::Query::Cell& c) {
+    if (c.kind == db::Query::Cell::Integer) return c.integer;
+    if (c.kind == db::Query::Cell::Null) return 0;
+    return c.value().toLongLong();
+}
+
+// The select's columns written over grid row `row` as detail::fillrow
+// writes their values in refresh mode, without a QVariant per cell: a
+// column the select cannot read keeps its cell, an empty value empties it,
+// a Yes/No column sets its tick box, a number is written as its value, and
+// from grid column 9 on a value whose text is "0" shows empty.
+void fillheld(grid::GridData& grid, int row, const std::vector<db::Query::Cell>& cells, const SheetSelect& select) {
+    using Cell = db::Query::Cell;
+    for (int k = 0; k < select.size(); ++k) {
+        const int col = k + 1;
+        if (col >= grid.colCount()) break;
+        if (select.isBad(k)) continue;
+        const Cell& c = cells[size_t(k)];
+        if (c.kind == Cell::Null || (c.kind == Cell::Text && c.bytes.isEmpty())) {
+            grid.setText(row, col, QString());
+            continue;
+        }
+        if (select.yesno.value(k)) {
+            grid.setCheck(grid::CellRange::cell(row, col),
+                          wholeof(c) == 0 ? grid::CheckState::Cleared : grid::CheckState::Ticked);
+            continue;
+        }
+        const bool money = k > 7;
+        switch (c.kind) {
+            case Cell::Real:
+                if (money && c.real == 0)
+                    grid.setText(row, col, QString());
+                else
+                    grid.setNumber(row, col, c.real);
+                break;
+            case Cell::Integer:
+                if (money && c.integer == 0)
+                    grid.setText(row, col, QString());
+                else
+                    grid.setInteger(row, col, c.integer);
+                break;
+            case Cell::Text:
+                if (money && c.bytes == QByteArrayView("0"))
+                    grid.setText(row, col, QString());
+                else
+                    grid.setUtf8(row, col, c.bytes);
+                break;
+            default:
+                grid.setText(row, col, detail::newcelltext(c.value(), k, select));
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row, qint64 id) {
@@ -75,22 +150,21 @@ void refreshrow(project::ProjectSession& session, grid::GridData& grid, int& row
     // a recordset of the same select shows it first; the read goes to its
     // end before the row is filled, so a read that fails anywhere leaves
     // the row as it was.
-    QVariantList values;
+    HeldCells held;
     bool found = false;
     try {
         forsheetrows(*session.projectdb, select, {QStringLiteral("lbid")}, QStringLiteral("id = ?"), {id}, {},
                      [&](const db::Query& q) {
                          if (found) return;
                          found = true;
-                         values.reserve(select.size() + 1);
-                         for (int k = 0; k <= select.size(); ++k) values << q.value(k);
+                         held.take(q, select.size() + 1);
                      });
     } catch (const db::DbError&) {
         return;  // the row keeps its cells
     }
     if (!found) return;
-    detail::fillrow(grid, target, [&values](int k) { return values.at(k); }, select, true);
-    const int lbid = int(values.at(select.size()).toLongLong());
+    fillheld(grid, target, held.cells, select);
+    const int lbid = int(wholeof(held.cells[size_t(select.size())]));
     stylerow(session, grid, target, lbid, sheet);
 }
 

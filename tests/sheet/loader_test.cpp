@@ -288,6 +288,21 @@ TEST_F(Loader, ASheetWithoutRowsOrListShowsItsHeaderOnly) {
     EXPECT_EQ(g(10).text(1, 9), QStringLiteral("综合单价"));
 }
 
+// Values of every stored kind for rows 3 to 9. Per row: deh, hzlb1 (an
+// integer column), note (text), dj1 (a number column), check3 (Yes/No),
+// gcl, hj, mc; each kind in a column where 0 shows and one where it does not.
+const char* const kAwkwardValues[] = {
+    "deh = '0', hzlb1 = 9007199254740993, note = '0', dj1 = 0.1 + 0.2, check3 = 1, hj = 9.2e18",
+    "deh = NULL, hzlb1 = 0, note = x'41ff', dj1 = 1e20, check3 = 2.5, gcl = NULL, hj = -9.2e18",
+    "deh = 12, hzlb1 = 'abc', note = '', dj1 = NULL, check3 = 'x', gcl = 0, hj = 0, mc = NULL",
+    "deh = ' 0', hzlb1 = -9223372036854775808, note = ' 0', dj1 = -2.5e-7, check3 = NULL, dwxs = 1.0",
+    "deh = 'x', hzlb1 = 2.5, note = 7, dj1 = 'abc', check3 = 0, hj = -0.0, gcl = -0.0",
+    "deh = CAST(x'41ff42' AS TEXT), hzlb1 = 9223372036854775807, note = x'30', dj1 = x'', check3 = 0.4, "
+    "hj = 1e-300, mc = CAST(x'efbbbf41' AS TEXT)",
+    "deh = '1.50', hzlb1 = '0', note = '演示子目名称很长的一段', dj1 = 1523.82539999999, check3 = -1, "
+    "hj = 123456789012.345, mc = 'éè', gcl = 1e16",
+};
+
 // The rebuild writes each value into an empty cell of a new row; the
 // in-place rewrite writes the same values over what the rows show. Both
 // must show the same: awkward values of every stored kind, in columns
@@ -391,22 +406,9 @@ TEST_F(Loader, TheRewriteInPlaceShowsWhatFillrowShowsOverStaleCells) {
     for (qint64 id : {10, 11}) grid.setText(grid.appendRow(), last, QString::number(id));
     grid.setRowHidden(4, true);
 
-    // The values change after the load. Per row: deh, hzlb1 (an integer
-    // column), note (text), dj1 (a number column), check3 (Yes/No), gcl,
-    // hj, mc; each kind in a column where 0 shows and one where it does not.
-    const char* const values[] = {
-        "deh = '0', hzlb1 = 9007199254740993, note = '0', dj1 = 0.1 + 0.2, check3 = 1, hj = 9.2e18",
-        "deh = NULL, hzlb1 = 0, note = x'41ff', dj1 = 1e20, check3 = 2.5, gcl = NULL, hj = -9.2e18",
-        "deh = 12, hzlb1 = 'abc', note = '', dj1 = NULL, check3 = 'x', gcl = 0, hj = 0, mc = NULL",
-        "deh = ' 0', hzlb1 = -9223372036854775808, note = ' 0', dj1 = -2.5e-7, check3 = NULL, dwxs = 1.0",
-        "deh = 'x', hzlb1 = 2.5, note = 7, dj1 = 'abc', check3 = 0, hj = -0.0, gcl = -0.0",
-        "deh = CAST(x'41ff42' AS TEXT), hzlb1 = 9223372036854775807, note = x'30', dj1 = x'', check3 = 0.4, "
-        "hj = 1e-300, mc = CAST(x'efbbbf41' AS TEXT)",
-        "deh = '1.50', hzlb1 = '0', note = '演示子目名称很长的一段', dj1 = 1523.82539999999, check3 = -1, "
-        "hj = 123456789012.345, mc = 'éè', gcl = 1e16",
-    };
+    // The values change after the load.
     for (qint64 id = 3; id <= 9; ++id)
-        d().execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(QLatin1String(values[id - 3])), {id});
+        d().execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(QLatin1String(kAwkwardValues[id - 3])), {id});
     d().execute(QStringLiteral("UPDATE tjb SET mc = '改了', hj = 0 WHERE id IN (10, 11)"));
     d().execute(QStringLiteral("UPDATE tjb SET mc = 'x', gcl = 1 WHERE id = 1"));
 
@@ -481,6 +483,70 @@ TEST_F(Loader, TheRewriteInPlaceShowsWhatFillrowShowsOverStaleCells) {
         SCOPED_TRACE("over its own result");
         same(plain, cells());
     }
+}
+
+// A row redrawn reads its values as stored into the grid; the plain way
+// reads them as QVariants and writes them through fillrow in refresh mode.
+// Over the same stale cells both must leave every cell alike, for values
+// of every kind, a column the select cannot read and a Yes/No column.
+TEST_F(Loader, ARedrawnRowShowsWhatFillrowShowsOfItsValues) {
+    d().execute(QStringLiteral("DELETE FROM tjb"));
+    row(1, 1, 0, 0, 1, QStringLiteral("工程"), QStringLiteral("顶行"), 1, 5);
+    row(2, 1, 1, 1, 2, QStringLiteral("分部"), QStringLiteral("土石方工程"), 0.5, 5);
+    for (qint64 id = 3; id <= 9; ++id)
+        row(id, 1, 2, 2, int(id), QStringLiteral("子目"), QStringLiteral("子目%1").arg(id), 2, 3);
+    s->sheetfieldlists[0] =
+        QStringLiteral("deh,mc,lb,dwxs,check3,fy,gcl*dj,gcl,hj,hzlb1,note,dj1,nosuchcol,id");
+    s->cursheet = 1;
+    grid::GridData& grid = g(1);
+    sheet::loadsheet(*s, grid, 1, 0);
+    for (qint64 id = 3; id <= 9; ++id)
+        d().execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(QLatin1String(kAwkwardValues[id - 3])), {id});
+
+    const int last = grid.colCount() - 1;
+    const QStringList texts = {QStringLiteral("陈旧的文字"), QStringLiteral("0"), QStringLiteral("1.5"), QString(),
+                               QStringLiteral("abc"), QStringLiteral("12")};
+    auto stale = [&](int r) {
+        for (int c = 1; c < last; ++c) {
+            grid.setText(r, c, texts[(r * 3 + c) % texts.size()]);
+            grid.setCheck(grid::CellRange::cell(r, c),
+                          (r + c) % 3 ? grid::CheckState::Ticked : grid::CheckState::Cleared);
+        }
+    };
+    using Cells = std::vector<std::pair<QString, grid::CheckState>>;
+    auto cellsof = [&](int r) {
+        Cells all;
+        for (int c = 0; c < grid.colCount(); ++c) all.emplace_back(grid.text(r, c), grid.check(r, c));
+        return all;
+    };
+    const sheet::SheetSelect select = sheet::compileselect(d(), s->sheetfieldlists[0]);
+    // The item rows: a heading row is cleaned up after it is filled.
+    for (qint64 id = 3; id <= 9; ++id) {
+        SCOPED_TRACE(id);
+        const int r = gridrow(1, id);
+        ASSERT_GE(r, 0);
+        stale(r);
+        db::Recordset rs = sheet::sheetquery(d(), select, false, QStringLiteral("id = ?"), {id});
+        ASSERT_FALSE(rs.eof());
+        sheet::detail::fillrow(grid, r, rs, select, true);
+        const Cells plain = cellsof(r);
+        stale(r);
+        int at = r;
+        sheet::refreshrow(*s, grid, at, id);
+        const Cells redrawn = cellsof(r);
+        ASSERT_EQ(plain.size(), redrawn.size());
+        for (int c = 1; c < last; ++c) {
+            EXPECT_EQ(plain[size_t(c)].first, redrawn[size_t(c)].first) << "column " << c;
+            EXPECT_EQ(plain[size_t(c)].second, redrawn[size_t(c)].second) << "column " << c;
+        }
+    }
+    // A column the select cannot read keeps what it showed.
+    const int r3 = gridrow(1, 3);
+    grid.setText(r3, 13, QStringLiteral("留着"));
+    int at = r3;
+    sheet::refreshrow(*s, grid, at, 3);
+    EXPECT_EQ(grid.text(r3, 13), QStringLiteral("留着"));
+    EXPECT_EQ(grid.text(r3, 12), num::plainText(0.1 + 0.2));
 }
 
 }  // namespace
