@@ -59,12 +59,15 @@ PricingRow pricingrowof(const db::Query& q, const std::vector<int>& fields) {
     return row;
 }
 
-ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
+// A line's texts through the pool, or each made as Query::text makes it
+// when there is none (the same texts).
+ResourceLine pooledline(const db::Query& q, int first, TextPool* pool) {
+    const auto text = [&](int i) { return pool ? pool->text(q, i) : q.text(i); };
     ResourceLine line;
-    line.cjid = pool.text(q, first);
-    line.mc = pool.text(q, first + 1);
-    line.dw = pool.text(q, first + 2);
-    line.note = pool.text(q, first + 3);
+    line.cjid = text(first);
+    line.mc = text(first + 1);
+    line.dw = text(first + 2);
+    line.note = text(first + 3);
     line.dedj = fieldvalue(q.number(first + 4));
     line.scdj = fieldvalue(q.number(first + 5));
     line.shl = fieldvalue(q.number(first + 6));
@@ -86,7 +89,7 @@ void readresourcesof(db::Database& db, PricingRow& row) {
         QStringLiteral("SELECT id, stid, %1 FROM hlb WHERE id = ?").arg(QLatin1String(kResourceColumns));
     db::Query r(db, sql);
     r.bind({row.id});
-    readresourcelines(r, [&row](qint64) { return &row.resources; });
+    readresourcelines(r, [&row](qint64) { return &row.resources; }, false);
 }
 
 // Programs are compiled per unit; a stale or foreign compilation is redone.
@@ -240,8 +243,10 @@ QString TextPool::text(const db::Query& q, int i) {
 
 
 
-void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof) {
-    TextPool pool;
+void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof,
+                       bool pooled) {
+    std::optional<TextPool> pool;
+    if (pooled) pool.emplace();
     std::vector<std::vector<ResourceLine>*> lists;
     // The lines of one list usually come one after another: they are
     // gathered first and moved into their list at once, which then takes
@@ -272,7 +277,7 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
             flush();
             current = target;
         }
-        ResourceLine line = pooledline(q, 2, pool);
+        ResourceLine line = pooledline(q, 2, pool ? &*pool : nullptr);
         line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
         gathered.push_back(std::move(line));
     }

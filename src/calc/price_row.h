@@ -72,9 +72,11 @@ std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std:
 // line's stid, then cjid, mc, dw, note, dedj, scdj, shl, xs and cjlb of
 // hlb, into the lists `listof` gives by id
 // (nullptr: not wanted). Each list, empty before, ends in stored (stid)
-// order, without the query sorting the whole set. Texts that repeat from
-// item to item are made once.
-void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof);
+// order, without the query sorting the whole set. Pooled, texts that
+// repeat from item to item are made once; the few lines of one item are
+// read quicker without a pool, each text made as it comes.
+void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof,
+                       bool pooled = true);
 
 // The texts of one read, each distinct one made once: the codes, names and
 // units of resources and the kinds and fee programs of rows repeat from row

@@ -441,6 +441,7 @@ TEST(PriceRows, AFailedRowInsideACallersTransactionIsLeftAsItWas) {
 // -0.0, integers and reals, a blob), in a table that keeps values as stored
 // and in one whose columns but the id are Yes/No, lines out of stid order,
 // ids stored as real, text and NULL, and texts that repeat and change.
+// The list reader without its pool of texts reads the same lists.
 TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
     // id, stid, cjid, mc, dw, note, dedj, scdj, shl, xs, cjlb
     const char* const lines[] = {
@@ -499,6 +500,19 @@ TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
                 return r >= 0 && r < 4 ? &plain[size_t(r)] : nullptr;
             });
         }
+        // Read without a pool, the lists are the same.
+        std::vector<std::vector<ResourceLine>> direct(4);
+        {
+            db::Query q(d, c.integerIdsOnly ? QString(sql).replace("ORDER BY", "WHERE typeof(id) = 'integer' ORDER BY")
+                                            : sql);
+            readresourcelines(
+                q,
+                [&](qint64 id) -> std::vector<ResourceLine>* {
+                    const qint64 r = rowof(id);
+                    return r >= 0 && r < 4 ? &direct[size_t(r)] : nullptr;
+                },
+                false);
+        }
         ResourceStore store;
         {
             db::Query q(d, sql);
@@ -510,16 +524,24 @@ TEST(ResourceStore, EveryStoredValueComesOutAsTheListReaderGivesIt) {
             std::vector<ResourceLine> got{ResourceLine{}};  // emptied by take
             store.take(r, got);
             ASSERT_EQ(got.size(), plain[r].size());
+            ASSERT_EQ(direct[r].size(), plain[r].size());
             total += got.size();
             for (size_t k = 0; k < got.size(); ++k) {
                 SCOPED_TRACE(k);
-                const ResourceLine &a = got[k], &b = plain[r][k];
+                const ResourceLine &a = got[k], &b = plain[r][k], &e = direct[r][k];
                 const QString* ta[] = {&a.cjid, &a.mc, &a.dw, &a.note};
                 const QString* tb[] = {&b.cjid, &b.mc, &b.dw, &b.note};
+                const QString* te[] = {&e.cjid, &e.mc, &e.dw, &e.note};
                 for (int t = 0; t < 4; ++t) {
                     EXPECT_EQ(*ta[t], *tb[t]) << t;
                     EXPECT_EQ(ta[t]->isNull(), tb[t]->isNull()) << t;
+                    EXPECT_EQ(*te[t], *tb[t]) << "without a pool " << t;
+                    EXPECT_EQ(te[t]->isNull(), tb[t]->isNull()) << "without a pool " << t;
                 }
+                EXPECT_EQ(bits(e.dedj), bits(b.dedj));
+                EXPECT_EQ(bits(e.xs), bits(b.xs));
+                EXPECT_EQ(e.cjlb, b.cjlb);
+                EXPECT_EQ(e.stid, b.stid);
                 EXPECT_EQ(bits(a.dedj), bits(b.dedj));
                 EXPECT_EQ(bits(a.scdj), bits(b.scdj));
                 EXPECT_EQ(bits(a.shl), bits(b.shl));
