@@ -247,6 +247,14 @@ public:
         s.cursheet = sheet;
         sheet::refreshrow(s, g, row, id);
     }
+    // Whether the row's kind and outline level in the grid are those a
+    // redraw would give it (an item's level is its stored level).
+    bool drawnasstored(qint64 id) {
+        const int row = rowof(id);
+        if (row < 0 || g.colCount() <= kKindCol || g.text(row, kKindCol) != QStringLiteral("子目")) return false;
+        const QVariant lbid = d.scalar(QStringLiteral("SELECT lbid FROM tjb WHERE id = ?"), {id});
+        return !lbid.isNull() && g.outlineLevel(row) == lbid.toInt() && g.isNode(row);
+    }
     void addresource(qint64 id, const QString& code, const QString& name, const QString& unit, int cjlb, double price,
                      bool sc) {
         d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, cjlb, dedj, scdj, shl, xs, sc) "
@@ -489,6 +497,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             if (k == kHeaderRow) continue;
             const int v = qBound(0, g.outlineLevel(r), kLevels - 1);
             qint64 id = 0;
+            // A quota row the fill left undrawn and that the reload at the
+            // end of the import shows anew.
+            bool drawnbyreload = false;
             if (k == QStringLiteral("子目")) {
                 c = sheet::basequotacode(c);
                 t.makecurrent(itemanchor ? itemanchor : billanchor);
@@ -503,6 +514,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                         batch.redrawnafter = r != lastfill && !o.dividebyunit && !combined;
                         batch.lowertabsskipped = r != lastfill;
                         t.fillquota(id, lookup, batch);
+                        drawnbyreload = batch.redrawnafter;
                         if (o.dividebyunit) {
                             u = sg->text(t.rowof(id), kUnitCol);
                             QString digits = u;
@@ -625,7 +637,14 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             }
             if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem, col.caption(col.remark));
             w.save();
-            t.refresh(id);
+            // A quota row is drawn again only where the rest of the import
+            // reads what the redraw would change: its kind, its outline
+            // level (the order saved, the place of later rows) or whether
+            // its code and name are empty (a quota put at a quota takes the
+            // place of an empty row), the name being written below. Its
+            // other cells are read by nothing before the sheet is loaded
+            // anew.
+            if (!drawnbyreload || !named || lb != QStringLiteral("子目") || !t.drawnasstored(id)) t.refresh(id);
             if (named) {
                 const int row = t.rowof(id);
                 if (row >= 0) sg->setText(row, kNameCol, name);

@@ -168,16 +168,42 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
     const struct {
         const char* what;
         QList<Row> rows;
+        QStringList order;  // of the rows added: kind, name, parent's name, level
     } cases[] = {
         {"no quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
-          {"费用", 1, {"", "", "脚手架搭拆费", "项", "", "", "1200"}}}},
+          {"费用", 1, {"", "", "脚手架搭拆费", "项", "", "", "1200"}}},
+         {}},
         {"a quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"子目", 1, {"", "A1-1", "", "", "250"}},
           {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
-          {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}}}},
+          {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}}},
+         {}},
+        // Named quotas before the last are not drawn again as they go in:
+        // the next quota at a quota, a material after a quota and the
+        // order saved still find them as a redraw shows them.
+        {"named quotas under two bills",
+         {{"单项", 1, {"一", "", "土石方工程"}},
+          {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+          {"子目", 3, {"", "A1-1", "挖一", "", "250"}},
+          {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+          {"子目", 3, {"", "A1-2", "挖二", "", "100"}},
+          {"子目", 3, {"", "A3-1", "", "", "100"}},
+          {"清单", 2, {"", "010101002001", "挖基础土方", "m3", "80"}},
+          {"子目", 3, {"", "A1-3", "挖三", "", "80"}},
+          {"子目", 3, {"", "A1-1", "挖四", "", "80"}},
+          {"主材", 3, {"", "", "中砂", "m3", "1", "80"}},
+          {"子目", 3, {"", "A1-2", "挖五", "", "80"}}},
+         {"单项|一 土石方工程|送电线路本体工程|1", "清单|平整场地|一 土石方工程|2", "子目|挖一|平整场地|3",
+          "主材|钢筋|平整场地|4", "子目|挖二|平整场地|3", "子目|混凝土垫层|平整场地|3", "清单|挖基础土方|一 土石方工程|2",
+          "子目|挖三|挖基础土方|3", "子目|挖四|挖基础土方|3", "主材|中砂|挖基础土方|4", "子目|挖五|挖基础土方|3"}},
+    };
+    // Where the rows stand in the file: their order, parents and levels.
+    const auto placed = [&] {
+        return rows(QStringLiteral("SELECT id, syid, dwxs, fbid, lbid, lb, mc FROM tjb WHERE glid = 3 AND bg = 1 "
+                                   "ORDER BY syid, id"));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +217,13 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
         const QStringList shown = shownrows();
         sheet::loadsheet(*s, sheet(), 1, 0);
         EXPECT_EQ(shown, shownrows());
+        if (!c.order.isEmpty()) {
+            EXPECT_EQ(added(QStringLiteral("lb, mc, (SELECT p.mc FROM tjb p WHERE p.id = tjb.dwxs), lbid")), c.order);
+        }
+        // The order saved is the one the loaded sheet gives.
+        const QStringList stored = placed();
+        ASSERT_TRUE(sheet::savesheetorder(*s, 1));
+        EXPECT_EQ(placed(), stored);
     }
 }
 
@@ -469,6 +502,33 @@ TEST_F(SheetImport, RefusalsChangeNothing) {
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id")), before);
     EXPECT_FALSE(s->rowengine.importmainmatflag);
+}
+
+// Rows imported at a quota of a sheet, materials between them: each goes
+// where the plain insert at the row before puts it, and the sheet then
+// shows what loading it anew gives.
+TEST_F(SheetImport, SelectedRowsAtAQuotaGoInOrderAndShowWhatLoadingGives) {
+    open();
+    grid({{"子目", 0, {"", "A1-1", "挖一", "", "1"}},
+          {"主材", 0, {"", "", "钢筋", "t", "2", "3000"}},
+          {"子目", 0, {"", "A1-2", "挖二", "", "2"}},
+          {"子目", 0, {"", "A1-3", "挖三", "", "3"}},
+          {"主材", 0, {"", "", "中砂", "t", "2", "3000"}},
+          {"子目", 0, {"", "A1-3", "挖四", "", "3"}},
+          {"子目", 0, {"", "A1-4", "", "", "3"}}});
+    sheet().setCurrentCell(sheet().findRow(QStringLiteral("2003"), 2, sheet().colCount() - 1), 2);
+    g.setCurrentCell(2, 1);
+    g.setSelectionEnd(8, 1);
+    SheetImportOptions o;
+    o.selectedonly = true;
+    ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported);
+    EXPECT_EQ(added(QStringLiteral("lb, mc, (SELECT p.mc FROM tjb p WHERE p.id = tjb.dwxs), lbid, syid")),
+              (QStringList{"子目|挖一|一、基础工程|2|7", "主材|钢筋|一、基础工程|3|8", "主材|中砂|一、基础工程|3|9",
+                           "子目|挖二|一、基础工程|2|10", "子目|挖三|一、基础工程|2|11", "子目|挖四|一、基础工程|2|12",
+                           "子目|人工挖沟槽土方 一、二类土 深度2m以内|一、基础工程|2|13"}));
+    const QStringList shown = shownrows();
+    sheet::loadsheet(*s, sheet(), 1, 0);
+    EXPECT_EQ(shown, shownrows());
 }
 
 TEST_F(SheetImport, SelectedRowsKeepTheSheetAndAnEmptySelectionIsSaid) {
