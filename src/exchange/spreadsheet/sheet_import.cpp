@@ -3,6 +3,8 @@
 #include <QHash>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "calc/load_services.h"
 #include "calc/rollup.h"
@@ -112,30 +114,45 @@ public:
         return std::nullopt;
     }
 
-    // Every value set since begin (or the last save), in one UPDATE.
+    // Every value set since begin (or the last save), in one UPDATE. The
+    // rows of a kind set the same fields in the same order: the text of
+    // each such UPDATE is made once.
     void save() {
         if (m_pending.isEmpty()) return;
-        QStringList names;
         QVariantList values;
+        values.reserve(m_pending.size() + 1);
+        std::vector<const Column*> columns;
+        columns.reserve(size_t(m_pending.size()));
         for (const Pending& p : m_pending) {
-            names << p.column->assignment;
+            columns.push_back(p.column);
             values << p.value;
         }
         values << m_id;
-        m_db.execute(QStringLiteral("UPDATE tjb SET ") + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
-                     values);
+        m_db.execute(updatetext(columns), values);
         m_pending.clear();
     }
 
 private:
-    db::Database& m_db;
-    QStringList& m_leftout;
     struct Column {
         db::ColumnKind kind;
         int size;
         QString assignment;  // "name" = ?, quoted as the table spells it
     };
-    QHash<QString, Column> m_columns;
+
+    const QString& updatetext(const std::vector<const Column*>& columns) {
+        for (const auto& [kept, text] : m_updates)
+            if (kept == columns) return text;
+        QStringList names;
+        for (const Column* c : columns) names << c->assignment;
+        m_updates.emplace_back(columns, QStringLiteral("UPDATE tjb SET ") + names.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" WHERE id = ?"));
+        return m_updates.back().second;
+    }
+
+    db::Database& m_db;
+    QStringList& m_leftout;
+    QHash<QString, Column> m_columns;  // filled once, so the columns pending and kept stay in place
+    std::vector<std::pair<std::vector<const Column*>, QString>> m_updates;
     struct Pending {
         const Column* column;
         QVariant value;
