@@ -8,6 +8,7 @@
 #include "calc/fee_table_rows.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -61,21 +62,22 @@ QString fieldtext(const QVariant& v) {
 
 std::optional<Reference> readreference(db::Database& db, qint64 id) {
     if (id == 0) return std::nullopt;
-    db::Recordset rs = db.query(
-        QStringLiteral("SELECT id, lb, delb, lbid, dwxs, zj, fy, fbid, id1, yslb FROM tjb WHERE id = ?"),
-        {id});
-    if (rs.eof()) return std::nullopt;
+    // Read in place through the statement the database keeps prepared:
+    // every new row reads the row at the cursor.
+    db::Query q(db, QStringLiteral("SELECT id, lb, delb, lbid, dwxs, zj, fy, fbid, id1, yslb FROM tjb WHERE id = ?"));
+    q.bind({id});
+    if (!q.next()) return std::nullopt;
     Reference r;
-    r.id = rs.field(0).toLongLong();
-    r.lb = fieldtext(rs.field(1));
-    r.delb = rs.field(2).toInt();
-    r.lbid = rs.field(3).toInt();
-    if (!rs.field(4).isNull()) r.dwxs = rs.field(4).toLongLong();
-    r.zj = rs.field(5);
-    r.fy = fieldtext(rs.field(6));
-    r.fbid = rs.field(7);
-    r.id1 = rs.field(8);
-    r.yslb = rs.field(9);
+    r.id = q.value(0).toLongLong();
+    r.lb = fieldtext(q.value(1));
+    r.delb = q.value(2).toInt();
+    r.lbid = q.value(3).toInt();
+    if (!q.isNull(4)) r.dwxs = q.value(4).toLongLong();
+    r.zj = q.value(5);
+    r.fy = fieldtext(q.value(6));
+    r.fbid = q.value(7);
+    r.id1 = q.value(8);
+    r.yslb = q.value(9);
     return r;
 }
 
