@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -190,16 +191,7 @@ public:
 
     void flush() {
         if (m_held == 0) return;
-        const bool res = m_shape == Shape::Resource;
-        const QString tuple = res ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)")
-                                  : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
-        QString sql = res ? QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, "
-                                           "deh, cjlb1, sdc, sdcxs, note) VALUES ")
-                          : QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs, deh) VALUES ");
-        for (int i = 0; i < m_held; ++i) {
-            if (i) sql += QStringLiteral(", ");
-            sql += tuple;
-        }
+        const QString& sql = insertsql(m_shape, m_held);
         const QVariantList params = std::move(m_params);
         m_params.clear();
         m_held = 0;
@@ -230,6 +222,28 @@ private:
     };
     // Runs stay well under SQLite's limit on a statement's parameters.
     static constexpr int kMostHeld = 40;
+
+    // The INSERT of `held` records of a shape: each text made once.
+    static const QString& insertsql(Shape shape, int held) {
+        static const std::array<std::array<QString, kMostHeld + 1>, 2> texts = [] {
+            std::array<std::array<QString, kMostHeld + 1>, 2> t;
+            for (const bool res : {true, false}) {
+                const QString tuple = res ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)")
+                                          : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
+                QString sql = res ? QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, "
+                                                   "xs, sc, deh, cjlb1, sdc, sdcxs, note) VALUES ")
+                                  : QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs, deh) "
+                                                   "VALUES ");
+                for (int i = 1; i <= kMostHeld; ++i) {
+                    if (i > 1) sql += QStringLiteral(", ");
+                    sql += tuple;
+                    t[res ? 0 : 1][size_t(i)] = sql;
+                }
+            }
+            return t;
+        }();
+        return texts[shape == Shape::Resource ? 0 : 1][size_t(held)];
+    }
 
     void add(Shape shape, const QString& cjid, double dedj, int cjlb) {
         if (m_held > 0 && (shape != m_shape || m_held == kMostHeld)) flush();
