@@ -244,14 +244,25 @@ void Statement::bind(int index1, const QVariant& v) {
             if (v.typeId() != QMetaType::QString && !v.canConvert<QString>())
                 failText(m_c, QStringLiteral("A value of type %1 cannot be stored in the database.")
                                   .arg(QString::fromLatin1(v.typeName())));
-            const QByteArray t = v.toString().toUtf8();
+            // A string is read in place, anything else as it converts.
+            QByteArray t = v.typeId() == QMetaType::QString
+                               ? static_cast<const QString*>(v.constData())->toUtf8()
+                               : v.toString().toUtf8();
             rc = sqlite3_bind_text64(m_stmt, index1, t.constData(), sqlite3_uint64(t.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+                                     SQLITE_STATIC, SQLITE_UTF8);
+            if (rc == SQLITE_OK) keepbound(index1, std::move(t));
             break;
         }
         }
     }
     if (rc != SQLITE_OK) fail(m_c, QStringLiteral("Cannot bind parameter %1").arg(index1));
+}
+
+void Statement::keepbound(int index1, QByteArray bytes) {
+    // Only after SQLite took the new bytes: a refused bind leaves the old
+    // ones bound, and they must live on.
+    if (m_bound.size() < size_t(index1)) m_bound.resize(size_t(index1));
+    m_bound[size_t(index1) - 1] = std::move(bytes);
 }
 
 bool Statement::step() {

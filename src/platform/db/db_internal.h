@@ -211,6 +211,12 @@ private:
     void readYesNo() const;
     mutable bool m_yesNoRead = false;
     mutable StatementShape m_shape;
+    // The bytes of each text parameter, bound without a copy
+    // (SQLITE_STATIC): they stay here until the statement is rebound, reset
+    // and cleared, or finalized, and the destructor clears the bindings
+    // before they go.
+    std::vector<QByteArray> m_bound;
+    void keepbound(int index1, QByteArray bytes);
 };
 
 // Whether a declared column type reads as Yes/No (as kindFromDeclared

@@ -355,3 +355,69 @@ TEST(Query, OutlivingItsDatabaseFailsCleanly) {
     again.open(path, OpenMode::Create);
     EXPECT_TRUE(again.isOpen());
 }
+
+// Text parameters are bound without SQLite copying them: what is
+// stored must still be exactly the bytes QString::toUtf8 gives (a lone
+// surrogate included), whichever way the value was bound and however often
+// a kept statement was bound again, with the caller's strings gone.
+TEST_F(QueryTest, BoundTextsAndBlobsAreStoredAsTheirBytes) {
+    const QChar high(0xD83D), low(0xDE00);
+    const struct {
+        const char* what;
+        QVariant value;
+    } cases[] = {
+        {"plain", QStringLiteral("C20 concrete")},
+        {"empty text is not NULL", QString("")},
+        {"Chinese", QStringLiteral("挖一般土方 三类土")},
+        {"a pair of surrogates", QString(high) + low},
+        {"a lone high surrogate", QString("a") + high + QString("b")},
+        {"a lone low surrogate at the end", QString("a") + low},
+        {"a reversed pair", QString(low) + high},
+        {"an embedded NUL", QString::fromUtf16(u"x\0y", 3)},
+        {"a long text", QString(100000, QChar(u'汉'))},
+        {"a character, converted", QVariant::fromValue(QChar(u'斤'))},
+        {"a blob", QByteArray("\x00\x01\xff", 3)},
+    };
+    const auto expected = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    };
+    db.execute("CREATE TABLE s (n Long Integer, v Memo)");
+    {
+        Query ins(db, "INSERT INTO s VALUES (?, ?)");
+        int n = 0;
+        for (const auto& c : cases) {
+            // The same kept statement bound again each time, from a copy that
+            // is gone before the row is written.
+            ins.bind(2, QVariant(c.value)).bind(1, n++);
+            EXPECT_EQ(ins.run(), 1) << c.what;
+        }
+    }
+    for (const auto& c : cases) db.execute("INSERT INTO s VALUES (-1, ?)", {QVariant(c.value)});
+
+    Query hex(db, "SELECT hex(?), typeof(?1)");
+    Query stored(db, "SELECT hex(v), typeof(v) FROM s WHERE n = ?");
+    Recordset again = db.query("SELECT hex(v) FROM s WHERE n = -1 ORDER BY rowid");
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString want = QString::fromLatin1(expected(c.value).toHex().toUpper());
+        const QString type = c.value.typeId() == QMetaType::QByteArray ? "blob" : "text";
+        ASSERT_TRUE(hex.bind(1, c.value).next()) << c.what;
+        EXPECT_EQ(hex.value(0).toString(), want) << c.what;
+        EXPECT_EQ(hex.value(1).toString(), type) << c.what;
+        ASSERT_TRUE(stored.bind(1, n++).next()) << c.what;
+        EXPECT_EQ(stored.value(0).toString(), want) << c.what;
+        EXPECT_EQ(stored.value(1).toString(), type) << c.what;
+        ASSERT_FALSE(again.eof());
+        EXPECT_EQ(again.field(0).toString(), want) << c.what;
+        again.moveNext();
+    }
+
+    // A parameter bound twice before the statement runs takes the second
+    // value; a refused bind (no such parameter) leaves the first one bound.
+    Query two(db, "SELECT ?, ?");
+    two.bind(1, QStringLiteral("first")).bind(1, QStringLiteral("second")).bind(2, QStringLiteral("kept"));
+    EXPECT_THROW(two.bind(3, QStringLiteral("nowhere")), DbError);
+    ASSERT_TRUE(two.next());
+    EXPECT_EQ(two.value(0).toString(), "second");
+    EXPECT_EQ(two.value(1).toString(), "kept");
+}
