@@ -520,6 +520,19 @@ using detail::Statement;
 namespace {
 
 
+// SQLite counts every allocation it makes for its memory statistics, under
+// a process-wide mutex taken twice per allocation (a row written allocates
+// dozens of times). The program reads no such statistic and sets no heap
+// limit, so the counting is turned off, once, before SQLite starts; when
+// something started SQLite earlier the call is refused and nothing changes.
+void startlibrary() {
+    static const int started = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize();
+    }();
+    (void)started;
+}
+
 void configure(Connection& c) {
     sqlite3_extended_result_codes(c.db, 1);
     sqlite3_busy_timeout(c.db, 3000);
@@ -806,6 +819,7 @@ void Database::open(const QString& path, OpenMode mode) {
         flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         break;
     }
+    startlibrary();
     auto conn = std::make_shared<Connection>();
     conn->mode = mode;
     conn->readOnly = mode == OpenMode::ReadOnly;
@@ -854,6 +868,7 @@ void Database::open(const QString& path, OpenMode mode) {
 void Database::openMemory() {
     close();
     if (!d) d = std::make_unique<Impl>();
+    startlibrary();
     auto conn = std::make_shared<Connection>();
     // ":memory:" by name only: SQLITE_OPEN_MEMORY would make every attached
     // database in-memory as well.
