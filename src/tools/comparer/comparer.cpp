@@ -181,6 +181,17 @@ std::vector<Item> items(db::Database* d, int unit, int bg, bool names, int expec
     return out;
 }
 
+// items() on a thread of its own; where none can be started, read when the
+// result is asked for.
+std::future<std::vector<Item>> itemsbeside(db::Database* d, int unit, int bg, bool names, int expected) {
+    const auto read = [=] { return items(d, unit, bg, names, expected); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, read);
+    }
+}
+
 // The first item stored of each id and of each code (codes compared
 // without case, as the database compares them).
 class ItemIndex {
@@ -990,6 +1001,16 @@ void Comparer::comparetab(int tab) {
     GridData& R = mstj(1);
     GridData& S = vsgrid1();
     const Tab info = tabinfo(tab);
+    // An item sheet's compared fields of both sides are read while the
+    // sheet is laid out, each side on a thread of its own (its database
+    // used by that thread alone until it is done).
+    const bool itemtab = tab == 1 || tab == 2 || tab == 8;
+    const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
+    std::future<std::vector<Item>> leftitems, rightitems;
+    if (itemtab) {
+        leftitems = itemsbeside(m_dbs[0].get(), m_units[0], bg, false, L.rowCount() - kFixedRows);
+        rightitems = itemsbeside(m_dbs[1].get(), m_units[1], bg, true, R.rowCount() - kFixedRows);
+    }
 
     // The sheet: the left grid's kept columns (found by field name where the
     // layout placed them elsewhere), the mirrored right values, the
@@ -1048,10 +1069,8 @@ void Comparer::comparetab(int tab) {
 
     GridData::Rebuild rebuildsheet(S);
     GridData::Rebuild rebuildright(R);
-    if (tab == 1 || tab == 2 || tab == 8) {
-        const int bg = tab == 1 ? 1 : tab == 2 ? 10 : 19;
-        const std::vector<Item> litems = items(ld, lu, bg, false, L.rowCount() - kFixedRows),
-                                ritems = items(rd, ru, bg, true, R.rowCount() - kFixedRows);
+    if (itemtab) {
+        const std::vector<Item> litems = leftitems.get(), ritems = rightitems.get();
         const ItemIndex left(litems), right(ritems);
         const ColumnIndex rcodes(R, 2, 2);
         const int qR = colof(R, QStringLiteral("gcl"), 7), pR = colof(R, QStringLiteral("dj"), 8),
