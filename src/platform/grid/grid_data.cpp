@@ -1693,6 +1693,62 @@ void GridData::copyFrom(const GridData& other, bool keepColumns) {
     endRowsReset();
 }
 
+class GridData::KeptRows {
+public:
+    const Store* store = nullptr;
+    int cols = 0;
+    std::vector<Row> rows;
+};
+
+GridData::Row GridData::copyRow(const Row& in) {
+    Row out;
+    out.heightTwips = in.heightTwips;
+    out.level = in.level;
+    out.hidden = in.hidden;
+    out.node = in.node;
+    out.collapsed = in.collapsed;
+    out.merge = in.merge;
+    if (const RowCells* from = in.cells) {
+        auto* cells = new RowCells(from->cols);
+        out.cells = cells;
+        std::memcpy(cells->data.get(), from->data.get(), size_t(from->cols) * 9);
+        for (int c = 0; c < from->cols; ++c)
+            if (from->kind(c) == kShared)
+                cells->value(c) = reinterpret_cast<quint64>(new QString(*reinterpret_cast<const QString*>(from->value(c))));
+        if (from->styles) {
+            cells->styles.reset(new quint32[size_t(from->cols)]);
+            std::copy(from->styles.get(), from->styles.get() + from->cols, cells->styles.get());
+        }
+        if (from->extras) cells->extras = std::make_unique<std::vector<std::pair<int, std::shared_ptr<const Extra>>>>(*from->extras);
+    }
+    return out;
+}
+
+std::shared_ptr<const GridData::KeptRows> GridData::keepRows(int first) const {
+    auto kept = std::make_shared<KeptRows>();
+    kept->store = m_store.get();
+    kept->cols = m_colCount;
+    first = std::clamp(first, 0, rowCount());
+    kept->rows.reserve(m_rows.size() - size_t(first));
+    for (size_t r = size_t(first); r < m_rows.size(); ++r) kept->rows.push_back(copyRow(m_rows[r]));
+    return kept;
+}
+
+bool GridData::appendKeptRows(const KeptRows& kept) {
+    if (kept.store != m_store.get() || kept.cols != m_colCount) return false;
+    if (kept.rows.empty()) return true;
+    const int pos = rowCount();
+    const int count = int(kept.rows.size());
+    emit rowsAboutToBeInserted(pos, pos + count - 1);
+    m_rows.reserve(m_rows.size() + kept.rows.size());
+    for (const Row& row : kept.rows) m_rows.push_back(copyRow(row));
+    m_anyCollapsed = m_anyCollapsed || anycollapsed(m_rows.begin() + pos, m_rows.end());
+    clampCurrent();
+    emit rowsInserted(pos, pos + count - 1);
+    emit outlineChanged();
+    return true;
+}
+
 QString columnwidths(const GridData& g) {
     QString t;
     for (int c = 0; c < g.colCount(); ++c) t += QString::number(g.colWidthTwips(c)) + QLatin1Char('\\');

@@ -358,6 +358,18 @@ public:
     // would carry).
     void copyFrom(const GridData& other, bool keepColumns = false);
 
+    // ---- Rows kept aside -------------------------------------------------
+    // A copy of the rows from `first` on exactly as they stand: texts,
+    // looks, heights, outline and folding. The looks are places in this
+    // grid's style table, so only this grid takes the copy back.
+    class KeptRows;
+    std::shared_ptr<const KeptRows> keepRows(int first) const;
+    // Appends a copy of the kept rows, as appending them one by one and
+    // giving each its texts, looks and outline would leave the grid; false
+    // (nothing appended) when another grid kept them or the column count
+    // changed since.
+    bool appendKeptRows(const KeptRows& kept);
+
 signals:
     // ---- Events by role -----------------------------------------------
     void beforeEdit(int row, int col, bool& cancel);
@@ -429,7 +441,9 @@ private:
         QString comboList;
     };
     struct Style;
-    struct Store;  // the style table and the texts shared while rebuilding
+    struct Store;
+    // A row with its own copy of every cell.
+    static Row copyRow(const Row& in);  // the style table and the texts shared while rebuilding
 
     QString cellText(int row, int col) const;
     // Whether a valid cell holds the text of these Latin-1 characters, or

@@ -181,6 +181,55 @@ std::vector<Item> items(db::Database* d, int unit, int bg, bool names, int expec
     return out;
 }
 
+// What a fill of a grid reads and the grid it goes into; two fills of
+// equal keys leave the same rows. version: the file's data version, which
+// a change written by any other connection moves on (-1: not to be told).
+struct FillKey {
+    const db::Database* d = nullptr;
+    qint64 version = -1;
+    QString sql;
+    QVariantList params;
+    int cols = 0;
+    int fixedrows = 0;
+    QStringList fixed;  // the fixed rows' texts, which name the columns
+    bool outlinebar = false;
+    int outlinecol = 0;
+    bool operator==(const FillKey&) const = default;
+};
+
+// outlined: whether the fill sets the outline bar on column 2 itself, so
+// that where it stood before does not matter.
+FillKey fillkey(const GridData& g, db::Database& d, const QString& sql, const QVariantList& params, bool outlined) {
+    FillKey k{&d, -1, sql, params, g.colCount(), g.fixedRows(), {}, outlined || g.outlineBar(), outlined ? 2 : g.outlineCol()};
+    for (int r = 0; r < g.fixedRows(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) k.fixed << g.text(r, c);
+    try {
+        db::Query q(d, QStringLiteral("PRAGMA data_version"));
+        db::Query::Cell v;
+        if (q.next()) {
+            q.cells(0, 1, &v);
+            if (v.kind == db::Query::Cell::Integer) k.version = v.integer;
+        }
+    } catch (const db::DbError&) {
+        k.version = -1;
+    }
+    return k;
+}
+
+}  // namespace
+
+// The left grid's rows as its last fill left them, and what that fill read.
+struct Comparer::LeftFill {
+    FillKey key;
+    std::shared_ptr<const GridData::KeptRows> rows;
+    QStringList names;
+    int added = 0;
+    bool outlinebar = false;
+    int outlinecol = 0;
+};
+
+namespace {
+
 // items() on a thread of its own; where none can be started, read when the
 // result is asked for.
 std::future<std::vector<Item>> itemsbeside(db::Database* d, int unit, int bg, bool names, int expected) {
@@ -367,6 +416,7 @@ void Comparer::delete_file() {
 
 void Comparer::close() {
     delete_file();
+    m_leftfill.reset();
     for (auto& d : m_dbs) d.reset();
     m_loaded = {};
 }
@@ -399,6 +449,7 @@ void Comparer::loadfile(int index, const QString& file) {
         // Read with the default cache.
     }
     m_dbs[size_t(index)] = std::move(d);
+    if (index == 0) m_leftfill.reset();
     db::Database& db = *m_dbs[size_t(index)];
     // Comparison files hold right grids of the earlier pair: none stays.
     delete_file();
@@ -717,68 +768,87 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
         }
         QStringList names;
         int added = 0;
-        try {
-            db::Query q(*d, sql);
-            q.bind(params);
-            const int shown = std::min(q.columnCount(), g.colCount() - 1);
-            for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i);
-            std::vector<db::Query::Cell> cells(size_t(std::max(shown, 0)));
-            while (q.next()) {
-                const int r = g.appendRow();
-                q.cells(0, shown, cells.data());
-                // Each value as plain() writes it, without a text made for it.
-                for (int i = 0; i < shown; ++i) {
-                    const db::Query::Cell& cell = cells[size_t(i)];
-                    switch (cell.kind) {
-                        case db::Query::Cell::Integer: g.setInteger(r, i + 1, cell.integer); break;
-                        case db::Query::Cell::Real: g.setNumber(r, i + 1, cell.real); break;
-                        case db::Query::Cell::Text: g.setUtf8(r, i + 1, cell.bytes); break;
-                        case db::Query::Cell::Null: break;
-                        default: g.setText(r, i + 1, plain(cell));
+        // The left grid filled again with the same query into the same
+        // columns from a file nothing has written to since: the rows its
+        // last fill left come back as they were.
+        const bool outlined = rows.contains(QStringLiteral("tjb")) || sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive);
+        const FillKey key = gridindex == 0 ? fillkey(g, *d, sql, params, outlined) : FillKey{};
+        const bool again = key.version >= 0 && m_leftfill && m_leftfill->key == key && g.appendKeptRows(*m_leftfill->rows);
+        if (again) {
+            names = m_leftfill->names;
+            added = m_leftfill->added;
+            for (int i = 0; i < names.size() && i + 1 < g.colCount(); ++i) g.setText(2, i + 1, names[i]);
+            g.setOutlineBar(m_leftfill->outlinebar);
+            g.setOutlineCol(m_leftfill->outlinecol);
+        } else {
+            try {
+                db::Query q(*d, sql);
+                q.bind(params);
+                const int shown = std::min(q.columnCount(), g.colCount() - 1);
+                for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i);
+                std::vector<db::Query::Cell> cells(size_t(std::max(shown, 0)));
+                while (q.next()) {
+                    const int r = g.appendRow();
+                    q.cells(0, shown, cells.data());
+                    // Each value as plain() writes it, without a text made for it.
+                    for (int i = 0; i < shown; ++i) {
+                        const db::Query::Cell& cell = cells[size_t(i)];
+                        switch (cell.kind) {
+                            case db::Query::Cell::Integer: g.setInteger(r, i + 1, cell.integer); break;
+                            case db::Query::Cell::Real: g.setNumber(r, i + 1, cell.real); break;
+                            case db::Query::Cell::Text: g.setUtf8(r, i + 1, cell.bytes); break;
+                            case db::Query::Cell::Null: break;
+                            default: g.setText(r, i + 1, plain(cell));
+                        }
                     }
+                    ++added;
                 }
-                ++added;
+            } catch (const db::DbError&) {
+                // A missing table or field leaves the grid empty.
+                g.setRowCount(g.fixedRows());
+                names.clear();
+                added = 0;
             }
-        } catch (const db::DbError&) {
-            // A missing table or field leaves the grid empty.
-            g.setRowCount(g.fixedRows());
-            names.clear();
-            added = 0;
-        }
-        for (int i = 0; i < names.size() && i + 1 < g.colCount(); ++i) g.setText(2, i + 1, names[i]);
-        const int last = g.colCount() - 1;
-        if (rows.contains(QStringLiteral("tjb"))) {
-            const int lbcol = colof(g, QStringLiteral("lb"), 3);
-            const int lbidcol = colof(g, QStringLiteral("lbid"), last - 1);
-            const int qtycol = colof(g, QStringLiteral("gcl"), 7);
-            // The columns a heading row shows no price in, found once.
-            QList<int> pricecols;
-            for (int c = 1; c < g.colCount(); ++c) {
-                const QString f = g.text(2, c);
-                if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) pricecols << c;
-            }
-            for (int r = kFixedRows; r < g.rowCount(); ++r) {
-                const QString lb = g.text(r, lbcol);
-                const int lbid = g.text(r, lbidcol).toInt();
-                if (!kHeadingKinds.contains(lb)) {
-                    for (const int c : pricecols) g.setText(r, c, {});
-                    if (g.text(r, qtycol) == QStringLiteral("1")) g.setText(r, qtycol, {});
-                    if (lbid <= 5) g.setBackColor(CellRange{r, 2, r, last}, rowcolour(lbid));
+            for (int i = 0; i < names.size() && i + 1 < g.colCount(); ++i) g.setText(2, i + 1, names[i]);
+            const int last = g.colCount() - 1;
+            if (rows.contains(QStringLiteral("tjb"))) {
+                const int lbcol = colof(g, QStringLiteral("lb"), 3);
+                const int lbidcol = colof(g, QStringLiteral("lbid"), last - 1);
+                const int qtycol = colof(g, QStringLiteral("gcl"), 7);
+                // The columns a heading row shows no price in, found once.
+                QList<int> pricecols;
+                for (int c = 1; c < g.colCount(); ++c) {
+                    const QString f = g.text(2, c);
+                    if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) pricecols << c;
                 }
-                if (lb == QStringLiteral("主材")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(6));
-                if (lb == QStringLiteral("设备")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(7));
-                g.setNode(r, true, lbid);
+                for (int r = kFixedRows; r < g.rowCount(); ++r) {
+                    const QString lb = g.text(r, lbcol);
+                    const int lbid = g.text(r, lbidcol).toInt();
+                    if (!kHeadingKinds.contains(lb)) {
+                        for (const int c : pricecols) g.setText(r, c, {});
+                        if (g.text(r, qtycol) == QStringLiteral("1")) g.setText(r, qtycol, {});
+                        if (lbid <= 5) g.setBackColor(CellRange{r, 2, r, last}, rowcolour(lbid));
+                    }
+                    if (lb == QStringLiteral("主材")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(6));
+                    if (lb == QStringLiteral("设备")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(7));
+                    g.setNode(r, true, lbid);
+                }
+                g.setOutlineBar(true);
+                g.setOutlineCol(2);
+                const int bill = g.findRow(QStringLiteral("清单"), 2, lbcol);
+                // Bills stay in sight, their contents folded.
+                if (bill >= 0) g.foldToLevel(g.outlineLevel(bill) - 1);
+            } else if (sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive)) {
+                const int layercol = colof(g, QStringLiteral("LayerID"), last - 1);
+                for (int r = kFixedRows; r < g.rowCount(); ++r) g.setNode(r, true, int(g.text(r, layercol).size() / 3));
+                g.setOutlineBar(true);
+                g.setOutlineCol(2);
             }
-            g.setOutlineBar(true);
-            g.setOutlineCol(2);
-            const int bill = g.findRow(QStringLiteral("清单"), 2, lbcol);
-            // Bills stay in sight, their contents folded.
-            if (bill >= 0) g.foldToLevel(g.outlineLevel(bill) - 1);
-        } else if (sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive)) {
-            const int layercol = colof(g, QStringLiteral("LayerID"), last - 1);
-            for (int r = kFixedRows; r < g.rowCount(); ++r) g.setNode(r, true, int(g.text(r, layercol).size() / 3));
-            g.setOutlineBar(true);
-            g.setOutlineCol(2);
+            if (key.version >= 0)
+                m_leftfill = std::make_unique<LeftFill>(
+                    LeftFill{key, g.keepRows(g.fixedRows()), names, added, g.outlineBar(), g.outlineCol()});
+            else if (gridindex == 0)
+                m_leftfill.reset();
         }
         // The loaded grid's comparison file: its text made now, written
         // to the disk on another thread (see waitforwrite).

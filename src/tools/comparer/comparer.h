@@ -155,6 +155,10 @@ private:
     // first.
     mutable std::future<void> m_writing;
     void waitforwrite() const;
+    // The left grid's last fill, put back when the same fill comes again
+    // (see fillside).
+    struct LeftFill;
+    std::unique_ptr<LeftFill> m_leftfill;
     QString m_sheetdir;   // where comparetab writes its sheet
     QStringList m_tags;   // the side grids' select list (one item, or none)
     int m_curtab = 1;

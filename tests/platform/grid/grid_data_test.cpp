@@ -691,3 +691,73 @@ TEST(GridCopy, CopyCarriesWhatAFileCarries) {
     to.copyFrom(from, false);
     EXPECT_EQ(to.colCount(), 3);
 }
+
+// Kept rows come back as they stood when kept, whatever the grid did since:
+// every kind of text (short, long, shared, numbers), looks, pictures and
+// tips, heights, outline and folding; and only into the grid that kept
+// them, with the columns it had.
+TEST(GridKeptRows, AppendedAsTheyStoodWhenKept) {
+    GridData g(2, 4, 1, 0);
+    const auto fill = [](GridData& grid) {
+        GridData::Rebuild rebuild(grid);
+        const QString longtext = QStringLiteral("一段比八个字节长得多的文字，两行共用");
+        for (int i = 0; i < 4; ++i) {
+            const int r = grid.appendRow();
+            grid.setText(r, 0, QStringLiteral("a%1").arg(i));
+            grid.setText(r, 1, longtext);
+            grid.setNumber(r, 2, 1.5 * i);
+            grid.setUtf8(r, 3, QByteArrayView("数量"));
+            grid.setNode(r, true, i % 2 + 1);
+        }
+        grid.setBold(CellRange{2, 1, 2, 3}, true);
+        grid.setBackColor(CellRange{3, 0, 3, 3}, QColor(10, 20, 30));
+        grid.setCellToolTip(CellRange::cell(4, 2), QStringLiteral("提示"));
+        grid.setRowHeightTwips(5, 600);
+        grid.foldToLevel(1);
+    };
+    fill(g);
+    const auto everything = [](const GridData& grid) {
+        QStringList out;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QString line = QStringLiteral("%1 %2 %3 %4 %5:")
+                               .arg(grid.isNode(r))
+                               .arg(grid.outlineLevel(r))
+                               .arg(grid.isCollapsed(r))
+                               .arg(grid.isRowHidden(r))
+                               .arg(grid.rowHeightTwips(r));
+            for (int c = 0; c < grid.colCount(); ++c)
+                line += QStringLiteral(" [%1|%2|%3|%4]")
+                            .arg(grid.text(r, c))
+                            .arg(grid.isBold(r, c))
+                            .arg(grid.backColor(r, c).name())
+                            .arg(grid.cellToolTip(r, c));
+            out << line;
+        }
+        return out;
+    };
+    const QStringList before = everything(g);
+    const auto kept = g.keepRows(2);
+
+    // The grid changes and loses the rows; the copy does not change.
+    g.setText(2, 1, QStringLiteral("改"));
+    g.setBold(CellRange{3, 0, 3, 3}, true);
+    g.setCollapsed(2, false);
+    g.setRowCount(2);
+    g.appendRow();
+    g.setRowCount(2);
+    QSignalSpy inserted(&g, &GridData::rowsInserted);
+    ASSERT_TRUE(g.appendKeptRows(*kept));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(everything(g), before);
+    // Taken back twice: the second copy is the same again.
+    g.setRowCount(2);
+    ASSERT_TRUE(g.appendKeptRows(*kept));
+    EXPECT_EQ(everything(g), before);
+
+    GridData other(2, 4, 1, 0);
+    EXPECT_FALSE(other.appendKeptRows(*kept));
+    g.setRowCount(2);
+    g.setColCount(5);
+    EXPECT_FALSE(g.appendKeptRows(*kept));
+    EXPECT_EQ(g.rowCount(), 2);
+}

@@ -408,6 +408,84 @@ TEST_F(ComparerTest, TheLoadedGridsComparisonFileIsThereAsSavingItWrites) {
     }
 }
 
+// Everything a grid shows: texts and looks of every cell, each row's
+// outline, folding, height and visibility, the current cell.
+QStringList shown(const grid::GridData& g) {
+    QStringList out{QStringLiteral("%1x%2 cur %3,%4 bar %5 col %6")
+                        .arg(g.rowCount())
+                        .arg(g.colCount())
+                        .arg(g.currentRow())
+                        .arg(g.currentCol())
+                        .arg(g.outlineBar())
+                        .arg(g.outlineCol())};
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QString line = QStringLiteral("%1 node %2 level %3 folded %4 hidden %5 height %6:")
+                           .arg(r)
+                           .arg(g.isNode(r))
+                           .arg(g.outlineLevel(r))
+                           .arg(g.isCollapsed(r))
+                           .arg(g.isRowHidden(r))
+                           .arg(g.rowHeightTwips(r));
+        for (int col = 0; col < g.colCount(); ++col)
+            line += QStringLiteral(" [%1|%2%3|%4|%5]")
+                        .arg(g.text(r, col))
+                        .arg(g.isBold(r, col))
+                        .arg(g.isUnderlined(r, col))
+                        .arg(g.backColor(r, col).name(QColor::HexArgb), g.foreColor(r, col).name(QColor::HexArgb));
+        out << line;
+    }
+    return out;
+}
+
+// Loading the approved file fills the submitted grid again. Filled from a
+// file nothing wrote to since, it is the grid a fresh read makes after the
+// same clicks (the current cell moved, a bill unfolded); a file written to
+// in between is read again.
+TEST(ComparerFillAgain, TheSubmittedGridIsTheGridAFreshReadMakes) {
+    const QString approved = approvedproject();
+    struct Case {
+        const char* name;
+        const char* written;  // by another program between the two loads
+        const char* bill;     // a bill's name the grid then shows
+    };
+    const Case cases[] = {
+        {"unwritten", nullptr, nullptr},
+        {"written elsewhere", "insert into xtxx (mc,nr) values ('其它','1')", nullptr},
+        {"renamed", "update tjb set mc='改过的清单' where deh='010101001'", "改过的清单"},
+    };
+    QStringList fresh;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString submitted = auditproject(QString::fromUtf8(k.name), QStringLiteral("submitted.sql"));
+        Comparer c;
+        c.inform = [](const QString&) {};
+        c.loadfile(0, submitted);
+        grid::GridData& L = c.mstj(0);
+        const int bill = rowwith(L, 2, QStringLiteral("010101001"), 3);
+        ASSERT_GE(bill, 3);
+        L.setCollapsed(bill, false);
+        L.setCurrentCell(bill + 1, 4);
+        if (k.written) {
+            db::Database other;
+            other.open(submitted, db::OpenMode::ReadWrite);
+            other.execute(QString::fromUtf8(k.written));
+        }
+        c.loadfile(1, approved);
+        const QStringList now = shown(L);
+        if (k.bill) {
+            EXPECT_EQ(L.text(rowwith(L, 2, QStringLiteral("010101001"), 3), 4), QString::fromUtf8(k.bill));
+        } else if (fresh.isEmpty()) {
+            fresh = now;
+        } else {
+            EXPECT_EQ(now, fresh);
+        }
+        // Comparing reads the rows now in the file.
+        c.comparetab(1);
+        EXPECT_EQ(c.vsgrid1().findRow(QStringLiteral("改过的清单"), 0, 4) >= 0, k.bill != nullptr);
+    }
+    ASSERT_FALSE(fresh.isEmpty());
+}
+
 TEST_F(ComparerTest, RowChangeMovesTheOtherGridAndShowsResources) {
     grid::GridData& L = c->mstj(0);
     grid::GridData& R = c->mstj(1);
