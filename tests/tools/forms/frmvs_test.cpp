@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolBar>
 
+#include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "reports/engine/xlsx_cells.h"
@@ -83,6 +85,51 @@ TEST_F(FrmvsTest, SlotShowsTheWindowWithTheSubmittedSide) {
     EXPECT_TRUE(reports::dumpxlsx(*sheet).contains(QStringLiteral(" s 010101001")));
     w->close();
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.vxbg")}).isEmpty());
+}
+
+// Loading the approved file fills the submitted grid again; whether its
+// rows are read again (the file written to in between) or come back as
+// they were, the submitted view stands the same after the same clicks:
+// scrolled, current cell, rows shown.
+TEST_F(FrmvsTest, TheSubmittedViewStandsTheSameWhenTheApprovedFileLoads) {
+    const QString approved = test::approvedproject();
+    installfrmvs(nullptr);
+    const auto standing = [&](const char* name, bool written) {
+        const QString submitted = test::auditproject(QString::fromUtf8(name), QStringLiteral("submitted.sql"));
+        commandhooks().frmvs(submitted);
+        Frmvs* w = window();
+        EXPECT_TRUE(w);
+        if (!w) return QStringList();
+        w->resize(700, 260);
+        w->arrange();
+        grid::GridView* v = w->mstj(0);
+        grid::GridData& L = w->comparer().mstj(0);
+        const int bill = L.findRow(QStringLiteral("010101001"), 3, 2);
+        L.setCollapsed(bill, false);
+        L.setCurrentCell(L.rowCount() - 1, 5);
+        v->scrollTo(v->model()->index(L.rowCount() - 1, 8));
+        QApplication::processEvents();
+        if (written) {
+            db::Database other;
+            other.open(submitted, db::OpenMode::ReadWrite);
+            other.execute(QStringLiteral("insert into xtxx (mc,nr) values ('其它','1')"));
+        }
+        w->loadfile(1, approved);
+        QApplication::processEvents();
+        QStringList out{QStringLiteral("scroll %1 %2 current %3 %4 grid %5 %6")
+                            .arg(v->verticalScrollBar()->value())
+                            .arg(v->horizontalScrollBar()->value())
+                            .arg(v->currentIndex().row())
+                            .arg(v->currentIndex().column())
+                            .arg(L.currentRow())
+                            .arg(L.currentCol())};
+        for (int r = 0; r < L.rowCount(); ++r) out << QStringLiteral("%1 %2").arg(r).arg(v->isRowHidden(r));
+        delete w;
+        return out;
+    };
+    const QStringList read = standing("读过", true);
+    ASSERT_GT(read.size(), 4);
+    EXPECT_EQ(standing("未读", false), read);
 }
 
 }  // namespace
