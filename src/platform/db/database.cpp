@@ -204,9 +204,17 @@ void Statement::bind(int index1, const QVariant& v) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(m_stmt, index1, v.toBool() ? -1 : 0);  // Yes/No
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
+        // The kinds nearly every number arrives as are read in place.
         case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, index1, *static_cast<const qlonglong*>(v.constData()));
+            break;
+        case QMetaType::Int:
+            rc = sqlite3_bind_int64(m_stmt, index1, *static_cast<const int*>(v.constData()));
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, index1, *static_cast<const double*>(v.constData()));
+            break;
+        case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
@@ -217,7 +225,6 @@ void Statement::bind(int index1, const QVariant& v) {
         case QMetaType::UChar:
             rc = sqlite3_bind_int64(m_stmt, index1, v.toLongLong());
             break;
-        case QMetaType::Double:
         case QMetaType::Float:
             rc = sqlite3_bind_double(m_stmt, index1, v.toDouble());
             break;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 using namespace gj::db;
@@ -420,4 +421,41 @@ TEST_F(QueryTest, BoundTextsAndBlobsAreStoredAsTheirBytes) {
     ASSERT_TRUE(two.next());
     EXPECT_EQ(two.value(0).toString(), "second");
     EXPECT_EQ(two.value(1).toString(), "kept");
+}
+
+// Every kind of number is stored as the value it converts to, whole numbers
+// as integers and the rest as reals; a variant of a kind holding no value
+// is NULL.
+TEST_F(QueryTest, BoundNumbersAreStoredAsTheValuesTheyConvertTo) {
+    const struct {
+        const char* what;
+        QVariant value;
+        const char* type;
+    } cases[] = {
+        {"int", QVariant(-7), "integer"},
+        {"smallest int", QVariant(std::numeric_limits<int>::min()), "integer"},
+        {"long long", QVariant(qlonglong(9007199254740993LL)), "integer"},
+        {"largest long long", QVariant(std::numeric_limits<qlonglong>::max()), "integer"},
+        {"unsigned int", QVariant(std::numeric_limits<uint>::max()), "integer"},
+        {"short", QVariant::fromValue(short(-3)), "integer"},
+        {"double", QVariant(0.1 + 0.2), "real"},
+        {"negative zero", QVariant(-0.0), "real"},
+        {"huge double", QVariant(1e308), "real"},
+        {"float", QVariant(1.5f), "real"},
+        {"Yes", QVariant(true), "integer"},
+        {"int holding nothing", QVariant(QMetaType::fromType<int>()), "null"},
+        {"double holding nothing", QVariant(QMetaType::fromType<double>()), "null"},
+    };
+    Query q(db, "SELECT ?, typeof(?1)");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(q.bind(1, c.value).next()) << c.what;
+        EXPECT_EQ(q.value(1).toString(), c.type) << c.what;
+        if (QByteArray(c.type) == "integer") {
+            const qlonglong want = c.value.typeId() == QMetaType::Bool ? -1 : c.value.toLongLong();
+            EXPECT_EQ(q.value(0).toLongLong(), want) << c.what;
+        } else if (QByteArray(c.type) == "real") {
+            const double got = q.value(0).toDouble(), want = c.value.toDouble();
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c.what;  // -0.0 too
+        }
+    }
 }
