@@ -619,6 +619,7 @@ void GridData::setRowCount(int rows) {
     if (rows < m_fixedRows) {
         emit aboutToReset();
         m_rows.resize(rows);
+        recountNodes();
         m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
         m_fixedRows = rows;
         m_editRow = m_editCol = -1;
@@ -703,6 +704,7 @@ void GridData::removeRows(int pos, int count) {
     const int last = pos + count - 1;
     emit rowsAboutToBeRemoved(pos, last);
     const bool collapsedgo = m_anyCollapsed && anycollapsed(m_rows.begin() + pos, m_rows.begin() + pos + count);
+    for (int r = pos; r <= last; ++r) countNode(m_rows[size_t(r)], -1);
     m_rows.erase(m_rows.begin() + pos, m_rows.begin() + pos + count);
     if (collapsedgo) m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (pos < m_fixedRows) m_fixedRows -= std::min(count, m_fixedRows - pos);
@@ -768,6 +770,7 @@ void GridData::reorderRows(int first, const std::vector<int>& rows) {
     for (int r = 0; r < first; ++r) next.push_back(std::move(m_rows[size_t(r)]));
     for (int r : rows) next.push_back(std::move(m_rows[size_t(r)]));
     m_rows = std::move(next);
+    recountNodes();
     m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (m_fixedRows > rowCount()) m_fixedRows = rowCount();
     endRowsReset();
@@ -1182,8 +1185,10 @@ void GridData::setNode(int row, bool node, int level) {
     level = std::max(level, 0);
     Row& r = m_rows[row];
     if (r.node == node && r.level == level) return;
+    countNode(r, -1);
     r.node = node;
     r.level = level;
+    countNode(r, 1);
     if (!node && r.collapsed) {
         r.collapsed = false;
         m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
@@ -1195,7 +1200,9 @@ void GridData::setOutlineLevel(int row, int level) {
     if (row < 0 || row >= rowCount()) return;
     level = std::max(level, 0);
     if (m_rows[row].level == level) return;
+    countNode(m_rows[row], -1);
     m_rows[row].level = level;
+    countNode(m_rows[row], 1);
     emit outlineChanged();
 }
 
@@ -1224,9 +1231,21 @@ int GridData::subtreeEnd(int row) const {
     if (n < 0) return -1;
     const int level = m_rows[n].level;
     const int rows = rowCount();
+    if (m_nodeLevels.begin()->first == level && m_nodeLevels.begin()->second == 1) return rows - 1;
     for (int r = n + 1; r < rows; ++r)
         if (m_rows[r].node && m_rows[r].level <= level) return r - 1;
     return rows - 1;
+}
+
+void GridData::countNode(const Row& row, int by) {
+    if (!row.node) return;
+    const auto it = m_nodeLevels.try_emplace(row.level, 0).first;
+    if ((it->second += by) == 0) m_nodeLevels.erase(it);
+}
+
+void GridData::recountNodes() {
+    m_nodeLevels.clear();
+    for (const Row& row : m_rows) countNode(row, 1);
 }
 
 int GridData::parentNode(int row) const {
@@ -1647,6 +1666,7 @@ void GridData::setContent(const Content& content, bool keepColumns) {
     m_fixedCols = std::clamp(content.fixedCols, 0, cols);
     m_outlineBar = content.outlineBar;
     m_outlineCol = std::max(content.outlineCol, 0);
+    recountNodes();
     endRowsReset();
 }
 
@@ -1690,6 +1710,7 @@ void GridData::copyFrom(const GridData& other, bool keepColumns) {
     m_fixedCols = std::clamp(other.m_fixedCols, 0, cols);
     m_outlineBar = other.m_outlineBar;
     m_outlineCol = std::max(other.m_outlineCol, 0);
+    recountNodes();
     endRowsReset();
 }
 
@@ -1741,7 +1762,10 @@ bool GridData::appendKeptRows(const KeptRows& kept) {
     const int count = int(kept.rows.size());
     emit rowsAboutToBeInserted(pos, pos + count - 1);
     m_rows.reserve(m_rows.size() + kept.rows.size());
-    for (const Row& row : kept.rows) m_rows.push_back(copyRow(row));
+    for (const Row& row : kept.rows) {
+        m_rows.push_back(copyRow(row));
+        countNode(m_rows.back(), 1);
+    }
     m_anyCollapsed = m_anyCollapsed || anycollapsed(m_rows.begin() + pos, m_rows.end());
     clampCurrent();
     emit rowsInserted(pos, pos + count - 1);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -469,6 +470,10 @@ private:
     // selection.
     void endRowsReset();
     void trimColumns();
+    // Keeps m_nodeLevels: `by` +1 when the row joins the grid or becomes
+    // a node, -1 before it leaves or stops being one.
+    void countNode(const Row& row, int by);
+    void recountNodes();
 
     std::unique_ptr<Store> m_store;
     std::vector<Row> m_rows;
@@ -482,6 +487,11 @@ private:
     // Whether some row may be collapsed: false only when none is, so that
     // showing a row needs no walk up its ancestors in an expanded grid.
     bool m_anyCollapsed = false;
+    // How many node rows hold each outline level: a node that is the only
+    // one at its level or above has every row after it in its subtree, so
+    // its end needs no walk to the last row (a sheet's top row, under
+    // which rows keep going in at the end).
+    std::map<int, int> m_nodeLevels;
     bool m_editable = false;
     QString m_comboList;
     QString m_toolTip;

@@ -200,3 +200,65 @@ TEST(GridOutline, ChangesAreAnnounced) {
     EXPECT_EQ(g->nodeOf(5), 5);
     EXPECT_EQ(g->parentNode(5), 4);
 }
+
+namespace {
+
+// The end of a row's subtree by walking the rows after its node.
+int walkedSubtreeEnd(const GridData& g, int row) {
+    const int n = g.nodeOf(row);
+    if (n < 0) return -1;
+    for (int r = n + 1; r < g.rowCount(); ++r)
+        if (g.isNode(r) && g.outlineLevel(r) <= g.outlineLevel(n)) return r - 1;
+    return g.rowCount() - 1;
+}
+
+}  // namespace
+
+// The grid keeps count of its nodes by level to answer a lone top node's
+// subtree without a walk: every way rows and outline change keeps that
+// count true, so each subtree end stays the one a walk finds.
+TEST(GridOutline, SubtreeEndsStayTheWalkedOnesThroughEveryChange) {
+    GridData g(2, 2, 2, 0);
+    GridData other(5, 2, 2, 0);
+    other.setNode(2, true, 0);
+    other.setNode(3, true, 1);
+    quint32 seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return below <= 0 ? 0 : int((seed >> 8) % quint32(below));
+    };
+    int shortcut = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int rows = g.rowCount();
+        const int any = std::max(rows, 1);
+        switch (next(12)) {
+        case 0:
+        case 1: g.insertRows(next(rows + 1), 1 + next(3)); break;
+        case 2: g.removeRows(next(any), 1 + next(3)); break;
+        case 3: g.moveRows(next(any), 1 + next(2), next(rows + 1)); break;
+        case 4:
+        case 5:
+        case 6: g.setNode(next(any), next(4) != 0, next(8) == 0 ? 0 : 1 + next(3)); break;
+        case 7: g.setOutlineLevel(next(any), next(4)); break;
+        case 8: g.setRowCount(next(3) == 0 ? next(4) : rows + next(3)); break;
+        case 9: {
+            std::vector<int> order;
+            for (int r = 2; r < rows; ++r)
+                if (next(5) != 0) order.insert(order.begin() + next(int(order.size()) + 1), r);
+            g.reorderRows(std::min(2, rows), order);
+            break;
+        }
+        case 10:
+            if (next(2)) g.setContent(g.content());
+            else g.copyFrom(next(2) ? other : g);
+            break;
+        default: g.appendKeptRows(*g.keepRows(next(any))); break;
+        }
+        for (int r = 0; r < g.rowCount(); ++r) {
+            ASSERT_EQ(g.subtreeEnd(r), walkedSubtreeEnd(g, r)) << "step " << step << " row " << r;
+            if (g.isNode(r) && g.outlineLevel(r) == 0 && g.subtreeEnd(r) == g.rowCount() - 1) ++shortcut;
+        }
+        if (g.rowCount() > 60) g.setRowCount(20);
+    }
+    EXPECT_GT(shortcut, 100);  // the lone top node's answer was asked for often
+}
