@@ -8,6 +8,7 @@
 
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
@@ -102,15 +103,17 @@ const std::vector<Composition>& composition(project::ProjectSession& s, db::Data
     const libraries::LibraryState& st = s.libraries;
     // Everything the reading depends on besides the library: the layout
     // flags and the key of scrambled amounts.
-    QString name = QStringLiteral("composition %1%2%3 %4.%5.%6.%7 ")
-                       .arg(int(st.libisv3))
-                       .arg(int(st.libv2))
-                       .arg(int(st.libthreemat))
-                       .arg(st.scramblekey[0])
-                       .arg(st.scramblekey[1])
-                       .arg(st.scramblekey[2])
-                       .arg(st.scramblekey[3]) +
-                   key;
+    // The name is made for every quota filled: put together in place.
+    QString name;
+    name.reserve(40 + key.size());
+    name += QLatin1String("composition ");
+    for (const bool flag : {st.libisv3, st.libv2, st.libthreemat}) name += QLatin1Char(flag ? '1' : '0');
+    for (size_t i = 0; i < st.scramblekey.size(); ++i) {
+        name += QLatin1Char(i == 0 ? ' ' : '.');
+        name += QString::number(st.scramblekey[i]);
+    }
+    name += QLatin1Char(' ');
+    name += key;
     std::any& kept = cache->kept(lib, name);
     if (!kept.has_value()) kept = readcomposition(s, lib, key);
     return *std::any_cast<std::vector<Composition>>(&kept);
@@ -305,29 +308,48 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         // and whether there is one, and the code's price-list row ("SELECT
         // scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"; the list holds a code
         // once).
-        db::Recordset p = d.query(
-            QStringLiteral("SELECT h.dedj AS dedj, h.stid IS NOT NULL AS used, a.rowid IS NOT NULL AS listed, "
-                           "a.scdj AS scdj, a.zcf AS zcf FROM (SELECT 1) LEFT JOIN hlb h ON h.cjid = ?1 "
-                           "LEFT JOIN cjb a ON a.cjid = ?1 LIMIT 1"),
-            {c.cjid});
-        bool listed = p.field(QStringLiteral("listed")).toInt() != 0;
+        // Read in place through the statements the database keeps prepared
+        // (one resource after another asks the same); the values taken as
+        // a recordset of the same reads gives them.
+        QVariant found, scdjv, zcfv;
+        bool used = false, listed = false;
+        {
+            db::Query p(d, QStringLiteral("SELECT h.dedj AS dedj, h.stid IS NOT NULL AS used, a.rowid IS NOT NULL AS "
+                                          "listed, a.scdj AS scdj, a.zcf AS zcf FROM (SELECT 1) LEFT JOIN hlb h ON "
+                                          "h.cjid = ?1 LEFT JOIN cjb a ON a.cjid = ?1 LIMIT 1"));
+            p.bind({c.cjid});
+            if (p.next()) {
+                found = p.value(0);
+                used = p.value(1).toInt() != 0;
+                listed = p.value(2).toInt() != 0;
+                scdjv = p.value(3);
+                zcfv = p.value(4);
+            }
+        }
         // A resource the project already uses at another quota price gets
         // a code of its own in this row. The project's records come before
         // the ones this fill still holds.
         if (c.cjlb <= 3 && c.dw != QStringLiteral("元") && c.dw != QStringLiteral("%")) {
-            QVariant found = p.field(QStringLiteral("dedj"));
-            if (p.field(QStringLiteral("used")).toInt() == 0) found = out.heldprice(c.cjid).value_or(QVariant());
+            if (!used) found = out.heldprice(c.cjid).value_or(QVariant());
             if (found.isValid() && c.dedj != 0 && r2(found.toDouble() - c.dedj) != 0) {
                 code = QStringLiteral("[0]") + c.cjid;
-                p = d.query(QStringLiteral("SELECT 1 AS listed, scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"), {code});
-                listed = !p.eof();
+                db::Query p(d, QStringLiteral("SELECT 1 AS listed, scdj, zcf FROM cjb WHERE cjid = ? LIMIT 1"));
+                p.bind({code});
+                listed = p.next();
+                if (listed) {
+                    scdjv = p.value(1);
+                    zcfv = p.value(2);
+                }
             }
         }
         double dedj = c.dedj, scdj = c.scdj;
         QString note;
         if (listed) {
-            scdj = p.number(QStringLiteral("scdj"));
-            const QString zcf = p.text(QStringLiteral("zcf"));
+            scdj = db::storedNumber(scdjv).value_or(0.0);
+            // A number never reads as one of the two texts.
+            const QString zcf = zcfv.typeId() == QMetaType::QByteArray ? QString::fromUtf8(zcfv.toByteArray())
+                                : zcfv.typeId() == QMetaType::QString ? zcfv.toString()
+                                                                      : QString();
             if (zcf == QStringLiteral("甲供材") || zcf == QStringLiteral("暂定材料")) note = zcf;
         }
         if (c.cjlb == 3 || c.cjlb == 4) {
