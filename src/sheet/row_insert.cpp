@@ -168,6 +168,13 @@ struct Insertion {
     std::optional<qint64> parent;
     int lbid = 0;
     int position = 0;
+    // The last row of the cursor row's subtree, once asked for (the grid
+    // does not change while the insertion is decided).
+    mutable std::optional<int> last;
+    int cursorlast() const {
+        if (!last) last = subtreelast(grid, cursor);
+        return *last;
+    }
 };
 
 // Step 1: the refusals the cursor row does not decide. false: told, nothing added.
@@ -262,7 +269,7 @@ bool followreferencekind(Insertion& in) {
 // Step 6: the refusals of the layers. false: told.
 bool layersallow(const Insertion& in) {
     // An item may not be put at a heading whose children are headings.
-    if (in.k.insertclass == kClassItem && subtreelast(in.grid, in.cursor) > in.cursor &&
+    if (in.k.insertclass == kClassItem && in.cursorlast() > in.cursor &&
         in.cursor + 1 < in.grid.rowCount() && !occursin(kBelowItemKinds, in.grid.text(in.cursor + 1, kKindCol))) {
         ui::tell(kNoLayerSkip, ui::Style::Exclamation);
         return false;
@@ -327,7 +334,7 @@ bool parentandlevel(Insertion& in) {
 // note goes above the cursor row.
 int positionfor(const Insertion& in) {
     if (in.k.stored == kKindNote) return in.cursor;
-    const int last = subtreelast(in.grid, in.cursor);
+    const int last = in.cursorlast();
     if (in.k.kind == QStringLiteral("子目") && in.ref.lb == QStringLiteral("子目") &&
         in.grid.text(last, kCodeCol).isEmpty() && in.grid.text(last, kNameCol).isEmpty())
         return last;
