@@ -312,12 +312,15 @@ QString resourcecode(project::ProjectSession& s, const QString& code, const QStr
         db::Query q(d, QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid COLLATE NOCASE >= ? "
                                       "AND cjid COLLATE NOCASE < ?"));
         q.bind({base + QLatin1Char('-'), base + QLatin1Char('.')});
+        // Read as the stored UTF-8: the base and "-" are as many bytes as
+        // characters, and a number is ASCII digits, so its bytes are its
+        // characters.
         while (q.next()) {
-            const QString found = q.text(0);
-            QStringView number = QStringView(found).mid(base.size() + 1);
-            if (number.endsWith(QLatin1Char('\n'))) number.chop(1);
-            if (number.isEmpty() ||
-                !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            const std::optional<QByteArrayView> found = q.utf8(0);
+            if (!found || found->size() <= base.size() + 1) continue;
+            QByteArrayView number = found->sliced(base.size() + 1);
+            if (number.endsWith('\n')) number.chop(1);
+            if (number.isEmpty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             last = std::max(last, number.toLongLong());
         }

@@ -255,6 +255,15 @@ TEST_F(PriceList, ResourceCodeCountsTheVariantsOfItsBaseInAnyCase) {
         // A number ends the code, or a line break after it does; digits
         // only in ASCII.
         {"zcb003", {"zcb003", "zcb003-4\n", "zcb003-6\n\n", "zcb003-7 ", "zcb003-\n", "zcb003-１２"}, "zcb003-5"},
+        // Leading zeros count for nothing; a number past the largest whole
+        // number counts as 0.
+        {"zcb004", {"zcb004", "zcb004-3", "zcb004-99999999999999999999", "zcb004-0000000000000000000012", "zcb004-007"},
+         "zcb004-13"},
+        {"zcb005", {"zcb005", "zcb005-9223372036854775806", "zcb005-41"}, "zcb005-9223372036854775807"},
+        // A NUL or a letter after the digits: no number.
+        {"zcb006",
+         {"zcb006", "zcb006-2", QStringLiteral("zcb006-9") + QChar(0) + QStringLiteral("1"), "zcb006-8é", "zcb006-1\n"},
+         "zcb006-3"},
     };
     int id = 100;
     for (const auto& c : cases) {
