@@ -178,6 +178,12 @@ Statement::~Statement() {
     if (!m_cacheKey.isEmpty() && m_c.db) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
+        // The bytes of the texts it bound serve its next use, unless they
+        // were many: a long text's memory is not held for that.
+        constexpr size_t kKeptBytes = 16384;
+        for (std::vector<char>& t : m_shape.texts)
+            if (t.capacity() > kKeptBytes) std::vector<char>().swap(t);
+        if (m_shape.spare.capacity() > kKeptBytes) std::vector<char>().swap(m_shape.spare);
         m_c.cache.give(m_cacheKey, m_stmt, m_generation, std::move(m_shape), m_place);
         return;
     }
@@ -195,12 +201,17 @@ void Statement::bindAll(const QVariantList& params) {
 
 void Statement::bind(int index1, const QVariant& v) {
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
+    const int type = v.typeId();
+    // For the kinds nearly every value arrives as, QVariant::isNull() tells
+    // only whether the variant was made without a value: read in place.
+    const bool common = type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double ||
+                        type == QMetaType::QString || type == QMetaType::Bool;
+    if (common ? v.data_ptr().is_null : !v.isValid() || v.isNull()) {
         // isNull() also covers a default-constructed QVariant of some type,
         // e.g. QVariant(QMetaType::fromType<double>()).
         rc = sqlite3_bind_null(m_stmt, index1);
     } else {
-        switch (v.typeId()) {
+        switch (type) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(m_stmt, index1, v.toBool() ? -1 : 0);  // Yes/No
             break;
@@ -213,6 +224,9 @@ void Statement::bind(int index1, const QVariant& v) {
             break;
         case QMetaType::Double:
             rc = sqlite3_bind_double(m_stmt, index1, *static_cast<const double*>(v.constData()));
+            break;
+        case QMetaType::QString:
+            rc = bindtext(index1, *static_cast<const QString*>(v.constData()));
             break;
         case QMetaType::UInt:
         case QMetaType::ULongLong:
@@ -248,16 +262,10 @@ void Statement::bind(int index1, const QVariant& v) {
             break;
         }
         default: {
-            if (v.typeId() != QMetaType::QString && !v.canConvert<QString>())
+            if (!v.canConvert<QString>())
                 failText(m_c, QStringLiteral("A value of type %1 cannot be stored in the database.")
                                   .arg(QString::fromLatin1(v.typeName())));
-            // A string is read in place, anything else as it converts.
-            QByteArray t = v.typeId() == QMetaType::QString
-                               ? static_cast<const QString*>(v.constData())->toUtf8()
-                               : v.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index1, t.constData(), sqlite3_uint64(t.size()),
-                                     SQLITE_STATIC, SQLITE_UTF8);
-            if (rc == SQLITE_OK) keepbound(index1, std::move(t));
+            rc = bindtext(index1, v.toString());
             break;
         }
         }
@@ -265,11 +273,50 @@ void Statement::bind(int index1, const QVariant& v) {
     if (rc != SQLITE_OK) fail(m_c, QStringLiteral("Cannot bind parameter %1").arg(index1));
 }
 
-void Statement::keepbound(int index1, QByteArray bytes) {
-    // Only after SQLite took the new bytes: a refused bind leaves the old
-    // ones bound, and they must live on.
-    if (m_bound.size() < size_t(index1)) m_bound.resize(size_t(index1));
-    m_bound[size_t(index1) - 1] = std::move(bytes);
+int Statement::bindtext(int index1, QStringView text) {
+    // Converted into the spare bytes and bound from there; only once SQLite
+    // took them do they become the parameter's, the parameter's old bytes
+    // the spare: a refused bind leaves the old ones bound, and they must
+    // live on.
+    std::vector<char>& bytes = m_shape.spare;
+    utf8of(text, bytes);
+    // An empty text is bound from a constant: no bytes may read as NULL.
+    const int rc = sqlite3_bind_text64(m_stmt, index1, bytes.empty() ? "" : bytes.data(),
+                                       sqlite3_uint64(bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) return rc;
+    std::vector<std::vector<char>>& kept = m_shape.texts;
+    if (kept.size() < size_t(index1)) kept.resize(size_t(index1));
+    kept[size_t(index1) - 1].swap(bytes);
+    return rc;
+}
+
+void utf8of(QStringView text, std::vector<char>& out) {
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    out.resize(size_t(text.size()) * 3);
+    char* p = out.data();
+    while (s < end) {
+        const char16_t u = *s++;
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && s < end && QChar::isLowSurrogate(*s)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *s++);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p++ = '?';
+        }
+    }
+    out.resize(size_t(p - out.data()));
 }
 
 bool Statement::step() {
@@ -347,25 +394,28 @@ void Statement::readYesNo() const {
 }
 
 QVariant Statement::value(int i) const {
-    switch (sqlite3_column_type(m_stmt, i)) {
+    // The column's value fetched once; its kind and contents read from it.
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-        const qint64 n = sqlite3_column_int64(m_stmt, i);
+        const qint64 n = sqlite3_value_int64(v);
         // A Yes/No column reads back -1/0 even when SQL stored TRUE (1).
         if (isYesNo(i)) return QVariant(qint64(n != 0 ? -1 : 0));
         return QVariant(n);
     }
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(m_stmt, i);
+        const double d = sqlite3_value_double(v);
         if (isYesNo(i)) return QVariant(qint64(d != 0 ? -1 : 0));
         return QVariant(d);
     }
     case SQLITE_TEXT: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)));
+        // The text first, then its length: the order SQLite asks for.
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QVariant(QString::fromUtf8(t, sqlite3_value_bytes(v)));
     }
     case SQLITE_BLOB: {
-        const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
-        return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i)));
+        const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
+        return QVariant(QByteArray(b, sqlite3_value_bytes(v)));
     }
     default:
         return QVariant();

@@ -27,6 +27,16 @@ struct StatementShape {
     int namesAt = -1;  // the same for names
     QStringList names;
     QHash<QString, int> index;  // names' index (nameIndex), made with them when asked for; empty: not made
+    // The UTF-8 bytes of each text parameter, bound without a copy
+    // (SQLITE_STATIC), and one more to convert the next text into: kept
+    // with the statement, their memory serves every later use of it. A
+    // text stays here until its parameter is bound anew or the bindings
+    // are cleared (which the statement does before it is kept or
+    // finalized).
+    // (Vectors, not strings: a short string keeps its bytes inside itself,
+    // and would carry them away from where SQLite reads them when swapped.)
+    std::vector<std::vector<char>> texts;
+    std::vector<char> spare;
 };
 
 // Lower-cased column name -> position; a repeated name (joins may give two
@@ -211,13 +221,13 @@ private:
     void readYesNo() const;
     mutable bool m_yesNoRead = false;
     mutable StatementShape m_shape;
-    // The bytes of each text parameter, bound without a copy
-    // (SQLITE_STATIC): they stay here until the statement is rebound, reset
-    // and cleared, or finalized, and the destructor clears the bindings
-    // before they go.
-    std::vector<QByteArray> m_bound;
-    void keepbound(int index1, QByteArray bytes);
+    // Binds text as its UTF-8 bytes, kept in m_shape.texts.
+    int bindtext(int index1, QStringView text);
 };
+
+// The UTF-8 bytes QString::toUtf8 makes of `text`, written into `out`
+// (its memory reused): a surrogate that is not half of a pair becomes '?'.
+void utf8of(QStringView text, std::vector<char>& out);
 
 // Whether a declared column type reads as Yes/No (as kindFromDeclared
 // finds it), without building strings for the common ASCII types.

@@ -88,31 +88,34 @@ std::optional<qint64> Query::integer(int i) const {
 }
 
 std::optional<double> Query::number(int i) const {
-    sqlite3_stmt* st = m_st->handle();
-    switch (sqlite3_column_type(st, i)) {
+    // The column's value fetched once; its kind and contents read from it.
+    sqlite3_value* v = sqlite3_column_value(m_st->handle(), i);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: {
-            const qint64 n = sqlite3_column_int64(st, i);
+            const qint64 n = sqlite3_value_int64(v);
             if (m_st->isYesNo(i)) return n != 0 ? -1.0 : 0.0;
             return double(n);
         }
         case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(st, i);
+            const double d = sqlite3_value_double(v);
             if (m_st->isYesNo(i)) return d != 0 ? -1.0 : 0.0;
             return d;
         }
-        case SQLITE_TEXT:
-            return num::numberOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                   sqlite3_column_bytes(st, i)));
+        case SQLITE_TEXT: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return num::numberOf(QString::fromUtf8(t, sqlite3_value_bytes(v)));
+        }
         default:
             return std::nullopt;
     }
 }
 
 QString Query::text(int i) const {
-    sqlite3_stmt* st = m_st->handle();
-    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                 sqlite3_column_bytes(st, i));
+    sqlite3_value* v = sqlite3_column_value(m_st->handle(), i);
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(t, sqlite3_value_bytes(v));
+    }
     return m_st->value(i).toString();
 }
 

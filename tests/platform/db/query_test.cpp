@@ -315,7 +315,7 @@ TEST(Query, AStatementGoesBackWhereItsTextIsKeptEvenWhenThatPlaceWasGivenUp) {
         sqlite3_stmt* first = prepare(x);
         sqlite3_stmt* second = prepare(x);
         cache.give(x, first, 0, {}, {});
-        cache.give(x, second, 0, StatementShape{0, {}, 0, {QStringLiteral("one")}, {}}, {});
+        cache.give(x, second, 0, StatementShape{0, {}, 0, {QStringLiteral("one")}, {}, {}, {}}, {});
         StatementShape shape;
         std::shared_ptr<StatementCache::Slot> place;
         ASSERT_EQ(cache.take(x, 0, &shape, &place), second);
@@ -374,6 +374,9 @@ TEST_F(QueryTest, BoundTextsAndBlobsAreStoredAsTheirBytes) {
         {"a lone high surrogate", QString("a") + high + QString("b")},
         {"a lone low surrogate at the end", QString("a") + low},
         {"a reversed pair", QString(low) + high},
+        {"a lone high surrogate at the very end", QString("ab") + high},
+        {"a pair after a lone high surrogate", QString(high) + high + low},
+        {"two-byte letters and noncharacters", QString::fromUtf16(u"Café µ \uFFFE\uFFFF\u07FF\u0800")},
         {"an embedded NUL", QString::fromUtf16(u"x\0y", 3)},
         {"a long text", QString(100000, QChar(u'汉'))},
         {"a character, converted", QVariant::fromValue(QChar(u'斤'))},
@@ -412,6 +415,23 @@ TEST_F(QueryTest, BoundTextsAndBlobsAreStoredAsTheirBytes) {
         EXPECT_EQ(again.field(0).toString(), want) << c.what;
         again.moveNext();
     }
+
+    // Texts of every length bound one after another into the same kept
+    // statement, each parameter's bytes reused for the next: a shorter text
+    // keeps nothing of the longer one before it, and a variant of text
+    // holding nothing is NULL.
+    Query echo(db, "SELECT hex(?), hex(?), typeof(?2)");
+    const QString texts[] = {QString(3000, QChar(u'混')), QStringLiteral("ab"), QString(), QStringLiteral("钢筋"),
+                             QString(40, QChar(u'x')), QStringLiteral("1")};
+    for (const QString& t : texts)
+        for (const QString& u : texts) {
+            ASSERT_TRUE(echo.bind({t, u}).next());
+            EXPECT_EQ(echo.value(0).toString(), QString::fromLatin1(t.toUtf8().toHex().toUpper()));
+            EXPECT_EQ(echo.value(1).toString(), QString::fromLatin1(u.toUtf8().toHex().toUpper()));
+            EXPECT_EQ(echo.value(2).toString(), "text");
+        }
+    ASSERT_TRUE(echo.bind({QString(), QVariant(QMetaType::fromType<QString>())}).next());
+    EXPECT_EQ(echo.value(2).toString(), "null");
 
     // A parameter bound twice before the statement runs takes the second
     // value; a refused bind (no such parameter) leaves the first one bound.
