@@ -51,18 +51,18 @@ const QString& rowColumns(const std::vector<int>& fields) {
 // The row query's current record as a row to price.
 PricingRow pricingrowof(const db::Query& q, const std::vector<int>& fields) {
     PricingRow row = PricingRow::empty();
-    row.lb = q.text(0);
-    row.fy = q.text(1);
-    row.zj = q.text(2);
+    TextPool& texts = recenttexts();
+    row.lb = texts.text(q, 0);
+    row.fy = texts.text(q, 1);
+    row.zj = texts.text(q, 2);
     row.hasChildren = q.number(3).value_or(0) != 0;
     for (size_t k = 0; k < fields.size(); ++k) row.values[size_t(fields[k])] = fieldvalue(q.number(int(k) + 4));
     return row;
 }
 
-// A line's texts through the pool, or each made as Query::text makes it
-// when there is none (the same texts).
-ResourceLine pooledline(const db::Query& q, int first, TextPool* pool) {
-    const auto text = [&](int i) { return pool ? pool->text(q, i) : q.text(i); };
+// A line's texts through the pool (the same texts as Query::text makes).
+ResourceLine pooledline(const db::Query& q, int first, TextPool& pool) {
+    const auto text = [&](int i) { return pool.text(q, i); };
     ResourceLine line;
     line.cjid = text(first);
     line.mc = text(first + 1);
@@ -232,7 +232,7 @@ private:
 
 QString TextPool::text(const db::Query& q, int i) {
     const std::optional<QByteArrayView> raw = q.utf8(i);
-    if (!raw) return q.text(i);
+    if (!raw || size_t(raw->size()) > kLongest) return q.text(i);
     const std::string_view key(raw->data(), size_t(raw->size()));
     const auto it = m_texts.find(key);
     if (it != m_texts.end()) return it->second;
@@ -241,12 +241,18 @@ QString TextPool::text(const db::Query& q, int i) {
     return made;
 }
 
-
+TextPool& recenttexts() {
+    constexpr size_t kMost = 4096;
+    thread_local TextPool pool;
+    if (pool.size() > kMost) pool.clear();
+    return pool;
+}
 
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof,
                        bool pooled) {
-    std::optional<TextPool> pool;
-    if (pooled) pool.emplace();
+    std::optional<TextPool> own;
+    if (pooled) own.emplace();
+    TextPool& pool = pooled ? *own : recenttexts();
     std::vector<std::vector<ResourceLine>*> lists;
     // The lines of one list usually come one after another: they are
     // gathered first and moved into their list at once, which then takes
@@ -277,7 +283,7 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
             flush();
             current = target;
         }
-        ResourceLine line = pooledline(q, 2, pool ? &*pool : nullptr);
+        ResourceLine line = pooledline(q, 2, pool);
         line.stid = q.isNull(1) ? std::numeric_limits<qint64>::min() : wholenumber(q, 1);
         gathered.push_back(std::move(line));
     }

@@ -74,7 +74,8 @@ std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std:
 // (nullptr: not wanted). Each list, empty before, ends in stored (stid)
 // order, without the query sorting the whole set. Pooled, texts that
 // repeat from item to item are made once; the few lines of one item are
-// read quicker without a pool, each text made as it comes.
+// read without a pool of their own, their texts taken from those kept
+// from one read of a row to the next (recenttexts).
 void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLine>*(qint64 id)>& listof,
                        bool pooled = true);
 
@@ -83,7 +84,11 @@ void readresourcelines(db::Query& q, const std::function<std::vector<ResourceLin
 // to row. A value that is not text is made as Query::text makes it.
 class TextPool {
 public:
+    // A text of more than kLongest bytes is made each time, not kept.
+    static constexpr size_t kLongest = 256;
     QString text(const db::Query& q, int i);
+    size_t size() const { return m_texts.size(); }
+    void clear() { m_texts.clear(); }
 
 private:
     struct Hash {
@@ -92,6 +97,12 @@ private:
     };
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
+
+// The texts read for one row at a time (its kind, fee program, and the
+// codes, names, units and notes of its resources), kept from one such read
+// to the next on this thread: the rows typed or imported one after
+// another repeat them. At most a few thousand are kept.
+TextPool& recenttexts();
 
 // The resource lines of many rows in one store, for a pass that prices the
 // rows one after another: one list of lines for all (no list of its own
