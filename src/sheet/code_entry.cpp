@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "calc/derived_items.h"
 #include "calc/price_row.h"
@@ -54,18 +55,39 @@ struct Entry {
     qint64 rowid = 0;
     qint64 unit = 0;
     BatchFill batch;
+    // Whether the item's resources hold a main material (hasmainmaterials),
+    // as read while nothing has written them since.
+    std::optional<bool> mainmaterials;
 
     QString cell(int col, int row = -2) const { return g.text(row == -2 ? gridrow : row, col); }
     bool rowexists() const { return d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowid}).isValid(); }
     void price() {
+        mainmaterials.reset();
         if (batch.redrawnafter) calc::pricerow(s, rowid, 1);
         else calc::pricerow(s, g, gridrow, 1);
+    }
+    // The new item is left for the batch to price (see BatchFill). The
+    // resources are read once for that and for the main materials, which
+    // are asked for after the dialogs.
+    bool pricedafter() {
+        if (!batch.pricedafter || !batch.redrawnafter) return false;
+        db::Recordset r = d.query(QStringLiteral("SELECT max(mc = '其他费用' OR mc = '其他材料' OR mc = '其他船机'), "
+                                                 "max(cjlb = 5 OR cjlb = 6 OR (dw <> '%' AND dw <> '元' AND dedj = 0)) "
+                                                 "FROM hlb WHERE id = ?"),
+                                  {rowid});
+        if (r.eof()) return false;
+        const bool shares = r.field(0).toInt() == 1;
+        if (!shares) mainmaterials = r.field(1).toInt() == 1;
+        return !shares;
     }
     // The lower tabs follow the row, unless the batch leaves them.
     void showtabs() {
         if (!batch.lowertabsskipped || s.gridevents.billtextdirty == -1) seletab(s);
     }
-    void rollup() { calc::rollupsheet(s, 4); }
+    void rollup() {
+        if (!calc::rollupstate(s).shortdeferred) mainmaterials.reset();
+        calc::rollupsheet(s, 4);
+    }
     void refresh() {
         int r = gridrow;
         refreshrow(s, g, r, rowid);
@@ -191,6 +213,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
 
 // The main materials, equipment and priceless resources of the item.
 bool hasmainmaterials(Entry& e) {
+    if (e.mainmaterials) return *std::exchange(e.mainmaterials, std::nullopt);
     return e.d
         .scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND (cjlb = 5 OR cjlb = 6 OR (dw <> '%' AND dw <> '元' "
                                "AND dedj = 0)) LIMIT 1"),
@@ -297,6 +320,9 @@ bool newquotadialogs(Entry& e, const QuotaRecord& deb) {
     project::ProjectSession& s = e.s;
     db::Database& lib = *s.libraries.quotalibdb;
     RowEngineDialogs& dlg = e.sv.dialogs;
+    // A dialog may change the resources before the main materials are
+    // looked for.
+    if (dlg.otherconversions || dlg.relateditems || dlg.conversions) e.mainmaterials.reset();
     const qint64 q = deb.v("id").toLongLong();
     const QString regioncode = common::programstate().region.regioncode;
 
@@ -499,7 +525,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     rebuildresources(s, e.rowid, s.libraries.libversionflag ? deb.t("id") : deb.t("deh"));
 
     if (!replacing) {
-        e.price();
+        if (!e.pricedafter()) e.price();
         e.rollup();
         tx.commit();
         e.showtabs();
@@ -822,7 +848,7 @@ CodeEntryResult fillrowfromcode(project::ProjectSession& s, int kind, int sheet,
     const int gridrow = g->currentRow();
     if (gridrow < 0 || gridrow >= g->rowCount()) return result;
 
-    Entry e{s, *s.projectdb, *g, s.rowengine, gridrow, 0, *s.curunit, batch};
+    Entry e{s, *s.projectdb, *g, s.rowengine, gridrow, 0, *s.curunit, batch, {}};
     const std::optional<qint64> id = gridrowid(*g, gridrow);
     e.rowid = id.value_or(0);
     result.gridrow = gridrow;

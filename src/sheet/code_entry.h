@@ -64,6 +64,13 @@ struct BatchFill {
     // is the one they show when it ends): the entry leaves them as they
     // are, unless texts typed into a bill wait to be written.
     bool lowertabsskipped = false;
+    // The batch prices every row it filled again once its rows are in (a
+    // roll-up that reprices each item), and nothing it does before reads
+    // the priced values of a row (no percentage item and no rule quantity
+    // on the sheet): a quota row redrawn after is left unpriced, unless its
+    // resources hold a line priced at a share of the others, whose price
+    // the pricing writes into the resources, where later entries read it.
+    bool pricedafter = false;
 };
 
 // fillrowfromcode for one row of such a batch; with a default BatchFill

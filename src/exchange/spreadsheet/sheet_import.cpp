@@ -391,6 +391,43 @@ private:
     bool m_set = false;
 };
 
+// Whether the roll-up that ends the import reads the priced values of rows
+// before it prices every item again: a percentage item sums the items
+// beside it, a rule quantity the labour or machines of its bill. Looked
+// for among the rows the sheet holds before the import (a letter in a
+// quantity formula may name a rule) and the quotas of the code column:
+// a quota of the percentage category, or one with a quantity rule.
+bool rollupreadsprices(Target& t, const grid::GridData& g, int first, int last, int codecol) {
+    project::ProjectSession& s = t.s;
+    if (t.d.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg = ? AND (hzlb1 = 999 OR "
+                                  "(jsgs IS NOT NULL AND jsgs GLOB '*[A-Za-z]*')) LIMIT 1"),
+                   {*s.curunit, t.sheet})
+            .isValid())
+        return true;
+    db::Database* lib = s.libraries.quotalibdb.get();
+    if (!s.libraries.featureflags[4] || !lib || !lib->isOpen()) return false;
+    const bool rules = lib->hasTable(QStringLiteral("DEZMGCL"));
+    QSet<QString> seen;
+    for (int r = first; r <= last; ++r) {
+        if (g.text(r, 0).trimmed() != QStringLiteral("子目")) continue;
+        QString c = cell(g, r, codecol);
+        c = quotalookup(sheet::basequotacode(c));
+        if (c.isEmpty() || seen.contains(c)) continue;
+        seen.insert(c);
+        // Read as the fill reads it.
+        const sheet::LibraryRows deb =
+            sheet::libraryread(s, *lib, QStringLiteral("SELECT * FROM deb WHERE deh = ? LIMIT 1"), {c});
+        if (deb.empty()) continue;
+        if (deb.has(QStringLiteral("zmlb")) && deb.number(0, QStringLiteral("zmlb")) == 999) return true;
+        if (rules && !lib->scalar(QStringLiteral("SELECT GCLBDS FROM DEZMGCL WHERE zmid = ? LIMIT 1"),
+                                  {deb.field(0, QStringLiteral("id"))})
+                           .toString()
+                           .isEmpty())
+            return true;
+    }
+    return false;
+}
+
 // Thrown when the watch asks the import to stop.
 struct Stopped {};
 
@@ -487,6 +524,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         const qint64 startid = t.idof(startrow);
         const QString startkind = sg->text(startrow, kKindCol);
         const bool itemstart = startkind.isEmpty() || QStringLiteral("子目主材设备费用估价").contains(startkind);
+        // The roll-up at the end prices each quota row once its quantity
+        // is in: the fill need not price it first where nothing reads it.
+        const bool pricedafter = !rollupreadsprices(t, g, first, last, col.code);
         std::array<qint64, kLevels> levelrow{};
         levelrow[0] = startid;
         qint64 billanchor = 0, itemanchor = 0;
@@ -530,6 +570,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                         sheet::BatchFill batch;
                         batch.redrawnafter = r != lastfill && !o.dividebyunit && !combined;
                         batch.lowertabsskipped = r != lastfill;
+                        batch.pricedafter = pricedafter;
                         t.fillquota(id, lookup, batch);
                         drawnbyreload = batch.redrawnafter;
                         if (o.dividebyunit) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/app_state.h"
+#include "calc/rollup.h"
 #include "exchange/spreadsheet/import_fixture.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
@@ -400,6 +401,97 @@ TEST_F(SheetImport, QuotaRowsAreThoseTypingTheSameCodesMakes) {
     mine.sort();
     EXPECT_EQ(mine, typed);
     EXPECT_EQ(quotarows, codes.size());
+}
+
+// The quota rows of a sheet whose closing roll-up reads no prices are
+// priced by that roll-up alone; a percentage item on the sheet has every
+// quota priced as it is filled. The rows under the bills both imports
+// share come out the same either way, to every stored field and every
+// cell shown: plain and mixed quotas, one with a resource priced at a
+// share of the others (A2-9), quotas whose main materials go into rows of
+// their own with (A4-1) and without (A4-6) such a resource, a combined
+// code, named and remarked rows and a main material row.
+TEST_F(SheetImport, QuotasLeftToTheClosingRollupComeOutAsThosePricedWhenFilled) {
+    const QList<Row> shared{
+        {"单项", 1, {"一", "", "土石方工程"}},
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "", "", "250"}},
+        {"子目", 3, {"", "A3-1", "", "", "12.5", "", "", "外墙"}},
+        {"子目", 3, {"", "A2-9", "", "", "40"}},
+        {"子目", 3, {"", "A1-1*2", "", "", "3"}},
+        {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+        {"子目", 3, {"", "A6-10", "", "", "7"}},
+        {"清单", 2, {"", "010101002001", "挖一般土方", "m3", "40"}},
+        {"子目", 3, {"", "A4-1", "", "", "18"}},
+        {"子目", 3, {"", "A4-6", "", "", "12"}},
+        {"子目", 3, {"1", "A3-12", "砌块墙", "m3", "40"}},
+        {"子目", 3, {"", "A1-1", "", "", "0"}},
+    };
+    // The rows of the shared bills as stored, with their detail records,
+    // and the grid rows showing them.
+    const auto state = [&](qint64 last) {
+        const QString ids = QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND id > %1 AND id <= %2")
+                                .arg(test::kLastTemplateRow)
+                                .arg(last);
+        QStringList out = rows(QStringLiteral("SELECT * FROM tjb WHERE id IN (%1) ORDER BY id").arg(ids));
+        for (const QString& t : sheet::kDetailTables)
+            out << rows(QStringLiteral("SELECT * FROM %1 WHERE id IN (%2) ORDER BY stid").arg(t, ids));
+        for (int r = 2; r < sheet().rowCount(); ++r) {
+            const qint64 id = sheet().text(r, sheet().colCount() - 1).toLongLong();
+            if (id <= test::kLastTemplateRow || id > last) continue;
+            QStringList cells;
+            for (int c = 0; c < sheet().colCount(); ++c) cells << sheet().text(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const auto import = [&](const QList<Row>& rowsin) {
+        app::resetappstate();
+        test::prompts().clear();
+        open();
+        // Main materials of a quota go into rows of their own below it.
+        s->optionflags[3] = 0;
+        grid(rowsin);
+        test::prompts().answer(ui::Answer::Yes);
+        ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    };
+
+    import(shared);
+    const qint64 last = d().scalar(QStringLiteral("SELECT max(id) FROM tjb WHERE glid = 3 AND bg = 1")).toLongLong();
+    const QStringList alone = state(last);
+    // Every quota is priced: none is left marked for pricing.
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' AND zjid = 0")),
+              QStringList{"0"});
+
+    QList<Row> withpercent = shared;
+    withpercent << Row{"单项", 1, {"二", "", "措施项目"}} << Row{"清单", 2, {"", "010101003001", "垂直运输", "项", "1"}} << Row{"子目", 3, {"", "A1-1", "", "", "10"}}
+                << Row{"子目", 3, {"", "A10-90", "", "", "1"}};
+    import(withpercent);
+    EXPECT_EQ(state(last), alone);
+}
+
+// The percentage item an import brings is priced from the items beside
+// it as a later 汇总计算 prices it: a second roll-up changes nothing.
+TEST_F(SheetImport, APercentageItemImportedIsPricedFromThePricedItemsBesideIt) {
+    open();
+    grid({
+        {"单项", 1, {"一", "", "土石方工程"}},
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "", "", "250"}},
+        {"子目", 3, {"", "A3-1", "", "", "12.5"}},
+        {"子目", 3, {"", "A10-90", "", "", "1"}},
+        {"清单", 2, {"", "010101002001", "挖一般土方", "m3", "40"}},
+        {"子目", 3, {"", "A6-10", "", "", "7"}},
+    });
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const QStringList imported = sheetstate(d());
+    const double labour =
+        d().scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE glid = 3 AND bg = 1 AND deh = 'A10-90'")).toDouble();
+    EXPECT_GT(labour, 0);
+    s->cursheet = 1;
+    calc::rollupsheet(*s, 1);
+    EXPECT_EQ(sheetstate(d()), imported);
 }
 
 TEST_F(SheetImport, TheLowerTabsEndOnTheLastQuotaFilledAsItWentIn) {
