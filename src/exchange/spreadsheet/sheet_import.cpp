@@ -623,7 +623,12 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
 
             w.begin(sourcerow.value(r, r - 1), id);
             w.set(QStringLiteral("zjid"), 0);
-            if (!k.isEmpty()) w.set(QStringLiteral("lb"), k);
+            // The row engine stores these kinds as the import names them:
+            // their kind is not written again (it is in an index of the
+            // rows, which each UPDATE setting it rewrites).
+            const bool kindstored =
+                k == QStringLiteral("子目") || k == QStringLiteral("主材") || k == QStringLiteral("清单");
+            if (!k.isEmpty() && !kindstored) w.set(QStringLiteral("lb"), k);
             if (!c0.isEmpty()) {
                 w.set(QStringLiteral("deh"), c0, col.caption(col.code));
                 if (k == QStringLiteral("清单") && c0.size() >= 9)
@@ -651,7 +656,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (const std::optional<QVariant> v = w.pending(field)) return *v;
                 return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
             };
-            const QString lb = stored(QStringLiteral("lb")).toString();
+            const QString lb = kindstored ? k : stored(QStringLiteral("lb")).toString();
             if (lb == QStringLiteral("子目")) {
                 QString unitcopy = u;
                 const double b = common::unitfactor(unitcopy) * number(q);
