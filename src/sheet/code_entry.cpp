@@ -114,8 +114,9 @@ void writerow(db::Database& d, qint64 id, const QList<QPair<QString, QVariant>>&
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QString& name = values[i].first;
         bool later = false;
+        // Names of another length differ in any case.
         for (qsizetype j = i + 1; j < values.size() && !later; ++j)
-            later = values[j].first.compare(name, Qt::CaseInsensitive) == 0;
+            later = values[j].first.size() == name.size() && values[j].first.compare(name, Qt::CaseInsensitive) == 0;
         if (later) continue;
         if (!first) sql += QStringLiteral(", ");
         first = false;
