@@ -345,9 +345,11 @@ TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
 // and the mixes they bring must be those that typing the same codes one
 // by one under a bill makes.
 TEST_F(SheetImport, QuotaRowsAreThoseTypingTheSameCodesMakes) {
-    // Mixes (A3-1, A6-10), plain labour (A1-1), each code more than once.
-    const QStringList codes{"A3-1", "A1-1", "A6-10", "A3-1", "A1-1", "A6-10", "A3-12"};
-    const QString quotafields = QStringLiteral("deid, deh, debh, mc, dw, fy, rgf, clf, jxf, glf, dj");
+    // Mixes (A3-1, A6-10), plain labour (A1-1), a material priced at a share
+    // of the others (A2-9), each code more than once.
+    const QStringList codes{"A3-1", "A1-1", "A6-10", "A2-9", "A3-1", "A1-1", "A6-10", "A2-9", "A3-12"};
+    const QString quotafields =
+        QStringLiteral("deid, deh, debh, mc, dw, fy, rgf, clf, jxf, glf, dj, scrgf, scclf, scjxf, zjid");
     const QString resourcefields = QStringLiteral("cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, note");
     // Each quota row of sheet 1 in grid order, with its resources; then
     // the mixes and the price list rows the project gained.
