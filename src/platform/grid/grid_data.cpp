@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -168,6 +169,42 @@ struct GridData::Store {
     QHash<std::pair<quint64, quint32>, quint32> styleIndex{{Style{}.key(), 0}};
     int rebuilding = 0;
     QSet<QString> texts;  // the shared texts written while rebuilding
+    // The last few subtrees whose ends were found: each node and its last
+    // row, kept true as rows go in or change below them (rows going in one
+    // by one at the end of a node's subtree, and of its children's, then
+    // cost no walk each); all forgotten when anything else changes the rows.
+    struct Subtree {
+        int node = -1;
+        int last = -1;
+    };
+    std::array<Subtree, 4> subtrees;
+    size_t nextSubtree = 0;
+
+    void forgetSubtree() { subtrees.fill(Subtree{}); }
+    const Subtree* keptSubtree(int node) const {
+        for (const Subtree& s : subtrees)
+            if (s.node == node) return &s;
+        return nullptr;
+    }
+    void keepSubtree(int node, int last) {
+        subtrees[nextSubtree] = {node, last};
+        nextSubtree = (nextSubtree + 1) % subtrees.size();
+    }
+    // `count` rows with no outline (no node) went in at `pos`.
+    void rowsWentIn(int pos, int count) {
+        for (Subtree& s : subtrees) {
+            if (s.node < 0) continue;
+            if (pos <= s.node) s.node += count;
+            if (pos <= s.last + 1) s.last += count;
+        }
+    }
+    // Row `row`'s outline is about to become (node, level).
+    void outlineChanges(const std::vector<Row>& rows, int row, bool node, int level) {
+        for (Subtree& s : subtrees) {
+            if (s.node < 0 || row < s.node || row > s.last + 1) continue;
+            if (row == s.node || row == s.last + 1 || (node && level <= rows[size_t(s.node)].level)) s = Subtree{};
+        }
+    }
 
     quint32 styleOf(const Style& s) {
         const auto key = s.key();
@@ -620,6 +657,7 @@ void GridData::setRowCount(int rows) {
         emit aboutToReset();
         m_rows.resize(rows);
         recountNodes();
+        m_store->forgetSubtree();
         m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
         m_fixedRows = rows;
         m_editRow = m_editCol = -1;
@@ -631,6 +669,7 @@ void GridData::setRowCount(int rows) {
     if (rows > old) {
         emit rowsAboutToBeInserted(old, rows - 1);
         m_rows.resize(rows);
+        m_store->rowsWentIn(old, rows - old);
         clampCurrent();
         emit rowsInserted(old, rows - 1);
     } else {
@@ -689,6 +728,7 @@ int GridData::insertRows(int pos, int count) {
     const size_t old = m_rows.size();
     m_rows.resize(old + size_t(count));
     std::rotate(m_rows.begin() + pos, m_rows.begin() + std::ptrdiff_t(old), m_rows.end());
+    m_store->rowsWentIn(pos, count);
     if (pos < m_fixedRows) m_fixedRows += count;  // a row inserted among the fixed rows is fixed
     if (m_curRow >= pos) m_curRow += count;
     if (m_selRow >= pos) m_selRow += count;
@@ -705,6 +745,7 @@ void GridData::removeRows(int pos, int count) {
     emit rowsAboutToBeRemoved(pos, last);
     const bool collapsedgo = m_anyCollapsed && anycollapsed(m_rows.begin() + pos, m_rows.begin() + pos + count);
     for (int r = pos; r <= last; ++r) countNode(m_rows[size_t(r)], -1);
+    m_store->forgetSubtree();
     m_rows.erase(m_rows.begin() + pos, m_rows.begin() + pos + count);
     if (collapsedgo) m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (pos < m_fixedRows) m_fixedRows -= std::min(count, m_fixedRows - pos);
@@ -736,6 +777,7 @@ void GridData::moveRows(int first, int count, int dest) {
         return r;
     };
     emit aboutToReset();
+    m_store->forgetSubtree();
     const auto b = m_rows.begin();
     if (dest < first)
         std::rotate(b + dest, b + first, b + first + count);
@@ -771,6 +813,7 @@ void GridData::reorderRows(int first, const std::vector<int>& rows) {
     for (int r : rows) next.push_back(std::move(m_rows[size_t(r)]));
     m_rows = std::move(next);
     recountNodes();
+    m_store->forgetSubtree();
     m_anyCollapsed = anycollapsed(m_rows.begin(), m_rows.end());
     if (m_fixedRows > rowCount()) m_fixedRows = rowCount();
     endRowsReset();
@@ -1185,6 +1228,7 @@ void GridData::setNode(int row, bool node, int level) {
     level = std::max(level, 0);
     Row& r = m_rows[row];
     if (r.node == node && r.level == level) return;
+    m_store->outlineChanges(m_rows, row, node, level);
     countNode(r, -1);
     r.node = node;
     r.level = level;
@@ -1200,6 +1244,7 @@ void GridData::setOutlineLevel(int row, int level) {
     if (row < 0 || row >= rowCount()) return;
     level = std::max(level, 0);
     if (m_rows[row].level == level) return;
+    m_store->outlineChanges(m_rows, row, m_rows[row].node, level);
     countNode(m_rows[row], -1);
     m_rows[row].level = level;
     countNode(m_rows[row], 1);
@@ -1232,9 +1277,15 @@ int GridData::subtreeEnd(int row) const {
     const int level = m_rows[n].level;
     const int rows = rowCount();
     if (m_nodeLevels.begin()->first == level && m_nodeLevels.begin()->second == 1) return rows - 1;
+    if (const Store::Subtree* kept = m_store->keptSubtree(n)) return kept->last;
+    int last = rows - 1;
     for (int r = n + 1; r < rows; ++r)
-        if (m_rows[r].node && m_rows[r].level <= level) return r - 1;
-    return rows - 1;
+        if (m_rows[r].node && m_rows[r].level <= level) {
+            last = r - 1;
+            break;
+        }
+    m_store->keepSubtree(n, last);
+    return last;
 }
 
 void GridData::countNode(const Row& row, int by) {
@@ -1244,6 +1295,7 @@ void GridData::countNode(const Row& row, int by) {
 }
 
 void GridData::recountNodes() {
+    m_store->forgetSubtree();
     m_nodeLevels.clear();
     for (const Row& row : m_rows) countNode(row, 1);
 }
@@ -1762,6 +1814,7 @@ bool GridData::appendKeptRows(const KeptRows& kept) {
     const int count = int(kept.rows.size());
     emit rowsAboutToBeInserted(pos, pos + count - 1);
     m_rows.reserve(m_rows.size() + kept.rows.size());
+    m_store->forgetSubtree();
     for (const Row& row : kept.rows) {
         m_rows.push_back(copyRow(row));
         countNode(m_rows.back(), 1);

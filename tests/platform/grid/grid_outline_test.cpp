@@ -214,9 +214,9 @@ int walkedSubtreeEnd(const GridData& g, int row) {
 
 }  // namespace
 
-// The grid keeps count of its nodes by level to answer a lone top node's
-// subtree without a walk: every way rows and outline change keeps that
-// count true, so each subtree end stays the one a walk finds.
+// The grid keeps count of its nodes by level, and the last subtree end it
+// found, to answer without a walk: every way rows and outline change keeps
+// both true, so each subtree end stays the one a walk finds.
 TEST(GridOutline, SubtreeEndsStayTheWalkedOnesThroughEveryChange) {
     GridData g(2, 2, 2, 0);
     GridData other(5, 2, 2, 0);
@@ -231,7 +231,8 @@ TEST(GridOutline, SubtreeEndsStayTheWalkedOnesThroughEveryChange) {
     for (int step = 0; step < 3000; ++step) {
         const int rows = g.rowCount();
         const int any = std::max(rows, 1);
-        switch (next(12)) {
+        g.subtreeEnd(next(any));  // the subtree the grid keeps before the change
+        switch (next(14)) {
         case 0:
         case 1: g.insertRows(next(rows + 1), 1 + next(3)); break;
         case 2: g.removeRows(next(any), 1 + next(3)); break;
@@ -252,7 +253,28 @@ TEST(GridOutline, SubtreeEndsStayTheWalkedOnesThroughEveryChange) {
             if (next(2)) g.setContent(g.content());
             else g.copyFrom(next(2) ? other : g);
             break;
-        default: g.appendKeptRows(*g.keepRows(next(any))); break;
+        case 11: g.appendKeptRows(*g.keepRows(next(any))); break;
+        default: {
+            // Rows going in one by one at the end of a node's subtree, as
+            // an import puts them, some becoming nodes below it.
+            const int n = g.nodeOf(next(any));
+            if (n < 0) break;
+            for (int k = 0; k < 6; ++k) {
+                const int at = g.subtreeEnd(n) + 1;
+                g.insertRows(at, 1);
+                if (next(3)) g.setNode(at, true, g.outlineLevel(n) + 1 + next(2));
+                ASSERT_EQ(g.subtreeEnd(n), walkedSubtreeEnd(g, n)) << "step " << step << " node " << n;
+            }
+            // The row closing the subtree opens it again by going deeper.
+            const int after = g.subtreeEnd(n) + 1;
+            if (after < g.rowCount()) {
+                if (next(2)) g.setOutlineLevel(after, g.outlineLevel(n) + 1);
+                else g.setNode(after, next(2) != 0, g.outlineLevel(n) + 1);
+                ASSERT_EQ(g.subtreeEnd(n), walkedSubtreeEnd(g, n)) << "step " << step << " node " << n;
+            }
+            if (next(2)) g.setOutlineLevel(g.subtreeEnd(n), next(3));
+            break;
+        }
         }
         for (int r = 0; r < g.rowCount(); ++r) {
             ASSERT_EQ(g.subtreeEnd(r), walkedSubtreeEnd(g, r)) << "step " << step << " row " << r;
