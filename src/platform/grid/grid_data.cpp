@@ -176,19 +176,25 @@ struct GridData::Store {
     struct Subtree {
         int node = -1;
         int last = -1;
+        quint64 used = 0;  // when it was last asked for
     };
     std::array<Subtree, 4> subtrees;
-    size_t nextSubtree = 0;
+    quint64 asked = 0;
 
     void forgetSubtree() { subtrees.fill(Subtree{}); }
-    const Subtree* keptSubtree(int node) const {
-        for (const Subtree& s : subtrees)
-            if (s.node == node) return &s;
+    const Subtree* keptSubtree(int node) {
+        for (Subtree& s : subtrees)
+            if (s.node == node) {
+                s.used = ++asked;
+                return &s;
+            }
         return nullptr;
     }
+    // Takes the place of the subtree asked for longest ago.
     void keepSubtree(int node, int last) {
-        subtrees[nextSubtree] = {node, last};
-        nextSubtree = (nextSubtree + 1) % subtrees.size();
+        Subtree& s = *std::min_element(subtrees.begin(), subtrees.end(),
+                                       [](const Subtree& a, const Subtree& b) { return a.used < b.used; });
+        s = {node, last, ++asked};
     }
     // `count` rows with no outline (no node) went in at `pos`.
     void rowsWentIn(int pos, int count) {
