@@ -379,12 +379,17 @@ void billfeelines(BuildContext& ctx) {
                 setposcell(ctx, q, u"单位"_s, u"%"_s);
             }
             setposcell(ctx, q, u"名称"_s, name);
-            // The amount: the unit price itself on the "dj" row, else the
-            // bill's amount of that fee row, per bill unit unless the report
-            // is for whole bills; empty when it cannot be computed.
+            // The amount: the unit price itself on the "dj" row and the
+            // bill's 合价 as the sheet holds it on the "hj" row (the fee row's
+            // own amount sums the items unrounded, a few cents off the
+            // rounded unit price times the quantity); else the bill's amount
+            // of that fee row, per bill unit unless the report is for whole
+            // bills; empty when it cannot be computed.
             std::optional<double> v;
             if (f.dh == u"dj"_s) {
                 if (hj && gcl && *gcl != 0) v = *hj / *gcl;
+            } else if (f.dh == u"hj"_s) {
+                v = hj;
             } else if (f.row >= 1 && f.row <= amounts.size() && amounts[f.row - 1]) {
                 const double fv = *amounts[f.row - 1];
                 // Per bill unit: by the bill's xs, or its quantity where the

@@ -178,8 +178,9 @@ TEST_F(ResourceLines, FiltersByShareMainMaterialAndLineLimitKeepTheQueryText) {
 }
 
 // Bill 1 (quantity 4, total 1000, fee program "1" by its sheet, no xs: its
-// quantity divides) and bill 2 of the measure sheet (program "10", divisors
-// 0); group 9 has no bill.
+// quantity divides; its 综合合价 row sums its items unrounded to 999.96) and
+// bill 2 of the measure sheet (program "10", divisors 0); group 9 has no
+// bill.
 class FeeLines : public BillAnalysis {
 protected:
     void SetUp() override {
@@ -188,10 +189,11 @@ protected:
              "(3, '1', 1, 'A', '管理费', '直接费*%', '12', NULL), (3, '1', 2, NULL, '小计', NULL, NULL, NULL), "
              "(3, '1', 3, 'B', '安全费', NULL, '100', NULL), (3, '1', 4, 'C', '其他', NULL, 'F1*0.5', NULL), "
              "(3, '1', 5, 'D', '综合单价', NULL, '', 'dj'), (3, '1', 6, 'E', '利润', '人工费*%', '0', NULL), "
+             "(3, '1', 8, 'H', '综合合价', NULL, '', 'hj'), "
              "(3, '10', 1, 'M', '措施费', NULL, '5', NULL), (4, '1', 7, 'Z', '别的单位', NULL, '1', NULL)");
-        exec("INSERT INTO tjb (id, glid, id1, lb, delb, bg, fy, gcl, hj, xs, F1, F3, F6) VALUES "
-             "(1, 3, 1, '清单', 2, 1, NULL, 4, 1000, NULL, 48.5, 20, 2), "
-             "(2, 3, 2, '清单', 2, 10, NULL, 0, 50, 0, 10, 0, 0)");
+        exec("INSERT INTO tjb (id, glid, id1, lb, delb, bg, fy, gcl, hj, xs, F1, F3, F6, F8) VALUES "
+             "(1, 3, 1, '清单', 2, 1, NULL, 4, 1000, NULL, 48.5, 20, 2, 999.96), "
+             "(2, 3, 2, '清单', 2, 10, NULL, 0, 50, 0, 10, 0, 0, 0)");
         s->curfeefile = 10;
     }
     void lines(const QString& title) {
@@ -216,6 +218,8 @@ TEST_F(FeeLines, EachCodedFeeRowFollowsItsBillWithRateAndAmount) {
                           "C||其他|%||间接费|" + bill,  // no amount stored for row 4
                           "D||综合单价|%||间接费|250" + bill,
                           "E||利润 人工费×0%|%||间接费|0.5" + bill,
+                          // The bill's 合价 as the sheet holds it, in any analysis.
+                          "H||综合合价|%||间接费|1000" + bill,
                           "|020401|砖|千块||直接费|9|2|010401003001",
                           "M||措施费|%|5|间接费||2|010401003001",  // divisor 0: no amount
                           "|x|无清单|||直接费|1|9|X",
@@ -226,7 +230,7 @@ TEST_F(FeeLines, EachCodedFeeRowFollowsItsBillWithRateAndAmount) {
     EXPECT_EQ(s->curfeefile, 10);
 
     lines("清单合价分析表");
-    EXPECT_EQ(column("市场合价").mid(2, 5), (QStringList{"48.5", "20", "", "250", "2"}));
+    EXPECT_EQ(column("市场合价").mid(2, 6), (QStringList{"48.5", "20", "", "250", "2", "1000"}));
 }
 
 TEST_F(BillAnalysis, OriginGroupsGetHeadingsClassSubtotalsAndTheClosingTotal) {
