@@ -21,6 +21,15 @@ def qty(name, width=1.6, title=None):
     return column(name, width, "float", "0.000", title=title)
 
 
+# A row's parts at the prices its unit price is built from: in a bill of
+# quantities the 综合单价 adds market-price labour, materials and machines
+# (scrgf, scclf, scjxf) to the quota's management fee and profit, so those
+# are the parts printed. Main materials are materials: with no column of
+# their own they count in 材料费, and the five parts add up to the price.
+PARTS = ("scrgf as 人工费,coalesce(scclf,0)+coalesce(zcf,0) as 材料费,scjxf as 机械费,glf as 管理费,"
+         "lr as 利润费")
+
+
 def hidden(name, kind="text"):
     """A column the builders read or fill, not shown (no width, so the
     title centres over the shown ones)."""
@@ -58,11 +67,18 @@ def billquotas():
             money("单价"), money("合价", 2.0), money("人工费"), money("材料费"), money("机械费"),
             money("管理费"), money("利润费"), hidden("分类", "integer"), hidden("清单编码"), hidden("清单名称"),
             hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float"), hidden("清单合价", "float")]
-    query = ("select deh as 编码,mc as 名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,clf as 材料费,"
-             "jxf as 机械费,glf as 管理费,lr as 利润费,id1 as 分类,'' as 清单编码,'' as 清单名称,'' as 清单单位,"
+    query = ("select deh as 编码,mc as 名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价," + PARTS +
+             ",id1 as 分类,'' as 清单编码,'' as 清单名称,'' as 清单单位,"
              "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and lb='子目' and " + TYPED +
              " order by syid")
     t = template("清单综合单价分析表", query, cols, landscape=True, totals=("合价",))
+    # The line closing a bill's items is the bill's 合价 as the sheet holds
+    # it (its rounded unit price times its quantity), which the builder puts
+    # in the bill's cells of each row; the items' own totals, each rounded,
+    # may differ from it by the rounding of the unit price.
+    for c in t["groups"][0]["footer"]["controls"]:
+        if c["name"] == "合价合计":
+            c["text"] = "{{清单合价:0.00}}"
     return billgroup(t, ("分类", "清单编码", "清单名称", "清单单位", "清单工程量", "清单单价"))
 
 
@@ -119,7 +135,7 @@ def itemlayout():
             money("人工费", 1.6), money("材料费", 1.6), money("机械费", 1.6), money("管理费", 1.6),
             money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
     query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
-             "gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,lr as 利润费,hj as 合价,"
+             "gcl as 工程量," + PARTS + ",hj as 合价,"
              "lb as 类别 from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
     return template("分部分项工程量清单综合单价分析表", query, cols, landscape=True)
 
@@ -132,8 +148,8 @@ def formone():
             money("人工费", 3.0), money("材料费", 3.0), money("机械费", 3.0), money("管理费", 3.0),
             money("利润费", 2.8, "利润"), hidden("编码"), hidden("名称"), hidden("单价", "float"),
             hidden("小计", "float"), hidden("类别")]
-    query = ("select mc as 工作内容,dw as 单位,gcl as 工程量,rgf as 人工费,clf as 材料费,jxf as 机械费,glf as 管理费,"
-             "lr as 利润费,deh as 编码,mc as 名称,dj as 单价,hj as 小计,lb as 类别 "
+    query = ("select mc as 工作内容,dw as 单位,gcl as 工程量," + PARTS + ",deh as 编码,mc as 名称,dj as 单价,"
+             "hj as 小计,lb as 类别 "
              "from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
     t = template("综合单价分析表(格式一)", query, cols, landscape=True)
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])

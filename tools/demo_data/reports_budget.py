@@ -26,20 +26,31 @@ HEADING_KINDS = "'分部'"
 ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
 
 
-def budgetsheet(title, sheet):
+def budgetsheet(title, sheet, market=False):
+    """A sheet's rows with their amounts and, in the columns 人工费 … 主材费,
+    each row's labour, materials, machines and main materials in total, at
+    the prices its 合价 is made of: quota prices in a quota budget (its
+    items stand at direct cost, the price differences in the fee summary),
+    market prices (`market`) in a bill of quantities, whose 综合单价 is built
+    from them."""
     cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
             column("单位", 1.5, align="center"), column("工程量", 1.8, "float", "0.000"),
             column("单价", 1.9, "float", "0.00"), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
             column("机械合计", 1.9, "float", "0.00", title="机械费"), column("主材合计", 1.9, "float", "0.00", title="主材费")]
-    # Headings carry their totals; items their unit amounts times quantity.
+    # Every row keeps its costs per unit of its quantity (a bill or heading
+    # without a quantity per 1), so each column prints the unit amount times
+    # the quantity: one kind of figure on every row.
     def total(field):
-        return "case when lb in (%s) then %s*gcl else %s end" % (ITEM_KINDS, field, field)
+        return ("case when lb in (%s) or coalesce(gcl,0)<>0 then %s*gcl else %s end"
+                % (ITEM_KINDS, field, field))
+    labour, material, machine = ("scrgf", "scclf", "scjxf") if market else ("rgf", "clf", "jxf")
     query = ("select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,hj as 合价,"
              "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as 主材合计,sbf as 设备购置费,"
              "case when lb in (%s) then id when lb in (%s) then dwxs end as 索引 "
              "from tjb where bg=%d and (lb<>'子目' or %s) order by syid"
-             % (total("rgf"), total("clf"), total("jxf"), total("zcf"), HEADING_KINDS, ITEM_KINDS, sheet, TYPED))
+             % (total(labour), total(material), total(machine), total("zcf"), HEADING_KINDS, ITEM_KINDS, sheet,
+                TYPED))
     t = template(title, query, cols, landscape=True)
     t["fields"] += [{"name": "类别", "kind": "text"}, {"name": "设备购置费", "kind": "float"},
                     {"name": "索引", "kind": "text"}]
@@ -144,6 +155,8 @@ def yeardifference(title):
 TEMPLATES = {
     "预算书带取费": budgetsheet("建筑工程预算书(带取费)", 1),
     "措施预算书带取费": budgetsheet("措施项目预算书(带取费)", 10),
+    "清单预算书带取费": budgetsheet("建筑工程预算书(带取费)", 1, market=True),
+    "清单措施预算书带取费": budgetsheet("措施项目预算书(带取费)", 10, market=True),
     "清单项目定额组成表": billlist(),
     "单位工程汇总表": unitsummary(),
     "单位工程费用表带项目汇总": projectsummary(),
@@ -173,10 +186,14 @@ _LIST = [
     ("0310", "分部分项工料机汇总表(不计设备)", "工料机汇总表不计设备", "12"),
     ("0311", "材料价差表(分实体及措施)", "材料价差表分实体及措施", "12"),
 ]
+# A bill of quantities prices its sheets at market prices: its budget sheets
+# print their costs at those prices.
+_BILL_FILES = {"预算书带取费": "清单预算书带取费", "措施预算书带取费": "清单措施预算书带取费"}
 CATALOGUE = []
 for _cls in (2, 4):
     CATALOGUE.append((_cls, "03", 2, "预算书及汇总", None, None))
-    CATALOGUE += [(_cls, code, 1, title, file, bti) for code, title, file, bti in _LIST]
+    CATALOGUE += [(_cls, code, 1, title, _BILL_FILES.get(file, file) if _cls == 2 else file, bti)
+                  for code, title, file, bti in _LIST]
 CATALOGUE += [
     (5, "02", 2, "电力预算报表", None, None),
     (5, "0201", 1, "费用预算表", "费用预算表", "13"),

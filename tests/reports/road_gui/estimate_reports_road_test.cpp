@@ -266,6 +266,62 @@ protected:
         return {0, 0, 0, 0};
     }
 
+    // 建筑工程预算书(带取费) and the measures' book over the priced estimate:
+    // every row's 人工费, 材料费, 机械费 and 主材费 are its costs in total, at
+    // the prices its 合价 is made of (`costs`: the row fields of those
+    // prices): an item's its quantity times its costs, a bill's the sum of
+    // its items', the top row's the sum of the sheet's bills (or items where
+    // it has none). With `addup` the four make up each row's 合价.
+    void checkbudgetbooks(const QStringList& costs, bool addup) {
+        const QStringList fields{"人工合计", "材料合计", "机械合计", "主材合计"};
+        const struct {
+            const char* title;
+            int sheet;
+        } books[] = {{"建筑工程预算书(带取费)", 1}, {"措施项目预算书(带取费)", 10}};
+        for (const auto& book : books) {
+            SCOPED_TRACE(book.title);
+            ASSERT_TRUE(showreport(QString::fromUtf8(book.title)));
+            const QStringList kinds = test::recordvalues(shownreport(), "类别");
+            const QStringList codes = test::recordvalues(shownreport(), "编码");
+            const QList<double> amounts = numbers("合价");
+            const qsizetype top = kinds.indexOf(QStringLiteral("工程"));
+            ASSERT_GE(top, 0) << shownreport().status.toStdString() << kinds.join(' ').toStdString() << " / " << codes.join(' ').toStdString();
+            ASSERT_GE(kinds.count(QStringLiteral("子目")), 1);
+            QList<QList<double>> columns;
+            for (int f = 0; f < fields.size(); ++f) {
+                SCOPED_TRACE(fields[f].toStdString());
+                const QList<double> printed = numbers(fields[f].toUtf8().constData());
+                columns << printed;
+                double items = 0, bills = 0;
+                QList<std::pair<int, double>> billitems;  // each bill's row and its items' sum
+                for (int r = 0; r < kinds.size(); ++r) {
+                    if (kinds[r] == QStringLiteral("清单")) {
+                        billitems.append({r, 0});
+                        bills += printed[r];
+                    }
+                    if (kinds[r] != QStringLiteral("子目")) continue;
+                    const double cost =
+                        number(QStringLiteral("SELECT %1 * gcl FROM tjb WHERE glid = %2 AND bg = %3 AND deh = '%4'")
+                                   .arg(costs[f])
+                                   .arg(unit)
+                                   .arg(book.sheet)
+                                   .arg(codes[r]));
+                    EXPECT_MONEY_EQ(printed[r], cost) << codes[r].toStdString();
+                    items += printed[r];
+                    if (!billitems.isEmpty()) billitems.last().second += printed[r];
+                }
+                for (const auto& [row, sum] : billitems) EXPECT_NEAR(printed[row], sum, 0.01) << codes[row].toStdString();
+                EXPECT_NEAR(printed[top], billitems.isEmpty() ? items : bills, 0.01);
+            }
+            if (addup)
+                for (int r = 0; r < kinds.size(); ++r) {
+                    double sum = 0;
+                    for (const QList<double>& c : columns) sum += c[r];
+                    EXPECT_NEAR(sum, amounts[r], 0.01) << kinds[r].toStdString() << " " << codes[r].toStdString();
+                }
+        }
+    }
+
     // Every text of the shown pages that is a number laid out on more than
     // one line.
     QStringList brokenamounts() {
@@ -365,6 +421,152 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
     for (const auto& f : fields)
         EXPECT_DOUBLE_EQ(numbers(f.report)[at], num::val(shown(10, measurebill, f.sheet))) << f.report;
     EXPECT_FALSE(codes.contains(QStringLiteral("A10-3")));
+}
+
+// The unit-price analyses of the priced estimate, whose 普工 costs more than
+// the library's price: a quota row's labour, materials (main materials
+// among them), machines, management fee and profit add up to the unit
+// price the sheet shows for it, a bill's 小计 line's to the bill's 综合单价
+// (each printed part rounded to the cent, the price itself too), and the
+// line closing a bill prints the bill's 合价 as the sheet shows it.
+TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    const auto sheetrow = [&](const QString& code) {
+        return qint64(number(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND deh = '%2'").arg(unit).arg(code)));
+    };
+    const qint64 dug = sheetrow(QStringLiteral("A1-5"));
+    ASSERT_GT(number(QStringLiteral("SELECT scrgf - rgf FROM tjb WHERE id = %1").arg(dug)), 1)
+        << "the labour of A1-5 costs its market price";
+    const QList<qint64> bills =
+        ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '清单' ORDER BY syid"), {unit});
+    const QList<qint64> items = ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '子目' AND "
+                                                   "coalesce(deh, '') <> '' ORDER BY syid"),
+                                    {unit});
+    ASSERT_EQ(bills.size(), 3);
+    ASSERT_EQ(items.size(), 7);
+    const char* parts[] = {"人工费", "材料费", "机械费", "管理费", "利润费"};
+    const auto partsum = [&](int r) {
+        double sum = 0;
+        for (const char* p : parts) sum += num::val(test::recordvalues(shownreport(), p).value(r));
+        return sum;
+    };
+
+    // Each report's rows: a quota row named by the field `quota` (the
+    // quota's code) or, where the layout names none, in sheet order; a
+    // bill's 小计 line where the field `work` says so.
+    const struct {
+        const char* title;
+        const char* quota;
+    } analyses[] = {{"清单综合单价分析表", "编码"},
+                    {"分部分项工程量清单综合单价分析表", "定额编号"},
+                    {"综合单价分析表(格式一)", nullptr}};
+    for (const auto& a : analyses) {
+        SCOPED_TRACE(a.title);
+        ASSERT_TRUE(showreport(QString::fromUtf8(a.title)));
+        const QStringList codes = a.quota ? test::recordvalues(shownreport(), a.quota) : QStringList();
+        const QStringList work = test::recordvalues(shownreport(), "工作内容");
+        const QStringList billcodes = test::recordvalues(shownreport(), "编码");
+        int quotas = 0, subtotals = 0;
+        for (int r = 0; r < shownreport().recordcount(); ++r) {
+            if (work.value(r) == QStringLiteral("小计")) {
+                // The bill's own line: its parts per unit of the bill.
+                const qint64 b = bills.value(subtotals++);
+                SCOPED_TRACE(shown(1, b, "deh").toStdString());
+                EXPECT_EQ(billcodes.value(r), shown(1, b, "deh"));
+                EXPECT_NEAR(partsum(r), num::val(shown(1, b, "dj")), 0.005 * (int(sizeof parts / sizeof *parts) + 1));
+                EXPECT_MONEY_EQ(numbers("合价").value(r), num::val(shown(1, b, "hj")));
+                continue;
+            }
+            const qint64 q = a.quota ? sheetrow(codes.value(r)) : items.value(quotas);
+            ++quotas;
+            SCOPED_TRACE(shown(1, q, "deh").toStdString());
+            EXPECT_MONEY_EQ(partsum(r), num::val(shown(1, q, "dj")));
+        }
+        EXPECT_EQ(quotas, items.size());
+        EXPECT_EQ(subtotals, QString::fromUtf8(a.title) == QStringLiteral("分部分项工程量清单综合单价分析表") ? 3 : 0);
+    }
+
+    // 清单综合单价分析表 closes each bill's items with the bill's 合价.
+    ASSERT_TRUE(showreport(QStringLiteral("清单综合单价分析表")));
+    QStringList closing, sheet;
+    for (const reports::Page& p : shownreport().pages())
+        for (const reports::PageItem& i : p.items)
+            if (i.kind == reports::PageItem::Kind::Text && i.band.endsWith(QStringLiteral("footer")) &&
+                i.name == QStringLiteral("合价合计"))
+                closing << i.text;
+    for (qint64 b : bills) sheet << num::formatDecimals(num::val(shown(1, b, "hj")), 2);
+    EXPECT_EQ(closing, sheet);
+}
+
+// The resource analyses of each bill (per unit of the bill, and for the
+// whole bill) end with the bill's fee-program lines: the 综合单价 line is the
+// bill's unit price and the 综合合价 line its 合价 as the sheet shows them;
+// per unit, the bill's costs and fees add up to its unit price.
+TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    QMap<QString, qint64> bills;  // by code
+    for (qint64 id :
+         ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '清单' ORDER BY syid"), {unit}))
+        bills.insert(shown(1, id, "deh"), id);
+    ASSERT_EQ(bills.size(), 3);
+    const QString price = text(QStringLiteral("SELECT mc FROM zjb WHERE glid = %1 AND fy = '1' AND dh = 'dj'").arg(unit));
+    const QString amount = text(QStringLiteral("SELECT mc FROM zjb WHERE glid = %1 AND fy = '1' AND dh = 'hj'").arg(unit));
+    ASSERT_EQ(price, QStringLiteral("综合单价"));
+    ASSERT_EQ(amount, QStringLiteral("综合合价"));
+    const QStringList parts{"人工费", "材料费", "机械费", "主材费", "企业管理费", "利润"};
+
+    const struct {
+        const char* title;
+        bool perunit;
+    } analyses[] = {{"清单综合单价分析表(工料机)", true},
+                    {"工程量清单综合单价分析表(材料明细)", true},
+                    {"清单合价分析表", false}};
+    for (const auto& a : analyses) {
+        SCOPED_TRACE(a.title);
+        ASSERT_TRUE(showreport(QString::fromUtf8(a.title)));
+        const QStringList names = test::recordvalues(shownreport(), "名称");
+        const QStringList codes = test::recordvalues(shownreport(), "清单编码");
+        const QList<double> amounts = numbers("市场合价");
+        QMap<QString, double> partsof;
+        QStringList closed;
+        for (int r = 0; r < names.size(); ++r) {
+            const qint64 b = bills.value(codes.value(r));
+            ASSERT_GT(b, 0) << codes.value(r).toStdString();
+            SCOPED_TRACE(codes.value(r).toStdString() + " " + names[r].toStdString());
+            if (parts.contains(names[r])) partsof[codes[r]] += amounts[r];
+            if (names[r] == price) {
+                EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "dj")));
+                if (a.perunit) {
+                    EXPECT_NEAR(partsof.value(codes[r]), amounts[r], 0.005 * (parts.size() + 1));
+                }
+            }
+            if (names[r] == amount) {
+                EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "hj")));
+                closed << codes[r];
+            }
+        }
+        EXPECT_EQ(closed, bills.keys());
+    }
+}
+
+// The budget books of the bill of quantities: their costs at the market
+// prices its 综合单价 is built of, in total on every row.
+TEST_F(EstimateReports, TheBillEstimatesBudgetBooksPrintTheCostsOfItsPricesInTotal) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    ASSERT_GT(number(QStringLiteral("SELECT sum((scrgf - rgf) * gcl) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(unit)), 1);
+    checkbudgetbooks({"scrgf", "scclf", "scjxf", "zcf"}, false);
+}
+
+// The budget books of the quota budget: its items stand at quota prices, so
+// their costs do, and add up to each row's 合价.
+TEST_F(EstimateReports, TheQuotaBudgetsBudgetBooksPrintCostsThatMakeUpItsAmounts) {
+    pricedestimate(false);
+    if (HasFatalFailure()) return;
+    checkbudgetbooks({"rgf", "clf", "jxf", "zcf"}, true);
 }
 
 // The summary reports of the priced bill-of-quantities estimate.
