@@ -26,6 +26,9 @@ def qty(name, width=1.6, title=None):
 # (scrgf, scclf, scjxf) to the quota's management fee and profit, so those
 # are the parts printed. Main materials are materials: with no column of
 # their own they count in 材料费, and the five parts add up to the price.
+# A bill's lines are its quota items and the main materials typed or drawn
+# beside them (the bill's 合价 counts both).
+LINES = "lb in ('子目','主材') and " + TYPED
 PARTS = ("scrgf as 人工费,coalesce(scclf,0)+coalesce(zcf,0) as 材料费,scjxf as 机械费,glf as 管理费,"
          "lr as 利润费")
 
@@ -61,16 +64,16 @@ def billgroup(t, fields, height=0.7):
 
 
 def billquotas():
-    """清单综合单价分析表: the quota items of every bill of the item sheet,
-    under the bill's own line (its fields filled by the builder)."""
+    """清单综合单价分析表: the quota items and main materials of every bill of
+    the item sheet, under the bill's own line (its fields filled by the
+    builder), closed by the bill's 合价."""
     cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.5, align="center"), qty("工程量"),
             money("单价"), money("合价", 2.0), money("人工费"), money("材料费"), money("机械费"),
             money("管理费"), money("利润费"), hidden("分类", "integer"), hidden("清单编码"), hidden("清单名称"),
             hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float"), hidden("清单合价", "float")]
     query = ("select deh as 编码,mc as 名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价," + PARTS +
              ",id1 as 分类,'' as 清单编码,'' as 清单名称,'' as 清单单位,"
-             "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and lb='子目' and " + TYPED +
-             " order by syid")
+             "'' as 清单工程量,'' as 清单单价,'' as 清单合价 from tjb where bg=1 and " + LINES + " order by syid")
     t = template("清单综合单价分析表", query, cols, landscape=True, totals=("合价",))
     # The line closing a bill's items is the bill's 合价 as the sheet holds
     # it (its rounded unit price times its quantity), which the builder puts
@@ -136,7 +139,7 @@ def itemlayout():
             money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
     query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
              "gcl as 工程量," + PARTS + ",hj as 合价,"
-             "lb as 类别 from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
+             "lb as 类别 from tjb where bg=1 and (lb='清单' or " + LINES + ") order by syid")
     return template("分部分项工程量清单综合单价分析表", query, cols, landscape=True)
 
 
@@ -150,7 +153,7 @@ def formone():
             hidden("小计", "float"), hidden("类别")]
     query = ("select mc as 工作内容,dw as 单位,gcl as 工程量," + PARTS + ",deh as 编码,mc as 名称,dj as 单价,"
              "hj as 小计,lb as 类别 "
-             "from tjb where bg=1 and (lb='清单' or lb='子目' and " + TYPED + ") order by syid")
+             "from tjb where bg=1 and (lb='清单' or " + LINES + ") order by syid")
     t = template("综合单价分析表(格式一)", query, cols, landscape=True)
     width = sum(c["width"] for c in t["detail"]["columns"] if c["visible"])
     header = band(0.7, cellrow([

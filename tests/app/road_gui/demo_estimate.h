@@ -149,15 +149,19 @@ protected:
 
     // 工料机汇总: the category 人工 of 全部 clicked, the market price typed
     // into the resource's row.
-    void changemarketprice(const QString& code, double price) {
+    void changemarketprice(const QString& code, double price) { changemarketprice(QStringLiteral("人工"), code, price); }
+    // The same with another category of 全部 (材料, 主材 ...).
+    void changemarketprice(const QString& category, const QString& code, double price) {
         window()->sstab1(0)->setCurrentIndex(4);
         settle();
         QTreeWidget* tree = window()->tree1(5);
         ASSERT_TRUE(tree && tree->topLevelItem(0) && tree->topLevelItem(0)->childCount() > 0);
-        QTreeWidgetItem* labour = tree->topLevelItem(0)->child(0);
-        ASSERT_EQ(labour->text(0), QStringLiteral("人工"));
-        tree->setCurrentItem(labour);
-        emit tree->itemClicked(labour, 0);
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            if (tree->topLevelItem(0)->child(i)->text(0) == category) node = tree->topLevelItem(0)->child(i);
+        ASSERT_TRUE(node) << category.toStdString();
+        tree->setCurrentItem(node);
+        emit tree->itemClicked(node, 0);
         settle();
         grid::GridData& g = data(12);
         const int row = g.findRow(code, g.fixedRows(), 1);

@@ -430,8 +430,22 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
 // (each printed part rounded to the cent, the price itself too), and the
 // line closing a bill prints the bill's 合价 as the sheet shows it.
 TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) {
-    pricedestimate(true);
+    startwithnewproject(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    // A fourth bill: doors, whose quota lists the door as its main material,
+    // bought at 480.00 a m2.
+    const qint64 third = qint64(number(
+        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '清单' ORDER BY syid DESC").arg(unit)));
+    quota(1, bill(third, "010801001", 24), "A4-1", 24);
+    if (HasFatalFailure()) return;
+    changemarketprice(QStringLiteral("主材"), QStringLiteral("510001"), 480);
+    buylabourdearer();
+    if (HasFatalFailure()) return;
+    // The door stands beside its quota under the bill, priced as a material.
+    ASSERT_EQ(number(QStringLiteral("SELECT zcf FROM tjb WHERE glid = %1 AND lb = '主材' AND deh = '510001'").arg(unit)),
+              480);
     const auto sheetrow = [&](const QString& code) {
         return qint64(number(
             QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND deh = '%2'").arg(unit).arg(code)));
@@ -441,11 +455,12 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
         << "the labour of A1-5 costs its market price";
     const QList<qint64> bills =
         ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '清单' ORDER BY syid"), {unit});
-    const QList<qint64> items = ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '子目' AND "
-                                                   "coalesce(deh, '') <> '' ORDER BY syid"),
+    // A bill's lines: its quota items and its main material.
+    const QList<qint64> items = ids(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb IN ('子目', '主材') "
+                                                   "AND coalesce(deh, '') <> '' ORDER BY syid"),
                                     {unit});
-    ASSERT_EQ(bills.size(), 3);
-    ASSERT_EQ(items.size(), 7);
+    ASSERT_EQ(bills.size(), 4);
+    ASSERT_EQ(items.size(), 9);
     const char* parts[] = {"人工费", "材料费", "机械费", "管理费", "利润费"};
     const auto partsum = [&](int r) {
         double sum = 0;
@@ -485,11 +500,22 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
             EXPECT_MONEY_EQ(partsum(r), num::val(shown(1, q, "dj")));
         }
         EXPECT_EQ(quotas, items.size());
-        EXPECT_EQ(subtotals, QString::fromUtf8(a.title) == QStringLiteral("分部分项工程量清单综合单价分析表") ? 3 : 0);
+        EXPECT_EQ(subtotals, QString::fromUtf8(a.title) == QStringLiteral("分部分项工程量清单综合单价分析表") ? 4 : 0);
     }
 
-    // 清单综合单价分析表 closes each bill's items with the bill's 合价.
+    // 清单综合单价分析表 closes each bill's lines with the bill's 合价, which
+    // they make up to the rounding of the bill's unit price.
     ASSERT_TRUE(showreport(QStringLiteral("清单综合单价分析表")));
+    QMap<QString, double> lines;  // by bill number
+    const QStringList groups = test::recordvalues(shownreport(), "分类");
+    const QList<double> totals = numbers("合价");
+    for (int r = 0; r < groups.size(); ++r) lines[groups[r]] += totals[r];
+    ASSERT_EQ(lines.size(), bills.size());
+    for (qint64 b : bills) {
+        SCOPED_TRACE(shown(1, b, "deh").toStdString());
+        EXPECT_NEAR(lines.value(text(QStringLiteral("SELECT id1 FROM tjb WHERE id = %1").arg(b))),
+                    num::val(shown(1, b, "hj")), 0.005 * num::val(shown(1, b, "gcl")));
+    }
     QStringList closing, sheet;
     for (const reports::Page& p : shownreport().pages())
         for (const reports::PageItem& i : p.items)
