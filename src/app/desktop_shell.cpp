@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "platform/common/shared_procedures.h"
+#include "platform/ui/desktop_open.h"
 
 namespace gj::app {
 
@@ -33,7 +34,7 @@ QUrl siteaddress(const QString& siteurl) {
 
 bool DesktopShell::opendocument(const QString& path) {
     if (!isdocument(path)) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return ui::opendocument(path);
 }
 
 bool DesktopShell::openurl(const QUrl& url) {
@@ -43,9 +44,8 @@ bool DesktopShell::openurl(const QUrl& url) {
 }
 
 bool DesktopShell::openfolder(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isDir()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!QFileInfo(path).isDir()) return false;
+    return ui::opendocument(path);
 }
 
 }  // namespace gj::app

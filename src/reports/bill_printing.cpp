@@ -71,12 +71,26 @@ QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std:
     return printed;
 }
 
-Pages wholereport(ProjectReport& report) {
-    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) return report.pages();
-    Pages all;
+namespace {
+
+// Runs `run` over the report as a file takes it: over each bill's run in
+// bill order when the report is paged by bill (the report then runs again
+// for the bill it showed), else once over the pages it shows.
+void everybill(ProjectReport& report, const std::function<bool(ProjectReport&)>& run) {
+    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
+        run(report);
+        return;
+    }
     QList<int> bills;
     for (int k = 1; k <= report.billpagecount; ++k) bills << k;
-    printbills(report, bills, [&all](ProjectReport& r) {
+    printbills(report, bills, run);
+}
+
+}  // namespace
+
+Pages wholereport(ProjectReport& report) {
+    Pages all;
+    everybill(report, [&all](ProjectReport& r) {
         all += r.pages();
         return true;
     });
@@ -85,25 +99,29 @@ Pages wholereport(ProjectReport& report) {
 
 bool writewholepdf(ProjectReport& report, const QString& path, const QString& title, QString* error) {
     PdfPages pdf(path, title);
-    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
-        pdf.add(report.pages());
-    } else {
-        // The bills' pages painted a few dozen at a time: laying out and
-        // painting each keep their own working set warm, and the pages
-        // held stay few.
-        QList<int> bills;
-        for (int k = 1; k <= report.billpagecount; ++k) bills << k;
-        Pages batch;
-        printbills(report, bills, [&](ProjectReport& r) {
-            batch += r.pages();
-            if (batch.size() < 64) return true;
-            const bool ok = pdf.add(batch);
-            batch.clear();
-            return ok;
-        });
-        pdf.add(batch);
-    }
+    // A paged report's pages are painted a few dozen at a time: laying out
+    // and painting each keep their own working set warm, and the pages held
+    // stay few.
+    Pages batch;
+    everybill(report, [&](ProjectReport& r) {
+        batch += r.pages();
+        if (batch.size() < 64) return true;
+        const bool ok = pdf.add(batch);
+        batch.clear();
+        return ok;
+    });
+    pdf.add(batch);
     return pdf.finish(error);
+}
+
+bool writewholexlsx(ProjectReport& report, const QString& path, const QString& title, const XlsxOptions& options,
+                    QString* error) {
+    XlsxReportSheet sheet(title, options);
+    everybill(report, [&sheet](ProjectReport& r) {
+        sheet.add(r);
+        return true;
+    });
+    return writexlsxcontent({sheet.take()}, path, error);
 }
 
 void showbill(ProjectReport& report, int bill) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "reports/engine/report_pages.h"
+#include "reports/engine/report_xlsx.h"
 
 namespace gj::reports {
 
@@ -39,6 +40,12 @@ Pages wholereport(ProjectReport& report);
 // The same pages written as a PDF file (writepdf), painted a few dozen at a
 // time as the bills' runs make them.
 bool writewholepdf(ProjectReport& report, const QString& path, const QString& title, QString* error);
+
+// The same bills written as a workbook: the report's sheet holds a block per
+// bill, in bill order (XlsxReportSheet), or the pages it shows when it is
+// not paged by bill.
+bool writewholexlsx(ProjectReport& report, const QString& path, const QString& title, const XlsxOptions& options,
+                    QString* error);
 
 // The report paged by bill shows bill `bill`: the viewer's tag takes it, the
 // report runs again and its viewer is told (shown). Bills outside 1 … the

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/db/database.h"
@@ -14,6 +15,7 @@
 #include "reports/command_hooks.h"
 #include "reports/engine/report_pages.h"
 #include "reports/engine/report_xlsx.h"
+#include "reports/export_notice.h"
 #include "reports/report_params.h"
 #include "reports/report_services.h"
 #include "reports/report_tree.h"
@@ -306,83 +308,145 @@ bool ReportBar::printeverybill() {
            bills.size();
 }
 
+namespace {
+
+// The first free "<name>(n).<ext>" beside `path`.
+QString besidename(const QString& path) {
+    const QFileInfo info(path);
+    QString free;
+    for (int n = 2; free.isEmpty() || QFileInfo::exists(free); ++n)
+        free = info.dir().filePath(QStringLiteral("%1(%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    return free;
+}
+
+}  // namespace
+
+void ReportBar::told(const QString& written, const QString& path, ReportBarResult& result) {
+    result.file = path;
+    result.opened = m_port.opendocument(path);
+    const QString text = exportnotice(written, path, result.opened);
+    m_port.status(text);
+    // Nothing shows the file: the user is told where it is.
+    if (!result.opened) m_port.tell(text);
+}
+
 ReportBarResult ReportBar::exportreports(bool excel) {
     ReportBarResult result;
     const QString kind = excel ? QStringLiteral("Excel") : QStringLiteral("PDF");
     const QString ext = excel ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+    const QString written = QStringLiteral("已输出%1文件").arg(kind);
     const QString exportfolder = QDir(programfolder()).filePath(QStringLiteral("导出格式"));
     const QList<ReportBarNode> batch = checkedreports();
     const auto selected = m_port.selectedreport();
-    QString folder;
-    QString base;
-    if (selected && selected->checked && !batch.isEmpty()) {
-        // A new folder of its own for each batch: earlier exports stay.
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        folder = QDir(exportfolder).filePath(stamp);
-        for (int n = 2; QFileInfo::exists(folder); ++n) folder = QDir(exportfolder).filePath(stamp + QStringLiteral("-%1").arg(n));
-    } else {
+    // The selected report ticked: the batch goes to the program's own places
+    // without a question; otherwise the user names the file.
+    const bool ticked = selected && selected->checked && !batch.isEmpty();
+    QString target;
+    if (!ticked) {
         QDir().mkpath(exportfolder);
         const QString file = m_port.savefile(exportfolder, QStringLiteral("导出%1报表").arg(kind),
                                              QStringLiteral("%1文件|*.%2|").arg(kind, ext),
                                              plainfilename(selected ? selected->text : m_report.title()));
         if (file.isEmpty()) return result;
-        folder = QFileInfo(file).absolutePath();
-        base = QFileInfo(file).completeBaseName();
+        // The dialog asked before a file of the chosen name is replaced; a
+        // name given another ending is asked about here.
+        target = QDir(QFileInfo(file).absolutePath()).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext);
+        if (target != file && QFileInfo::exists(target) &&
+            !m_port.ask(QStringLiteral("请注意！当前文件已存在,是否覆盖")))
+            return result;
     }
-    result.folder = folder;
     const XlsxOptions options{m_session.optionflags[15] != 0};
     const auto write = [&](const QString& path, const QString& title) {
         QString error;
         // A report paged by bill goes into its file with every bill.
-        const bool ok = excel ? writexlsx({{title, &m_report}}, path, options, &error)
+        const bool ok = excel ? writewholexlsx(m_report, path, title, options, &error)
                               : writewholepdf(m_report, path, title, &error);
         if (!ok && !error.isEmpty()) m_port.tell(error);
         return ok;
     };
 
     reportstate().pagecounter = 1;
-    if (!batch.isEmpty()) {
+    if (batch.isEmpty()) {
+        // The shown report alone.
+        if (!m_report.isloaded()) return result;
+        result.folder = QFileInfo(target).absolutePath();
+        if (write(target, m_report.title())) {
+            result.printed << QFileInfo(target).fileName();
+            told(written, target, result);
+        }
+        return result;
+    }
+
+    // The batch. A workbook's parts are made in a folder of the program's
+    // own and merged from there: only the merged workbook reaches the
+    // user's folder. PDF files go to a new folder of 导出格式, or beside
+    // the file the user named, a file there replaced only when the user
+    // says so.
+    std::optional<QTemporaryDir> parts;
+    QString folder;
+    if (excel) {
+        if (ticked)
+            target = exchange::freeworkbookpath(exchange::mergedworkbookpath(programfolder(), m_session.projectpath));
+        QDir().mkpath(exportfolder);
+        parts.emplace(QDir(exportfolder).filePath(QStringLiteral("导出中-XXXXXX")));
+        if (!parts->isValid()) {
+            m_port.tell(QStringLiteral("不能建立导出文件夹“%1”：%2").arg(exportfolder, parts->errorString()));
+            return result;
+        }
+        folder = parts->path();
+    } else if (ticked) {
+        // A new folder for each batch: earlier exports stay.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        folder = QDir(exportfolder).filePath(stamp);
+        for (int n = 2; QFileInfo::exists(folder); ++n) folder = QDir(exportfolder).filePath(stamp + QStringLiteral("-%1").arg(n));
         if (!QDir().mkpath(folder)) {
             m_port.tell(QStringLiteral("不能建立导出文件夹“%1”。").arg(folder));
             return result;
         }
-        if (excel) reportstate().excelexporting = -1;
-        int number = 0;
-        for (const ReportBarNode& node : batch) {
-            m_report.billpagecount = 0;
-            QString key = node.key;
-            if (loadview(m_session, m_report, 0, node.text, key) != ViewLoad::Loaded) {
-                result.failed << node.text;
-                continue;
-            }
-            m_report.settitle(node.text);
-            const QString path = QDir(folder).filePath(
-                QStringLiteral("%1%2.%3").arg(++number, 2, 10, QLatin1Char('0')).arg(plainfilename(node.text), ext));
-            if (write(path, node.text))
-                result.printed << QFileInfo(path).fileName();
-            else
-                result.failed << node.text;
-        }
-        reportstate().excelexporting = 0;
-        if (!result.printed.isEmpty()) {
-            if (excel) {
-                const exchange::MergeResult merged = exchange::mergexls(folder, m_session.projectpath);
-                if (!merged.merged && !merged.error.isEmpty()) m_port.tell(merged.error);
-            } else {
-                m_port.opendocument(folder);
-            }
-        }
-        if (!result.failed.isEmpty())
-            m_port.tell(QStringLiteral("以下报表没有导出：%1").arg(result.failed.join(QStringLiteral("、"))));
-        return result;
+    } else {
+        folder = QFileInfo(target).absolutePath();
     }
-    // The shown report alone.
-    if (!m_report.isloaded()) return result;
-    const QString path = QDir(folder).filePath(base + QLatin1Char('.') + ext);
-    if (write(path, m_report.title())) {
-        result.printed << QFileInfo(path).fileName();
-        m_port.opendocument(path);
+    result.folder = excel ? QFileInfo(target).absolutePath() : folder;
+    if (excel) reportstate().excelexporting = -1;
+    int number = 0;
+    std::optional<bool> replace;  // the user's answer, asked at the first file of a name already there
+    for (const ReportBarNode& node : batch) {
+        m_report.billpagecount = 0;
+        QString key = node.key;
+        if (loadview(m_session, m_report, 0, node.text, key) != ViewLoad::Loaded) {
+            result.failed << node.text;
+            continue;
+        }
+        m_report.settitle(node.text);
+        QString path = QDir(folder).filePath(
+            QStringLiteral("%1%2.%3").arg(++number, 2, 10, QLatin1Char('0')).arg(plainfilename(node.text), ext));
+        if (QFileInfo::exists(path)) {
+            if (!replace)
+                replace = m_port.ask(QStringLiteral("文件夹[%1]中已有同名的PDF文件（%2），是否替换？")
+                                         .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName()));
+            if (!*replace) path = besidename(path);
+        }
+        if (write(path, node.text))
+            result.printed << QFileInfo(path).fileName();
+        else
+            result.failed << node.text;
     }
+    reportstate().excelexporting = 0;
+    if (!result.printed.isEmpty()) {
+        if (excel) {
+            const exchange::MergeResult merged = exchange::mergexls(folder, target);
+            if (merged.merged)
+                told(written, merged.path, result);
+            else if (!merged.error.isEmpty())
+                m_port.tell(merged.error);
+        } else {
+            told(QStringLiteral("已输出%1个PDF文件到文件夹").arg(result.printed.size()), folder, result);
+        }
+    } else if (!excel && ticked) {
+        QDir().rmdir(folder);  // no empty folder of nothing exported
+    }
+    if (!result.failed.isEmpty())
+        m_port.tell(QStringLiteral("以下报表没有导出：%1").arg(result.failed.join(QStringLiteral("、"))));
     return result;
 }
 

@@ -56,15 +56,18 @@ public:
     // Prints the report that has run: without a dialog (batch), or the
     // shown report with its print dialog (Frmdy for a bill-paged one).
     virtual bool printreport(ProjectReport& report, bool dialog) = 0;
-    // Opens a document or a folder with the desktop.
-    virtual void opendocument(const QString& path) = 0;
+    // Opens a document or a folder with the desktop; false when no program
+    // showed it.
+    virtual bool opendocument(const QString& path) = 0;
     virtual void showpagesettings() = 0;
     virtual void showdesigner() = 0;  // frmbbsj over the loaded report
     virtual void zoom(bool in) = 0;
     virtual void turnpage(bool forward) = 0;
     virtual void setfullscreen(bool on) = 0;
-    // Tells the status band.
+    // Tells the user in a message.
     virtual void tell(const QString& text) = 0;
+    // Shows a line in the status band.
+    virtual void status(const QString& text) = 0;
 };
 
 // What a click did, for callers and tests.
@@ -72,6 +75,8 @@ struct ReportBarResult {
     QStringList printed;   // titles printed or exported, "unit|title" in a batch print
     QStringList failed;    // reports that could not be loaded or written
     QString folder;        // an export's folder
+    QString file;          // the file or folder an export told of (the merged workbook of a batch)
+    bool opened = false;   // whether a program showed it
 };
 
 class ReportBar {
@@ -102,6 +107,9 @@ private:
     // paged by bill; false when a job did not print.
     bool printeverybill();
     QList<ReportBarNode> checkedreports();
+    // An export has written `path`: opens it and tells where it is, in the
+    // status band, and in a message when no program showed it.
+    void told(const QString& written, const QString& path, ReportBarResult& result);
     QString programfolder() const;
 
     project::ProjectSession& m_session;

@@ -4,6 +4,7 @@
 
 #include "app/forms/desktop_look.h"
 #include "platform/files/program_folder.h"
+#include "platform/ui/desktop_open.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,12 +31,16 @@ class FreshFolderListener : public ::testing::EmptyTestEventListener {
         auto p = std::make_unique<ScriptedPrompter>();
         g_current.prompter = p.get();
         ui::setPrompter(std::move(p));
+        // No desktop here: nothing a test writes is shown by another
+        // program, unless the test installs an opener of its own.
+        ui::setdocumentopener([](const QString&) { return false; });
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         if (g_current.prompter && g_current.prompter->pendingAnswers() > 0)
             ADD_FAILURE() << g_current.prompter->pendingAnswers()
                           << " scripted answer(s) were never asked for";
         ui::setPrompter(nullptr);
+        ui::setdocumentopener([](const QString&) { return false; });
         g_current.prompter = nullptr;
         g_current.temps.clear();
         g_current.home.reset();

@@ -841,7 +841,9 @@ void Fortb::loadstep() {
             connect(a, &QAction::toggled, this, [this, flag](bool on) { m_report->toggles.*flag = on; });
         }
     // The report bar's clicks.
-    new reports::ReportBarWindow(m_session, *m_report, m_abar1[3], m_tree1[6], m_viewer, {m_tree1[6]}, this);
+    auto* reportbar =
+        new reports::ReportBarWindow(m_session, *m_report, m_abar1[3], m_tree1[6], m_viewer, {m_tree1[6]}, this);
+    reportbar->setstatusband([this](const QString& text) { setstatustext(text); });
 
     // The lists start on the program's own font, as the text box shows it.
     if (auto* font = findChild<QComboBox*>(QStringLiteral("butfont"))) {

@@ -1,13 +1,10 @@
 #include "exchange/scripts/workbook_merge.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "platform/common/shared_procedures.h"
-#include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
@@ -26,9 +23,7 @@ QString replaceworkbookquestion(const QString& path) {
     return QStringLiteral("我的工程文件中已有[%1]，是否替换？").arg(QFileInfo(path).fileName());
 }
 
-// The path itself when no file is there or the user lets it be replaced;
-// else the first free "<name>(n).xlsx" beside it.
-static QString resultpath(const QString& path) {
+QString freeworkbookpath(const QString& path) {
     if (!QFileInfo::exists(path) || ui::ask(replaceworkbookquestion(path)) == ui::Answer::Yes) return path;
     const QFileInfo info(path);
     QString free;
@@ -37,35 +32,26 @@ static QString resultpath(const QString& path) {
     return free;
 }
 
-MergeResult mergexls(const QString& folder, const QString& projectpath, const QString& kind) {
+MergeResult mergexls(const QString& folder, const QString& result) {
     MergeResult res;
     const QDir dir(folder);
     const QStringList names =
         dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
     if (names.isEmpty()) return res;
-    const auto fail = [&res](const QString& why) {
-        res.error = why;
-        ui::tell(why, ui::Style::Information);
-        return res;
-    };
     QList<reports::XlsxSheetContent> sheets;
     for (const QString& name : names) {
         const QString part = dir.filePath(name);
-        QString error;
-        const auto book = reports::readxlsx(part, &error);
-        if (!book) return fail(error);
+        const auto book = reports::readxlsx(part, &res.error);
+        if (!book) return res;
         sheets << *book;
         res.parts << part;
     }
-    res.path = mergedworkbookpath(files::ProgramFolder::home(), projectpath, kind);
+    res.path = result;
     QDir().mkpath(QFileInfo(res.path).absolutePath());
-    res.path = resultpath(res.path);
-    QString error;
-    if (!reports::writexlsxcontent(sheets, res.path, &error)) return fail(error);
+    if (!reports::writexlsxcontent(sheets, res.path, &res.error)) return res;
     for (const QString& part : res.parts)
         if (QFileInfo(part).absoluteFilePath() != QFileInfo(res.path).absoluteFilePath()) QFile::remove(part);
     res.merged = true;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(res.path));
     return res;
 }
 

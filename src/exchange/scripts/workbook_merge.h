@@ -1,7 +1,6 @@
 #pragma once
-// Gathering the workbooks an export wrote into a folder, one per report or
-// sheet, into one workbook named after the project in 我的工程文件 of the
-// program folder, then opening it.
+// Gathering the workbooks an export wrote into a folder of the program's
+// own, one per report or sheet, into one workbook.
 //
 // Workbooks are .xlsx here (the parts are written by the report engine's
 // libxlsxwriter writer and read back with QuaZip): each part's sheets keep
@@ -12,38 +11,42 @@
 //  - only files of the given folder are taken, in alphabetical order, and
 //    their sheets in their order; sheet names are made unique (at most 31
 //    characters);
-//  - an earlier workbook of the result's name is replaced only when the
-//    user says so; otherwise the result takes the next free name
-//    ("<title>(2).xlsx" …), so no workbook is lost;
 //  - the result is written beside its place and renamed over; the parts
-//    are deleted only once it is saved;
-//  - a part that cannot be read, or a result that cannot be written, is told
-//    with its description: every part stays and nothing is opened.
+//    are deleted only once it is saved; nothing else is written or deleted;
+//  - a part that cannot be read, or a result that cannot be written, comes
+//    back with its description: every part stays and no result is written.
+// Opening the result and telling the user are the caller's.
 #include <QString>
 #include <QStringList>
 
 namespace gj::exchange {
 
 struct MergeResult {
-    bool merged = false;  // a workbook was written (and opened)
+    bool merged = false;  // a workbook was written
     QString path;         // the result
     QStringList parts;    // the parts merged, in order
-    QString error;        // the description told when it failed
+    QString error;        // the description when it failed
 };
 
-// The result's path: programfolder/我的工程文件/<title of the project
-// path><kind>.xlsx, the title made a plain file name (separators and ".."
-// become "_"; an empty title is 未命名工程). `kind` tells the commands'
-// workbooks apart: the report export's has none, the audit report's is
-// kAuditWorkbook.
+// The merged workbook's place in 我的工程文件 of the program folder:
+// programfolder/我的工程文件/<title of the project path><kind>.xlsx, the
+// title made a plain file name (separators and ".." become "_"; an empty
+// title is 未命名工程). `kind` tells the commands' workbooks apart: the
+// report export's has none, the audit report's is kAuditWorkbook.
 QString mergedworkbookpath(const QString& programfolder, const QString& projectpath, const QString& kind = {});
 inline const QString kAuditWorkbook = QStringLiteral("(分析报告)");
 
-// The question asked before an existing workbook is replaced.
+// The question asked before an existing workbook there is replaced.
 QString replaceworkbookquestion(const QString& path);
 
-// mergexls(folder, project path, kind): merges the .xlsx parts of the
-// folder. No part: nothing is written or opened.
-MergeResult mergexls(const QString& folder, const QString& projectpath, const QString& kind = {});
+// Where a workbook of 我的工程文件 goes: `path` itself when no file is there
+// or the user lets it be replaced (replaceworkbookquestion); else the first
+// free "<name>(n).xlsx" beside it, so no workbook is lost.
+QString freeworkbookpath(const QString& path);
+
+// mergexls(folder, result): merges the .xlsx parts of the folder into the
+// workbook `result`, replacing a file of that name (the caller has asked),
+// and deletes the parts. No part: nothing is written.
+MergeResult mergexls(const QString& folder, const QString& result);
 
 }  // namespace gj::exchange

@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <future>
 #include <map>
+#include <set>
 #include <mutex>
 #include <system_error>
 #include <quazip.h>
@@ -126,8 +127,9 @@ const Lxw& lxw() {
 }
 
 struct Cell {
-    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     XlsxCell look;  // value, number and look; its ref is set when written
+    QString shown;  // the text the page shows: what a text joined with it holds
 };
 
 int tenths(double mm) { return qRound(mm * 10.0); }
@@ -174,11 +176,18 @@ public:
         } else if (there.look.value.isEmpty() && !there.look.number) {
             const bool border = there.look.border;
             there.look = cell.look;
+            there.shown = cell.shown;
             there.look.border = there.look.border || border;
         } else {
+            // Two texts in one cell: each as the page shows it, so a figure
+            // joins as "67.30", never as the number it holds.
+            const auto text = [](const Cell& c) {
+                return c.look.number && !c.shown.isEmpty() ? c.shown : c.look.value;
+            };
+            there.look.value = text(there) + QLatin1Char(' ') + text(cell);
+            there.shown = there.look.value;
             there.look.number = false;
             there.look.numfmt.clear();
-            there.look.value += QLatin1Char(' ') + cell.look.value;
         }
     }
 
@@ -223,45 +232,6 @@ QList<PageItem> cellitems(const Page& page) {
         if (!frames.contains(framekey(item))) item.rect = rect;
     }
     return items;
-}
-
-// The column edges of a sheet, mm from the page's left: the detail grid's
-// columns; for a report laid out in boxes without a grid, the edges of the
-// boxes of its group and detail bands (else of all its boxes), so each box
-// gets a cell of its own. Edges nearer than half a millimetre are one.
-QList<double> columnedges(const Report& report) {
-    const ReportTemplate& d = report.definition();
-    QList<double> edges;
-    double x = d.page.left;
-    for (const ColumnDef& c : d.detail.columns) {
-        if (!c.visible || c.width <= 0) continue;
-        if (edges.isEmpty()) edges << x;
-        x += c.width * 10;
-        edges << x;
-    }
-    if (!edges.isEmpty()) return edges;
-    QList<int> body, all;
-    for (const Page& page : report.pages())
-        for (const PageItem& item : cellitems(page)) {
-            if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Picture) continue;
-            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
-                item.band == QLatin1String("grid"))
-                continue;
-            const bool inbody = item.band.startsWith(QLatin1String("group")) || item.band == QLatin1String("detail");
-            for (int at : {tenths(item.rect.left()), tenths(item.rect.right())}) {
-                all << at;
-                if (inbody) body << at;
-            }
-        }
-    QList<int>& chosen = body.size() >= 2 ? body : all;
-    std::sort(chosen.begin(), chosen.end());
-    for (int at : chosen)
-        if (edges.isEmpty() || at - tenths(edges.last()) >= 5) edges << at / 10.0;
-    if (edges.size() < 2) {
-        const double right = pagesize(d.page).width() - d.page.right;
-        edges = {d.page.left, right};
-    }
-    return edges;
 }
 
 // A text the page shows as a plain number ("27.00", "-1,234.5", "1"): its
@@ -320,41 +290,93 @@ XlsxCell lookof(const FontStyle& font, HAlign align, VAlign valign) {
 }
 
 
-XlsxSheetContent buildsheet(const Report& report, const QString& name, const XlsxOptions& options) {
+}  // namespace
+
+// A report's sheet is made in two steps. Each run added gives its boxes in
+// the rows they stand on, with the value and look of their cells and their
+// sides in mm (a run's rows follow the rows before); once every run is in,
+// the column edges are known, and each box takes the columns it covers.
+struct XlsxReportSheet::Data {
+    // A box of a page on its rows, not yet on columns.
+    struct Box {
+        int r1 = 0, r2 = 0;
+        double left = 0, right = 0;  // mm from the page's left
+        bool detail = false;         // a record's cell: one column
+        bool fill = false;           // no box: the grid's empty cells of row r1 keep their lines
+        QString shown;               // the text the page shows
+        XlsxCell look;               // value, number and look; its ref is set when written
+    };
+    QString name;
+    XlsxOptions options;
+    bool defined = false;
+    ReportTemplate definition;  // the first run's
+    QList<Box> boxes;
+    std::map<int, double> heights;  // row → points
+    std::set<int> bodyedges, alledges;  // tenths of a mm
+    int base = 0;
+    bool any = false;
+};
+
+// The column edges of the sheet, mm from the page's left: the detail grid's
+// columns; for a report laid out in boxes without a grid, the edges of the
+// boxes of its group and detail bands (else of all its boxes), so each box
+// gets a cell of its own. Edges nearer than half a millimetre are one.
+static QList<double> columnedges(const ReportTemplate& d, const std::set<int>& body, const std::set<int>& all) {
+    QList<double> edges;
+    double x = d.page.left;
+    for (const ColumnDef& c : d.detail.columns) {
+        if (!c.visible || c.width <= 0) continue;
+        if (edges.isEmpty()) edges << x;
+        x += c.width * 10;
+        edges << x;
+    }
+    if (!edges.isEmpty()) return edges;
+    const std::set<int>& chosen = body.size() >= 2 ? body : all;
+    for (int at : chosen)
+        if (edges.isEmpty() || at - tenths(edges.last()) >= 5) edges << at / 10.0;
+    if (edges.size() < 2) {
+        const double right = pagesize(d.page).width() - d.page.right;
+        edges = {d.page.left, right};
+    }
+    return edges;
+}
+
+XlsxReportSheet::XlsxReportSheet(const QString& name, const XlsxOptions& options) : m(std::make_unique<Data>()) {
+    m->name = name;
+    m->options = options;
+}
+
+XlsxReportSheet::~XlsxReportSheet() = default;
+
+void XlsxReportSheet::add(const Report& report) {
+    if (!m->defined) {
+        m->definition = report.definition();
+        m->defined = true;
+    }
     const ReportTemplate& d = report.definition();
-    const QList<double> edges = columnedges(report);
-    XlsxSheetContent sheet;
-    sheet.name = name;
-    for (int k = 0; k + 1 < edges.size(); ++k)
-        sheet.widths << XlsxColumns{k, k, qMax(2.0, (edges[k + 1] - edges[k]) / 2.0)};
-    const int lastcol = int(edges.size()) - 2;
-    // The columns a box from `left` to `right` covers: edges within half a
-    // millimetre of its sides count as its sides (the edges were made one
-    // within that distance).
-    const auto firstcol = [&edges, lastcol](double left) {
-        for (int k = 0; k < lastcol; ++k)
-            if (left < edges[k + 1] - 0.5) return k;
-        return lastcol;
-    };
-    const auto lastcolof = [&edges, lastcol](double right) {
-        for (int k = lastcol; k > 0; --k)
-            if (right > edges[k] + 0.5) return k;
-        return 0;
-    };
     const auto columnof = [&d](const QString& col) -> const ColumnDef* {
         for (const ColumnDef& c : d.detail.columns)
             if (c.name == col) return &c;
         return nullptr;
     };
-
-    QList<Cell> cells;
-    std::map<int, double> heights;  // row → points
-    Occupancy occupied;
-    int base = 0;
+    // A run after another starts below it, one empty row between.
+    int base = m->any ? m->base + 1 : m->base;
     bool titlesdone = false;
+    bool added = false;
     for (const Page& page : report.pages()) {
         const bool titles = !titlesdone;
         const QList<PageItem> pageitems = cellitems(page);
+        for (const PageItem& item : pageitems) {
+            if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Picture) continue;
+            if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
+                item.band == QLatin1String("grid"))
+                continue;
+            const bool inbody = item.band.startsWith(QLatin1String("group")) || item.band == QLatin1String("detail");
+            for (int at : {tenths(item.rect.left()), tenths(item.rect.right())}) {
+                m->alledges.insert(at);
+                if (inbody) m->bodyedges.insert(at);
+            }
+        }
         QList<const PageItem*> items;
         QHash<QString, QString> titletext;
         QSet<QString> framed, texts;
@@ -369,7 +391,7 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
             if (item.band == QLatin1String("pageheader") || item.band == QLatin1String("pagefooter") ||
                 item.band == QLatin1String("grid"))
                 continue;
-            if (options.detailonly && item.band != QLatin1String("detail")) continue;
+            if (m->options.detailonly && item.band != QLatin1String("detail")) continue;
             if (item.kind == PageItem::Kind::Frame) {
                 framed.insert(framekey(item));
                 items << &item;
@@ -393,17 +415,17 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
             const bool header = item->band == QLatin1String("columnheader");
             const bool frame = item->kind == PageItem::Kind::Frame;
             if (frame && !header && texts.contains(framekey(*item))) continue;
-            Cell cell;
-            cell.r1 = rowof(tenths(item->rect.top()));
-            cell.r2 = cell.r1;
-            cell.c1 = firstcol(item->rect.left());
-            cell.c2 = qMax(cell.c1, lastcolof(item->rect.right()));
-            cell.look = lookof(item->font, item->align, item->valign);
-            XlsxCell& look = cell.look;
+            Data::Box box;
+            box.r1 = rowof(tenths(item->rect.top()));
+            box.r2 = box.r1;
+            box.left = item->rect.left();
+            box.right = item->rect.right();
+            box.look = lookof(item->font, item->align, item->valign);
+            XlsxCell& look = box.look;
             if (item->band != QLatin1String("detail")) {
                 // A box covers the rows its height spans.
                 for (int k = 0; k < ys.size() && ys[k] < tenths(item->rect.bottom()) - 5; ++k)
-                    if (base + k > cell.r2) cell.r2 = base + k;
+                    if (base + k > box.r2) box.r2 = base + k;
             }
             if (header) {
                 look = lookof(d.detail.titlefont, HAlign::Center, VAlign::Center);
@@ -413,8 +435,8 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
                 look.border = true;  // an empty box
             } else if (item->band == QLatin1String("detail")) {
                 look.border = true;
-                cell.c2 = cell.c1;
-                detailrows.insert(cell.r1);
+                box.detail = true;
+                detailrows.insert(box.r1);
                 const ColumnDef* col = columnof(item->name);
                 const int field = col ? report.fieldindex(col->field) : -1;
                 const QVariant v = report.value(item->record, field);
@@ -434,8 +456,10 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
                 } else {
                     look.value = item->text;
                 }
+                box.shown = item->text;
             } else {
                 look.value = item->kind == PageItem::Kind::RichText ? plain(item->text) : item->text;
+                box.shown = look.value;
                 double number = 0;
                 QString shape;
                 if (item->kind == PageItem::Kind::Text && shownnumber(look.value, &number, &shape)) {
@@ -445,28 +469,79 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
                 }
                 look.border = framed.contains(framekey(*item));
             }
-            if (cell.r1 == cell.r2 && !frame) {
+            if (box.r1 == box.r2 && !frame) {
                 const double points = item->rect.height() * 72.0 / 25.4;
-                double& h = heights[cell.r1];
+                double& h = m->heights[box.r1];
                 h = qMax(h, points);
             }
-            occupied.add(cells, cell);
+            m->boxes << std::move(box);
         }
         // The grid's empty cells keep their lines.
-        for (const int r : std::as_const(detailrows))
+        QList<int> filled(detailrows.cbegin(), detailrows.cend());
+        std::sort(filled.begin(), filled.end());
+        for (const int r : std::as_const(filled)) {
+            Data::Box fill;
+            fill.r1 = fill.r2 = r;
+            fill.fill = true;
+            m->boxes << std::move(fill);
+        }
+        base += int(ys.size());
+        added = added || !ys.isEmpty();
+        if (titles && !items.isEmpty()) titlesdone = true;
+    }
+    if (added) {
+        m->base = base;
+        m->any = true;
+    }
+}
+
+XlsxSheetContent XlsxReportSheet::take() {
+    XlsxSheetContent sheet;
+    sheet.name = m->name;
+    const ReportTemplate& d = m->definition;
+    const QList<double> edges = columnedges(d, m->bodyedges, m->alledges);
+    for (int k = 0; k + 1 < edges.size(); ++k)
+        sheet.widths << XlsxColumns{k, k, qMax(2.0, (edges[k + 1] - edges[k]) / 2.0)};
+    const int lastcol = int(edges.size()) - 2;
+    // The columns a box from `left` to `right` covers: edges within half a
+    // millimetre of its sides count as its sides (the edges were made one
+    // within that distance).
+    const auto firstcol = [&edges, lastcol](double left) {
+        for (int k = 0; k < lastcol; ++k)
+            if (left < edges[k + 1] - 0.5) return k;
+        return lastcol;
+    };
+    const auto lastcolof = [&edges, lastcol](double right) {
+        for (int k = lastcol; k > 0; --k)
+            if (right > edges[k] + 0.5) return k;
+        return 0;
+    };
+    QList<Cell> cells;
+    Occupancy occupied;
+    for (Data::Box& box : m->boxes) {
+        if (box.fill) {
             for (int c = 0; c <= lastcol; ++c)
-                if (!occupied.taken(r, c)) {
+                if (!occupied.taken(box.r1, c)) {
                     Cell empty;
-                    empty.r1 = empty.r2 = r;
+                    empty.r1 = empty.r2 = box.r1;
                     empty.c1 = empty.c2 = c;
                     empty.look = lookof(d.detail.font, HAlign::Left, VAlign::Center);
                     empty.look.border = true;
                     occupied.add(cells, empty);
                 }
-        base += int(ys.size());
-        if (titles && !items.isEmpty()) titlesdone = true;
+            continue;
+        }
+        Cell cell;
+        cell.r1 = box.r1;
+        cell.r2 = box.r2;
+        cell.c1 = firstcol(box.left);
+        cell.c2 = box.detail ? cell.c1 : qMax(cell.c1, lastcolof(box.right));
+        cell.look = std::move(box.look);
+        cell.shown = std::move(box.shown);
+        occupied.add(cells, cell);
     }
-    for (const auto& [row, points] : heights) sheet.heights << XlsxRowHeight{row, qMax(12.0, points)};
+    m->boxes.clear();
+    for (const auto& [row, points] : m->heights) sheet.heights << XlsxRowHeight{row, qMax(12.0, points)};
     std::stable_sort(cells.begin(), cells.end(),
                      [](const Cell& a, const Cell& b) { return a.r1 != b.r1 ? a.r1 < b.r1 : a.c1 < b.c1; });
     for (Cell& c : cells) {
@@ -476,6 +551,8 @@ XlsxSheetContent buildsheet(const Report& report, const QString& name, const Xls
     }
     return sheet;
 }
+
+namespace {
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
@@ -1293,7 +1370,11 @@ static bool writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets,
 bool writexlsx(const QList<XlsxSheet>& sheets, const QString& path, const XlsxOptions& options, QString* error) {
     QList<XlsxSheetContent> content;
     for (const XlsxSheet& s : sheets)
-        if (s.report) content << buildsheet(*s.report, s.name, options);
+        if (s.report) {
+            XlsxReportSheet sheet(s.name, options);
+            sheet.add(*s.report);
+            content << sheet.take();
+        }
     return writexlsxcontent(content, path, error);
 }
 

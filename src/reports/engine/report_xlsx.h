@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "reports/engine/xlsx_cells.h"
 
@@ -29,6 +30,28 @@ struct XlsxOptions {
     // Only the column titles and the records: no header, footer or group
     // band texts.
     bool detailonly = false;
+};
+
+// A report's sheet made of its runs, one block after another: a report
+// paged by bill gives a run, so a block, per bill. Each block is laid out
+// as writexlsx lays out a report, starting with its own column titles, one
+// empty row below the block before; the columns are placed by the boxes of
+// every run, so the blocks line up.
+class XlsxReportSheet {
+public:
+    XlsxReportSheet(const QString& name, const XlsxOptions& options);
+    ~XlsxReportSheet();
+    XlsxReportSheet(const XlsxReportSheet&) = delete;
+    XlsxReportSheet& operator=(const XlsxReportSheet&) = delete;
+    // Takes what the sheet needs of the run's pages; the report may then
+    // run again.
+    void add(const Report& run);
+    // The sheet of the runs added.
+    XlsxSheetContent take();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m;
 };
 
 // A legal sheet name, not yet in `used` (compared without case; the name is

@@ -1,13 +1,12 @@
 #include "reports/forms/report_bar_view.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include "platform/common/shared_procedures.h"
+#include "platform/ui/desktop_open.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
@@ -128,7 +127,7 @@ bool ReportBarWindow::printreport(ProjectReport& report, bool dialog) {
     return dialog ? printfromreportbar(report, m_owner) : reports::printreport(report, m_owner, false);
 }
 
-void ReportBarWindow::opendocument(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool ReportBarWindow::opendocument(const QString& path) { return ui::opendocument(path); }
 
 void ReportBarWindow::showpagesettings() {
     Frmsetym dialog(m_session, [this] { loadselected(m_session, m_report, 1); }, m_owner);
@@ -157,5 +156,9 @@ void ReportBarWindow::setfullscreen(bool on) {
 }
 
 void ReportBarWindow::tell(const QString& text) { ui::tell(text, ui::Style::Exclamation); }
+
+void ReportBarWindow::status(const QString& text) {
+    if (m_statusband) m_statusband(text);
+}
 
 }  // namespace gj::reports

@@ -42,13 +42,16 @@ public:
     QString savefile(const QString& folder, const QString& title, const QString& filter,
                      const QString& proposed) override;
     bool printreport(ProjectReport& report, bool dialog) override;
-    void opendocument(const QString& path) override;
+    bool opendocument(const QString& path) override;
     void showpagesettings() override;
     void showdesigner() override;
     void zoom(bool in) override;
     void turnpage(bool forward) override;
     void setfullscreen(bool on) override;
     void tell(const QString& text) override;
+    void status(const QString& text) override;
+    // Where status lines go (the main window's status band); unset, nowhere.
+    void setstatusband(std::function<void(const QString&)> band) { m_statusband = std::move(band); }
 
 private:
     project::ProjectSession& m_session;
@@ -58,6 +61,7 @@ private:
     QList<QWidget*> m_treepanes;
     QWidget* m_owner;
     ReportBar m_bar;
+    std::function<void(const QString&)> m_statusband;
 };
 
 }  // namespace gj::reports

@@ -25,6 +25,7 @@
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "reports/bill_printing.h"
+#include "reports/export_notice.h"
 #include "reports/command_hooks.h"
 #include "reports/forms/report_print.h"
 #include "reports/page_settings.h"
@@ -290,7 +291,7 @@ void Frmdy::pdf() {
         ui::tell(error, ui::Style::Exclamation);
         return;
     }
-    ui::tell(QStringLiteral("已输出PDF文件[%1]").arg(QDir::toNativeSeparators(file)), ui::Style::Information);
+    ui::tell(exportnotice(QStringLiteral("已输出PDF文件"), file, true), ui::Style::Information);
     accept();
 }
 

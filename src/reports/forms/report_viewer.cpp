@@ -14,6 +14,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/ui/desktop_pictures.h"
 #include "platform/ui/messages.h"
+#include "reports/export_notice.h"
 #include "reports/forms/report_print.h"
 
 namespace gj::reports {
@@ -204,7 +205,11 @@ void ReportViewer::exportpdf() {
                                             QStringLiteral("PDF文件|*.pdf|"), QStringLiteral("pdf"), QStringLiteral("pdf"));
     if (file.isEmpty()) return;
     QString error;
-    if (!writepdf(m_whole ? m_whole() : m_pages, file, m_title, &error)) ui::tell(error, ui::Style::Exclamation);
+    if (!writepdf(m_whole ? m_whole() : m_pages, file, m_title, &error)) {
+        ui::tell(error, ui::Style::Exclamation);
+        return;
+    }
+    ui::tell(exportnotice(QStringLiteral("已输出PDF文件"), file, true), ui::Style::Information);
 }
 
 QString ReportViewer::pageboxtext() const {

@@ -25,8 +25,10 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_file.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/desktop_open.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/report_xlsx.h"
+#include "reports/export_notice.h"
 #include "sheet/sheet_loader.h"
 
 namespace gj::tools {
@@ -1474,13 +1476,17 @@ QString Comparer::report() {
             reports::appendxlsxsheet((*a)[0], b->at(0));
             if (reports::writexlsxcontent(*a, first, &m_error)) QFile::remove(later);
         }
-    const exchange::MergeResult res = exchange::mergexls(folder, m_paths[0], exchange::kAuditWorkbook);
+    const QString target = exchange::freeworkbookpath(
+        exchange::mergedworkbookpath(files::ProgramFolder::home(), m_paths[0], exchange::kAuditWorkbook));
+    const exchange::MergeResult res = exchange::mergexls(folder, target);
     if (!res.merged) {
         // The parts stay in their folder for the user to look at.
         if (!res.error.isEmpty()) tell(res.error);
         return {};
     }
     QDir(folder).removeRecursively();
+    const bool opened = ui::opendocument(res.path);
+    tell(reports::exportnotice(QStringLiteral("已生成分析报告"), res.path, opened));
     return res.path;
 }
 

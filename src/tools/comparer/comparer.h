@@ -94,8 +94,10 @@ public:
     // 分析报告: every visible tab compared, the sheets merged into one
     // workbook, 我的工程文件/<submitted file's title>(分析报告).xlsx (an
     // earlier one replaced only when the user says so); sheets of one
-    // caption become one sheet. Returns its path, empty when nothing was
-    // merged.
+    // caption become one sheet. The workbook is opened with the desktop
+    // (ui::opendocument) and told by its path, and that no program showed
+    // it when none did.
+    // Returns its path, empty when nothing was merged.
     QString report();
 
     // Deletes every comparison file; closes both sides.

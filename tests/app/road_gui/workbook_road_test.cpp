@@ -7,20 +7,23 @@
 // sheets look as the single exports do.
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolBar>
 #include <QTreeWidget>
-#include <QUrl>
+#include <QTreeWidgetItemIterator>
 
+#include "app/bar_model.h"
 #include "demo_estimate.h"
 #include "exchange/forms/frmex.h"
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/desktop_open.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/xlsx_cells.h"
 #include "reports/forms/report_viewer.h"
@@ -30,15 +33,6 @@
 using namespace gj;
 
 namespace {
-
-// Takes the desktop's opening of the written files.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QStringList paths;
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 // A cell as the page shows it: a number in its format.
 QString shown(const reports::XlsxCell& c) {
@@ -101,19 +95,55 @@ QStringList described(const reports::XlsxSheetContent& s) {
     return out;
 }
 
+// The texts of a report's bills, each bill's pages as pagetexts takes them
+// (a bill's block of a workbook has its own column titles).
+QStringList billtexts(const QList<reports::Pages>& bills) {
+    QStringList out;
+    for (const reports::Pages& b : bills) out << pagetexts(b);
+    out.sort();
+    return out;
+}
+
+// The bill codes (twelve digits) in the order met, each once in a run.
+QStringList codesin(const QStringList& texts) {
+    static const QRegularExpression code(QStringLiteral("\\b\\d{12}\\b"));
+    QStringList out;
+    for (const QString& t : texts)
+        for (const auto& m : code.globalMatch(t))
+            if (out.isEmpty() || out.last() != m.captured()) out << m.captured();
+    return out;
+}
+
+QString pdftext(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray bytesof(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 class WorkbookRoad : public test::DemoEstimate {
 protected:
-    Opened opened;
+    // What the desktop was asked to show, and whether a program showed it.
+    QStringList opened;
+    bool opens = true;
 
     void SetUp() override {
         DemoEstimate::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        ui::setdocumentopener([this](const QString& path) {
+            opened << path;
+            return opens;
+        });
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         common::setFileChooser(nullptr);
         DemoEstimate::TearDown();
     }
+    QString band() const { return app::mainbars().tool(QStringLiteral("text"))->caption; }
 
     QTreeWidget* reporttree() { return window()->tree1(6); }
     QTreeWidgetItem* node(const QString& title) {
@@ -143,6 +173,24 @@ protected:
         settle();
     }
     reports::Pages shownpages() { return window()->grprintviewer1()->pages(); }
+    // The shown report's pages bill by bill, as the report bar's 下页 steps
+    // the viewer through them; its pages when it is not paged by bill.
+    QList<reports::Pages> everybill() {
+        reports::ReportViewer* v = window()->grprintviewer1();
+        if (v->billcount() <= 0) return {shownpages()};
+        QAction* first = v->toolbar()->findChild<QAction*>(QStringLiteral("viewfirst"));
+        EXPECT_TRUE(first);
+        if (!first) return {};
+        first->trigger();
+        settle();
+        QList<reports::Pages> bills;
+        for (int k = 1; k <= v->billcount(); ++k) {
+            EXPECT_EQ(v->bill(), k);
+            bills << shownpages();
+            if (k < v->billcount()) press("butnext");
+        }
+        return bills;
+    }
 
     static std::optional<QList<reports::XlsxSheetContent>> read(const QString& path) {
         QString error;
@@ -163,14 +211,15 @@ TEST_F(WorkbookRoad, ReportsGoOutAsWorkbooksShowingWhatThePagesShowAndComeBackIn
     settle();
     const QString exports = QDir(test::programFolder()).filePath(QStringLiteral("导出格式"));
 
-    // EXCEL on each shown report: the workbook goes where the user says.
+    // EXCEL on each shown report: the workbook goes where the user says,
+    // with every bill of a report paged by bill.
     QMap<QString, reports::XlsxSheetContent> single;
     for (const QString& title : kReports) {
         SCOPED_TRACE(title.toStdString());
         show(title);
         if (HasFatalFailure()) return;
-        const reports::Pages pages = shownpages();
-        ASSERT_FALSE(pages.isEmpty());
+        const QList<reports::Pages> bills = everybill();
+        ASSERT_FALSE(bills.isEmpty() || bills.first().isEmpty());
         const QString path = exports + QLatin1Char('/') + title + QStringLiteral(".xlsx");
         common::setFileChooser(std::make_unique<test::OneFile>(path));
         press("butexcel");
@@ -181,7 +230,7 @@ TEST_F(WorkbookRoad, ReportsGoOutAsWorkbooksShowingWhatThePagesShowAndComeBackIn
         single.insert(title, sheet);
         // Every text of the pages is a cell of its own showing it, and no
         // cell shows more.
-        EXPECT_EQ(celltexts(sheet), pagetexts(pages));
+        EXPECT_EQ(celltexts(sheet), billtexts(bills));
         // Every figure the pages show is a number cell, in the format that
         // shows it so; codes with their leading zeros are texts.
         int figures = 0;
@@ -223,7 +272,7 @@ TEST_F(WorkbookRoad, ReportsGoOutAsWorkbooksShowingWhatThePagesShowAndComeBackIn
     press("butexcel");
     const QString merged = exchange::mergedworkbookpath(test::programFolder(), session()->projectpath);
     ASSERT_TRUE(QFile::exists(merged)) << test::prompts().texts().join('\n').toStdString();
-    EXPECT_TRUE(opened.paths.contains(merged));
+    EXPECT_TRUE(opened.contains(merged));
     const auto batch = read(merged);
     ASSERT_TRUE(batch);
     ASSERT_EQ(batch->size(), kReports.size());
@@ -269,6 +318,171 @@ TEST_F(WorkbookRoad, ReportsGoOutAsWorkbooksShowingWhatThePagesShowAndComeBackIn
                });
 }
 
+// 工程量清单综合单价分析表 is paged by bill, one bill a page on screen: its
+// workbook holds every bill, a block each, in the order its PDF prints
+// them, and no text of it carries a figure other than as the page shows it.
+TEST_F(WorkbookRoad, ABillPagedReportsWorkbookHoldsEveryBillInItsPdfsOrder) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    const QString title = QStringLiteral("工程量清单综合单价分析表");
+    show(title);
+    if (HasFatalFailure()) return;
+    const QList<reports::Pages> bills = everybill();
+    ASSERT_GE(bills.size(), 3);
+    QStringList billcodes;
+    for (const reports::Pages& b : bills) {
+        const QStringList codes = codesin(pagetexts(b));
+        ASSERT_EQ(codes.size(), 1) << codes.join(' ').toStdString();
+        billcodes << codes;
+    }
+    press("butup");  // the second bill on screen: the files hold them all
+
+    const QString pdf = test::tempDir() + QStringLiteral("/表-09.pdf");
+    const QString xlsx = test::tempDir() + QStringLiteral("/表-09.xlsx");
+    common::setFileChooser(std::make_unique<test::OneFile>(pdf));
+    press("butpdf");
+    common::setFileChooser(std::make_unique<test::OneFile>(xlsx));
+    press("butexcel");
+    ASSERT_TRUE(QFile::exists(pdf));
+    const auto book = read(xlsx);
+    ASSERT_TRUE(book && book->size() == 1);
+    const reports::XlsxSheetContent& sheet = book->at(0);
+
+    const QStringList pdfcodes = codesin(pdftext(pdf).split(QLatin1Char('\f')));
+    QStringList cells;
+    for (const reports::XlsxCell& c : sheet.cells) cells << shown(c);
+    EXPECT_EQ(pdfcodes, billcodes);
+    EXPECT_EQ(codesin(cells), pdfcodes);
+    EXPECT_EQ(celltexts(sheet), billtexts(bills));
+    // A text holds figures as the page shows them ("综合单价 67.30"), never
+    // as the number behind them.
+    static const QRegularExpression noise(QStringLiteral("\\d\\.\\d{6,}"));
+    for (const reports::XlsxCell& c : sheet.cells) {
+        if (c.number) continue;
+        EXPECT_FALSE(noise.match(c.value).hasMatch()) << c.ref.toStdString() << " " << c.value.toStdString();
+    }
+}
+
+// Reports ticked, the selected one not: the user names the workbook. The
+// parts are made elsewhere and only the merged workbook lands in the
+// user's folder; the client's workbook and an earlier file of a part's name
+// stay byte for byte, and the named workbook is replaced only after 是.
+TEST_F(WorkbookRoad, ABatchIntoTheUsersFolderKeepsEveryOtherWorkbookThere) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    const QString mine = test::tempDir() + QStringLiteral("/客户资料");
+    QDir().mkpath(mine);
+    const QMap<QString, QByteArray> kept{{QStringLiteral("客户清单.xlsx"), QByteArray("the client's own workbook")},
+                                         {QStringLiteral("01分部分项工程量清单计价表.xlsx"), QByteArray("an earlier file")}};
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        QFile f(mine + QLatin1Char('/') + it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+    for (const QString& t : kReports) tick(t, true);
+    QString other;  // a report not ticked, shown
+    for (QTreeWidgetItemIterator it(reporttree()); *it && other.isEmpty(); ++it)
+        if ((*it)->childCount() == 0 && !kReports.contains((*it)->text(0))) other = (*it)->text(0);
+    ASSERT_FALSE(other.isEmpty());
+    show(other);
+    if (HasFatalFailure()) return;
+
+    const QString named = mine + QStringLiteral("/报价汇总.xlsx");
+    common::setFileChooser(std::make_unique<test::OneFile>(named));
+    test::prompts().clear();
+    press("butexcel");
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) EXPECT_EQ(bytesof(mine + QLatin1Char('/') + it.key()), it.value());
+    EXPECT_EQ(QDir(mine).entryList(QDir::Files), (QStringList{"01分部分项工程量清单计价表.xlsx", "客户清单.xlsx", "报价汇总.xlsx"}));
+    auto book = read(named);
+    ASSERT_TRUE(book);
+    QStringList names;
+    for (const reports::XlsxSheetContent& sh : *book) names << sh.name;
+    EXPECT_EQ(names, kReports);
+    // No folder of the export's parts is left behind.
+    EXPECT_EQ(QDir(QDir(test::programFolder()).filePath(QStringLiteral("导出格式")))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(opened, QStringList{named});
+
+    // The named workbook is there now: 否 leaves it as it is, 是 replaces it.
+    {
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's earlier summary");
+    }
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == ui::Answer::Yes ? "是" : "否");
+        test::prompts().clear();
+        test::prompts().answer(answer);
+        press("butexcel");
+        EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("请注意！当前文件已存在,是否覆盖")});
+        if (answer == ui::Answer::No) {
+            EXPECT_EQ(bytesof(named), QByteArray("the user's earlier summary"));
+        } else {
+            book = read(named);
+            ASSERT_TRUE(book);
+            EXPECT_EQ(book->size(), kReports.size());
+        }
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            EXPECT_EQ(bytesof(mine + QLatin1Char('/') + it.key()), it.value());
+    }
+}
+
+// Each export says where its file went: the report bar's in the status band
+// (and in a message when no program showed the file), the preview's PDF
+// in a message as the print dialog's does.
+TEST_F(WorkbookRoad, AnExportTellsWhereItsFileWentAndWhenNothingShowedIt) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    show(kReports.first());
+    if (HasFatalFailure()) return;
+    const QString dir = test::tempDir();
+    struct Case {
+        const char* tool;
+        bool opens;
+        const char* file;
+        const char* written;
+    };
+    for (const Case& c : {Case{"butexcel", true, "/单张.xlsx", "已输出Excel文件"}, Case{"butexcel", false, "/单张2.xlsx", "已输出Excel文件"},
+                          Case{"butpdf", false, "/单张.pdf", "已输出PDF文件"}}) {
+        const QString path = dir + QString::fromUtf8(c.file);
+        SCOPED_TRACE(path.toStdString());
+        opens = c.opens;
+        opened.clear();
+        test::prompts().clear();
+        common::setFileChooser(std::make_unique<test::OneFile>(path));
+        press(c.tool);
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(opened, QStringList{path});
+        const QString line = QStringLiteral("%1[%2]").arg(QString::fromUtf8(c.written), QDir::toNativeSeparators(path));
+        const QString notshown = line + QStringLiteral("，没有可以打开它的程序。");
+        EXPECT_EQ(band(), c.opens ? line : notshown);
+        EXPECT_EQ(test::prompts().texts(), c.opens ? QStringList{} : QStringList{notshown});
+    }
+
+    // 预览's PDF tool.
+    const QString previewed = dir + QStringLiteral("/预览.pdf");
+    common::setFileChooser(std::make_unique<test::OneFile>(previewed));
+    test::prompts().clear();
+    whilemodal([this] { click(QStringLiteral("miFview")); },
+               [&](QWidget* w) {
+                   auto* v = w->findChild<reports::ReportViewer*>();
+                   ASSERT_TRUE(v);
+                   QAction* pdf = v->toolbar()->findChild<QAction*>(QStringLiteral("viewpdf"));
+                   ASSERT_TRUE(pdf);
+                   pdf->trigger();
+               });
+    ASSERT_TRUE(QFile::exists(previewed));
+    EXPECT_EQ(test::prompts().texts(),
+              QStringList{QStringLiteral("已输出PDF文件[%1]").arg(QDir::toNativeSeparators(previewed))});
+}
+
 }  // namespace
 
-#include "workbook_road_test.moc"

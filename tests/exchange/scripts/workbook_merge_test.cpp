@@ -1,8 +1,6 @@
 // Merging exported workbooks into one named after the project.
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/ui/messages.h"
@@ -12,14 +10,6 @@
 
 namespace gj::exchange {
 namespace {
-
-class Opener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 reports::XlsxCell cell(const char* ref, const QString& value, bool number = false) {
     reports::XlsxCell c;
@@ -105,13 +95,8 @@ QStringList described(const QList<reports::XlsxSheetContent>& book) {
 
 class WorkbookMerge : public ::testing::Test {
 protected:
-    Opener opener;
     QString folder;
-    void SetUp() override {
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-        folder = test::tempDir();
-    }
-    void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void SetUp() override { folder = test::tempDir(); }
     QString result() const { return test::programFolder() + QStringLiteral("/我的工程文件/教学楼.xlsx"); }
 };
 
@@ -124,12 +109,11 @@ TEST_F(WorkbookMerge, PartsInNameOrderBecomeOneWorkbookNamedAfterTheProject) {
     other.close();
     QDir(folder).mkdir("sub");
     writepart(folder + "/sub/c.xlsx", {sheet("子", "子", 0)});
-    // An earlier result of the project is replaced when the user says so.
+    // An earlier workbook of that name is replaced (the caller has asked).
     QDir().mkpath(test::programFolder() + "/我的工程文件");
     writepart(result(), {sheet("旧", "旧", 0)});
 
-    test::prompts().answer(ui::Answer::Yes);
-    const MergeResult r = mergexls(folder, QStringLiteral("/somewhere/教学楼.vxqd"));
+    const MergeResult r = mergexls(folder, result());
     ASSERT_TRUE(r.merged) << r.error.toStdString();
     EXPECT_EQ(r.path, result());
     QString error;
@@ -140,12 +124,11 @@ TEST_F(WorkbookMerge, PartsInNameOrderBecomeOneWorkbookNamedAfterTheProject) {
                                     "分部分项|另一张表 b|3.5|A1:C1|0-0:24,1-2:12",
                                     "分部分项(2)|分部分项工程量清单 b|250|A1:C1|0-0:24,1-2:12",
                                 }));
-    // The parts went, the rest stayed; the result was opened once.
+    // The parts went, the rest stayed; nothing was asked or told.
     EXPECT_EQ(QDir(folder).entryList({"*.xlsx"}, QDir::Files), QStringList{});
     EXPECT_TRUE(QFile::exists(folder + "/说明.txt"));
     EXPECT_TRUE(QFile::exists(folder + "/sub/c.xlsx"));
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(result())});
-    EXPECT_EQ(test::prompts().texts(), QStringList{replaceworkbookquestion(result())});
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 // Every sheet of the merged workbook shows as its part did: number formats,
@@ -157,7 +140,7 @@ TEST_F(WorkbookMerge, EverySheetKeepsTheLooksOfItsPart) {
     QString error;
     const auto part = reports::readxlsx(folder + "/02.xlsx", &error);
     ASSERT_TRUE(part) << error.toStdString();
-    const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+    const MergeResult r = mergexls(folder, result());
     ASSERT_TRUE(r.merged) << r.error.toStdString();
     const auto book = reports::readxlsx(r.path, &error);
     ASSERT_TRUE(book) << error.toStdString();
@@ -182,8 +165,8 @@ TEST_F(WorkbookMerge, EverySheetKeepsTheLooksOfItsPart) {
     EXPECT_EQ(at(book->at(1), "B2")->value, QStringLiteral("9.55"));
 }
 
-// A second merge finding the first one's workbook asks before replacing it;
-// No keeps it and writes the new one beside it.
+// A workbook of 我的工程文件 already there is replaced only when the user says
+// so; No keeps it and the new one goes beside it.
 TEST_F(WorkbookMerge, AnEarlierWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     QDir().mkpath(test::programFolder() + "/我的工程文件");
     writepart(result(), {sheet("旧", "旧", 0)});
@@ -198,7 +181,7 @@ TEST_F(WorkbookMerge, AnEarlierWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
         test::prompts().clear();
         writepart(folder + "/a.xlsx", {sheet("新", "新", 1)});
         test::prompts().answer(c.answer);
-        const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+        const MergeResult r = mergexls(folder, freeworkbookpath(mergedworkbookpath(test::programFolder(), "教学楼.vxqd")));
         ASSERT_TRUE(r.merged) << r.error.toStdString();
         EXPECT_EQ(r.path, c.written);
         EXPECT_EQ(test::prompts().texts(), QStringList{replaceworkbookquestion(result())});
@@ -207,30 +190,32 @@ TEST_F(WorkbookMerge, AnEarlierWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(old->at(0).name, c.kept);
     }
     EXPECT_TRUE(QFile::exists(second));
+    // No file there: nothing is asked.
+    test::prompts().clear();
+    const QString fresh = test::programFolder() + QStringLiteral("/我的工程文件/新楼.xlsx");
+    EXPECT_EQ(freeworkbookpath(fresh), fresh);
+    EXPECT_TRUE(test::prompts().texts().isEmpty());
     // The audit report's workbook has a name of its own.
     EXPECT_EQ(mergedworkbookpath("/p", "/d/教学楼.vxqd", kAuditWorkbook), QStringLiteral("/p/我的工程文件/教学楼(分析报告).xlsx"));
 }
 
 TEST_F(WorkbookMerge, NoPartsDoesNothing) {
-    const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+    const MergeResult r = mergexls(folder, result());
     EXPECT_FALSE(r.merged);
     EXPECT_FALSE(QFile::exists(result()));
-    EXPECT_TRUE(opener.opened.isEmpty());
 }
 
-TEST_F(WorkbookMerge, UnreadablePartIsToldAndEveryPartStays) {
+TEST_F(WorkbookMerge, AnUnreadablePartComesBackByNameAndEveryPartStays) {
     writepart(folder + "/a.xlsx", {sheet("一", "一", 1)});
     QFile bad(folder + "/b.xlsx");
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a zip");
     bad.close();
-    const MergeResult r = mergexls(folder, QStringLiteral("教学楼.vxqd"));
+    const MergeResult r = mergexls(folder, result());
     EXPECT_FALSE(r.merged);
-    ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts()[0].contains(QStringLiteral("b.xlsx")));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("b.xlsx"))) << r.error.toStdString();
     EXPECT_EQ(QDir(folder).entryList({"*.xlsx"}, QDir::Files), (QStringList{"a.xlsx", "b.xlsx"}));
     EXPECT_FALSE(QFile::exists(result()));
-    EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 TEST_F(WorkbookMerge, ResultNameIsAPlainFileName) {
@@ -248,4 +233,3 @@ TEST_F(WorkbookMerge, ResultNameIsAPlainFileName) {
 }  // namespace
 }  // namespace gj::exchange
 
-#include "workbook_merge_test.moc"

@@ -1,10 +1,10 @@
 // The report bar over a project of three units: batch printing and
 // exporting of the ticked reports, deleting a report, schemes, the
 // toggles, item pages and the dialogs it opens.
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QUrl>
+#include <QFileInfo>
+#include <QMap>
 
 #include "exchange/scripts/workbook_merge.h"
 #include "reports/command_hooks.h"
@@ -76,7 +76,13 @@ struct Recorder : ReportBarPort {
                        .arg(dialog ? QStringLiteral("dialog") : QStringLiteral("direct"));
         return true;
     }
-    void opendocument(const QString& path) override { opened << path; }
+    bool opens = true;  // whether the desktop shows what it is given
+    bool opendocument(const QString& path) override {
+        opened << path;
+        return opens;
+    }
+    QStringList band;  // the status band's lines
+    void status(const QString& text) override { band << text; }
     void showpagesettings() override { calls << QStringLiteral("Frmsetym"); }
     void showdesigner() override { calls << QStringLiteral("frmbbsj"); }
     void zoom(bool in) override { calls << (in ? QStringLiteral("zoomin") : QStringLiteral("zoomout")); }
@@ -85,27 +91,16 @@ struct Recorder : ReportBarPort {
     void tell(const QString& text) override { told << text; }
 };
 
-// Swallows the desktop's opening of files (the merged workbook).
-struct UrlSink : QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toLocalFile(); }
-};
-
 struct Bar : ::testing::Test {
     project::ProjectSession s{0};
     ProjectReport report;
     Recorder port;
-    UrlSink sink;
 
     void SetUp() override {
         test::newprojectdb(s);
         s.pricingmode = 2;
         reportstate() = {};
         port.session = &s;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
         db::Database& d = *s.projectdb;
         // A project of one 单项 holding three units; the second has no
         // direct cost.
@@ -134,7 +129,6 @@ struct Bar : ::testing::Test {
         selectreport(QStringLiteral("k2-2"));
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         reportstate() = {};
         resetcommandhooks();
     }
@@ -242,17 +236,117 @@ TEST_F(Bar, ATickedExportGoesNumberedInTreeOrderIntoAFolderOfItsOwn) {
     EXPECT_TRUE(pdf.folder.startsWith(exports + QStringLiteral("/"))) << pdf.folder.toStdString();
     EXPECT_TRUE(QFile::exists(pdf.folder + QStringLiteral("/02分部分项清单.pdf")));
     EXPECT_EQ(port.opened, QStringList{pdf.folder});
+    EXPECT_EQ(port.band, QStringList{QStringLiteral("已输出2个PDF文件到文件夹[%1]").arg(QDir::toNativeSeparators(pdf.folder))});
+    EXPECT_TRUE(port.told.isEmpty()) << port.told.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(exports + QStringLiteral("/earlier.xlsx")));
     EXPECT_EQ(reportstate().excelexporting, 0);
 
-    // Excel: the parts merge into one workbook named after the project.
+    // Excel: the parts merge into one workbook named after the project; the
+    // parts' folder goes with them.
     s.projectpath = test::programFolder() + QStringLiteral("/我的工程文件/演示.vxqd");
     QDir().mkpath(test::programFolder() + QStringLiteral("/我的工程文件"));
+    port.opened.clear();
+    port.band.clear();
     const ReportBarResult xlsx = bar.click(QStringLiteral("butexcel"));
+    const QString merged = exchange::mergedworkbookpath(test::programFolder(), s.projectpath);
     EXPECT_EQ(xlsx.printed, (QStringList{"01项目汇总表.xlsx", "02分部分项清单.xlsx"}));
-    EXPECT_NE(xlsx.folder, pdf.folder);
-    EXPECT_TRUE(QFile::exists(exchange::mergedworkbookpath(test::programFolder(), s.projectpath)));
-    EXPECT_TRUE(QFile::exists(exports + QStringLiteral("/earlier.xlsx")));
+    EXPECT_EQ(xlsx.file, merged);
+    EXPECT_TRUE(QFile::exists(merged));
+    EXPECT_EQ(port.opened, QStringList{merged});
+    EXPECT_EQ(port.band, QStringList{QStringLiteral("已输出Excel文件[%1]").arg(QDir::toNativeSeparators(merged))});
+    EXPECT_EQ(QDir(exports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QFileInfo(pdf.folder).fileName(), QStringLiteral("earlier.xlsx")}));
+}
+
+// With reports ticked and the selected one not, the user names the file: only
+// the merged workbook lands there; every other file of the folder, also one
+// of a part's name, stays as it was.
+TEST_F(Bar, ABatchIntoAFolderTheUserPicksTouchesNoOtherFileThere) {
+    ReportBar bar(s, report, port);
+    const QString mine = test::tempDir() + QStringLiteral("/我的文件夹");
+    QDir().mkpath(mine);
+    const QMap<QString, QByteArray> kept{{QStringLiteral("客户清单.xlsx"), "the client's workbook"},
+                                         {QStringLiteral("01项目汇总表.xlsx"), "an earlier part"},
+                                         {QStringLiteral("01项目汇总表.pdf"), "an earlier pdf"}};
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        QFile f(mine + QLatin1Char('/') + it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+    const auto unchanged = [&] {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            QFile f(mine + QLatin1Char('/') + it.key());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << it.key().toStdString();
+            EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+        }
+    };
+    tick({QStringLiteral("k1-2"), QStringLiteral("k2-2")});
+    selectreport(QStringLiteral("k3-2"));
+
+    port.chosen = mine + QStringLiteral("/汇总.xlsx");
+    const ReportBarResult xlsx = bar.click(QStringLiteral("butexcel"));
+    unchanged();
+    EXPECT_EQ(xlsx.file, port.chosen);
+    const auto book = readxlsx(port.chosen);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->size(), 2);
+    EXPECT_EQ(book->at(0).name, QStringLiteral("项目汇总表"));
+    EXPECT_EQ(QDir(mine).entryList(QDir::Files),
+              (QStringList{"01项目汇总表.pdf", "01项目汇总表.xlsx", "客户清单.xlsx", "汇总.xlsx"}));
+    EXPECT_EQ(QDir(test::programFolder() + QStringLiteral("/导出格式"))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
+
+    // PDF files go beside the named file; one of a name already there is
+    // replaced only after Yes, else written beside it.
+    port.chosen = mine + QStringLiteral("/汇总.pdf");
+    port.answer = false;
+    const ReportBarResult pdf = bar.click(QStringLiteral("butpdf"));
+    unchanged();
+    EXPECT_EQ(pdf.printed, (QStringList{"01项目汇总表(2).pdf", "02分部分项清单.pdf"}));
+    EXPECT_EQ(port.asked, QStringList{QStringLiteral("文件夹[%1]中已有同名的PDF文件（01项目汇总表.pdf），是否替换？")
+                                          .arg(QDir::toNativeSeparators(mine))});
+    port.answer = true;
+    bar.click(QStringLiteral("butpdf"));
+    QFile replaced(mine + QStringLiteral("/01项目汇总表.pdf"));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().startsWith("%PDF"));
+}
+
+// Every export says where its file went: in the status band when a program
+// shows it, in a message as well when none does.
+TEST_F(Bar, AnExportTellsItsFileAndWhenNoProgramShowedIt) {
+    ReportBar bar(s, report, port);
+    s.projectpath = test::programFolder() + QStringLiteral("/我的工程文件/演示.vxqd");
+    ASSERT_EQ(loadselected(s, report, 1), ViewLoad::Loaded);
+    const QString single = test::programFolder() + QStringLiteral("/导出格式/单张");
+    const QString merged = exchange::mergedworkbookpath(test::programFolder(), s.projectpath);
+    struct Case {
+        const char* tool;
+        bool batch;
+        bool opens;
+        QString file;
+        const char* written;
+    };
+    for (const Case& c : {Case{"butexcel", false, true, single + ".xlsx", "已输出Excel文件"},
+                          Case{"butpdf", false, false, single + ".pdf", "已输出PDF文件"},
+                          Case{"butexcel", true, false, merged, "已输出Excel文件"}}) {
+        SCOPED_TRACE(std::string(c.tool) + (c.batch ? " batch" : "") + (c.opens ? " opened" : " not opened"));
+        port.told.clear();
+        port.band.clear();
+        port.opened.clear();
+        port.opens = c.opens;
+        port.chosen = c.file;
+        tick(c.batch ? QStringList{QStringLiteral("k1-2"), QStringLiteral("k2-2")} : QStringList{});
+        const ReportBarResult r = bar.click(QString::fromLatin1(c.tool));
+        ASSERT_TRUE(QFile::exists(c.file));
+        EXPECT_EQ(r.file, c.file);
+        EXPECT_EQ(port.opened, QStringList{c.file});
+        const QString line = QStringLiteral("%1[%2]").arg(QString::fromUtf8(c.written), QDir::toNativeSeparators(c.file));
+        const QString notopened = line + QStringLiteral("，没有可以打开它的程序。");
+        EXPECT_EQ(port.band, QStringList{c.opens ? line : notopened});
+        EXPECT_EQ(port.told, c.opens ? QStringList{} : QStringList{notopened});
+    }
 }
 
 TEST_F(Bar, AnExportWithoutTicksWritesTheShownReportWhereTheUserSays) {
@@ -392,4 +486,3 @@ TEST_F(Bar, TheDefinitionDialogAndTheDesignerOpenThroughTheirSlots) {
     EXPECT_EQ(port.calls.size(), 1);
 }
 
-#include "report_bar_test.moc"

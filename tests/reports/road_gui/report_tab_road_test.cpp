@@ -5,26 +5,16 @@
 // and exported to PDF, from the report bar and from its preview, with every
 // bill, in order.
 #include <QAction>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QToolBar>
-#include <QUrl>
 
 #include "../report_tab.h"
+#include "platform/ui/desktop_open.h"
 #include "reports/forms/frmview.h"
 #include "support/one_file.h"
 
 namespace gj::test {
 namespace {
-
-// Records the documents the program asks the desktop to open.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class ReportTabRoad : public ReportTabEstimate {
 protected:
@@ -127,14 +117,14 @@ TEST_F(ReportTabRoad, ABillPagedReportStepsAndExportsBillByBill) {
     // bill prints; the tab goes on showing the bill it showed.
     const QString file = tempDir() + QStringLiteral("/表-09.pdf");
     common::setFileChooser(std::make_unique<OneFile>(file));
-    Opened opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    struct Unhandle {
-        ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    } unhandle;
+    QStringList opened;
+    ui::setdocumentopener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
     reportbartool("butpdf");
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(file)});
+    EXPECT_EQ(opened, QStringList{file});
     const QStringList pages = pdftext(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     qsizetype expected = 0;
     for (const reports::Pages& p : shown) expected += p.size();
@@ -180,4 +170,3 @@ TEST_F(ReportTabRoad, ABillPagedReportStepsAndExportsBillByBill) {
 }  // namespace
 }  // namespace gj::test
 
-#include "report_tab_road_test.moc"
