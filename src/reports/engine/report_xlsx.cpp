@@ -658,9 +658,26 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> mergeends(con
 // A place no cell reference names.
 constexpr quint64 kNoPlace = ~quint64(0);
 
+// Whether a number cell is written as a number: not a whole figure of more
+// than 15 significant digits, which a spreadsheet keeps only to 15 (a code
+// or a long number "1234567890123456" would come back rounded); that one
+// is written as the text it is.
+bool writtenasfigure(const XlsxCell& c) {
+    if (!c.number) return false;
+    const QString& v = c.value;
+    if (v.size() <= 15) return true;
+    int significant = 0;
+    for (qsizetype i = v.startsWith(QLatin1Char('-')) ? 1 : 0; i < v.size(); ++i) {
+        const QChar ch = v[i];
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return true;  // a point or an exponent: a measure
+        if (significant > 0 || ch != QLatin1Char('0')) ++significant;
+    }
+    return significant <= 15;
+}
+
 // Whether the writer here writes a cell's value as the library would.
 bool valuewritablehere(const XlsxCell& c) {
-    return c.number || (c.value.size() <= kCellChars && !c.value.contains(QChar(0)));
+    return writtenasfigure(c) || (c.value.size() <= kCellChars && !c.value.contains(QChar(0)));
 }
 
 // Whether the library would write every cell, range and row height of the
@@ -902,7 +919,7 @@ bool DirectCells::put(const std::vector<SheetCells>& sheets, const QList<lxw_wor
         };
         // What a cell's text or figure puts at its place (see writesheets).
         const auto write = [&](int r, int c, const XlsxCell* cell, lxw_format* f) {
-            if (cell && cell->number)
+            if (cell && writtenasfigure(*cell))
                 add(r, c, Number, f, 0, figureof(cell->value));
             else if (cell && !cell->value.isEmpty())
                 add(r, c, String, f, string(cell->value), 0);
@@ -926,7 +943,7 @@ bool DirectCells::put(const std::vector<SheetCells>& sheets, const QList<lxw_wor
             if (!ends) continue;
             const auto [a, b] = *ends;
             const XlsxCell* first = byplace.value(placeof(a.first, a.second));
-            const bool text = first && !first->number;
+            const bool text = first && !writtenasfigure(*first);
             lxw_format* f = first ? formats.get(*first) : nullptr;
             reach(b.first, b.second);
             XlsxCell shown;
@@ -1331,7 +1348,7 @@ static bool writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets,
             const auto a = xlsxcellpos(ends.value(0)), b = xlsxcellpos(ends.value(1));
             if (!a || !b || b->first < a->first || b->second < a->second) continue;
             const XlsxCell* first = byplace.value(place(a->first, a->second));
-            const bool text = first && !first->number;
+            const bool text = first && !writtenasfigure(*first);
             x.worksheet_merge_range(ws, lxw_row_t(a->first), lxw_col_t(a->second), lxw_row_t(b->first),
                                     lxw_col_t(b->second), text ? utf8(first->value).constData() : "",
                                     first ? formats.get(*first) : nullptr);
@@ -1352,7 +1369,7 @@ static bool writesheets(lxw_workbook* wb, const QList<XlsxSheetContent>& sheets,
             lxw_format* f = formats.get(c);
             const auto row = lxw_row_t(at->first);
             const auto col = lxw_col_t(at->second);
-            if (c.number) {
+            if (writtenasfigure(c)) {
                 x.worksheet_write_number(ws, row, col, c.value.toDouble(), f);
             } else if (!c.value.isEmpty()) {
                 text = c.value.toUtf8();

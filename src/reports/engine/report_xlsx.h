@@ -9,7 +9,9 @@
 // number format that shows it so (the column's, else one of the shown
 // figure's decimals); texts stay texts (codes keep their leading zeros).
 // Fonts, alignment, column widths and row heights follow the page's. Numbers
-// are written in their shortest form ("801.43", never "801.4299999999999").
+// are written in their shortest form ("801.43", never "801.4299999999999");
+// a whole figure of more than 15 significant digits, which a spreadsheet
+// would round, is written as its text ("1234567890123456").
 #include <QList>
 #include <QString>
 #include <functional>

@@ -25,6 +25,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/desktop_open.h"
 #include "platform/ui/messages.h"
+#include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
@@ -376,13 +377,23 @@ TEST_F(WorkbookRoad, ABatchIntoTheUsersFolderKeepsEveryOtherWorkbookThere) {
     settle();
     const QString mine = test::tempDir() + QStringLiteral("/客户资料");
     QDir().mkpath(mine);
-    const QMap<QString, QByteArray> kept{{QStringLiteral("客户清单.xlsx"), QByteArray("the client's own workbook")},
-                                         {QStringLiteral("01分部分项工程量清单计价表.xlsx"), QByteArray("an earlier file")}};
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-        QFile f(mine + QLatin1Char('/') + it.key());
+    // The client's list is a workbook, which an export merging every
+    // workbook of the folder would take in and delete.
+    reports::XlsxSheetContent client;
+    client.name = QStringLiteral("客户");
+    reports::XlsxCell name;
+    name.ref = QStringLiteral("A1");
+    name.value = QStringLiteral("客户名称");
+    client.cells << name;
+    QString error;
+    ASSERT_TRUE(reports::writexlsxcontent({client}, mine + QStringLiteral("/客户清单.xlsx"), &error)) << error.toStdString();
+    {
+        QFile f(mine + QStringLiteral("/01分部分项工程量清单计价表.xlsx"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(it.value());
+        f.write("an earlier file");
     }
+    const QMap<QString, QByteArray> kept{{QStringLiteral("客户清单.xlsx"), bytesof(mine + QStringLiteral("/客户清单.xlsx"))},
+                                         {QStringLiteral("01分部分项工程量清单计价表.xlsx"), QByteArray("an earlier file")}};
     for (const QString& t : kReports) tick(t, true);
     QString other;  // a report not ticked, shown
     for (QTreeWidgetItemIterator it(reporttree()); *it && other.isEmpty(); ++it)

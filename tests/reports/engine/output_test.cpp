@@ -640,6 +640,77 @@ QByteArray foreignworkbook() {
 
 }  // namespace
 
+// Numbers cross the workbook as they are: a figure of more digits than six
+// reads back whole, one made with float noise reads back as shown; a text or
+// whole number of 16 digits, which a spreadsheet would round, is a text; a
+// text and a figure that share a cell hold the figure as the page shows it.
+TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
+    ReportTemplate t = test::billlist();
+    t.fields.append({QStringLiteral("工程量"), FieldKind::Float});
+    t.fields.append({QStringLiteral("序号"), FieldKind::Integer});
+    t.detail.columns.append(test::gridcolumn(QStringLiteral("工程量"), 2));
+    t.detail.columns.append(test::gridcolumn(QStringLiteral("序号"), 4));
+    t.detail.columns[0].width = 4;  // the code on one line
+    // A label over the unit price's own box: one cell for both.
+    t.reportfooters << Band{0.7, true,
+                            {test::textbox(QStringLiteral("标签"), QStringLiteral("综合单价"), {0, 0, 3, 0.7}),
+                             test::textbox(QStringLiteral("单价"), QStringLiteral("{{sum(合价):0.00}}"), {0, 0, 3, 0.7})}};
+    Report r;
+    r.load(t);
+    r.append();
+    r.setvalue(0, QStringLiteral("1234567890123456"));
+    r.setvalue(1, QStringLiteral("挖一般土方"));
+    r.setvalue(2, 0.673 * 100);  // 67.30000000000001
+    r.setvalue(3, 1234.5678);
+    r.setvalue(4, qlonglong(1234567890123456));
+    r.post();
+    r.run();
+    const QString path = test::tempDir() + QStringLiteral("/数.xlsx");
+    QString error;
+    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
+    const auto book = readxlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const XlsxSheetContent& s = book->at(0);
+    const struct {
+        const char* ref;
+        bool number;
+        const char* value;
+    } cells[] = {
+        {"A3", false, "1234567890123456"}, {"C3", true, "67.3"},  {"D3", true, "1234.5678"},
+        {"E3", false, "1234567890123456"}, {"A4", false, "综合单价 67.30"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.ref);
+        const XlsxCell* cell = cellat(s, QString::fromLatin1(c.ref));
+        ASSERT_NE(cell, nullptr) << dumpxlsx(*book).toStdString();
+        EXPECT_EQ(cell->number, c.number);
+        EXPECT_EQ(cell->value, QString::fromUtf8(c.value));
+    }
+    // Read from a workbook another program saved, a figure is the one it
+    // holds, to the last digit.
+    const QString foreign = test::tempDir() + QStringLiteral("/他方数.xlsx");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(storedzip(
+            {{QStringLiteral("xl/workbook.xml"),
+              QByteArray("<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                         "<sheets><sheet name=\"数\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")},
+             {QStringLiteral("xl/_rels/workbook.xml.rels"),
+              QByteArray("<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>")},
+             {QStringLiteral("xl/worksheets/sheet1.xml"),
+              QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1234.5678</v></c>"
+                         "<c r=\"B1\"><v>123456789.123456</v></c><c r=\"C1\" t=\"n\"><v>-0.000123456789</v></c>"
+                         "</row></sheetData></worksheet>")}},
+            0));
+    }
+    const auto other = readxlsx(foreign, &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    QStringList read;
+    for (const XlsxCell& c : other->at(0).cells) read << QStringLiteral("%1 %2 %3").arg(c.ref).arg(c.number).arg(c.value);
+    EXPECT_EQ(read, (QStringList{"A1 1 1234.5678", "B1 1 123456789.123456", "C1 1 -0.000123456789"}));
+}
+
 // A sheet read alone, on a reader that read no other sheet, is what the
 // whole workbook's read gives for it: values, looks, merges, widths and
 // heights; the list is every sheet in the workbook's order, hidden ones
