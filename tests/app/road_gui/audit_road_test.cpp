@@ -15,6 +15,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/desktop_open.h"
 #include "reports/engine/xlsx_cells.h"
 #include "road_fixture.h"
 #include "support/one_file.h"
@@ -153,10 +154,21 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
 
     // 分析报告: one workbook named after the submitted file, its first sheet
     // with the changed bill's remark; neither project file changed.
+    // The workbook is opened in the desktop's program and told by its path;
+    // when no program shows it, the message says so.
+    QStringList opened;
+    ui::setdocumentopener([&opened](const QString& path) {
+        opened << path;
+        return false;
+    });
+    prompts().clear();
     w->tool(QStringLiteral("but2"))->trigger();
     settle();
     const QString book = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审工程(分析报告).xlsx"));
     ASSERT_TRUE(QFileInfo::exists(book)) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(opened, QStringList{book});
+    EXPECT_EQ(prompts().texts(),
+              QStringList{QStringLiteral("已生成分析报告[%1]，没有可以打开它的程序。").arg(QDir::toNativeSeparators(book))});
     QString error;
     const auto sheets = reports::readxlsx(book, &error);
     ASSERT_TRUE(sheets) << error.toStdString();

@@ -14,6 +14,7 @@
 #include "platform/grid/grid_data.h"
 #include "project/project_schema.h"
 #include "exchange/scripts/workbook_merge.h"
+#include "platform/ui/desktop_open.h"
 #include "platform/ui/messages.h"
 #include "reports/engine/xlsx_cells.h"
 #include "sheet/sheet_loader.h"
@@ -519,8 +520,16 @@ TEST_F(ComparerTest, AuditReportMergesVisibleTabsAndLeavesTheFilesAlone) {
     o.write("keep");
     o.close();
 
+    QStringList opened;
+    ui::setdocumentopener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
     const QString book = c->report();
     ASSERT_FALSE(book.isEmpty()) << messages.join('\n').toStdString();
+    // Opened, and told by its path.
+    EXPECT_EQ(opened, QStringList{book});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("已生成分析报告[%1]").arg(QDir::toNativeSeparators(book))});
     // A name of its own: the report bar's export of the project is another file.
     EXPECT_EQ(QFileInfo(book).fileName(), QStringLiteral("送审报价(分析报告).xlsx"));
     EXPECT_TRUE(QFileInfo::exists(other));
