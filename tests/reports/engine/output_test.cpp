@@ -44,6 +44,16 @@ Report& ran(Report& r, int bills = 3) {
     return r;
 }
 
+// The report written alone as workbook `name` and read back: its one sheet.
+XlsxSheetContent writtenandread(const Report& r, const QString& name) {
+    const QString path = test::tempDir() + QLatin1Char('/') + name;
+    QString error;
+    EXPECT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
+    const auto book = readxlsx(path, &error);
+    EXPECT_TRUE(book && book->size() == 1) << error.toStdString();
+    return book && !book->isEmpty() ? book->first() : XlsxSheetContent{};
+}
+
 const XlsxCell* cellat(const XlsxSheetContent& s, const QString& ref) {
     for (const XlsxCell& c : s.cells)
         if (c.ref == ref) return &c;
@@ -184,12 +194,7 @@ TEST(ReportOutput, ABandReportGetsACellForEachBoxInColumnsPlacedByTheBoxes) {
     r.setvalue(2, 21090.404);
     r.post();
     r.run();
-    const QString path = test::tempDir() + QStringLiteral("/分析.xlsx");
-    QString error;
-    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
-    const auto book = readxlsx(path, &error);
-    ASSERT_TRUE(book) << error.toStdString();
-    const XlsxSheetContent& s = book->at(0);
+    const XlsxSheetContent s = writtenandread(r, QStringLiteral("分析.xlsx"));
     // Edges 0, 2, 5, 7, 10 cm: four columns as wide as the boxes.
     QStringList widths;
     for (const XlsxColumns& w : s.widths) widths << QString::number(w.width);
@@ -665,12 +670,7 @@ TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
     r.setvalue(4, qlonglong(1234567890123456));
     r.post();
     r.run();
-    const QString path = test::tempDir() + QStringLiteral("/数.xlsx");
-    QString error;
-    ASSERT_TRUE(writexlsx({{r.title(), &r}}, path, {}, &error)) << error.toStdString();
-    const auto book = readxlsx(path, &error);
-    ASSERT_TRUE(book) << error.toStdString();
-    const XlsxSheetContent& s = book->at(0);
+    const XlsxSheetContent s = writtenandread(r, QStringLiteral("数.xlsx"));
     const struct {
         const char* ref;
         bool number;
@@ -682,7 +682,7 @@ TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
     for (const auto& c : cells) {
         SCOPED_TRACE(c.ref);
         const XlsxCell* cell = cellat(s, QString::fromLatin1(c.ref));
-        ASSERT_NE(cell, nullptr) << dumpxlsx(*book).toStdString();
+        ASSERT_NE(cell, nullptr) << dumpxlsx({s}).toStdString();
         EXPECT_EQ(cell->number, c.number);
         EXPECT_EQ(cell->value, QString::fromUtf8(c.value));
     }
@@ -704,6 +704,7 @@ TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
                          "</row></sheetData></worksheet>")}},
             0));
     }
+    QString error;
     const auto other = readxlsx(foreign, &error);
     ASSERT_TRUE(other) << error.toStdString();
     QStringList read;
