@@ -124,13 +124,17 @@ private:
     // One analysis line per row of the program, applied to the item.
     void lines(XmlNode e, const QString& name, const Item& item, const std::vector<ProgramRow>& rows) {
         for (const ProgramRow& p : rows) {
-            const QString kind = formulacostkind(storedtext(p.gs));
-            const QString code = analysiscostcode(storedtext(p.dh), kind);
+            // The line's amount is per unit of the item, but the total line's
+            // (hj), which is the item's whole amount: its base is named so.
+            const QString rowcode = storedtext(p.dh);
+            const QString base =
+                formulabase(storedtext(p.gs), rowcode.compare(QStringLiteral("hj"), Qt::CaseInsensitive) != 0);
+            const QString code = analysiscostcode(rowcode, base);
             XmlNode l = e.append(name);
             l.set(QStringLiteral("OrdCode"), storedtext(p.row));
             l.set(QStringLiteral("CostName"), storedtext(p.mc));
             l.set(QStringLiteral("Unit"), QString());
-            l.set(QStringLiteral("CostFormula"), kind);
+            l.set(QStringLiteral("CostFormula"), base);
             l.set(QStringLiteral("CostCode"), code);
             l.set(QStringLiteral("CostRate"), percentrate(p.fl1));
             l.set(QStringLiteral("Total"), linetotal(item, p, code));
