@@ -1,9 +1,12 @@
 #include "exchange/bidxml/bid_document.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "exchange/bidxml/bid_codes.h"
 #include "exchange/bidxml/bid_values.h"
@@ -66,48 +69,63 @@ VariableSums variablesums(db::Database& db, std::optional<qint64> unit) {
     return sums;
 }
 
-// The costs a project or unit list splits its total into. The format
-// names gcgl.jzf and gcgl.qsf for the bill items and the measures, but
-// gcgl.qsf holds the 总价措施 table's total alone (the unit-rate measures of
-// the measures sheet are in gcgl.azf) and gcgl.jzf the items at the prices
-// of sheet 1 without the fees a quota budget adds in its summary. So the
-// measures are the 措施项目费 of the fee summary (its top lines named for
-// measures, gcgl.qsf where no summary has one) and the bill items what the
-// total holds besides measures, other items, statutory fees and tax: in a
-// bill project its 分部分项工程费, in a quota budget its items with their
-// overhead, profit and price difference. The five add up to the total.
+// The costs a project or unit list splits its total into, each a figure
+// of the unit's fee summary. The format names gcgl.jzf and gcgl.qsf for the
+// bill items and the measures, but gcgl.qsf holds the 总价措施 table's total
+// alone (the measures sheet's items are in gcgl.azf) and gcgl.jzf the items
+// of sheet 1 without the overhead, profit and price difference a quota
+// budget adds in its summary. So both are read from the summary's top lines
+// (its total lines left out): the measures are the lines named for
+// measures, the bill items the lines that are neither measures, other
+// items, statutory fees nor tax (分部分项工程费 of a bill project; 直接工程费,
+// 企业管理费, 利润 and 价差 of a quota budget). A unit without such lines takes
+// gcgl.jzf and gcgl.qsf. Other items, statutory fees and tax are the unit's
+// qtf and its gcgl.gf and gcgl.sl, which the summary's lines of those names
+// write.
 struct ListCosts {
     double items = 0, measures = 0, other = 0, lawfee = 0, tax = 0;
 };
 
-// A unit's measures: its summary's top measure lines, else its gcgl.qsf.
-double unitmeasures(db::Database& db, qint64 unit, const QVariant& qsf) {
-    db::Query q(db, QStringLiteral("SELECT sum(je), count(*) FROM hzb WHERE glid = ? AND syid = 0 AND "
-                                   "length(LayerID) = 3 AND coalesce(hj, 0) = 0 AND mc LIKE '%措施%'"));
+// A unit's bill items and measures.
+std::pair<double, double> unititemsandmeasures(db::Database& db, qint64 unit, const QVariant& jzf, const QVariant& qsf) {
+    db::Query q(db, QStringLiteral(
+                        "SELECT sum(CASE WHEN measure THEN je END), count(CASE WHEN measure THEN 1 END), "
+                        "sum(CASE WHEN NOT measure AND NOT other THEN je END), count(*) FROM (SELECT je, "
+                        "coalesce(mc, '') LIKE '%措施%' AS measure, (coalesce(mc, '') LIKE '%其他项目%' OR "
+                        "coalesce(mc, '') LIKE '%规费%' OR coalesce(mc, '') LIKE '%税金%' OR "
+                        "lower(coalesce(bl, '')) IN ('qtf', 'gf', 'sj')) AS other FROM hzb WHERE glid = ? AND "
+                        "syid = 0 AND length(LayerID) = 3 AND coalesce(hj, 0) = 0)"));
     q.bind({unit});
-    if (q.next() && q.number(1).value_or(0) > 0) return q.number(0).value_or(0);
-    return storednumber(qsf).value_or(0);
+    std::pair<double, double> c{storednumber(jzf).value_or(0), storednumber(qsf).value_or(0)};
+    if (!q.next()) return c;
+    if (q.number(3).value_or(0) > 0) c.first = q.number(2).value_or(0);
+    if (q.number(1).value_or(0) > 0) c.second = q.number(0).value_or(0);
+    return c;
 }
 
 // The costs of a unit's list, or with no unit given of the project's: its
-// measures those of every unit project (the leaves below the single
-// projects).
+// bill items and measures those of every unit project (the leaves below the
+// single projects).
 ListCosts listcosts(db::Database& db, const BidTreeRow& row, std::optional<qint64> unit, double other) {
     ListCosts c;
     c.other = other;
     c.lawfee = storednumber(row.gf).value_or(0);
     c.tax = storednumber(row.sl).value_or(0);
     if (unit) {
-        c.measures = unitmeasures(db, *unit, row.qsf);
-    } else {
-        db::Recordset units = db.query(
-            QStringLiteral("SELECT stid, qsf FROM gcgl AS g WHERE length(syid) > 6 AND NOT EXISTS (SELECT 1 FROM gcgl "
-                           "AS c WHERE length(c.syid) > length(g.syid) AND substr(c.syid, 1, length(g.syid)) = g.syid)"));
-        for (; !units.eof(); units.moveNext())
-            c.measures += unitmeasures(db, units.field(0).toLongLong(), units.field(1));
-        c.measures = num::roundHalfEven(c.measures, 2);
+        std::tie(c.items, c.measures) = unititemsandmeasures(db, *unit, row.jzf, row.qsf);
+        return c;
     }
-    c.items = num::roundHalfEven(storednumber(row.zj).value_or(0) - c.measures - c.other - c.lawfee - c.tax, 2);
+    db::Recordset units = db.query(
+        QStringLiteral("SELECT stid, jzf, qsf FROM gcgl AS g WHERE length(syid) > 6 AND NOT EXISTS (SELECT 1 FROM gcgl "
+                       "AS c WHERE length(c.syid) > length(g.syid) AND substr(c.syid, 1, length(g.syid)) = g.syid)"));
+    for (; !units.eof(); units.moveNext()) {
+        const auto [items, measures] =
+            unititemsandmeasures(db, units.field(0).toLongLong(), units.field(1), units.field(2));
+        c.items += items;
+        c.measures += measures;
+    }
+    c.items = num::roundHalfEven(c.items, 2);
+    c.measures = num::roundHalfEven(c.measures, 2);
     return c;
 }
 
@@ -138,6 +156,11 @@ public:
         for (int i = 0; i < m_q.columnCount(); ++i) m_columns.insert(m_q.columnName(i).toLower(), i);
     }
     bool next() { return m_q.next(); }
+    // The statement again from the top with other values; its first row.
+    bool first(const QVariantList& params) {
+        m_q.bind(params);
+        return m_q.next();
+    }
     QVariant field(const QString& name) const { return m_q.value(column(name)); }
     QString text(const QString& name) const { return m_q.text(column(name)); }
 
@@ -220,15 +243,19 @@ private:
         "id, lb, deh, mc, note, dw, gcl, xmtz, nr, dj, dj1, rgf, clf, zcf, sbf, jxf, glf, lr, gf, sj, hj, scrgf, scclf, "
         "scjxf, fy, bg";
 
-    // The labour, material and machine columns a row's price is made of:
-    // the market ones (scrgf, scclf, scjxf) where the unit price line (dh
-    // "dj") of the row's fee program adds them, else those at quota prices,
-    // so that a rate's parts add up to the rate (a bill's 综合单价 takes
-    // labour, material and machines at market prices).
+    // The columns of the parts a row's price is made of, as the unit price
+    // line (dh "dj") of the row's fee program adds them: labour, material
+    // and machines at market prices (scrgf, scclf, scjxf) where it adds
+    // those, else at quota prices; overhead and profit only where it adds
+    // them (a quota budget prices its items without and charges them in its
+    // summary). So a rate's parts add up to the rate. Without such a line,
+    // the columns at quota prices with overhead and profit.
     struct PartColumns {
         const char* labour = "rgf";
         const char* material = "clf";
         const char* machine = "jxf";
+        const char* overhead = "glf";  // nullptr: none in the price
+        const char* profit = "lr";
     };
     const PartColumns& partcolumns(const SheetRows& rs) {
         QString fy = rs.text(QStringLiteral("fy")).trimmed();
@@ -241,10 +268,21 @@ private:
                                           {m_unit, fy})
                                   .toString()
                                   .toLower();
-        if (price.contains(QStringLiteral("scrgf"))) c.labour = "scrgf";
-        if (price.contains(QStringLiteral("scclf"))) c.material = "scclf";
-        if (price.contains(QStringLiteral("scjxf"))) c.machine = "scjxf";
+        if (!price.trimmed().isEmpty()) {
+            static const QRegularExpression name(QStringLiteral("[a-z_][a-z0-9_]*"));
+            QSet<QString> names;
+            for (const QRegularExpressionMatch& m : name.globalMatch(price)) names.insert(m.captured());
+            if (names.contains(QStringLiteral("scrgf"))) c.labour = "scrgf";
+            if (names.contains(QStringLiteral("scclf"))) c.material = "scclf";
+            if (names.contains(QStringLiteral("scjxf"))) c.machine = "scjxf";
+            if (!names.contains(QStringLiteral("glf"))) c.overhead = nullptr;
+            if (!names.contains(QStringLiteral("lr"))) c.profit = nullptr;
+        }
         return *m_parts.insert(fy, c);
+    }
+    // A part's value of the row: its column, 0 for a part the price leaves out.
+    static QString part(const SheetRows& rs, const char* column) {
+        return column ? storedtext(rs.field(QLatin1String(column))) : kZero;
     }
     QHash<QString, PartColumns> m_parts;  // by fee program
 
@@ -307,8 +345,8 @@ private:
         b.set(QStringLiteral("EquipmentRate"), f("sbf"));
         b.set(QStringLiteral("MachineRate"), f(parts.machine));
         b.set(QStringLiteral("RestRate"), kZero);
-        b.set(QStringLiteral("OverheadRate"), f("glf"));
-        b.set(QStringLiteral("ProfitRate"), f("lr"));
+        b.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
+        b.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
         b.set(QStringLiteral("RiskRate"), kZero);
         b.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
         b.set(QStringLiteral("TaxRate"), f("sj"));
@@ -348,8 +386,8 @@ private:
               kind.equipmentzero ? storedor(rs.field(QStringLiteral("sbf")), kZero) : f("sbf"));
         n.set(QStringLiteral("MachineRate"), f(parts.machine));
         n.set(QStringLiteral("RestRate"), kZero);
-        n.set(QStringLiteral("OverheadRate"), f("glf"));
-        n.set(QStringLiteral("ProfitRate"), f("lr"));
+        n.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
+        n.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
         n.set(QStringLiteral("RiskRate"), kZero);
         n.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
         n.set(QStringLiteral("TaxRate"), f("sj"));
@@ -360,67 +398,282 @@ private:
     }
 
     // ---- measure table ----
+    //
+    // Every measure the unit's 措施项目费 is made of, each once, so that their
+    // totals add up to it: the items of the measures sheet (sheet 10), under
+    // the heading each stands in, then the lines of the measure table (csxmb,
+    // 总价措施) and of the other-measures table (qtcsf), each under the row
+    // that groups it or under a title for its table. An item of the sheet is
+    // a bill, or a row standing in a heading under no bill; its norm lists
+    // the rows below it (a row under no bill first itself). A line of a table
+    // that names a row of the sheet by its code in its base is priced by that
+    // row: the row's direct children are its norm, and the row with what lies
+    // below it is not listed again among the sheet's items. Titles and items
+    // are numbered 1, 2 … in the unit, as they come from three tables whose
+    // own numbers overlap.
+
+    int m_measuretitles = 0, m_measureitems = 0;
+
+    // A line of a measure table: a named row that is neither a total row
+    // nor the head of rows below it.
+    struct FeeLine {
+        QString layer;
+        QVariant bl, mc, dw, gcl, note, gs, fl, rgf, clf, jxf, glf, lr, je;
+    };
+    struct FeeGroup {
+        std::optional<FeeLine> head;  // the row grouping the lines; none: the table's own title
+        std::vector<FeeLine> lines;
+    };
+    std::vector<FeeGroup> feegroups(const QString& table) {
+        struct Row {
+            FeeLine line;
+            bool counted;  // named and no total row
+        };
+        std::vector<Row> rows;
+        db::Recordset rs = m_db.query(QStringLiteral("SELECT LayerID, bl, mc, dw, gcl, note, gs, fl, rgf, clf, jxf, "
+                                                     "glf, lr, je, coalesce(hj, 0) = 0 AND trim(coalesce(mc, '')) <> '' "
+                                                     "FROM ") +
+                                          m_db.quotedTable(table) + QStringLiteral(" WHERE syid = ? ORDER BY id, rowid"),
+                                      {m_unit});
+        for (; !rs.eof(); rs.moveNext()) {
+            FeeLine l;
+            l.layer = rs.text(QStringLiteral("LayerID"));
+            QVariant* fields[] = {&l.bl, &l.mc, &l.dw, &l.gcl, &l.note, &l.gs, &l.fl,
+                                  &l.rgf, &l.clf, &l.jxf, &l.glf, &l.lr, &l.je};
+            for (int i = 0; i < 13; ++i) *fields[i] = rs.field(i + 1);
+            rows.push_back({std::move(l), rs.field(14).toLongLong() != 0});
+        }
+        auto heads = [&rows](const QString& layer) {
+            if (layer.isEmpty()) return false;
+            for (const Row& other : rows)
+                if (other.line.layer.size() > layer.size() && other.line.layer.startsWith(layer)) return true;
+            return false;
+        };
+        std::vector<FeeGroup> groups;
+        QHash<QString, size_t> byhead;  // top-level head's code → its group
+        for (const Row& r : rows) {
+            if (!r.counted || heads(r.line.layer)) continue;
+            const QString top = r.line.layer.left(3);
+            const Row* head = nullptr;
+            if (r.line.layer.size() > 3)
+                for (const Row& h : rows)
+                    if (h.line.layer == top) head = &h;
+            const QString key = head ? top : QString();
+            auto it = byhead.constFind(key);
+            if (it == byhead.cend()) {
+                it = byhead.insert(key, groups.size());
+                groups.push_back({head ? std::optional<FeeLine>(head->line) : std::nullopt, {}});
+            }
+            groups[*it].lines.push_back(r.line);
+        }
+        return groups;
+    }
+
+    // The first row of the measures sheet coded as a line's base: the row
+    // that prices the line; none for an empty base or 0.
+    std::optional<qint64> pricingrow(const QVariant& base) {
+        const QString code = storedtext(base);
+        if (code.isEmpty()) return std::nullopt;
+        if (const auto v = num::numberOf(code); v && *v == 0) return std::nullopt;
+        const QVariant id = m_db.scalar(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 10 AND deh = ? ORDER BY syid, id LIMIT 1"),
+            {m_unit, code});
+        if (!id.isValid() || id.isNull()) return std::nullopt;
+        return id.toLongLong();
+    }
 
     void measuretable(XmlNode table) {
-        db::Recordset titles = m_db.query(
-            QStringLiteral("SELECT id, bl, mc, note, LayerID FROM csxmb WHERE syid = ? AND substr(st, 1, 1) = '_' "
-                           "ORDER BY id, rowid"),
-            {m_unit});
-        for (; !titles.eof(); titles.moveNext()) {
-            XmlNode t = table.append(QStringLiteral("MeasureTitle"));
-            t.set(QStringLiteral("MeasureTitleID"), storedtext(titles.field(0)));
-            t.set(QStringLiteral("OrdCode"), storedtext(titles.field(1)));
-            t.set(QStringLiteral("Name"), storedtext(titles.field(2)));
-            t.set(QStringLiteral("Remark"), storedtext(titles.field(3)));
-            const QString layer = titles.text(QStringLiteral("LayerID"));
-            // A title without a level code has no rows below it.
-            if (layer.isEmpty()) continue;
-            db::Recordset items = m_db.query(
-                QStringLiteral("SELECT id, bl, mc, dw, gcl, note, gs, fl, rgf, clf, jxf, glf, lr, je FROM csxmb "
-                               "WHERE syid = ? AND substr(LayerID, 1, ?) = ? AND LayerID <> ? ORDER BY id, rowid"),
-                {m_unit, int(layer.size()), layer, layer});
-            for (; !items.eof(); items.moveNext()) measureitem(t, items);
+        m_measuretitles = m_measureitems = 0;
+        const std::vector<FeeGroup> measures = feegroups(QStringLiteral("csxmb"));
+        const std::vector<FeeGroup> others = feegroups(QStringLiteral("qtcsf"));
+        QSet<qint64> priced;
+        for (const auto* groups : {&measures, &others})
+            for (const FeeGroup& g : *groups)
+                for (const FeeLine& l : g.lines)
+                    if (const auto row = pricingrow(l.gs)) priced.insert(*row);
+        sheetmeasures(table, priced);
+        feemeasures(table, measures, QStringLiteral("总价措施项目"), QStringLiteral("qsf"));
+        feemeasures(table, others, QStringLiteral("其他措施项目"), QStringLiteral("dlf"));
+    }
+
+    XmlNode measuretitle(XmlNode table, const QVariant& ordcode, const QVariant& name, const QVariant& note) {
+        XmlNode t = table.append(QStringLiteral("MeasureTitle"));
+        t.set(QStringLiteral("MeasureTitleID"), QString::number(++m_measuretitles));
+        t.set(QStringLiteral("OrdCode"), storedtext(ordcode));
+        t.set(QStringLiteral("Name"), storedtext(name));
+        t.set(QStringLiteral("Remark"), storedtext(note));
+        return t;
+    }
+
+    // The measures sheet's items under their headings. The sheet's outline
+    // is read first (a few fields a row), as each title is written whole.
+    void sheetmeasures(XmlNode table, const QSet<qint64>& priced) {
+        struct Node {
+            qint64 parent = 0;
+            QString lb;
+            QVariant deh, mc, note;
+            bool filled = false;
+        };
+        QHash<qint64, Node> nodes;
+        std::vector<qint64> order;
+        {
+            db::Query q(m_db, QStringLiteral("SELECT id, dwxs, lb, deh, mc, note, ") + QLatin1String(kFilledRow) +
+                                  QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 ORDER BY syid, id"));
+            q.bind({m_unit});
+            while (q.next()) {
+                const qint64 id = q.value(0).toLongLong();
+                nodes.insert(id, {q.value(1).toLongLong(), q.text(2), q.value(3), q.value(4), q.value(5),
+                                  q.value(6).toLongLong() != 0});
+                order.push_back(id);
+            }
+        }
+        static const QSet<QString> headingkinds = {QStringLiteral("工程"), QStringLiteral("单项"), QStringLiteral("分部"),
+                                                    QStringLiteral("分项"), QStringLiteral("子项")};
+        auto heading = [&](qint64 id) {
+            const auto it = nodes.constFind(id);
+            return it != nodes.cend() && headingkinds.contains(it->lb);
+        };
+        // A heading under the sheet's top row through headings: what stands
+        // in it is in the sheet's total. (Bounded walk: a damaged outline
+        // may loop.)
+        auto intree = [&](qint64 id) {
+            for (int depth = 0; depth < 64 && heading(id); ++depth) {
+                const Node& n = nodes[id];
+                if (n.lb == QStringLiteral("工程")) return true;
+                id = n.parent;
+            }
+            return false;
+        };
+        // The row priced by a line, or a row below it.
+        auto inpriced = [&](qint64 id) {
+            for (int depth = 0; depth < 64 && nodes.contains(id); ++depth) {
+                if (priced.contains(id)) return true;
+                id = nodes[id].parent;
+            }
+            return false;
+        };
+        struct Title {
+            qint64 heading;
+            std::vector<qint64> items;
+        };
+        std::vector<Title> titles;
+        QHash<qint64, size_t> titleof;           // heading → its title
+        QHash<qint64, std::vector<qint64>> below;  // item → the rows under it, in sheet order
+        QSet<qint64> items;
+        for (const qint64 id : order) {
+            const Node& n = nodes[id];
+            if (heading(id) || !n.filled || inpriced(id)) continue;
+            if (intree(n.parent)) {
+                if (n.lb == QStringLiteral("内容") || n.lb == QStringLiteral("注解")) continue;
+                items.insert(id);
+                auto it = titleof.constFind(n.parent);
+                if (it == titleof.cend()) {
+                    it = titleof.insert(n.parent, titles.size());
+                    titles.push_back({n.parent, {}});
+                }
+                titles[*it].items.push_back(id);
+                continue;
+            }
+            if (n.lb == QStringLiteral("内容")) continue;
+            // The item it stands under, however deep.
+            qint64 up = n.parent;
+            for (int depth = 0; depth < 64 && nodes.contains(up) && !items.contains(up); ++depth) up = nodes[up].parent;
+            if (items.contains(up)) below[up].push_back(id);
+        }
+        SheetRows rs(m_db, QStringLiteral("SELECT ") + QLatin1String(kRowFields) + QStringLiteral(" FROM tjb WHERE id = ?"),
+                     {qint64(0)});
+        for (const Title& t : titles) {
+            const Node& h = nodes[t.heading];
+            XmlNode title = measuretitle(table, h.deh, h.mc, h.note);
+            for (const qint64 id : t.items) {
+                if (!rs.first({id})) continue;
+                XmlNode item = sheetmeasureitem(title, rs);
+                // A row under no bill is its own norm, with what lies below it.
+                std::vector<qint64> norms;
+                if (nodes[id].lb != QStringLiteral("清单")) norms.push_back(id);
+                const std::vector<qint64> under = below.value(id);
+                norms.insert(norms.end(), under.begin(), under.end());
+                if (norms.empty()) continue;
+                XmlNode norm = item.append(QStringLiteral("MeasureNorm"));
+                for (const qint64 r : norms)
+                    if (rs.first({r})) normitem(norm, rs, measurerow());
+            }
         }
     }
 
-    void measureitem(XmlNode title, const db::Recordset& rs) {
+    // An item of the measures sheet, priced by quantity and unit price as
+    // a bill item is.
+    XmlNode sheetmeasureitem(XmlNode title, const SheetRows& rs) {
         auto f = [&rs](const char* name) { return storedtext(rs.field(QLatin1String(name))); };
-        auto orzero = [&rs](const char* name) { return storedor(rs.field(QLatin1String(name)), kZero); };
+        const PartColumns& parts = partcolumns(rs);
         XmlNode m = title.append(QStringLiteral("MeasureItem"));
-        m.set(QStringLiteral("MeasureItemID"), f("id"));
-        m.set(QStringLiteral("OrdCode"), f("bl"));
+        m.set(QStringLiteral("MeasureItemID"), QString::number(++m_measureitems));
+        m.set(QStringLiteral("OrdCode"), f("deh"));
         m.set(QStringLiteral("Name"), f("mc"));
         m.set(QStringLiteral("Unit"), f("dw"));
-        m.set(QStringLiteral("Quantity"), orzero("gcl"));
-        m.set(QStringLiteral("NoncompetitiveCost"), kTrue);
+        m.set(QStringLiteral("Quantity"), storedor(rs.field(QStringLiteral("gcl")), kZero));
+        // Priced by the bidder: competitive.
+        m.set(QStringLiteral("NoncompetitiveCost"), QStringLiteral("False"));
         m.set(QStringLiteral("Remark"), f("note"));
-        m.set(QStringLiteral("CostBase"), f("gs"));
-        m.set(QStringLiteral("CostRate"), fractionrate(rs.field(QStringLiteral("fl"))));
+        m.set(QStringLiteral("CostBase"), QString());
+        m.set(QStringLiteral("CostRate"), QStringLiteral("1"));
+        m.set(QStringLiteral("Rate"), f("dj"));
+        m.set(QStringLiteral("LaborRate"), f(parts.labour));
+        m.set(QStringLiteral("MaterialRate"), f(parts.material));
+        m.set(QStringLiteral("MainMaterialRate"), f("zcf"));
+        m.set(QStringLiteral("EquipmentRate"), storedor(rs.field(QStringLiteral("sbf")), kZero));
+        m.set(QStringLiteral("MachineRate"), f(parts.machine));
+        m.set(QStringLiteral("RestRate"), kZero);
+        m.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
+        m.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
+        m.set(QStringLiteral("RiskRate"), kZero);
+        m.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
+        m.set(QStringLiteral("TaxRate"), f("sj"));
+        m.set(QStringLiteral("Total"), f("hj"));
+        return m;
+    }
+
+    // The lines of a measure table, each group under its head row or, for
+    // lines standing alone, under a title named for the table and coded by
+    // the table's variable (qsf, dlf), as the fee summary names it.
+    void feemeasures(XmlNode table, const std::vector<FeeGroup>& groups, const QString& name, const QString& code) {
+        for (const FeeGroup& g : groups) {
+            XmlNode title = g.head ? measuretitle(table, g.head->bl, g.head->mc, g.head->note)
+                                   : measuretitle(table, code, name, QVariant());
+            for (const FeeLine& l : g.lines) measureitem(title, l);
+        }
+    }
+
+    void measureitem(XmlNode title, const FeeLine& l) {
+        XmlNode m = title.append(QStringLiteral("MeasureItem"));
+        m.set(QStringLiteral("MeasureItemID"), QString::number(++m_measureitems));
+        m.set(QStringLiteral("OrdCode"), storedtext(l.bl));
+        m.set(QStringLiteral("Name"), storedtext(l.mc));
+        m.set(QStringLiteral("Unit"), storedtext(l.dw));
+        m.set(QStringLiteral("Quantity"), storedor(l.gcl, kZero));
+        m.set(QStringLiteral("NoncompetitiveCost"), kTrue);
+        m.set(QStringLiteral("Remark"), storedtext(l.note));
+        m.set(QStringLiteral("CostBase"), storedtext(l.gs));
+        m.set(QStringLiteral("CostRate"), fractionrate(l.fl));
         m.set(QStringLiteral("Rate"), kZero);
-        m.set(QStringLiteral("LaborRate"), orzero("rgf"));
-        m.set(QStringLiteral("MaterialRate"), orzero("clf"));
+        m.set(QStringLiteral("LaborRate"), storedor(l.rgf, kZero));
+        m.set(QStringLiteral("MaterialRate"), storedor(l.clf, kZero));
         m.set(QStringLiteral("MainMaterialRate"), kZero);
         m.set(QStringLiteral("EquipmentRate"), kZero);
-        m.set(QStringLiteral("MachineRate"), orzero("jxf"));
+        m.set(QStringLiteral("MachineRate"), storedor(l.jxf, kZero));
         m.set(QStringLiteral("RestRate"), kZero);
-        m.set(QStringLiteral("OverheadRate"), orzero("glf"));
-        m.set(QStringLiteral("ProfitRate"), orzero("lr"));
+        m.set(QStringLiteral("OverheadRate"), storedor(l.glf, kZero));
+        m.set(QStringLiteral("ProfitRate"), storedor(l.lr, kZero));
         m.set(QStringLiteral("RiskRate"), kZero);
         m.set(QStringLiteral("LawfeeRate"), kZero);
         m.set(QStringLiteral("TaxRate"), kZero);
-        m.set(QStringLiteral("Total"), f("je"));
-        measurenorms(m, f("gs"));
+        m.set(QStringLiteral("Total"), storedtext(l.je));
+        if (const auto row = pricingrow(l.gs)) measurenorms(m, *row);
     }
 
-    // The quota rows of the measure sheet that price a measure item: the
-    // direct children of the first sheet-10 row coded as the item's base.
-    void measurenorms(XmlNode item, const QString& base) {
-        if (base.isEmpty()) return;
-        if (const auto v = num::numberOf(base); v && *v == 0) return;
-        const QVariant head = m_db.scalar(
-            QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 10 AND deh = ? ORDER BY syid, id LIMIT 1"),
-            {m_unit, base});
-        if (!head.isValid() || head.isNull()) return;
+    // The quota rows of the measures sheet that price a line: the direct
+    // children of the row its base names.
+    void measurenorms(XmlNode item, qint64 head) {
         SheetRows rs(m_db,
                      QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
                          QStringLiteral(" FROM tjb WHERE glid = ? AND bg = 10 AND dwxs = ? AND ") +

@@ -110,10 +110,9 @@ TEST_F(BidDocument, TreeLevelsTotalsAndVariableSums) {
                              "LawfeeTotal TaxTotal LaborTotal MaterialTotal MachineTotal OverheadTotal ProfitTotal Total"));
     EXPECT_EQ(unit.value(QStringLiteral("ProjectType")), QStringLiteral("2"));
     EXPECT_EQ(unit.value(QStringLiteral("Speciality")), QStringLiteral("1"));
-    // No fee summary names the measures: gcgl.qsf; the bill items are what
-    // the total holds besides the other four (200 - 20 - 30 - 7.25 - 18.3).
+    // Without a fee summary: gcgl.qsf and gcgl.jzf.
     EXPECT_EQ(unit.value(QStringLiteral("MeasureItemCost")), QStringLiteral("20"));
-    EXPECT_EQ(unit.value(QStringLiteral("BQItemCost")), QStringLiteral("124.45"));
+    EXPECT_EQ(unit.value(QStringLiteral("BQItemCost")), QStringLiteral("150.5"));
     EXPECT_EQ(unit.value(QStringLiteral("LawfeeTotal")), QStringLiteral("7.25"));
     EXPECT_EQ(unit.value(QStringLiteral("TaxTotal")), QStringLiteral("18.3"));
     EXPECT_EQ(unit.value(QStringLiteral("OtherItemCost")), QStringLiteral("30"));
@@ -138,33 +137,58 @@ TEST_F(BidDocument, TreeLevelsTotalsAndVariableSums) {
     }
 }
 
-// A list's five costs add up to its total: the measures are the fee
-// summary's top measure lines (a nested line and the total line not
-// counted), the bill items the rest; the project adds its units.
-TEST_F(BidDocument, EachListsCostsAddUpToItsTotal) {
-    node(1, QStringLiteral("001"), QStringLiteral("工程"), 1500);
-    node(2, QStringLiteral("001001"), QStringLiteral("单项"), 1500);
+// A list's costs are lines of its unit's fee summary (its total lines and
+// nested lines not counted): the measures the lines named for measures,
+// the bill items the lines that are neither measures, other items,
+// statutory fees nor tax; a unit without a summary its gcgl.jzf and
+// gcgl.qsf. The project adds its units.
+TEST_F(BidDocument, EachListsCostsAreTheLinesOfItsFeeSummary) {
+    node(1, QStringLiteral("001"), QStringLiteral("工程"), 2000);
+    node(2, QStringLiteral("001001"), QStringLiteral("单项"), 2000);
     node(3, QStringLiteral("001001001"), QStringLiteral("土建"), 1000, QStringLiteral("工程量清单计价"));
-    node(4, QStringLiteral("001001002"), QStringLiteral("装饰"), 500, QStringLiteral("工程量清单计价"));
+    node(4, QStringLiteral("001001002"), QStringLiteral("装饰"), 500, QStringLiteral("定额预算"));
+    node(5, QStringLiteral("001001003"), QStringLiteral("安装"), 500, QStringLiteral("工程量清单计价"));
     d().execute(QStringLiteral("UPDATE gcgl SET jzf = 700, qsf = 10, gf = 50, sl = 80 WHERE stid = 3"));
-    d().execute(QStringLiteral("UPDATE gcgl SET jzf = 400, qsf = 5, gf = 20, sl = 40 WHERE stid = 4"));
-    d().execute(QStringLiteral("UPDATE gcgl SET gf = 70, sl = 120 WHERE stid IN (1, 2)"));
+    d().execute(QStringLiteral("UPDATE gcgl SET jzf = 300, qsf = 5, gf = 25, sl = 35 WHERE stid = 4"));
+    d().execute(QStringLiteral("UPDATE gcgl SET jzf = 400, qsf = 5, gf = 20, sl = 40 WHERE stid = 5"));
+    d().execute(QStringLiteral("UPDATE gcgl SET gf = 95, sl = 155 WHERE stid IN (1, 2)"));
     d().execute(QStringLiteral("INSERT INTO xtbl (glid, bl, je) VALUES (3, 'qtf', 20)"));
     const struct {
+        int unit;
         const char* layer;
         const char* mc;
         double je;
         int hj;
-    } lines[] = {{"001", "分部分项工程费", 700, 0}, {"002", "措施项目费", 150, 0}, {"002001", "其中：安全文明施工措施费", 30, 0},
-                 {"003", "其他项目费", 20, 0},     {"004", "规费", 50, 0},       {"005", "税金", 80, 0},
-                 {"006", "工程造价", 1000, -1},    {"007", "措施费合计", 150, -1}};
+        const char* bl;
+    } lines[] = {
+        // A bill project: gcgl.qsf holds the 总价措施 alone.
+        {3, "001", "分部分项工程费", 700, 0, "fbfx"},
+        {3, "002", "措施项目费", 150, 0, "csf"},
+        {3, "002001", "其中：安全文明施工措施费", 30, 0, ""},
+        {3, "003", "其他项目费", 20, 0, "qtf"},
+        {3, "004", "规费", 50, 0, "gf"},
+        {3, "005", "税金", 80, 0, "sj"},
+        {3, "006", "工程造价", 1000, -1, "zzj"},
+        {3, "007", "措施费合计", 150, -1, ""},
+        // A quota budget: overhead, profit and price difference in the
+        // summary, the tax by its code under another name.
+        {4, "001", "直接工程费", 300, 0, "zjgcf"},
+        {4, "002", "措施项目费", 50, 0, "csf"},
+        {4, "003", "企业管理费", 40, 0, "glfhz"},
+        {4, "004", "利润", 30, 0, "lrhz"},
+        {4, "005", "其他项目费", 0, 0, "qtf"},
+        {4, "006", "价差", 20, 0, "jc"},
+        {4, "007", "规费", 25, 0, "gf"},
+        {4, "008", "增值税", 35, 0, "sj"},
+        {4, "009", "工程造价", 500, -1, "zzj"},
+    };
     for (const auto& l : lines)
-        d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj) VALUES (3, 0, ?, ?, ?, ?)"),
-                    {QLatin1String(l.layer), QString::fromUtf8(l.mc), l.je, l.hj});
+        d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj, bl) VALUES (?, 0, ?, ?, ?, ?, ?)"),
+                    {l.unit, QLatin1String(l.layer), QString::fromUtf8(l.mc), l.je, l.hj, QLatin1String(l.bl)});
     const XmlElement root = main();
     const XmlElement& project = root.children.back();
     const XmlElement& single = project.children.front();
-    ASSERT_EQ(single.children.size(), 2u);
+    ASSERT_EQ(single.children.size(), 3u);
     struct Case {
         const XmlElement& list;
         const char* items;
@@ -172,11 +196,13 @@ TEST_F(BidDocument, EachListsCostsAddUpToItsTotal) {
         const char* other;
         const char* lawfee;
         const char* tax;
+        bool whole;  // the five make the total
     };
-    // Unit 4 has no fee summary: its measures are gcgl.qsf.
-    const Case cases[] = {{single.children.front(), "700", "150", "20", "50", "80"},
-                          {single.children.back(), "435", "5", "0", "20", "40"},
-                          {project, "1135", "155", "20", "70", "120"}};
+    const Case cases[] = {{single.children.front(), "700", "150", "20", "50", "80", true},
+                          {*std::next(single.children.begin()), "390", "50", "0", "25", "35", true},
+                          // No fee summary: gcgl.jzf and gcgl.qsf as stored.
+                          {single.children.back(), "400", "5", "0", "20", "40", false},
+                          {project, "1490", "205", "20", "95", "155", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list.value(QStringLiteral("Name")).toStdString());
         EXPECT_EQ(c.list.value(QStringLiteral("BQItemCost")), QLatin1String(c.items));
@@ -184,6 +210,12 @@ TEST_F(BidDocument, EachListsCostsAddUpToItsTotal) {
         EXPECT_EQ(c.list.value(QStringLiteral("OtherItemCost")), QLatin1String(c.other));
         EXPECT_EQ(c.list.value(QStringLiteral("LawfeeTotal")), QLatin1String(c.lawfee));
         EXPECT_EQ(c.list.value(QStringLiteral("TaxTotal")), QLatin1String(c.tax));
+        double sum = 0;
+        for (const char* part : {"BQItemCost", "MeasureItemCost", "OtherItemCost", "LawfeeTotal", "TaxTotal"})
+            sum += c.list.value(QLatin1String(part)).toDouble();
+        if (c.whole) {
+            EXPECT_DOUBLE_EQ(sum, c.list.value(QStringLiteral("Total")).toDouble());
+        }
     }
 }
 
@@ -350,81 +382,159 @@ TEST_F(BidDocument, BillTableNestsTitlesAndKeepsRowsWithTheirBill) {
     EXPECT_EQ(childnames(bq4.children.front()), QStringLiteral("BQItem"));
 }
 
-TEST_F(BidDocument, MeasureItemsWithTheQuotaRowsThatPriceThem) {
+// The measure table lists what the unit's 措施项目费 is made of, each once:
+// the measures sheet's items under their headings (a bill, a row under no
+// bill with what lies below it), then the lines of the measure table and
+// of the other-measures table (not their heads, total rows or unnamed
+// rows) under their heads or a title for the table. A sheet row that a
+// line names by its code prices that line and is not listed again.
+TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
     onetree();
+    // Sheet 10: id, syid order, kind, code, parent.
     const struct {
+        qint64 id;
+        const char* lb;
+        const char* deh;
+        qint64 dwxs;
+    } sheet[] = {
+        {600, "工程", "", 0},
+        {601, "分部", "", 600},
+        {602, "子目", "A10-1", 601},      // under no bill
+        {603, "主材", "M1", 602},         // below it
+        {604, "清单", "011701001001", 601},
+        {605, "子目", "A10-2", 604},
+        {606, "内容", "", 604},           // a content row: no item
+        {607, "子目", "", 604},           // opened and left empty
+        {608, "分部", "CS1", 600},        // priced into a line of the measure table
+        {609, "子目", "A10-9", 608},
+        {610, "清单", "011702001001", 600},  // straight under the top row
+        {611, "注解", "", 601},
+    };
+    int order = 1;
+    for (const auto& r : sheet)
+        row(r.id, 10, order++, QString::fromUtf8(r.lb), QString::fromLatin1(r.deh), 2, 3, r.dwxs);
+    d().execute(QStringLiteral("UPDATE tjb SET mc = NULL WHERE id = 607"));
+    d().execute(QStringLiteral("UPDATE tjb SET mc = '脚手架工程' WHERE id = 601"));
+    d().execute(QStringLiteral("UPDATE tjb SET hj = 100, dj = 7.5, rgf = 1, scrgf = 1.5, clf = 2, scclf = 2.5, jxf = 3, "
+                               "scjxf = 3.5, glf = 0.7, lr = 0.4, gf = 6 WHERE id = 602"));
+    d().execute(QStringLiteral("UPDATE tjb SET hj = 200 WHERE id = 604"));
+    d().execute(QStringLiteral("UPDATE tjb SET hj = 50 WHERE id = 610"));
+    // The measures sheet's unit price: labour, material and machines at
+    // market prices, no overhead or profit.
+    d().execute(QStringLiteral("INSERT INTO zjb (glid, fy, row, mc, dh, gs) VALUES (3, '10', 1, '单价', 'dj', "
+                               "'scrgf+scclf+scjxf+zcf')"));
+    resource(QStringLiteral("R"), 2);
+    uses(602, QStringLiteral("R"), 1.25, 2);
+    uses(602, QStringLiteral("不在价表"), 1);
+
+    const struct {
+        const char* table;
         int id;
         const char* layer;
-        const char* st;
+        const char* mc;  // nullptr: no name
         const char* gs;
         QVariant fl;
-    } rows[] = {{1, "001", "_1", "zjf", QVariant(3.0)},
-                {2, "001001", "", "CS1", QVariant()},
-                {3, "001002", "", "0", QVariant()},
-                {4, "001003", "", "CS2", QVariant()},
-                {5, "001001001", "", "", QVariant()},
-                {6, "002", "", "", QVariant()},
-                {7, "002001", "", "CS1", QVariant()}};
-    for (const auto& r : rows)
-        d().execute(QStringLiteral("INSERT INTO csxmb (syid, id, LayerID, st, gs, fl, mc, je) VALUES (3, ?, ?, ?, ?, ?, ?, 8)"),
-                    {r.id, QString::fromLatin1(r.layer), QString::fromLatin1(r.st), QString::fromLatin1(r.gs), r.fl,
-                     QStringLiteral("措施%1").arg(r.id)});
-    d().execute(QStringLiteral("UPDATE csxmb SET rgf = 1.5, gcl = 2 WHERE id = 2"));
-    // Sheet 10: the row coded CS1 with two quota rows, one of them holding a
-    // row of its own; CS2 without rows below it.
-    row(500, 10, 1, QStringLiteral("清单"), QStringLiteral("CS1"));
-    row(501, 10, 2, QStringLiteral("子目"), QStringLiteral("A10-1"), 2, 3, 500);
-    row(502, 10, 4, QStringLiteral("子目"), QStringLiteral("A10-2"), 3, 3, 500);
-    row(503, 10, 3, QStringLiteral("主材"), QStringLiteral("M"), 1, 3, 501);
-    row(504, 10, 5, QStringLiteral("清单"), QStringLiteral("CS2"));
-    row(505, 10, 6, QStringLiteral("清单"), QStringLiteral("CS1"));
-    row(506, 10, 7, QStringLiteral("子目"), QStringLiteral("A10-9"), 1, 3, 505);
-    resource(QStringLiteral("R"), 2);
-    uses(501, QStringLiteral("R"), 1.25, 2);
-    uses(501, QStringLiteral("不在价表"), 1);
-    d().execute(QStringLiteral("UPDATE tjb SET gf = 6 WHERE id = 501"));
+        double je;
+        int hj;
+    } lines[] = {
+        {"csxmb", 1, "001", "安全文明施工费", "zjf", QVariant(3.0), 30, 0},
+        {"csxmb", 2, "002", "其他总价措施", "", QVariant(), 20, 0},
+        {"csxmb", 3, "002001", "夜间施工增加费", "zjf", QVariant(0.5), 5, 0},
+        {"csxmb", 4, "002002", "综合脚手架", "CS1", QVariant(), 15, 0},
+        {"csxmb", 5, "003", "措施项目合计", "", QVariant(), 50, -1},
+        {"csxmb", 6, "004", nullptr, "", QVariant(), 9, 0},
+        {"qtcsf", 1, "001", "冬雨季施工增加费", "zjf", QVariant(0.2), 2, 0},
+        {"qtcsf", 2, "002", "其他措施合计", "", QVariant(), 2, -1},
+    };
+    for (const auto& l : lines)
+        d().execute(QStringLiteral("INSERT INTO %1 (syid, id, LayerID, mc, gs, fl, je, hj, bl) VALUES (3, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?)")
+                        .arg(QLatin1String(l.table)),
+                    {l.id, QLatin1String(l.layer), l.mc ? QVariant(QString::fromUtf8(l.mc)) : QVariant(),
+                     QLatin1String(l.gs), l.fl, l.je, l.hj, QStringLiteral("b%1").arg(l.id)});
+    // 单价措施 350, 总价措施 50, 其他措施 2.
+    d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj) VALUES (3, 0, '001', '措施项目费', 402, 0)"));
 
     const XmlElement unit = unit3(main());
+    EXPECT_EQ(unit.value(QStringLiteral("MeasureItemCost")), QStringLiteral("402"));
     const XmlElement& measures = *std::next(unit.children.begin(), 2);
     ASSERT_EQ(measures.name, QStringLiteral("MeasureTable"));
-    ASSERT_EQ(childnames(measures), QStringLiteral("MeasureTitle"));
-    const XmlElement& title = measures.children.front();
-    EXPECT_EQ(attributenames(title), QStringLiteral("MeasureTitleID OrdCode Name Remark"));
-    // Every row below the title, in id order.
-    ASSERT_EQ(childnames(title), QStringLiteral("MeasureItem MeasureItem MeasureItem MeasureItem"));
-    const XmlElement& item = title.children.front();
-    EXPECT_EQ(attributenames(item),
+    // Each title and its items: ids counted through the unit, names, totals.
+    QStringList listed;
+    double sum = 0;
+    for (const XmlElement& title : measures.children) {
+        EXPECT_EQ(title.name, QStringLiteral("MeasureTitle"));
+        EXPECT_EQ(attributenames(title), QStringLiteral("MeasureTitleID OrdCode Name Remark"));
+        QStringList items;
+        for (const XmlElement& item : title.children) {
+            items << item.value(QStringLiteral("MeasureItemID")) + QLatin1Char(':') + item.value(QStringLiteral("Name")) +
+                         QLatin1Char('=') + item.value(QStringLiteral("Total"));
+            sum += item.value(QStringLiteral("Total")).toDouble();
+        }
+        listed << title.value(QStringLiteral("MeasureTitleID")) + QLatin1Char(' ') + title.value(QStringLiteral("OrdCode")) +
+                      QLatin1Char(' ') + title.value(QStringLiteral("Name")) + QStringLiteral(" [") + items.join(' ') +
+                      QLatin1Char(']');
+    }
+    EXPECT_EQ(listed, (QStringList{"1  脚手架工程 [1:子目602=100 2:清单604=200]", "2  工程600 [3:清单610=50]",
+                                   "3 qsf 总价措施项目 [4:安全文明施工费=30]",
+                                   "4 b2 其他总价措施 [5:夜间施工增加费=5 6:综合脚手架=15]",
+                                   "5 dlf 其他措施项目 [7:冬雨季施工增加费=2]"}));
+    EXPECT_DOUBLE_EQ(sum, 402);
+
+    // A sheet item: priced as a bill item is, its parts those of its price.
+    const XmlElement& lone = measures.children.front().children.front();
+    EXPECT_EQ(attributenames(lone),
               QStringLiteral("MeasureItemID OrdCode Name Unit Quantity NoncompetitiveCost Remark CostBase CostRate Rate "
                              "LaborRate MaterialRate MainMaterialRate EquipmentRate MachineRate RestRate OverheadRate "
                              "ProfitRate RiskRate LawfeeRate TaxRate Total"));
-    EXPECT_EQ(item.value(QStringLiteral("CostBase")), QStringLiteral("CS1"));
-    EXPECT_EQ(item.value(QStringLiteral("CostRate")), QStringLiteral("1"));
-    EXPECT_EQ(item.value(QStringLiteral("LaborRate")), QStringLiteral("1.5"));
-    EXPECT_EQ(item.value(QStringLiteral("MaterialRate")), QStringLiteral("0"));
-    EXPECT_EQ(item.value(QStringLiteral("Quantity")), QStringLiteral("2"));
-    // Only the direct children of the first row coded CS1, in sheet order.
-    ASSERT_EQ(childnames(item), QStringLiteral("MeasureNorm"));
-    const XmlElement& norm = item.children.front();
+    const std::pair<const char*, const char*> values[] = {
+        {"OrdCode", "A10-1"},       {"Quantity", "2"},      {"NoncompetitiveCost", "False"}, {"Rate", "7.5"},
+        {"LaborRate", "1.5"},       {"MaterialRate", "2.5"}, {"MachineRate", "3.5"},         {"OverheadRate", "0"},
+        {"ProfitRate", "0"},        {"LawfeeRate", "3"},     {"CostRate", "1"}};
+    for (const auto& [name, value] : values) EXPECT_EQ(lone.value(QLatin1String(name)), QLatin1String(value)) << name;
+    // Its norm: itself, then the row below it.
+    ASSERT_EQ(childnames(lone), QStringLiteral("MeasureNorm"));
+    const XmlElement& norm = lone.children.front();
     ASSERT_EQ(childnames(norm), QStringLiteral("MeasureNormItem MeasureNormItem"));
     const XmlElement& quota = norm.children.front();
-    EXPECT_EQ(quota.value(QStringLiteral("MeasureNormItemID")), QStringLiteral("501"));
-    EXPECT_EQ(norm.children.back().value(QStringLiteral("MeasureNormItemID")), QStringLiteral("502"));
+    EXPECT_EQ(quota.value(QStringLiteral("MeasureNormItemID")), QStringLiteral("602"));
+    EXPECT_EQ(norm.children.back().value(QStringLiteral("MeasureNormItemID")), QStringLiteral("603"));
     EXPECT_EQ(attributenames(quota),
               QStringLiteral("MeasureNormItemID Code Name Unit Quantity LaborRate MaterialRate MainMaterialRate "
                              "EquipmentRate MachineRate RestRate OverheadRate ProfitRate RiskRate LawfeeRate TaxRate "
                              "Rate Addup Remark"));
     EXPECT_EQ(quota.value(QStringLiteral("EquipmentRate")), QStringLiteral("0"));
-    EXPECT_EQ(quota.value(QStringLiteral("LawfeeRate")), QStringLiteral("3"));
+    EXPECT_EQ(quota.value(QStringLiteral("LaborRate")), QStringLiteral("1.5"));
     ASSERT_EQ(childnames(quota), QStringLiteral("MeasureResUsage"));
     const XmlElement& usage = quota.children.front();
     ASSERT_EQ(childnames(usage), QStringLiteral("MeasureResUsageItem MeasureResUsageItem"));
     EXPECT_EQ(attributenames(usage.children.front()), QStringLiteral("BQResUsageID ResourceID Usage"));
     EXPECT_EQ(usage.children.front().value(QStringLiteral("Usage")), QStringLiteral("2.5"));
     EXPECT_TRUE(usage.children.back().attributes.isEmpty());
-    // Base 0, a coded row without rows below it, and no base: no norms.
-    for (auto e = std::next(title.children.begin()); e != title.children.end(); ++e)
-        EXPECT_TRUE(e->children.empty()) << e->value(QStringLiteral("MeasureItemID")).toStdString();
-    EXPECT_EQ(std::next(title.children.begin())->value(QStringLiteral("Quantity")), QStringLiteral("0"));
+    // The bill: its quota row, not the content row or the empty one.
+    const XmlElement& bill = *std::next(measures.children.front().children.begin());
+    ASSERT_EQ(childnames(bill), QStringLiteral("MeasureNorm"));
+    ASSERT_EQ(childnames(bill.children.front()), QStringLiteral("MeasureNormItem"));
+    EXPECT_EQ(bill.children.front().children.front().value(QStringLiteral("MeasureNormItemID")), QStringLiteral("605"));
+    // A bill with no rows below it has no norm.
+    EXPECT_TRUE(std::next(measures.children.begin())->children.front().children.empty());
+
+    // A line of a table: its base and rate as stored, its norm the direct
+    // children of the sheet row its base names.
+    const XmlElement& group = *std::next(measures.children.begin(), 3);
+    const XmlElement& night = group.children.front();
+    EXPECT_EQ(attributenames(night), attributenames(lone));
+    EXPECT_EQ(night.value(QStringLiteral("OrdCode")), QStringLiteral("b3"));
+    EXPECT_EQ(night.value(QStringLiteral("CostBase")), QStringLiteral("zjf"));
+    EXPECT_EQ(night.value(QStringLiteral("CostRate")), QStringLiteral("0.005"));
+    EXPECT_EQ(night.value(QStringLiteral("NoncompetitiveCost")), QStringLiteral("True"));
+    EXPECT_EQ(night.value(QStringLiteral("Rate")), QStringLiteral("0"));
+    EXPECT_TRUE(night.children.empty());
+    const XmlElement& scaffold = group.children.back();
+    ASSERT_EQ(childnames(scaffold), QStringLiteral("MeasureNorm"));
+    ASSERT_EQ(childnames(scaffold.children.front()), QStringLiteral("MeasureNormItem"));
+    EXPECT_EQ(scaffold.children.front().children.front().value(QStringLiteral("MeasureNormItemID")),
+              QStringLiteral("609"));
 }
 
 TEST_F(BidDocument, OtherItemsAndDayWorkByGroup) {
