@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -142,6 +143,9 @@ BidExportResult exportbidfiles(project::ProjectSession& session, const QString& 
         const BidResources resources(d);
         const BidTree tree = readbidtree(d);
         if (!tree.refusal.isEmpty()) return failed(r, tree.refusal);
+        // Files without a unit project would carry no bid at all.
+        if (std::none_of(tree.rows.begin(), tree.rows.end(), [](const BidTreeRow& row) { return row.level == 3; }))
+            return failed(r, kNoPricedUnit);
         const AnalysisSettings settings{session.regionclass, session.totalfmt};
         if (!QDir().mkpath(r.folder))
             return failed(r, QStringLiteral("不能建立文件夹[") + r.folder + QStringLiteral("]。"));

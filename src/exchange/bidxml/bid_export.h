@@ -13,7 +13,8 @@
 //
 // The export reads the stored figures as they are (the roll-up, fee tables,
 // variables and resource summary must be up to date) and writes nothing into
-// the project.
+// the project. A project without a unit project of non-zero total is
+// refused: its files would hold no bid.
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,11 @@ struct BidExportResult {
     QString folder;  // where they went
     QString error;   // on failure: what could not be done, naming the file or step
 };
+
+// The refusal of a project none of whose unit projects has a total (not
+// worked out, or nothing priced).
+inline const QString kNoPricedUnit =
+    QStringLiteral("工程中没有造价不为0的单位工程，不能生成电子评标文件!请先汇总计算。");
 
 // programfolder/导出格式
 QString bidexportfolder(const QString& programfolder);

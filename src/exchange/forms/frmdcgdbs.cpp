@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/project_open.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
@@ -112,11 +113,9 @@ void Frmdcgdbs::load() {
     if (!m_session.projectdb || !m_session.projectdb->isOpen()) return;
     try {
         db::Database& d = *m_session.projectdb;
-        // 汇总计算 writes the units' totals; the project and single-project
-        // rows carry their sums only after a roll-up of the tree. The bid
-        // total shown here and the tree the files carry are those sums, so
-        // they are brought up to date first, as the report tab does.
-        project::rolluptree(d);
+        // The bid total shown here and the figures the files carry are the
+        // project's as they stand now: brought up to date first.
+        bringuptodate();
         for (int i = 0; i < int(m_text.size()); ++i)
             if (const auto v = project::readgcxx(d, m_text[size_t(i)]->property("Tag").toString()))
                 m_text[size_t(i)]->setText(*v);
@@ -128,6 +127,16 @@ void Frmdcgdbs::load() {
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("评标信息未能读出："));
     }
+}
+
+void Frmdcgdbs::bringuptodate() {
+    // Every unit recalculated whole, as 汇总计算 recalculates one (its rows,
+    // resources, fee tables and fee summary, which write the unit's
+    // totals), whatever was left pending or saved without it; then the
+    // project and single-project rows summed from their units.
+    project::recalcproject(m_session);
+    project::rolluptree(*m_session.projectdb);
+    m_uptodate = true;
 }
 
 bool Frmdcgdbs::generate() {
@@ -157,6 +166,14 @@ bool Frmdcgdbs::generate() {
             return false;
         }
     }
+    // Nothing changes the figures while the dialog is open: brought up to
+    // date once, when it was filled.
+    if (!m_uptodate) try {
+            bringuptodate();
+        } catch (const db::DbError& e) {
+            ui::tellfailure(e, QStringLiteral("电子评标文件未能生成："));
+            return false;
+        }
     const BidExportResult r = exportbidfiles(m_session, m_programfolder);
     if (!r.ok) {
         ui::tell(QStringLiteral("电子评标文件未能生成：") + r.error, ui::Style::Exclamation);

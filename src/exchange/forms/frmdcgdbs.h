@@ -28,16 +28,22 @@ public:
     QPushButton* command1() const { return m_generate; }
     QPushButton* command2() const { return m_close; }
 
-    // Fills the controls from the project: stored values over the initial
-    // texts, and the bid total from the project's total in 万元.
+    // Brings the project's figures up to date (every unit recalculated,
+    // the project tree summed) and fills the controls from it: stored
+    // values over the initial texts, and the bid total from the project's
+    // total in 万元.
     void load();
     // 生成标书: stores the fields in control order, stopping at an empty
     // box or a non-number in a numeric one (the fields before it stay
-    // stored), then writes the files. True when all three were written.
+    // stored), brings the figures up to date unless load did, then writes
+    // the files. True when all three were written.
     bool generate();
 
 private:
+    void bringuptodate();
+
     project::ProjectSession& m_session;
+    bool m_uptodate = false;
     QString m_programfolder;
     std::vector<QLineEdit*> m_text;
     std::vector<QComboBox*> m_combo;

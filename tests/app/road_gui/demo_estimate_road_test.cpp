@@ -30,6 +30,7 @@
 
 #include "../../exchange/bidxml/bid_fixture.h"
 #include "demo_estimate.h"
+#include "exchange/bidxml/bid_export.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
@@ -205,8 +206,12 @@ protected:
                                     v("TaxTotal"),
                                 v("Total"));
             }
+            // A measures sheet's item is priced as a bill item (a line of a
+            // measure table has no rate of its own).
+            const bool sheetmeasure = e.name == QStringLiteral("MeasureItem") &&
+                                      e.value(QStringLiteral("NoncompetitiveCost")) == QStringLiteral("False");
             if (e.name == QStringLiteral("BQItem") || e.name == QStringLiteral("BQNormItem") ||
-                e.name == QStringLiteral("MeasureNormItem")) {
+                e.name == QStringLiteral("MeasureNormItem") || sheetmeasure) {
                 SCOPED_TRACE(e.value(QStringLiteral("Code")).toStdString());
                 ++rates;
                 EXPECT_NEAR(v("LaborRate") + v("MaterialRate") + v("MainMaterialRate") + v("EquipmentRate") +
@@ -219,6 +224,106 @@ protected:
         walk(root);
         EXPECT_GE(lists, 2);
         return rates;
+    }
+
+    // The figure a sheet's row shows in the column of a field.
+    double shown(int sheet, qint64 id, const QString& field) {
+        window()->sstab1(0)->setCurrentIndex(sheet == 1 ? 1 : 2);
+        settle();
+        const int row = rowat(sheet, id);
+        const int col = int(
+            number(QStringLiteral("SELECT col FROM bg WHERE bgid = %1 AND gs = '%2'").arg(sheet).arg(field)));
+        EXPECT_GE(row, 0) << id;
+        EXPECT_GT(col, 0) << field.toStdString();
+        return row < 0 || col <= 0 ? qQNaN() : data(sheet).text(row, col).toDouble();
+    }
+
+    // The fee summary's lines as its tab shows them: name → amount.
+    QHash<QString, double> shownsummary() {
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        grid::GridData& g = data(13);
+        int jecol = -1;
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QStringLiteral("je")) jecol = c;
+        EXPECT_GE(jecol, 0);
+        QHash<QString, double> lines;
+        for (int r = g.fixedRows(); r < g.rowCount() && jecol >= 0; ++r) lines.insert(g.text(r, 2), g.text(r, jecol).toDouble());
+        return lines;
+    }
+
+    // The project list and the unit list of a file of one unit.
+    static std::pair<const exchange::XmlElement*, const exchange::XmlElement*> projectandunit(const exchange::XmlElement& root) {
+        const auto projects = test::childrennamed(root, QStringLiteral("ProjectList"));
+        if (projects.size() != 1) return {nullptr, nullptr};
+        const auto singles = test::childrennamed(*projects[0], QStringLiteral("ProjectList"));
+        if (singles.size() != 1) return {projects[0], nullptr};
+        const auto units = test::childrennamed(*singles[0], QStringLiteral("ProjectList"));
+        return {projects[0], units.size() == 1 ? units[0] : nullptr};
+    }
+
+    // Each list's costs are the fee summary's lines as shown (the bill items
+    // the sum of `itemlines`) and make its total; the measure table lists
+    // measures adding up to 措施项目费. The measures listed: the code of a
+    // sheet's item, the name of a table's line.
+    QStringList checklistcosts(const exchange::XmlElement& root, const QStringList& itemlines) {
+        const QHash<QString, double> summary = shownsummary();
+        double items = 0;
+        for (const QString& line : itemlines) {
+            EXPECT_TRUE(summary.contains(line)) << line.toStdString();
+            items += summary.value(line);
+        }
+        const auto [project, unitlist] = projectandunit(root);
+        if (!project || !unitlist) {
+            ADD_FAILURE() << "not one project of one unit";
+            return {};
+        }
+        for (const exchange::XmlElement* list : {project, unitlist}) {
+            SCOPED_TRACE(list->value(QStringLiteral("Name")).toStdString());
+            auto v = [list](const char* name) { return list->value(QLatin1String(name)).toDouble(); };
+            EXPECT_MONEY_EQ(v("BQItemCost"), items);
+            EXPECT_MONEY_EQ(v("MeasureItemCost"), summary.value(QStringLiteral("措施项目费")));
+            EXPECT_MONEY_EQ(v("OtherItemCost"), summary.value(QStringLiteral("其他项目费")));
+            EXPECT_MONEY_EQ(v("LawfeeTotal"), summary.value(QStringLiteral("规费")));
+            EXPECT_MONEY_EQ(v("TaxTotal"), summary.value(QStringLiteral("税金")));
+            EXPECT_MONEY_EQ(v("Total"), summary.value(QStringLiteral("工程造价")));
+            EXPECT_MONEY_EQ(v("BQItemCost") + v("MeasureItemCost") + v("OtherItemCost") + v("LawfeeTotal") +
+                                v("TaxTotal"),
+                            v("Total"));
+        }
+        // The measures: a sheet's item as its row shows it, a table's line
+        // as its table holds it.
+        const auto tables = test::childrennamed(*unitlist, QStringLiteral("MeasureTable"));
+        if (tables.size() != 1) {
+            ADD_FAILURE() << "no measure table";
+            return {};
+        }
+        QStringList listed;
+        double measures = 0;
+        for (const exchange::XmlElement& title : tables[0]->children)
+            for (const exchange::XmlElement& item : title.children) {
+                const double total = item.value(QStringLiteral("Total")).toDouble();
+                measures += total;
+                if (item.value(QStringLiteral("NoncompetitiveCost")) == QStringLiteral("False")) {
+                    const QString code = item.value(QStringLiteral("OrdCode"));
+                    listed << code;
+                    const qint64 id = qint64(number(
+                        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND deh = '%2'").arg(unit).arg(code)));
+                    EXPECT_MONEY_EQ(total, shown(10, id, QStringLiteral("hj"))) << code.toStdString();
+                    EXPECT_MONEY_EQ(item.value(QStringLiteral("Rate")).toDouble(), shown(10, id, QStringLiteral("dj")))
+                        << code.toStdString();
+                } else {
+                    const QString name = item.value(QStringLiteral("Name"));
+                    listed << name;
+                    EXPECT_MONEY_EQ(total, number(QStringLiteral("SELECT je FROM csxmb WHERE syid = %1 AND mc = '%2' "
+                                                                 "UNION ALL SELECT je FROM qtcsf WHERE syid = %1 AND mc = '%2'")
+                                                      .arg(unit)
+                                                      .arg(name)))
+                        << name.toStdString();
+                }
+            }
+        EXPECT_MONEY_EQ(measures, unitlist->value(QStringLiteral("MeasureItemCost")).toDouble());
+        return listed;
     }
 };
 
@@ -494,8 +599,9 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
         EXPECT_EQ(list->value(QStringLiteral("LawfeeTotal")), QStringLiteral("7841.16"));
         EXPECT_EQ(list->value(QStringLiteral("TaxTotal")), QStringLiteral("5767.97"));
     }
-    // The three bills and their seven quota rows.
-    EXPECT_EQ(checkbidaddsup(root), 10);
+    // The three bills and their seven quota rows; the scaffold of the
+    // measures sheet and its norm row.
+    EXPECT_EQ(checkbidaddsup(root), 12);
 
     // The fee summary: each line as worked above, the five adding up to the
     // total once.
@@ -582,6 +688,132 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
         EXPECT_EQ(list->value(QStringLiteral("TaxTotal")), QStringLiteral("5732.42"));
     }
     checkbidaddsup(root);
+    // The bill items those lines of the summary, the measures the scaffold
+    // (its direct cost at quota prices) and the 总价措施 lines.
+    EXPECT_EQ(checklistcosts(root, {QStringLiteral("直接工程费"), QStringLiteral("企业管理费"), QStringLiteral("利润"),
+                                    QStringLiteral("价差")}),
+              (QStringList{"A10-1", "安全文明施工费", "夜间施工增加费", "二次搬运费", "冬雨季施工增加费",
+                           "已完工程及设备保护费"}));
+}
+
+// The priced estimate with a formwork bill beside the scaffold on the
+// measures sheet and 地砖 bought dearer too (so market labour and material
+// both differ from the quota prices), 汇总计算, then the bid file: every
+// cost in it is a figure the window shows, and can be traced. Each list's
+// costs are the fee summary's lines (分部分项 also the sheet's total); the
+// measure table lists the scaffold, the formwork bill and the five 总价措施
+// lines, adding up to 措施项目费; each bill's parts are the figures its row
+// shows, material at the market price; the analysis names the base of
+// 企业管理费, labour and machines at quota prices, and works it from them.
+TEST_F(DemoEstimateRoad, BidEvaluationFileTracesEveryCostToWhatTheWindowShows) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(2);
+    settle();
+    const qint64 formwork = qint64(
+        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '混凝土模板及支架'").arg(unit)));
+    ASSERT_GT(formwork, 0);
+    const qint64 formworkbill = bill(10, formwork, "011702001", 80);
+    quota(10, formworkbill, "A10-6", 80);
+    changemarketprice(QStringLiteral("材料"), QStringLiteral("050101"), 72);
+    recalculate();
+    ASSERT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+
+    const exchange::XmlElement root = exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    EXPECT_EQ(checklistcosts(root, {QStringLiteral("分部分项工程费")}),
+              (QStringList{"A10-1", "011702001001", "安全文明施工费", "夜间施工增加费", "二次搬运费", "冬雨季施工增加费",
+                           "已完工程及设备保护费"}));
+    const exchange::XmlElement& unitlist = *projectandunit(root).second;
+    EXPECT_MONEY_EQ(unitlist.value(QStringLiteral("BQItemCost")).toDouble(), shown(1, top, QStringLiteral("hj")));
+    checkbidaddsup(root);
+
+    // Each bill's figures as its row shows them; the tiles' material at
+    // the market price, not the quota price.
+    const std::pair<const char*, const char*> parts[] = {
+        {"Rate", "dj"},           {"Addup", "hj"},          {"LaborRate", "scrgf"},  {"MaterialRate", "scclf"},
+        {"MachineRate", "scjxf"}, {"MainMaterialRate", "zcf"}, {"OverheadRate", "glf"}, {"ProfitRate", "lr"}};
+    QStringList bills;
+    const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
+        if (e.name == QStringLiteral("BQItem")) {
+            const qint64 id = e.value(QStringLiteral("BQItemID")).toLongLong();
+            bills << e.value(QStringLiteral("Code"));
+            for (const auto& [attribute, field] : parts)
+                EXPECT_MONEY_EQ(e.value(QLatin1String(attribute)).toDouble(), shown(1, id, QLatin1String(field)))
+                    << e.value(QStringLiteral("Code")).toStdString() << " " << attribute;
+        }
+        for (const exchange::XmlElement& c : e.children) walk(c);
+    };
+    walk(unitlist);
+    EXPECT_EQ(bills, (QStringList{"010101003001", "011102003001", "011407001001"}));
+    const qint64 tiles = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE deh = '011102003001'")));
+    EXPECT_GT(shown(1, tiles, QStringLiteral("scclf")) - number(QStringLiteral("SELECT clf FROM tjb WHERE id = %1").arg(tiles)),
+              1.0);
+
+    // The analysis of each bill: 人工费 and 材料费 the market parts its row
+    // shows; 企业管理费 15 % of labour and machines at quota prices a unit
+    // (bill 1: (5993.34 + 27.60 + 9.135 + 1162.437) / 150 × 15 % = 7.19),
+    // within the cent each item's fee is rounded to.
+    const exchange::XmlElement items = test::readxml(
+        test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼_BQItemPriceAnalysis.xml")));
+    const auto analysed = test::childrennamed(items, QStringLiteral("ProjectList"));
+    ASSERT_EQ(analysed.size(), 1u);
+    QStringList overheads;
+    for (const exchange::XmlElement& bill : analysed[0]->children) {
+        const qint64 id = bill.value(QStringLiteral("BQItemID")).toLongLong();
+        if (number(QStringLiteral("SELECT bg FROM tjb WHERE id = %1").arg(id)) != 1) continue;
+        for (const exchange::XmlElement& line : bill.children) {
+            const QString name = line.value(QStringLiteral("CostName"));
+            const double total = line.value(QStringLiteral("Total")).toDouble();
+            if (name == QStringLiteral("人工费")) {
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("scrgf"));
+                EXPECT_MONEY_EQ(total, shown(1, id, QStringLiteral("scrgf")));
+            } else if (name == QStringLiteral("材料费")) {
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("scclf"));
+                EXPECT_MONEY_EQ(total, shown(1, id, QStringLiteral("scclf")));
+            } else if (name == QStringLiteral("企业管理费")) {
+                overheads << line.value(QStringLiteral("Total"));
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("rgf+jxf"));
+                EXPECT_EQ(line.value(QStringLiteral("CostRate")), QStringLiteral("15"));
+                EXPECT_NEAR(total, number(QStringLiteral("SELECT (rgf + jxf) * 0.15 FROM tjb WHERE id = %1").arg(id)), 0.01);
+            }
+        }
+    }
+    ASSERT_EQ(overheads.size(), 3);
+    EXPECT_EQ(overheads.front(), QStringLiteral("7.19"));
+}
+
+// 导出广东省电子评标文件(XML) on an estimate typed and saved without
+// 汇总计算: the unit's total was never worked out, and the file carries the
+// estimate brought up to date, as 汇总计算 then shows it.
+TEST_F(DemoEstimateRoad, BidEvaluationFilesOfAnEstimateSavedWithoutRecalculation) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    changemarketprice(QStringLiteral("000101"), 110);
+    click(QStringLiteral("miFSave"));
+    test::prompts().clear();
+
+    const exchange::XmlElement root = exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    const auto [project, unitlist] = projectandunit(root);
+    ASSERT_TRUE(project && unitlist) << test::childnames(root).toStdString();
+    EXPECT_EQ(project->value(QStringLiteral("Total")), QStringLiteral("69856.49"));
+    EXPECT_EQ(unitlist->value(QStringLiteral("Total")), QStringLiteral("69856.49"));
+    EXPECT_EQ(unitlist->value(QStringLiteral("MeasureItemCost")), QStringLiteral("13551.96"));
+    recalculate();
+    EXPECT_MONEY_EQ(total(), 69856.49);
+    checklistcosts(root, {QStringLiteral("分部分项工程费")});
+}
+
+// A project with nothing priced has no bid to carry: refused, no file.
+TEST_F(DemoEstimateRoad, BidEvaluationFilesOfAProjectWithNothingPricedAreRefused) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    exportbidfiles();
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件未能生成：") + exchange::kNoPricedUnit});
+    EXPECT_FALSE(QFile::exists(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
 }
 
 #include "demo_estimate_road_test.moc"
