@@ -13,6 +13,7 @@
 
 #include "../../conversions/forms/gallery.h"
 #include "../bidxml/bid_fixture.h"
+#include "exchange/bidxml/bid_export.h"
 #include "exchange/bidxml/bid_fields.h"
 #include "exchange/command_hooks.h"
 #include "exchange/forms/frmdcgdbs.h"
@@ -202,6 +203,36 @@ TEST_F(BidDialog, GenerateWritesTheFilesTellsAndOpensTheFolder) {
     EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("电子评标文件未能生成：")));
     EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("[二级单位]")));
     EXPECT_EQ(opener.opened.size(), 2);
+}
+
+// 生成标书 on a dialog never filled from the project (no load) still
+// brings the figures up to date first: the project row, not yet summed,
+// carries its unit's total. A project whose units have no total is refused,
+// not "generated" without a unit.
+TEST_F(BidDialog, GenerateBringsTheFiguresUpToDateAndRefusesAProjectWithoutAPricedUnit) {
+    node(1, QStringLiteral("001"), QStringLiteral("工程"), 0);
+    node(2, QStringLiteral("001001"), QStringLiteral("单项"), 0);
+    node(3, QStringLiteral("001001001"), QStringLiteral("单位"), 1000, QStringLiteral("工程量清单计价"));
+    const QString file = programFolder() + QStringLiteral("/导出格式/教学楼.xml");
+    {
+        exchange::Frmdcgdbs w(*s, programFolder());
+        fill(w);
+        w.command1()->click();
+        EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("电子评标文件[教学楼.xml]已成功生成!")});
+        const XmlElement root = readxml(readbytes(file));
+        const auto projects = childrennamed(root, QStringLiteral("ProjectList"));
+        ASSERT_EQ(projects.size(), 1u);
+        EXPECT_EQ(projects[0]->value(QStringLiteral("Total")), QStringLiteral("1000"));
+    }
+    prompts().clear();
+    QFile::remove(file);
+    d().execute(QStringLiteral("UPDATE gcgl SET zj = 0"));
+    exchange::Frmdcgdbs w(*s, programFolder());
+    fill(w);
+    w.command1()->click();
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("电子评标文件未能生成：") + exchange::kNoPricedUnit});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(opener.opened.size(), 1);
 }
 
 TEST_F(BidDialog, TheMenuCommandOpensItAndCloseStoresNothing) {
