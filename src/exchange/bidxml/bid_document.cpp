@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <array>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -414,25 +415,25 @@ private:
 
     int m_measuretitles = 0, m_measureitems = 0;
 
-    // A line of a measure table: a named row that is neither a total row
-    // nor the head of rows below it.
+    // A line of a measure table: a row whose amount the table's total
+    // counts as it stands. The table sums its top rows (not its total
+    // rows); a row worked out by a formula or a rate is one amount, the
+    // rows below it its details; a row without either sums the rows
+    // directly below it, which are counted in its place. A row without a
+    // name or an amount is none.
     struct FeeLine {
         QString layer;
         QVariant bl, mc, dw, gcl, note, gs, fl, rgf, clf, jxf, glf, lr, je;
+        bool total = false;
     };
     struct FeeGroup {
-        std::optional<FeeLine> head;  // the row grouping the lines; none: the table's own title
+        std::optional<FeeLine> head;  // the top row whose lines these are; none: the table's own title
         std::vector<FeeLine> lines;
     };
     std::vector<FeeGroup> feegroups(const QString& table) {
-        struct Row {
-            FeeLine line;
-            bool counted;  // named and no total row
-        };
-        std::vector<Row> rows;
+        std::vector<FeeLine> rows;
         db::Recordset rs = m_db.query(QStringLiteral("SELECT LayerID, bl, mc, dw, gcl, note, gs, fl, rgf, clf, jxf, "
-                                                     "glf, lr, je, coalesce(hj, 0) = 0 AND trim(coalesce(mc, '')) <> '' "
-                                                     "FROM ") +
+                                                     "glf, lr, je, coalesce(hj, 0) <> 0 FROM ") +
                                           m_db.quotedTable(table) + QStringLiteral(" WHERE syid = ? ORDER BY id, rowid"),
                                       {m_unit});
         for (; !rs.eof(); rs.moveNext()) {
@@ -441,31 +442,46 @@ private:
             QVariant* fields[] = {&l.bl, &l.mc, &l.dw, &l.gcl, &l.note, &l.gs, &l.fl,
                                   &l.rgf, &l.clf, &l.jxf, &l.glf, &l.lr, &l.je};
             for (int i = 0; i < 13; ++i) *fields[i] = rs.field(i + 1);
-            rows.push_back({std::move(l), rs.field(14).toLongLong() != 0});
+            l.total = rs.field(14).toLongLong() != 0;
+            rows.push_back(std::move(l));
         }
-        auto heads = [&rows](const QString& layer) {
-            if (layer.isEmpty()) return false;
-            for (const Row& other : rows)
-                if (other.line.layer.size() > layer.size() && other.line.layer.startsWith(layer)) return true;
-            return false;
+        auto below = [&rows](const FeeLine& row) {
+            std::vector<const FeeLine*> out;
+            for (const FeeLine& o : rows)
+                if (o.layer.size() == row.layer.size() + 3 && o.layer.startsWith(row.layer)) out.push_back(&o);
+            return out;
         };
+        // A row summing the rows below it, not an amount of its own.
+        auto sums = [&below](const FeeLine& row) {
+            return storedtext(row.gs).trimmed().isEmpty() && storedtext(row.fl).isEmpty() && !below(row).empty();
+        };
+        std::function<void(const FeeLine&, std::vector<FeeLine>&, int)> collect =
+            [&](const FeeLine& row, std::vector<FeeLine>& lines, int depth) {
+                if (row.total || depth > 20) return;
+                if (sums(row)) {
+                    for (const FeeLine* o : below(row)) collect(*o, lines, depth + 1);
+                    return;
+                }
+                const bool named = !storedtext(row.mc).trimmed().isEmpty();
+                if (named || storednumber(row.je).value_or(0) != 0) lines.push_back(row);
+            };
         std::vector<FeeGroup> groups;
-        QHash<QString, size_t> byhead;  // top-level head's code → its group
-        for (const Row& r : rows) {
-            if (!r.counted || heads(r.line.layer)) continue;
-            const QString top = r.line.layer.left(3);
-            const Row* head = nullptr;
-            if (r.line.layer.size() > 3)
-                for (const Row& h : rows)
-                    if (h.line.layer == top) head = &h;
-            const QString key = head ? top : QString();
-            auto it = byhead.constFind(key);
-            if (it == byhead.cend()) {
-                it = byhead.insert(key, groups.size());
-                groups.push_back({head ? std::optional<FeeLine>(head->line) : std::nullopt, {}});
+        std::optional<size_t> alone;  // the group of the top rows that are lines themselves
+        for (const FeeLine& row : rows) {
+            if (row.layer.size() != 3 || row.total) continue;
+            if (sums(row)) {
+                FeeGroup g{row, {}};
+                collect(row, g.lines, 0);
+                if (!g.lines.empty()) groups.push_back(std::move(g));
+                continue;
             }
-            groups[*it].lines.push_back(r.line);
+            if (!alone) {
+                alone = groups.size();
+                groups.push_back({});
+            }
+            collect(row, groups[*alone].lines, 0);
         }
+        if (alone && groups[*alone].lines.empty()) groups.erase(groups.begin() + qsizetype(*alone));
         return groups;
     }
 

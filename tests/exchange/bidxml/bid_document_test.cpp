@@ -385,9 +385,10 @@ TEST_F(BidDocument, BillTableNestsTitlesAndKeepsRowsWithTheirBill) {
 // The measure table lists what the unit's 措施项目费 is made of, each once:
 // the measures sheet's items under their headings (a bill, a row under no
 // bill with what lies below it), then the lines of the measure table and
-// of the other-measures table (not their heads, total rows or unnamed
-// rows) under their heads or a title for the table. A sheet row that a
-// line names by its code prices that line and is not listed again.
+// of the other-measures table that their totals count (not the heads that
+// only sum them, a formula's details, total rows or empty rows) under
+// their heads or a title for the table. A sheet row that a line names by
+// its code prices that line and is not listed again.
 TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
     onetree();
     // Sheet 10: id, syid order, kind, code, parent.
@@ -409,6 +410,7 @@ TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
         {609, "子目", "A10-9", 608},
         {610, "清单", "011702001001", 600},  // straight under the top row
         {611, "注解", "", 601},
+        {612, "清单", "CS2", 601},        // named by a detail row only: an item
     };
     int order = 1;
     for (const auto& r : sheet)
@@ -419,6 +421,7 @@ TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
                                "scjxf = 3.5, glf = 0.7, lr = 0.4, gf = 6 WHERE id = 602"));
     d().execute(QStringLiteral("UPDATE tjb SET hj = 200 WHERE id = 604"));
     d().execute(QStringLiteral("UPDATE tjb SET hj = 50 WHERE id = 610"));
+    d().execute(QStringLiteral("UPDATE tjb SET hj = 30 WHERE id = 612"));
     // The measures sheet's unit price: labour, material and machines at
     // market prices, no overhead or profit.
     d().execute(QStringLiteral("INSERT INTO zjb (glid, fy, row, mc, dh, gs) VALUES (3, '10', 1, '单价', 'dj', "
@@ -442,7 +445,10 @@ TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
         {"csxmb", 3, "002001", "夜间施工增加费", "zjf", QVariant(0.5), 5, 0},
         {"csxmb", 4, "002002", "综合脚手架", "CS1", QVariant(), 15, 0},
         {"csxmb", 5, "003", "措施项目合计", "", QVariant(), 50, -1},
-        {"csxmb", 6, "004", nullptr, "", QVariant(), 9, 0},
+        {"csxmb", 6, "004", nullptr, "", QVariant(), 0, 0},
+        // Worked out by its formula: one amount, the row below it a detail.
+        {"csxmb", 7, "005", "环境保护费", "zjf", QVariant(1.0), 4, 0},
+        {"csxmb", 8, "005001", "扬尘治理", "CS2", QVariant(), 99, 0},
         {"qtcsf", 1, "001", "冬雨季施工增加费", "zjf", QVariant(0.2), 2, 0},
         {"qtcsf", 2, "002", "其他措施合计", "", QVariant(), 2, -1},
     };
@@ -452,11 +458,11 @@ TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
                         .arg(QLatin1String(l.table)),
                     {l.id, QLatin1String(l.layer), l.mc ? QVariant(QString::fromUtf8(l.mc)) : QVariant(),
                      QLatin1String(l.gs), l.fl, l.je, l.hj, QStringLiteral("b%1").arg(l.id)});
-    // 单价措施 350, 总价措施 50, 其他措施 2.
-    d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj) VALUES (3, 0, '001', '措施项目费', 402, 0)"));
+    // 单价措施 380, 总价措施 54, 其他措施 2.
+    d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, je, hj) VALUES (3, 0, '001', '措施项目费', 436, 0)"));
 
     const XmlElement unit = unit3(main());
-    EXPECT_EQ(unit.value(QStringLiteral("MeasureItemCost")), QStringLiteral("402"));
+    EXPECT_EQ(unit.value(QStringLiteral("MeasureItemCost")), QStringLiteral("436"));
     const XmlElement& measures = *std::next(unit.children.begin(), 2);
     ASSERT_EQ(measures.name, QStringLiteral("MeasureTable"));
     // Each title and its items: ids counted through the unit, names, totals.
@@ -475,11 +481,11 @@ TEST_F(BidDocument, MeasureTableListsEveryMeasureOnce) {
                       QLatin1Char(' ') + title.value(QStringLiteral("Name")) + QStringLiteral(" [") + items.join(' ') +
                       QLatin1Char(']');
     }
-    EXPECT_EQ(listed, (QStringList{"1  脚手架工程 [1:子目602=100 2:清单604=200]", "2  工程600 [3:清单610=50]",
-                                   "3 qsf 总价措施项目 [4:安全文明施工费=30]",
-                                   "4 b2 其他总价措施 [5:夜间施工增加费=5 6:综合脚手架=15]",
-                                   "5 dlf 其他措施项目 [7:冬雨季施工增加费=2]"}));
-    EXPECT_DOUBLE_EQ(sum, 402);
+    EXPECT_EQ(listed, (QStringList{"1  脚手架工程 [1:子目602=100 2:清单604=200 3:清单612=30]", "2  工程600 [4:清单610=50]",
+                                   "3 qsf 总价措施项目 [5:安全文明施工费=30 6:环境保护费=4]",
+                                   "4 b2 其他总价措施 [7:夜间施工增加费=5 8:综合脚手架=15]",
+                                   "5 dlf 其他措施项目 [9:冬雨季施工增加费=2]"}));
+    EXPECT_DOUBLE_EQ(sum, 436);
 
     // A sheet item: priced as a bill item is, its parts those of its price.
     const XmlElement& lone = measures.children.front().children.front();

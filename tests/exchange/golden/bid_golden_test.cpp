@@ -113,8 +113,10 @@ protected:
         showin(10, 1002);
         sheetrow(1101, 10, 2, 1002, 3, QStringLiteral("子目"), QString());
         quota(10, 1101, "A10-1", 3.2);
-        // Measure items under the template's first measure group: one priced
-        // by the scaffolding division, one without quota rows.
+        // Two rows under the template's 安全文明施工费, which its rate works
+        // out: details its amount does not sum, one naming the scaffolding
+        // division (which stays an item of the measures sheet), one without
+        // quota rows.
         d().execute(QStringLiteral("INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, gcl, je, hj, st) VALUES "
                                    "(3, 5, '001001', 'jsj', '综合脚手架', '项', '定额', 'JSJ01', NULL, 1, 0, 0, ''), "
                                    "(3, 6, '001002', 'wmsg', '文明施工', '项', '费用', '0', NULL, 1, 0, 0, '')"));
