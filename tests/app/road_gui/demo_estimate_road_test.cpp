@@ -784,8 +784,10 @@ TEST_F(DemoEstimateRoad, BidEvaluationFileTracesEveryCostToWhatTheWindowShows) {
 }
 
 // 导出广东省电子评标文件(XML) on an estimate typed and saved without
-// 汇总计算: the unit's total was never worked out, and the file carries the
-// estimate brought up to date, as 汇总计算 then shows it.
+// 汇总计算: the unit's totals were not worked out from the estimate as it
+// stands (they are missing, or at the prices before 普工 was bought
+// dearer), and the file carries the estimate brought up to date, as
+// 汇总计算 then shows it.
 TEST_F(DemoEstimateRoad, BidEvaluationFilesOfAnEstimateSavedWithoutRecalculation) {
     startwithnewproject(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
