@@ -281,9 +281,22 @@ private:
         }
         return *m_parts.insert(fy, c);
     }
-    // A part's value of the row: its column, 0 for a part the price leaves out.
-    static QString part(const SheetRows& rs, const char* column) {
-        return column ? storedtext(rs.field(QLatin1String(column))) : kZero;
+    // The parts of a row's price, from labour to tax, in the order every
+    // priced element of the files writes them; a part the price leaves out
+    // is 0, and so is an empty equipment part where `equipmentzero` says.
+    static void setparts(XmlNode e, const SheetRows& rs, const PartColumns& parts, bool equipmentzero) {
+        auto f = [&rs](const char* column) { return column ? storedtext(rs.field(QLatin1String(column))) : kZero; };
+        e.set(QStringLiteral("LaborRate"), f(parts.labour));
+        e.set(QStringLiteral("MaterialRate"), f(parts.material));
+        e.set(QStringLiteral("MainMaterialRate"), f("zcf"));
+        e.set(QStringLiteral("EquipmentRate"), equipmentzero ? storedor(rs.field(QStringLiteral("sbf")), kZero) : f("sbf"));
+        e.set(QStringLiteral("MachineRate"), f(parts.machine));
+        e.set(QStringLiteral("RestRate"), kZero);
+        e.set(QStringLiteral("OverheadRate"), f(parts.overhead));
+        e.set(QStringLiteral("ProfitRate"), f(parts.profit));
+        e.set(QStringLiteral("RiskRate"), kZero);
+        e.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
+        e.set(QStringLiteral("TaxRate"), f("sj"));
     }
     QHash<QString, PartColumns> m_parts;  // by fee program
 
@@ -340,17 +353,7 @@ private:
         b.set(QStringLiteral("ProjectContent"), f("nr"));
         b.set(QStringLiteral("Rate"), f("dj"));
         b.set(QStringLiteral("LimitedRate"), f("dj1"));
-        b.set(QStringLiteral("LaborRate"), f(parts.labour));
-        b.set(QStringLiteral("MaterialRate"), f(parts.material));
-        b.set(QStringLiteral("MainMaterialRate"), f("zcf"));
-        b.set(QStringLiteral("EquipmentRate"), f("sbf"));
-        b.set(QStringLiteral("MachineRate"), f(parts.machine));
-        b.set(QStringLiteral("RestRate"), kZero);
-        b.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
-        b.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
-        b.set(QStringLiteral("RiskRate"), kZero);
-        b.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
-        b.set(QStringLiteral("TaxRate"), f("sj"));
+        setparts(b, rs, parts, false);
         b.set(QStringLiteral("Addup"), f("hj"));
         return b;
     }
@@ -380,18 +383,7 @@ private:
         n.set(QStringLiteral("Name"), f("mc"));
         n.set(QStringLiteral("Unit"), f("dw"));
         n.set(QStringLiteral("Quantity"), f("gcl"));
-        n.set(QStringLiteral("LaborRate"), f(parts.labour));
-        n.set(QStringLiteral("MaterialRate"), f(parts.material));
-        n.set(QStringLiteral("MainMaterialRate"), f("zcf"));
-        n.set(QStringLiteral("EquipmentRate"),
-              kind.equipmentzero ? storedor(rs.field(QStringLiteral("sbf")), kZero) : f("sbf"));
-        n.set(QStringLiteral("MachineRate"), f(parts.machine));
-        n.set(QStringLiteral("RestRate"), kZero);
-        n.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
-        n.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
-        n.set(QStringLiteral("RiskRate"), kZero);
-        n.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
-        n.set(QStringLiteral("TaxRate"), f("sj"));
+        setparts(n, rs, parts, kind.equipmentzero);
         n.set(QStringLiteral("Rate"), f("dj"));
         n.set(kind.total, f("hj"));
         n.set(QStringLiteral("Remark"), f("note"));
@@ -634,17 +626,7 @@ private:
         m.set(QStringLiteral("CostBase"), QString());
         m.set(QStringLiteral("CostRate"), QStringLiteral("1"));
         m.set(QStringLiteral("Rate"), f("dj"));
-        m.set(QStringLiteral("LaborRate"), f(parts.labour));
-        m.set(QStringLiteral("MaterialRate"), f(parts.material));
-        m.set(QStringLiteral("MainMaterialRate"), f("zcf"));
-        m.set(QStringLiteral("EquipmentRate"), storedor(rs.field(QStringLiteral("sbf")), kZero));
-        m.set(QStringLiteral("MachineRate"), f(parts.machine));
-        m.set(QStringLiteral("RestRate"), kZero);
-        m.set(QStringLiteral("OverheadRate"), part(rs, parts.overhead));
-        m.set(QStringLiteral("ProfitRate"), part(rs, parts.profit));
-        m.set(QStringLiteral("RiskRate"), kZero);
-        m.set(QStringLiteral("LawfeeRate"), perquantity(rs.field(QStringLiteral("gf")), rs.field(QStringLiteral("gcl"))));
-        m.set(QStringLiteral("TaxRate"), f("sj"));
+        setparts(m, rs, parts, true);
         m.set(QStringLiteral("Total"), f("hj"));
         return m;
     }
