@@ -61,7 +61,18 @@ QString itemfields() { return QStringLiteral("id, id1, fy, bg, gcl, dj, hj, ") +
 // One row of a fee program (zjb).
 struct ProgramRow {
     QVariant row, mc, dh, gs, fl1, note;
+    QString base, code;  // the line's CostFormula and CostCode, the same for every item
 };
+
+ProgramRow programrow(const db::Query& q) {
+    ProgramRow p{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), {}, {}};
+    // The line's amount is per unit of the item, but the total line's (hj),
+    // which is the item's whole amount: its base is named so.
+    const QString rowcode = storedtext(p.dh);
+    p.base = formulabase(storedtext(p.gs), rowcode.compare(QStringLiteral("hj"), Qt::CaseInsensitive) != 0);
+    p.code = analysiscostcode(rowcode, p.base);
+    return p;
+}
 
 class Analysis {
 public:
@@ -110,7 +121,7 @@ private:
         db::Query q(m_db, QStringLiteral("SELECT row, mc, dh, gs, fl1, note FROM zjb WHERE glid = ? AND fy = ? "
                                          "ORDER BY row, stid"));
         q.bind({m_unit, fy});
-        while (q.next()) rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        while (q.next()) rows.push_back(programrow(q));
         return *m_programs.insert(fy, std::move(rows));
     }
 
@@ -124,20 +135,14 @@ private:
     // One analysis line per row of the program, applied to the item.
     void lines(XmlNode e, const QString& name, const Item& item, const std::vector<ProgramRow>& rows) {
         for (const ProgramRow& p : rows) {
-            // The line's amount is per unit of the item, but the total line's
-            // (hj), which is the item's whole amount: its base is named so.
-            const QString rowcode = storedtext(p.dh);
-            const QString base =
-                formulabase(storedtext(p.gs), rowcode.compare(QStringLiteral("hj"), Qt::CaseInsensitive) != 0);
-            const QString code = analysiscostcode(rowcode, base);
             XmlNode l = e.append(name);
             l.set(QStringLiteral("OrdCode"), storedtext(p.row));
             l.set(QStringLiteral("CostName"), storedtext(p.mc));
             l.set(QStringLiteral("Unit"), QString());
-            l.set(QStringLiteral("CostFormula"), base);
-            l.set(QStringLiteral("CostCode"), code);
+            l.set(QStringLiteral("CostFormula"), p.base);
+            l.set(QStringLiteral("CostCode"), p.code);
             l.set(QStringLiteral("CostRate"), percentrate(p.fl1));
-            l.set(QStringLiteral("Total"), linetotal(item, p, code));
+            l.set(QStringLiteral("Total"), linetotal(item, p, p.code));
             l.set(QStringLiteral("Remark"), storedtext(p.note));
         }
     }
