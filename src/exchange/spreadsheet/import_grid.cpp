@@ -45,6 +45,53 @@ QString cellof(const grid::GridData& g, int row, int col) { return col > 0 ? g.t
 bool hasopen(const QString& s) { return s.contains(QLatin1Char('(')) || s.contains(QChar(u'（')); }
 bool hasclose(const QString& s) { return s.contains(QLatin1Char(')')) || s.contains(QChar(u'）')); }
 
+// The kind a whole caption names and how closely: rank 0 for the captions
+// that name nothing else (项目编码, 综合单价), higher for the plainer words
+// (编码, then 编号, which many sheets give their serial numbers).
+struct Caption {
+    QString kind;
+    int rank = 0;
+};
+
+Caption captionof(const QString& cell) {
+    // Blanks and line breaks inside a heading, and a unit in brackets after
+    // it (单价(元), 工程量（m3）), do not change what it names.
+    QString text;
+    for (const QChar ch : cell)
+        if (!ch.isSpace()) text += ch;
+    for (const QChar open : {QChar(u'('), QChar(u'（')}) {
+        const int at = text.indexOf(open);
+        if (at > 0) text.truncate(at);
+    }
+    if (text.isEmpty()) return {};
+    static const struct {
+        const char* kind;
+        std::initializer_list<std::initializer_list<const char*>> ranks;
+    } captions[] = {
+        {"序号", {{"序号"}}},
+        {"编码",
+         {{"项目编码", "清单编码", "清单编号", "定额编号", "定额编码", "定额号", "子目编码", "子目编号"}, {"编码"}, {"编号"}}},
+        {"名称", {{"项目名称", "清单名称", "子目名称", "定额名称", "项目名称及规格"}, {"名称", "工程名称"}}},
+        {"单位", {{"计量单位"}, {"单位"}}},
+        {"数量", {{"工程量", "工程数量"}, {"数量"}}},
+        {"单价", {{"综合单价", "全费用综合单价"}, {"单价"}}},
+        {"合价", {{"综合合价"}, {"合价"}, {"金额"}}},
+        {"项目特征", {{"项目特征", "项目特征描述", "特征描述"}}},
+        {"工作内容", {{"工作内容"}}},
+        {"备注", {{"备注"}}},
+    };
+    for (const auto& c : captions) {
+        int rank = 0;
+        for (const auto& names : c.ranks) {
+            for (const char* name : names)
+                if (text == QString::fromUtf8(name)) return {QString::fromUtf8(c.kind), rank};
+            ++rank;
+        }
+    }
+    return {};
+}
+
+
 }  // namespace
 
 void loadworksheetgrid(grid::GridData& g, const DataTable& sheet) {
@@ -82,14 +129,21 @@ void guesscolumns(grid::GridData& g) {
         g.setText(1, c, kind);
     };
     // A heading that reads a whole caption names its column first: 序号 is
-    // the serial number, 项目编码 the code, though 序号 holds a 号.
+    // the serial number, 项目编码 the code, though 序号 holds a 号. Where
+    // two columns name one kind, the more specific caption takes it
+    // (项目编码 before 编号, which many sheets use for a serial number),
+    // else the one further left; the other column gets no kind at all.
+    QList<Caption> named(g.colCount());
     for (int c = 1; c < g.colCount(); ++c)
-        for (int r = 1; r <= last; ++r) {
-            const QString kind = captionkind(g.text(r, c));
-            if (kind.isEmpty() || taken.contains(kind)) continue;
-            give(c, kind);
-            break;
-        }
+        for (int r = 1; r <= last && named[c].kind.isEmpty(); ++r) named[c] = captionof(g.text(r, c));
+    for (int c = 1; c < g.colCount(); ++c) {
+        const Caption& mine = named[c];
+        if (mine.kind.isEmpty() || taken.contains(mine.kind)) continue;
+        int best = c;
+        for (int other = c + 1; other < g.colCount(); ++other)
+            if (named[other].kind == mine.kind && named[other].rank < named[best].rank) best = other;
+        give(best, mine.kind);
+    }
     // The columns no caption named: a word inside a heading, each of the
     // four kinds to the first column met, left to right, top to bottom.
     struct Test {
@@ -103,7 +157,7 @@ void guesscolumns(grid::GridData& g) {
         {{QStringLiteral("量")}, QStringLiteral("数量")},
     };
     for (int c = 1; c < g.colCount(); ++c) {
-        if (!g.text(1, c).isEmpty()) continue;
+        if (!named[c].kind.isEmpty()) continue;
         bool found = false;
         for (int r = 1; r <= last && !found; ++r) {
             const QString cell = g.text(r, c);
@@ -120,37 +174,7 @@ void guesscolumns(grid::GridData& g) {
     }
 }
 
-QString captionkind(const QString& cell) {
-    // Blanks and line breaks inside a heading, and a unit in brackets after
-    // it (单价(元), 工程量（m3）), do not change what it names.
-    QString text;
-    for (const QChar ch : cell)
-        if (!ch.isSpace()) text += ch;
-    for (const QChar open : {QChar(u'('), QChar(u'（')}) {
-        const int at = text.indexOf(open);
-        if (at > 0) text.truncate(at);
-    }
-    if (text.isEmpty()) return {};
-    static const struct {
-        const char* kind;
-        std::initializer_list<const char*> names;
-    } captions[] = {
-        {"序号", {"序号"}},
-        {"编码", {"项目编码", "编码", "清单编码", "清单编号", "定额编号", "定额编码", "定额号", "子目编码", "子目编号", "编号"}},
-        {"名称", {"项目名称", "名称", "清单名称", "子目名称", "定额名称", "工程名称", "项目名称及规格"}},
-        {"单位", {"计量单位", "单位"}},
-        {"数量", {"工程量", "数量", "工程数量"}},
-        {"单价", {"单价", "综合单价", "全费用综合单价"}},
-        {"合价", {"合价", "综合合价", "金额"}},
-        {"项目特征", {"项目特征", "项目特征描述", "特征描述"}},
-        {"工作内容", {"工作内容"}},
-        {"备注", {"备注"}},
-    };
-    for (const auto& c : captions)
-        for (const char* name : c.names)
-            if (text == QString::fromUtf8(name)) return QString::fromUtf8(c.kind);
-    return {};
-}
+QString captionkind(const QString& cell) { return captionof(cell).kind; }
 
 bool iscaptionrow(const grid::GridData& g, int row) {
     int captions = 0;
@@ -202,8 +226,10 @@ Arranged arrangerows(grid::GridData& g, bool codedbills) {
     }
     if (g.rowCount() < 2) return Arranged::Rows;
     const int cs = kindcolumn(g, QStringLiteral("序号"));
+    // Without a code column the first column serves as one, unless it holds
+    // the serial numbers: a serial number is never a code.
     int cc = kindcolumn(g, QStringLiteral("编码"));
-    if (cc < 0) cc = 1;
+    if (cc < 0 && cs != 1) cc = 1;
     const int cm = kindcolumn(g, QStringLiteral("名称"));
     const int cu = kindcolumn(g, QStringLiteral("单位"));
     const int cq = kindcolumn(g, QStringLiteral("数量"));

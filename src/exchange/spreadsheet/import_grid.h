@@ -48,11 +48,14 @@ void loadtablegrid(grid::GridData& g, const DataTable& table);
 void restoresettingsrow(grid::GridData& g);
 
 // Recreates the 设置 row empty and guesses the column kinds from rows 1 to
-// 10: first a heading that reads a whole caption (captionkind) gives its
-// column that kind; then the columns left over take 编码, 名称, 单位 and
-// 数量 from a word inside a heading (号 or 依据, 称, 位, 量), each kind to
-// the first column that shows one of its words, left to right, top to
-// bottom. Each kind goes to one column at most. The caller arranges next.
+// 10: first a heading that reads a whole caption (captionkind, its
+// topmost one in each column) gives its column that kind; where several
+// columns name one kind, the most specific caption takes it (项目编码,
+// 清单编码, 定额编号 before 编码, before 编号), else the leftmost. Then
+// the columns without a whole caption take 编码, 名称, 单位 and 数量 from a
+// word inside a heading (号 or 依据, 称, 位, 量), each kind to the first
+// column that shows one of its words, left to right, top to bottom. Each
+// kind goes to one column at most. The caller arranges next.
 void guesscolumns(grid::GridData& g);
 
 // The column kind a heading cell names by a whole caption (序号, 项目编码,
@@ -74,7 +77,9 @@ enum class Arranged { Rows, Version1 };
 // Column 0 gets the row-kind list; a V1.0 worksheet gets the V1.0 kinds in
 // its 设置 row and Version1 comes back (the caller imports it at once);
 // otherwise every data row gets its kind and outline level anew from its
-// cells. `codedbills`: rows with a short code become 清单 instead of 子目.
+// cells (without a 编码 column the first column's cells are the codes,
+// unless it is the 序号 column). `codedbills`: rows with a short code
+// become 清单 instead of 子目.
 // Caption rows, and the title rows above the first of them when it stands
 // among the first rows, become 表头 (kHeaderRow) at level 0 and carry no
 // level to the rows after them.

@@ -239,6 +239,8 @@ TEST(ImportSources, CsvQuotesAndLineEnds) {
         {"\"x,\"\"y\"\"\",2\r\n", {{"x,\"y\"", "2"}}},
         {"\"two\nlines\",3\n\n", {{"two\nlines", "3"}}},
         {"a,,\n", {{"a", "", ""}}},
+        // A doubled quote and a comma inside one quoted cell.
+        {"A1-1,\"5\"\"门,窗\",樘\n", {{"A1-1", "5\"门,窗", "樘"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(parsecsv(QString::fromUtf8(c.text)), c.rows) << c.text;
 }
@@ -464,6 +466,14 @@ TEST(ImportSources, TypedQueryIsBounded) {
     const auto t = source->run(QStringLiteral("SELECT count(*) AS n FROM items a, items b"), &error);
     ASSERT_TRUE(t) << error.toStdString();
     EXPECT_EQ(t->rows, QList<QStringList>{{QStringLiteral("3600")}});
+    // As many rows as the bound allows are read; one more is refused.
+    const QString rowsof = QStringLiteral("SELECT a.code FROM items a, items b, items c LIMIT %1");
+    const auto whole = source->run(rowsof.arg(kMostQueryRows), &error);
+    ASSERT_TRUE(whole) << error.toStdString();
+    EXPECT_EQ(whole->rows.size(), kMostQueryRows);
+    error.clear();
+    EXPECT_FALSE(source->run(rowsof.arg(kMostQueryRows + 1), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("查询结果超过%1行").arg(kMostQueryRows))) << error.toStdString();
 }
 
 TEST(ImportGrid, GuessPrefersWholeCaptionsThenTakesEachKindOnceInTheOrderMet) {
@@ -483,6 +493,19 @@ TEST(ImportGrid, GuessPrefersWholeCaptionsThenTakesEachKindOnceInTheOrderMet) {
         {{"号", "号码", "名称"}, {"编码", "", "名称"}},
         // A caption takes its kind before a word inside another heading.
         {{"依据号", "序号", "定额编号"}, {"", "序号", "编码"}},
+        // Two captions of one kind: the more specific one takes it, in
+        // either order (many sheets number their rows under 编号); the
+        // other column gets no kind, not even from a word inside it.
+        {{"编号", "项目编码", "项目名称", "计量单位", "工程量"}, {"", "编码", "名称", "单位", "数量"}},
+        {{"项目编码", "编号", "名称", "单价", "综合单价"}, {"编码", "", "名称", "", "单价"}},
+        {{"编码", "清单编码", "数量", "工程量"}, {"", "编码", "", "数量"}},
+        // Of two equally specific captions the left one takes the kind.
+        {{"项目编码", "名称", "定额编号"}, {"编码", "名称", ""}},
+        // Captions broken by blanks or line breaks read as their words.
+        {{"序 号", "项目\n编码", "名\r\n称", "综合 单价", "合\n价", "工程　量"},
+         {"序号", "编码", "名称", "单价", "合价", "数量"}},
+        // 序号 is no code, with a code column or without one.
+        {{"序号", "名称", "单位", "数量"}, {"序号", "名称", "单位", "数量"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headings.join(QLatin1Char(' ')).toStdString());
@@ -610,6 +633,12 @@ TEST(ImportGrid, WithoutACodeColumnColumnOneIsTheCodeAndTheRightmostKindCounts) 
     arrangerows(g, false);
     // Row 2's rightmost 名称 cell is empty, so it is no item.
     EXPECT_EQ(arranged(g), (QStringList{"/0", "子目/0"}));
+    // A first column of serial numbers is no code column: the numbered
+    // rows are headings, not items coded "1" and "2".
+    grid::GridData serial;
+    fill(serial, {"序号", "名称", "单位", "数量"}, {{"1", "土方", "", ""}, {"2", "平整场地", "m2", "10"}});
+    arrangerows(serial, false);
+    EXPECT_EQ(arranged(serial), (QStringList{"分项/3", "分项/3"}));
 }
 
 TEST(ImportGrid, ArrangingAgainDiscardsManualKindsAndKeepsColumnKinds) {
