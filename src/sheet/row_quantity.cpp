@@ -1,5 +1,6 @@
 #include "sheet/row_quantity.h"
 
+#include <cmath>
 #include <deque>
 #include <set>
 #include <vector>
@@ -80,6 +81,21 @@ void setcell(grid::GridData& g, int row, int col, const QString& text) {
 }  // namespace
 
 QString quantitytext(double value) { return num::plainText(value); }
+
+std::optional<QString> billmultiple(project::ProjectSession& session, qint64 id, double q, double f, bool exact) {
+    const std::optional<double> bill = billquantity(session, id);
+    if (!bill || *bill == 0) return std::nullopt;
+    const double r = num::roundHalfEven(q / *bill, 6);
+    const QString b = quantitytext(*bill);
+    QString text = f == 1 ? b + QLatin1Char('*') + quantitytext(r)
+                          : QLatin1Char('(') + b + QLatin1Char('*') + quantitytext(f * r) + QStringLiteral(")/") +
+                                quantitytext(f);
+    if (exact && std::abs(evalnumber(text) - q) > 1e-9 * std::max(1.0, std::abs(q)))
+        text = f == 1 ? b + QLatin1Char('*') + quantitytext(q) + QLatin1Char('/') + b
+                      : QLatin1Char('(') + b + QLatin1Char('*') + quantitytext(f * q) + QLatin1Char('/') + b +
+                            QStringLiteral(")/") + quantitytext(f);
+    return text;
+}
 
 std::optional<QString> unwrapquantity(const QString& text, double f) {
     if (f == 1) return std::nullopt;
@@ -209,10 +225,7 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
         std::optional<QString> written;  // nullopt: the expression stays
         const std::optional<double> bill = quotalike ? billquantity(session, id) : std::nullopt;
         if (quotalike && bill && *bill != 0) {
-            const double r = num::roundHalfEven(q / *bill, 6);
-            written = f == 1 ? quantitytext(*bill) + QLatin1Char('*') + quantitytext(r)
-                             : QLatin1Char('(') + quantitytext(*bill) + QLatin1Char('*') +
-                                   quantitytext(f * r) + QStringLiteral(")/") + quantitytext(f);
+            written = billmultiple(session, id, q, f);
         } else if (quotalike && bill) {
             written = QString();
         } else if (quotalike && f == 1 && ingroup(kMaterialGroup, kind)) {

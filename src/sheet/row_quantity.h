@@ -29,6 +29,16 @@ QString quantitytext(double value);
 std::optional<QString> unwrapquantity(const QString& text, double f);
 QString wrapquantity(const QString& text, double f);
 
+// The expression a quota-like row `id` keeps for its quantity q, in its
+// unit of factor f, when it stands under a bill of a quantity other than
+// 0 (its parent, else the bill of its bill number on the current sheet):
+// a multiple of the bill's quantity b, "b*r" or "(b*(f*r))/f" with r =
+// q / b to 6 decimals, as setrowquantity writes a typed quantity. With
+// `exact`, where that multiple would not give q itself, "b*q/b" or
+// "(b*(f*q)/b)/f". A new quantity of the bill carries down through either.
+// nullopt for a row without such a bill.
+std::optional<QString> billmultiple(project::ProjectSession& session, qint64 id, double q, double f, bool exact = false);
+
 // setrowquantity(text, column): after a quantity (column 8) or a quantity
 // expression (column 7) was typed into the current row of `sheetgrid` (the
 // grid of session.cursheet). Stores expression and quantity, reprices the

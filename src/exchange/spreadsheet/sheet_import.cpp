@@ -24,6 +24,7 @@
 #include "sheet/refresh_row.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
@@ -339,11 +340,12 @@ private:
 
 QString cell(const grid::GridData& g, int row, int col) { return col > 0 ? g.text(row, col).trimmed() : QString(); }
 
-// The quota a quota row's code fills it from: the code before a
-// combination ("*" or "+").
+// The quota a quota row's code fills it from: the code before the first
+// mark of a combination, "*" or "+" (A1-1+A1-2*2 is A1-1's), as typed
+// into the code cell.
 QString quotalookup(const QString& code) {
-    int cut = code.indexOf(QLatin1Char('*'));
-    if (cut < 0) cut = code.indexOf(QLatin1Char('+'));
+    const qsizetype star = code.indexOf(QLatin1Char('*')), plus = code.indexOf(QLatin1Char('+'));
+    const qsizetype cut = star < 0 ? plus : plus < 0 ? star : qMin(star, plus);
     return cut < 0 ? code : code.left(cut);
 }
 
@@ -636,9 +638,30 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             }
             const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
             const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name, col.caption(col.name));
-            if (!q.isEmpty()) w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
-            if (!formula.isEmpty()) w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
+            const bool quantity = !q.isEmpty() && w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
             if (!u.isEmpty()) w.set(QStringLiteral("dw"), u, col.caption(col.unit));
+            // The row's values are written once, with those the kind adds
+            // below; what those read of the row comes from what is being
+            // written, else from the row as inserted and filled.
+            const auto stored = [&](const QString& field) {
+                if (const std::optional<QVariant> v = w.pending(field)) return *v;
+                return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
+            };
+            const QString lb = kindstored ? k : stored(QStringLiteral("lb")).toString();
+            if (lb == QStringLiteral("子目") && quantity) {
+                // The quantity written is the row's quantity, and its formula
+                // gives it: under a bill a multiple of the bill's quantity
+                // (as a typed quantity is kept, so a new quantity of the
+                // bill carries down to it), else the division by the unit,
+                // or none. The fill's formula, made from the bill's
+                // quantity, would otherwise stand beside another quantity.
+                QString unit = stored(QStringLiteral("dw")).toString();
+                formula = sheet::billmultiple(s, id, stored(QStringLiteral("gcl")).toDouble(), common::unitfactor(unit), true)
+                              .value_or(formula);
+                w.set(QStringLiteral("jsgs"), formula);
+            } else if (!formula.isEmpty()) {
+                w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
+            }
             if (k == QStringLiteral("清单")) {
                 if (const QString f = cell(g, r, col.features); !f.isEmpty())
                     w.set(QStringLiteral("xmtz"), f, col.caption(col.features));
@@ -649,17 +672,11 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
                 if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty, col.caption(col.transport));
             }
-            // The row's values are written once, with those the kind adds
-            // below; what those read of the row comes from what is being
-            // written, else from the row as inserted and filled.
-            const auto stored = [&](const QString& field) {
-                if (const std::optional<QVariant> v = w.pending(field)) return *v;
-                return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
-            };
-            const QString lb = kindstored ? k : stored(QStringLiteral("lb")).toString();
             if (lb == QStringLiteral("子目")) {
-                QString unitcopy = u;
-                const double b = common::unitfactor(unitcopy) * number(q);
+                // A material's formula below is a share of this quantity in
+                // the base unit, as a new quantity of the row carries down.
+                QString unit = stored(QStringLiteral("dw")).toString();
+                const double b = common::unitfactor(unit) * stored(QStringLiteral("gcl")).toDouble();
                 base = b != 0 ? std::optional<double>(b) : std::nullopt;
                 lastquota = id;
             }
@@ -831,6 +848,9 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
                 if (kind == QStringLiteral("估价")) w.set(QStringLiteral("fy"), 0);
                 w.set(QStringLiteral("zjid"), 0);
                 w.save();
+                // An estimate row is priced from its resource, as the OK
+                // import makes it: without one its price would be 0.
+                if (kind == QStringLiteral("估价")) t.addresource(id, c, m, u, 2, number(p), false);
                 t.refresh(id);
             }
             if (num::isNumeric(mp)) {

@@ -12,10 +12,12 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
+#include "sheet/after_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/library_reads.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
@@ -135,7 +137,7 @@ TEST_F(SheetImport, EveryKindBecomesAPricedRowOfTheSheet) {
               (QStringList{
                   "单项|||一 土石方工程|1||",
                   "清单|010101001001|010101001|平整场地|250||m2",
-                  "子目|A1-1|A1-1|人工挖一般土方 一、二类土|2.5|250/100|100m3",
+                  "子目|A1-1|A1-1|人工挖一般土方 一、二类土|2.5|(250*1)/100|100m3",
                   "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '钢筋'").toString() + "||钢筋|2|250*0.008|t",
                   "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '垫块'").toString() + "||垫块|1|250*0.004|个",
                   "主材|" + d().scalar("SELECT deh FROM tjb WHERE mc = '中砂'").toString() + "||中砂|0.03125|250*0.00012|m3",
@@ -229,7 +231,8 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
 }
 
 // Dividing by the unit takes the unit each quota brings from the library,
-// whichever row of the import it is.
+// whichever row of the import it is; a quota without a bill keeps the
+// division as its formula.
 TEST_F(SheetImport, DividingByUnitTakesEachQuotasOwnUnit) {
     open();
     grid({
@@ -237,6 +240,8 @@ TEST_F(SheetImport, DividingByUnitTakesEachQuotasOwnUnit) {
         {"子目", 1, {"", "A1-1", "", "", "250"}},
         {"子目", 1, {"", "A3-1", "", "", "250"}},
         {"子目", 1, {"", "A6-10", "", "", "250"}},
+        {"单项", 0, {"二", "", "不计清单"}},
+        {"子目", 1, {"", "A1-1", "", "", "250"}},
     });
     SheetImportOptions o;
     o.dividebyunit = true;
@@ -244,11 +249,67 @@ TEST_F(SheetImport, DividingByUnitTakesEachQuotasOwnUnit) {
     ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
     EXPECT_EQ(added(QStringLiteral("deh, dw, gcl, jsgs")), (QStringList{
                                                                "010101001001|m2|250|",
+                                                               "A1-1|100m3|2.5|(250*1)/100",
+                                                               "A3-1|10m3|25|(250*1)/10",
+                                                               "A6-10|100m2|2.5|(250*1)/100",
+                                                               "||1|",
                                                                "A1-1|100m3|2.5|250/100",
-                                                               "A3-1|10m3|25|250/10",
-                                                               "A6-10|100m2|2.5|250/100",
                                                            }));
     gridmatchesdatabase();
+}
+
+// A quota's imported quantity is the row's quantity whatever its bill's,
+// and its formula gives it; a new quantity typed for the bill then scales
+// the quota and the main material that follows it as it scales typed
+// rows (A1-1 is a quota of 100m3).
+TEST_F(SheetImport, ImportedQuantitiesFollowTheirBillAsTypedOnes) {
+    const struct {
+        const char* what;
+        bool divide;
+        const char* quota;     // the quota row's quantity cell
+        const char* formula;   // the quota's formula after the import
+        double quantity;       // its quantity
+        double after;          // its quantity once the bill is 300
+        bool material;         // the material's share is exact: it scales too
+    } cases[] = {
+        {"the bill's quantity", false, "250", "(250*100)/100", 250, 300, true},
+        {"divided by the unit", true, "250", "(250*1)/100", 2.5, 3, true},
+        // 1.0001 is 250 times a share that six decimals do not hold: the
+        // formula gives 1.0001 all the same (quantities come out of
+        // formulas at four decimals).
+        {"a share of the bill's quantity past six decimals", false, "1.0001", "(250*100.01/250)/100", 1.0001, 1.2001,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::resetappstate();
+        test::prompts().clear();
+        open();
+        grid({
+            {"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+            {"子目", 1, {"", "A1-1", "", "", c.quota}},
+            {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
+        });
+        SheetImportOptions o;
+        o.dividebyunit = c.divide;
+        test::prompts().answer(ui::Answer::Yes);
+        ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+        const auto figures = [&](const char* sql) { return d().scalar(QString::fromUtf8(sql)).toDouble(); };
+        EXPECT_EQ(rows(QStringLiteral("SELECT jsgs FROM tjb WHERE glid = 3 AND deh = 'A1-1'")), QStringList{c.formula});
+        EXPECT_DOUBLE_EQ(figures("SELECT gcl FROM tjb WHERE glid = 3 AND deh = 'A1-1'"), c.quantity);
+        EXPECT_DOUBLE_EQ(figures("SELECT gcl FROM tjb WHERE mc = '钢筋'"), 2);
+
+        const qint64 bill = idof(QStringLiteral("平整场地"));
+        sheet().setCurrentCell(sheet().findRow(QString::number(bill), 2, sheet().colCount() - 1), 8);
+        s->cursheet = 1;
+        s->editoldtext = QStringLiteral("250");
+        sheet::setrowquantity(*s, sheet(), QStringLiteral("300"), 8);
+        EXPECT_NEAR(figures("SELECT gcl FROM tjb WHERE glid = 3 AND deh = 'A1-1'"), c.after, 1e-9);
+        if (!c.material) continue;
+        // The material keeps its share of the quota: 2 t at 250, 2.4 t at 300.
+        EXPECT_NEAR(figures("SELECT gcl FROM tjb WHERE mc = '钢筋'"), 2.4, 1e-9);
+        EXPECT_MONEY_EQ(figures("SELECT hj FROM tjb WHERE mc = '钢筋'"), 7200);
+    }
 }
 
 // The sheet's rows, with every detail record of them, as stored.
@@ -319,6 +380,57 @@ TEST_F(SheetImport, BillFeaturesWorkContentAndEquipment) {
     EXPECT_EQ(rows(QStringLiteral("SELECT h.cjid, h.cjlb, h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.mc = '水泵'")),
               QStringList{code + "|6|1500"});
     gridmatchesdatabase();
+}
+
+// A combined code is filled from the quota before its first mark ("+" or
+// "*"), combined and priced as the same code typed into the code cell of
+// a row under a bill: the same resources, unit price and code.
+TEST_F(SheetImport, CombinedCodesArePricedAsTheSameCodesTyped) {
+    const QStringList codes{"A1-1*2", "A1-1+A1-2", "A1-1+A1-2*2"};
+    // Each quota row of sheet 1 in grid order: code, stored code, unit
+    // price, whether priced, and its resources.
+    const auto quotas = [&] {
+        QStringList out;
+        for (int r = 2; r < sheet().rowCount(); ++r) {
+            const qint64 id = sheet().text(r, sheet().colCount() - 1).toLongLong();
+            if (id <= test::kLastTemplateRow || sheet().text(r, 3) != QStringLiteral("子目")) continue;
+            out << (QStringList{sheet().text(r, 2)} +
+                    rows(QStringLiteral("SELECT deh, debh, round(dj, 2), zjid FROM tjb WHERE id = ?"), {id}) +
+                    rows(QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = ? ORDER BY cjid"), {id}))
+                       .join('\n');
+        }
+        return out;
+    };
+    open();
+    QList<Row> in{{"清单", 0, {"", "010101001001", "平整场地", "m2", "10"}}};
+    for (const QString& c : codes) in << Row{"子目", 1, {"", c, "", "", "1"}};
+    grid(in);
+    test::prompts().answer(ui::Answer::Yes);
+    ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+    const QStringList imported = quotas();
+    ASSERT_EQ(imported.size(), codes.size());
+
+    app::resetappstate();
+    test::prompts().clear();
+    open();
+    sheet().setCurrentCell(2, 2);
+    s->currowid = sheet().text(2, sheet().colCount() - 1).toLongLong();
+    sheet::deleterows(*s, 2, 1);
+    ASSERT_GT(sheet::insertrow(*s, sheet::kKindBill, 1), 0);
+    const qint64 bill = s->currowid;
+    qint64 previous = bill;
+    for (const QString& c : codes) {
+        sheet().setCurrentCell(sheet().findRow(QString::number(previous), 2, sheet().colCount() - 1), 2);
+        s->currowid = previous;
+        const int row = sheet::insertrow(*s, sheet::kKindQuota, 1);
+        ASSERT_GT(row, 0);
+        previous = s->currowid;
+        sheet().setText(row, 2, c);
+        ASSERT_EQ(sheet::entercode(*s, 1, row, QString()), sheet::CodeEntryOutcome::Filled) << c.toStdString();
+    }
+    s->cursheet = 1;
+    calc::rollupsheet(*s, 1);
+    EXPECT_EQ(imported, quotas());
 }
 
 TEST_F(SheetImport, CombinedQuotaCodeIsLookedUpBeforeItsMarkAndCombined) {
@@ -651,14 +763,18 @@ TEST_F(SheetImport, SelectedRowsKeepTheSheetAndAnEmptySelectionIsSaid) {
 
 TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
     open();
+    // The name field holds 255 characters: a name of 255 is written, one
+    // of 256 is not.
     grid({
         {"子目", 0, {"", "A1-1", "", "", "很多"}},
-        {"分部", 1, {"", "", QString(300, QChar(u'长'))}},
+        {"分部", 1, {"", "", QString(256, QChar(u'长'))}},
         {"估价", 0, {"", "估2", "暂估", "项", "1"}},
+        {"分部", 1, {"", "", QString(255, QChar(u'满'))}},
     });
     test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     ASSERT_EQ(r.end, SheetImportEnd::Imported);
+    EXPECT_EQ(rows(QStringLiteral("SELECT length(mc) FROM tjb WHERE mc LIKE '满%'")), QStringList{"255"});
     ASSERT_EQ(r.leftout.size(), 2) << r.leftout.join('\n').toStdString();
     // Told by the source's row, the column's caption (here the kind the 设置
     // row gives it) and the value.
@@ -666,7 +782,7 @@ TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
     EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第2行 名称: 长长"))) << r.leftout[1].toStdString();
     EXPECT_TRUE(test::prompts().texts().last().contains(kValuesLeftOut));
     // The rows were still written, and the rows after them.
-    EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"子目", "分部", "估价"}));
+    EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"子目", "分部", "估价", "分部"}));
 }
 
 TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
@@ -784,6 +900,8 @@ TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
                   "估价|3||暂列金额|1",
               }));
     EXPECT_EQ(rows(QStringLiteral("SELECT zc, dj, sh, zl, SUBTYPE FROM tjb WHERE mc = '水泥'")), QStringList{"400|408|1.02|1000|汽车"});
+    // The provisional sum keeps the amount the worksheet gives it.
+    EXPECT_EQ(rows(QStringLiteral("SELECT dj, hj FROM tjb WHERE mc = '暂列金额'")), QStringList{"5000|5000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT h.cjlb, h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.mc = '水泥'")),
               QStringList{"5|400"});
     gridmatchesdatabase();
