@@ -1,5 +1,6 @@
 #include "sheet/sheet_snapshot.h"
 
+#include "calc/load_services.h"
 #include "calc/rollup.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -101,11 +102,18 @@ bool restoresheetsnapshot(project::ProjectSession& s, const SheetSnapshot& k) {
         ui::tellfailure(e, kRestoreFailed + QLatin1Char('\n'));
         return false;
     }
-    s.cursheet = oldsheet;
     s.sheetchanged = -1;
     s.recalcflags[0] = true;
     s.recalcflags[1] = true;
     s.recalcflags[3] = true;
+    // What the rows gave the unit goes with them: its totals, variables,
+    // fee tables and summaries are worked out anew from the rows put back,
+    // as 汇总计算 works them out.
+    if (s.curunit == k.unit) {
+        s.cursheet = k.sheet;
+        calc::loadjs(s, 1, s.window.uppertab);
+    }
+    s.cursheet = oldsheet;
     return true;
 }
 

@@ -9,7 +9,10 @@
 // - put back in one transaction: the sheet's rows as they are now go with
 //   their detail records, the kept rows return under their own ids (no id
 //   or stid is ever given to another row, so none is taken), the sheet is
-//   rolled up and laid out again; a failure changes nothing and is told.
+//   rolled up and laid out again; a failure changes nothing and is told;
+// - then the unit is brought up to date from the rows put back (loadjs
+//   full): its totals, variables, fee tables, fee and project summaries
+//   are those the rows give, the figures they had before the command.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -171,6 +171,7 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
 }  // namespace
 
 QString undoreplacequestion(const SheetSnapshot& k) {
+    if (k.shownrows == 0) return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的空表？").arg(k.command, k.caption);
     return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的%3行？").arg(k.command, k.caption).arg(k.shownrows);
 }
 

@@ -508,7 +508,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         // in: its file is locked once for the import, not once per read.
         std::optional<db::Transaction> libraryread;
         if (s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen()) libraryread.emplace(*s.libraries.quotalibdb);
-        if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
+        // Every import is one step that 撤消 takes back, into an empty sheet
+        // or beside the rows kept too.
+        before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
         // Each new row's id: the mark of used ids is read once for the
         // import, not once per row.
         const common::TjbIdRun ids(t.d);
@@ -763,7 +765,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     }
     res.written = t.written;
     res.end = SheetImportEnd::Imported;
-    if (before) sheet::recordreplacedrows(s, sheetno, std::move(*before));
+    if (before && res.written > 0) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     if (lastquota) sheet::settjb(s, sheetno);
     tellleftout(res.written > 0 ? kImported : kNothingImported, res.leftout);
     return res;
@@ -790,7 +792,7 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     std::optional<sheet::SheetSnapshot> before;
     try {
         db::Transaction tx(t.d);
-        if (replaced > 0) before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
+        before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
         if (!t.maketoprow()) throw db::DbError(kNoTopRow);
         for (int r = sg->rowCount() - 1; r > kTopRow; --r)
             if (const qint64 id = t.idof(r)) sheet::deleterow(t.d, QStringLiteral("0"), id, sg->text(r, kKindCol));
@@ -885,7 +887,7 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     }
     res.written = t.written;
     res.end = AutoImportEnd::Imported;
-    if (before) sheet::recordreplacedrows(s, sheetno, std::move(*before));
+    if (before && res.written > 0) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     s.cursheet = sheetno;
     calc::loadjs(s, 1, s.window.uppertab);
     if (!res.leftout.isEmpty()) tellleftout(kImported, res.leftout);

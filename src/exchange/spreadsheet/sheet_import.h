@@ -19,7 +19,9 @@
 //  - the grid is checked before it is changed: a sheet without its top row
 //    refuses the import with the grid as it was, and so does a No to the
 //    question before the sheet's rows are replaced;
-//  - the rows an import replaces are kept, and one 撤消 brings them back.
+//  - the sheet's rows before an import are kept, and one 撤消 brings them
+//    back with the unit's figures as they gave them (also after an import
+//    into an empty sheet or beside the rows kept).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -81,8 +83,9 @@ struct SheetImportResult {
 // rows of the kind 表头 are passed over. A sheet without any row gets its
 // top row first, as 插入子项 makes it. Importing all rows replaces the
 // sheet's rows under its top row: when it has any, the user is asked first
-// (replacequestion, naming the sheet and the rows that go), and the import
-// becomes one step that 撤消 on that sheet takes back (undo_edit.h). A
+// (replacequestion, naming the sheet and the rows that go). Every import
+// that writes a row is one step that 撤消 on that sheet takes back
+// (undo_edit.h), the unit's figures with it. A
 // value left out is told by the caption of its source column, the row of
 // the source (worksheet row or record) and the value. Tells its outcome
 // through ui::tell. Its cost grows with the rows: the row engine's short

@@ -354,6 +354,57 @@ TEST_F(SheetImport, ReplacingTheSheetIsAskedAndOneUndoTakesItBack) {
     EXPECT_FALSE(sheet::undoedit(*s, 1, 3));
 }
 
+// What the unit's rows give it, as stored: its totals, variables, fee
+// tables, fee summaries and the project summary.
+QStringList unitfigures(db::Database& d) {
+    QStringList out{test::rowsof(d, QStringLiteral("SELECT * FROM gcgl WHERE stid = 3")).join(';')};
+    for (const char* t : {"hzb", "xtbl", "sxtbl"})
+        out << test::rowsof(d, QStringLiteral("SELECT * FROM %1 WHERE glid = 3 ORDER BY rowid").arg(QLatin1String(t))).join(';');
+    for (const char* t : {"xmb", "csxmb", "qtcsf", "qtxmf", "qtgzf", "jzjc", "azjc", "gcxx"})
+        if (d.hasTable(QLatin1String(t)))
+            out << test::rowsof(d, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t))).join(';');
+    return out;
+}
+
+// The unit's figures follow an import once its fee summary is shown; the
+// import's 撤消 brings back the figures the unit had before it with its
+// rows, at once, for the OK import and for a V1.0 worksheet.
+TEST_F(SheetImport, UndoBringsBackTheUnitsFiguresWithItsRows) {
+    for (const bool version1 : {false, true}) {
+        SCOPED_TRACE(version1 ? "V1.0" : "OK");
+        app::resetappstate();
+        test::prompts().clear();
+        open();
+        s->window.uppertab = 5;
+        calc::loadjs(*s, 0, 5);
+        const QStringList before = unitfigures(d());
+        const QStringList rowsbefore = sheetstate(d());
+        test::prompts().answer(ui::Answer::Yes);
+        if (version1) {
+            auto source = DataSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
+            ASSERT_TRUE(source);
+            const auto t = source->read(QStringLiteral("V1.0格式"));
+            ASSERT_TRUE(t);
+            loadworksheetgrid(g, *t);
+            guesscolumns(g);
+            ASSERT_EQ(arrangerows(g, false), Arranged::Version1);
+            ASSERT_EQ(autoimportsheet(*s, g).end, AutoImportEnd::Imported);
+        } else {
+            grid({{"清单", 0, {"", "010101001001", "平整场地", "m2", "1000"}}, {"子目", 1, {"", "A1-1", "", "", "1000"}}});
+            ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported);
+        }
+        calc::loadjs(*s, 0, 5);
+        ASSERT_NE(unitfigures(d()), before);
+
+        s->window.uppertab = 1;
+        s->cursheet = 1;
+        test::prompts().answer(ui::Answer::Yes);
+        ASSERT_TRUE(sheet::undoedit(*s, 1, 2));
+        EXPECT_EQ(sheetstate(d()), rowsbefore);
+        EXPECT_EQ(unitfigures(d()), before);
+    }
+}
+
 TEST_F(SheetImport, BillFeaturesWorkContentAndEquipment) {
     open();
     QStringList kinds = kColumns;
