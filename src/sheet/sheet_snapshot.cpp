@@ -110,8 +110,10 @@ bool restoresheetsnapshot(project::ProjectSession& s, const SheetSnapshot& k) {
     // fee tables and summaries are worked out anew from the rows put back,
     // as 汇总计算 works them out.
     if (s.curunit == k.unit) {
+        const int curgrid = s.curgrid;
         s.cursheet = k.sheet;
         calc::loadjs(s, 1, s.window.uppertab);
+        s.curgrid = curgrid;
     }
     s.cursheet = oldsheet;
     return true;

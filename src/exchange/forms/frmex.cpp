@@ -23,6 +23,7 @@
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::exchange {
 namespace {
@@ -51,6 +52,13 @@ private:
     Frmex* m_form;
 };
 
+// An import is a step 撤消 takes back: the window's undo tool says so at
+// once, as the import's question tells the user to press it.
+void showundo(project::ProjectSession& s) {
+    if (project::ProjectWindow* w = project::ProjectWindow::windowof(&s))
+        w->setcommandenabled(QStringLiteral("miEundo"), sheet::undoedit(s, s.cursheet, 3));
+}
+
 }  // namespace
 
 bool importtab(int tab) { return sheetoftab(tab) > 0; }
@@ -68,18 +76,42 @@ std::optional<int> chooseimporttab(const project::ProjectSession& s) {
     const QString here = caption(s.window.uppertab);
     QStringList names;
     for (int tab : tabs) names << QLatin1Char('[') + caption(tab) + QLatin1Char(']');
-    QString text = QStringLiteral("当前页[%1]不能导入数据，可导入的页：%2。\n").arg(here, names.join(QStringLiteral("、")));
+    const QString lead =
+        QStringLiteral("当前页[%1]不能导入数据，可导入的页：%2。\n").arg(here, names.join(QStringLiteral("、")));
     if (tabs.size() == 1) {
-        text += QStringLiteral("是否导入到%1？").arg(names[0]);
-        if (ui::ask(text, ui::Style::Question) != ui::Answer::Yes) return std::nullopt;
+        if (ui::ask(lead + QStringLiteral("是否导入到%1？").arg(names[0]), ui::Style::Question) != ui::Answer::Yes)
+            return std::nullopt;
         return tabs[0];
     }
-    text += QStringLiteral("[是]导入到%1，[否]导入到%2，[取消]不导入。").arg(names[0], names[1]);
-    switch (ui::ask(text, ui::Style::YesNoCancel)) {
-        case ui::Answer::Yes: return tabs[0];
-        case ui::Answer::No: return tabs[1];
-        default: return std::nullopt;
+    // Two tabs a question: [是] the first, [否] the second, or, while more
+    // are left, the question again over the tabs after the first.
+    for (qsizetype k = 0; k + 1 < tabs.size(); ++k) {
+        const bool lastpair = k + 2 == tabs.size();
+        const QString other = lastpair ? names[k + 1] : names.mid(k + 1).join(QStringLiteral("或"));
+        const QString text = lead + QStringLiteral("[是]导入到%1，[否]导入到%2，[取消]不导入。").arg(names[k], other);
+        switch (ui::ask(text, ui::Style::YesNoCancel)) {
+            case ui::Answer::Yes: return tabs[k];
+            case ui::Answer::No:
+                if (lastpair) return tabs[k + 1];
+                break;
+            default: return std::nullopt;
+        }
     }
+    return std::nullopt;
+}
+
+bool taketargettab(project::ProjectSession& s) {
+    if (importtab(s.window.uppertab)) return true;
+    const std::optional<int> tab = chooseimporttab(s);
+    if (!tab) return false;
+    if (project::ProjectWindow* w = project::ProjectWindow::windowof(&s)) w->switchuppertab(*tab);
+    s.window.uppertab = *tab;
+    s.cursheet = sheetoftab(*tab);
+    return true;
+}
+
+QString workbookfailed(const QString& why) {
+    return why.isEmpty() ? kWorkbookFailed : QStringLiteral("导入Excel失败！") + why;
 }
 
 Frmex::Frmex(QWidget* parent) : QDialog(parent) {
@@ -267,7 +299,7 @@ void Frmex::openworkbook(const QString& path) {
     // The first sheet is read as a table is: on the progress bar, and a
     // stopped read leaves the form as it was.
     QString error;
-    std::unique_ptr<DataSource> source = DataSource::open(path);
+    std::unique_ptr<DataSource> source = DataSource::open(path, &error);
     std::optional<DataTable> sheet;
     if (source && !source->tables().isEmpty()) {
         sheet = watchedread(
@@ -284,7 +316,7 @@ void Frmex::openworkbook(const QString& path) {
     m_shown = m_combo->currentText();
     m_lastpath = path;
     if (!sheet) {
-        ui::tell(kWorkbookFailed, ui::Style::Information);
+        ui::tell(workbookfailed(error), ui::Style::Information);
         return;
     }
     loadworksheetgrid(m_grid, *sheet);
@@ -335,7 +367,7 @@ void Frmex::sourceclicked(int index) {
         if (sheet) {
             loadworksheetgrid(m_grid, *sheet);
         } else {
-            ui::tell(kWorkbookFailed, ui::Style::Information);
+            ui::tell(workbookfailed(error), ui::Style::Information);
         }
     } else if (!loadtable(text)) {
         showsource(before);  // stopped: the form as it was
@@ -373,8 +405,9 @@ void Frmex::guess() {
 void Frmex::arrange() {
     if (arrangerows(m_grid, m_check[2]->isChecked()) == Arranged::Version1) {
         project::ProjectSession* s = project::windowslots().current();
-        if (!s) return;
+        if (!s || !taketargettab(*s)) return;
         const AutoImportResult r = autoimportsheet(*s, m_grid);
+        showundo(*s);
         if (r.end == AutoImportEnd::Imported) {
             hide();
             unload();
@@ -391,15 +424,7 @@ void Frmex::ok() {
     project::ProjectSession* s = project::windowslots().current();
     if (!s) return;
     if (m_run) return;
-    // Only an item sheet takes the rows: from another tab the user picks
-    // one, which the window then shows.
-    if (!importtab(s->window.uppertab)) {
-        const std::optional<int> tab = chooseimporttab(*s);
-        if (!tab) return;
-        if (project::ProjectWindow* w = project::ProjectWindow::windowof(s)) w->switchuppertab(*tab);
-        s->window.uppertab = *tab;
-        s->cursheet = sheetoftab(*tab);
-    }
+    if (!taketargettab(*s)) return;
     SheetImportOptions o;
     o.dividebyunit = m_check[0]->isChecked();
     o.selectedonly = m_check[1]->isChecked();
@@ -408,6 +433,7 @@ void Frmex::ok() {
     ui::StoppableRun run(sheet::loadprogress(), this);
     o.watch = [&run](int done, int total) { return run(done, total); };
     locked(run, [&] { importrows(*s, m_grid, o); });
+    showundo(*s);
 }
 
 void Frmex::locked(ui::StoppableRun& run, const std::function<void()>& pass) {

@@ -120,10 +120,19 @@ private:
 bool importtab(int tab);
 int sheetoftab(int tab);
 // 确定 on another tab: the question names the tab showing and the shown
-// tabs that take an import, and the user picks one of the first two
-// ([是] the first, [否] the second; one tab: 是 imports into it); nullopt
-// when the user imports nothing.
+// tabs that take an import, and offers them two at a time ([是] the first,
+// [否] the second; with a third shown, [否] asks again over the second and
+// the third; one tab: 是 imports into it); nullopt when the user imports
+// nothing.
 std::optional<int> chooseimporttab(const project::ProjectSession& session);
+// Only an item sheet takes the rows: on another tab the user picks one
+// (chooseimporttab), which the window then shows and the session's
+// cursheet names. False when the user imports nothing.
+bool taketargettab(project::ProjectSession& session);
+
+// What a workbook that cannot be read is refused with: the reader's reason,
+// which names the file; the plain kWorkbookFailed when it gave none.
+QString workbookfailed(const QString& why);
 
 // Fills the main window's 导入Excel/dbf/mdb command: the form, modal, owned
 // by the active window.

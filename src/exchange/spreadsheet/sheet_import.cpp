@@ -790,6 +790,10 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     sheet::LibraryReadScope libraryreads(s);
     RowWriter w(t.d, res.leftout);
     std::optional<sheet::SheetSnapshot> before;
+    // As the OK import: quota rows go in where no bill stands above them
+    // (option 36), and the option stays on once the rows are in.
+    const int option36 = s.optionflags[36];
+    s.optionflags[36] = -1;
     try {
         db::Transaction tx(t.d);
         before = sheet::takesheetsnapshot(s, sheetno, QStringLiteral("导入"));
@@ -880,6 +884,7 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
         }
         tx.commit();
     } catch (const db::DbError& e) {
+        s.optionflags[36] = option36;
         t.reload();
         res.end = AutoImportEnd::Failed;
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
@@ -889,7 +894,10 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
     res.end = AutoImportEnd::Imported;
     if (before && res.written > 0) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     s.cursheet = sheetno;
+    // The sheet stays the grid the window's tools work on (撤消 among them).
+    const int curgrid = s.curgrid;
     calc::loadjs(s, 1, s.window.uppertab);
+    s.curgrid = curgrid;
     if (!res.leftout.isEmpty()) tellleftout(kImported, res.leftout);
     return res;
 }

@@ -105,6 +105,7 @@ struct AutoImportResult {
 // has rows under its top row), then replaces the current sheet's rows
 // under its top row (a sheet without any row gets its top row first), as
 // one step that 撤消 takes back, and brings the unit up to date (loadjs).
+// Like the OK import it switches option 36 on (quotas without a bill).
 AutoImportResult autoimportsheet(project::ProjectSession& session, const grid::GridData& grid);
 
 }  // namespace gj::exchange

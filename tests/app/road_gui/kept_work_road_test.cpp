@@ -4,6 +4,7 @@
 // it; a class change reaches every unit. Each road ends with the project
 // saved and the file on disk read back.
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QSet>
 #include <QPushButton>
@@ -13,11 +14,13 @@
 #include <QTreeWidgetItemIterator>
 
 #include "app/forms/main_bars.h"
+#include "app/open_project.h"
 #include "demo_estimate.h"
 #include "exchange/forms/frmex.h"
 #include "exchange/spreadsheet/sheet_import.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
+#include "reports/engine/report_xlsx.h"
 #include "sheet/undo_edit.h"
 #include "support/one_file.h"
 
@@ -26,6 +29,26 @@ using namespace gj;
 namespace {
 
 QString workbook() { return test::fixture(QStringLiteral("spreadsheet/导入清单.xls")); }
+
+// A workbook of one sheet holding `rows` from A1 on (codes as text, other
+// numbers as numbers); its path.
+QString writeworkbook(const QString& name, const QList<QStringList>& rows) {
+    reports::XlsxSheetContent sheet;
+    sheet.name = QStringLiteral("清单");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].isEmpty()) continue;
+            reports::XlsxCell cell;
+            cell.ref = reports::xlsxref(r, c);
+            cell.value = rows[r][c];
+            cell.number = num::isNumeric(rows[r][c]) && !rows[r][c].startsWith(QLatin1Char('0'));
+            sheet.cells << cell;
+        }
+    const QString path = test::tempDir() + QLatin1Char('/') + name;
+    QString error;
+    EXPECT_TRUE(reports::writexlsxcontent({sheet}, path, &error)) << error.toStdString();
+    return path;
+}
 
 class KeptWorkRoad : public test::DemoEstimate {
 protected:
@@ -72,10 +95,45 @@ protected:
         }
         return out;
     }
+    // The unit's figures as the file `path` holds them (the working copy
+    // when empty): its totals, variables, fee summary and project summary.
+    QStringList unitfigures(const QString& path) {
+        db::Database file;
+        db::Database* d = session()->projectdb.get();
+        if (!path.isEmpty()) {
+            file.open(path, db::OpenMode::ReadOnly);
+            d = &file;
+        }
+        QStringList out = test::rowsof(*d, QStringLiteral("SELECT mc, jzf, azf, sbf, zdj, zj FROM gcgl WHERE stid = ?"), {unit});
+        out << test::rowsof(*d, QStringLiteral("SELECT LayerID, mc, je FROM hzb WHERE glid = ? ORDER BY syid, LayerID"), {unit});
+        out << test::rowsof(*d, QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? ORDER BY bl"), {unit});
+        out << test::rowsof(*d, QStringLiteral("SELECT LayerID, mc, je FROM xmb ORDER BY syid, LayerID"));
+        return out;
+    }
+    // 工程造价 as the fee summary tab shows it.
+    QString shownprojecttotal() {
+        window()->sstab1(0)->setCurrentIndex(5);
+        settle();
+        grid::GridData& summary = data(13);
+        int je = -1;
+        for (int c = 0; c < summary.colCount(); ++c)
+            if (summary.text(summary.fixedRows() - 1, c) == QStringLiteral("je")) je = c;
+        const QString stid = session()
+                                 ->projectdb
+                                 ->scalar(QStringLiteral("SELECT stid FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '006'"),
+                                          {unit})
+                                 .toString();
+        const int row = summary.findRow(stid, summary.fixedRows(), summary.colCount() - 1);
+        return je >= 0 && row >= 0 ? summary.text(row, je) : QString();
+    }
+    bool undoenabled() {
+        const QList<QAction*> actions = main()->findChildren<QAction*>(QStringLiteral("miEundo"));
+        return !actions.isEmpty() && actions.first()->isEnabled();
+    }
     // 导入EXCEL: the import form opens modal over the window; `inside` works
-    // its tools, then it is closed.
-    void importform(const std::function<void(exchange::Frmex&)>& inside) {
-        common::setFileChooser(std::make_unique<test::OneFile>(workbook()));
+    // its tools, then it is closed. 打开 offers `path`.
+    void importform(const std::function<void(exchange::Frmex&)>& inside, const QString& path = workbook()) {
+        common::setFileChooser(std::make_unique<test::OneFile>(path));
         whilemodal([&] { click(QStringLiteral("miFex")); },
                    [&](QWidget* m) {
                        auto* f = qobject_cast<exchange::Frmex*>(m);
@@ -98,7 +156,11 @@ protected:
 // A sheet of typed bills, then 导入EXCEL with the bill workbook and 确定:
 // the import says which sheet loses how many rows before anything goes;
 // No keeps the sheet; Yes brings the workbook's rows without its title and
-// caption rows; 撤消 then brings back every typed row with its figures.
+// caption rows, and the 撤消 tool it names is on at once; 汇总计算 prices
+// the unit from them; 撤消 then brings back every typed row with its
+// figures and the unit's totals, fee summary, variables and project
+// summary as they stood before the import, on the fee summary tab at once
+// and in the file saved.
 TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
@@ -111,6 +173,11 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     const QString file = session()->projectpath;
     const QStringList typed = unitstate(file);
     const QStringList typedrows = filerows(file, 1);
+    const QStringList typedfigures = unitfigures(file);
+    const QString typedtotal = shownprojecttotal();
+    ASSERT_FALSE(typedtotal.isEmpty());
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
     const int shown = sheet1().rowCount() - 3;  // the rows under the top row
     ASSERT_GE(shown, 3);
     test::prompts().clear();
@@ -136,9 +203,13 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
         f.cmdex(1)->click();
         EXPECT_EQ(test::prompts().texts(), (QStringList{question, exchange::kImported}));
     });
+    EXPECT_TRUE(undoenabled()) << "the import's question names 撤消";
     click(QStringLiteral("miFSave"));
     EXPECT_EQ(filerows(file, 1), (QStringList{"单项||一 土石方工程|1", "清单|010101001001|平整场地|250",
                                               "子目|A1-1|人工平整场地|250", "主材|zcb001|钢筋|2"}));
+    click(QStringLiteral("miEzjs"));
+    ASSERT_NE(unitfigures({}), typedfigures);
+    ASSERT_NE(shownprojecttotal(), typedtotal);
 
     // 撤消 on the sheet: one step takes the whole import back.
     test::prompts().clear();
@@ -150,9 +221,62 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     EXPECT_EQ(test::prompts().texts(),
               QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的%1行？").arg(shown)});
     EXPECT_EQ(sheet1().rowCount() - 3, shown);
+    EXPECT_EQ(unitfigures({}), typedfigures);
+    EXPECT_EQ(shownprojecttotal(), typedtotal);
     click(QStringLiteral("miFSave"));
     EXPECT_EQ(filerows(file, 1), typedrows);
     EXPECT_EQ(unitstate(file), typed);
+    EXPECT_EQ(unitfigures(file), typedfigures);
+}
+
+// A workbook whose columns are captioned 编号 (its serial numbers), 项目编码,
+// 项目名称, 计量单位, 工程量 and 综合 单价 (broken by a blank): 导入EXCEL
+// takes the codes from 项目编码, so the bill and the quota come in by their
+// codes and the steel as a main material. The quota keeps the quantity the
+// workbook gives it; a new quantity typed for the bill then scales the
+// quota and the steel that follows it, in the file saved.
+TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill) {
+    startwithnewproject(QStringLiteral("导入工程"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QString path = writeworkbook(QStringLiteral("编号清单.xlsx"),
+                                       {{"编号", "项目编码", "项目名称", "计量单位", "工程量", "综合 单价"},
+                                        {"1", "010101001001", "平整场地", "m2", "250", ""},
+                                        {"2", "A1-1", "人工平整场地", "100m2", "250", ""},
+                                        {"3", "", "钢筋", "t", "2", "3000"}});
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    test::prompts().clear();
+    importform(
+        [&](exchange::Frmex& f) {
+            f.cmdex(3)->click();
+            grid::GridData& g = f.msex();
+            EXPECT_EQ(columnkinds(g), (QStringList{"", "编码", "名称", "单位", "数量", "单价"}));
+            EXPECT_EQ(kinds(g), (QStringList{"表头", "清单", "子目", "主材"}));
+            f.cmdex(1)->click();
+            EXPECT_EQ(test::prompts().texts(), QStringList{exchange::kImported});
+        },
+        path);
+    click(QStringLiteral("miFSave"));
+    const QString file = session()->projectpath;
+    EXPECT_EQ(filerows(file, 1),
+              (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|250", "主材|zcb001|钢筋|2"}));
+    const auto saved = [&](const char* sql) {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        return d.scalar(QString::fromUtf8(sql), {unit}).toString();
+    };
+    // The quota's formula gives its quantity.
+    EXPECT_EQ(saved("SELECT jsgs FROM tjb WHERE glid = ? AND deh = 'A1-1'"), QStringLiteral("(250*100)/100"));
+
+    // 300 typed as the bill's quantity: the quota 300, the steel 2.4 t.
+    const qint64 billid = session()->projectdb->scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND lb = '清单'"), {unit}).toLongLong();
+    ASSERT_GE(rowof(billid), 2);
+    typeinto(rowof(billid), 8, QStringLiteral("300"));
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(file, 1),
+              (QStringList{"清单|010101001001|平整场地|300", "子目|A1-1|人工平整场地|300", "主材|zcb001|钢筋|2.4"}));
+    EXPECT_MONEY_EQ(saved("SELECT hj FROM tjb WHERE glid = ? AND mc = '钢筋'").toDouble(), 7200);
 }
 
 // 导入EXCEL with 报表输出 showing: 确定 names the tabs that take an import
@@ -184,6 +308,98 @@ TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
     click(QStringLiteral("miFSave"));
     EXPECT_EQ(filerows(session()->projectpath, 1),
               (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|2.5"}));
+
+    // The import into the empty sheet is one step 撤消 takes back.
+    EXPECT_TRUE(undoenabled());
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(session()->projectpath, 1), QStringList{});
+}
+
+// The V1.0 worksheet picked in the source box while 报表输出 shows: the
+// tab question comes first, and 是 imports into 分部分项, which the window
+// then shows; the provisional sum keeps the 5000 the worksheet gives it,
+// and 撤消 takes the import back.
+TEST_F(KeptWorkRoad, AVersion1SheetFromTheReportTabAsksWhichTabTakesIt) {
+    startwithnewproject(QStringLiteral("导入工程"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    importform([&](exchange::Frmex& f) {
+        f.cmdex(3)->click();
+        const int sheet = f.combo1()->findText(QStringLiteral("V1.0格式"));
+        ASSERT_GE(sheet, 0);
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);  // 分部分项
+        test::prompts().answer(ui::Answer::Yes);  // 是否自动导入
+        f.sourceclicked(sheet);
+        EXPECT_EQ(test::prompts().texts(),
+                  (QStringList{QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[分部分项]、[措施项目]。\n"
+                                              "[是]导入到[分部分项]，[否]导入到[措施项目]，[取消]不导入。"),
+                               exchange::kAutoImportQuestion}));
+    });
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
+    EXPECT_TRUE(undoenabled());
+    click(QStringLiteral("miFSave"));
+    const QString file = session()->projectpath;
+    const QStringList imported = filerows(file, 1);
+    EXPECT_TRUE(imported.contains(QStringLiteral("估价||暂列金额|1"))) << imported.join('\n').toStdString();
+    {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND mc = '暂列金额'"), {unit}).toDouble(), 5000);
+    }
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(filerows(file, 1), QStringList{});
+}
+
+// A project whose window shows three tabs that take rows (建筑工程, 安装工程
+// and 调试工程): 确定 on 报表输出 offers them two at a time, and two 否
+// import into the third, which the window then shows; the other sheets
+// keep their rows.
+TEST_F(KeptWorkRoad, TheTabQuestionReachesTheThirdTabThatTakesRows) {
+    startwithnewproject(QStringLiteral("导入工程"));
+    if (HasFatalFailure()) return;
+    // A copy of the substation template opened as a project.
+    const QString substation = test::tempDir() + QStringLiteral("/变电工程.vxqd");
+    ASSERT_TRUE(QFile::copy(test::programFolder() + QStringLiteral("/模板文件/变电预算模板.vxqd"), substation));
+    const app::OpenGcResult opened = app::opengcfile(substation);
+    ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+    settle();
+    ASSERT_EQ(session(), app::windowslots().session(opened.slot));
+    unit = *session()->curunit;
+    const QStringList installation = filerows({}, 10);
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    test::prompts().clear();
+    importform([&](exchange::Frmex& f) {
+        f.cmdex(3)->click();
+        const int sheet = f.combo1()->findText(QStringLiteral("工程量有误"));
+        ASSERT_GE(sheet, 0);
+        f.sourceclicked(sheet);
+        test::prompts().answer(ui::Answer::No);
+        test::prompts().answer(ui::Answer::No);
+        test::prompts().answer(ui::Answer::Yes);  // its four rows may go
+        f.cmdex(1)->click();
+        const QString lead = QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[建筑工程]、[安装工程]、[调试工程]。\n");
+        EXPECT_EQ(test::prompts().texts().mid(0, 2),
+                  (QStringList{lead + QStringLiteral("[是]导入到[建筑工程]，[否]导入到[安装工程]或[调试工程]，[取消]不导入。"),
+                               lead + QStringLiteral("[是]导入到[安装工程]，[否]导入到[调试工程]，[取消]不导入。")}));
+    });
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 8);
+    click(QStringLiteral("miFSave"));
+    // (The substation's library has no A1-1: the quota row keeps the
+    // workbook's code and name; its quantity, 约250, is no number.)
+    EXPECT_EQ(filerows(substation, 19), (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|1"}));
+    EXPECT_EQ(filerows(substation, 10), installation);
 }
 
 // 普工 bought dearer on 工料机汇总 and 汇总计算 pressed there, then 保存:

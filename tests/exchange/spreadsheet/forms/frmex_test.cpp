@@ -160,17 +160,87 @@ TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
     EXPECT_TRUE(test::prompts().texts().first().contains(QStringLiteral("说明.doc")));
 }
 
-TEST_F(FrmexForm, DamagedWorkbookIsToldAndLoadsNothing) {
-    const QString path = test::tempDir() + QStringLiteral("/坏.XLS");
-    QFile bad(path);
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("not a workbook");
-    bad.close();
+// A zip archive holding one stored file `name`: no workbook in it.
+QByteArray zipwith(const QByteArray& name, const QByteArray& content) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : content) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    crc = ~crc;
+    QByteArray out;
+    const auto put = [&out](quint32 value, int bytes) {
+        for (int k = 0; k < bytes; ++k) out += char((value >> (8 * k)) & 0xff);
+    };
+    const auto entry = [&](bool central) {
+        put(central ? 0x02014b50u : 0x04034b50u, 4);
+        if (central) put(20, 2);  // made by
+        put(20, 2);               // needed to extract
+        put(0, 2);                // flags
+        put(0, 2);                // stored
+        put(0, 4);                // time and date
+        put(crc, 4);
+        put(quint32(content.size()), 4);
+        put(quint32(content.size()), 4);
+        put(quint32(name.size()), 2);
+        put(0, 2);                // extra field
+        if (central) {
+            put(0, 2);  // comment
+            put(0, 2);  // disk
+            put(0, 2);  // internal attributes
+            put(0, 4);  // external attributes
+            put(0, 4);  // the entry at offset 0
+        }
+        out += name;
+    };
+    entry(false);
+    out += content;
+    const quint32 directory = quint32(out.size());
+    entry(true);
+    const quint32 size = quint32(out.size()) - directory;
+    put(0x06054b50u, 4);
+    put(0, 4);
+    put(1, 2);
+    put(1, 2);
+    put(size, 4);
+    put(directory, 4);
+    put(0, 2);
+    return out;
+}
+
+// A workbook the reader cannot read is refused with the reader's reason,
+// which names the file, through 打开; the grid stays as it was.
+TEST_F(FrmexForm, AWorkbookThatCannotBeReadIsRefusedByNameAndWhy) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"坏.XLS", "not a workbook", "不能读取Excel文件"},
+        {"假的.xlsx", "编码,名称\n", "不是xlsx文件"},
+        {"空.xlsx", "", "不是xlsx文件"},
+        {"无工作簿.xlsx", zipwith("readme.txt", "no workbook"), "没有工作簿"},
+    };
     Frmex f;
     f.msex().setText(1, 1, QStringLiteral("原样"));
-    f.openfile(path);
-    EXPECT_EQ(test::prompts().texts(), QStringList{kWorkbookFailed});
-    EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString path = test::tempDir() + QLatin1Char('/') + name;
+        QFile bad(path);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(c.bytes);
+        bad.close();
+        test::prompts().clear();
+        choose(path);
+        f.cmdex(3)->click();
+        ASSERT_EQ(test::prompts().texts().size(), 1);
+        const QString told = test::prompts().texts().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("导入Excel失败！"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(name)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.why))) << told.toStdString();
+        EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
+    }
 }
 
 TEST_F(FrmexForm, PasswordQuestionRepeatsUntilGivenUp) {
