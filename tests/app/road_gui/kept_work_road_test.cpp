@@ -221,6 +221,8 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     EXPECT_EQ(test::prompts().texts(),
               QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的%1行？").arg(shown)});
     EXPECT_EQ(sheet1().rowCount() - 3, shown);
+    // The cells typed before the import can still be taken back one by one.
+    EXPECT_TRUE(undoenabled());
     EXPECT_EQ(unitfigures({}), typedfigures);
     EXPECT_EQ(shownprojecttotal(), typedtotal);
     click(QStringLiteral("miFSave"));

@@ -205,17 +205,19 @@ TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
 
 TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {
     // GBK bytes, as a Chinese spreadsheet program saves CSV; a quoted field
-    // keeps its comma.
+    // keeps its comma, and its doubled quote is one quote.
     const QString path = writefile(QStringLiteral("items.csv"),
-                                   "\xb1\xe0\xc2\xeb,\xc3\xfb\xb3\xc6\r\nA1-1,\"\xc6\xbd\xd5\xfb,\xb3\xa1\xb5\xd8\"\r\n");
+                                   "\xb1\xe0\xc2\xeb,\xc3\xfb\xb3\xc6\r\nA1-1,\"\xc6\xbd\xd5\xfb,\xb3\xa1\xb5\xd8\"\r\n"
+                                   "M-1,\"5\"\"\xc3\xc5,\xb4\xb0\"\r\n");
     auto source = DataSource::open(path);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->tables(), QStringList{QStringLiteral("items")});
     const auto t = source->read(QStringLiteral("ITEMS"));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->fields, (QStringList{QStringLiteral("编码"), QStringLiteral("名称")}));
-    ASSERT_EQ(t->rows.size(), 1);
+    ASSERT_EQ(t->rows.size(), 2);
     EXPECT_EQ(t->rows[0], (QStringList{QStringLiteral("A1-1"), QStringLiteral("平整,场地")}));
+    EXPECT_EQ(t->rows[1], (QStringList{QStringLiteral("M-1"), QStringLiteral("5\"门,窗")}));
     grid::GridData g;
     loadtablegrid(g, *t);
     EXPECT_EQ(g.text(0, 2), QStringLiteral("名称"));
