@@ -110,8 +110,9 @@ protected:
         out << test::rowsof(*d, QStringLiteral("SELECT LayerID, mc, je FROM xmb ORDER BY syid, LayerID"));
         return out;
     }
-    // 工程造价 as the fee summary tab shows it.
-    QString shownprojecttotal() {
+    // The amount the fee summary tab shows on its row of `layer` (006 is
+    // 工程造价); empty when it shows none.
+    QString shownfee(const char* layer) {
         window()->sstab1(0)->setCurrentIndex(5);
         settle();
         grid::GridData& summary = data(13);
@@ -120,8 +121,8 @@ protected:
             if (summary.text(summary.fixedRows() - 1, c) == QStringLiteral("je")) je = c;
         const QString stid = session()
                                  ->projectdb
-                                 ->scalar(QStringLiteral("SELECT stid FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '006'"),
-                                          {unit})
+                                 ->scalar(QStringLiteral("SELECT stid FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = ?"),
+                                          {unit, QString::fromLatin1(layer)})
                                  .toString();
         const int row = summary.findRow(stid, summary.fixedRows(), summary.colCount() - 1);
         return je >= 0 && row >= 0 ? summary.text(row, je) : QString();
@@ -140,6 +141,34 @@ protected:
                        ASSERT_TRUE(f) << "not the import form";
                        inside(*f);
                    });
+    }
+    // 导入EXCEL with 报表输出 showing: 打开 reads the bill workbook and the
+    // sheet `name` is picked in the source box, `answers` queued first;
+    // `then` works the form on.
+    void importfromreporttab(const QString& name, const QList<ui::Answer>& answers,
+                             const std::function<void(exchange::Frmex&)>& then) {
+        window()->sstab1(0)->setCurrentIndex(6);
+        settle();
+        importform([&](exchange::Frmex& f) {
+            f.cmdex(3)->click();
+            const int sheet = f.combo1()->findText(name);
+            ASSERT_GE(sheet, 0) << name.toStdString();
+            test::prompts().clear();
+            for (const ui::Answer a : answers) test::prompts().answer(a);
+            f.sourceclicked(sheet);
+            then(f);
+        });
+    }
+    // 撤消 of an import into 分部分项 when it was empty, answered 是: the
+    // file saved holds no row under the sheet's top row again.
+    void undoimportintoemptysheet() {
+        EXPECT_TRUE(undoenabled()) << "the import is a step 撤消 takes back";
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miEundo"));
+        EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
+        click(QStringLiteral("miFSave"));
+        EXPECT_EQ(filerows(session()->projectpath, 1), QStringList{});
     }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
@@ -174,7 +203,7 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     const QStringList typed = unitstate(file);
     const QStringList typedrows = filerows(file, 1);
     const QStringList typedfigures = unitfigures(file);
-    const QString typedtotal = shownprojecttotal();
+    const QString typedtotal = shownfee("006");
     ASSERT_FALSE(typedtotal.isEmpty());
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
@@ -209,7 +238,7 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
                                               "子目|A1-1|人工平整场地|250", "主材|zcb001|钢筋|2"}));
     click(QStringLiteral("miEzjs"));
     ASSERT_NE(unitfigures({}), typedfigures);
-    ASSERT_NE(shownprojecttotal(), typedtotal);
+    ASSERT_NE(shownfee("006"), typedtotal);
 
     // 撤消 on the sheet: one step takes the whole import back.
     test::prompts().clear();
@@ -224,7 +253,7 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     // The cells typed before the import can still be taken back one by one.
     EXPECT_TRUE(undoenabled());
     EXPECT_EQ(unitfigures({}), typedfigures);
-    EXPECT_EQ(shownprojecttotal(), typedtotal);
+    EXPECT_EQ(shownfee("006"), typedtotal);
     click(QStringLiteral("miFSave"));
     EXPECT_EQ(filerows(file, 1), typedrows);
     EXPECT_EQ(unitstate(file), typed);
@@ -289,16 +318,8 @@ TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
     unit = *session()->curunit;
-    window()->sstab1(0)->setCurrentIndex(6);
-    settle();
-    test::prompts().clear();
-    importform([&](exchange::Frmex& f) {
-        f.cmdex(3)->click();
-        const int sheet = f.combo1()->findText(QStringLiteral("工程量有误"));
-        ASSERT_GE(sheet, 0);
-        f.sourceclicked(sheet);
+    importfromreporttab(QStringLiteral("工程量有误"), {ui::Answer::Yes}, [&](exchange::Frmex& f) {
         EXPECT_EQ(kinds(f.msex()), (QStringList{"表头", "清单", "子目"}));
-        test::prompts().answer(ui::Answer::Yes);
         f.cmdex(1)->click();
         EXPECT_EQ(test::prompts().texts(),
                   (QStringList{QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[分部分项]、[措施项目]。\n"
@@ -312,13 +333,7 @@ TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
               (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|2.5"}));
 
     // The import into the empty sheet is one step 撤消 takes back.
-    EXPECT_TRUE(undoenabled());
-    test::prompts().clear();
-    test::prompts().answer(ui::Answer::Yes);
-    click(QStringLiteral("miEundo"));
-    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
-    click(QStringLiteral("miFSave"));
-    EXPECT_EQ(filerows(session()->projectpath, 1), QStringList{});
+    undoimportintoemptysheet();
 }
 
 // The V1.0 worksheet picked in the source box while 报表输出 shows: the
@@ -329,23 +344,14 @@ TEST_F(KeptWorkRoad, AVersion1SheetFromTheReportTabAsksWhichTabTakesIt) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
     unit = *session()->curunit;
-    window()->sstab1(0)->setCurrentIndex(6);
-    settle();
-    importform([&](exchange::Frmex& f) {
-        f.cmdex(3)->click();
-        const int sheet = f.combo1()->findText(QStringLiteral("V1.0格式"));
-        ASSERT_GE(sheet, 0);
-        test::prompts().clear();
-        test::prompts().answer(ui::Answer::Yes);  // 分部分项
-        test::prompts().answer(ui::Answer::Yes);  // 是否自动导入
-        f.sourceclicked(sheet);
+    // 是 to 分部分项, then to 是否自动导入.
+    importfromreporttab(QStringLiteral("V1.0格式"), {ui::Answer::Yes, ui::Answer::Yes}, [&](exchange::Frmex&) {
         EXPECT_EQ(test::prompts().texts(),
                   (QStringList{QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[分部分项]、[措施项目]。\n"
                                               "[是]导入到[分部分项]，[否]导入到[措施项目]，[取消]不导入。"),
                                exchange::kAutoImportQuestion}));
     });
     EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
-    EXPECT_TRUE(undoenabled());
     click(QStringLiteral("miFSave"));
     const QString file = session()->projectpath;
     const QStringList imported = filerows(file, 1);
@@ -355,12 +361,7 @@ TEST_F(KeptWorkRoad, AVersion1SheetFromTheReportTabAsksWhichTabTakesIt) {
         d.open(file, db::OpenMode::ReadOnly);
         EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND mc = '暂列金额'"), {unit}).toDouble(), 5000);
     }
-    test::prompts().clear();
-    test::prompts().answer(ui::Answer::Yes);
-    click(QStringLiteral("miEundo"));
-    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
-    click(QStringLiteral("miFSave"));
-    EXPECT_EQ(filerows(file, 1), QStringList{});
+    undoimportintoemptysheet();
 }
 
 // A project whose window shows three tabs that take rows (建筑工程, 安装工程
@@ -379,17 +380,8 @@ TEST_F(KeptWorkRoad, TheTabQuestionReachesTheThirdTabThatTakesRows) {
     ASSERT_EQ(session(), app::windowslots().session(opened.slot));
     unit = *session()->curunit;
     const QStringList installation = filerows({}, 10);
-    window()->sstab1(0)->setCurrentIndex(6);
-    settle();
-    test::prompts().clear();
-    importform([&](exchange::Frmex& f) {
-        f.cmdex(3)->click();
-        const int sheet = f.combo1()->findText(QStringLiteral("工程量有误"));
-        ASSERT_GE(sheet, 0);
-        f.sourceclicked(sheet);
-        test::prompts().answer(ui::Answer::No);
-        test::prompts().answer(ui::Answer::No);
-        test::prompts().answer(ui::Answer::Yes);  // its four rows may go
+    // 否, 否, and 是 to the question before the four rows of 调试工程 go.
+    importfromreporttab(QStringLiteral("工程量有误"), {ui::Answer::No, ui::Answer::No, ui::Answer::Yes}, [&](exchange::Frmex& f) {
         f.cmdex(1)->click();
         const QString lead = QStringLiteral("当前页[报表输出]不能导入数据，可导入的页：[建筑工程]、[安装工程]、[调试工程]。\n");
         EXPECT_EQ(test::prompts().texts().mid(0, 2),
@@ -431,20 +423,10 @@ TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
     EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?")), 69856.49);
     EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '006'")), 69856.49);
     // What the fee summary shows is what was saved.
-    window()->sstab1(0)->setCurrentIndex(5);
-    settle();
-    grid::GridData& summary = data(13);
-    int je = -1;
-    for (int c = 0; c < summary.colCount(); ++c)
-        if (summary.text(summary.fixedRows() - 1, c) == QStringLiteral("je")) je = c;
-    ASSERT_GE(je, 0);
     for (const auto& [layer, amount] : {std::pair{"001", 42695.40}, std::pair{"006", 69856.49}}) {
-        const QString stid = file.scalar(QStringLiteral("SELECT stid FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = ?"),
-                                         {unit, QString::fromLatin1(layer)})
-                                 .toString();
-        const int row = summary.findRow(stid, summary.fixedRows(), summary.colCount() - 1);
-        ASSERT_GE(row, 0) << layer;
-        EXPECT_MONEY_EQ(summary.text(row, je).toDouble(), amount) << layer;
+        const QString shown = shownfee(layer);
+        ASSERT_FALSE(shown.isEmpty()) << layer;
+        EXPECT_MONEY_EQ(shown.toDouble(), amount) << layer;
     }
 
     // A description page naming 分部分项 (zjf, which the project
