@@ -263,9 +263,10 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
 // A workbook whose columns are captioned 编号 (its serial numbers), 项目编码,
 // 项目名称, 计量单位, 工程量 and 综合 单价 (broken by a blank): 导入EXCEL
 // takes the codes from 项目编码, so the bill and the quota come in by their
-// codes and the steel as a main material. The quota keeps the quantity the
+// codes and the steel as a main material; a combined code comes in priced
+// from A1-1 and twice A1-2, as typed. The quota keeps the quantity the
 // workbook gives it; a new quantity typed for the bill then scales the
-// quota and the steel that follows it, in the file saved.
+// quotas and the steel that follows the first, in the file saved.
 TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
@@ -274,7 +275,8 @@ TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill
                                        {{"编号", "项目编码", "项目名称", "计量单位", "工程量", "综合 单价"},
                                         {"1", "010101001001", "平整场地", "m2", "250", ""},
                                         {"2", "A1-1", "人工平整场地", "100m2", "250", ""},
-                                        {"3", "", "钢筋", "t", "2", "3000"}});
+                                        {"3", "", "钢筋", "t", "2", "3000"},
+                                        {"4", "A1-1+A1-2*2", "组合子目", "100m2", "10", ""}});
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
     test::prompts().clear();
@@ -283,15 +285,15 @@ TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill
             f.cmdex(3)->click();
             grid::GridData& g = f.msex();
             EXPECT_EQ(columnkinds(g), (QStringList{"", "编码", "名称", "单位", "数量", "单价"}));
-            EXPECT_EQ(kinds(g), (QStringList{"表头", "清单", "子目", "主材"}));
+            EXPECT_EQ(kinds(g), (QStringList{"表头", "清单", "子目", "主材", "子目"}));
             f.cmdex(1)->click();
             EXPECT_EQ(test::prompts().texts(), QStringList{exchange::kImported});
         },
         path);
     click(QStringLiteral("miFSave"));
     const QString file = session()->projectpath;
-    EXPECT_EQ(filerows(file, 1),
-              (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|250", "主材|zcb001|钢筋|2"}));
+    EXPECT_EQ(filerows(file, 1), (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|250",
+                                              "主材|zcb001|钢筋|2", "子目|A1-1+A1-2*2|组合子目|10"}));
     const auto saved = [&](const char* sql) {
         db::Database d;
         d.open(file, db::OpenMode::ReadOnly);
@@ -299,14 +301,20 @@ TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill
     };
     // The quota's formula gives its quantity.
     EXPECT_EQ(saved("SELECT jsgs FROM tjb WHERE glid = ? AND deh = 'A1-1'"), QStringLiteral("(250*100)/100"));
+    // The combined quota: labour of A1-1 and twice A1-2, priced.
+    EXPECT_NEAR(saved("SELECT h.shl FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? AND t.mc = '组合子目' "
+                      "AND h.cjid = '000101'")
+                    .toDouble(),
+                19.6 + 2 * 31.8, 1e-9);
+    EXPECT_GT(saved("SELECT dj FROM tjb WHERE glid = ? AND mc = '组合子目'").toDouble(), 0);
 
     // 300 typed as the bill's quantity: the quota 300, the steel 2.4 t.
     const qint64 billid = session()->projectdb->scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND lb = '清单'"), {unit}).toLongLong();
     ASSERT_GE(rowof(billid), 2);
     typeinto(rowof(billid), 8, QStringLiteral("300"));
     click(QStringLiteral("miFSave"));
-    EXPECT_EQ(filerows(file, 1),
-              (QStringList{"清单|010101001001|平整场地|300", "子目|A1-1|人工平整场地|300", "主材|zcb001|钢筋|2.4"}));
+    EXPECT_EQ(filerows(file, 1), (QStringList{"清单|010101001001|平整场地|300", "子目|A1-1|人工平整场地|300",
+                                              "主材|zcb001|钢筋|2.4", "子目|A1-1+A1-2*2|组合子目|12"}));
     EXPECT_MONEY_EQ(saved("SELECT hj FROM tjb WHERE glid = ? AND mc = '钢筋'").toDouble(), 7200);
 }
 
