@@ -1,9 +1,13 @@
 #include "calc/load_services.h"
 
+#include <QSet>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <utility>
 
+#include "calc/fee_display.h"
 #include "calc/fee_program.h"
 #include "calc/fee_tables.h"
 #include "calc/rollup.h"
@@ -189,7 +193,126 @@ RecalcReport tabrecalculation(ProjectSession& s, int tab) {
     return report;
 }
 
+// The units with work left for them: item rows of sheets 1, 10 and 19
+// marked for repricing that the roll-up prices (a quota of level 0 is never
+// priced, nor in the unit-price mode an item of sheet 10 but equipment; a
+// row outside the outline is not reached), and fee files marked changed.
+struct PendingUnits {
+    QSet<qint64> marked;
+    QSet<qint64> feefiles;
+};
+
+PendingUnits pendingunits(const ProjectSession& s) {
+    db::Database& d = *s.projectdb;
+    PendingUnits p;
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT glid FROM tjb WHERE zjid = 0 AND bg IN (1, 10, 19) "
+        "AND lb IN ('子目', '估价', '人工', '材料', '机械', '主材', '设备', '配合比', '费用') "
+        "AND coalesce(delb, 1) <> 0 AND coalesce(lbid, 0) >= 0");
+    if (s.unitpricemode != 0) sql += QStringLiteral(" AND NOT (bg = 10 AND lb <> '设备')");
+    for (db::Recordset rs = d.query(sql); !rs.eof(); rs.moveNext()) p.marked.insert(rs.field(0).toLongLong());
+    if (d.hasTable(QStringLiteral("fylist")))
+        for (db::Recordset rs = d.query(QStringLiteral("SELECT DISTINCT glid FROM fylist WHERE note = '修改'"));
+             !rs.eof(); rs.moveNext())
+            p.feefiles.insert(rs.field(0).toLongLong());
+    return p;
+}
+
+bool flagspending(const ProjectSession& s) {
+    return s.feetablesdirty || s.pricesdirty || s.recalcflags[1] || s.recalcflags[3] || s.recalcflags[4] ||
+           (s.unitpricemode != 0 && s.rollup.lastrollupsheet1);
+}
+
+void append(RecalcReport& to, RecalcReport from) {
+    for (RecalcReport::Step& st : from.steps) to.steps.push_back(std::move(st));
+    to.failed << from.failed;
+}
+
 }  // namespace
+
+RecalcReport bringunitsuptodate(ProjectSession& s) {
+    RecalcReport report;
+    if (!ready(s)) return report;
+    PendingUnits pending;
+    step(report, QStringLiteral("pendingunits"), [&] { pending = pendingunits(s); });
+    const qint64 current = *s.curunit;
+    // What the window works with stays as it was.
+    struct Keep {
+        ProjectSession& s;
+        int cursheet, curgrid, feetablekind, feesummaryfile;
+        ~Keep() {
+            s.cursheet = cursheet;
+            s.curgrid = curgrid;
+            s.feetablekind = feetablekind;
+            s.feesummaryfile = feesummaryfile;
+        }
+    } keep{s, s.cursheet, s.curgrid, s.feetablekind, s.feesummaryfile};
+
+    QList<qint64> others;
+    for (const QSet<qint64>* set : {&pending.marked, &pending.feefiles})
+        for (qint64 u : *set)
+            if (u != current && !others.contains(u)) others << u;
+    std::sort(others.begin(), others.end());
+    if (!others.isEmpty()) {
+        // The other units first: a fee file of theirs marks the rows of
+        // every unit that uses it, the current one's too. The flags are the
+        // current unit's and wait for it.
+        const bool feetablesdirty = s.feetablesdirty, pricesdirty = s.pricesdirty;
+        const std::array<bool, 5> flags = s.recalcflags;
+        const RollupWindowState rollup = s.rollup;
+        {
+            struct Back {
+                ProjectSession& s;
+                qint64 unit;
+                ~Back() { s.curunit = unit; }
+            } back{s, current};
+            // The grids show the current unit: the roll-ups of another write
+            // its rows and leave the grids alone.
+            SheetReloadFollows grids;
+            for (qint64 u : others) {
+                s.curunit = u;
+                // As when the unit is shown: its resource summary (its price
+                // differences are read from it), fee programs and variables.
+                s.recalcflags = {};
+                s.curgrid = 12;
+                step(report, QStringLiteral("rcj %1").arg(u), [&] { prices::rcj(s, 1); });
+                step(report, QStringLiteral("composefeeformulas %1").arg(u), [&] { composefeeformulas(s); });
+                step(report, QStringLiteral("sumunittotals %1").arg(u), [&] { sumunittotals(s); });
+                step(report, QStringLiteral("loadunitvars %1").arg(u), [&] { loadunitvars(s); });
+                // As when it is left: its marks are its pending work.
+                s.pricesdirty = s.pricesdirty || pending.marked.contains(u);
+                s.feetablesdirty = pending.feefiles.contains(u);
+                append(report, loadjs(s, 0, 5));
+            }
+        }
+        // The current unit's resource summary (collected anew), fee
+        // programs and variables back in place, with its own flags.
+        s.recalcflags = {};
+        s.curgrid = 12;
+        step(report, QStringLiteral("rcj"), [&] { prices::rcj(s, 1); });
+        step(report, QStringLiteral("composefeeformulas"), [&] { composefeeformulas(s); });
+        step(report, QStringLiteral("loadunitvars"), [&] { loadunitvars(s); });
+        s.recalcflags = flags;
+        s.recalcflags[0] = false;
+        s.recalcflags[1] = false;
+        s.recalcflags[2] = true;
+        s.feetablesdirty = feetablesdirty;
+        s.pricesdirty = s.pricesdirty || pricesdirty;
+        s.rollup = rollup;
+        step(report, QStringLiteral("pendingunits"), [&] { pending = pendingunits(s); });
+    }
+
+    // The current unit as closing the window brings it up to date.
+    if (pending.marked.contains(current)) s.pricesdirty = true;
+    if (pending.feefiles.contains(current)) s.feetablesdirty = true;
+    if (flagspending(s)) append(report, loadjs(s, 0, 5));
+    if (!others.isEmpty()) {
+        // Its fee grids, which showed the other units meanwhile.
+        step(report, QStringLiteral("xscsb"), [&] { xscsb(s, QString::number(keep.feetablekind)); });
+        step(report, QStringLiteral("xsxmb"), [&] { xsxmb(s); });
+    }
+    return report;
+}
 
 RecalcReport loadjs(ProjectSession& s, int lb, int tab) {
     if (!ready(s)) {

@@ -69,6 +69,24 @@ struct RecalcReport {
 // step 4 are made.
 RecalcReport loadjs(project::ProjectSession& session, int lb, int tab);
 
+// What every save does before it writes the file: each unit's figures
+// brought up to date, so that the file holds what a recalculation gives.
+//  - Every unit but the current one that has work left is done as if it
+//    were shown and then left: its resource summary, fee programs and
+//    variables, then loadjs(0, 5) with its marks as the pending work. Work
+//    left is an item row of its sheets marked for repricing that a roll-up
+//    prices (a market price changed while another unit was shown marks the
+//    rows of every unit) or a fee file marked "修改". The grids keep
+//    showing the current unit; its resource summary, fee programs,
+//    variables, flags and fee grids are put back afterwards.
+//  - Then the current unit as closing the window brings it up to date
+//    (loadjs 0, 5), when anything is pending for it: a flag of the window
+//    (feetablesdirty, pricesdirty, recalcflags 1, 3, 4, sheet 10 to follow
+//    sheet 1 in the unit-price mode), a marked row, a marked fee file.
+// Nothing is run, and nothing written, when nothing is pending. cursheet,
+// curgrid, feetablekind and feesummaryfile stay as they were.
+RecalcReport bringunitsuptodate(project::ProjectSession& session);
+
 // chazj: nothing unless feetablesdirty. Each fee file of the current unit
 // marked "修改" (sheet: 1 for file 1, else 10, or the file's lb when it has
 // one) marks for repricing every row of any unit that uses the file and the

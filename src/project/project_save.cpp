@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "calc/load_services.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
@@ -18,6 +19,7 @@
 #include "project/project_copy.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
+#include "project/unit_tree.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {
@@ -95,10 +97,20 @@ void markorderwritten(ProjectSession& s) {
 }
 
 // Steps that bring the project database up to date before it is written:
-// the window's own mix conversions, the default bidder and preparer, and
-// the row order of the three sheets.
+// the figures of every unit (what a recalculation gives, not what the
+// edits left pending), the window's own mix conversions, the default
+// bidder and preparer, and the row order of the three sheets.
 void writesettings(ProjectSession& s) {
     db::Database& d = *s.projectdb;
+    // Before the order: the order a save wrote holds while the database
+    // has written nothing since. The totals of the project's nodes follow
+    // their units'.
+    calc::bringunitsuptodate(s);
+    try {
+        rolluptree(d);
+    } catch (const db::DbError&) {
+        // The nodes keep the totals they have; the units are saved all the same.
+    }
     if (!s.mixconversions.isEmpty()) {
         db::Transaction t(d);
         if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM xtxx WHERE mc=?"), {kMixRow}).toInt() == 0)
@@ -317,7 +329,6 @@ CloseOutcome closeproject(ProjectSession& session, const CloseContext& ctx) {
 
     QString status;
     if (answer == ui::Answer::Yes) {
-        if (ctx.recalc) ctx.recalc(session);
         const SaveResult saved = save(session, 0, ctx.save);
         if (!saved.ok) return CloseOutcome::StayOpen;
         status = saved.status;

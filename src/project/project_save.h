@@ -50,13 +50,15 @@ SaveHooks& savehooks();
 
 // save(lb): lb 0 when the window is closing (compaction, falling back to a
 // consistent copy), any other value a plain save (a consistent copy of the
-// open working copy). Shows the error box on a failure. The working copy is
-// never deleted here.
+// open working copy). Every unit's pending recalculations are done first
+// (calc::bringunitsuptodate), so the file holds the figures a
+// recalculation gives. Shows the error box on a failure. The working copy
+// is never deleted here.
 SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx = {});
 
 // The window's project written to another file (save as): the steps a save
-// takes before writing (mix conversions, sheet order, the page being
-// edited), then the working copy written beside `target`, checked and
+// takes before writing (every unit's figures, mix conversions, sheet order,
+// the page being edited), then the working copy written beside `target`, checked and
 // renamed over it. The working copy and its origin record are left alone.
 // Throws CopyError or ProjectError (file and cause), db::DbError.
 void writeprojectto(ProjectSession& session, const QString& target);
@@ -69,9 +71,6 @@ struct CloseContext {
     // A window that is not visible closes as answered No, without backup,
     // keeping its working copy.
     bool visible = true;
-    // Brings the current unit's pending recalculations up to date (loadjs
-    // with 0 and 5) before a Yes writes the file; may be empty.
-    std::function<void(ProjectSession&)> recalc;
     // Lets go of the working copy (its lock) just before it is deleted; the
     // copy is one this run closed cleanly from then on.
     std::function<void(ProjectSession&)> releaseworkingcopy;

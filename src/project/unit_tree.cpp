@@ -438,15 +438,22 @@ void rolluptree(db::Database& db) {
         const bool plain = isblank(rs.field(QStringLiteral("dek"))) && rs.text(QStringLiteral("lb")).trimmed().isEmpty();
         db::Recordset sum = db.query(sumsql, {syid});
         QVariantList values;
+        bool same = true;
         for (int i = 0; i < f.size(); ++i) {
             const QVariant v = sum.field(i);
+            const QVariant stored = rs.field(f[i]);
             if (!v.isNull())
                 values << v.toDouble();
             else if (plain)
                 values << 0.0;
             else
-                values << rs.field(f[i]);
+                values << stored;
+            const QVariant& now = values.last();
+            if (now.isNull() != stored.isNull() || (!now.isNull() && now.toDouble() != stored.toDouble())) same = false;
         }
+        // A node already holding its sums is not written: a save rolls the
+        // tree up every time, and writes nothing when nothing changed.
+        if (same) continue;
         values << rs.field(QStringLiteral("stid"));
         db.execute(updatesql, values);
     }

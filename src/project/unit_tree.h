@@ -79,7 +79,8 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target);
 
 // Sums the nine totals of gcgl from the leaves up: a node with children
 // takes their sums; a node without children and without dek and lb gets
-// zeroes; a unit keeps what the fee engine wrote.
+// zeroes; a unit keeps what the fee engine wrote. A node that holds its
+// totals already is left unwritten.
 void rolluptree(db::Database& db);
 
 // A click on a node: the tree's tooltip tells kind, total and library; a

@@ -22,7 +22,6 @@
 #include "calc/fee_files.h"
 #include "calc/fee_tables.h"
 #include "calc/forms/fee_file_view.h"
-#include "calc/load_services.h"
 #include "libraries/forms/library_pane.h"
 #include "calc/rate_classes.h"
 #include "platform/files/program_folder.h"
@@ -139,7 +138,6 @@ CloseContext closeoptions(bool visible) {
     CloseContext c;
     c.save = Fortb::saveoptions();
     c.visible = visible;
-    c.recalc = [](ProjectSession& s) { calc::loadjs(s, 0, 5); };
     c.releaseworkingcopy = [](ProjectSession& s) {
         app::markdiscardable(s.workcopypath);
         app::releaseworkingcopy(&s);

@@ -180,6 +180,98 @@ protected:
         for (int c = 1; c < g.colCount(); ++c) out << g.text(1, c);
         return out;
     }
+
+    // The figures of every unit as the project file `path` holds them (the
+    // working copy when empty), to the cent: the bill totals of each sheet,
+    // the fee summaries, the project summary and the units' totals.
+    QStringList figures(const QString& path) {
+        db::Database file;
+        db::Database* d = session()->projectdb.get();
+        if (!path.isEmpty()) {
+            file.open(path, db::OpenMode::ReadOnly);
+            d = &file;
+        }
+        const auto cents = [](const char* field) {
+            return QStringLiteral("printf('%.2f', coalesce(%1, 0))").arg(QLatin1String(field));
+        };
+        const QString queries[] = {
+            QStringLiteral("SELECT 'bills', glid, bg, %1 FROM (SELECT glid, bg, sum(hj) AS hj FROM tjb "
+                           "WHERE lb = '清单' GROUP BY glid, bg) ORDER BY glid, bg")
+                .arg(cents("hj")),
+            QStringLiteral("SELECT 'hzb', glid, syid, LayerID, mc, %1 FROM hzb ORDER BY glid, syid, LayerID, stid")
+                .arg(cents("je")),
+            QStringLiteral("SELECT 'xmb', glid, LayerID, mc, %1, %2, %3, %4, %5 FROM xmb ORDER BY glid, LayerID, stid")
+                .arg(cents("jzf"), cents("azf"), cents("sbf"), cents("qsf"), cents("je")),
+            QStringLiteral("SELECT 'gcgl', stid, %1, %2, %3, %4, %5, %6, %7 FROM gcgl ORDER BY stid")
+                .arg(cents("jzf"), cents("azf"), cents("sbf"), cents("qsf"), cents("gf"), cents("qtf"), cents("zj")),
+        };
+        QStringList out;
+        for (const QString& sql : queries)
+            for (db::Recordset rs = d->query(sql); !rs.eof(); rs.moveNext()) {
+                QStringList f;
+                for (int c = 0; c < rs.fieldCount(); ++c) f << rs.field(c).toString();
+                out << f.join(QLatin1Char('|'));
+            }
+        return out;
+    }
+    // The lines of two lists of figures that differ, for a failure's message.
+    static std::string differences(const QStringList& written, const QStringList& recalculated) {
+        QStringList out;
+        for (const QString& line : written)
+            if (!recalculated.contains(line)) out << QStringLiteral("written:      ") + line;
+        for (const QString& line : recalculated)
+            if (!written.contains(line)) out << QStringLiteral("recalculated: ") + line;
+        return out.join(QLatin1Char('\n')).toStdString();
+    }
+    static double filenumber(const QString& path, const QString& sql) {
+        db::Database file;
+        file.open(path, db::OpenMode::ReadOnly);
+        return file.scalar(sql).toDouble();
+    }
+    // 汇总计算 on the tab of sheet 1 of the unit shown.
+    void recalculateunit() {
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEzjs"));
+    }
+    QTreeWidgetItem* unitnode(qint64 stid) {
+        for (QTreeWidgetItemIterator it(window()->tree2()); *it; ++it)
+            if (session()->window.unittree.stid((*it)->data(0, Qt::UserRole).toInt()) == stid) return *it;
+        return nullptr;
+    }
+    // A click on a unit of the unit tree.
+    void pickunit(qint64 stid) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* item = unitnode(stid);
+        ASSERT_TRUE(item) << stid;
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 0);
+        settle();
+        ASSERT_EQ(*session()->curunit, stid);
+    }
+    // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
+    // new unit's id (the unit its quota items went to).
+    qint64 copyunit(qint64 stid) {
+        QTreeWidget* tree = window()->tree2();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        EXPECT_TRUE(menu);
+        if (!menu) return 0;
+        for (const char* tool : {"Toolcopy", "Toolpase"}) {
+            QTreeWidgetItem* at = unitnode(stid);
+            EXPECT_TRUE(at);
+            if (!at) return 0;
+            tree->scrollToItem(at);
+            emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+            settle();
+            menu->hide();
+            QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
+            EXPECT_TRUE(action && action->isEnabled()) << tool;
+            if (!action) return 0;
+            action->trigger();
+            settle();
+        }
+        return qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+    }
 };
 
 // A sheet of typed bills, then 导入EXCEL with the bill workbook and 确定:
@@ -458,6 +550,99 @@ TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
     EXPECT_EQ(box->toPlainText().trimmed(), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
 }
 
+// Quantities typed and 普工 bought dearer, then 保存 without 汇总计算: the
+// file holds the bills, fee summary, project summary and unit total a
+// recalculation gives, the priced estimate's 69856.49. Then a quantity
+// typed over and 普工 dearer again, and 另存为: the new file holds what a
+// recalculation gives once more. Each time the recalculation is 汇总计算
+// in the window after the save, on the very project the file was written
+// from.
+TEST_F(KeptWorkRoad, ASaveWritesTheFiguresARecalculationGives) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    changemarketprice(QStringLiteral("000101"), 110);
+    if (HasFatalFailure()) return;
+    test::prompts().clear();
+
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+    const QStringList written = figures(saved);
+    EXPECT_MONEY_EQ(filenumber(saved, QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)), 69856.49);
+    recalculateunit();
+    const QStringList recalculated = figures({});
+    EXPECT_EQ(written, recalculated) << differences(written, recalculated);
+    EXPECT_MONEY_EQ(total(), 69856.49);
+
+    // 墙面喷刷涂料 300 → 320 m2 and 普工 at 120.00, then 另存为.
+    const qint64 paint = qint64(number(
+        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh LIKE '011407001%' AND lb = '清单'").arg(unit)));
+    ASSERT_GT(paint, 0);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    typeat(1, rowat(1, paint), 8, QStringLiteral("320"));
+    changemarketprice(QStringLiteral("000101"), 120);
+    if (HasFatalFailure()) return;
+    const QString other = test::tempDir() + QStringLiteral("/另存综合楼");
+    common::setFileChooser(std::make_unique<test::OneFile>(other));
+    click(QStringLiteral("miFSaveAs"));
+    common::setFileChooser(nullptr);
+    const QString savedas = other + QStringLiteral(".vxqd");
+    ASSERT_TRUE(QFileInfo::exists(savedas)) << test::prompts().texts().join('\n').toStdString();
+    const QStringList writtenas = figures(savedas);
+    recalculateunit();
+    const QStringList recalculatedas = figures({});
+    EXPECT_EQ(writtenas, recalculatedas) << differences(writtenas, recalculatedas);
+    EXPECT_GT(total(), 69856.49);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// Two units, the second a copy of the first; 普工 bought dearer while the
+// first is shown and 汇总计算 pressed there: the second unit's items that
+// use 普工 are left to be priced again. 保存 then writes the second unit's
+// figures as a recalculation gives them too, and the project summary over
+// both.
+TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const qint64 first = unit;
+    const qint64 second = copyunit(first);
+    ASSERT_NE(second, first);
+    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(second)), 0);
+    pickunit(second);
+    if (HasFatalFailure()) return;
+    recalculateunit();
+    const double before = number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(second));
+    ASSERT_GT(before, 0);
+
+    pickunit(first);
+    if (HasFatalFailure()) return;
+    changemarketprice(QStringLiteral("000101"), 120);
+    if (HasFatalFailure()) return;
+    recalculateunit();
+    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND zjid = 0 AND lb = '子目'").arg(second)),
+              0)
+        << "the second unit has nothing left to price";
+    test::prompts().clear();
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+    const QStringList written = figures(saved);
+    EXPECT_GT(filenumber(saved, QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(second)), before);
+
+    pickunit(second);
+    if (HasFatalFailure()) return;
+    recalculateunit();
+    const QStringList recalculated = figures({});
+    EXPECT_EQ(written, recalculated) << differences(written, recalculated);
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(second)),
+                    number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(first)));
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
 // 管理类别 一类 → 二类 answered 是 on a quota budget of two units (the
 // second a copy of the first): every quota item's 管理费 resource in both
 // units takes the 二类 amount of its quota, so each unit's 工料机汇总
@@ -483,34 +668,7 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
     }
 
     // 复制工程 and 粘贴工程 on the unit tree: a second unit like the first.
-    QTreeWidget* tree = window()->tree2();
-    const auto nodeof = [&](qint64 stid) -> QTreeWidgetItem* {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (session()->window.unittree.stid((*it)->data(0, Qt::UserRole).toInt()) == stid) return *it;
-        return nullptr;
-    };
-    const auto pick = [&](QTreeWidgetItem* item) {
-        tree->setCurrentItem(item);
-        emit tree->itemClicked(item, 0);
-        settle();
-    };
-    QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-    ASSERT_TRUE(menu);
-    const auto command = [&](const char* tool) {
-        QTreeWidgetItem* at = nodeof(first);
-        ASSERT_TRUE(at);
-        tree->scrollToItem(at);
-        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-        settle();
-        menu->hide();
-        QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
-        ASSERT_TRUE(action && action->isEnabled()) << tool;
-        action->trigger();
-        settle();
-    };
-    command("Toolcopy");
-    command("Toolpase");
-    const qint64 second = qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+    const qint64 second = copyunit(first);
     ASSERT_NE(second, first);
     ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(second)), 0);
 
@@ -521,8 +679,8 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
          !rs.eof(); rs.moveNext())
         before.insert(rs.field(0).toLongLong(), rs.field(1).toDouble());
 
-    pick(nodeof(first));
-    ASSERT_EQ(*session()->curunit, first);
+    pickunit(first);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(choosemanagementclass(QStringLiteral("二类")), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
     click(QStringLiteral("miFSave"));
 
@@ -555,8 +713,8 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
     double shown = 0;
     for (const qint64 u : {first, second}) {
         SCOPED_TRACE(u);
-        pick(nodeof(u));
-        ASSERT_EQ(*session()->curunit, u);
+        pickunit(u);
+        if (HasFatalFailure()) return;
         window()->sstab1(0)->setCurrentIndex(4);
         settle();
         const auto [resources, booked] = overheads(u);

@@ -231,14 +231,11 @@ TEST_F(SaveFixture, CloseCancelKeepsEverything) {
     }
 }
 
-TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
+TEST_F(SaveFixture, CloseYesWritesThenDeletesTheWorkingCopy) {
     test::prompts().answer(ui::Answer::Yes);
     QStringList steps;
     project::CloseContext c = closectx();
-    c.recalc = [&](project::ProjectSession& x) {
-        x.projectdb->execute("UPDATE tjb SET mc='重算' WHERE id=1");
-        steps << "recalc";
-    };
+    s->projectdb->execute("UPDATE tjb SET mc='改过' WHERE id=1");
     c.releaseworkingcopy = [&](project::ProjectSession& x) {
         EXPECT_FALSE(x.projectdb);  // closed before the copy is let go
         EXPECT_TRUE(QFileInfo::exists(copy));
@@ -246,8 +243,8 @@ TEST_F(SaveFixture, CloseYesRecalculatesWritesThenDeletesTheWorkingCopy) {
     };
     c.status = [&](const QString& text) { steps << text; };
     EXPECT_EQ(project::closeproject(*s, c), project::CloseOutcome::Closed);
-    EXPECT_EQ(steps, (QStringList{"recalc", "release", "已成功保存[演示]文件"}));
-    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("重算"));
+    EXPECT_EQ(steps, (QStringList{"release", "已成功保存[演示]文件"}));
+    EXPECT_EQ(valueIn(user, "SELECT mc FROM tjb WHERE id=1").toString(), QStringLiteral("改过"));
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
