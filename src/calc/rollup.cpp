@@ -637,10 +637,20 @@ void shortrollup(project::ProjectSession& s, bool b10) {
         if (!children) {
             pricerow(s, *grid, gridrow, 5);
         } else {
-            // A quantity of 0 is divided by 1, as parents are totalled.
-            double q = nz(fieldvalue(cur.field(4)));
-            if (q == 0) q = 1;
-            d.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"), {nz(fieldvalue(cur.field(5))) / q, id});
+            if (b10 && lb == kBill) {
+                // A bill priced from sheet 1 keeps its total; its unit price
+                // follows the quantity in the price format, as the bills of
+                // sheet 1 carry it (a quantity of 0 is divided by 1).
+                double q = nz(fieldvalue(cur.field(4)));
+                if (q == 0) q = 1;
+                d.execute(QStringLiteral("UPDATE tjb SET dj = ? WHERE id = ?"),
+                          {roundTo(nz(fieldvalue(cur.field(5))) / q, totalsettings(s).pricedecimals, true), id});
+            } else {
+                // Totalled from its children as the full roll-up totals it,
+                // so that the row holds the very numbers a recalculation
+                // gives (a unit price of 45.71, not the quotient of its total).
+                totalparent(s, id, true);
+            }
             int r = -1;
             sheet::refreshrow(s, *grid, r, id);
         }

@@ -295,10 +295,10 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
                 session.cursheet = sheet;
             }
         }
-        // The short roll-up keeps the total of the row under the cursor and
-        // only divides it by the new quantity; the quantities below have
-        // changed, so the row is first totalled from its repriced children
-        // (a bill priced by its own unit price on sheet 10 keeps it).
+        // The quantities below have changed: the row is totalled from its
+        // repriced children before its ancestors are, whichever row the
+        // short roll-up finds under the cursor (a bill priced by its own
+        // unit price on sheet 10 keeps it).
         const bool ownprice = sheet == 10 && session.unitpricemode != 0 && kind == kBill;
         if (!calc::isitemkind(kind) && !ownprice) calc::totalparent(session, id, false);
         calc::rollupsheet(session, 4);

@@ -1,9 +1,10 @@
 // An auditor's first comparison, driven offscreen through the widgets: a
-// project is typed into sheet 1 and saved, a copy of it is kept as the
-// submitted file, the bill's quantity is then changed in the window and
-// saved (the approved file), and 工具 → 文件审核比较器 opens the two side by
-// side: 分析对比 marks the changed figures, 分析报告 writes the audit
-// workbook. With GUJIA_GALLERY set, the comparer is saved as a picture there.
+// project is typed into sheet 1, recalculated (汇总计算) and saved, a copy of
+// it is kept as the submitted file, the bill's quantity is then typed over
+// in the window and saved (the approved file), and 工具 → 文件审核比较器
+// opens the two side by side: 分析对比 marks the changed figures, 分析报告
+// writes the audit workbook. With GUJIA_GALLERY set, the comparer is saved
+// as a picture there.
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -47,13 +48,16 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A1-21"), 20}});
     ASSERT_EQ(ids.size(), 4) << prompts().texts().join('\n').toStdString();
     const qint64 bill = ids[1];
+    // The submitted file as 汇总计算 leaves it.
+    click(QStringLiteral("miEzjs"));
     click(QStringLiteral("miFSave"));
     const QString submitted = tempDir() + QStringLiteral("/送审工程.vxqd");
     ASSERT_TRUE(QFile::copy(session()->projectpath, submitted));
     const double submittedprice = number(bill, "dj");
     const double submittedtotal = number(bill, "hj");
 
-    // The approved quantity is 45: typed over the bill's 50 and saved.
+    // The approved quantity is 45: typed over the bill's 50 and saved,
+    // without 汇总计算.
     typeinto(rowof(bill), 8, QStringLiteral("45"));
     ASSERT_DOUBLE_EQ(number(bill, "gcl"), 45);
     const double approvedprice = number(bill, "dj");
@@ -117,24 +121,20 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         for (int c : {4, 5}) {
             EXPECT_TRUE(money.match(resources.displayText(r, c)).hasMatch()) << resources.displayText(r, c).toStdString();
         }
-    // The approved figures that differ are bold, nothing else of the row.
-    QStringList boldtexts, expectedbold{QStringLiteral("45")};
-    QStringList expectedremark{QStringLiteral("工程量不相同")};
-    if (approvedprice != submittedprice) {
-        expectedbold << num::plainText(approvedprice);
-        expectedremark << QStringLiteral("单价不相同");
-    }
-    if (approvedtotal != submittedtotal) {
-        expectedbold << num::plainText(approvedtotal);
-        expectedremark << QStringLiteral("合价不相同");
-    }
+    // The unit price follows the quantities: 28.27 on both sides, stored as
+    // the same number whether 汇总计算 or the typed quantity priced the bill.
+    // The quantity and the total differ, and only they are bold.
+    ASSERT_EQ(num::format(approvedprice, QStringLiteral("0.00")), num::format(submittedprice, QStringLiteral("0.00")));
+    EXPECT_EQ(approvedprice, submittedprice);
+    ASSERT_NE(approvedtotal, submittedtotal);
+    QStringList boldtexts;
     for (int col = 0; col < R.colCount(); ++col)
         if (R.isBold(rrow, col)) boldtexts << R.text(rrow, col);
-    EXPECT_EQ(boldtexts, expectedbold);
+    EXPECT_EQ(boldtexts, (QStringList{QStringLiteral("45"), num::plainText(approvedtotal)}));
     const grid::GridData& S = w->comparer().vsgrid1();
     const int srow = S.findRow(QStringLiteral("010101002001"), 1, 2);
     ASSERT_GE(srow, 1);
-    EXPECT_EQ(S.text(srow, S.colCount() - 1), expectedremark.join(QLatin1Char(';')));
+    EXPECT_EQ(S.text(srow, S.colCount() - 1), QStringLiteral("工程量不相同;合价不相同"));
     EXPECT_EQ(S.text(srow, 10), QStringLiteral("45"));
     EXPECT_EQ(S.text(srow, 13), QStringLiteral("-5"));
     // The bill's row as the comparison grid shows it, column by column.

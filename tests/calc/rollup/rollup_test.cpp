@@ -201,6 +201,36 @@ TEST_F(Rollup, ShortRollupOfAParentDividesByOneAtQuantityZero) {
     EXPECT_DOUBLE_EQ(num(2, "dj"), 40);
 }
 
+// A parent under the cursor is totalled by the short roll-up as the full
+// roll-up totals it: the same numbers whichever way it went, where the
+// quotient of its own total (1000.01 / 0.3 = 3333.37 beside the full
+// roll-up's 3333.35; 1000.02 / 7 a hair under 142.86) differs.
+TEST_F(Rollup, ShortRollupOfTheRowUnderTheCursorStoresWhatTheFullOneStores) {
+    grid::GridData* g = s.window.mstj(1);
+    g->setColCount(6);
+    g->setRowCount(3);
+    g->setRowTexts(2, 5, {QStringLiteral("2")});
+    g->setCurrentCell(2, 2);
+    for (double q : {0.3, 45.0, 7.0}) {
+        SCOPED_TRACE(q);
+        d().execute("DELETE FROM tjb");
+        smallSheet(*this, q, 600.006, 400);
+        rollupsheet(s, 1);
+        // The bill's and the heading's figures, to the last bit.
+        const auto figures = [&] {
+            QStringList out;
+            for (const char* f : {"dj", "hj", "rgf"})
+                for (qint64 id : {2, 1}) out << QString::number(num(id, f), 'g', 17);
+            return out;
+        };
+        const QStringList full = figures();
+        // The bill's unit price as a quantity typed over it leaves it.
+        set(2, "dj = 0", {});
+        rollupsheet(s, 5);
+        EXPECT_EQ(figures(), full);
+    }
+}
+
 TEST_F(Rollup, SheetTenBillsTakeTheirPriceFromSheetOneInUnitPriceMode) {
     row(1, "清单", 2, 0, 0, 4);
     set(1, "deh = '010101001001', dj = 25, hj = 100, grs = 8, rgf = 3, zjf = 40", {});
