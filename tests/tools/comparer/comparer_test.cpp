@@ -306,6 +306,47 @@ TEST_F(ComparerTest, ResourceTab) {
     EXPECT_TRUE(c->mstj(1).isBold(rowwith(c->mstj(1), 1, QStringLiteral("R001"), 3), 5));
 }
 
+// Consumption is compared at the four decimals it is rounded to: summed
+// from other rows or held to more places it is the same consumption on
+// both sides; a difference in the fourth decimal is one.
+TEST_F(ComparerTest, ConsumptionIsComparedAtFourDecimals) {
+    struct Case {
+        const char* code;
+        QList<double> left, right;  // the unit's consumption rows
+        bool differs;
+    };
+    const Case cases[] = {
+        {"X001", {1.23456}, {1.23456}, false},
+        {"X002", {0.3}, {0.1, 0.2}, false},  // 0.1 + 0.2 is not 0.3 in binary
+        {"X003", {1.23456}, {1.23459}, false},  // 1.2346 on both sides
+        {"X004", {1.23456}, {1.2347}, true},
+    };
+    for (int side = 0; side < 2; ++side) {
+        db::Database d;
+        d.open(side == 0 ? submitted : approved, db::OpenMode::ReadWrite);
+        for (const Case& k : cases) {
+            d.execute(QStringLiteral("INSERT INTO cjb (cjid,mc,xhgg,dw,dedj,scdj,sc,zc,zcf,note) "
+                                     "VALUES (?,'钢材','','t',4000,4200,2,0,'','')"),
+                      {QString::fromLatin1(k.code)});
+            for (double shl : side == 0 ? k.left : k.right)
+                d.execute(QStringLiteral("INSERT INTO rcj1 (cjid,lb,shl,glid) VALUES (?,'材料',?,3)"),
+                          {QString::fromLatin1(k.code), shl});
+        }
+    }
+    c->loadfile(0, submitted);
+    c->loadfile(1, approved);
+    c->choosetab(4);
+    c->comparetab(4);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        const int r = sheetrow(QString::fromLatin1(k.code), 1);
+        ASSERT_GE(r, 1);
+        EXPECT_EQ(sheet().text(r, remarkcol()), k.differs ? QStringLiteral("消耗量不同") : QString());
+        const grid::GridData& R = c->mstj(1);
+        EXPECT_EQ(R.isBold(rowwith(R, 1, QString::fromLatin1(k.code), 3), 5), k.differs);
+    }
+}
+
 // The grids and the comparison read values straight from the query: each
 // cell shows what the stored value shows on the sheets (a real, an integer,
 // a text in a number column, NULL), and the compared figures are the stored
