@@ -230,11 +230,11 @@ void append(RecalcReport& to, RecalcReport from) {
 
 }  // namespace
 
-RecalcReport bringunitsuptodate(ProjectSession& s) {
+RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
     RecalcReport report;
     if (!ready(s)) return report;
     PendingUnits pending;
-    step(report, QStringLiteral("pendingunits"), [&] { pending = pendingunits(s); });
+    if (lookformarks) step(report, QStringLiteral("pendingunits"), [&] { pending = pendingunits(s); });
     const qint64 current = *s.curunit;
     // What the window works with stays as it was.
     struct Keep {

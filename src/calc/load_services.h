@@ -85,7 +85,10 @@ RecalcReport loadjs(project::ProjectSession& session, int lb, int tab);
 //    sheet 1 in the unit-price mode), a marked row, a marked fee file.
 // Nothing is run, and nothing written, when nothing is pending. cursheet,
 // curgrid, feetablekind and feesummaryfile stay as they were.
-RecalcReport bringunitsuptodate(project::ProjectSession& session);
+// lookformarks false: the caller knows no row was written since the units
+// were last brought up to date, so no row or fee file can have been marked
+// since; only the window's flags are looked at (the rows are not read).
+RecalcReport bringunitsuptodate(project::ProjectSession& session, bool lookformarks = true);
 
 // chazj: nothing unless feetablesdirty. Each fee file of the current unit
 // marked "修改" (sheet: 1 for file 1, else 10, or the file's lb when it has

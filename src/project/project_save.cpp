@@ -96,6 +96,25 @@ void markorderwritten(ProjectSession& s) {
     writtenorders()[&s] = std::move(w);
 }
 
+// The database as the last save's steps below left it: the connection and
+// its count of changed rows right after. While both hold, no row was
+// written since, so none can have been marked for repricing.
+struct Prepared {
+    const void* connection = nullptr;
+    qint64 changes = -1;
+};
+
+std::unordered_map<const ProjectSession*, Prepared>& prepared() {
+    static std::unordered_map<const ProjectSession*, Prepared> states;
+    return states;
+}
+
+bool writtensinceprepared(const ProjectSession& s) {
+    const auto found = prepared().find(&s);
+    return found == prepared().end() || found->second.connection != s.projectdb->handle() ||
+           found->second.changes != changesof(*s.projectdb);
+}
+
 // Steps that bring the project database up to date before it is written:
 // the figures of every unit (what a recalculation gives, not what the
 // edits left pending), the window's own mix conversions, the default
@@ -104,12 +123,16 @@ void writesettings(ProjectSession& s) {
     db::Database& d = *s.projectdb;
     // Before the order: the order a save wrote holds while the database
     // has written nothing since. The totals of the project's nodes follow
-    // their units'.
-    calc::bringunitsuptodate(s);
-    try {
-        rolluptree(d);
-    } catch (const db::DbError&) {
-        // The nodes keep the totals they have; the units are saved all the same.
+    // their units'. Rows are looked at for marks only when some were
+    // written since the last save (an unchanged project's save reads none).
+    const bool written = writtensinceprepared(s);
+    calc::bringunitsuptodate(s, written);
+    if (written) {
+        try {
+            rolluptree(d);
+        } catch (const db::DbError&) {
+            // The nodes keep the totals they have; the units are saved all the same.
+        }
     }
     if (!s.mixconversions.isEmpty()) {
         db::Transaction t(d);
@@ -130,6 +153,7 @@ void writesettings(ProjectSession& s) {
     // The order a save wrote holds while nothing could have changed it.
     if (!orderaswritten(s) && sheet::savesheetorder(s, 0)) markorderwritten(s);
     if (const auto& store = savehooks().storeeditingpage) store(s);
+    prepared()[&s] = {d.handle(), changesof(d)};
 }
 
 // Where an untitled project goes: the name the user gives in 我的工程文件, or
@@ -220,6 +244,7 @@ void marksaved(const ProjectSession& s, const QString& target) {
 void forgetsavedstate(const ProjectSession& session) {
     savedstates().erase(&session);
     writtenorders().erase(&session);
+    prepared().erase(&session);
 }
 
 bool unchangedsincesave(const ProjectSession& s) {
