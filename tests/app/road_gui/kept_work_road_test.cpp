@@ -249,6 +249,15 @@ protected:
         settle();
         ASSERT_EQ(*session()->curunit, stid);
     }
+    // The estimate typed into a new quota budget (演示定额预算) and
+    // recalculated; its unit is `unit`.
+    void quotabudget() {
+        startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+        if (HasFatalFailure()) return;
+        typeestimate(false);
+        if (HasFatalFailure()) return;
+        recalculate();
+    }
     // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
     // new unit's id (the unit its quota items went to).
     qint64 copyunit(qint64 stid) {
@@ -270,7 +279,9 @@ protected:
             action->trigger();
             settle();
         }
-        return qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+        const qint64 copy = qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+        EXPECT_NE(copy, stid) << "no unit came with quota items";
+        return copy;
     }
 };
 
@@ -604,15 +615,11 @@ TEST_F(KeptWorkRoad, ASaveWritesTheFiguresARecalculationGives) {
 // figures as a recalculation gives them too, and the project summary over
 // both.
 TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
-    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    quotabudget();
     if (HasFatalFailure()) return;
-    typeestimate(false);
-    if (HasFatalFailure()) return;
-    recalculate();
     const qint64 first = unit;
     const qint64 second = copyunit(first);
-    ASSERT_NE(second, first);
-    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(second)), 0);
+    ASSERT_FALSE(HasFailure());
     pickunit(second);
     if (HasFatalFailure()) return;
     recalculateunit();
@@ -648,11 +655,8 @@ TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
 // units takes the 二类 amount of its quota, so each unit's 工料机汇总
 // shows the 管理费 its fee summary books; the file holds the same.
 TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
-    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    quotabudget();
     if (HasFatalFailure()) return;
-    typeestimate(false);
-    if (HasFatalFailure()) return;
-    recalculate();
     const qint64 first = unit;
     // The 管理费 of the resource summary and of the fee summary of a unit.
     const auto overheads = [&](qint64 u) {
@@ -669,8 +673,7 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
 
     // 复制工程 and 粘贴工程 on the unit tree: a second unit like the first.
     const qint64 second = copyunit(first);
-    ASSERT_NE(second, first);
-    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb = '子目'").arg(second)), 0);
+    ASSERT_FALSE(HasFailure());
 
     // Each quota item's 管理费 resource before the change, by its id.
     QHash<qint64, double> before;
