@@ -58,8 +58,9 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx = {});
 
 // The window's project written to another file (save as): the steps a save
 // takes before writing (every unit's figures, mix conversions, sheet order,
-// the page being edited), then the working copy written beside `target`, checked and
-// renamed over it. The working copy and its origin record are left alone.
+// the page being edited), then the working copy written beside `target`,
+// checked and renamed over it. The working copy and its origin record are
+// left alone.
 // Throws CopyError or ProjectError (file and cause), db::DbError.
 void writeprojectto(ProjectSession& session, const QString& target);
 
