@@ -121,24 +121,17 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         for (int c : {4, 5}) {
             EXPECT_TRUE(money.match(resources.displayText(r, c)).hasMatch()) << resources.displayText(r, c).toStdString();
         }
-    // The approved figures that differ are bold, nothing else of the row. A
-    // unit price shown alike on both sides (28.27 here) is stored alike,
-    // whether 汇总计算 or the typed quantity priced the bill, and is no
-    // difference; the quantity and the total are.
-    const bool sameprice = num::format(approvedprice, QStringLiteral("0.00")) ==
-                           num::format(submittedprice, QStringLiteral("0.00"));
-    if (sameprice) {
-        EXPECT_EQ(approvedprice, submittedprice);
-    }
+    // The approved figures that differ are bold, nothing else of the row.
+    // The quota quantities follow the bill's, so its unit price is shown
+    // alike on both sides (28.27) and is stored alike, whether 汇总计算 or
+    // the typed quantity priced the bill: no difference. The quantity and
+    // the total are.
+    ASSERT_EQ(num::format(approvedprice, QStringLiteral("0.00")), num::format(submittedprice, QStringLiteral("0.00")));
+    EXPECT_EQ(approvedprice, submittedprice);
     ASSERT_NE(approvedtotal, submittedtotal);
-    QStringList boldtexts, expectedbold{QStringLiteral("45")};
-    QStringList expectedremark{QStringLiteral("工程量不相同")};
-    if (!sameprice) {
-        expectedbold << num::plainText(approvedprice);
-        expectedremark << QStringLiteral("单价不相同");
-    }
-    expectedbold << num::plainText(approvedtotal);
-    expectedremark << QStringLiteral("合价不相同");
+    QStringList boldtexts;
+    const QStringList expectedbold{QStringLiteral("45"), num::plainText(approvedtotal)};
+    const QStringList expectedremark{QStringLiteral("工程量不相同"), QStringLiteral("合价不相同")};
     for (int col = 0; col < R.colCount(); ++col)
         if (R.isBold(rrow, col)) boldtexts << R.text(rrow, col);
     EXPECT_EQ(boldtexts, expectedbold);

@@ -611,9 +611,9 @@ TEST_F(KeptWorkRoad, ASaveWritesTheFiguresARecalculationGives) {
 
 // Two units, the second a copy of the first; 普工 bought dearer while the
 // first is shown and 汇总计算 pressed there: the second unit's items that
-// use 普工 are left to be priced again. 保存 then writes the second unit's
-// figures as a recalculation gives them too, and the project summary over
-// both.
+// use 普工 are left to be priced again. 保存 (after an earlier one) then
+// writes the second unit's figures as a recalculation gives them too, and
+// the project summary over both.
 TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
     quotabudget();
     if (HasFatalFailure()) return;
@@ -628,6 +628,9 @@ TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
 
     pickunit(first);
     if (HasFatalFailure()) return;
+    // Saved once with nothing pending: the next save still finds the
+    // repricing the price change leaves in the second unit.
+    click(QStringLiteral("miFSave"));
     changemarketprice(QStringLiteral("000101"), 120);
     if (HasFatalFailure()) return;
     recalculateunit();
