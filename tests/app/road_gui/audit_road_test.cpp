@@ -146,6 +146,20 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     for (int c = 1; c < S.colCount(); ++c)
         if (!S.isColHidden(c)) gridrow << S.displayText(srow, c);
 
+    // 项目汇总: the approved file was saved without 汇总计算, yet holds the
+    // smaller total its bills come to.
+    w->tabtool(7)->trigger();
+    w->tool(QStringLiteral("but1"))->trigger();
+    settle();
+    int investrow = -1;
+    for (int r = 1; r < S.rowCount() && investrow < 0; ++r)
+        for (int c = 1; c < S.colCount(); ++c)
+            if (S.text(r, c) == QStringLiteral("工程总投资")) investrow = r;
+    ASSERT_GE(investrow, 1);
+    EXPECT_TRUE(S.text(investrow, S.colCount() - 1).contains(QStringLiteral("金额不相同")))
+        << S.text(investrow, S.colCount() - 1).toStdString();
+    EXPECT_LT(num::val(S.text(investrow, 15)), 0) << S.text(investrow, 15).toStdString();
+
     const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
     if (!gallery.isEmpty()) {
         QDir().mkpath(gallery);
