@@ -12,6 +12,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
 #include "project/project_session.h"
+#include "reports/base_words.h"
 #include "reports/builders/build_chain.h"
 #include "reports/engine/report.h"
 #include "reports/field_positions.h"
@@ -264,6 +265,9 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
     const FieldPositions positions = findfieldpositions(report, columns, flag);
     BuildContext ctx = makebuildcontext(session, buffer, report, query, flag, positions);
     buildchain(ctx);
+    // The bases the rows print, in words (the builders above read them as
+    // formulas).
+    basesinwords(session, buffer, query);
 
     // 7. Hand-off: each field takes the buffer column of its own query
     // column, found once.

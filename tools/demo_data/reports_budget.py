@@ -147,9 +147,14 @@ def yeardifference(title):
             column("计算基数", 2.6), column("人工费", 2.0, "float", "0.00"), column("材料费", 2.0, "float", "0.00"),
             column("机械费", 2.0, "float", "0.00"), column("费率", 1.6, "float", "0.000", title="调整系数"),
             column("金额", 2.4, "float", "0.00", title="价差")]
+    # 计算基数 keeps the formula, where the builder finds the adjustment
+    # row; 基数说明 (a field without a column) the line's words, which the
+    # report prints in its place.
     query = ("select id as 序号,'' as 编号,mc as 名称,gs as 计算基数,rgf as 人工费,clf as 材料费,jxf as 机械费,"
-             "fl as 费率,je as 金额 from jzjc order by LayerID")
-    return template(title, query, cols, landscape=True)
+             "fl as 费率,je as 金额,gs1 as 基数说明 from jzjc order by LayerID")
+    t = template(title, query, cols, landscape=True)
+    t["fields"] += [{"name": "基数说明", "kind": "text"}]
+    return t
 
 
 TEMPLATES = {

@@ -21,10 +21,15 @@ def costcompare():
     cols = [column("名称", 4.0), column("计算基数", 2.6)]
     cols += [money("金额%d" % k, 2.0, "单位%d" % k) for k in SLOTS]
     cols += [money("金额", 2.4, "合计")]
+    # 计算基数 holds the formula, by which the sheet matches each unit's
+    # lines; 基数说明 (a field without a column) the line's words, which the
+    # report prints in its place.
     query = ("select mc as 名称,gs as 计算基数," + ",".join("NULL as 金额%d" % k for k in SLOTS) +
-             ",NULL as 金额 from xmb order by LayerID")
-    return template("项目造项横项对比表", query, cols, landscape=True,
-                    titlecells=[cell("金额标题", "各单位工程金额(元)", "金额1", "金额8")])
+             ",NULL as 金额,gs1 as 基数说明 from xmb order by LayerID")
+    t = template("项目造项横项对比表", query, cols, landscape=True,
+                 titlecells=[cell("金额标题", "各单位工程金额(元)", "金额1", "金额8")])
+    t["fields"] += [{"name": "基数说明", "kind": "text"}]
+    return t
 
 
 def feecompare():
@@ -36,8 +41,12 @@ def feecompare():
     cols += [money("合计", 2.0)]
     query = ("select mc as 名称,gs as 计算基数," +
              ",".join("NULL as 费率%d,NULL as 金额%d" % (k, k) for k in SLOTS) +
-             ",NULL as 合计 from hzb where syid=0 order by LayerID")
-    return template("工程费用横项对比表", query, cols, landscape=True, titlecells=cells, size="A3")
+             ",NULL as 合计,gs1 as 基数说明 from hzb where syid=0 order by LayerID")
+    # 基数说明 (a field without a column): the line's words, printed in
+    # place of its formula.
+    t = template("工程费用横项对比表", query, cols, landscape=True, titlecells=cells, size="A3")
+    t["fields"] += [{"name": "基数说明", "kind": "text"}]
+    return t
 
 
 def projectsummary():

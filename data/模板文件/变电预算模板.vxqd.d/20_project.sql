@@ -16,3 +16,15 @@ INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0902', 'kcf', '勘察费',
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0903', 'sjf', '设计费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0902', 'kcf', '勘察费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (3, '0903', 'sjf', '设计费', 0);
+-- The variables by what they hold in a power budget: sheet 1 the building works, sheet 10 the installation works
+-- (not the measures of a building project), the measure table the other costs. Their names name the codes of the
+-- formulas wherever the program shows a base in words.
+UPDATE xtbl SET mc = '建筑工程合计' WHERE bl IN ('zjf', 'jzzj');
+UPDATE xtbl SET mc = '安装工程合计' WHERE bl IN ('jzjf', 'azzj');
+UPDATE xtbl SET mc = replace(mc, '-措施', '-安装') WHERE mc LIKE '%-措施';
+UPDATE xtbl SET mc = '建筑安装工程合计' WHERE bl = 'dezjf';
+UPDATE xtbl SET mc = '安装材机调整' WHERE bl = 'jctz';
+UPDATE xtbl SET mc = '安装工日数' WHERE bl = 'agrs';
+UPDATE xtbl SET mc = '安装价差' WHERE bl = 'jzjc';
+UPDATE xtbl SET mc = replace(mc, '措施专用', '安装') WHERE mc LIKE '措施专用%';
+UPDATE xtbl SET mc = '其他费用合计' WHERE bl = 'qsf';

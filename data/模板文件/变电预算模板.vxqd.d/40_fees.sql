@@ -58,17 +58,18 @@ INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VA
 INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, gs1, fl, hj, bl, note) VALUES (3, 0, '006', 6, 6, '工程静态投资', 'F1:F5', '第1至5项之和', NULL, -1, 'zzj', '');
 -- 其他费用 (the measure table csxmb of a power budget): 建设管理费 on the building and installation costs, the survey
 -- and design fees of the survey and design fee window (KCF, SJF), the commissioning fees of sheet 19 by its groups
--- (DTTS, STTS, ZTTS: the totals of those divisions) and 基本预备费; the classes _1 … _4 and the total.
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 1, '001', '1', '项目建设管理费', '项', '费用', 'zjf+jzjf', 2, 0, 0, '_1');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 2, '002', '2', '项目建设技术服务费', '项', NULL, 'F3+F4', NULL, 0, 0, '_2');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 3, '002001', '2.1', '勘察费', '项', '计算', 'KCF', NULL, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 4, '002002', '2.2', '设计费', '项', '计算', 'SJF', NULL, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 5, '003', '3', '调试费', '项', NULL, 'F6+F7+F8', NULL, 0, 0, '_3');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 6, '003001', '3.1', '单体调试费', '项', '定额', 'DTTS', NULL, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 7, '003002', '3.2', '分系统调试费', '项', '定额', 'STTS', NULL, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 8, '003003', '3.3', '整套启动调试费', '项', '定额', 'ZTTS', NULL, 0, 0, '');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 9, '004', '4', '基本预备费', '项', '费用', 'zjf+jzjf+sbf+jsbf+F1+F2+F5', 3, 0, 0, '_4');
-INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, st) VALUES (3, 10, '005', NULL, '合计', NULL, NULL, 'F1+F2+F5+F9', NULL, 0, -1, NULL);
+-- (DTTS, STTS, ZTTS: the totals of those divisions) and 基本预备费; the classes _1 … _4 and the total. gs1 (计算基础)
+-- says each line's base in words, as the measures list prints it.
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 1, '001', '1', '项目建设管理费', '项', '费用', 'zjf+jzjf', '建筑工程费+安装工程费', 2, 0, 0, '_1');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 2, '002', '2', '项目建设技术服务费', '项', NULL, 'F3+F4', '勘察费+设计费', NULL, 0, 0, '_2');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 3, '002001', '2.1', '勘察费', '项', '计算', 'KCF', '勘察设计费计算的勘察费', NULL, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 4, '002002', '2.2', '设计费', '项', '计算', 'SJF', '勘察设计费计算的设计费', NULL, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 5, '003', '3', '调试费', '项', NULL, 'F6+F7+F8', '单体调试费+分系统调试费+整套启动调试费', NULL, 0, 0, '_3');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 6, '003001', '3.1', '单体调试费', '项', '定额', 'DTTS', '调试工程的单体调试合计', NULL, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 7, '003002', '3.2', '分系统调试费', '项', '定额', 'STTS', '调试工程的分系统调试合计', NULL, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 8, '003003', '3.3', '整套启动调试费', '项', '定额', 'ZTTS', '调试工程的整套启动调试合计', NULL, 0, 0, '');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 9, '004', '4', '基本预备费', '项', '费用', 'zjf+jzjf+sbf+jsbf+F1+F2+F5', '建筑工程费+安装工程费+设备购置费+项目建设管理费+项目建设技术服务费+调试费', 3, 0, 0, '_4');
+INSERT INTO csxmb (syid, id, LayerID, bl, mc, dw, lb, gs, gs1, fl, je, hj, st) VALUES (3, 10, '005', NULL, '合计', NULL, NULL, 'F1+F2+F5+F9', '项目建设管理费+项目建设技术服务费+调试费+基本预备费', NULL, 0, -1, NULL);
 -- 编制年价差: market minus quota prices of labour, material and machine of each sheet, with the tax the price
 -- difference bears (9 %), so market prices reach the total with tax once.
 INSERT INTO jzjc (syid, id, LayerID, bl, mc, dw, lb, gs, fl, je, hj, note, st) VALUES (3, 1, '001', '1', '人工价差', '元', '价差', 'srgjc', NULL, 0, 0, '', '');

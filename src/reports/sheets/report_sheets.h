@@ -44,7 +44,7 @@ void sheetnumbering(grid::GridData& buffer);
 void sheetprojectsummary(project::ProjectSession& session, grid::GridData& buffer);
 // The measures list: after the measures sheet's items the query gave, the
 // lines of the unit's measure tables (csxmb, then qtcsf) under a heading
-// 总价措施项目, each with its base in words (gs1, else its formula), rate
+// 总价措施项目, each with its base in words (gs1, else its formula in words), rate
 // and amount; heads of rows below them and total rows are left out.
 void sheetmeasurelines(project::ProjectSession& session, grid::GridData& buffer);
 // From the window's fee-program grid (mstj(6)); the engine sets the report

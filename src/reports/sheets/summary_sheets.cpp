@@ -9,6 +9,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
+#include "reports/base_words.h"
 #include "reports/sheets/report_sheets.h"
 #include "reports/sheets/sheet_buffer.h"
 
@@ -75,8 +76,13 @@ void sheetmeasurelines(project::ProjectSession& session, grid::GridData& buffer)
     const int kindcol = sb::column(buffer, QStringLiteral("类别"));
     if (namecol == 0 || amountcol == 0) return;
     std::vector<FeeLine> lines;
+    BaseWords names(db, *session.curunit);
     for (const QString& table : {QStringLiteral("csxmb"), QStringLiteral("qtcsf")}) try {
-            for (FeeLine& l : feelines(db, table, *session.curunit)) lines.push_back(std::move(l));
+            names.uselines(table);
+            for (FeeLine& l : feelines(db, table, *session.curunit)) {
+                l.base = names.base(l.base, l.formula);
+                lines.push_back(std::move(l));
+            }
         } catch (const db::DbError&) {
             // A project without the table has no such lines.
         }
@@ -95,7 +101,7 @@ void sheetmeasurelines(project::ProjectSession& session, grid::GridData& buffer)
             sb::settext(buffer, r, quantitycol, sb::valuetext(l.quantity));
             sb::settext(buffer, r, pricecol, sb::valuetext(l.price));
         }
-        sb::settext(buffer, r, basecol, l.base.isEmpty() ? l.formula : l.base);
+        sb::settext(buffer, r, basecol, l.base);
         sb::settext(buffer, r, ratecol, sb::valuetext(l.rate));
         sb::settext(buffer, r, amountcol, sb::valuetext(l.amount));
         sb::settext(buffer, r, kindcol, QStringLiteral("费用"));
