@@ -392,15 +392,18 @@ CATALOGUE = [
 
 
 # The catalogues of the power templates (pricing mode 4): the budget (4) and
-# special (5) classes of CATALOGUE, and the power line's own reports.
+# special (5) classes of CATALOGUE, and the power line's own reports. The
+# reports of POWER_ONLY (titles) stand in the power catalogues only.
 LINE_CATALOGUE = []
+POWER_ONLY = []
 
 
 def extensions():
     """Templates and catalogue rows of the report groups kept in modules of
     their own (reports_*.py beside this file, each with TEMPLATES and
     CATALOGUE in the form above, and LINE_CATALOGUE for the power line's
-    own), in name order."""
+    own and POWER_ONLY for the titles only the power templates carry), in
+    name order."""
     import glob
     import importlib
     here = os.path.dirname(os.path.abspath(__file__))
@@ -409,6 +412,7 @@ def extensions():
         TEMPLATES.update(module.TEMPLATES)
         CATALOGUE.extend(module.CATALOGUE)
         LINE_CATALOGUE.extend(getattr(module, "LINE_CATALOGUE", []))
+        POWER_ONLY.extend(getattr(module, "POWER_ONLY", []))
 
 
 def writecatalogue(script, heading, rows, include=None):
@@ -447,7 +451,7 @@ def main():
     writecatalogue(os.path.join(templates, "演示清单计价.vxqd.d", "90_reports.sql"),
                    ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
                     "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表)."],
-                   CATALOGUE)
+                   [row for row in CATALOGUE if row[3] not in POWER_ONLY])
     budget = [row for row in CATALOGUE if row[0] in (4, 5)]
     writecatalogue(os.path.join(templates, "变电预算模板.vxqd.d", "90_reports.sql"),
                    ["-- 变电预算模板: the report catalogue of a power budget (pricing mode 4): the budget (4) and special",

@@ -205,3 +205,6 @@ CATALOGUE += [
     (5, "0202", 1, "编制年价差计算表", "编制年价差计算表", "13"),
     (5, "0203", 1, "编制年价差计算表明细", "编制年价差计算表明细", "13"),
 ]
+# The fee budget states the investment per km of line: only the power
+# templates carry it, not the building ones, whose units have no length.
+POWER_ONLY = ["费用预算表"]

@@ -48,7 +48,6 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分部分项�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分部分项工料机汇总表(不计设备)', 4, '0310', '1', '报表文件\工料机汇总表不计设备.vxbb', NULL, '演示报表', '12');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('材料价差表(分实体及措施)', 4, '0311', '1', '报表文件\材料价差表分实体及措施.vxbb', NULL, '演示报表', '12');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('电力预算报表', 5, '02', '2', NULL, NULL, '演示报表', NULL);
-INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('费用预算表', 5, '0201', '1', '报表文件\费用预算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表', 5, '0202', '1', '报表文件\编制年价差计算表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('编制年价差计算表明细', 5, '0203', '1', '报表文件\编制年价差计算表明细.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('报表封面', 2, '05', '2', NULL, NULL, '演示报表', NULL);
