@@ -1,7 +1,10 @@
-// Comparison sheets: the project summary of every unit (or the fee summary
-// of every fee file) side by side, one slot of columns each.
+// Comparison sheets: the project summary of every unit (or every fee
+// summary of the unit or the project) side by side, one slot of columns
+// each.
 #include <QStringList>
+#include <vector>
 
+#include "calc/fee_files.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -57,6 +60,9 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
     const int totalcol = sb::column(buffer, QStringLiteral("金额"));
     int amounts[kSlots + 1] = {};
     for (int k = 1; k <= kSlots; ++k) amounts[k] = sb::column(buffer, QStringLiteral("金额%1").arg(k));
+    // The ratio rows (各项费用比例): each unit's, and the whole's, is the
+    // 100 % its project summary shows, not a sum.
+    std::vector<bool> ratio(size_t(buffer.rowCount()), false);
 
     QStringList missed;
     int k = 1;
@@ -78,10 +84,16 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
                 col->visible = true;
             }
             for (int r = 1; r < buffer.rowCount(); ++r) {
-                db::Recordset line = summaryline(db, QStringLiteral("SELECT je FROM xmb WHERE glid = ? AND mc = ?"),
-                                                 {unit}, sb::text(buffer, r, namecol), sb::text(buffer, r, basecol));
-                if (!line.eof() && !line.isNull(QStringLiteral("je")))
+                db::Recordset line =
+                    summaryline(db, QStringLiteral("SELECT je, lb FROM xmb WHERE glid = ? AND mc = ?"),
+                                {unit}, sb::text(buffer, r, namecol), sb::text(buffer, r, basecol));
+                if (line.eof()) continue;
+                if (line.text(QStringLiteral("lb")) == QStringLiteral("比例")) {
+                    ratio[size_t(r)] = true;
+                    sb::setnumber(buffer, r, amounts[k], 100);
+                } else if (!line.isNull(QStringLiteral("je"))) {
                     sb::setnumber(buffer, r, amounts[k], sb::valuenumber(line.field(0)) / divisor);
+                }
             }
             ++k;
         }
@@ -91,6 +103,8 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
     for (int unused = k; unused <= kSlots; ++unused)
         if (ColumnDef* col = report.column(QStringLiteral("金额%1").arg(unused))) col->visible = false;
     totals(buffer, amounts, totalcol);
+    for (int r = 1; r < buffer.rowCount(); ++r)
+        if (ratio[size_t(r)]) sb::setnumber(buffer, r, totalcol, 100);
     return leftout(QStringLiteral("单位工程"), missed);
 }
 
@@ -107,42 +121,46 @@ QString sheetfeecompare(project::ProjectSession& session, grid::GridData& buffer
         rates[k] = sb::column(buffer, QStringLiteral("费率%1").arg(k));
     }
 
-    // A "项目" report compares the fee files of every unit, any other those of
-    // the current unit.
+    // A "项目" report compares the fee summaries of every unit, any other
+    // those of the current unit: each unit's default summary (默认取费, or
+    // the name it was given) and its own summary files, as its fee summary
+    // tab lists them.
     const bool wholeproject = report.title().contains(QStringLiteral("项目")) || !session.curunit;
     QStringList missed;
     int k = 1;
     try {
-        db::Recordset files =
-            wholeproject
-                ? db.query(QStringLiteral("SELECT id, mc, glid FROM fylist WHERE lb = -1 ORDER BY glid, id"))
-                : db.query(QStringLiteral("SELECT id, mc, glid FROM fylist WHERE lb = -1 AND glid = ? ORDER BY glid, id"),
-                           {*session.curunit});
-        for (; !files.eof(); files.moveNext()) {
-            const QVariant file = files.field(QStringLiteral("id"));
-            const QVariant unit = files.field(QStringLiteral("glid"));
-            if (db.query(QStringLiteral("SELECT je FROM hzb WHERE je > 0 AND hj <> 0 AND syid = ? AND glid = ?"),
-                         {file, unit})
-                    .eof())
-                continue;
-            const QString filename = files.text(QStringLiteral("mc"));
-            if (k > kSlots) {
-                missed << filename;
-                continue;
+        QList<qint64> units;
+        if (wholeproject)
+            for (db::Recordset rs = db.query(QStringLiteral("SELECT DISTINCT glid FROM hzb ORDER BY glid"));
+                 !rs.eof(); rs.moveNext())
+                units << rs.field(0).toLongLong();
+        else
+            units << *session.curunit;
+        for (const qint64 unit : units)
+            for (const calc::FeeFileItem& summary : calc::feefilelists(db, unit).summaries) {
+                const QVariant file = summary.id.toDouble();
+                if (db.query(QStringLiteral(
+                                 "SELECT je FROM hzb WHERE je > 0 AND hj <> 0 AND syid = ? AND glid = ?"),
+                             {file, unit})
+                        .eof())
+                    continue;
+                if (k > kSlots) {
+                    missed << summary.name;
+                    continue;
+                }
+                const QString cell = QStringLiteral("项目名称%1").arg(k);
+                report.settitletext(cell, summary.name);
+                report.settitlevisible(cell, true);
+                for (int r = 1; r < buffer.rowCount(); ++r) {
+                    db::Recordset line = summaryline(
+                        db, QStringLiteral("SELECT fl, je FROM hzb WHERE syid = ? AND glid = ? AND mc = ?"),
+                        {file, unit}, sb::text(buffer, r, namecol), sb::text(buffer, r, basecol));
+                    if (line.eof()) continue;
+                    sb::settext(buffer, r, rates[k], sb::valuetext(line.field(0)));
+                    sb::settext(buffer, r, amounts[k], sb::valuetext(line.field(1)));
+                }
+                ++k;
             }
-            const QString cell = QStringLiteral("项目名称%1").arg(k);
-            report.settitletext(cell, filename);
-            report.settitlevisible(cell, true);
-            for (int r = 1; r < buffer.rowCount(); ++r) {
-                db::Recordset line =
-                    summaryline(db, QStringLiteral("SELECT fl, je FROM hzb WHERE syid = ? AND glid = ? AND mc = ?"),
-                                {file, unit}, sb::text(buffer, r, namecol), sb::text(buffer, r, basecol));
-                if (line.eof()) continue;
-                sb::settext(buffer, r, rates[k], sb::valuetext(line.field(0)));
-                sb::settext(buffer, r, amounts[k], sb::valuetext(line.field(1)));
-            }
-            ++k;
-        }
     } catch (const db::DbError&) {
         // A damaged summary leaves the slots filled so far.
     }
