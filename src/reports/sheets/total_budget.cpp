@@ -1,7 +1,12 @@
 // The total budget sheet: shares and indexes of the query's rows, then the
-// heading rows of the unit (building works with their installation
-// partners) put before them.
+// heading rows of the unit (building works, with their installation
+// partners in a power project) and what they leave of the investment put
+// before them.
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -36,6 +41,55 @@ void scale(grid::GridData& buffer, int row, int col, double factor) {
     if (sb::isnumber(buffer, row, col, &v)) sb::setnumber(buffer, row, col, v * factor);
 }
 
+// A row's amounts in yuan: its total and parts, other cost when known.
+struct Amounts {
+    double total, building, installation, equipment;
+    std::optional<double> other;
+};
+
+// Writes a row's amounts in the report's unit (S), its share of the
+// investment T and its index per JZMJ; cells whose divisor is 0 stay empty.
+void amounts(grid::GridData& buffer, int row, const BudgetColumns& col, const Amounts& a, double S, double T,
+             double area, bool indexinwan) {
+    sb::setnumber(buffer, row, col.total, a.total / S);
+    if (T != 0) sb::setnumber(buffer, row, col.share, 100 * a.total / T);
+    if (area != 0)
+        sb::setnumber(buffer, row, col.index, indexinwan ? a.total / area / 10000 : a.total / area);
+    sb::setnumber(buffer, row, col.building, a.building / S);
+    sb::setnumber(buffer, row, col.installation, a.installation / S);
+    sb::setnumber(buffer, row, col.equipment, a.equipment / S);
+    if (a.other) sb::setnumber(buffer, row, col.other, *a.other / S);
+}
+
+// The works a sheet's top row stands for, by the sheet's caption
+// (分部分项 → 分部分项工程, 建筑工程 stays).
+QString sheetworks(const QString& caption) {
+    const QString c = caption.trimmed();
+    if (c.isEmpty()) return QStringLiteral("工程费用");
+    return c.endsWith(QStringLiteral("工程")) ? c : c + QStringLiteral("工程");
+}
+
+// The name of what the headings leave: the lines of the unit's fee summary
+// beyond its sheets' works (the lines whose base is the works of sheet 1,
+// or of sheet 10 when it holds installation works, and the totals left
+// out), those with an amount, in its order; 其他费用 when none.
+QString restname(db::Database& db, qint64 unit, bool installation) {
+    QStringList names;
+    try {
+        for (db::Recordset rs =
+                 db.query(QStringLiteral("SELECT mc, gs FROM hzb WHERE glid = ? AND syid = 0 AND "
+                                         "coalesce(hj, 0) = 0 AND coalesce(je, 0) <> 0 ORDER BY LayerID"),
+                          {unit});
+             !rs.eof(); rs.moveNext()) {
+            const QString base = rs.text(QStringLiteral("gs")).trimmed().toLower();
+            if (base == QStringLiteral("zjf") || (installation && base == QStringLiteral("jzjf"))) continue;
+            if (const QString mc = rs.text(QStringLiteral("mc")).trimmed(); !mc.isEmpty()) names << mc;
+        }
+    } catch (const db::DbError&) {
+    }
+    return names.isEmpty() ? QStringLiteral("其他费用") : names.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, Report& report,
@@ -53,8 +107,11 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     const bool indexinwan = title.contains(QStringLiteral("单位投资万元"));
 
     // Phase 1: the query's rows. Below a 比例 or 指标 row of a 静态 report
-    // the rows get no share.
+    // the rows get no share. The rows of costs (not ratios, indexes or
+    // totals) are parts of the investment beside the headings: their sum,
+    // in yuan.
     bool noshare = false;
+    Amounts queried{0, 0, 0, 0, 0};
     for (int r = 1; r < buffer.rowCount(); ++r) {
         const QString kind = sb::text(buffer, r, col.kind);
         if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标")) {
@@ -72,41 +129,68 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
         }
         double total = 0;
         if (!sb::isnumber(buffer, r, col.total, &total)) continue;
+        if (kind != QStringLiteral("合计") && kind != QStringLiteral("小计")) {
+            queried.total += total * S;
+            queried.building += sb::number(buffer, r, col.building) * S;
+            queried.installation += sb::number(buffer, r, col.installation) * S;
+            queried.equipment += sb::number(buffer, r, col.equipment) * S;
+        }
         if (!noshare && T != 0) sb::setnumber(buffer, r, col.share, 100 * (total * S) / T);
         if (area != 0) sb::setnumber(buffer, r, col.index, indexinwan ? total / area : total * S / area);
     }
 
     // Phase 2: the heading rows of sheet 1, each with its partner of the
-    // same name on sheet 10.
+    // same name on sheet 10 when that sheet holds installation works (power
+    // projects); in a building project sheet 10 holds the measures, which
+    // are no installation cost.
     if (!session.curunit || !session.projectdb || !session.projectdb->isOpen()) return;
     db::Database& db = *session.projectdb;
     const qint64 unit = *session.curunit;
-    const int lo = session.optionflags[29] != 0 ? 0 : -1;  // 总预算表不显示总体工程
+    const bool installation = session.tabvisible.captions.value(2).contains(QStringLiteral("安装"));
     const int hi = title.contains(QStringLiteral("显示单项")) ? 1 : 2;
+    struct Heading {
+        int level;
+        double total, building, installation, equipment;
+    };
+    std::vector<Heading> headings;
     try {
-        int j = 0;
-        for (db::Recordset heading = db.query(
-                 QStringLiteral("SELECT mc, hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > ? AND bg = 1 AND delb <= 2 "
-                                "AND lb <> '清单' AND glid = ? ORDER BY syid"),
-                 {hi, lo, unit});
-             !heading.eof(); heading.moveNext(), ++j) {
+        const auto read = [&](int lo) {
+            return db.query(
+                QStringLiteral(
+                    "SELECT mc, hj, gcl, sbf, lbid FROM tjb WHERE lbid <= ? AND lbid > ? AND bg = 1 AND "
+                    "delb <= 2 AND lb <> '清单' AND glid = ? ORDER BY syid"),
+                {hi, lo, unit});
+        };
+        db::Recordset heading = read(session.optionflags[29] != 0 ? 0 : -1);  // 总预算表不显示总体工程
+        // A sheet without headings under its top row (its bills or items
+        // stand right under it) shows the top row: the works themselves.
+        if (heading.eof()) heading = read(-1);
+        for (int j = 0; !heading.eof(); heading.moveNext(), ++j) {
             const int row = buffer.insertRows(j + 1);
-            const QString fullname = heading.text(QStringLiteral("mc"));
-            db::Recordset partner = db.query(
-                QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND bg = 10 AND mc = ? "
-                               "AND glid = ? ORDER BY syid"),
-                {hi, fullname, unit});
-            if (partner.eof() && j == 0)
-                partner = db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid = 1 AND bg = 10 "
-                                                  "AND glid = ? ORDER BY syid"),
-                                   {hi, unit});
+            QString fullname = heading.text(QStringLiteral("mc")).trimmed();
+            // The top row has no name of its own: the sheet's caption names it.
+            if (fullname.isEmpty()) fullname = sheetworks(session.tabvisible.captions.value(1));
+            db::Recordset partner;
+            if (installation) {
+                partner =
+                    db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND "
+                                            "bg = 10 AND mc = ? AND glid = ? ORDER BY syid"),
+                             {hi, fullname, unit});
+                if (partner.eof() && j == 0)
+                    partner = db.query(
+                        QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid = 1 AND "
+                                       "bg = 10 AND glid = ? ORDER BY syid"),
+                        {hi, unit});
+            }
             const double h1 = heading.number(QStringLiteral("hj"));
             const double s1 = heading.number(QStringLiteral("gcl")) * heading.number(QStringLiteral("sbf"));
             double h2 = 0, s2 = 0;
-            if (!partner.eof()) {
+            if (installation && !partner.eof()) {
                 h2 = partner.number(QStringLiteral("hj"));
                 s2 = partner.number(QStringLiteral("gcl")) * partner.number(QStringLiteral("sbf"));
             }
+            const double G = h1 + h2 + s1 + s2;
+            headings.push_back({int(heading.number(QStringLiteral("lbid"))), G, h1, h2, s1 + s2});
             // "一、建筑工程" → 一 and 建筑工程; a blank goes first wherever it stands.
             const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"),
                                          QStringLiteral("）")};
@@ -116,17 +200,54 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
             sb::settext(buffer, row, col.number, split.prefix);
             sb::settext(buffer, row, col.name, separated ? split.name.trimmed() : split.name);
             if (col.total == 0) continue;
-            const double G = h1 + h2 + s1 + s2;
-            sb::setnumber(buffer, row, col.total, G / S);
-            if (T != 0) sb::setnumber(buffer, row, col.share, 100 * G / T);
-            if (area != 0) sb::setnumber(buffer, row, col.index, indexinwan ? G / area / 10000 : G / area);
-            sb::setnumber(buffer, row, col.building, h1 / S);
-            sb::setnumber(buffer, row, col.installation, h2 / S);
-            sb::setnumber(buffer, row, col.equipment, (s1 + s2) / S);
+            amounts(buffer, row, col, {G, h1, h2, s1 + s2, std::nullopt}, S, T, area, indexinwan);
         }
     } catch (const db::DbError&) {
         // A damaged row table leaves the headings written so far.
     }
+
+    // Phase 3: what the headings and the query's cost rows leave of the
+    // investment (the measures, fees and tax of a building unit; equipment,
+    // other costs and price differences), split as the project summary
+    // splits its total, so the shares of the outermost rows add up to the
+    // 100 % of the ratio row.
+    if (col.total == 0 || T == 0) return;
+    int outer = 1000;
+    for (const Heading& h : headings) outer = std::min(outer, h.level);
+    Amounts rest{T - queried.total, -queried.building, -queried.installation, -queried.equipment, 0};
+    for (const Heading& h : headings) {
+        if (h.level != outer) continue;
+        rest.total -= h.total;
+        rest.building -= h.building;
+        rest.installation -= h.installation;
+        rest.equipment -= h.equipment;
+    }
+    if (std::abs(rest.total) < 0.005) return;
+    // The project summary's total row of that investment: its split (other
+    // cost what the three parts leave); without one the rest is other cost.
+    std::optional<Amounts> split;
+    try {
+        // The static investment is the summary's first total, the whole its last.
+        db::Recordset t = db.query(QStringLiteral("SELECT je, jzf, azf, sbf FROM xmb WHERE glid = ? AND "
+                                                  "coalesce(hj, 0) <> 0 ORDER BY LayerID %1")
+                                       .arg(staticinvestment ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+                                   {unit});
+        if (!t.eof() && std::abs(t.number(QStringLiteral("je")) - T) < 0.005)
+            split = Amounts{T, t.number(QStringLiteral("jzf")), t.number(QStringLiteral("azf")),
+                            t.number(QStringLiteral("sbf")), 0};
+    } catch (const db::DbError&) {
+    }
+    if (split) {
+        rest.building += split->building;
+        rest.installation += split->installation;
+        rest.equipment += split->equipment;
+    } else {
+        rest.building = rest.installation = rest.equipment = 0;
+    }
+    rest.other = rest.total - rest.building - rest.installation - rest.equipment;
+    const int row = buffer.insertRows(int(headings.size()) + 1);
+    sb::settext(buffer, row, col.name, restname(db, unit, installation));
+    amounts(buffer, row, col, rest, S, T, area, indexinwan);
 }
 
 }  // namespace gj::reports

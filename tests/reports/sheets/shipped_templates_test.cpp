@@ -99,11 +99,15 @@ TEST_F(ShippedPowerLine, TotalBudgetPutsTheHeadingsBeforeTheRatioAndIndexRows) {
     report.setparameter("JZMJ", "100");
     sheettotalbudget(*s, msbb(), report, positions());
     // The template's option 29 leaves the whole project out: its two
-    // divisions, numbered by their prefixes, then the query's rows.
+    // divisions, numbered by their prefixes, what they leave of the
+    // investment, then the query's rows.
     ASSERT_NE(s->optionflags[29], 0);
-    EXPECT_EQ(columncells(msbb(), "名称"), (QStringList{"基础工程", "终端配电房", "各项费用比例(%)", "单位投资(元/m2)"}));
-    EXPECT_EQ(columncells(msbb(), "序号").mid(0, 2), (QStringList{"一", "二"}));
-    EXPECT_EQ(columncells(msbb(), "合价")[2], "100");
+    EXPECT_EQ(columncells(msbb(), "名称"),
+              (QStringList{"基础工程", "终端配电房", "其他费用", "各项费用比例(%)", "单位投资(元/m2)"}));
+    EXPECT_EQ(columncells(msbb(), "序号").mid(0, 3), (QStringList{"一", "二", ""}));
+    const QStringList totals = columncells(msbb(), "合价");
+    EXPECT_DOUBLE_EQ(totals[0].toDouble() + totals[1].toDouble() + totals[2].toDouble(), 100000);
+    EXPECT_EQ(totals[3], "100");
 }
 
 TEST_F(ShippedPowerLine, ResourceSummaryWithClassNames) {

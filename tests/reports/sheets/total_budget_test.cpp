@@ -38,6 +38,8 @@ protected:
         d().execute("INSERT INTO tjb (id, glid, bg, lbid, syid, lb, mc, hj, delb) VALUES (40, 4, 1, 1, 1, '单项', '别处', 5, 0)");
         s->optionflags.fill(0);
         for (int c = 0; c < kColumns.size(); ++c) positions.set(kColumns[c], c + 1);
+        // Sheet 10 holds installation works, as in a power project.
+        s->tabvisible.captions = QStringList{"工程信息", "建筑工程", "安装工程", "其他费用"};
     }
     void row(qint64 id, int bg, int lbid, int syid, const QString& lb, const QString& mc, double hj, double gcl = 0,
              double sbf = 0) {
@@ -61,7 +63,7 @@ protected:
 
 TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
     run("总预算表", 1000, 2000, 100);
-    ASSERT_EQ(buffer.rowCount(), 9);
+    ASSERT_EQ(buffer.rowCount(), 10);
     // number|name|kind|building|installation|equipment|other|total|index|share
     // The project has no partner of its name: the first level-1 row of sheet 10 is.
     EXPECT_EQ(rowtext(buffer, 1), "|演示工程||1000|50|30||1080|10.8|54");
@@ -70,40 +72,82 @@ TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
     EXPECT_EQ(rowtext(buffer, 3), "（一|场地平整||100|0|100||200|2|10");
     // The blank goes first even though it stands in the middle.
     EXPECT_EQ(rowtext(buffer, 4), "二|安装 工程||300|0|0||300|3|15");
-    EXPECT_EQ(rowtext(buffer, 5), "三|其他费用|||||20|20|0.2|1");
-    EXPECT_EQ(rowtext(buffer, 6), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
-    EXPECT_EQ(rowtext(buffer, 7), "四|预备费|||||30|30|0.3|1.5");
-    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|2|1|||3||");
+    // What the outermost heading (the project, 1080) and the query's cost
+    // rows (50) leave of the 2000 invested: other cost, as the unit's
+    // project summary has no total of 2000 to split it by.
+    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|870|870|8.7|43.5");
+    EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|0.2|1");
+    EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
+    EXPECT_EQ(rowtext(buffer, 8), "四|预备费|||||30|30|0.3|1.5");
+    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||3||");
+}
+
+// In a building project sheet 10 holds the measures: no heading takes a
+// partner there, and what the headings leave (measures, fees, tax) is split
+// as the unit's project summary splits its total, named by the lines of its
+// fee summary beyond the works of sheet 1. The outermost rows' shares add
+// up to 100.
+TEST_F(TotalBudget, ABuildingProjectsMeasuresAreNoInstallationAndTheRestClosesTheInvestment) {
+    s->tabvisible.captions = QStringList{"工程信息", "分部分项", "措施项目"};
+    d().execute("UPDATE xmb SET je = 2000, jzf = 1500, azf = 0, sbf = 130 WHERE glid = 3 AND hj <> 0");
+    d().execute("UPDATE hzb SET je = 10 * id WHERE glid = 3 AND syid = 0");
+    run("总预算表", 1000, 2000, 100);
+    ASSERT_EQ(buffer.rowCount(), 10);
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||1000|0|0||1000|10|50");
+    EXPECT_EQ(rowtext(buffer, 2), "一|建筑工程||600|0|0||600|6|30");
+    EXPECT_EQ(rowtext(buffer, 5), "|措施项目费、其他项目费、规费、税金||500|0|130|320|950|9.5|47.5");
+    double shares = 0;
+    for (int r : {1, 5, 6, 8}) shares += buffer.text(r, 10).toDouble();
+    EXPECT_DOUBLE_EQ(shares, 100);
+}
+
+// A sheet whose bills stand right under its top row has no heading below
+// it: the top row, named by the sheet's caption, stands for the works even
+// where option 29 leaves the whole project out.
+TEST_F(TotalBudget, WithoutHeadingsTheTopRowStandsForTheWorks) {
+    s->tabvisible.captions = QStringList{"工程信息", "分部分项", "措施项目"};
+    s->optionflags[29] = -1;
+    d().execute("DELETE FROM tjb WHERE glid = 3 AND bg = 1 AND lbid > 0 AND lb <> '清单'");
+    d().execute("UPDATE tjb SET mc = '' WHERE id = 1");
+    run("总预算表", 1000, 2000, 100);
+    EXPECT_EQ(rowtext(buffer, 1), "|分部分项工程||1000|0|0||1000|10|50");
+    EXPECT_EQ(buffer.text(2, 2), "其他费用");
+    EXPECT_EQ(buffer.text(2, 8), "950");
 }
 
 TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan) {
     run("静态总预算表(万元)", 4000000, 1, 100);
     // Headings: amounts in 万元, share and index from yuan.
     EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108|10.8|0.027");
+    // The rest of the static investment, in 万元 with its share and index
+    // from yuan.
+    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.892|349.892|34989.2|87.473");
     // Query rows are in 万元 already: share and index go through yuan.
-    EXPECT_EQ(rowtext(buffer, 5), "三|其他费用|||||20|20|2000|5");
-    EXPECT_EQ(rowtext(buffer, 6), "|占总投资比例|比例|5000|2500|1250|1250|100||");
+    EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|2000|5");
+    EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|5000|2500|1250|1250|100||");
     // Below a 比例 row of a 静态 report the rows get no share.
-    EXPECT_EQ(rowtext(buffer, 7), "四|预备费|||||30|30|3000|");
-    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|20000|10000|||30000||");
+    EXPECT_EQ(rowtext(buffer, 8), "四|预备费|||||30|30|3000|");
+    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|20000|10000|||30000||");
 }
 
 TEST_F(TotalBudget, IndexInTenThousandAndAnEmptyAreaLeavesIndexesEmpty) {
     run("总预算表(万元)指标万元单位投资万元", 1, 20000000, 0);
     EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108||0.0054");
-    EXPECT_EQ(rowtext(buffer, 8), "|单位指标|指标|2|1|||0.0003||");
+    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||0.0003||");
     run("总预算表(万元)单位投资万元", 1, 20000000, 2);
     EXPECT_EQ(buffer.text(1, 9), "0.054");  // G ÷ JZMJ ÷ 10000
-    EXPECT_EQ(buffer.text(5, 9), "10");     // total ÷ JZMJ
+    EXPECT_EQ(buffer.text(6, 9), "10");     // total ÷ JZMJ
 }
 
 TEST_F(TotalBudget, OptionTwentyNineAndSingleWorksBoundTheLevels) {
     s->optionflags[29] = -1;
     run("总预算表显示单项", 1000, 2000, 100);
-    ASSERT_EQ(buffer.rowCount(), 7);
+    ASSERT_EQ(buffer.rowCount(), 8);
     EXPECT_EQ(rowtext(buffer, 1), "一|建筑工程||600|50|30||680|6.8|34");
     EXPECT_EQ(rowtext(buffer, 2), "二|安装 工程||300|0|0||300|3|15");
-    EXPECT_EQ(buffer.text(3, 2), "其他费用");
+    // The rest: 2000 less the single works (980) and the query's cost rows.
+    EXPECT_EQ(buffer.text(3, 8), "970");
+    EXPECT_EQ(buffer.text(4, 2), "其他费用");
 }
 
 TEST_F(TotalBudget, WithoutATotalColumnHeadingsGetNumberAndNameOnly) {
