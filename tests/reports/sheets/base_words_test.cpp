@@ -41,7 +41,8 @@ TEST_F(BaseWordsTest, EveryCodeOfAFormulaIsNamed) {
         {"jzmj", "建筑面积(m2)"},  // the project information's field
         {"分部分项工程费", "分部分项工程费"},
     };
-    for (const auto& c : cases) EXPECT_EQ(names.words(QString::fromUtf8(c.formula)), QString::fromUtf8(c.words)) << c.formula;
+    for (const auto& c : cases)
+        EXPECT_EQ(names.words(QString::fromUtf8(c.formula)), QString::fromUtf8(c.words)) << c.formula;
     // The line's own words go first.
     EXPECT_EQ(names.base(" 自有说明 ", "zjf"), "自有说明");
     EXPECT_EQ(names.base("", "zjf"), "分部分项合计");
@@ -80,6 +81,22 @@ TEST(ShippedFeeTables, EveryMeasureLineCarriesItsBaseInWords) {
             }
         EXPECT_GT(lines, 0);
     }
+}
+
+// A power budget names its variables by what they hold there: sheet 10 the
+// installation works (not a building project's measures), the measure
+// table the other costs; its project summary's bases read so.
+TEST(ShippedFeeTables, APowerBudgetNamesItsInstallationWorks) {
+    project::ProjectSession s(0);
+    db::Database& d = test::templatecopy(s, QStringLiteral("变电预算模板"));
+    BaseWords names(d, 3);
+    names.uselines("xmb");
+    QStringList bases;
+    for (db::Recordset rs = d.query("SELECT gs FROM xmb WHERE glid = 3 ORDER BY LayerID"); !rs.eof(); rs.moveNext())
+        bases << names.words(rs.text("gs"));
+    EXPECT_EQ(bases, (QStringList{"建筑工程合计", "安装工程合计", "设备费+设备费（安装）", "其他费用合计",
+                                  "建筑年价差+安装年价差", "建筑工程费+安装工程费+设备购置费+其他费用+编制年价差"}));
+    EXPECT_EQ(names.words("jrgjc+jcljc+jjxjc"), "安装人工价差+安装材料价差+安装机械价差");
 }
 
 }  // namespace
