@@ -23,12 +23,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <utility>
 #include <vector>
 
+#include "app/forms/main_bars.h"
 #include "reports/engine/report_pages.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
@@ -186,6 +188,34 @@ protected:
     }
 
     double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
+
+    // A node of the unit tree clicked, as the user picks a unit.
+    void clickunit(const QString& name, int nth = 0) {
+        QTreeWidget* tree = window()->tree2();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_GT(found.size(), nth) << name.toStdString();
+        tree->scrollToItem(found[nth]);
+        tree->setCurrentItem(found[nth]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
+        settle();
+    }
+
+    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
+    void unittreemenu(const QString& name, const char* tool) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_TRUE(at) << name.toStdString();
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        menu->hide();
+        action->trigger();
+        settle();
+    }
 
     // 管理类别 of the settings row on 工程信息 set to `cls`, its question
     // answered 是: the texts of the boxes shown.

@@ -4,11 +4,9 @@
 // and fee summary tabs show, each closing line against the lines it
 // closes, and every printed base in words.
 #include <QHash>
-#include <QMenu>
 #include <QRegularExpression>
 
 #include "../report_tab.h"
-#include "app/forms/main_bars.h"
 
 using namespace gj;
 
@@ -69,33 +67,6 @@ protected:
              test::banditems(shownpages(), QStringLiteral("columnheader"), reports::PageItem::Kind::Text))
             if (item->text == text) return true;
         return false;
-    }
-
-    // A node of the unit tree clicked, and a tool of its right-click menu
-    // (工程管理) chosen on it, as the user does.
-    void clickunit(const QString& name, int nth = 0) {
-        QTreeWidget* tree = window()->tree2();
-        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_GT(found.size(), nth) << name.toStdString();
-        tree->scrollToItem(found[nth]);
-        tree->setCurrentItem(found[nth]);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
-        settle();
-    }
-    void unittreemenu(const QString& name, const char* tool) {
-        QTreeWidget* tree = window()->tree2();
-        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_TRUE(at) << name.toStdString();
-        tree->scrollToItem(at);
-        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-        settle();
-        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-        ASSERT_TRUE(menu && menu->isVisible());
-        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
-        ASSERT_TRUE(action && action->isEnabled()) << tool;
-        menu->hide();
-        action->trigger();
-        settle();
     }
 
     // 工程费用横项对比表: the unit's fee summary (默认取费) in the first slot,
@@ -179,29 +150,26 @@ protected:
             EXPECT_MONEY_EQ(amounts[3], shown);
         }
     }
+
+    // The priced estimate of a building template, its comparison and budget
+    // sheets each checked.
+    void checkbuildingtemplate(bool bills) {
+        pricedestimate(bills);
+        if (HasFatalFailure()) return;
+        checkfeecomparison();
+        checktotalbudget();
+        checkpricedifferences();
+        openreporttab();
+        EXPECT_FALSE(showreport(QStringLiteral("费用预算表")));
+    }
 };
 
-// The bill template's comparison and budget sheets, and no fee budget: its
-// units have no length to state investment per km of.
-TEST_F(SheetReports, TheBillEstimatesComparisonAndBudgetSheetsAddUp) {
-    pricedestimate(true);
-    if (HasFatalFailure()) return;
-    checkfeecomparison();
-    checktotalbudget();
-    checkpricedifferences();
-    openreporttab();
-    EXPECT_FALSE(showreport(QStringLiteral("费用预算表")));
-}
+// The comparison and budget sheets of the bill template and of the quota
+// budget, and no fee budget: their units have no length to state
+// investment per km of.
+TEST_F(SheetReports, TheBillEstimatesComparisonAndBudgetSheetsAddUp) { checkbuildingtemplate(true); }
 
-TEST_F(SheetReports, TheQuotaBudgetsComparisonAndBudgetSheetsAddUp) {
-    pricedestimate(false);
-    if (HasFatalFailure()) return;
-    checkfeecomparison();
-    checktotalbudget();
-    checkpricedifferences();
-    openreporttab();
-    EXPECT_FALSE(showreport(QStringLiteral("费用预算表")));
-}
+TEST_F(SheetReports, TheQuotaBudgetsComparisonAndBudgetSheetsAddUp) { checkbuildingtemplate(false); }
 
 // 项目造项横项对比表 over two units (the first copied with 复制工程 and
 // 粘贴工程, a quantity of the copy changed, 汇总计算): a slot per unit, each
