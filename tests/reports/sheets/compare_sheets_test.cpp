@@ -82,6 +82,24 @@ TEST_F(CostCompare, TenThousandYuanScalesAndAUnitPastTheEighthIsNamed) {
     EXPECT_EQ(columncells(buffer, "金额")[4], "0.68");
 }
 
+// The ratio row (各项费用比例) shows the 100 % each unit's project summary
+// shows, in every slot and in the total, also in a 万元 report.
+TEST_F(CostCompare, TheRatioRowShowsAHundredPercentUnscaled) {
+    for (qint64 u : {2, 4}) {
+        unit(u, QString("001%1").arg(u, 3, 10, QChar('0')), QString("单位%1").arg(u));
+        line(u, 1, "合计", "", 850 * u, true);
+        d().execute("INSERT INTO xmb (glid, id, mc, gs, je, hj, lb) VALUES (?, 2, '各项费用比例(%)', '', 0, 0, '比例')",
+                    {u});
+    }
+    test::fillbuffer(buffer, QStringList{"名称", "计算基数"} + slotnames("金额") + QStringList{"金额"},
+                     {{"合计", ""}, {"各项费用比例(%)", ""}});
+    test::loadreport(report, "项目造项横项对比表(万元)", QStringList{"名称"} + slotnames("金额") + QStringList{"金额"});
+    sheetcostcompare(*s, buffer, report);
+    EXPECT_EQ(columncells(buffer, "金额1"), (QStringList{"0.17", "100"}));
+    EXPECT_EQ(columncells(buffer, "金额2"), (QStringList{"0.34", "100"}));
+    EXPECT_EQ(columncells(buffer, "金额"), (QStringList{"0.51", "100"}));
+}
+
 class FeeCompare : public test::ProjectSheets {
 protected:
     void SetUp() override {
@@ -139,6 +157,23 @@ TEST_F(FeeCompare, AProjectReportListsEveryUnitsFeeFilesByUnitThenFile) {
     sheetfeecompare(*s, buffer, report);
     EXPECT_EQ(visibletitles(), (QStringList{"建筑取费", "安装取费", "别的单位取费"}));
     EXPECT_EQ(columncells(buffer, "金额3"), (QStringList{"1004", "66", "55", "2004"}));
+}
+
+// A unit's default fee summary (hzb file 0) comes before its summary
+// files, under the name its fee summary list gives it: 默认取费, or the
+// name of its list row.
+TEST_F(FeeCompare, TheDefaultSummaryComesFirstUnderItsListName) {
+    fee(0, 3, 1, "直接费", "A", 0, 700);
+    fee(0, 3, 9, "合计", "", 0, 900, true);
+    test::loadreport(report, "工程费用横项对比表", {"名称"}, slotnames("项目名称"));
+    sheetfeecompare(*s, buffer, report);
+    EXPECT_EQ(visibletitles(), (QStringList{"默认取费", "建筑取费", "安装取费"}));
+    EXPECT_EQ(columncells(buffer, "金额1"), (QStringList{"700", "", "", "900"}));
+    EXPECT_EQ(columncells(buffer, "合计"), (QStringList{"3706", "198", "165", "6906"}));
+    d().execute("INSERT INTO fylist (id, lb, mc, glid) VALUES (0, -1, '招标控制价', 3)");
+    test::loadreport(report, "工程费用横项对比表", {"名称"}, slotnames("项目名称"));
+    sheetfeecompare(*s, buffer, report);
+    EXPECT_EQ(visibletitles().value(0), "招标控制价");
 }
 
 TEST_F(FeeCompare, AFeeFilePastTheEighthIsNamedAndLeftOutOfTheTotals) {
