@@ -111,6 +111,9 @@ BaseWords::BaseWords(db::Database& db, qint64 unit) : m_db(db), m_unit(unit) {
           {unit});
     names(QStringLiteral("SELECT zj, mc FROM fylist WHERE glid = ? ORDER BY id"), {unit});
     names(QStringLiteral("SELECT bl, mc FROM gcxx ORDER BY syid, id"), {});
+    // The unit's coded headings, whose totals formulas read by their code
+    // (the commissioning groups DTTS, STTS …).
+    names(QStringLiteral("SELECT deh, mc FROM tjb WHERE glid = ? AND lb IN ('单项', '分部') ORDER BY bg, syid"), {unit});
     // Last, the program's notes on its variables (变量说明.txt: a code and
     // its name on an indented line).
     static const QRegularExpression note(QStringLiteral("^\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+(\\S.*)$"));

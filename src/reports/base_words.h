@@ -36,8 +36,9 @@ class BaseWords {
 public:
     // The names `unit` gives its codes: its variables (xtbl; the unit's own
     // rows before the project's, glid 0), the project information's fields
-    // (gcxx), its fee files' totals (fylist.zj) and, for a code none of
-    // them names, the program's notes on its variables (变量说明.txt).
+    // (gcxx), its fee files' totals (fylist.zj), its coded headings (tjb
+    // 单项 and 分部 rows by deh) and, for a code none of them names, the
+    // program's notes on its variables (变量说明.txt).
     // Unreadable tables give no names.
     BaseWords(db::Database& db, qint64 unit);
 

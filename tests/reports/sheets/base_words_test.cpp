@@ -97,6 +97,8 @@ TEST(ShippedFeeTables, APowerBudgetNamesItsInstallationWorks) {
     EXPECT_EQ(bases, (QStringList{"建筑工程合计", "安装工程合计", "设备费+设备费（安装）", "其他费用合计",
                                   "建筑年价差+安装年价差", "建筑工程费+安装工程费+设备购置费+其他费用+编制年价差"}));
     EXPECT_EQ(names.words("jrgjc+jcljc+jjxjc"), "安装人工价差+安装材料价差+安装机械价差");
+    // The commissioning groups by the names of their headings.
+    EXPECT_EQ(names.words("DTTS+STTS+ZTTS"), "单体调试+分系统调试+整套启动调试");
 }
 
 }  // namespace
