@@ -422,9 +422,12 @@ void surveyfee(Import& im) {
              QStringLiteral("SELECT rowid AS k, gs FROM csxmb WHERE syid = ? AND instr(gs, 'KCF') > 0"), {im.unit});
          !rs.eof(); rs.moveNext())
         hits.append({qint64(rs.number(QStringLiteral("k"))), rs.text(QStringLiteral("gs"))});
+    // The line's words described the formula without the imported fee:
+    // they go, and the reports name the new formula's parts.
     for (const Row& h : hits) {
         if (h.gs.contains(QLatin1Char('+') + value)) continue;
-        im.d.execute(QStringLiteral("UPDATE csxmb SET gs = ? WHERE rowid = ?"), {h.gs + QLatin1Char('+') + value, h.key});
+        im.d.execute(QStringLiteral("UPDATE csxmb SET gs = ?, gs1 = NULL WHERE rowid = ?"),
+                     {h.gs + QLatin1Char('+') + value, h.key});
     }
 }
 
