@@ -170,17 +170,20 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
             QString fullname = heading.text(QStringLiteral("mc")).trimmed();
             // The top row has no name of its own: the sheet's caption names it.
             if (fullname.isEmpty()) fullname = sheetworks(session.tabvisible.captions.value(1));
+            // Its partner: a heading of sheet 10 of the same name, else for
+            // the first heading sheet 10's first one of its level (the top
+            // row's partner is sheet 10's top row); items are no partners.
+            const int level = int(heading.number(QStringLiteral("lbid")));
             db::Recordset partner;
             if (installation) {
-                partner =
-                    db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND "
-                                            "bg = 10 AND mc = ? AND glid = ? ORDER BY syid"),
-                             {hi, fullname, unit});
+                partner = db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND "
+                                                  "bg = 10 AND delb <= 2 AND lb <> '清单' AND mc = ? AND glid = ? "
+                                                  "ORDER BY syid"),
+                                   {hi, fullname, unit});
                 if (partner.eof() && j == 0)
-                    partner = db.query(
-                        QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid = 1 AND "
-                                       "bg = 10 AND glid = ? ORDER BY syid"),
-                        {hi, unit});
+                    partner = db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid = ? AND bg = 10 AND "
+                                                      "delb <= 2 AND lb <> '清单' AND glid = ? ORDER BY syid"),
+                                       {level == 0 ? 0 : 1, unit});
             }
             const double h1 = heading.number(QStringLiteral("hj"));
             const double s1 = heading.number(QStringLiteral("gcl")) * heading.number(QStringLiteral("sbf"));
@@ -190,7 +193,7 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
                 s2 = partner.number(QStringLiteral("gcl")) * partner.number(QStringLiteral("sbf"));
             }
             const double G = h1 + h2 + s1 + s2;
-            headings.push_back({int(heading.number(QStringLiteral("lbid"))), G, h1, h2, s1 + s2});
+            headings.push_back({level, G, h1, h2, s1 + s2});
             // "一、建筑工程" → 一 and 建筑工程; a blank goes first wherever it stands.
             const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"),
                                          QStringLiteral("）")};

@@ -65,17 +65,18 @@ TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
     run("总预算表", 1000, 2000, 100);
     ASSERT_EQ(buffer.rowCount(), 10);
     // number|name|kind|building|installation|equipment|other|total|index|share
-    // The project has no partner of its name: the first level-1 row of sheet 10 is.
-    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||1000|50|30||1080|10.8|54");
+    // The project (the top row) has no partner of its name: sheet 10's top
+    // row is, the whole of its works.
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||1000|9|0||1009|10.09|50.45");
     EXPECT_EQ(rowtext(buffer, 2), "一|建筑工程||600|50|30||680|6.8|34");
     // No blank, no "、", no ")": split at "）"; no partner, equipment gcl × sbf.
     EXPECT_EQ(rowtext(buffer, 3), "（一|场地平整||100|0|100||200|2|10");
     // The blank goes first even though it stands in the middle.
     EXPECT_EQ(rowtext(buffer, 4), "二|安装 工程||300|0|0||300|3|15");
-    // What the outermost heading (the project, 1080) and the query's cost
+    // What the outermost heading (the project, 1009) and the query's cost
     // rows (50) leave of the 2000 invested: other cost, as the unit's
     // project summary has no total of 2000 to split it by.
-    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|870|870|8.7|43.5");
+    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|941|941|9.41|47.05");
     EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|0.2|1");
     EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
     EXPECT_EQ(rowtext(buffer, 8), "四|预备费|||||30|30|0.3|1.5");
@@ -118,10 +119,10 @@ TEST_F(TotalBudget, WithoutHeadingsTheTopRowStandsForTheWorks) {
 TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan) {
     run("静态总预算表(万元)", 4000000, 1, 100);
     // Headings: amounts in 万元, share and index from yuan.
-    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108|10.8|0.027");
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009|10.09|0.025225");
     // The rest of the static investment, in 万元 with its share and index
     // from yuan.
-    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.892|349.892|34989.2|87.473");
+    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.8991|349.8991|34989.91|87.474775");
     // Query rows are in 万元 already: share and index go through yuan.
     EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|2000|5");
     EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|5000|2500|1250|1250|100||");
@@ -132,10 +133,10 @@ TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan
 
 TEST_F(TotalBudget, IndexInTenThousandAndAnEmptyAreaLeavesIndexesEmpty) {
     run("总预算表(万元)指标万元单位投资万元", 1, 20000000, 0);
-    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.005|0.003||0.108||0.0054");
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009||0.005045");
     EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||0.0003||");
     run("总预算表(万元)单位投资万元", 1, 20000000, 2);
-    EXPECT_EQ(buffer.text(1, 9), "0.054");  // G ÷ JZMJ ÷ 10000
+    EXPECT_EQ(buffer.text(1, 9), "0.05045");  // G ÷ JZMJ ÷ 10000
     EXPECT_EQ(buffer.text(6, 9), "10");     // total ÷ JZMJ
 }
 
