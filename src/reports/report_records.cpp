@@ -256,8 +256,10 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
     if (!data) said.prepend(cannot);
     fail(said.join(QLatin1Char(' ')));
 
-    // 5. Nothing to hand over.
-    if (buffer.rowCount() <= 1) return data ? std::optional<int>(0) : std::nullopt;
+    // 5. Nothing to hand over. The total budget puts the unit's headings
+    // before whatever ratio and index rows the query gave, none included.
+    const bool addsrows = data && title.contains(QStringLiteral("总预算表"));
+    if (buffer.rowCount() <= 1 && !addsrows) return data ? std::optional<int>(0) : std::nullopt;
 
     // 6. Positions, then the builders.
     QStringList columns;

@@ -3,10 +3,12 @@
 // report tab's catalogue: every figure against what the project summary
 // and fee summary tabs show, each closing line against the lines it
 // closes, and every printed base in words.
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
 #include "../report_tab.h"
+#include "app/open_project.h"
 
 using namespace gj;
 
@@ -260,6 +262,88 @@ TEST_F(SheetReports, AProjectWithoutBasesInWordsPrintsThemNamed) {
             ++named;
         }
         EXPECT_EQ(named, c.words.size());
+    }
+}
+
+// A substation budget (a copy of the power template opened as a project),
+// a foundation typed under its building works (sheet 1) and a steel frame
+// under its installation works (sheet 10), 汇总计算: 总预算表 puts the
+// installation works under 安装工程费 beside the building works and closes
+// on the project summary's investment; every report of the catalogue that
+// prints a base prints it in words.
+TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    const QString substation = test::tempDir() + QStringLiteral("/演示变电站.vxqd");
+    ASSERT_TRUE(QFile::copy(test::programFolder() + QStringLiteral("/模板文件/变电预算模板.vxqd"), substation));
+    const app::OpenGcResult opened = app::opengcfile(substation);
+    ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+    settle();
+    ASSERT_EQ(session(), app::windowslots().session(opened.slot));
+    unit = *session()->curunit;
+    const auto works = [&](int sheet) {
+        return qint64(number(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND lb = '工程'").arg(unit).arg(sheet)));
+    };
+    const auto typedunder = [&](int sheet, const char* code, double quantity) {
+        window()->sstab1(0)->setCurrentIndex(sheet == 1 ? 1 : 2);
+        settle();
+        ASSERT_GT(works(sheet), 0) << sheet;
+        quota(sheet, works(sheet), code, quantity);
+    };
+    for (const auto& [sheet, code, quantity] : {std::tuple{1, "YT2-2", 2.0}, std::tuple{1, "YT2-1", 10.0},
+                                                 std::tuple{10, "YT1-2", 0.5}, std::tuple{10, "YT3-1", 5.0}}) {
+        typedunder(sheet, code, quantity);
+        if (HasFatalFailure()) return;
+    }
+    recalculate();
+    const auto sheettotal = [&](int sheet) {
+        return number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(works(sheet)));
+    };
+    const double building = sheettotal(1), installed = sheettotal(10);
+    ASSERT_GT(building, 0);
+    ASSERT_GT(installed, 0);
+    const Row invested = named(projectsummary(), QStringLiteral("工程静态投资"));
+
+    open("总预算表");
+    const QStringList kinds = values("类别"), names = values("名称");
+    const QList<double> totals = numbers("合价"), shares = numbers("比例"), buildingcol = numbers("建筑工程费"),
+                        installationcol = numbers("安装工程费"), equipment = numbers("设备购置费"),
+                        other = numbers("其他费");
+    SCOPED_TRACE(names.join(QStringLiteral(" | ")).toStdString());
+    ASSERT_GE(names.size(), 2);
+    // The building works with their partner, the installation works.
+    EXPECT_MONEY_EQ(buildingcol[0], building);
+    EXPECT_MONEY_EQ(installationcol[0], installed);
+    EXPECT_MONEY_EQ(totals[0], building + installed);
+    double total = 0, share = 0, columns[3] = {0, 0, 0};
+    for (int i = 0; i < names.size(); ++i) {
+        if (!kinds[i].isEmpty()) continue;
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_MONEY_EQ(buildingcol[i] + installationcol[i] + equipment[i] + other[i], totals[i]);
+        EXPECT_TRUE(inwords(names[i]));
+        total += totals[i];
+        share += shares[i];
+        columns[0] += buildingcol[i];
+        columns[1] += installationcol[i];
+        columns[2] += equipment[i];
+    }
+    EXPECT_MONEY_EQ(total, amount(invested, "je"));
+    EXPECT_MONEY_EQ(columns[0], amount(invested, "jzf"));
+    EXPECT_MONEY_EQ(columns[1], amount(invested, "azf"));
+    EXPECT_MONEY_EQ(columns[2], amount(invested, "sbf"));
+    EXPECT_NEAR(share, 100, 1e-6);
+
+    // Every base any report of the catalogue prints, in words.
+    openreporttab();
+    for (QTreeWidgetItem* item : reportnodes()) {
+        const QString title = item->text(0);
+        SCOPED_TRACE(title.toStdString());
+        click(item);
+        for (const char* field : {"计算基础", "计算基数"}) {
+            if (!report().column(QString::fromUtf8(field))) continue;
+            for (const QString& base : values(field)) EXPECT_TRUE(inwords(base)) << base.toStdString();
+        }
     }
 }
 
