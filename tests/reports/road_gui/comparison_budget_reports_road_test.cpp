@@ -153,6 +153,20 @@ protected:
         }
     }
 
+    // Every base any report of the catalogue prints, each clicked in turn:
+    // in words.
+    void everybaseinwords() {
+        openreporttab();
+        for (QTreeWidgetItem* item : reportnodes()) {
+            SCOPED_TRACE(item->text(0).toStdString());
+            click(item);
+            for (const char* field : {"计算基础", "计算基数"}) {
+                if (!report().column(QString::fromUtf8(field))) continue;
+                for (const QString& base : values(field)) EXPECT_TRUE(inwords(base)) << base.toStdString();
+            }
+        }
+    }
+
     // The priced estimate of a building template, its comparison and budget
     // sheets each checked.
     void checkbuildingtemplate(bool bills) {
@@ -227,7 +241,7 @@ TEST_F(SheetReports, TheCostComparisonPrintsEachUnitsProjectSummary) {
 // words column gs1 emptied in its fee summary, measure, fee and
 // price-difference tables and project summary): every report that prints a
 // base names it from the names the project holds for its variables and
-// lines.
+// lines, and no report of the catalogue prints a code.
 TEST_F(SheetReports, AProjectWithoutBasesInWordsPrintsThemNamed) {
     pricedestimate(true);
     if (HasFatalFailure()) return;
@@ -263,6 +277,7 @@ TEST_F(SheetReports, AProjectWithoutBasesInWordsPrintsThemNamed) {
         }
         EXPECT_EQ(named, c.words.size());
     }
+    everybaseinwords();
 }
 
 // A substation budget (a copy of the power template opened as a project),
@@ -334,17 +349,7 @@ TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) 
     EXPECT_MONEY_EQ(columns[2], amount(invested, "sbf"));
     EXPECT_NEAR(share, 100, 1e-6);
 
-    // Every base any report of the catalogue prints, in words.
-    openreporttab();
-    for (QTreeWidgetItem* item : reportnodes()) {
-        const QString title = item->text(0);
-        SCOPED_TRACE(title.toStdString());
-        click(item);
-        for (const char* field : {"计算基础", "计算基数"}) {
-            if (!report().column(QString::fromUtf8(field))) continue;
-            for (const QString& base : values(field)) EXPECT_TRUE(inwords(base)) << base.toStdString();
-        }
-    }
+    everybaseinwords();
 }
 
 }  // namespace
