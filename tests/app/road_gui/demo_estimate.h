@@ -22,6 +22,7 @@
 // "app/road_gui/demo_estimate.h".
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -215,6 +216,18 @@ protected:
         menu->hide();
         action->trigger();
         settle();
+    }
+
+    // A copy of the shipped template `templatename` (变电预算模板 …), written
+    // to `path`, opened (打开) as the window's project; `unit` its unit.
+    void opentemplatecopy(const QString& templatename, const QString& path) {
+        ASSERT_TRUE(QFile::copy(programFolder() + QStringLiteral("/模板文件/") + templatename + QStringLiteral(".vxqd"),
+                                path));
+        const app::OpenGcResult opened = app::opengcfile(path);
+        ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+        settle();
+        ASSERT_EQ(session(), app::windowslots().session(opened.slot));
+        unit = *session()->curunit;
     }
 
     // 管理类别 of the settings row on 工程信息 set to `cls`, its question

@@ -484,12 +484,8 @@ TEST_F(KeptWorkRoad, TheTabQuestionReachesTheThirdTabThatTakesRows) {
     if (HasFatalFailure()) return;
     // A copy of the substation template opened as a project.
     const QString substation = test::tempDir() + QStringLiteral("/变电工程.vxqd");
-    ASSERT_TRUE(QFile::copy(test::programFolder() + QStringLiteral("/模板文件/变电预算模板.vxqd"), substation));
-    const app::OpenGcResult opened = app::opengcfile(substation);
-    ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
-    settle();
-    ASSERT_EQ(session(), app::windowslots().session(opened.slot));
-    unit = *session()->curunit;
+    opentemplatecopy(QStringLiteral("变电预算模板"), substation);
+    if (HasFatalFailure()) return;
     const QStringList installation = filerows({}, 10);
     // 否, 否, and 是 to the question before the four rows of 调试工程 go.
     importfromreporttab(QStringLiteral("工程量有误"), {ui::Answer::No, ui::Answer::No, ui::Answer::Yes}, [&](exchange::Frmex& f) {

@@ -3,12 +3,10 @@
 // report tab's catalogue: every figure against what the project summary
 // and fee summary tabs show, each closing line against the lines it
 // closes, and every printed base in words.
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
 #include "../report_tab.h"
-#include "app/open_project.h"
 
 using namespace gj;
 
@@ -94,45 +92,60 @@ protected:
         EXPECT_GT(totals.last(), 0);
     }
 
-    // 总预算表: the unit's works (sheet 1, no installation from the measures
-    // sheet) and what they leave of the investment; the cost rows add up to
-    // the project summary's 工程总投资, column by column to its split, their
-    // shares to the ratio row's 100.
+    // 总预算表 as shown, its columns by field.
+    struct Budget {
+        QStringList kinds, names;
+        QList<double> totals, shares, building, installation, equipment, other;
+    };
+    // 总预算表 opened: each cost row (no ratio or index row) the sum of its
+    // parts and named in words; the cost rows adding up to the project
+    // summary's `investment` line, column by column to its split, their
+    // shares to 100.
+    Budget closedbudget(const Row& investment) {
+        open("总预算表");
+        Budget b{values("类别"),          values("名称"),          numbers("合价"),     numbers("比例"),
+                 numbers("建筑工程费"), numbers("安装工程费"), numbers("设备购置费"), numbers("其他费")};
+        SCOPED_TRACE(b.names.join(QStringLiteral(" | ")).toStdString());
+        double total = 0, share = 0, columns[3] = {0, 0, 0};
+        for (int i = 0; i < b.names.size(); ++i) {
+            if (!b.kinds[i].isEmpty()) continue;
+            SCOPED_TRACE(b.names[i].toStdString());
+            EXPECT_MONEY_EQ(b.building[i] + b.installation[i] + b.equipment[i] + b.other[i], b.totals[i]);
+            EXPECT_TRUE(inwords(b.names[i]));
+            total += b.totals[i];
+            share += b.shares[i];
+            columns[0] += b.building[i];
+            columns[1] += b.installation[i];
+            columns[2] += b.equipment[i];
+        }
+        EXPECT_MONEY_EQ(total, amount(investment, "je"));
+        EXPECT_MONEY_EQ(columns[0], amount(investment, "jzf"));
+        EXPECT_MONEY_EQ(columns[1], amount(investment, "azf"));
+        EXPECT_MONEY_EQ(columns[2], amount(investment, "sbf"));
+        EXPECT_NEAR(share, 100, 1e-6);
+        return b;
+    }
+
+    // 总预算表 of a building unit: its works (sheet 1, no installation from
+    // the measures sheet) and what they leave of 工程总投资; the ratio row's
+    // 100 and its split as the project summary shows it.
     void checktotalbudget() {
         const QList<Row> summary = projectsummary();
-        const Row invested = named(summary, QStringLiteral("工程总投资"));
         const double works = amount(feesummary().value(0), "je");
-        open("总预算表");
-        const QStringList kinds = values("类别"), names = values("名称");
-        const QList<double> totals = numbers("合价"), shares = numbers("比例"),
-                            building = numbers("建筑工程费"), installation = numbers("安装工程费"),
-                            equipment = numbers("设备购置费"), other = numbers("其他费");
-        SCOPED_TRACE(names.join(QStringLiteral(" | ")).toStdString());
-        ASSERT_GE(names.size(), 3);
+        const Budget b = closedbudget(named(summary, QStringLiteral("工程总投资")));
+        SCOPED_TRACE(b.names.join(QStringLiteral(" | ")).toStdString());
+        ASSERT_GE(b.names.size(), 3);
         // The works as the sheet totals them (the fee summary's first line).
-        EXPECT_MONEY_EQ(totals[0], works);
-        double total = 0, share = 0, columns[3] = {0, 0, 0};
-        for (int i = 0; i < names.size(); ++i) {
-            if (!kinds[i].isEmpty()) continue;
-            SCOPED_TRACE(names[i].toStdString());
-            EXPECT_MONEY_EQ(building[i] + installation[i] + equipment[i] + other[i], totals[i]);
-            EXPECT_EQ(installation[i], 0);
-            EXPECT_TRUE(inwords(names[i]));
-            total += totals[i];
-            share += shares[i];
-            columns[0] += building[i];
-            columns[1] += installation[i];
-            columns[2] += equipment[i];
+        EXPECT_MONEY_EQ(b.totals[0], works);
+        for (int i = 0; i < b.names.size(); ++i) {
+            if (b.kinds[i].isEmpty()) {
+                EXPECT_EQ(b.installation[i], 0) << b.names[i].toStdString();
+            }
         }
-        EXPECT_MONEY_EQ(total, amount(invested, "je"));
-        EXPECT_MONEY_EQ(columns[0], amount(invested, "jzf"));
-        EXPECT_MONEY_EQ(columns[1], amount(invested, "azf"));
-        EXPECT_MONEY_EQ(columns[2], amount(invested, "sbf"));
-        EXPECT_NEAR(share, 100, 1e-6);
-        const qsizetype ratio = kinds.indexOf(QStringLiteral("比例"));
+        const qsizetype ratio = b.kinds.indexOf(QStringLiteral("比例"));
         ASSERT_GE(ratio, 0);
-        EXPECT_EQ(totals[ratio], 100);
-        EXPECT_MONEY_EQ(building[ratio], amount(named(summary, names[ratio]), "jzf"));
+        EXPECT_EQ(b.totals[ratio], 100);
+        EXPECT_MONEY_EQ(b.building[ratio], amount(named(summary, b.names[ratio]), "jzf"));
     }
 
     // 编制年价差计算表 and its 明细: each line's base named, the closing line
@@ -289,13 +302,8 @@ TEST_F(SheetReports, AProjectWithoutBasesInWordsPrintsThemNamed) {
 TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) {
     startwithnewproject(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
-    const QString substation = test::tempDir() + QStringLiteral("/演示变电站.vxqd");
-    ASSERT_TRUE(QFile::copy(test::programFolder() + QStringLiteral("/模板文件/变电预算模板.vxqd"), substation));
-    const app::OpenGcResult opened = app::opengcfile(substation);
-    ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
-    settle();
-    ASSERT_EQ(session(), app::windowslots().session(opened.slot));
-    unit = *session()->curunit;
+    opentemplatecopy(QStringLiteral("变电预算模板"), test::tempDir() + QStringLiteral("/演示变电站.vxqd"));
+    if (HasFatalFailure()) return;
     const auto works = [&](int sheet) {
         return qint64(number(
             QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND lb = '工程'").arg(unit).arg(sheet)));
@@ -318,36 +326,13 @@ TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) 
     const double building = sheettotal(1), installed = sheettotal(10);
     ASSERT_GT(building, 0);
     ASSERT_GT(installed, 0);
-    const Row invested = named(projectsummary(), QStringLiteral("工程静态投资"));
-
-    open("总预算表");
-    const QStringList kinds = values("类别"), names = values("名称");
-    const QList<double> totals = numbers("合价"), shares = numbers("比例"), buildingcol = numbers("建筑工程费"),
-                        installationcol = numbers("安装工程费"), equipment = numbers("设备购置费"),
-                        other = numbers("其他费");
-    SCOPED_TRACE(names.join(QStringLiteral(" | ")).toStdString());
-    ASSERT_GE(names.size(), 2);
+    const Budget b = closedbudget(named(projectsummary(), QStringLiteral("工程静态投资")));
+    SCOPED_TRACE(b.names.join(QStringLiteral(" | ")).toStdString());
+    ASSERT_GE(b.names.size(), 2);
     // The building works with their partner, the installation works.
-    EXPECT_MONEY_EQ(buildingcol[0], building);
-    EXPECT_MONEY_EQ(installationcol[0], installed);
-    EXPECT_MONEY_EQ(totals[0], building + installed);
-    double total = 0, share = 0, columns[3] = {0, 0, 0};
-    for (int i = 0; i < names.size(); ++i) {
-        if (!kinds[i].isEmpty()) continue;
-        SCOPED_TRACE(names[i].toStdString());
-        EXPECT_MONEY_EQ(buildingcol[i] + installationcol[i] + equipment[i] + other[i], totals[i]);
-        EXPECT_TRUE(inwords(names[i]));
-        total += totals[i];
-        share += shares[i];
-        columns[0] += buildingcol[i];
-        columns[1] += installationcol[i];
-        columns[2] += equipment[i];
-    }
-    EXPECT_MONEY_EQ(total, amount(invested, "je"));
-    EXPECT_MONEY_EQ(columns[0], amount(invested, "jzf"));
-    EXPECT_MONEY_EQ(columns[1], amount(invested, "azf"));
-    EXPECT_MONEY_EQ(columns[2], amount(invested, "sbf"));
-    EXPECT_NEAR(share, 100, 1e-6);
+    EXPECT_MONEY_EQ(b.building[0], building);
+    EXPECT_MONEY_EQ(b.installation[0], installed);
+    EXPECT_MONEY_EQ(b.totals[0], building + installed);
 
     everybaseinwords();
 }
