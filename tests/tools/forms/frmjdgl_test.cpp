@@ -110,8 +110,6 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     EXPECT_EQ(w->grid().rowCount(), 1 + level01);
     EXPECT_EQ(w->grid().text(0, 9), QStringLiteral("名称"));
     EXPECT_EQ(w->grid().text(0, 12), QStringLiteral("24年11月"));
-    // Codes and quantities show whole.
-    EXPECT_EQ(test::cutcells(*w->gridview()), QStringList());
 
     // A period shows its column alone and enables its buttons.
     w->selectnode(node(0));
@@ -256,6 +254,18 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     EXPECT_EQ(w->filebox()->text(), project);
     EXPECT_EQ(w->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("基础阶段"));
     EXPECT_EQ(w->tree()->topLevelItem(0)->text(0), QStringLiteral("演示工程"));
+
+    // Bills with codes of twelve digits: every code and quantity of the
+    // grid shows whole.
+    w->progress()->execute(QStringLiteral("UPDATE tjb SET deh = '010101003' || substr('00' || id, -3) WHERE lb = '清单'"));
+    w->selectnode(node(0));
+    w->option(1)->click();
+    int longcodes = 0;
+    for (int r = 1; r < w->grid().rowCount(); ++r)
+        for (int c = 0; c < w->grid().colCount(); ++c)
+            if (!w->grid().isColHidden(c) && w->grid().text(r, c).startsWith(QStringLiteral("010101003"))) ++longcodes;
+    ASSERT_EQ(longcodes, 2);
+    EXPECT_EQ(cutcells(*w->gridview()), QStringList());
 }
 
 // 确定 of 工期划分 refuses a start date that is no date, with a message and
