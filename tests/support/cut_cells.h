@@ -4,6 +4,7 @@
 // user would scroll to it (a column grows when it paints a figure wider than
 // itself); then each cell's text is measured against its column.
 #include <QApplication>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyleOptionViewItem>
 
@@ -36,6 +37,9 @@ inline QStringList cutcells(grid::GridView& view) {
             view.viewport()->grab();
             QApplication::processEvents();
         }
+    view.scrollToTop();
+    view.horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
     QStyleOptionViewItem option;
     option.font = view.font();
     option.fontMetrics = QFontMetrics(view.font());

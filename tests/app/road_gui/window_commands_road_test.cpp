@@ -128,6 +128,7 @@ TEST_F(WindowCommandsRoad, TheStatusBandTellsOfTheGridShown) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     settle();
     EXPECT_EQ(band(), quota);
+    shoot(main(), QStringLiteral("62_status_band_follows_the_sheet"));
 }
 
 // Figures, codes and units are shown whole: the sheet with a five-digit
