@@ -34,7 +34,7 @@ inline QStringList cutcells(grid::GridView& view) {
                 view.scrollTo(index);
                 QApplication::processEvents();
             }
-            view.viewport()->grab();
+            view.grab();
             QApplication::processEvents();
         }
     view.scrollToTop();

@@ -265,6 +265,11 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
         for (int c = 0; c < w->grid().colCount(); ++c)
             if (!w->grid().isColHidden(c) && w->grid().text(r, c).startsWith(QStringLiteral("010101003"))) ++longcodes;
     ASSERT_EQ(longcodes, 2);
+    // On the tab that shows the grid, as the user looks at it.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(w->gridview())) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
     EXPECT_EQ(cutcells(*w->gridview()), QStringList());
 }
 
