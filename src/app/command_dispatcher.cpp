@@ -303,11 +303,16 @@ void CommandDispatcher::buildroutes() {
         if (const QString notice = tools::sitetransportnotice(tools::gensitetransport(*s)); !notice.isEmpty())
             ui::tell(notice, ui::Style::Information);
     });
+    // The item generators tell what they added, or why nothing.
     route({"miEgjjs"}, [this](const ToolClick&) {
-        if (project::ProjectSession* s = m_windows.current()) tools::genrelateditems(*s);
+        if (project::ProjectSession* s = m_windows.current())
+            if (const QString notice = tools::steelitemsnotice(tools::genrelateditems(*s)); !notice.isEmpty())
+                ui::tell(notice, ui::Style::Information);
     });
     route({"miEzcjs"}, [this](const ToolClick&) {
-        if (project::ProjectSession* s = m_windows.current()) tools::genfeatureitems(*s);
+        if (project::ProjectSession* s = m_windows.current())
+            if (const QString notice = tools::featureitemsnotice(tools::genfeatureitems(*s)); !notice.isEmpty())
+                ui::tell(notice, ui::Style::Information);
     });
     route({"miEdegcl"}, [this, hasWindow](const ToolClick&) {
         if (hasWindow() && m_port) m_port->selectlowertab(7);

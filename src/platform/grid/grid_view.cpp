@@ -31,6 +31,17 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
     setModel(m_model);
     m_delegate = new GridViewDelegate(grid, this);
     setItemDelegate(m_delegate);
+    // Queued: the column grows after the paint that found the cut.
+    connect(m_delegate, &GridViewDelegate::cutOff, this, [this](int col, int width) {
+        // A figure or code of `col` was cut off: the column grows to `width`.
+        QVector<int>& widths = m_delegate->tokenWidths;
+        if (!m_grid || col < 0 || col >= m_grid->colCount() || width <= widths.value(col)) return;
+        if (widths.size() < m_grid->colCount()) widths.resize(m_grid->colCount());
+        widths[col] = width;
+        applyColumn(col);
+        updateOverlays();
+    },
+            Qt::QueuedConnection);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -51,7 +62,10 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(),
             &QScrollBar::setValue);
 
-    connect(grid, &GridData::resetDone, this, &GridView::applyAll);
+    connect(grid, &GridData::resetDone, this, [this] {
+        m_delegate->tokenWidths.clear();
+        applyAll();
+    });
     connect(grid, &GridData::rowsInserted, this, [this](int first, int last) {
         m_rowHidden.insert(first, last - first + 1, false);
         for (int r = first; r <= last; ++r) applyRow(r);
@@ -63,10 +77,12 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
         applySpans();
     });
     connect(grid, &GridData::colsInserted, this, [this] {
+        m_delegate->tokenWidths.clear();
         applyColumns();
         applySpans();
     });
     connect(grid, &GridData::colsRemoved, this, [this] {
+        m_delegate->tokenWidths.clear();
         applyColumns();
         applySpans();
     });
@@ -121,7 +137,10 @@ QTableView* GridView::makeOverlay() {
     v->setModel(m_model);
     v->setAutoScroll(false);
     v->setSelectionModel(selectionModel());
-    v->setItemDelegate(new GridViewDelegate(m_grid, v));
+    auto* delegate = new GridViewDelegate(m_grid, v);
+    v->setItemDelegate(delegate);
+    // Its cut figures are the main view's (the same columns).
+    connect(delegate, &GridViewDelegate::cutOff, m_delegate, &GridViewDelegate::cutOff);
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
     v->verticalHeader()->setMinimumSectionSize(1);
@@ -231,7 +250,8 @@ void GridView::applyColumn(int col) {
     const int twips = m_grid->colWidthTwips(col);
     // A column is never narrower than its header's text: a caption is read
     // whole, not cut off.
-    const int header = m_grid->isColHidden(col) ? 0 : headerTextWidth(col);
+    // Nor narrower than its widest figure or code shown so far.
+    const int header = m_grid->isColHidden(col) ? 0 : std::max(headerTextWidth(col), m_delegate->tokenWidths.value(col));
     for (QTableView* v : allViews()) {
         const int px = twips >= 0 ? twipsToPixels(twips) : v->horizontalHeader()->defaultSectionSize();
         v->horizontalHeader()->resizeSection(col, std::max(px, header));

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -84,8 +85,28 @@ void GridViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     }
 }
 
+namespace {
+// A text that is read as one token and loses its meaning when cut: an
+// amount, a quantity, a code or a unit (14516.35, 010101002001, 100m3, t·km).
+// Names and descriptions are not: their columns keep the width laid out.
+bool istoken(const QString& text) {
+    static const QRegularExpression token(QStringLiteral("^[-+0-9A-Za-z.,/()%*~·²³]{1,24}$"));
+    return token.match(text).hasMatch();
+}
+}  // namespace
+
 void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
+    if (m_grid && index.row() >= m_grid->fixedRows()) {
+        const auto* view = qobject_cast<const QTableView*>(option.widget);
+        if (view && view->columnSpan(index.row(), index.column()) == 1 &&
+            istoken(index.data(Qt::DisplayRole).toString())) {
+            int needed = sizeHint(option, index).width();
+            const QRect button = cellButtonRect(index, option.rect);
+            if (!button.isNull()) needed += button.width();
+            if (needed > option.rect.width()) emit cutOff(index.column(), needed);
+        }
+    }
     QStyleOptionViewItem opt(option);
     const int indent = outlineIndent(index);
     const QRect button = cellButtonRect(index, option.rect);

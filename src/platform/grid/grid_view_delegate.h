@@ -38,6 +38,15 @@ public:
     // An editor whose text is being written is kept until the writing ends.
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+    // Per column, the pixels the widest figure or code painted so far needs
+    // (kept by the view's main delegate; its columns are never narrower).
+    QVector<int> tokenWidths;
+
+signals:
+    // A figure or code painted in a cell narrower than it needs (a data
+    // cell of its own column): `width` pixels would show it whole.
+    void cutOff(int col, int width) const;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "sheet/forms/grid_events.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -160,6 +162,39 @@ private:
 const char* const kSumStatus = "gj_sumstatus";
 const char* const kSumPending = "gj_sumpending";
 
+// The band tells the rows, the cursor and the selection's sum of `g`, and
+// follows that grid from now on.
+void showgridstatus(project::ProjectWindow& w, grid::GridData& g) {
+    const QString status = selectionstatus(g);
+    g.setProperty(kSumStatus, status);
+    w.setstatustext(status);
+}
+
+// Whether the band shows what it last said of one of the window's grids.
+bool bandshowsagrid(project::ProjectWindow& w) {
+    const QString band = w.statustext();
+    if (band.isEmpty()) return false;
+    for (int n = 0; n < 20; ++n)
+        if (grid::GridView* v = w.mstj(n); v && v->grid() && v->grid()->property(kSumStatus).toString() == band)
+            return true;
+    return false;
+}
+
+// After a tab switch the band tells of the grid the tab shows; a tab
+// without a grid takes the grid's figures off the band (other messages,
+// such as a report's, stay).
+void showpagestatus(project::ProjectWindow& w, QWidget* page) {
+    if (!page) return;
+    for (int n = 0; n < 20; ++n) {
+        grid::GridView* v = w.mstj(n);
+        if (v && v->grid() && page->isAncestorOf(v) && v->isVisibleTo(page)) {
+            showgridstatus(w, *v->grid());
+            return;
+        }
+    }
+    if (bandshowsagrid(w)) w.setstatustext(QString());
+}
+
 void wiregrid(project::ProjectWindow& w, int n) {
     grid::GridView* view = w.mstj(n);
     if (!view) return;
@@ -194,6 +229,16 @@ void wiregrid(project::ProjectWindow& w, int n) {
             g->setProperty(kSumStatus, now);
             if (now != shown) pw->setstatustext(now);
         });
+    });
+    // A move of the cursor (keys, a click, a command) in the grid the band
+    // tells of, or in the grid holding the keyboard, is told at once.
+    QObject::connect(g, &grid::GridData::currentCellChanged, &w, [pw, g, view = QPointer<grid::GridView>(view)] {
+        if (!pw) return;
+        const bool followed = !g->property(kSumStatus).toString().isEmpty() &&
+                              pw->statustext() == g->property(kSumStatus).toString();
+        const QWidget* focus = QApplication::focusWidget();
+        const bool focused = view && focus && (focus == view || view->isAncestorOf(focus));
+        if (followed || focused) showgridstatus(*pw, *g);
     });
     QObject::connect(g, &grid::GridData::doubleClicked, &w, [pw, s, n](int row, int col) {
         if (pw) applygridresult(*pw, n, doubleclick(*s, n, row, col));
@@ -310,6 +355,20 @@ void installgridevents(project::ProjectWindow& w) {
         if (pw) applygridresult(*pw, grid, r);
     };
     for (int n = 0; n < 20; ++n) wiregrid(w, n);
+    // The band follows the tab shown: the upper tabs however they switch,
+    // the lower ones when the user clicks one (the program switches them
+    // itself as the sheet's cursor moves, while the band tells of the sheet).
+    if (QTabWidget* upper = w.sstab1(0))
+        QObject::connect(upper, &QTabWidget::currentChanged, &w, [pw, upper] {
+            if (pw) showpagestatus(*pw, upper->currentWidget());
+        });
+    if (QTabWidget* lower = w.sstab1(1))
+        QObject::connect(lower->tabBar(), &QTabBar::tabBarClicked, &w, [pw, lower] {
+            // The click switches the tab after this signal.
+            QTimer::singleShot(0, pw, [pw, lower] {
+                if (pw) showpagestatus(*pw, lower->currentWidget());
+            });
+        });
     wirepanel(w);
     wirefeetableband(w);
     wirelibrarytrees(w);

@@ -702,20 +702,33 @@ Frmnewjd::Frmnewjd(Frmjdgl& owner, QWidget* parent) : QDialog(parent), m_owner(o
 void Frmnewjd::accept() {
     if (m_count->text().trimmed().isEmpty()) {
         ui::tell(QStringLiteral("工期划分(阶段数)不能为空！"), ui::Style::Exclamation);
+        m_count->setFocus();
         return;
     }
     if (m_date->text().trimmed().isEmpty()) {
         ui::tell(QStringLiteral("开工日期不能为空！"), ui::Style::Exclamation);
+        m_date->setFocus();
         return;
     }
     double n = 0;
     if (!num::isNumeric(m_count->text(), &n)) {
         ui::tell(QStringLiteral("工期划分只能输入数字！"), ui::Style::Exclamation);
+        m_count->setFocus();
+        m_count->selectAll();
+        return;
+    }
+    // The periods are named from the start date: a text that is no date
+    // would name them from whatever digits stand before 年.
+    const std::optional<QString> start = startdatetext(m_date->text());
+    if (!start) {
+        ui::tell(QStringLiteral("开工日期不是有效的日期，请按“2026年3月1日”的格式输入！"), ui::Style::Exclamation);
+        m_date->setFocus();
+        m_date->selectAll();
         return;
     }
     // Periods are whole; a huge number is taken as no more than a table can hold.
     const int count = n >= 1000 ? 1000 : int(n);
-    m_owner.newjd(m_date->text(), QString(), count, m_unit->currentText());
+    m_owner.newjd(*start, QString(), count, m_unit->currentText());
     QDialog::accept();
 }
 

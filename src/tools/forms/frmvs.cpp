@@ -35,7 +35,12 @@ Frmvs::Frmvs(QWidget* parent) : QWidget(parent, Qt::Window), m_comparer(std::mak
     m_toolactions[1]->setObjectName(QStringLiteral("but2"));
     m_toolactions[1]->setToolTip(QStringLiteral("汇总分析整个工程,并生成EXCEL结果"));
     for (QAction* a : m_toolactions)
-        connect(a, &QAction::triggered, this, [this, a] { m_comparer->toolclick(a->objectName()); });
+        connect(a, &QAction::triggered, this, [this, a] {
+            m_comparer->toolclick(a->objectName());
+            // The report leaves the grids on the last tab it compared: the
+            // tab bar shows that tab as the current one.
+            showcurrenttab();
+        });
 
     m_tabs = new QToolBar(this);
     m_tabs->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -150,8 +155,12 @@ void Frmvs::browse(int index) {
 void Frmvs::unitclicked(int index) { m_comparer->chooseunit(index, m_units[size_t(index)]->currentText()); }
 
 void Frmvs::tabclicked(int tab) {
-    for (int k = 1; k <= kComparerTabs; ++k) m_tabactions[size_t(k)]->setChecked(k == tab);
     m_comparer->choosetab(tab);
+    showcurrenttab();
+}
+
+void Frmvs::showcurrenttab() {
+    for (int k = 1; k <= kComparerTabs; ++k) m_tabactions[size_t(k)]->setChecked(k == m_comparer->curtab());
     arrange();
 }
 

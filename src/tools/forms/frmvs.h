@@ -46,6 +46,8 @@ public:
     void browse(int index);
     void unitclicked(int index);
     void tabclicked(int tab);
+    // Checks the tab tool of the comparer's current tab and lays the window out.
+    void showcurrenttab();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -44,7 +44,9 @@ std::vector<Heading> headings(db::Database& d, qint64 unit, const QString& where
 // How a run ended, into its result.
 GeneratedItems& ended(GeneratedItems& out, RunEnd end) {
     if (end == RunEnd::Failed) out = {};
+    out.failed = end == RunEnd::Failed;
     out.recalculated = end == RunEnd::Recalculated;
+    if (out.inserted > 0 || out.updated > 0) out.nothingadded.clear();
     return out;
 }
 
@@ -136,17 +138,24 @@ GeneratedItems genrelateditems(project::ProjectSession& s) {
     GeneratedItems out;
     if (!projectopen(s)) return out;
     const std::vector<SteelRule> rules = steelrules(s);
-    if (rules.empty()) return out;
+    if (rules.empty()) {
+        out.nothingadded = QStringLiteral("当前定额库和本工程都没有钢筋制作规则。");
+        return out;
+    }
     db::Database& d = *s.projectdb;
     const qint64 unit = *s.curunit;
     const int sheet = s.cursheet;
     grid::GridData* g = s.window.mstj(sheet);
-    if (!g || g->colCount() < 2) return out;
+    if (!g || g->colCount() < 2 || (sheet != 1 && sheet != 10 && sheet != 19)) {
+        out.nothingadded = QStringLiteral("请先切换到分部分项或措施项目表。");
+        return out;
+    }
 
     GeneratorRun run(s);
     const RunEnd end = rungenerator(run, [&] {
         // 1. Fabrication items start from 0; the steel of the items that
         // consume it no longer counts in their price.
+        int consumers = 0;
         for (const SteelRule& r : rules) {
             d.execute(QStringLiteral("UPDATE tjb SET gcl = 0, zjid = 0 WHERE deh = ? AND glid = ? AND bg = ?"),
                       {r.deh, unit, sheet});
@@ -157,6 +166,7 @@ GeneratedItems genrelateditems(project::ProjectSession& s) {
                                             {r.cjid, r.deh, unit, sheet});
                  !rs.eof(); rs.moveNext())
                 users << rs.field(0).toLongLong();
+            consumers += int(users.size());
             for (qint64 id : users) {
                 d.execute(QStringLiteral("UPDATE hlb SET xs = 0 WHERE id = ? AND cjid = ?"), {id, r.cjid});
                 d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id = ?"), {id});
@@ -199,6 +209,15 @@ GeneratedItems genrelateditems(project::ProjectSession& s) {
                 run.setfields(sheet, id, {{QStringLiteral("gcl"), it.value()}});
             }
         }
+        if (consumers == 0) {
+            QStringList steel;
+            for (const SteelRule& r : rules)
+                if (!steel.contains(r.cjid)) steel << r.cjid;
+            out.nothingadded = QStringLiteral("本表的子目没有消耗钢筋制作规则中的钢筋材料（%1）。")
+                                   .arg(steel.join(QStringLiteral("、")));
+        } else {
+            out.nothingadded = QStringLiteral("消耗钢筋的子目不在清单或分部之下，钢筋制作子目无处放置。");
+        }
         return true;
     });
     return ended(out, end);
@@ -216,7 +235,10 @@ GeneratedItems genfeatureitems(project::ProjectSession& s) {
 
         // 2. The headings that receive them.
         const std::vector<Heading> heads = headings(d, unit, QStringLiteral("yslb = 5 AND delb = 0 AND bg = 10"), {});
-        if (heads.empty()) return run.removedany();
+        if (heads.empty()) {
+            out.nothingadded = QStringLiteral("措施项目表中没有接收主材子目的分部（标明生成主材子目的分部）。");
+            return run.removedany();
+        }
 
         // 3. The marked rows, read once: the items this run adds are never
         // sources of it.
@@ -263,9 +285,30 @@ GeneratedItems genfeatureitems(project::ProjectSession& s) {
                 ++out.inserted;
             }
         }
+        out.nothingadded = sources.empty()
+                               ? QStringLiteral("本单位工程没有标明生成定额的主材（带定额编号且工程量不为0的主材行）。")
+                               : QStringLiteral("主材标明的定额不能插入（定额库中没有，或就是主材所在的定额）。");
         return true;
     });
     return ended(out, end);
 }
+
+namespace {
+QString notice(const GeneratedItems& r, const QString& what) {
+    if (r.failed) return {};
+    QString text;
+    if (!r.nothingadded.isEmpty())
+        text = QStringLiteral("没有生成%1：").arg(what) + r.nothingadded;
+    else if (r.updated > 0)
+        text = QStringLiteral("已生成%1：新增%2条，更新%3条。").arg(what).arg(r.inserted).arg(r.updated);
+    else
+        text = QStringLiteral("已生成%1%2条。").arg(what).arg(r.inserted);
+    if (r.removed > 0) text += QStringLiteral("\n上次生成的%1条已删除。").arg(r.removed);
+    return text;
+}
+}  // namespace
+
+QString steelitemsnotice(const GeneratedItems& r) { return notice(r, QStringLiteral("钢筋制作子目")); }
+QString featureitemsnotice(const GeneratedItems& r) { return notice(r, QStringLiteral("主材子目")); }
 
 }  // namespace gj::tools

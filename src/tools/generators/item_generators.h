@@ -31,11 +31,19 @@ struct GeneratedItems {
     int inserted = 0;  // items added
     int updated = 0;   // existing items given a new quantity
     bool recalculated = false;
+    bool failed = false;    // rolled back (and told so by the run)
+    QString nothingadded;   // why a run added and updated nothing, for the user
 };
 
 GeneratedItems genearthwork(project::ProjectSession& session);
 GeneratedItems genrelateditems(project::ProjectSession& session);
 GeneratedItems genfeatureitems(project::ProjectSession& session);
+
+// What the user is told after a run of genrelateditems / genfeatureitems:
+// what it added or updated, or why it added nothing. Empty after a failed
+// run, which the run has told already.
+QString steelitemsnotice(const GeneratedItems& result);
+QString featureitemsnotice(const GeneratedItems& result);
 
 // The rules of steel fabrication a session uses: the project's own table
 // gjde when it holds rows, else that of the window's quota library.

@@ -1,6 +1,8 @@
 #include "tools/progress/progress_file.h"
 
+#include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #include "platform/common/shared_procedures.h"
@@ -63,6 +65,37 @@ PeriodStart readstartdate(const QString& date, int currentyear) {
         if (month >= 1 && month <= 12) start.month = month;
     }
     return start;
+}
+
+std::optional<QString> startdatetext(const QString& typed) {
+    QString t = typed;
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    static const QRegularExpression chinese(QStringLiteral("^(\\d{2}|\\d{4})年(?:(\\d{1,2})?月(?:(\\d{1,2})?日)?)?$"));
+    static const QRegularExpression dashed(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})(?:\\2(\\d{1,2}))?$"));
+    QString year, month, day;
+    if (const QRegularExpressionMatch m = chinese.match(t); m.hasMatch()) {
+        year = m.captured(1);
+        month = m.captured(2);
+        day = m.captured(3);
+    } else if (const QRegularExpressionMatch d = dashed.match(t); d.hasMatch()) {
+        year = d.captured(1);
+        month = d.captured(3);
+        day = d.captured(4);
+    } else {
+        return std::nullopt;
+    }
+    // A day needs its month.
+    if (!day.isEmpty() && month.isEmpty()) return std::nullopt;
+    QString out = year + kYear;
+    if (month.isEmpty()) return out;
+    const int mon = month.toInt();
+    if (mon < 1 || mon > 12) return std::nullopt;
+    out += QString::number(mon) + kMonth;
+    if (day.isEmpty()) return out;
+    // The day checked against its month; a two-digit year in this century.
+    const int y = year.size() == 2 ? 2000 + year.toInt() : year.toInt();
+    if (!QDate(y, mon, day.toInt()).isValid()) return std::nullopt;
+    return out + QString::number(day.toInt()) + QStringLiteral("日");
 }
 
 QStringList periodnames(const QString& date, int count, const QString& unit, int currentyear) {

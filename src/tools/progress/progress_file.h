@@ -37,6 +37,14 @@ struct PeriodStart {
 };
 PeriodStart readstartdate(const QString& date, int currentyear);
 
+// A start date as the user types it into the period dialog, written as
+// readstartdate reads it: "2026年3月1日", "2026年3月", "2026年" (the
+// dialog's preset "年月日" with only the year filled in counts as that),
+// "2026-3-1" or "2026/03/01" give "2026年3月1日". Nothing for a text that is
+// no date: no year of two or four digits, a month outside 1 … 12, a day its
+// month does not have, anything else around it.
+std::optional<QString> startdatetext(const QString& typed);
+
 // The names of `count` periods (at least 1) from the start date: unit "月"
 // gives 10年11月, 10年12月, 11年1月 …; "季度" gives the quarter of the start
 // month and the ones after it, 10年4季度, 11年1季度 …; any other unit the

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "support/test_support.h"
 
@@ -64,6 +67,72 @@ TEST(FileChooserDialog, SpeaksChineseAndOpensInTheProgramFolderWhenTheNamedOneIs
     auto e = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", test::programFolder() + "/我的工程文件",
                                            "打开工程文件", "造价文件|*.vxqd|");
     EXPECT_EQ(QDir(e->directory()).canonicalPath(), QDir(test::programFolder() + "/我的工程文件").canonicalPath());
+}
+
+// The dialog's file list in detail view: its captions, sizes, kinds and
+// dates hold no English word, whatever the system's locale (a file's own
+// name and its suffix aside).
+TEST(FileChooserDialog, TheFileListSpeaksChinese) {
+    const QString dir = test::tempDir();
+    ASSERT_TRUE(QDir(dir).mkdir("子文件夹"));
+    const QDateTime march(QDate(2026, 3, 5), QTime(9, 30));
+    for (const auto& [name, bytes] : std::vector<std::pair<QString, qint64>>{
+             {"小.vxqd", 10}, {"中.vxqd", 5000}, {"大.xlsx", 3 * 1024 * 1024 + 7}, {"无后缀", 1}}) {
+        QFile f(dir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(march, QFileDevice::FileModificationTime));
+    }
+    const QLocale before = QLocale();
+    QLocale::setDefault(QLocale::c());  // as on a system set to English
+    auto d = FileChooserDialog::makeDialog(nullptr, common::FileChooser::Mode::Open, "", dir, "打开", "所有文件|*.*|");
+    d->setViewMode(QFileDialog::Detail);
+    d->show();
+    auto* view = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* list = view->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowCount(view->rootIndex()) == 5; }, 5000));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english, sizes;
+    for (int c = 0; c < list->columnCount(view->rootIndex()); ++c) {
+        const QString caption = list->headerData(c, Qt::Horizontal).toString();
+        if (caption.contains(word)) english << caption;
+    }
+    for (int r = 0; r < list->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex name = list->index(r, 0, view->rootIndex());
+        const QString suffix = QFileInfo(name.data().toString()).suffix().toUpper();
+        for (int c = 1; c <= 3; ++c) {
+            QString text = list->index(r, c, view->rootIndex()).data().toString();
+            if (c == 1) sizes << name.data().toString() + ":" + text;
+            if (c == 2 && !suffix.isEmpty()) text.remove(suffix);
+            if (text.contains(word)) english << text;
+        }
+        if (name.data().toString() != "子文件夹")
+            EXPECT_EQ(list->index(r, 3, view->rootIndex()).data().toString(), "2026/03/05 09:30");
+        else
+            EXPECT_EQ(list->index(r, 2, view->rootIndex()).data().toString(), "文件夹");
+    }
+    EXPECT_EQ(english, QStringList());
+    // Each of those columns as wide as its widest text.
+    QApplication::processEvents();
+    for (int c = 1; c <= 3; ++c) {
+        int widest = 0;
+        for (int r = 0; r < list->rowCount(view->rootIndex()); ++r)
+            widest = std::max(widest, view->fontMetrics().horizontalAdvance(
+                                          list->index(r, c, view->rootIndex()).data().toString()));
+        EXPECT_GT(view->header()->sectionSize(c), widest) << c;
+    }
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+        d->resize(900, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(d->grab().save(gallery + "/61_file_dialog_list.png"));
+    }
+    sizes.sort();
+    EXPECT_EQ(sizes, (QStringList{"中.vxqd:4.9 千字节", "大.xlsx:3.0 兆字节", "子文件夹:", "小.vxqd:10 字节",
+                                  "无后缀:1 字节"}));
+    d->hide();
+    QLocale::setDefault(before);
 }
 
 // Shows the real dialog and presses a button on it once it is up.

@@ -19,6 +19,7 @@
 #include "platform/ui/desktop_open.h"
 #include "reports/engine/xlsx_cells.h"
 #include "road_fixture.h"
+#include "support/cut_cells.h"
 #include "support/one_file.h"
 #include "tools/comparer/comparer.h"
 #include "tools/forms/frmvs.h"
@@ -108,6 +109,8 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         EXPECT_GE(view->columnWidth(2), needed) << side;
         EXPECT_GT(needed, QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("010101002001")));
     }
+    // Every figure, code and unit of both sides shows whole (100m3 too).
+    for (int side : {0, 1}) EXPECT_EQ(cutcells(*w->mstj(side)), QStringList()) << side;
     // A quota row's resources below: their prices in money (普工 92.00).
     const grid::GridData& L = w->comparer().mstj(0);
     const int quotarow = L.findRow(QStringLiteral("A1-1"), 2, 2);
@@ -225,6 +228,21 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     QFile f(approved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), approvedbytes);
+
+    // The report compared every tab and left the grids on the last one: the
+    // tab bar shows that tab as the current one, and the lower grids follow.
+    const int last = w->comparer().curtab();
+    QList<int> checked;
+    for (int k = 1; k <= tools::kComparerTabs; ++k)
+        if (w->tabtool(k)->isChecked()) checked << k;
+    EXPECT_EQ(checked, QList<int>{last});
+    EXPECT_NE(last, 1);
+    EXPECT_EQ(w->mstj(2)->isVisible(), last == 1 || last == 2 || last == 8);
+    // A click on 分部分项 brings its grids back.
+    w->tabtool(1)->trigger();
+    settle();
+    EXPECT_EQ(w->comparer().curtab(), 1);
+    EXPECT_GE(w->comparer().mstj(0).findRow(QStringLiteral("010101002001"), 2, 2), 2);
 }
 
 }  // namespace

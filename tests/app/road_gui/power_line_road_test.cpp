@@ -80,10 +80,14 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     click(QStringLiteral("miEysjs"));
     EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90",
                                                   "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
+    // The steel and main-material generators tell what they added.
+    prompts().clear();
     click(QStringLiteral("miEgjjs"));
     EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
     click(QStringLiteral("miEzcjs"));
     EXPECT_TRUE(itemsunder(10, 3002).contains(QStringLiteral("A4-2|0.126")));
+    EXPECT_EQ(prompts().texts(), (QStringList{"已生成钢筋制作子目1条。", "已生成主材子目1条。"}));
+    prompts().clear();
 
     // 生成土方定额 on the earthwork page of the project information.
     window()->sstab1(0)->setCurrentIndex(0);
@@ -103,6 +107,19 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
         EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
     EXPECT_EQ(generated.size(), 11);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // Without the marked material (its mark taken off), 自动根据主材生成子目
+    // removes its earlier item and says why it adds none.
+    ASSERT_EQ(s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE yslb = 5 AND debh IS NOT NULL AND gcl <> 0 "
+                                                 "AND lb <> '子目'")).toInt(), 1);
+    s.projectdb->execute(QStringLiteral("UPDATE tjb SET debh = NULL WHERE yslb = 5 AND lb <> '子目'"));
+    window()->sstab1(0)->setCurrentIndex(2);
+    settle();
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_FALSE(itemsunder(10, 3002).contains(QStringLiteral("A4-2|0.126")));
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成主材子目：本单位工程没有标明生成定额的主材（带定额编号且工程量不为0的主材行）。\n"
+                                             "上次生成的1条已删除。"});
+    prompts().clear();
 
     // 勘察设计费 of the other items: its 计算 cell opens the fee window.
     window()->sstab1(0)->setCurrentIndex(3);

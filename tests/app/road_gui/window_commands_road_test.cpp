@@ -9,12 +9,15 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/bar_model.h"
+#include "platform/grid/grid_view.h"
 #include "app/forms/program_dialogs.h"
 #include "libraries/forms/related_dialogs.h"
 #include "road_fixture.h"
+#include "support/cut_cells.h"
 #include "sheet/row_engine_services.h"
 #include "tools/forms/frmjdgl.h"
 
@@ -79,6 +82,108 @@ TEST_F(WindowCommandsRoad, SiteTransportThatAddsNothingSaysWhy) {
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("没有生成工地运输定额：本单位工程没有标明运输类别的材料"
                                                             "（材料库中带运输类别和单件重量的主材、设备）。")});
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tjb")), rows);
+}
+
+// The status band tells of the grid the user sees: after a click, a move of
+// the cursor by key, a switch of the upper tab by its caption, and a tab
+// without a grid.
+TEST_F(WindowCommandsRoad, TheStatusBandTellsOfTheGridShown) {
+    startwithnewproject(QStringLiteral("状态"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 30}});
+    ASSERT_EQ(ids.size(), 3);
+    const auto rowsof = [](const grid::GridData& g) { return QStringLiteral("共%1行,").arg(g.rowCount() - 1); };
+    grid::GridView* view = window()->mstj(1);
+    const auto clickcell = [&](int row, int col) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->cellIndex(row, col)).center());
+        settle();
+    };
+    clickcell(rowof(ids[1]), 8);
+    EXPECT_EQ(band(), rowsof(sheet1()) + QStringLiteral("%1行,8列,合计:50").arg(rowof(ids[1])));
+    // Down: the quota's row, its quantity.
+    QTest::keyClick(view, Qt::Key_Down);
+    settle();
+    ASSERT_EQ(sheet1().currentRow(), rowof(ids[2]));
+    const QString quota = rowsof(sheet1()) + QStringLiteral("%1行,8列,合计:%2").arg(rowof(ids[2])).arg(sheet1().text(rowof(ids[2]), 8));
+    EXPECT_EQ(band(), quota);
+
+    // 措施项目 by its caption: the band tells of the measure sheet.
+    QTabBar* tabs = window()->sstab1(0)->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    settle();
+    ASSERT_EQ(window()->sstab1(0)->currentIndex(), 2);
+    const grid::GridData& measures = *session()->window.mstj(10);
+    EXPECT_TRUE(band().startsWith(rowsof(measures) + QStringLiteral("%1行,").arg(measures.currentRow())))
+        << band().toStdString();
+    EXPECT_NE(rowsof(measures), rowsof(sheet1()));
+    // 工程信息 shows the unit's page grid; 报表输出 no grid: no grid's
+    // figures stay on the band.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    settle();
+    EXPECT_TRUE(band().startsWith(rowsof(*session()->window.mstj(0)))) << band().toStdString();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
+    settle();
+    EXPECT_FALSE(band().startsWith(QStringLiteral("共"))) << band().toStdString();
+    // Back on 分部分项: sheet 1 again, where its cursor stands.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    settle();
+    EXPECT_EQ(band(), quota);
+    shoot(main(), QStringLiteral("62_status_band_follows_the_sheet"));
+}
+
+// Figures, codes and units are shown whole: the sheet with a five-digit
+// price and the bill's guide (清单指引), whose 基价 reach 22,000 (石材楼地面).
+TEST_F(WindowCommandsRoad, FiguresAndCodesAreShownWhole) {
+    startwithnewproject(QStringLiteral("宽度"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("011102001"), 120, {{QStringLiteral("A6-10"), 1.2}});
+    ASSERT_EQ(ids.size(), 3);
+    window()->sstab1(1)->setCurrentIndex(0);
+    select(rowof(ids[1]), 2);
+    grid::GridView& guide = *window()->mstj(2);
+    const int stone = guide.grid()->findRow(QStringLiteral("A6-10"), guide.grid()->fixedRows(), 2);
+    QStringList listed;
+    for (int r = 0; r < guide.grid()->rowCount(); ++r)
+        listed << guide.grid()->text(r, 2) + "|" + guide.grid()->text(r, 5);
+    ASSERT_GE(stone, 0) << "A6-10 is not in the bill's guide: " << listed.join(' ').toStdString();
+    EXPECT_GE(guide.grid()->displayText(stone, 5).toDouble(), 10000);
+    EXPECT_EQ(cutcells(guide), QStringList());
+    EXPECT_EQ(cutcells(*window()->mstj(1)), QStringList());
+    shoot(window(), QStringLiteral("60_guide_figures_whole"));
+}
+
+// 自动统计钢筋制作子目 through its menu item says what it added or why it
+// added nothing (自动根据主材生成子目, shown only in projects with marked
+// materials, is tried on the power-line road).
+TEST_F(WindowCommandsRoad, SteelFabricationSaysWhatItAddedOrWhyNothing) {
+    startwithnewproject(QStringLiteral("生成"));
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* tool;
+        QString quota;  // typed under a new bill first, when not empty
+        QString told;
+        int added;      // quota items the run adds
+    };
+    const QList<Case> cases = {
+        // A3-3 consumes no steel of the library's fabrication rules.
+        {"miEgjjs", QStringLiteral("A3-3"),
+         QStringLiteral("没有生成钢筋制作子目：本表的子目没有消耗钢筋制作规则中的钢筋材料（010101、010103）。"), 0},
+        // A3-34 holds 螺纹钢 (010103): its fabrication item A3-21 comes.
+        {"miEgjjs", QStringLiteral("A3-34"), QStringLiteral("已生成钢筋制作子目1条。"), 1},
+        // Run again: the same item is brought up to date, none added.
+        {"miEgjjs", QString(), QStringLiteral("已生成钢筋制作子目：新增0条，更新1条。"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quota.toStdString() + " " + c.tool);
+        if (!c.quota.isEmpty()) {
+            ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{c.quota, 1}}).size(), 3);
+        }
+        const int items = text(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目'")).toInt();
+        prompts().clear();
+        click(QString::fromLatin1(c.tool));
+        EXPECT_EQ(prompts().texts(), QStringList{c.told});
+        EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目'")).toInt(), items + c.added);
+    }
 }
 
 // 关联相关子目 of a cast-in-place column in the bill template: 确定 puts

@@ -22,6 +22,7 @@
 #include "../progress/priced_project.h"
 #include "platform/files/program_folder.h"
 #include "support/modal_dialog.h"
+#include "support/cut_cells.h"
 #include "support/one_file.h"
 #include "tools/forms/frmgq.h"
 #include "tools/forms/frmjdgl.h"
@@ -253,6 +254,65 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
     EXPECT_EQ(w->filebox()->text(), project);
     EXPECT_EQ(w->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("基础阶段"));
     EXPECT_EQ(w->tree()->topLevelItem(0)->text(0), QStringLiteral("演示工程"));
+
+    // Bills with codes of twelve digits: every code and quantity of the
+    // grid shows whole.
+    w->progress()->execute(QStringLiteral("UPDATE tjb SET deh = '010101003' || substr('00' || id, -3) WHERE lb = '清单'"));
+    w->selectnode(node(0));
+    w->option(1)->click();
+    int longcodes = 0;
+    for (int r = 1; r < w->grid().rowCount(); ++r)
+        for (int c = 0; c < w->grid().colCount(); ++c)
+            if (!w->grid().isColHidden(c) && w->grid().text(r, c).startsWith(QStringLiteral("010101003"))) ++longcodes;
+    ASSERT_EQ(longcodes, 2);
+    // On the tab that shows the grid, as the user looks at it.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(w->gridview())) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    EXPECT_EQ(cutcells(*w->gridview()), QStringList());
+}
+
+// 确定 of 工期划分 refuses a start date that is no date, with a message and
+// the keyboard in the date box; the preset 年月日 stands at first. A date
+// typed with dashes names the periods as one typed with 年 and 月.
+TEST_F(FrmjdglRoad, TheStartDateMustBeADate) {
+    common::setFileChooser(std::make_unique<OneFile>(saved(home + QStringLiteral("/我的工程文件"))));
+    const QString refusal = QStringLiteral("开工日期不是有效的日期，请按“2026年3月1日”的格式输入！");
+    QStringList told, stayed, focused;
+    QString preset;
+    const bool shown = whenmodal<tools::Frmnewjd>(
+        [&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+        [&](tools::Frmnewjd* dlg) {
+            preset = dlg->date()->text();
+            QPushButton* ok = nullptr;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("确定")) ok = b;
+            ASSERT_TRUE(ok);
+            dlg->count()->setText(QStringLiteral("2"));
+            for (const char* typed : {"20260101年月日", "年月日", "2026年13月", "2025年2月29日"}) {
+                dlg->count()->setFocus();
+                dlg->date()->setText(QString::fromUtf8(typed));
+                prompts().clear();
+                ok->click();
+                told << prompts().texts().join(QLatin1Char('|'));
+                if (dlg->isVisible()) stayed << QString::fromUtf8(typed);
+                if (dlg->focusWidget() == dlg->date() && dlg->date()->selectedText() == dlg->date()->text())
+                    focused << QString::fromUtf8(typed);
+            }
+            dlg->date()->setText(QStringLiteral("2026-11-5"));
+            ok->click();
+            if (dlg->isVisible()) dlg->reject();
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(preset, QStringLiteral("年月日"));
+    const QStringList refused = {"20260101年月日", "年月日", "2026年13月", "2025年2月29日"};
+    EXPECT_EQ(told, QStringList(4, refusal));
+    EXPECT_EQ(stayed, refused);
+    EXPECT_EQ(focused, refused);
+    ASSERT_EQ(w->tree()->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(node(0)->text(0), QStringLiteral("26年11月"));
+    EXPECT_EQ(node(1)->text(0), QStringLiteral("26年12月"));
 }
 
 TEST_F(FrmjdglRoad, WithoutTemplateOrProjectNothingIsMade) {

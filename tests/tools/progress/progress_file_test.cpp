@@ -47,6 +47,42 @@ TEST(ProgressPeriods, NamesByUnitAndStart) {
             << c.date << " " << c.count << c.unit;
 }
 
+// What the period dialog takes as a start date, and how it hands it on.
+TEST(ProgressPeriods, StartDatesAreDatesOnly) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"2026年3月1日", "2026年3月1日"},
+        {" 2026 年 03 月 01 日 ", "2026年3月1日"},
+        {"2026年11月", "2026年11月"},
+        {"26年3月", "26年3月"},
+        // The preset 年月日 with only the year typed in.
+        {"2026年月日", "2026年"},
+        {"2026年", "2026年"},
+        {"2026-11-5", "2026年11月5日"},
+        {"2026/03/01", "2026年3月1日"},
+        {"2024年2月29日", "2024年2月29日"},
+        // No dates: the digits of a whole date before the preset, the
+        // preset alone, a month or day that does not exist, mixed forms.
+        {"20260101年月日", nullptr},
+        {"年月日", nullptr},
+        {"", nullptr},
+        {"明年三月", nullptr},
+        {"2026年13月", nullptr},
+        {"2026年0月", nullptr},
+        {"2025年2月29日", nullptr},
+        {"2026年日", nullptr},
+        {"2026年3月1日前", nullptr},
+        {"2026-3/1", nullptr},
+        {"202年3月", nullptr},
+    };
+    for (const auto& [typed, expected] : cases) {
+        const std::optional<QString> got = tools::startdatetext(QString::fromUtf8(typed));
+        if (expected)
+            EXPECT_EQ(got.value_or(QStringLiteral("(refused)")), QString::fromUtf8(expected)) << typed;
+        else
+            EXPECT_FALSE(got.has_value()) << typed << " -> " << got->toStdString();
+    }
+}
+
 class ProgressFile : public ::testing::Test {
 protected:
     db::Database progress;
