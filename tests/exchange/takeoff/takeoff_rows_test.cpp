@@ -1,15 +1,17 @@
-// The rows of a takeoff database go into the open project's sheet through
-// the row engine, with the sheet rolled up once at the end: what they come
-// to is what typing the same rows makes, and the work of a file twice as
-// long is about twice the work.
+// The rows of a takeoff database (and the entries of a .tkq text) go into
+// the open project's sheet through the row engine, with the sheet rolled
+// up once at the end: what they come to is what typing the same rows
+// makes, and the work of a file twice as long is about twice the work.
 #include <sqlite3.h>
 
 #include <QFile>
+#include <functional>
 
 #include "app/app_state.h"
 #include "calc/load_services.h"
 #include "calc/rollup.h"
 #include "exchange/takeoff/takeoff_database.h"
+#include "exchange/takeoff/takeoff_text.h"
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "project/project_session.h"
@@ -188,32 +190,65 @@ TEST_F(TakeoffRows, TheRowsAreThoseTypingTheSameRowsMakes) {
     EXPECT_NE(bytyping.last(), QStringLiteral("0"));
 }
 
-// The statements the database runs for a file grow as its rows do: twice
-// the rows, about twice the statements (a sheet rolled up after each row
-// runs four times as many).
+// The database's work for a file (the steps of the statements it runs)
+// grows as its rows do: twice the rows, about twice the steps (a sheet
+// rolled up after each row takes over three times as many), for the
+// takeoff database and for the .tkq text.
 TEST_F(TakeoffRows, TheWorkGrowsWithTheRows) {
-    const auto statements = [&](int copies) {
-        open(QStringLiteral("计数%1").arg(copies));
-        if (HasFatalFailure()) return qint64(0);
-        qint64 count = 0;
-        sqlite3_trace_v2(
-            s->projectdb->handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void* n, void*, void*) {
-                ++*static_cast<qint64*>(n);
-                return 0;
-            },
-            &count);
-        const exchange::TakeoffImport r =
-            import(takeofffile(QStringLiteral("计数%1").arg(copies), QList<Measured>(std::begin(kRows), std::end(kRows)), copies));
-        sqlite3_trace_v2(s->projectdb->handle(), 0, nullptr, nullptr);
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.rows, int(std::size(kRows)) * copies);
-        return count;
+    struct Case {
+        const char* what;
+        std::function<int(const QString& name, int copies)> run;  // the rows added
     };
-    const qint64 small = statements(20);
-    const qint64 large = statements(40);
-    ASSERT_GT(small, 0);
-    EXPECT_LT(double(large) / double(small), 2.5) << small << " statements for 140 rows, " << large << " for 280";
+    const QList<Case> cases = {
+        {"database",
+         [&](const QString& name, int copies) {
+             const exchange::TakeoffImport r =
+                 import(takeofffile(name, QList<Measured>(std::begin(kRows), std::end(kRows)), copies));
+             EXPECT_TRUE(r.ok);
+             return r.rows;
+         }},
+        {"text",
+         [&](const QString& name, int copies) {
+             // The entries go in under a bill, brought by a file of its own.
+             EXPECT_TRUE(import(takeofffile(name, {kRows[0], kRows[1]})).ok);
+             const QString path = tempDir() + QLatin1Char('/') + name + QStringLiteral(".tkq");
+             QFile f(path);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             for (int k = 0; k < copies * int(std::size(kRows)); ++k)
+                 f.write(QStringLiteral("%1|%2|,").arg(k % 2 ? QStringLiteral("A1-5") : QStringLiteral("A6-8")).arg(k + 1).toUtf8());
+             f.close();
+             const exchange::TakeoffReport r = exchange::importtakeofftext(*s, path);
+             EXPECT_TRUE(r.failed.isEmpty()) << r.failed.toStdString();
+             EXPECT_TRUE(r.skipped.isEmpty()) << r.skipped.join('\n').toStdString();
+             return r.added;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto statements = [&](int copies) {
+            const QString name = QStringLiteral("计数%1%2").arg(QString::fromUtf8(c.what)).arg(copies);
+            open(name);
+            if (HasFatalFailure()) return qint64(0);
+            qint64 count = 0;
+            // The virtual machine's steps of every statement run: the rows
+            // each one reads and writes, as well as the statements.
+            sqlite3_trace_v2(
+                s->projectdb->handle(), SQLITE_TRACE_PROFILE,
+                [](unsigned, void* n, void* statement, void*) {
+                    *static_cast<qint64*>(n) +=
+                        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+                    return 0;
+                },
+                &count);
+            EXPECT_EQ(c.run(name, copies), int(std::size(kRows)) * copies);
+            sqlite3_trace_v2(s->projectdb->handle(), 0, nullptr, nullptr);
+            return count;
+        };
+        const qint64 small = statements(20);
+        const qint64 large = statements(40);
+        ASSERT_GT(small, 0);
+        EXPECT_LT(double(large) / double(small), 2.5) << small << " steps for 140 rows, " << large << " for 280";
+    }
 }
 
 }  // namespace
