@@ -8,8 +8,8 @@
 //
 // The floor, timed in the same run: the same table read from the file and
 // its rows written into the measure table of a copy of the template with
-// one bound INSERT and one UPDATE each, in one transaction: what any import
-// of those rows must do. Prints the import's seconds, the floor's, their
+// one bound INSERT and one UPDATE (by rowid) each, in one transaction: what
+// any import of those rows must do. Prints the import's seconds, the floor's, their
 // ratio and the milliseconds per 1,000 rows, which stay flat as the rows
 // grow when the import is linear.
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include "bench_clock.h"
 #include "exchange/foreign/prj_import.h"
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "platform/db/table_source.h"
 #include "platform/ui/messages.h"
 
@@ -104,9 +105,13 @@ double floorrun(const QString& file, const QString& templatefile, const QString&
                   {id, r.text(QStringLiteral("SM")), r.text(QStringLiteral("Name")), r.value(QStringLiteral("Amount")),
                    r.text(QStringLiteral("txtPrice")), r.text(QStringLiteral("Note"))});
     }
-    for (int k = 1; k <= id; ++k)
-        d.execute(QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ? WHERE syid = 3 AND id = ?"),
-                  {QStringLiteral("_1"), QStringLiteral("001"), k});
+    QList<qint64> keys;
+    for (db::Recordset rs = d.query(QStringLiteral("SELECT rowid FROM csxmb WHERE syid = 3 ORDER BY id")); !rs.eof();
+         rs.moveNext())
+        keys << rs.field(0).toLongLong();
+    for (qint64 key : keys)
+        d.execute(QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ? WHERE rowid = ?"),
+                  {QStringLiteral("_1"), QStringLiteral("001"), key});
     tx.commit();
     return seconds(t0);
 }

@@ -102,8 +102,8 @@ void othercostsc(Import& im) {
                     parts << term;  // the formula check names it
                     continue;
                 }
-                if (const auto typed = im.firstby(kOtherCostList, QStringLiteral("Type"), n)) {
-                    const double number = typed->number(QStringLiteral("Number")).value_or(0);
+                if (const auto typerow = im.firstby(kOtherCostList, QStringLiteral("Type"), n)) {
+                    const double number = typerow->number(QStringLiteral("Number")).value_or(0);
                     parts << QStringLiteral("F") + num::plainText(number + 1);
                 } else if (!typed) {
                     parts << bare;

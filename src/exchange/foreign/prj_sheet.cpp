@@ -152,6 +152,7 @@ QHash<int, SubRows> subrowsof(const QStringList& numbers, QChar sep, QStringList
 
 void othercostsecondpass(Import& im, QChar sep, bool onechild) {
     struct Row {
+        qint64 key;  // rowid: the table has no index on syid and id
         int id;
         QString bl;
         QString gs;
@@ -159,10 +160,11 @@ void othercostsecondpass(Import& im, QChar sep, bool onechild) {
         bool total;
     };
     QList<Row> all;
-    for (db::Recordset rs = im.d.query(QStringLiteral("SELECT id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"),
-                                       {im.unit});
+    for (db::Recordset rs = im.d.query(
+             QStringLiteral("SELECT rowid AS k, id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"), {im.unit});
          !rs.eof(); rs.moveNext())
-        all.append({int(rs.number(QStringLiteral("id"))), rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
+        all.append({rs.field(QStringLiteral("k")).toLongLong(), int(rs.number(QStringLiteral("id"))),
+                    rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
                     rs.isNull(QStringLiteral("fl")), rs.number(QStringLiteral("hj")) != 0});
     QStringList outline, numbers;
     for (const Row& r : all) {
@@ -200,10 +202,9 @@ void othercostsecondpass(Import& im, QChar sep, bool onechild) {
             }
         }
         im.d.execute(sums ? QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ?, lb = NULL "
-                                           "WHERE syid = ? AND id = ?")
-                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? "
-                                           "WHERE syid = ? AND id = ?"),
-                     {st, layers.at(k), gs, im.unit, r.id});
+                                           "WHERE rowid = ?")
+                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? WHERE rowid = ?"),
+                     {st, layers.at(k), gs, r.key});
     }
     bwepc::checkformulas(im, QStringLiteral("csxmb"), feetablevocabulary(im.d, im.unit));
 }
