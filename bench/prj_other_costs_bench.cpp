@@ -157,11 +157,7 @@ void BM_PrjOtherCosts(benchmark::State& state) {
     ui::setPrompter(nullptr);
     const QString name = QStringLiteral("prj_other_costs_%1_rows").arg(rows);
     std::printf("metric %s_written %d rows\n", qPrintable(name), written);
-    std::printf("metric %s_import %.3f s\n", qPrintable(name), median(imports));
-    std::printf("metric %s_floor %.3f s\n", qPrintable(name), median(floors));
-    std::printf("metric %s_ratio %.2f x\n", qPrintable(name), median(ratios));
-    std::printf("metric %s_per_1000_rows %.1f ms\n", qPrintable(name), median(imports) * 1e6 / rows);
-    std::fflush(stdout);
+    printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
 }
 BENCHMARK(BM_PrjOtherCosts)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kSecond)->Iterations(3);
 

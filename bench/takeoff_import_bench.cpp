@@ -164,11 +164,7 @@ void BM_TakeoffDatabase(benchmark::State& state) {
     ui::setPrompter(nullptr);
     const QString name = QStringLiteral("takeoff_db_%1_rows").arg(rows);
     std::printf("metric %s_added %d rows\n", qPrintable(name), added);
-    std::printf("metric %s_import %.3f s\n", qPrintable(name), median(imports));
-    std::printf("metric %s_floor %.3f s\n", qPrintable(name), median(floors));
-    std::printf("metric %s_ratio %.2f x\n", qPrintable(name), median(ratios));
-    std::printf("metric %s_per_1000_rows %.1f ms\n", qPrintable(name), median(imports) * 1e6 / rows);
-    std::fflush(stdout);
+    printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
 }
 BENCHMARK(BM_TakeoffDatabase)->Arg(2008)->Arg(4008)->Arg(10008)->Unit(benchmark::kSecond)->Iterations(3);
 
