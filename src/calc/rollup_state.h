@@ -13,4 +13,20 @@ struct RollupWindowState {
     bool shortdeferred = false;
 };
 
+// Raises shortdeferred for as long as it lives and puts back what it was,
+// however the batch ends.
+class ShortRollupsDeferred {
+public:
+    explicit ShortRollupsDeferred(RollupWindowState& state) : m_state(state), m_before(state.shortdeferred) {
+        state.shortdeferred = true;
+    }
+    ~ShortRollupsDeferred() { m_state.shortdeferred = m_before; }
+    ShortRollupsDeferred(const ShortRollupsDeferred&) = delete;
+    ShortRollupsDeferred& operator=(const ShortRollupsDeferred&) = delete;
+
+private:
+    RollupWindowState& m_state;
+    bool m_before;
+};
+
 }  // namespace gj::calc

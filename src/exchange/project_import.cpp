@@ -1,5 +1,10 @@
 #include "exchange/project_import.h"
 
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+#include "exchange/foreign/import_report.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/messages.h"
@@ -28,20 +33,61 @@ struct Place {
     int kind = 2;     // 2 beside it, 4 under it
 };
 
+// How far the copy of the ticked units has come: the rows of the units
+// already copied and those of the unit being copied, out of the rows of
+// every ticked unit (counted in the other file beforehand).
+struct UnitsProgress {
+    const db::ReadWatch& watch;
+    QHash<qint64, qint64> rows;  // rows of each unit of the other file
+    qint64 total = 0;
+    qint64 done = 0;
+    // Asked between units; throws db::ReadStopped when a stop was asked.
+    void between() const {
+        if (watch && watch(done, total)) throw db::ReadStopped();
+    }
+    // The watch the copy of one unit is told its rows through.
+    db::ReadWatch within() {
+        if (!watch) return {};
+        return [this](qint64 unitdone, qint64) { return watch(done + unitdone, total); };
+    }
+};
+
+void countrows(const QString& file, const QList<UnitPick>& nodes, UnitsProgress& progress) {
+    if (!progress.watch) return;
+    try {
+        db::Database other;
+        other.open(file, db::OpenMode::ReadOnly);
+        for (db::Recordset rs = other.query(QStringLiteral("SELECT glid, count(*) FROM tjb GROUP BY glid")); !rs.eof();
+             rs.moveNext())
+            progress.rows.insert(rs.field(0).toLongLong(), rs.field(1).toLongLong());
+    } catch (const db::DbError&) {
+        // The copy tells what is wrong with the file; the bar counts units.
+    }
+    const std::function<void(const QList<UnitPick>&)> add = [&](const QList<UnitPick>& picks) {
+        for (const UnitPick& n : picks) {
+            if (n.ticked && n.children.isEmpty()) progress.total += qMax<qint64>(progress.rows.value(n.stid), 1);
+            add(n.children);
+        }
+    };
+    add(nodes);
+}
+
 void place(project::ProjectSession& s, const QString& file, const QList<UnitPick>& nodes, Place& at, int& added,
-           bool& ticked) {
+           bool& ticked, UnitsProgress& progress) {
     project::UnitTree& tree = s.window.unittree;
     for (const UnitPick& n : nodes) {
         if (!n.ticked) {
-            place(s, file, n.children, at, added, ticked);
+            place(s, file, n.children, at, added, ticked, progress);
             continue;
         }
         ticked = true;
         const bool group = !n.children.isEmpty();
         if (at.anchor >= 0) tree.select(at.anchor);
+        progress.between();
         const std::optional<qint64> id =
             group ? project::addprojectnode(s, at.kind, n.name, QString(), std::nullopt, 1)
-                  : project::addprojectnode(s, at.kind, n.name, file, n.stid, 1);
+                  : project::addprojectnode(s, at.kind, n.name, file, n.stid, 1, progress.within());
+        if (!group) progress.done += qMax<qint64>(progress.rows.value(n.stid), 1);
         if (!id) continue;  // the refusal was shown
         ++added;
         const int handle = tree.find(QStringLiteral("i") + QString::number(*id));
@@ -50,7 +96,7 @@ void place(project::ProjectSession& s, const QString& file, const QList<UnitPick
         at = Place{handle, 1};
         if (group) {
             Place inner{handle, 4};
-            place(s, file, n.children, inner, added, ticked);
+            place(s, file, n.children, inner, added, ticked, progress);
         }
     }
 }
@@ -69,12 +115,35 @@ QList<ImportUnit> readunits(const QString& file) {
     return {};
 }
 
-int importunits(project::ProjectSession& s, const QString& file, const QList<UnitPick>& roots) {
+int importunits(project::ProjectSession& s, const QString& file, const QList<UnitPick>& roots,
+                const db::ReadWatch& watch) {
     if (!s.projectdb || !s.projectdb->isOpen()) return 0;
-    Place at{s.window.unittree.isEmpty() ? -1 : s.window.unittree.selected(), 2};
+    project::UnitTree& tree = s.window.unittree;
+    // What a stop puts back besides the database: the tree's nodes and
+    // selection, and the current unit.
+    const QList<int> nodes = tree.collection();
+    const int selected = tree.selected();
+    const std::optional<qint64> unit = s.curunit;
+    UnitsProgress progress{watch, {}, 0, 0};
+    countrows(file, roots, progress);
+    Place at{tree.isEmpty() ? -1 : selected, 2};
     int added = 0;
     bool ticked = false;
-    place(s, file, roots, at, added, ticked);
+    try {
+        // The units go in as one: a stop takes every one of them back.
+        db::Transaction tx(*s.projectdb);
+        place(s, file, roots, at, added, ticked, progress);
+        progress.between();
+        tx.commit();
+    } catch (const db::ReadStopped&) {
+        const QSet<int> kept(nodes.cbegin(), nodes.cend());
+        for (int handle : tree.collection())
+            if (!kept.contains(handle)) tree.remove(handle);
+        tree.select(selected);
+        s.curunit = unit;
+        ui::tell(kImportStopped, ui::Style::Information);
+        return 0;
+    }
     if (ticked) project::loadxm(s);
     return added;
 }
@@ -142,14 +211,19 @@ QList<ImportRow> importrows(qint64 unit, int sheet) {
     return rows;
 }
 
-int importchosen(project::ProjectSession& session, const QList<qint64>& ids, int lastrow) {
+std::optional<int> importchosen(project::ProjectSession& session, const QList<qint64>& ids, int lastrow,
+                                const db::ReadWatch& watch) {
     ImportSource& s = importsource();
     if (!s.side || ids.isEmpty()) return 0;
     const int sheet = session.curgrid == 1 || session.curgrid == 10 || session.curgrid == 19 ? session.curgrid
                                                                                               : session.cursheet;
     sheet::copyfromside(s.side->db(), sheet, lastrow, ids);
-    const sheet::RowsPasted pasted = sheet::pasterows(session);
+    const sheet::RowsPasted pasted = sheet::pasterows(session, watch);
     sheet::clearcopybuffer();
+    if (pasted.stopped) {
+        ui::tell(kImportStopped, ui::Style::Information);
+        return std::nullopt;
+    }
     return pasted.rows;
 }
 

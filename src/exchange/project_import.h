@@ -11,6 +11,9 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "platform/db/table_source.h"
 
 namespace gj::project {
 class ProjectSession;
@@ -48,7 +51,12 @@ struct UnitPick {
 // A refusal of the tree is shown and that node (with what is below it)
 // is passed over. When anything was ticked the selected unit is loaded
 // again. Returns the nodes added.
-int importunits(project::ProjectSession& session, const QString& file, const QList<UnitPick>& roots);
+// The units go in as one: `watch` is told the rows copied out of the rows
+// of every ticked unit, and answering true stops the import with the
+// project, its tree and its current unit as they were (kImportStopped is
+// told; 0 is returned).
+int importunits(project::ProjectSession& session, const QString& file, const QList<UnitPick>& roots,
+                const db::ReadWatch& watch = {});
 
 // What the import dialog Frmgcl holds while it is open: its caption, its
 // tag ("1" while it holds a file), the file open in the side slot, its
@@ -87,8 +95,11 @@ QList<ImportRow> importrows(qint64 unit, int sheet);
 
 // The rows `ids` of the held file (with everything under them) pasted into
 // the session's current item sheet at its cursor; `lastrow` is the last
-// row of the dialog's list. Returns the rows written.
-int importchosen(project::ProjectSession& session, const QList<qint64>& ids, int lastrow);
+// row of the dialog's list. Returns the rows written. `watch` is told the
+// rows pasted out of all; answering true stops the import with the sheet
+// as it was (kImportStopped is told; nullopt is returned).
+std::optional<int> importchosen(project::ProjectSession& session, const QList<qint64>& ids, int lastrow,
+                                const db::ReadWatch& watch = {});
 QString importedmessage(int rows);
 
 }  // namespace gj::exchange

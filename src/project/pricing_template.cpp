@@ -46,7 +46,7 @@ bool emptyvalue(const QVariant& v) { return v.isNull() || v.toString().trimmed()
 // The rows of one table copied for the unit; tjb rows get new ids and their
 // detail records, and their parents and links are remapped once every row
 // is in.
-void copytjb(db::Database& src, db::Database& d, qint64 srcunit, qint64 unit, qint64 base) {
+void copytjb(db::Database& src, db::Database& d, qint64 srcunit, qint64 unit, qint64 base, const db::ReadWatch& watch) {
     sheet::RowCopier copier(src, d, QStringLiteral("tjb"), {},
                             {QStringLiteral("id"), QStringLiteral("glid")});
     struct Copied {
@@ -55,9 +55,12 @@ void copytjb(db::Database& src, db::Database& d, qint64 srcunit, qint64 unit, qi
     };
     QList<Copied> rows;
     QHash<qint64, qint64> map;
+    const qint64 total =
+        watch ? src.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ?"), {srcunit}).toLongLong() : 0;
     db::Recordset rs =
         src.query(QStringLiteral("SELECT * FROM tjb WHERE glid = ? ORDER BY syid, rowid"), {srcunit});
     for (; !rs.eof(); rs.moveNext()) {
+        if (watch && watch(rows.size(), total)) throw db::ReadStopped();
         const qint64 newid = base + rows.size();
         const std::optional<qint64> oldid = asid(rs.field(QStringLiteral("id")));
         if (oldid) map.insert(*oldid, newid);
@@ -82,7 +85,8 @@ void copytjb(db::Database& src, db::Database& d, qint64 srcunit, qint64 unit, qi
     }
 }
 
-void replacetable(db::Database& src, db::Database& d, const TemplateTable& t, qint64 srcunit, qint64 unit) {
+void replacetable(db::Database& src, db::Database& d, const TemplateTable& t, qint64 srcunit, qint64 unit,
+                  const db::ReadWatch& watch) {
     if (!d.hasTable(t.table) || !src.hasTable(t.table)) return;
     const QString table = d.quotedTable(t.table);
     if (t.table == QStringLiteral("tjb")) {
@@ -98,7 +102,7 @@ void replacetable(db::Database& src, db::Database& d, const TemplateTable& t, qi
                           {unit});
         }
         d.execute(QStringLiteral("DELETE FROM tjb WHERE glid = ?"), {unit});
-        copytjb(src, d, srcunit, unit, base);
+        copytjb(src, d, srcunit, unit, base, watch);
         return;
     }
     const QString order = t.order.isEmpty() ? QStringLiteral("rowid")
@@ -172,7 +176,8 @@ QList<TemplateTable> templatetables(int length) {
     return t;
 }
 
-TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const QString& xmstid) {
+TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const QString& xmstid,
+                           const db::ReadWatch& watch) {
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return TemplateOutcome::Failed;
     db::Database& d = *s.projectdb;
     const qint64 unit = *s.curunit;
@@ -261,7 +266,7 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
             d.execute(QStringLiteral("UPDATE gcgl SET %1 = ? WHERE stid = ?")
                           .arg(d.quotedColumn(QStringLiteral("gcgl"), it.key())),
                       {it.value(), unit});
-        for (const TemplateTable& table : templatetables(length)) replacetable(src, d, table, srcunit, unit);
+        for (const TemplateTable& table : templatetables(length)) replacetable(src, d, table, srcunit, unit, watch);
         if (lb == 0) {
             settings.uppertabs = readxtxx(src, QStringLiteral("选项页"));
             settings.lowertabs = readxtxx(src, QStringLiteral("分项选项页"));
@@ -271,6 +276,8 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
             d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE glid = ?"), {unit});
         }
         t.commit();
+    } catch (const db::ReadStopped&) {
+        throw;  // the caller's watch stopped it: the caller tells
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("应用计价模板失败，工程未作改动：%1\n").arg(file));
         return TemplateOutcome::Failed;

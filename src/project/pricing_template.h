@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/table_source.h"
+
 namespace gj::project {
 
 class ProjectSession;
@@ -44,8 +46,13 @@ QList<TemplateTable> templatetables(int length);
 // 3 each further one (xmstid the unit class gcgl.lb, or empty). Shows the
 // refusal messages itself. In mode 0 the template's tab, band and option
 // settings are applied to the window and the window is refreshed; in the
-// other modes the caller loads the unit.
-TemplateOutcome openmbfile(ProjectSession& session, const QString& file, int lb, const QString& xmstid);
+// other modes the caller loads the unit. `watch`, when given, is told the
+// template unit's rows as they are copied (done out of all); answering true
+// stops the copy with db::ReadStopped, which reaches the caller with
+// nothing of the template written (an import that copies units of another
+// project stops there).
+TemplateOutcome openmbfile(ProjectSession& session, const QString& file, int lb, const QString& xmstid,
+                           const db::ReadWatch& watch = {});
 
 // The product name the caption of upper tab 7 takes after a template's tab
 // captions are applied; set by the program at start.

@@ -194,7 +194,8 @@ void renumbersiblings(ProjectSession& session, const QString& oldcode, int selec
 }
 
 std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QString& name,
-                                     const QString& sourcefile, std::optional<qint64> sourcenode, int noload) {
+                                     const QString& sourcefile, std::optional<qint64> sourcenode, int noload,
+                                     const db::ReadWatch& watch) {
     if (!session.projectdb) return std::nullopt;
     db::Database& db = *session.projectdb;
     UnitTree& tree = session.window.unittree;
@@ -282,7 +283,7 @@ std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QS
     // 10. - 12.
     tree.select(added);
     if (sourceexists)
-        openmbfile(session, sourcefile, 1, sourcenode ? QString::number(*sourcenode) : QString());
+        openmbfile(session, sourcefile, 1, sourcenode ? QString::number(*sourcenode) : QString(), watch);
     if (noload == 0) loadxm(session);
     return newid;
 }

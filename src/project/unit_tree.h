@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "platform/db/database.h"
+#include "platform/db/table_source.h"
 
 namespace gj::project {
 
@@ -49,10 +50,13 @@ void buildunittree(ProjectSession& session);
 // source (with the unit sourcenode of it, or its first unit) is applied to
 // the new unit; it is loaded unless noload is non-zero. The new node's code
 // is free among its siblings. Returns the new stid; nullopt when refused
-// (a message was shown) or when the database refused the change.
+// (a message was shown) or when the database refused the change. `watch`
+// follows the source's rows as they are copied (openmbfile); a stop it asks
+// throws db::ReadStopped with the node in the tree and its row written: the
+// caller that gave the watch takes both back.
 std::optional<qint64> addprojectnode(ProjectSession& session, int kind, const QString& name,
                                      const QString& sourcefile = {}, std::optional<qint64> sourcenode = {},
-                                     int noload = 0);
+                                     int noload = 0, const db::ReadWatch& watch = {});
 // Gives the siblings of the node `selected` the codes 001, 002 … in tree
 // order under the parent of oldcode, moving each one's descendants with it;
 // `added` (the node just added) has none of its own. Runs inside the

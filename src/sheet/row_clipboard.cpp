@@ -372,7 +372,7 @@ void copyfromside(db::Database& side, int grid, int lastrow, const QList<qint64>
     copybuffer() = b;
 }
 
-RowsPasted pasterows(project::ProjectSession& s) {
+RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
     RowsPasted result;
     const CopyBuffer buf = copybuffer();
     if (buf.empty() || !issheet(buf.sourcegrid)) return result;
@@ -443,10 +443,13 @@ RowsPasted pasterows(project::ProjectSession& s) {
             g->insertRows(p.at.position, room);
             p.roommade = true;
         }
+        qint64 seen = 0;
         for (qint64 oldid : buf.ids) {
             if (oldid == 0) continue;
+            if (watch && watch(seen++, room)) throw db::ReadStopped();
             if (pasteone(p, copier, details, oldid, base + k, first->lbid)) ++k;
         }
+        if (watch && watch(room, room)) throw db::ReadStopped();
         if (p.roommade) g->removeRows(p.at.position, room - int(k));
         refreshgridrows(s, *g, p.shown);
         for (const auto& [row, level] : p.levels) g->setNode(row, true, level);
@@ -456,8 +459,12 @@ RowsPasted pasterows(project::ProjectSession& s) {
         result.rows = int(k);
     } catch (const db::DbError& e) {
         loadsheet(s, *g, sheet, 0);
-        ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
         result.ok = false;
+        if (dynamic_cast<const db::ReadStopped*>(&e)) {
+            result.stopped = true;
+            return result;
+        }
+        ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
         return result;
     }
 

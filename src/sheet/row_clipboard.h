@@ -20,6 +20,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/table_source.h"
+
 namespace gj::db {
 class Database;
 }
@@ -76,8 +78,9 @@ void copyrows(project::ProjectSession& session, int grid, int first, int last, b
 void copyfromside(db::Database& side, int grid, int lastrow, const QList<qint64>& ids);
 
 struct RowsPasted {
-    int rows = 0;    // rows written
-    bool ok = true;  // false when refused or failed (told)
+    int rows = 0;          // rows written
+    bool ok = true;        // false when refused or failed (told), or stopped
+    bool stopped = false;  // the watch stopped it: nothing written, nothing told
 };
 
 // pasterows: the buffer's rows into the current grid (curgrid, or cursheet
@@ -85,7 +88,9 @@ struct RowsPasted {
 // happens with an empty buffer or one from another grid than 1, 10 or 19.
 // A cut whose rows would go under one of the cut rows (or below one of
 // them) is refused with kNoPasteIntoCut before anything changes: the cut
-// would delete its own copies.
-RowsPasted pasterows(project::ProjectSession& session);
+// would delete its own copies. `watch`, when given, is told the rows
+// pasted out of all; answering true stops the paste: rolled back, the sheet
+// loaded again, and `stopped` set for the caller to tell.
+RowsPasted pasterows(project::ProjectSession& session, const db::ReadWatch& watch = {});
 
 }  // namespace gj::sheet

@@ -23,32 +23,53 @@ const db::SourceTable& Import::table(const QString& name) {
     return *m_tables.insert(name, t);
 }
 
-QList<db::SourceRow> Import::rowsby(const QString& tablename, const QString& field, const QVariant& value) {
+const QList<int>* Import::hits(const QString& tablename, const QString& field, const QVariant& value, int* column) {
     const db::SourceTable& t = table(tablename);
-    QList<db::SourceRow> out;
     const int c = t.columnIndex(field);
-    if (c < 0 || value.isNull() || !value.isValid()) return out;
+    if (c < 0 || value.isNull() || !value.isValid()) return nullptr;
     const QString key = tablename + QLatin1Char('\n') + field.toLower();
     auto it = m_indexes.find(key);
     if (it == m_indexes.end()) {
-        QMultiHash<QString, int> index;
+        // Each key's rows in stored order, so a lookup takes them as they
+        // stand without sorting or copying them.
+        QHash<QString, QList<int>> index;
         for (int i = 0; i < t.rowCount(); ++i) {
             const QVariant& v = t.cell(i, c);
-            if (!v.isNull() && v.isValid()) index.insert(indexkey(v), i);
+            if (!v.isNull() && v.isValid()) index[indexkey(v)].append(i);
         }
         it = m_indexes.insert(key, index);
     }
-    QList<int> hits = it->values(indexkey(value));
-    std::sort(hits.begin(), hits.end());
-    for (int i : hits)
+    const auto found = it->constFind(indexkey(value));
+    if (found == it->cend()) return nullptr;
+    *column = c;
+    return &*found;
+}
+
+QList<db::SourceRow> Import::rowsby(const QString& tablename, const QString& field, const QVariant& value) {
+    QList<db::SourceRow> out;
+    int c = -1;
+    const QList<int>* rows = hits(tablename, field, value, &c);
+    if (!rows) return out;
+    const db::SourceTable& t = table(tablename);
+    for (int i : *rows)
         if (db::sourceequal(t.cell(i, c), value)) out << t.row(i);
     return out;
 }
 
+std::optional<db::SourceRow> Import::firstby(const QString& tablename, const QString& field, const QVariant& value) {
+    int c = -1;
+    const QList<int>* rows = hits(tablename, field, value, &c);
+    if (!rows) return std::nullopt;
+    const db::SourceTable& t = table(tablename);
+    for (int i : *rows)
+        if (db::sourceequal(t.cell(i, c), value)) return t.row(i);
+    return std::nullopt;
+}
+
 std::optional<QString> Import::inivalue(const QString& name) {
-    const QList<db::SourceRow> rows = rowsby(kIniTable, QStringLiteral("Name"), name);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first().text(QStringLiteral("TextValue"));
+    const std::optional<db::SourceRow> row = firstby(kIniTable, QStringLiteral("Name"), name);
+    if (!row) return std::nullopt;
+    return row->text(QStringLiteral("TextValue"));
 }
 
 void Import::step(const QString& name) {

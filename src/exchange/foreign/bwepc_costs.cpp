@@ -404,12 +404,12 @@ void surveyflags(Import& im) {
 // ---- G, H, I ----
 
 void surveyfee(Import& im) {
-    const QList<db::SourceRow> rows = im.rowsby(kOtherCostValues, QStringLiteral("Formula"), QStringLiteral("勘察费"));
-    if (rows.isEmpty()) return;
-    const QString value = rows.first().text(QStringLiteral("CostValue")).trimmed();
+    const std::optional<db::SourceRow> row = im.firstby(kOtherCostValues, QStringLiteral("Formula"), QStringLiteral("勘察费"));
+    if (!row) return;
+    const QString value = row->text(QStringLiteral("CostValue")).trimmed();
     double v = 0;
     if (!num::isNumeric(value, &v)) {
-        im.report.skip(rowplace(kOtherCostValues, rows.first().index()),
+        im.report.skip(rowplace(kOtherCostValues, row->index()),
                        QStringLiteral("勘察费“%1”不是数字").arg(value));
         return;
     }
@@ -435,12 +435,12 @@ void commissioningtotals(Import& im) {
     const std::pair<const char*, const char*> pairs[] = {
         {"整套启动试运费", "ZTTS"}, {"分系统调试费", "STTS"}, {"单体调试费", "DTTS"}};
     for (const auto& [name, code] : pairs) {
-        const QList<db::SourceRow> rows = im.rowsby(kProjectSummary, QStringLiteral("Name"), QString::fromUtf8(name));
-        if (rows.isEmpty()) continue;
-        const QString v = rows.first().text(QStringLiteral("TextValue")).trimmed();
+        const std::optional<db::SourceRow> row = im.firstby(kProjectSummary, QStringLiteral("Name"), QString::fromUtf8(name));
+        if (!row) continue;
+        const QString v = row->text(QStringLiteral("TextValue")).trimmed();
         double number = 0;
         if (!num::isNumeric(v, &number)) {
-            im.report.skip(rowplace(kProjectSummary, rows.first().index()),
+            im.report.skip(rowplace(kProjectSummary, row->index()),
                            QStringLiteral("%1“%2”不是数字").arg(QString::fromUtf8(name), v));
             continue;
         }

@@ -410,7 +410,7 @@ void feetables(Import& im) {
 
     for (const db::SourceRow& list : lists) {
         const QString name = list.text(QStringLiteral("Name"));
-        if (im.rowsby(kLeafSummary, QStringLiteral("OutlayCode"), name).isEmpty()) {
+        if (!im.firstby(kLeafSummary, QStringLiteral("OutlayCode"), name)) {
             im.report.skip(rowplace(kFeeTableList, list.index()),
                            QStringLiteral("取费表“%1”没有项目使用，未导入").arg(name));
             continue;

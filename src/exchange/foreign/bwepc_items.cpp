@@ -134,9 +134,9 @@ private:
     // The fee file the division's leaf summary names, which serves the
     // division and the items after it.
     void choosefeefile(const QString& layer) {
-        const QList<db::SourceRow> leaf = m_im.rowsby(kLeafSummary, QStringLiteral("LayerID"), layer);
-        if (leaf.isEmpty()) return;
-        const QString code = leaf.first().text(QStringLiteral("OutlayCode"));
+        const std::optional<db::SourceRow> leaf = m_im.firstby(kLeafSummary, QStringLiteral("LayerID"), layer);
+        if (!leaf) return;
+        const QString code = leaf->text(QStringLiteral("OutlayCode"));
         // A fee file this import made comes first, then one the unit had.
         for (int id : m_im.feefiles) {
             const QVariant mc =

@@ -71,9 +71,12 @@ struct Import {
     // the report once. A table that cannot be read throws.
     const db::SourceTable& table(const QString& name);
     bool has(const QString& name) const { return src.hastable(name); }
-    // Rows of a table whose field equals the value (Jet's "="), from an
-    // index made once per table and field.
+    // Rows of a table whose field equals the value (Jet's "="), in stored
+    // order, from an index made once per table and field.
     QList<db::SourceRow> rowsby(const QString& table, const QString& field, const QVariant& value);
+    // The first of those rows (what a lookup that takes one row reads),
+    // without going through the others; nullopt for none.
+    std::optional<db::SourceRow> firstby(const QString& table, const QString& field, const QVariant& value);
     // The TextValue of a _DatabaseIniTable row; nullopt without the row.
     std::optional<QString> inivalue(const QString& name);
 
@@ -87,8 +90,11 @@ struct Import {
     db::ReadWatch rows;
 
 private:
+    // The rows of the index of a table and field that share the value's
+    // key (and the field's column); null for none.
+    const QList<int>* hits(const QString& table, const QString& field, const QVariant& value, int* column);
     QHash<QString, db::SourceTable> m_tables;
-    QHash<QString, QMultiHash<QString, int>> m_indexes;
+    QHash<QString, QHash<QString, QList<int>>> m_indexes;
 };
 
 // The key a value is indexed by: numbers in plain form, text lower-cased.

@@ -66,6 +66,7 @@ void othercostsc(Import& im) {
 
     QString total;
     for (int k = 0; k < rows.size(); ++k) {
+        im.rowsdone(k, rows.size());
         const db::SourceRow& r = rows.at(k);
         const QString mc = r.text(QStringLiteral("Name")).trimmed();
         if (mc.isEmpty()) continue;
@@ -101,9 +102,8 @@ void othercostsc(Import& im) {
                     parts << term;  // the formula check names it
                     continue;
                 }
-                const QList<db::SourceRow> typerows = im.rowsby(kOtherCostList, QStringLiteral("Type"), n);
-                if (!typerows.isEmpty()) {
-                    const double number = typerows.first().number(QStringLiteral("Number")).value_or(0);
+                if (const auto typerow = im.firstby(kOtherCostList, QStringLiteral("Type"), n)) {
+                    const double number = typerow->number(QStringLiteral("Number")).value_or(0);
                     parts << QStringLiteral("F") + num::plainText(number + 1);
                 } else if (!typed) {
                     parts << bare;
@@ -194,10 +194,11 @@ bool sheetc(Import& im) {
         im.rowsdone(i, work.size());
         const db::SourceRow& w = work.at(i);
         QString name;
-        if (const auto q = im.rowsby(kQuotaName, QStringLiteral("ID"), valueof(w, QStringLiteral("NameAddess"))); !q.isEmpty())
-            name = q.first().text(QStringLiteral("Name"));
-        const QList<db::SourceRow> added = im.rowsby(kAddQuota, QStringLiteral("ID"), valueof(w, QStringLiteral("QuotaID")));
-        if (name.isEmpty() && !added.isEmpty()) name = added.first().text(QStringLiteral("Name"));
+        if (const auto q = im.firstby(kQuotaName, QStringLiteral("ID"), valueof(w, QStringLiteral("NameAddess"))))
+            name = q->text(QStringLiteral("Name"));
+        const std::optional<db::SourceRow> added =
+            im.firstby(kAddQuota, QStringLiteral("ID"), valueof(w, QStringLiteral("QuotaID")));
+        if (name.isEmpty() && added) name = added->text(QStringLiteral("Name"));
         if (name == QStringLiteral("无子目主材及设备")) continue;
         const std::optional<double> project = w.number(QStringLiteral("ProjectNo"));
         if (!project || !numbers.contains(*project)) {
@@ -265,9 +266,9 @@ bool sheetc(Import& im) {
             }
             QString code = m.text(QStringLiteral("MaterialID")).trimmed();
             QString rname, grade;
-            if (const auto a = im.rowsby(kAddMaterial, QStringLiteral("ID"), valueof(m, QStringLiteral("MaterialID"))); !a.isEmpty()) {
-                rname = a.first().text(QStringLiteral("Name"));
-                grade = a.first().text(QStringLiteral("Specification"));
+            if (const auto a = im.firstby(kAddMaterial, QStringLiteral("ID"), valueof(m, QStringLiteral("MaterialID")))) {
+                rname = a->text(QStringLiteral("Name"));
+                grade = a->text(QStringLiteral("Specification"));
             }
             if (rname.isEmpty()) rname = name;
             const QVariant dedj = prices.dedj ? valueof(m, QString::fromLatin1(prices.dedj)) : QVariant();
@@ -299,7 +300,7 @@ bool sheetc(Import& im) {
         }
 
         // A supplementary quota: the resources completed to its own amounts.
-        if (!added.isEmpty()) {
+        if (added) {
             struct Completion {
                 const char* amount;
                 const char* rate;
@@ -314,7 +315,7 @@ bool sheetc(Import& im) {
             for (const Completion& p : parts) {
                 const double rate = w.number(QString::fromLatin1(p.rate)).value_or(1.0);
                 const double d =
-                    rate * added.first().number(QString::fromLatin1(p.amount)).value_or(0) - sums[p.cls];
+                    rate * added->number(QString::fromLatin1(p.amount)).value_or(0) - sums[p.cls];
                 if (std::fabs(d) <= 0.1) continue;
                 addresource(id, QString::fromLatin1(p.code), QString::fromUtf8(p.name), {}, QString::fromUtf8(p.unit),
                             num::roundHalfEven(d, 2),

@@ -2,9 +2,10 @@
 // target unit, unit rows named, every row given its outline level; and
 // the rules and second pass of the other costs.
 #include <QHash>
-#include <QSet>
-#include <functional>
 #include <QMultiMap>
+#include <QSet>
+#include <algorithm>
+#include <functional>
 
 #include "exchange/foreign/prj_steps.h"
 #include "platform/common/program_state.h"
@@ -97,8 +98,61 @@ void othercostnamerules(const QString& mc, const QString& bl, QChar sep, QVarian
     lb = QStringLiteral("定额");
 }
 
+namespace {
+
+// The rows below the rows of the other costs, found in one pass: for each
+// row holding an outline number, how many rows stand below it (their number
+// starts with its own and the separator), the first of them and its direct
+// sub-rows (no further separator), in table order. Ordered by number, the
+// rows below a number follow one another, so each row is met once for each
+// number above it that some row holds: the work grows with the rows and the
+// length of their numbers, never with their square. A number several rows
+// hold gives each row below it to one of them only, the nearest above it
+// (else the first): the rows it sums are counted once in the total.
+struct SubRows {
+    int count = 0;
+    int first = -1;
+    QList<int> direct;
+};
+
+QHash<int, SubRows> subrowsof(const QStringList& numbers, QChar sep, QStringList& repeated) {
+    QHash<QString, QList<int>> holders;  // number -> rows holding it, in table order
+    QList<int> order;
+    QList<qsizetype> lastsep;
+    for (int k = 0; k < numbers.size(); ++k) {
+        if (!numbers[k].isEmpty()) holders[numbers[k]].append(k);
+        order.append(k);
+        lastsep.append(numbers[k].lastIndexOf(sep));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+    QHash<int, SubRows> out;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+        const QString prefix = it.key() + sep;
+        const auto lo = std::lower_bound(order.cbegin(), order.cend(), prefix,
+                                         [&](int i, const QString& p) { return numbers[i] < p; });
+        const auto hi = std::partition_point(lo, order.cend(), [&](int i) { return numbers[i].startsWith(prefix); });
+        if (lo == hi) continue;
+        const QList<int>& rows = *it;
+        if (rows.size() > 1) repeated << it.key();
+        for (auto c = lo; c != hi; ++c) {
+            const int j = *c;
+            const auto above = std::lower_bound(rows.cbegin(), rows.cend(), j);
+            SubRows& sub = out[above == rows.cbegin() ? rows.first() : *(above - 1)];
+            ++sub.count;
+            if (sub.first < 0 || j < sub.first) sub.first = j;
+            if (lastsep[j] == it.key().size()) sub.direct << j;
+        }
+    }
+    for (SubRows& sub : out) std::sort(sub.direct.begin(), sub.direct.end());
+    repeated.sort();
+    return out;
+}
+
+}  // namespace
+
 void othercostsecondpass(Import& im, QChar sep, bool onechild) {
     struct Row {
+        qint64 key;  // rowid: the table has no index on syid and id
         int id;
         QString bl;
         QString gs;
@@ -106,16 +160,29 @@ void othercostsecondpass(Import& im, QChar sep, bool onechild) {
         bool total;
     };
     QList<Row> all;
-    for (db::Recordset rs = im.d.query(QStringLiteral("SELECT id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"),
-                                       {im.unit});
+    for (db::Recordset rs = im.d.query(
+             QStringLiteral("SELECT rowid AS k, id, bl, gs, fl, hj FROM csxmb WHERE syid = ? ORDER BY id"), {im.unit});
          !rs.eof(); rs.moveNext())
-        all.append({int(rs.number(QStringLiteral("id"))), rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
+        all.append({rs.field(QStringLiteral("k")).toLongLong(), int(rs.number(QStringLiteral("id"))),
+                    rs.text(QStringLiteral("bl")), rs.text(QStringLiteral("gs")),
                     rs.isNull(QStringLiteral("fl")), rs.number(QStringLiteral("hj")) != 0});
-    QStringList outline;
-    for (const Row& r : all) outline << QString(r.bl).replace(sep, QLatin1Char('.'));
+    QStringList outline, numbers;
+    for (const Row& r : all) {
+        outline << QString(r.bl).replace(sep, QLatin1Char('.'));
+        numbers << r.bl;
+    }
     const QStringList layers = bwepc::layersof(outline, outline);
+    QStringList repeated;
+    const QHash<int, SubRows> subrows = subrowsof(numbers, sep, repeated);
+    if (!repeated.isEmpty())
+        im.report.note(QStringLiteral("其他费用中有%1个编号不止一行使用（%2），其下级费用只计入上方最近的同编号行")
+                           .arg(repeated.size())
+                           .arg(repeated.mid(0, 10).join(QStringLiteral("、")) +
+                                (repeated.size() > 10 ? QStringLiteral("…") : QString())));
+    const auto ref = [&all](int k) { return QStringLiteral("F%1").arg(all.at(k).id); };
     int n = 1;
     for (int k = 0; k < all.size(); ++k) {
+        im.rowsdone(k, all.size());
         const Row& r = all.at(k);
         QVariant st;
         if (!r.bl.contains(sep) && !r.total) st = QStringLiteral("_%1").arg(n++);
@@ -123,23 +190,21 @@ void othercostsecondpass(Import& im, QChar sep, bool onechild) {
         QVariant gs = r.gs.isEmpty() ? QVariant() : QVariant(r.gs);
         bool sums = false;
         if (r.norate && (r.gs.isEmpty() || num::isNumeric(r.gs, &v)) && !r.bl.isEmpty()) {
-            const QString prefix = r.bl + sep;
-            QStringList below, direct;
-            for (const Row& c : all) {
-                if (!c.bl.startsWith(prefix)) continue;
-                below << QStringLiteral("F%1").arg(c.id);
-                if (!c.bl.mid(prefix.size()).contains(sep)) direct << QStringLiteral("F%1").arg(c.id);
-            }
-            if (!below.isEmpty()) {
-                gs = onechild && below.size() == 1 ? below.first() : direct.join(QLatin1Char('+'));
+            if (const auto it = subrows.constFind(k); it != subrows.cend()) {
+                if (onechild && it->count == 1) {
+                    gs = ref(it->first);
+                } else {
+                    QStringList direct;
+                    for (int j : it->direct) direct << ref(j);
+                    gs = direct.join(QLatin1Char('+'));
+                }
                 sums = true;
             }
         }
         im.d.execute(sums ? QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ?, lb = NULL "
-                                           "WHERE syid = ? AND id = ?")
-                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? "
-                                           "WHERE syid = ? AND id = ?"),
-                     {st, layers.at(k), gs, im.unit, r.id});
+                                           "WHERE rowid = ?")
+                          : QStringLiteral("UPDATE csxmb SET note = NULL, st = ?, LayerID = ?, gs = ? WHERE rowid = ?"),
+                     {st, layers.at(k), gs, r.key});
     }
     bwepc::checkformulas(im, QStringLiteral("csxmb"), feetablevocabulary(im.d, im.unit));
 }

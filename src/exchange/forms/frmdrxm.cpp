@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "exchange/project_import.h"
 #include "platform/common/shared_procedures.h"
+#include "platform/ui/progress_bar.h"
 #include "project/project_session.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::exchange {
 namespace {
@@ -95,8 +98,21 @@ void Frmdrxm::showfile(const QString& file) {
 }
 
 int Frmdrxm::ok() {
-    if (m_file.isEmpty()) return 0;
-    return importunits(m_session, m_file, picks(m_tree->invisibleRootItem()));
+    if (m_file.isEmpty() || m_run) return 0;
+    ui::StoppableRun run(sheet::loadprogress(), this);
+    const ui::FormHeld held(this, m_cancel);
+    m_run = &run;
+    const auto done = qScopeGuard([this] { m_run = nullptr; });
+    return importunits(m_session, m_file, picks(m_tree->invisibleRootItem()),
+                       [&run](qint64 rows, qint64 total) { return run(rows, total); });
+}
+
+void Frmdrxm::reject() {
+    if (m_run) {
+        m_run->askstop();
+        return;
+    }
+    QDialog::reject();
 }
 
 }  // namespace gj::exchange

@@ -11,6 +11,9 @@ class QTreeWidgetItem;
 namespace gj::project {
 class ProjectSession;
 }
+namespace gj::ui {
+class StoppableRun;
+}
 
 namespace gj::exchange {
 
@@ -27,7 +30,13 @@ public:
     QPushButton* cmdex(int i) const { return i == 1 ? m_ok : m_cancel; }
     QString file() const { return m_file; }
     // OK: the ticked nodes added; the number of units and groups added.
+    // While they go in, the main window's bar shows the rows copied, and
+    // 取消, Esc or closing the dialog stops the import with the project as
+    // it was.
     int ok();
+
+protected:
+    void reject() override;
 
 private:
     project::ProjectSession& m_session;
@@ -35,6 +44,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    ui::StoppableRun* m_run = nullptr;  // the import running, if any
 };
 
 }  // namespace gj::exchange

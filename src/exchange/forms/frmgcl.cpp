@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_bar.h"
 #include "project/project_session.h"
 #include "sheet/sheet_loader.h"
 
@@ -128,6 +130,14 @@ void Frmgcl::settag(const QString& tag) {
     m_sourceframe->setVisible(!sheets);
     m_items->setVisible(sheets);
     m_session = nullptr;
+}
+
+void Frmgcl::reject() {
+    if (m_run) {
+        m_run->askstop();
+        return;
+    }
+    QDialog::reject();
 }
 
 void Frmgcl::done(int r) {
@@ -272,10 +282,18 @@ void Frmgcl::ok() {
         int rows = 0;
         for (QTreeWidgetItemIterator it(m_rows); *it; ++it, ++rows)
             if (rows > 0 && (*it)->checkState(1) == Qt::Checked) ids << (*it)->data(0, kId).toLongLong();
-        if (ids.isEmpty()) return;
-        const int pasted = importchosen(*m_session, ids, rows + 1);
-        ui::tell(importedmessage(pasted), ui::Style::Exclamation);
-        if (pasted > 0) {
+        if (ids.isEmpty() || m_run) return;
+        std::optional<int> pasted;
+        {
+            ui::StoppableRun run(sheet::loadprogress(), this);
+            const ui::FormHeld held(this, m_cmd[1]);
+            m_run = &run;
+            const auto done = qScopeGuard([this] { m_run = nullptr; });
+            pasted = importchosen(*m_session, ids, rows + 1, [&run](qint64 n, qint64 total) { return run(n, total); });
+        }
+        if (!pasted) return;  // stopped, and told so
+        ui::tell(importedmessage(*pasted), ui::Style::Exclamation);
+        if (*pasted > 0) {
             m_spreading = true;
             for (QTreeWidgetItemIterator it(m_rows); *it; ++it) (*it)->setCheckState(1, Qt::Unchecked);
             m_spreading = false;

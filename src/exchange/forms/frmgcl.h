@@ -5,7 +5,9 @@
 //   options 分部分项 / 措施项目, the list VS1 of its rows with a tick each
 //   (a tick spreads to the row's subtree). OK pastes the ticked rows, with
 //   everything under them, into the current sheet at its cursor and stays
-//   open; closing gives the file back.
+//   open; while they go in, the main window's bar shows them and 取消 or
+//   Esc stops the paste with the sheet as it was. Closing gives the file
+//   back.
 // - "0" (导入工程计算表, the quantity panel's 引用公式): the options choose
 //   the sheet whose items of the current unit with calculation lines it
 //   lists; OK appends the chosen item's lines to the current item
@@ -21,6 +23,9 @@ class QWidget;
 
 namespace gj::project {
 class ProjectSession;
+}
+namespace gj::ui {
+class StoppableRun;
 }
 
 namespace gj::exchange {
@@ -49,6 +54,8 @@ public:
 
 protected:
     void done(int r) override;
+    // While rows go in, 取消, Esc and closing stop them instead.
+    void reject() override;
 
 private:
     void settag(const QString& tag);
@@ -66,6 +73,7 @@ private:
     QPushButton* m_cmd[2] = {};
     project::ProjectSession* m_session = nullptr;
     bool m_spreading = false;
+    ui::StoppableRun* m_run = nullptr;  // the import running, if any
 };
 
 }  // namespace gj::exchange

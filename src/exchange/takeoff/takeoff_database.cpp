@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
+#include <set>
 
 #include "calc/rollup.h"
+#include "calc/rollup_state.h"
 #include "exchange/foreign/import_report.h"
 #include "exchange/foreign/import_target.h"
+#include "exchange/takeoff/grid_rows.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
@@ -116,10 +118,6 @@ std::optional<QString> plainfile(const QString& home, const QString& folder, con
     if (name.trimmed().isEmpty()) return std::nullopt;
     const auto dir = files::ProgramFolder::inside(home, folder);
     return dir ? files::ProgramFolder::fileIn(*dir, name) : std::nullopt;
-}
-
-int gridrowof(const grid::GridData& g, qint64 id) {
-    return g.findRow(QString::number(id), g.fixedRows(), g.colCount() - 1);
 }
 
 // The window's quota library while rows of another library are looked up.
@@ -283,6 +281,11 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         ui::StoppableRun run(sheet::loadprogress());
         qint64 done = 0;
         const qint64 total = rows.count();
+        // Each row's code entry leaves the roll-up of its parents to the
+        // roll-up of both sheets at the end, which prices and totals every
+        // row as those short ones would have: the import's cost grows with
+        // its rows, not with their square.
+        const calc::ShortRollupsDeferred deferred(s.rollup);
         db::Transaction tx(d);
         const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
         sheet::settjb(s, 0);
@@ -291,8 +294,12 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
             if (showsheet) showsheet(sheet);
             grid::GridData* g = s.window.mstj(sheet);
             if (!g) continue;
+            // The bills are numbered by the roll-up at the end.
+            const sheet::DeferredBillNumbers billnumbers(*g);
+            GridRows gridrows(*g);
             const qint64 anchor = anchors[pass];
-            QMap<QString, qint64> divisions;  // by the takeoff's syid
+            QHash<QString, qint64> divisions;  // by the takeoff's syid
+            std::set<qsizetype> divisionlengths;  // of those syids, but the empty one
             QHash<QString, qint64> bills;      // by the bill code
             qint64 lastdivision = 0, last = 0;
             for (const db::SourceRow& r : rows.sheets[pass]) {
@@ -323,13 +330,14 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                     parent = anchor;
                     kindcode = 0;
                 } else if (lbid == 2) {
-                    for (auto it = divisions.cbegin(); it != divisions.cend(); ++it)
-                        if (!it.key().isEmpty() && syid.startsWith(it.key())) parent = it.value();
+                    // The division whose syid is the longest that starts the bill's.
+                    for (auto n = divisionlengths.crbegin(); n != divisionlengths.crend() && !parent; ++n)
+                        if (*n <= syid.size()) parent = divisions.value(syid.left(*n));
                     if (!parent) parent = lastdivision ? lastdivision : anchor;
                 } else if (lbid == 3) {
                     parent = bills.value(r.text(QStringLiteral("debh")).trimmed(), last);
                 }
-                int at = parent ? gridrowof(*g, parent) : -1;
+                int at = parent ? gridrows.of(parent) : -1;
                 if (at < g->fixedRows()) {
                     at = g->rowCount() - 1;
                     parent = at >= g->fixedRows() ? g->text(at, g->colCount() - 1).toLongLong() : 0;
@@ -343,6 +351,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                 const qint64 id = s.currowid;
                 if (lbid == 1) {
                     divisions.insert(syid, id);
+                    if (!syid.isEmpty()) divisionlengths.insert(syid.size());
                     lastdivision = id;
                 } else if (lbid == 2) {
                     bills.insert(code, id);
@@ -357,7 +366,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                                            .toString();
                     if (!gs.isEmpty()) {
                         d.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {gs, id});
-                        if (const int row = gridrowof(*g, id); row >= 0) g->setText(row, 2, gs);
+                        if (const int row = gridrows.of(id); row >= 0) g->setText(row, 2, gs);
                     }
                 } else if (lbid == 2 || lbid == 3) {
                     // A bill code with its running number is looked up without it.
@@ -369,9 +378,9 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                             result.skipped << code + QStringLiteral(": 库中没有，只写入了名称、单位和工程量");
                     }
                     d.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, id});
-                    if (const int row = gridrowof(*g, id); row >= 0) g->setText(row, 2, code);
+                    if (const int row = gridrows.of(id); row >= 0) g->setText(row, 2, code);
                 }
-                const int row = gridrowof(*g, id);
+                const int row = gridrows.of(id);
                 if (row < 0) continue;
                 if (!(lbid == 3 && g->text(row, 4).contains(QLatin1Char('^'))))
                     sheet::applycelledit(s, *g, sheet, id, 4, mc);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include "calc/rollup.h"
+#include "calc/rollup_state.h"
+#include "exchange/takeoff/grid_rows.h"
 #include "platform/common/item_file.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
@@ -97,6 +99,10 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
     if (grid->rowCount() > grid->fixedRows()) grid->setCurrentCell(grid->rowCount() - 1, 2);
     // The lines show on the progress bar; Esc stops the import.
     ui::StoppableRun run(sheet::loadprogress());
+    // Each line's code entry leaves the roll-up to the one of the sheet at
+    // the end: the cost grows with the lines, not with their square.
+    const calc::ShortRollupsDeferred deferred(s.rollup);
+    GridRows rows(*grid);
     try {
         db::Transaction tx(d);
         int entry = 0;
@@ -120,7 +126,7 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
             if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
             if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
                 report.skipped << line.code + QStringLiteral(": 定额库中没有该子目，只写入了工程量");
-            const int row = grid->findRow(QString::number(id), grid->fixedRows(), grid->colCount() - 1);
+            const int row = rows.of(id);
             if (row < 0) continue;
             double q = 0;
             num::isNumeric(line.quantity, &q);
@@ -137,7 +143,7 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
                 sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q));
             }
             ++report.added;
-            const int at = grid->findRow(QString::number(id), grid->fixedRows(), grid->colCount() - 1);
+            const int at = rows.of(id);
             if (at >= 0 && at < grid->rowCount() - 1) grid->setCurrentCell(at + 1, 2);
         }
         calc::rollupsheet(s, 2);

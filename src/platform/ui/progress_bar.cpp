@@ -104,6 +104,20 @@ bool StoppableRun::operator()(qint64 done, qint64 total) {
 
 StoppableRun* StoppableRun::current() { return g_current; }
 
+FormHeld::FormHeld(QWidget* form, QWidget* keep) {
+    if (!form) return;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isEnabled() || w == keep || (keep && w->isAncestorOf(keep))) continue;
+        w->setEnabled(false);
+        m_held << w;
+    }
+}
+
+FormHeld::~FormHeld() {
+    for (const QPointer<QWidget>& w : m_held)
+        if (w) w->setEnabled(true);
+}
+
 int& StoppableRun::interval() {
     static int ms = 40;
     return ms;

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's progress bar as long passes drive it, and the pass a
 // person can stop.
+#include <QList>
+#include <QPointer>
 #include <QtGlobal>
 #include <functional>
 
@@ -51,6 +53,21 @@ private:
     qint64 m_shown = 0;  // the time the bar was last shown, ms since the start
     qint64 m_start;
     bool m_stop = false;
+};
+
+// While it lives, the widgets of a stoppable run's form are disabled but
+// `keep` (its 取消) and the widgets holding it: the events the run lets
+// through reach that button alone, never a second start of the pass.
+// Those disabled are enabled again at its end.
+class FormHeld {
+public:
+    FormHeld(QWidget* form, QWidget* keep);
+    ~FormHeld();
+    FormHeld(const FormHeld&) = delete;
+    FormHeld& operator=(const FormHeld&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_held;
 };
 
 }  // namespace gj::ui

@@ -4,10 +4,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <functional>
+
 #include "../../sheet/code_entry/code_entry_fixture.h"
+#include "exchange/foreign/import_report.h"
+#include "exchange/forms/frmdrxm.h"
 #include "exchange/project_import.h"
 #include "project/unit_tree.h"
 #include "project/window_slots.h"
+#include "support/escape_at_call.h"
 #include "support/project_db.h"
 
 namespace gj::test {
@@ -48,6 +56,16 @@ protected:
     QStringList tree() { return rowsof(d(), QStringLiteral("SELECT syid, mc FROM gcgl ORDER BY syid")); }
     static exchange::UnitPick pick(qint64 stid, const char* name, bool ticked, QList<exchange::UnitPick> children = {}) {
         return {stid, QString::fromUtf8(name), ticked, children};
+    }
+    // What an import from the other file may change: the project's rows,
+    // the unit tree with its selection, and the current unit.
+    QStringList state() {
+        const project::UnitTree& t = s->window.unittree;
+        return rowsof(d(), QStringLiteral("SELECT * FROM gcgl ORDER BY stid")) +
+               rowsof(d(), QStringLiteral("SELECT * FROM tjb ORDER BY id")) +
+               rowsof(d(), QStringLiteral("SELECT * FROM hlb ORDER BY rowid")) +
+               QStringList{QString::number(t.collection().size()), QString::number(t.selected()),
+                           QString::number(s->curunit.value_or(-1)), QString::number(g(1).rowCount())};
     }
     QList<exchange::UnitPick> othertree(bool office, bool civil, bool decor, bool empty) {
         return {pick(1, "演示工程", false,
@@ -128,13 +146,102 @@ TEST_F(ProjectImport, TickedRowsArePastedIntoTheCurrentSheet) {
     s->curgrid = 1;
     cursor(kBill);
     const int before = g(1).rowCount();
-    const int pasted = exchange::importchosen(*s, {rows[1].id, rows[2].id}, 4);
-    EXPECT_EQ(pasted, 2);
+    const std::optional<int> pasted = exchange::importchosen(*s, {rows[1].id, rows[2].id}, 4);
+    ASSERT_EQ(pasted, 2);
     EXPECT_EQ(g(1).rowCount(), before + 2);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND deh = 'A1-5'")).toInt(), 1);
-    EXPECT_EQ(exchange::importedmessage(pasted), QStringLiteral("共成功导入子目！计[2]条"));
+    EXPECT_EQ(exchange::importedmessage(*pasted), QStringLiteral("共成功导入子目！计[2]条"));
     exchange::closegc();
     EXPECT_EQ(project::windowslots().sideslot(), nullptr);
+}
+
+// Units and rows of the other file show on the bar as they go in, up to
+// all of them; a stop asked once some are in leaves the project, its tree
+// and its current unit as they were, and says so.
+TEST_F(ProjectImport, TheImportIsShownAndAStopMidwayLeavesTheProjectAsItWas) {
+    // Each import returns whether it was stopped; `watch` follows it.
+    struct Case {
+        const char* what;
+        std::function<bool(const db::ReadWatch& watch)> run;
+    };
+    const QList<Case> cases = {
+        {"units",
+         [&](const db::ReadWatch& watch) {
+             const int added = exchange::importunits(*s, other, othertree(true, true, true, false), watch);
+             if (added != 0) {
+                 EXPECT_EQ(added, 3);
+             }
+             return added == 0;
+         }},
+        {"rows",
+         [&](const db::ReadWatch& watch) {
+             EXPECT_TRUE(exchange::loadgc(other));
+             const QList<exchange::ImportRow> rows = exchange::importrows(12, 1);
+             EXPECT_EQ(rows.size(), 3);
+             s->curgrid = 1;
+             cursor(kBill);
+             const std::optional<int> pasted = exchange::importchosen(*s, {rows.value(1).id, rows.value(2).id}, 4, watch);
+             exchange::closegc();
+             if (pasted) {
+                 EXPECT_EQ(*pasted, 2);
+             }
+             return !pasted;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = state();
+        QList<std::pair<qint64, qint64>> told;
+        prompts().clear();
+        // Stopped at the first row that went in.
+        EXPECT_TRUE(c.run([&](qint64 done, qint64 total) {
+            told.append({done, total});
+            return done > 0;
+        }));
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_GT(told.last().first, 0);
+        EXPECT_LT(told.last().first, told.last().second) << "stopped before its end";
+        EXPECT_EQ(prompts().texts(), QStringList{exchange::kImportStopped});
+        EXPECT_EQ(state(), before);
+
+        told.clear();
+        prompts().clear();
+        EXPECT_FALSE(c.run([&](qint64 done, qint64 total) {
+            told.append({done, total});
+            return false;
+        }));
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        EXPECT_NE(state(), before);
+        ASSERT_GE(told.size(), 2);
+        for (int k = 1; k < told.size(); ++k) EXPECT_GE(told[k].first, told[k - 1].first) << k;
+        EXPECT_EQ(told.last().first, told.last().second);
+    }
+}
+
+// Esc pressed while 导入工程项目 adds the ticked units stops it with the
+// project as it was; meanwhile its 确定 is held and its 取消 answers.
+TEST_F(ProjectImport, EscapeInTheUnitsDialogStopsIt) {
+    exchange::Frmdrxm dialog(*s);
+    dialog.showfile(other);
+    for (QTreeWidgetItemIterator it(dialog.tree2()); *it; ++it)
+        if (QStringList{"办公楼", "土建(办公楼)", "装饰"}.contains((*it)->text(0))) (*it)->setCheckState(0, Qt::Checked);
+    const QStringList before = state();
+    bool held = false;
+    int calls = 0;
+    {
+        EscapeAtCall esc([&](int, int) {
+            held = !dialog.cmdex(1)->isEnabled() && dialog.cmdex(2)->isEnabled() && !dialog.tree2()->isEnabled();
+            return ++calls == 2;
+        });
+        prompts().clear();
+        EXPECT_EQ(dialog.ok(), 0);
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+    }
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(dialog.cmdex(1)->isEnabled());
+    EXPECT_EQ(prompts().texts(), QStringList{exchange::kImportStopped});
+    EXPECT_EQ(state(), before);
 }
 
 }  // namespace

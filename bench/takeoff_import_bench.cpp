@@ -1,0 +1,171 @@
+// The takeoff database import (导入算量 of a .qfmd file into the open
+// project) at 2,008, 4,008 and 10,008 rows, made as the file that took over
+// a minute is made: a small building's division, two bills and their quota
+// items on sheet 1 and a measure division with its quota item on sheet 10,
+// written again and again. Every row goes through the row engine into the
+// power-line demo project.
+//
+// The floor, timed in the same run: the spreadsheet import (导入EXCEL → 确定)
+// of the same sheet-1 rows, which fills its rows through the same row engine
+// and rolls the sheet up once at its end. Prints the seconds of both, their
+// ratio, and the milliseconds per 1,000 rows, which stay flat as the rows
+// grow when the import is linear.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "bench_clock.h"
+#include "calc/load_services.h"
+#include "exchange/spreadsheet/import_grid.h"
+#include "exchange/spreadsheet/import_sources.h"
+#include "exchange/spreadsheet/sheet_import.h"
+#include "exchange/takeoff/takeoff_database.h"
+#include "libraries/quota_library.h"
+#include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
+#include "platform/ui/messages.h"
+#include "project/project_session.h"
+#include "project/settings_tables.h"
+#include "sheet/sheet_layout.h"
+
+using namespace gj;
+using namespace benchclock;
+
+namespace {
+
+class QuietPrompter : public ui::Prompter {
+public:
+    ui::Answer prompt(ui::Style, const QString&, const QString&) override { return ui::Answer::Yes; }
+};
+
+const QString kData = QStringLiteral(GUJIA_BENCH_DATA_DIR);
+
+// One block of the file: bg, lbid, zj, syid, debh, deh, deid, mc, dw, gcl.
+struct TakeoffRow {
+    int bg, lbid;
+    const char *zj, *syid, *debh, *deh, *deid, *mc, *dw;
+    double gcl;
+};
+const TakeoffRow kBlock[] = {
+    {1, 1, "01", "001", nullptr, nullptr, nullptr, "土石方工程", nullptr, 0},
+    {1, 2, "01", "001001", "010101003001", nullptr, nullptr, "挖沟槽土方(算量)", "m3", 150},
+    {1, 3, "01", "001001001", "010101003001", "A1-5", "1", "人工挖沟槽", "100m3", 1.5},
+    {1, 2, "11", "002001", "011102003001", nullptr, nullptr, "块料楼地面", "m2", 120},
+    {1, 3, "11", "002001001", "011102003001", "A6-8", nullptr, "地砖楼地面", "100m2", 1.2},
+    {1, 0, nullptr, "", nullptr, nullptr, nullptr, "教学楼", nullptr, 0},
+    {2, 1, "10", "001", nullptr, nullptr, nullptr, "脚手架工程", nullptr, 0},
+    {2, 3, "10", "001001", "S1", "A10-1", "1", "综合脚手架", "100m2", 5},
+};
+
+void writefile(const QString& path, int blocks) {
+    QFile::remove(path);
+    db::Database t;
+    t.open(path, db::OpenMode::Create);
+    t.executeScript(QStringLiteral(
+        "CREATE TABLE \"定额信息\" (\"编号\" Long Integer, \"定额库\" Text(100));"
+        "INSERT INTO \"定额信息\" VALUES (1, '演示建筑装饰定额');"
+        "CREATE TABLE \"分部分项\" (bg Long Integer, lbid Long Integer, zj Text(20), syid Text(30), debh Text(20), "
+        "deh Text(20), deid Text(10), mc Text(100), dw Text(20), gcl Double);"));
+    const auto text = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
+    db::Transaction tx(t);
+    for (int b = 0; b < blocks; ++b)
+        for (const TakeoffRow& r : kBlock)
+            t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {r.bg, r.lbid, text(r.zj), text(r.syid), text(r.debh), text(r.deh), text(r.deid), text(r.mc),
+                       text(r.dw), r.gcl});
+    tx.commit();
+}
+
+// The power-line demo project with its library open, sheets loaded and
+// priced, as a window holds it.
+void openproject(project::ProjectSession& s, const QString& copy) {
+    QFile::remove(copy);
+    QFile::copy(kData + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->open(copy, db::OpenMode::ReadWrite);
+    s.projectpath = copy;
+    s.curunit = 3;
+    s.loadsettings();
+    s.pricingmode = project::readxtxx(*s.projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
+    s.quotalibname = QStringLiteral("演示建筑装饰定额");
+    libraries::OpenDekContext ctx;
+    ctx.project = s.projectdb.get();
+    ctx.curunit = 3;
+    ctx.pricingmode = s.pricingmode;
+    libraries::opendek(s.libraries, kData + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), ctx,
+                       QStringLiteral("演示建筑装饰定额"));
+    sheet::loadunitsheets(s);
+    s.cursheet = 1;
+    calc::loadjs(s, 1, 1);
+}
+
+// The floor: the sheet-1 rows of the same blocks through the spreadsheet
+// import, each block's division, bills and quota items at their levels.
+double floorrun(const QString& copy, int blocks) {
+    app::resetappstate();
+    project::ProjectSession s(0);
+    openproject(s, copy);
+    exchange::DataTable t;
+    QList<std::pair<QString, int>> kinds;
+    for (int b = 0; b < blocks; ++b)
+        for (const TakeoffRow& r : kBlock) {
+            if (r.bg != 1 || r.lbid == 0) continue;
+            const QString code = QString::fromUtf8(r.lbid == 2 ? r.debh : r.lbid == 3 ? r.deh : "");
+            t.rows << QStringList{QString(), code, QString::fromUtf8(r.mc), QString::fromUtf8(r.dw ? r.dw : ""),
+                                  QString::number(r.gcl)};
+            kinds.append({r.lbid == 1 ? QStringLiteral("单项") : r.lbid == 2 ? QStringLiteral("清单") : QStringLiteral("子目"),
+                          r.lbid});
+        }
+    t.colcount = 5;
+    grid::GridData g;
+    exchange::loadworksheetgrid(g, t);
+    exchange::guesscolumns(g);
+    const QStringList columns{"序号", "编码", "名称", "单位", "数量"};
+    for (int c = 0; c < columns.size(); ++c) g.setText(1, c + 1, columns[c]);
+    exchange::arrangerows(g, false);
+    for (int k = 0; k < kinds.size(); ++k) {
+        g.setText(k + 2, 0, kinds[k].first);
+        g.setNode(k + 2, true, kinds[k].second);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    exchange::importrows(s, g, {});
+    return seconds(t0);
+}
+
+void BM_TakeoffDatabase(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const int blocks = rows / int(std::size(kBlock));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
+    writefile(file, blocks);
+    ui::setPrompter(std::make_unique<QuietPrompter>());
+    std::vector<double> imports, floors, ratios;
+    int added = 0;
+    for (auto _ : state) {
+        app::resetappstate();
+        project::ProjectSession s(0);
+        openproject(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
+        const auto t0 = std::chrono::steady_clock::now();
+        const exchange::TakeoffImport r = exchange::importtakeoffrows(s, file, 1, kData);
+        imports.push_back(seconds(t0));
+        if (!r.ok) {
+            state.SkipWithError("the import did not finish");
+            return;
+        }
+        added = r.rows;
+        floors.push_back(floorrun(dir.filePath(QStringLiteral("表格导入.vxqd")), blocks));
+        ratios.push_back(imports.back() / floors.back());
+    }
+    ui::setPrompter(nullptr);
+    const QString name = QStringLiteral("takeoff_db_%1_rows").arg(rows);
+    std::printf("metric %s_added %d rows\n", qPrintable(name), added);
+    printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
+}
+BENCHMARK(BM_TakeoffDatabase)->Arg(2008)->Arg(4008)->Arg(10008)->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
