@@ -51,11 +51,11 @@ public:
 
     // The program's one dialog, made on first use.
     static Frmgcl* instance(QWidget* parent);
+    // While rows go in, 取消, Esc and closing stop them instead.
+    void reject() override;
 
 protected:
     void done(int r) override;
-    // While rows go in, 取消, Esc and closing stop them instead.
-    void reject() override;
 
 private:
     void settag(const QString& tag);
