@@ -1,7 +1,5 @@
 #include "project/project_settings.h"
 
-#include <cmath>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -16,6 +14,7 @@
 #include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "exchange/template_script.h"
+#include "libraries/quota_combination.h"
 #include "project/password.h"
 #include "project/project_open.h"
 #include "project/project_session.h"
@@ -448,55 +447,64 @@ bool commonstep(ProjectSession& session, const QString& xtxxkey, const QString& 
 }
 
 // Each quota item of sheets 1 and 10 of every unit of the project (the
-// question says 统一设置) takes the class's overhead of its quota into its
-// glf resource and is marked to be priced again, so that every unit's
-// resource summary and fee summary agree. An item whose overhead is not
-// its quota's of the class it had (a combined code such as A6-2*2, a
-// conversion) keeps its share of it: its overhead changes as its quota's
-// does. One transaction; each id and code bound, each quota looked up
-// once. True when rows of a unit other than the current one were written.
-bool writeoverheads(ProjectSession& session, const QString& column, const QString& previous) {
+// question says 统一设置) takes into its glf resource the overhead its code
+// gives under the class (session.regionclass, already the new one) and is
+// marked to be priced again, so that every unit's resource summary and fee
+// summary agree. The overhead is worked out from the item's code, never
+// from what the resource held: a file saved by an earlier version keeps,
+// in the units its class change did not reach, the overheads of an older
+// class. A plain code takes its quota's overhead of the class; a combined
+// code (A6-2*2, A1-1+A1-2) the overhead its combination gives, as typing
+// the code under the class gives it. One transaction; each id and code
+// bound, each code worked out once. True when rows of a unit other than
+// the current one were written.
+bool writeoverheads(ProjectSession& session, const QString& column) {
     db::Database* db = session.projectdb.get();
     db::Database* lib = session.libraries.quotalibdb.get();
     if (!db || !db->isOpen() || !lib || !lib->isOpen()) return false;
     if (!lib->hasTable(QStringLiteral("deb")) || !lib->hasColumn(QStringLiteral("deb"), column)) return false;
-    const bool known = !previous.isEmpty() && lib->hasColumn(QStringLiteral("deb"), previous);
-    const QString select = QStringLiteral("SELECT %1, %2 FROM deb WHERE deh=?")
-                               .arg(lib->quotedColumn("deb", column), known ? lib->quotedColumn("deb", previous)
-                                                                            : QStringLiteral("NULL"));
+    const QString select =
+        QStringLiteral("SELECT %1 FROM deb WHERE deh=? LIMIT 1").arg(lib->quotedColumn("deb", column));
     bool others = false;
     try {
         struct Item {
             qint64 id;
-            QVariant code;
+            QString quota;  // debh: the quota the row was filled from
+            QString code;   // deh: as typed, a combination included
             qint64 unit;
-            QVariant overhead;  // the glf resource's amount now
         };
         QList<Item> items;
-        for (db::Recordset rs = db->query(QStringLiteral("SELECT id, debh, glid, (SELECT shl FROM hlb WHERE hlb.id = tjb.id "
-                                                         "AND cjid = 'glf' LIMIT 1) FROM tjb WHERE lb = '子目' AND "
-                                                         "bg IN (1, 10) AND debh IS NOT NULL ORDER BY glid, id"));
+        for (db::Recordset rs = db->query(QStringLiteral("SELECT id, debh, coalesce(deh, ''), glid FROM tjb WHERE lb = "
+                                                         "'子目' AND bg IN (1, 10) AND debh IS NOT NULL AND EXISTS "
+                                                         "(SELECT 1 FROM hlb WHERE hlb.id = tjb.id AND cjid = 'glf') "
+                                                         "ORDER BY glid, id"));
              !rs.eof(); rs.moveNext())
-            items.append({rs.field(0).toLongLong(), rs.field(1), rs.field(2).toLongLong(), rs.field(3)});
-        struct Overheads {
-            QVariant now, before;
+            items.append({rs.field(0).toLongLong(), rs.field(1).toString().trimmed(), rs.field(2).toString().trimmed(),
+                          rs.field(3).toLongLong()});
+        // The overhead of a code under the class; nullopt when the library
+        // does not know it (the row is then left as it is).
+        QHash<QString, std::optional<double>> worked;
+        const auto overhead = [&](const Item& item) -> std::optional<double> {
+            const bool combined = item.code.contains(QLatin1Char('+')) || item.code.contains(QLatin1Char('*'));
+            const QString key = combined ? item.quota + QLatin1Char('\n') + item.code : item.quota;
+            if (const auto found = worked.constFind(key); found != worked.cend()) return *found;
+            std::optional<double> value;
+            if (combined) {
+                const libraries::Combination c = libraries::zhde(session, item.quota, item.code);
+                for (const libraries::CombinationRow& r : c.rows)
+                    if (c.found && r.code == QStringLiteral("glf")) value = r.total;
+            } else {
+                db::Recordset q = lib->query(select, {item.quota});
+                if (!q.eof() && !q.field(0).isNull()) value = q.field(0).toDouble();
+            }
+            worked.insert(key, value);
+            return value;
         };
-        QHash<QString, Overheads> looked;
         db::Transaction t(*db);
         for (const Item& item : items) {
-            const QString code = item.code.toString();
-            auto found = looked.constFind(code);
-            if (found == looked.cend()) {
-                db::Recordset q = lib->query(select, {item.code});
-                found = looked.insert(code, q.eof() ? Overheads{} : Overheads{q.field(0), q.field(1)});
-            }
-            if (found->now.isNull() || !found->now.isValid()) continue;
-            double value = found->now.toDouble();
-            const double before = found->before.toDouble();
-            if (!found->before.isNull() && before != 0 && !item.overhead.isNull() &&
-                std::abs(item.overhead.toDouble() - before) > 1e-9)
-                value = item.overhead.toDouble() * value / before;
-            db->execute(QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {value, item.id});
+            const std::optional<double> value = overhead(item);
+            if (!value) continue;
+            db->execute(QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {*value, item.id});
             db->execute(QStringLiteral("UPDATE tjb SET zjid=0 WHERE id=?"), {item.id});
             others = others || item.unit != session.curunit.value_or(0);
         }
@@ -519,12 +527,11 @@ bool changemanagementclass(ProjectSession& session, const QString& cls, const Se
     const QString question =
         QStringLiteral("是否统一设置") + services.classlabel + QLatin1Char('[') + cls + QStringLiteral("]?");
     if (ui::ask(question, ui::Style::Question) != ui::Answer::Yes) return false;
-    const QString previous = overheadcolumn(session.regionclass);
     session.regionclass = cls;
     // The overheads are written and the class's rates set before anything
     // is priced, so no item is priced at the old class's rates.
     const QString column = overheadcolumn(cls);
-    const bool others = !column.isEmpty() && writeoverheads(session, column, previous);
+    const bool others = !column.isEmpty() && writeoverheads(session, column);
     const bool recalculated =
         commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
     // Other units' items priced again too, when nothing has done so yet.

@@ -5,6 +5,8 @@
 // saved and the file on disk read back.
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QSet>
 #include <QPushButton>
@@ -169,6 +171,21 @@ protected:
         EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否撤消导入，把[分部分项]恢复为导入前的空表？")});
         click(QStringLiteral("miFSave"));
         EXPECT_EQ(filerows(session()->projectpath, 1), QStringList{});
+    }
+    // 工程信息's page of that name clicked in its page tree: the text shown.
+    QString showpage(const QString& name) {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(name, Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << name.toStdString();
+        if (found.isEmpty()) return {};
+        pages->setCurrentItem(found.first());
+        emit pages->itemClicked(found.first(), 0);
+        settle();
+        auto* box = window()->findChild<QTextEdit*>(QStringLiteral("RBox1"));
+        EXPECT_TRUE(box && box->isVisible());
+        return box ? box->toPlainText().trimmed() : QString();
     }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
@@ -548,17 +565,56 @@ TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
     ASSERT_EQ(d.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zjf'")).toString(), QStringLiteral("0"));
     ASSERT_TRUE(project::savedescpage(
         d, *page, QStringLiteral("<html><body><p>分部分项：&lt;#zjf#&gt; 元，工程造价：&lt;#zzj#&gt; 元。</p></body></html>")));
-    window()->sstab1(0)->setCurrentIndex(0);
-    settle();
-    QTreeWidget* pages = window()->tree1(0);
-    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("编制说明"), Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    pages->setCurrentItem(found.first());
-    emit pages->itemClicked(found.first(), 0);
-    settle();
-    auto* box = window()->findChild<QTextEdit*>(QStringLiteral("RBox1"));
-    ASSERT_TRUE(box && box->isVisible());
-    EXPECT_EQ(box->toPlainText().trimmed(), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
+    EXPECT_EQ(showpage(QStringLiteral("编制说明")), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
+}
+
+// A project of two units (the second a copy of the first, both
+// recalculated, saved): a description page naming 分部分项 (zjf, which the
+// project information also keeps), 人工费 and 管理费 (rgf, glf, which only
+// the units' variables carry) and 工程造价 shows every figure for the whole
+// project, as the units' fee summaries show them added up, to the cent,
+// whichever unit is current.
+TEST_F(KeptWorkRoad, ADescriptionPageShowsTheProjectsFiguresWhicheverUnitIsCurrent) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const qint64 first = unit;
+    const qint64 second = copyunit(first);
+    if (HasFailure()) return;
+    pickunit(second);
+    recalculate();
+    db::Database& d = *session()->projectdb;
+    std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(project::savedescpage(d, *page,
+                                      QStringLiteral("<html><body><p>分部分项&lt;#zjf#&gt; 人工&lt;#rgf#&gt; "
+                                                     "管理&lt;#glf#&gt; 造价&lt;#zzj#&gt;</p></body></html>")));
+    click(QStringLiteral("miFSave"));
+
+    // Each unit's figures as the saved file holds them, each to the cent as
+    // its fee summary shows it.
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const auto figure = [&](qint64 u, const char* key) {
+        const QString sql = QString::fromLatin1(key) == QStringLiteral("zzj")
+                                ? QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?")
+                                : QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = '%1'").arg(QLatin1String(key));
+        return num::roundHalfAway(file.scalar(sql, {u}).toDouble(), 2);
+    };
+    QStringList project;
+    for (const char* key : {"zjf", "rgf", "glf", "zzj"}) {
+        ASSERT_GT(figure(first, key), 0) << key;
+        ASSERT_GT(figure(second, key), 0) << key;
+        project << num::formatDecimals(figure(first, key) + figure(second, key), 2);
+    }
+    const QString expected = QStringLiteral("分部分项%1 人工%2 管理%3 造价%4").arg(project[0], project[1], project[2], project[3]);
+    for (const qint64 u : {first, second}) {
+        SCOPED_TRACE(u);
+        pickunit(u);
+        EXPECT_EQ(showpage(QStringLiteral("编制说明")), expected);
+    }
 }
 
 // Quantities typed and 普工 bought dearer, then 保存 without 汇总计算: the
@@ -730,6 +786,108 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
             EXPECT_MONEY_EQ(resources, shown);
         }
         shown = resources;
+    }
+}
+
+// A quota budget of two units saved by an earlier version after 管理类别
+// 一类 → 二类: that version wrote the 二类 overhead of each item's quota
+// into the 管理费 resources of the unit that was current only (A6-2*2 got
+// A6-2's once), and left the other unit's at 一类. The file is made here
+// as that version left it: the project typed under 一类, copied to a second
+// unit, changed to 二类 and saved; then, in a copy of the file, the other
+// unit's 管理费 resources put back to what typing left and the current
+// unit's A6-2*2 given A6-2's 二类 overhead once. Opened, 管理类别 → 一类
+// answered 是 and saved, every item of both units holds the 一类 overhead
+// its code gives, as typed, and each unit is priced as typed: the unit the
+// earlier version left behind, stored after the current one or before it.
+TEST_F(KeptWorkRoad, AClassChangeWorksOverheadsOutOfTheQuotasInAFileOfAnEarlierVersion) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const qint64 first = unit;
+    const qint64 second = copyunit(first);
+    if (HasFailure()) return;
+    pickunit(second);
+    recalculate();
+    // As typed under 一类: each item's 管理费 resource and 合价, each unit's
+    // fee summary 企业管理费 and total.
+    const QString items = QStringLiteral("SELECT tjb.id, hlb.shl, tjb.hj, tjb.glid, tjb.deh, tjb.debh FROM tjb JOIN hlb ON "
+                                         "hlb.id = tjb.id AND hlb.cjid = 'glf' WHERE tjb.lb = '子目' ORDER BY tjb.id");
+    struct Item {
+        double glf, hj;
+        qint64 unit;
+        QString code, quota;
+    };
+    QMap<qint64, Item> typed;
+    for (db::Recordset rs = session()->projectdb->query(items); !rs.eof(); rs.moveNext())
+        typed.insert(rs.field(0).toLongLong(), {rs.field(1).toDouble(), rs.field(2).toDouble(), rs.field(3).toLongLong(),
+                                                rs.field(4).toString(), rs.field(5).toString()});
+    const QString unitfigures = QStringLiteral("SELECT g.stid, h.je, g.zj FROM gcgl g JOIN hzb h ON h.glid = g.stid AND "
+                                               "h.syid = 0 AND h.LayerID = '003' WHERE g.stid IN (?, ?) ORDER BY g.stid");
+    const QStringList typedunits = test::rowsof(*session()->projectdb, unitfigures, {first, second});
+    ASSERT_EQ(typedunits.size(), 2);
+    ASSERT_TRUE(typedunits[0].contains(QStringLiteral("4465.08"))) << typedunits[0].toStdString();
+    ASSERT_TRUE(std::any_of(typed.begin(), typed.end(), [](const Item& i) { return i.code == QStringLiteral("A6-2*2"); }));
+
+    pickunit(first);
+    EXPECT_EQ(choosemanagementclass(QStringLiteral("二类")), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+
+    db::Database lib;
+    lib.open(test::programFolder() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), db::OpenMode::ReadOnly);
+    // The unit the earlier version left behind: stored after the unit it
+    // changed, then before it.
+    for (const auto& [current, left] : {std::pair{first, second}, std::pair{second, first}}) {
+        SCOPED_TRACE(QStringLiteral("current %1, left behind %2").arg(current).arg(left).toStdString());
+        const QString earlier = test::tempDir() + QStringLiteral("/早期版本%1.vxqd").arg(current);
+        ASSERT_TRUE(QFile::copy(saved, earlier));
+        {
+            db::Database file;
+            file.open(earlier, db::OpenMode::ReadWrite);
+            const auto hold = [&](qint64 id, const QVariant& shl) {
+                file.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = 'glf'"), {shl, id});
+            };
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+                if (it->unit == left)
+                    hold(it.key(), it->glf);
+                else if (it->code != it->quota)
+                    hold(it.key(), lib.scalar(QStringLiteral("SELECT elglf FROM deb WHERE deh = ?"), {it->quota}));
+        }
+        const app::OpenGcResult opened = app::opengcfile(earlier);
+        ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+        settle();
+        ASSERT_EQ(QFileInfo(session()->projectpath).fileName(), QFileInfo(earlier).fileName());
+        EXPECT_EQ(session()->regionclass, QStringLiteral("二类"));
+        pickunit(current);
+        EXPECT_EQ(choosemanagementclass(QStringLiteral("一类")), QStringList{QStringLiteral("是否统一设置管理类别:[一类]?")});
+        click(QStringLiteral("miFSave"));
+
+        db::Database file;
+        file.open(earlier, db::OpenMode::ReadOnly);
+        int seen = 0;
+        for (db::Recordset rs = file.query(items); !rs.eof(); rs.moveNext(), ++seen) {
+            const Item& was = typed.value(rs.field(0).toLongLong());
+            SCOPED_TRACE((QStringLiteral("unit %1 ").arg(was.unit) + was.code).toStdString());
+            EXPECT_NEAR(rs.field(1).toDouble(), was.glf, 1e-9);
+            EXPECT_MONEY_EQ(rs.field(2).toDouble(), was.hj);
+        }
+        EXPECT_EQ(seen, typed.size());
+        EXPECT_EQ(test::rowsof(file, unitfigures, {first, second}), typedunits);
+        // Each unit's 工料机汇总 books the 管理费 its fee summary books (a
+        // cent off where A6-2*2 carries twice A6-2's rounded 管理费).
+        for (const qint64 u : {first, second}) {
+            SCOPED_TRACE(u);
+            pickunit(u);
+            window()->sstab1(0)->setCurrentIndex(4);
+            settle();
+            EXPECT_NEAR(number(QStringLiteral("SELECT round(sum(r.shl * c.scdj), 2) FROM rcj1 r JOIN cjb c ON c.cjid = "
+                                              "r.cjid WHERE r.glid = %1 AND r.cjid = 'glf'")
+                                   .arg(u)),
+                        4465.08, 0.0101);
+        }
     }
 }
 
