@@ -4,6 +4,7 @@
 // it; a class change reaches every unit. Each road ends with the project
 // saved and the file on disk read back.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -20,11 +21,15 @@
 #include "demo_estimate.h"
 #include "exchange/forms/frmex.h"
 #include "exchange/spreadsheet/sheet_import.h"
+#include "exchange/foreign/import_report.h"
+#include "exchange/takeoff/takeoff_database.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/undo_edit.h"
 #include "support/one_file.h"
+#include "support/escape_at_call.h"
+#include "../../exchange/takeoff/takeoff_fixture.h"
 
 using namespace gj;
 
@@ -889,6 +894,158 @@ TEST_F(KeptWorkRoad, AClassChangeWorksOverheadsOutOfTheQuotasInAFileOfAnEarlierV
                         4465.08, 0.0101);
         }
     }
+}
+
+// 导入算量 of a takeoff database into an open quota budget with typed
+// items, answered 是: the typed items go, the measured quota items come in
+// under their divisions, priced, and no bill comes in — from a quota
+// budget's file (.qfrt) or from a bill project's file (.qfmd, which holds
+// bills) alike, each into the same typed budget; the saved file holds the
+// same.
+TEST_F(KeptWorkRoad, ATakeoffIntoAQuotaBudgetBringsItsQuotaItemsAndNoBills) {
+    startwithnewproject(QStringLiteral("算量定额"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString again = test::tempDir() + QStringLiteral("/算量定额二.vxqd");
+    ASSERT_TRUE(QFile::copy(session()->projectpath, again));
+    const QString measured = test::takeofffile();
+    const QString budget = QFileInfo(measured).dir().filePath(QStringLiteral("教学楼.qfrt"));
+    ASSERT_TRUE(QFile::copy(measured, budget));
+    // kind, code, name, quantity and the kind of the row it stands under
+    const QString rows = QStringLiteral("SELECT t.bg, t.lb, coalesce(t.deh, ''), t.mc, t.gcl, coalesce(p.lb, '') FROM tjb t "
+                                        "LEFT JOIN tjb p ON p.id = t.dwxs WHERE t.glid = ? AND t.bg IN (1, 10) AND "
+                                        "t.lbid > 0 ORDER BY t.bg, t.syid");
+    const QStringList imported{"1|单项||土石方工程|0|工程", "1|子目|A1-5|人工挖沟槽|1.5|单项",
+                               "1|子目|A6-8|地砖楼地面|1.2|单项", "10|单项||脚手架工程|0|工程",
+                               "10|子目|A10-1|综合脚手架|5|单项"};
+    for (const QString& file : {budget, measured}) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        if (file != budget) {
+            // The same typed budget in a window of its own.
+            ASSERT_TRUE(app::opengcfile(again).ok()) << test::prompts().texts().join('\n').toStdString();
+            settle();
+            ASSERT_EQ(session()->projectpath, again);
+        }
+        common::setFileChooser(std::make_unique<test::OneFile>(file));
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(test::prompts().texts(), QStringList{exchange::kTakeoffIntoOpen});
+        click(QStringLiteral("miFSave"));
+        db::Database saved;
+        saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+        const QStringList held = test::rowsof(saved, rows, {unit});
+        EXPECT_EQ(held, imported) << held.join('\n').toStdString();
+        EXPECT_EQ(test::rowsof(*session()->projectdb, rows, {unit}), held);
+        EXPECT_GT(saved.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND deh = 'A1-5'"), {unit}).toDouble(), 0);
+    }
+}
+
+// 导入算量 into an open bill project, answered 是: a measured bill's code
+// of twelve digits (code and running number) is looked up in the project's
+// bill library by its first nine, so the bill is the library's (its work
+// contents) under the name, unit and quantity measured, and keeps its whole
+// code; two bills of one library item keep their own running numbers; a
+// code the library does not hold is told and comes in as measured. The
+// saved file holds the same.
+TEST_F(KeptWorkRoad, ATakeoffBillOfTwelveDigitsIsTheLibrarysBillOfItsFirstNine) {
+    startwithnewproject(QStringLiteral("算量清单"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    const QString file = test::takeofffile();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadWrite);
+        t.executeScript(QStringLiteral(
+            "INSERT INTO \"分部分项\" VALUES (1, 2, '01', '001002', '010101003002', NULL, NULL, '挖沟槽土方(二)', 'm3', 60);"
+            "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001002001', '010101003002', 'A1-5', '1', '人工挖沟槽', '100m3', 0.6);"
+            "INSERT INTO \"分部分项\" VALUES (1, 2, '01', '001003', '010199999001', NULL, NULL, '库外清单', 'm3', 10);"));
+    }
+    common::setFileChooser(std::make_unique<test::OneFile>(file));
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    const QString told = test::prompts().texts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("010199999001: 库中没有"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("010101003"))) << told.toStdString();
+    click(QStringLiteral("miFSave"));
+
+    db::Database lib;
+    lib.open(test::programFolder() + QStringLiteral("/定额文件/演示工程量清单.qdk"), db::OpenMode::ReadOnly);
+    const auto contents = [&](const char* code) {
+        QStringList lines;
+        int i = 0;
+        for (db::Recordset rs = lib.query(QStringLiteral("SELECT g.mc FROM gznr g JOIN qdxm q ON q.xmid = g.xmid WHERE "
+                                                         "q.bh = ? ORDER BY g.rowid"),
+                                          {QString::fromLatin1(code)});
+             !rs.eof(); rs.moveNext())
+            lines << QString::number(++i) + QLatin1Char('.') + rs.field(0).toString();
+        return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    };
+    ASSERT_NE(contents("010101003"), QStringLiteral("\r\n"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const QString bills = QStringLiteral("SELECT deh, coalesce(debh, ''), mc, dw, gcl, coalesce(nr, '') FROM tjb WHERE "
+                                         "glid = ? AND lb = '清单' ORDER BY syid");
+    const QStringList held = test::rowsof(saved, bills, {unit});
+    // In the sheet in the order of their codes, as the file's bills are taken.
+    const QStringList expected{
+        QStringLiteral("010101003001|010101003|挖沟槽土方(算量)|m3|150|") + contents("010101003"),
+        QStringLiteral("010101003002|010101003|挖沟槽土方(二)|m3|60|") + contents("010101003"),
+        QStringLiteral("010199999001||库外清单|m3|10|"),
+        QStringLiteral("011102003001|011102003|块料楼地面|m2|120|") + contents("011102003")};
+    EXPECT_EQ(held, expected) << held.join('\n').toStdString();
+    EXPECT_EQ(test::rowsof(*session()->projectdb, bills, {unit}), held);
+}
+
+// 导入算量 into an open bill project with typed work, answered 是, and Esc
+// pressed while a row goes in (the first, a middle one): the import goes
+// no further than that row, tells that it stopped, and leaves the typed
+// work as it was, in the window and, after 保存, in the file.
+TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
+    startwithnewproject(QStringLiteral("算量清单"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QStringList typed = test::rowsof(*session()->projectdb, all);
+    const QString file = test::takeofffile();
+    int rows = 0;  // the rows the import takes: all but the root
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadOnly);
+        rows = t.scalar(QStringLiteral("SELECT count(*) FROM \"分部分项\" WHERE lbid > 0")).toInt();
+    }
+    ASSERT_GE(rows, 6);
+    common::setFileChooser(std::make_unique<test::OneFile>(file));
+    for (const int at : {1, rows / 2}) {
+        SCOPED_TRACE(at);
+        // The import's own bar counts the rows it takes.
+        const auto importing = [rows](int maximum) { return maximum == rows; };
+        test::EscapeAtCall esc([&](int value, int maximum) { return importing(maximum) && value == at; });
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+        int furthest = 0;
+        for (const auto& [value, maximum] : esc.seen)
+            if (importing(maximum)) furthest = qMax(furthest, value);
+        EXPECT_EQ(furthest, at) << "went on after Esc";
+        EXPECT_EQ(test::prompts().texts(), (QStringList{exchange::kTakeoffIntoOpen, exchange::kImportStopped}));
+        EXPECT_EQ(test::rowsof(*session()->projectdb, all), typed);
+    }
+    common::setFileChooser(nullptr);
+    click(QStringLiteral("miFSave"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(saved, all), typed);
 }
 
 }  // namespace
