@@ -1,8 +1,10 @@
 // What a cost engineer typed survives what the program does to it: an
 // import from a workbook asks before it replaces a sheet and 撤消 brings
 // the sheet back; 汇总计算 on any tab leaves the file as the screen shows
-// it; a class change reaches every unit. Each road ends with the project
-// saved and the file on disk read back.
+// it; a class change reaches every unit and repairs what an earlier version
+// left; a description page shows the project's figures; a takeoff import
+// takes what the project takes and stops on Esc with the typed work kept.
+// Each road ends with the project saved and the file on disk read back.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
