@@ -1006,9 +1006,11 @@ TEST_F(KeptWorkRoad, ATakeoffBillOfTwelveDigitsIsTheLibrarysBillOfItsFirstNine) 
 }
 
 // 导入算量 into an open bill project with typed work, answered 是, and Esc
-// pressed while a row goes in (the first, a middle one): the import goes
-// no further than that row, tells that it stopped, and leaves the typed
-// work as it was, in the window and, after 保存, in the file.
+// pressed while a row goes in (the first, a middle one), the bar attended
+// to now and then as the program does: the import looks at the events at
+// every row, goes no further than that row, tells that it stopped, and
+// leaves the typed work as it was, in the window and, after 保存, in the
+// file.
 TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
     startwithnewproject(QStringLiteral("算量清单"));
     if (HasFatalFailure()) return;
@@ -1030,7 +1032,16 @@ TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
         SCOPED_TRACE(at);
         // The import's own bar counts the rows it takes.
         const auto importing = [rows](int maximum) { return maximum == rows; };
-        test::EscapeAtCall esc([&](int value, int maximum) { return importing(maximum) && value == at; });
+        int pressedat = 0;  // the row whose bar call took the Esc
+        test::EscapeAtCall esc([&](int value, int maximum) {
+            if (!importing(maximum) || value < at) return false;
+            pressedat = value;
+            return true;
+        });
+        // The bar attended to as the program attends to it, now and then
+        // (EscapeAtCall asks for every call): the pass must still look at
+        // the events at every row, since each row is slow.
+        ui::StoppableRun::interval() = 1;
         test::prompts().clear();
         test::prompts().answer(ui::Answer::Yes);
         click(QStringLiteral("miFsl"));
@@ -1039,7 +1050,8 @@ TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
         int furthest = 0;
         for (const auto& [value, maximum] : esc.seen)
             if (importing(maximum)) furthest = qMax(furthest, value);
-        EXPECT_EQ(furthest, at) << "went on after Esc";
+        EXPECT_EQ(furthest, pressedat) << "went on after Esc";
+        EXPECT_LE(pressedat, at + 1) << "rows went by unattended";
         EXPECT_EQ(test::prompts().texts(), (QStringList{exchange::kTakeoffIntoOpen, exchange::kImportStopped}));
         EXPECT_EQ(test::rowsof(*session()->projectdb, all), typed);
     }
