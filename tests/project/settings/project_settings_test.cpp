@@ -458,8 +458,10 @@ TEST_F(SettingsRow, ManagementClassWithoutARateScriptPricesEveryUnitsItems) {
 
 // A file saved by an earlier version holds, in the units its class change
 // did not reach, the overheads of another class than the project's: the
-// change works every item's overhead out of its quota, whatever the row
-// held and whatever class the project names.
+// change works every item's overhead out of its quota, whatever class's
+// overhead the row held and whatever class the project names. A row that
+// holds what no class gives its quota was converted (a coefficient on
+// labour and overhead) and keeps its share.
 TEST_F(SettingsRow, ManagementClassWorksEachOverheadOutOfItsQuotaWhateverTheRowHeld) {
     withlibrary();
     struct Case {
@@ -471,7 +473,8 @@ TEST_F(SettingsRow, ManagementClassWorksEachOverheadOutOfItsQuotaWhateverTheRowH
     const Case cases[] = {
         {"二类", {30, 200, 30}, "一类", "30,300,30"},  // 1 and 4 kept 一类's
         {"二类", {30, 200, 30}, "三类", "10,100,10"},
-        {"三类", {20, 100, 7}, "二类", "20,200,20"},   // 4 held what no class gives
+        {"三类", {20, 100, 12}, "二类", "20,200,24"},  // 4 converted: 1.2 times 三类's
+        {"一类", {30, 300, 45}, "三类", "10,100,15"},  // 4 converted: 1.5 times 一类's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
