@@ -282,6 +282,23 @@ protected:
         if (HasFatalFailure()) return;
         recalculate();
     }
+    // A new project 演示综合楼 from the bill template (bills) or the quota
+    // budget's, the demo estimate typed and 汇总计算 pressed; then a second
+    // unit like the first (复制工程, 粘贴工程), recalculated too. The units.
+    std::pair<qint64, qint64> twounits(bool bills) {
+        startwithnewproject(QStringLiteral("演示综合楼"),
+                            bills ? QStringLiteral("演示清单计价") : QStringLiteral("演示定额预算"));
+        if (HasFatalFailure()) return {};
+        typeestimate(bills);
+        if (HasFatalFailure()) return {};
+        recalculate();
+        const qint64 first = unit;
+        const qint64 second = copyunit(first);
+        if (HasFailure()) return {};
+        pickunit(second);
+        recalculate();
+        return {first, second};
+    }
     // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
     // new unit's id (the unit its quota items went to).
     qint64 copyunit(qint64 stid) {
@@ -582,16 +599,8 @@ TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
 // project, as the units' fee summaries show them added up, to the cent,
 // whichever unit is current.
 TEST_F(KeptWorkRoad, ADescriptionPageShowsTheProjectsFiguresWhicheverUnitIsCurrent) {
-    startwithnewproject(QStringLiteral("演示综合楼"));
-    if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
-    recalculate();
-    const qint64 first = unit;
-    const qint64 second = copyunit(first);
+    const auto [first, second] = twounits(true);
     if (HasFailure()) return;
-    pickunit(second);
-    recalculate();
     db::Database& d = *session()->projectdb;
     std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
     ASSERT_TRUE(page);
@@ -808,16 +817,8 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
 // its code gives, as typed, and each unit is priced as typed: the unit the
 // earlier version left behind, stored after the current one or before it.
 TEST_F(KeptWorkRoad, AClassChangeWorksOverheadsOutOfTheQuotasInAFileOfAnEarlierVersion) {
-    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
-    if (HasFatalFailure()) return;
-    typeestimate(false);
-    if (HasFatalFailure()) return;
-    recalculate();
-    const qint64 first = unit;
-    const qint64 second = copyunit(first);
+    const auto [first, second] = twounits(false);
     if (HasFailure()) return;
-    pickunit(second);
-    recalculate();
     // As typed under 一类: each item's 管理费 resource and 合价, each unit's
     // fee summary 企业管理费 and total.
     const QString items = QStringLiteral("SELECT tjb.id, hlb.shl, tjb.hj, tjb.glid, tjb.deh, tjb.debh FROM tjb JOIN hlb ON "
