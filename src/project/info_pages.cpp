@@ -214,30 +214,69 @@ bool validauxtable(db::Database& db, const QString& name) {
 
 // ---- fields ----
 
+namespace {
+
+// The variables the project summary writes into every unit are figures of
+// the whole project already (its total, its static total, its cost per
+// square metre): taken as they stand, never added up over the units.
+bool projectfigure(const QString& key) {
+    return key == QLatin1String("xzzj") || key == QLatin1String("jtzzj") || key == QLatin1String("jjzb");
+}
+
+// The decimals the fee summary shows totals with (合价小数位), 2 by default.
+int totaldecimals(db::Database& db) {
+    const int decimals = num::patternDecimals(readxtxx(db, QStringLiteral("合价小数位")).value_or(QString()));
+    return decimals >= 0 ? decimals : 2;
+}
+
+}  // namespace
+
 QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit) {
     QList<QPair<QString, QString>> values;
     QStringList seen;
-    const auto money = [](double v) { return QString::number(num::roundHalfAway(v, 2), 'f', 2); };
     try {
-        // A key that names a unit variable names a total of the fee
-        // summary: the project's figure as the last recalculation left it,
-        // never a figure typed into (or kept by) the project's information.
-        // 工程造价 is the units' total.
+        // Every figure a page shows is the project's: a unit variable is
+        // the sum over the units of what each unit's fee summary shows for
+        // it (rounded to its decimals first, so the page adds up with the
+        // units' summaries), zzj the units' totals; never a figure typed
+        // into (or kept by) the project's information, nor one unit's.
+        const int decimals = totaldecimals(db);
+        const auto shown = [decimals](double v) { return num::roundHalfAway(v, decimals); };
+        const auto text = [decimals](double v) { return num::formatDecimals(v, decimals); };
         const QString units = QStringLiteral("SELECT stid FROM gcgl WHERE trim(coalesce(dek, '')) <> ''");
         QHash<QString, double> totals;
-        for (db::Recordset rs = db.query(QStringLiteral("SELECT lower(bl), sum(je) FROM xtbl WHERE glid IN (%1) "
-                                                        "AND bl IS NOT NULL GROUP BY lower(bl)")
+        QStringList order;  // the variables in the order the units list them
+        QHash<QString, double> projectfigures;
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT lower(bl), je, glid FROM xtbl WHERE glid IN (%1) AND "
+                                                        "trim(coalesce(bl, '')) <> '' ORDER BY glid, rowid")
                                              .arg(units));
-             !rs.eof(); rs.moveNext())
-            totals.insert(rs.field(0).toString(), rs.field(1).toDouble());
-        if (const QVariant total = db.scalar(QStringLiteral("SELECT sum(zj) FROM gcgl WHERE trim(coalesce(dek, '')) <> ''"));
-            !total.isNull())
-            totals.insert(QStringLiteral("zzj"), total.toDouble());
-        else
-            totals.remove(QStringLiteral("zzj"));
+             !rs.eof(); rs.moveNext()) {
+            const QString key = rs.field(0).toString();
+            const double je = rs.field(1).toDouble();
+            if (!totals.contains(key)) order.append(key);
+            if (projectfigure(key)) {
+                // The current unit's, else the first unit's.
+                if (!projectfigures.contains(key) || (curunit && rs.field(2).toLongLong() == *curunit))
+                    projectfigures.insert(key, je);
+                totals.insert(key, shown(projectfigures.value(key)));
+            } else {
+                totals[key] += shown(je);
+            }
+        }
+        double zzj = 0;
+        bool anyunit = false;
+        for (db::Recordset rs = db.query(QStringLiteral("SELECT zj FROM gcgl WHERE stid IN (%1)").arg(units)); !rs.eof();
+             rs.moveNext()) {
+            zzj += shown(rs.field(0).toDouble());
+            anyunit = true;
+        }
+        if (anyunit) {
+            if (!totals.contains(QStringLiteral("zzj"))) order.prepend(QStringLiteral("zzj"));
+            totals.insert(QStringLiteral("zzj"), zzj);
+        }
         if (totals.contains(QStringLiteral("zzj"))) {
             seen.append(QStringLiteral("zzj"));
-            values.append({QStringLiteral("zzj"), money(totals.value(QStringLiteral("zzj")))});
+            values.append({QStringLiteral("zzj"), text(totals.value(QStringLiteral("zzj")))});
         }
         db::Recordset rs = db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE bl IS NOT NULL ORDER BY syid, id"));
         for (; !rs.eof(); rs.moveNext()) {
@@ -245,16 +284,13 @@ QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint6
             if (key.isEmpty() || seen.contains(key, Qt::CaseInsensitive)) continue;
             seen.append(key);
             const auto total = totals.constFind(key.toLower());
-            values.append({key, total != totals.cend() ? money(*total) : rs.text(QStringLiteral("nr"))});
+            values.append({key, total != totals.cend() ? text(*total) : rs.text(QStringLiteral("nr"))});
         }
-        if (curunit) {
-            db::Recordset vs = db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE glid=? ORDER BY rowid"), {*curunit});
-            for (; !vs.eof(); vs.moveNext()) {
-                const QString key = vs.text(QStringLiteral("bl"));
-                if (key.isEmpty() || seen.contains(key, Qt::CaseInsensitive)) continue;
-                seen.append(key);
-                values.append({key, QString::number(vs.number(QStringLiteral("je")), 'g', 15)});
-            }
+        // Variables the information does not name: the project's figures too.
+        for (const QString& key : order) {
+            if (seen.contains(key, Qt::CaseInsensitive)) continue;
+            seen.append(key);
+            values.append({key, text(totals.value(key))});
         }
     } catch (const db::DbError&) {
     }

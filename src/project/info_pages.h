@@ -114,12 +114,15 @@ bool validauxtable(db::Database& db, const QString& name);
 
 // ---- fields of text pages ----
 
-// key → value: gcxx rows (every section) and the current unit's variables
-// (xtbl); a variable does not replace a gcxx value of the same key. A key
-// that names a total (zzj, and any key the units' variables carry, as zjf)
-// shows the project's figure, the sum over its units as the last
-// recalculation left it (zzj the units' totals), to the cent, whatever
-// gcxx keeps for it.
+// key → value: gcxx rows (every section), then the variables of the
+// units (xtbl) that gcxx does not name. Every figure is the project's, of
+// one scope whichever unit is current: a key the units' variables carry
+// (zjf, rgf, glf …) shows the sum over the units (gcgl rows with a
+// library) of each unit's figure as its fee summary shows it (rounded to
+// the 合价小数位 decimals), written to those decimals; zzj the units'
+// totals; whatever gcxx keeps for it. The project summary's own figures
+// (xzzj, JTZZJ, jjzb), which every unit holds for the whole project, are
+// taken as the current unit holds them, not added up.
 QList<QPair<QString, QString>> fieldvalues(db::Database& db, std::optional<qint64> curunit);
 // Items of the field combo: key "—" caption, from gcxx 0103 and 0104 and
 // the unit's variables.

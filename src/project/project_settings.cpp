@@ -1,5 +1,6 @@
 #include "project/project_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "exchange/template_script.h"
+#include "libraries/quota_combination.h"
 #include "project/password.h"
 #include "project/project_open.h"
 #include "project/project_session.h"
@@ -448,55 +450,96 @@ bool commonstep(ProjectSession& session, const QString& xtxxkey, const QString& 
 }
 
 // Each quota item of sheets 1 and 10 of every unit of the project (the
-// question says 统一设置) takes the class's overhead of its quota into its
-// glf resource and is marked to be priced again, so that every unit's
-// resource summary and fee summary agree. An item whose overhead is not
-// its quota's of the class it had (a combined code such as A6-2*2, a
-// conversion) keeps its share of it: its overhead changes as its quota's
-// does. One transaction; each id and code bound, each quota looked up
-// once. True when rows of a unit other than the current one were written.
+// question says 统一设置) takes into its glf resource the overhead its code
+// gives under the class (session.regionclass, already the new one) and is
+// marked to be priced again, so that every unit's resource summary and fee
+// summary agree. The overhead is worked out from the item's code, not
+// scaled from what the resource held: a file saved by an earlier version
+// keeps, in the units its class change did not reach, the overheads of an
+// older class. A plain code holding its quota's overhead of any class
+// takes the quota's overhead of the new one; a combined code (A6-2*2,
+// A1-1+A1-2) the overhead its combination gives, as typing the code under
+// the class gives it. A plain code holding an overhead no class gives its
+// quota was converted (a coefficient on labour and overhead): it keeps its
+// share, the overhead of the class it was at (`previous`, the column of
+// the class the project named) scaled to the new one. One transaction;
+// each id and code bound, each code worked out once. True when rows of a
+// unit other than the current one were written.
 bool writeoverheads(ProjectSession& session, const QString& column, const QString& previous) {
     db::Database* db = session.projectdb.get();
     db::Database* lib = session.libraries.quotalibdb.get();
     if (!db || !db->isOpen() || !lib || !lib->isOpen()) return false;
     if (!lib->hasTable(QStringLiteral("deb")) || !lib->hasColumn(QStringLiteral("deb"), column)) return false;
-    const bool known = !previous.isEmpty() && lib->hasColumn(QStringLiteral("deb"), previous);
-    const QString select = QStringLiteral("SELECT %1, %2 FROM deb WHERE deh=?")
-                               .arg(lib->quotedColumn("deb", column), known ? lib->quotedColumn("deb", previous)
-                                                                            : QStringLiteral("NULL"));
+    // The quota's overhead of the new class, of the class the project
+    // named, then of every class the library prices.
+    QStringList columns{column, previous};
+    for (const char* cls : {"一类", "二类", "三类"}) columns << overheadcolumn(QString::fromUtf8(cls));
+    QStringList selected;
+    for (const QString& c : columns)
+        selected << (!c.isEmpty() && lib->hasColumn(QStringLiteral("deb"), c) ? lib->quotedColumn("deb", c)
+                                                                                : QStringLiteral("NULL"));
+    const QString select = QStringLiteral("SELECT %1 FROM deb WHERE deh=? LIMIT 1").arg(selected.join(QLatin1Char(',')));
     bool others = false;
     try {
         struct Item {
             qint64 id;
-            QVariant code;
+            QString quota;  // debh: the quota the row was filled from
+            QString code;   // deh: as typed, a combination included
             qint64 unit;
-            QVariant overhead;  // the glf resource's amount now
+            QVariant held;  // the glf resource's amount now
         };
         QList<Item> items;
-        for (db::Recordset rs = db->query(QStringLiteral("SELECT id, debh, glid, (SELECT shl FROM hlb WHERE hlb.id = tjb.id "
-                                                         "AND cjid = 'glf' LIMIT 1) FROM tjb WHERE lb = '子目' AND "
-                                                         "bg IN (1, 10) AND debh IS NOT NULL ORDER BY glid, id"));
+        for (db::Recordset rs = db->query(QStringLiteral("SELECT id, debh, coalesce(deh, ''), glid, (SELECT shl FROM hlb "
+                                                         "WHERE hlb.id = tjb.id AND cjid = 'glf' LIMIT 1) FROM tjb WHERE "
+                                                         "lb = '子目' AND bg IN (1, 10) AND debh IS NOT NULL AND EXISTS "
+                                                         "(SELECT 1 FROM hlb WHERE hlb.id = tjb.id AND cjid = 'glf') "
+                                                         "ORDER BY glid, id"));
              !rs.eof(); rs.moveNext())
-            items.append({rs.field(0).toLongLong(), rs.field(1), rs.field(2).toLongLong(), rs.field(3)});
-        struct Overheads {
-            QVariant now, before;
+            items.append({rs.field(0).toLongLong(), rs.field(1).toString().trimmed(), rs.field(2).toString().trimmed(),
+                          rs.field(3).toLongLong(), rs.field(4)});
+        // A combined code's overhead under the class, a plain code's
+        // overheads by class (new, named, every class); nullopt or a null
+        // first value when the library does not know the code (the row is
+        // then left as it is).
+        QHash<QString, std::optional<double>> combined;
+        QHash<QString, QVariantList> plain;
+        const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+        const auto overhead = [&](const Item& item) -> std::optional<double> {
+            if (item.code.contains(QLatin1Char('+')) || item.code.contains(QLatin1Char('*'))) {
+                const QString key = item.quota + QLatin1Char('\n') + item.code;
+                auto found = combined.constFind(key);
+                if (found == combined.cend()) {
+                    std::optional<double> value;
+                    const libraries::Combination c = libraries::zhde(session, item.quota, item.code);
+                    for (const libraries::CombinationRow& r : c.rows)
+                        if (c.found && r.code == QStringLiteral("glf")) value = r.total;
+                    found = combined.insert(key, value);
+                }
+                return *found;
+            }
+            auto found = plain.constFind(item.quota);
+            if (found == plain.cend()) {
+                QVariantList values;
+                db::Recordset q = lib->query(select, {item.quota});
+                if (!q.eof())
+                    for (int i = 0; i < columns.size(); ++i) values << q.field(i);
+                found = plain.insert(item.quota, values);
+            }
+            if (found->isEmpty() || found->first().isNull()) return std::nullopt;
+            const double now = found->first().toDouble();
+            if (item.held.isNull()) return now;
+            const double held = item.held.toDouble();
+            for (int i = 1; i < found->size(); ++i)
+                if (!found->at(i).isNull() && same(held, found->at(i).toDouble())) return now;
+            // Converted: its share of the quota's overhead of the class it was at.
+            const double before = found->at(1).isNull() ? 0 : found->at(1).toDouble();
+            return before != 0 ? held * now / before : now;
         };
-        QHash<QString, Overheads> looked;
         db::Transaction t(*db);
         for (const Item& item : items) {
-            const QString code = item.code.toString();
-            auto found = looked.constFind(code);
-            if (found == looked.cend()) {
-                db::Recordset q = lib->query(select, {item.code});
-                found = looked.insert(code, q.eof() ? Overheads{} : Overheads{q.field(0), q.field(1)});
-            }
-            if (found->now.isNull() || !found->now.isValid()) continue;
-            double value = found->now.toDouble();
-            const double before = found->before.toDouble();
-            if (!found->before.isNull() && before != 0 && !item.overhead.isNull() &&
-                std::abs(item.overhead.toDouble() - before) > 1e-9)
-                value = item.overhead.toDouble() * value / before;
-            db->execute(QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {value, item.id});
+            const std::optional<double> value = overhead(item);
+            if (!value) continue;
+            db->execute(QStringLiteral("UPDATE hlb SET shl=? WHERE id=? AND cjid='glf'"), {*value, item.id});
             db->execute(QStringLiteral("UPDATE tjb SET zjid=0 WHERE id=?"), {item.id});
             others = others || item.unit != session.curunit.value_or(0);
         }

@@ -104,6 +104,11 @@ TakeoffRows readrows(const db::SourceTable& t, int kind) {
     return out;
 }
 
+// The kind the rows go in as: the file's, but a quota budget takes its
+// rows as from a quota budget's file (no bills), whatever program measured
+// them.
+int kindfor(const project::ProjectSession& s, int kind) { return s.pricingmode == 4 ? 3 : kind; }
+
 // A file that brings no row is told, with the rows it could not use.
 QString nothingtoimport(const QString& file, const QStringList& leftout) {
     QString text = QStringLiteral("算量文件[%1]中没有可以导入的数据，工程未作改动。").arg(QDir::toNativeSeparators(file));
@@ -203,12 +208,15 @@ TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& fil
                             const std::function<bool(const QString& path)>& isopen) {
     TakeoffTarget t;
     TakeoffLibraries libs;
+    const bool intoopen =
+        current && current->projectdb && current->projectdb->isOpen() && !current->projectpath.isEmpty();
     try {
         const std::unique_ptr<db::TableSource> source = db::TableSource::open(file);
         libs = readlibraries(*source);
         const db::SourceTable table = source->read(kRowsTable);
-        // Nothing is asked, made or cleared for a file that brings no row.
-        if (const TakeoffRows rows = readrows(table, kind); rows.count() == 0) {
+        // Nothing is asked, made or cleared for a file that brings no row
+        // (to the open project, as the project takes them).
+        if (const TakeoffRows rows = readrows(table, intoopen ? kindfor(*current, kind) : kind); rows.count() == 0) {
             ui::tell(nothingtoimport(file, rows.leftout), ui::Style::Exclamation);
             return t;
         }
@@ -216,7 +224,7 @@ TakeoffTarget takeofftarget(project::ProjectSession* current, const QString& fil
         ui::tell(failedtext(e.message()), ui::Style::Exclamation);
         return t;
     }
-    if (current && current->projectdb && current->projectdb->isOpen() && !current->projectpath.isEmpty()) {
+    if (intoopen) {
         t.go = ui::ask(kTakeoffIntoOpen, ui::Style::QuestionExclamation) == ui::Answer::Yes;
         return t;
     }
@@ -270,7 +278,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         const TakeoffLibraries libs = readlibraries(*source);
         const db::SourceTable table = source->read(kRowsTable);
         // The rows are known before anything is cleared.
-        const TakeoffRows rows = readrows(table, kind);
+        const TakeoffRows rows = readrows(table, kindfor(s, kind));
         result.skipped = rows.leftout;
         if (rows.count() == 0) {
             ui::tell(nothingtoimport(file, rows.leftout), ui::Style::Exclamation);

@@ -50,7 +50,9 @@ struct TakeoffImport {
 };
 // Steps after the target: the rows of the file read and checked (a row
 // whose bg, lbid or quantity cannot be used is left out and listed in
-// skipped; with no row left, that is told and nothing changes); the
+// skipped; with no row left, that is told and nothing changes), as the
+// project takes them: a quota budget (pricing mode 4) takes no bills,
+// whatever the file's kind, and takeofftarget reads them so too; the
 // current unit's sheets 1 and 10 cleared to
 // their anchor row (the first 单项 row, else the root), with the details of
 // the rows removed (other sheets and units keep theirs); the rows of the

@@ -76,9 +76,18 @@ StoppableRun::~StoppableRun() {
 
 bool StoppableRun::operator()(qint64 done, qint64 total) {
     // A pass that asks at each of a million rows looks at the clock only
-    // at every 64th.
-    if (interval() > 0 && (++m_asked & 63) != 1) return m_stop;
+    // now and then: while its steps come fast (those since the last look
+    // took under a millisecond) the steps between two looks double, up to
+    // 64; a slow step (a row through the row engine) brings the look back
+    // to every step, so Esc pressed during a step stops the pass at the
+    // next one, however few steps it has.
+    if (interval() > 0 && --m_countdown > 0) return m_stop;
     const qint64 now = QDateTime::currentMSecsSinceEpoch() - m_start;
+    if (interval() > 0) {
+        m_stride = m_looked >= 0 && now - m_looked < 1 ? std::min(m_stride * 2, 64) : 1;
+        m_looked = now;
+        m_countdown = m_stride;
+    }
     // A pass shorter than the interval shows nothing and lets no event in.
     if (now - m_shown >= interval()) {
         m_shown = now;

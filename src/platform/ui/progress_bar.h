@@ -49,7 +49,9 @@ private:
     QWidget* m_form;
     Filter* m_filter;
     StoppableRun* m_outer;
-    quint64 m_asked = 0;
+    int m_stride = 1;      // steps from one look at the clock to the next
+    int m_countdown = 1;   // steps until the next look
+    qint64 m_looked = -1;  // the time of the last look, ms since the start (none yet)
     qint64 m_shown = 0;  // the time the bar was last shown, ms since the start
     qint64 m_start;
     bool m_stop = false;

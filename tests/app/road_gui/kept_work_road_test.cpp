@@ -1,10 +1,15 @@
 // What a cost engineer typed survives what the program does to it: an
 // import from a workbook asks before it replaces a sheet and 撤消 brings
 // the sheet back; 汇总计算 on any tab leaves the file as the screen shows
-// it; a class change reaches every unit. Each road ends with the project
-// saved and the file on disk read back.
+// it; a class change reaches every unit and repairs what an earlier version
+// left; a description page shows the project's figures; a takeoff import
+// takes what the project takes and stops on Esc with the typed work kept.
+// Each road ends with the project saved and the file on disk read back.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QSet>
 #include <QPushButton>
@@ -18,11 +23,15 @@
 #include "demo_estimate.h"
 #include "exchange/forms/frmex.h"
 #include "exchange/spreadsheet/sheet_import.h"
+#include "exchange/foreign/import_report.h"
+#include "exchange/takeoff/takeoff_database.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/undo_edit.h"
 #include "support/one_file.h"
+#include "support/escape_at_call.h"
+#include "../../exchange/takeoff/takeoff_fixture.h"
 
 using namespace gj;
 
@@ -170,6 +179,21 @@ protected:
         click(QStringLiteral("miFSave"));
         EXPECT_EQ(filerows(session()->projectpath, 1), QStringList{});
     }
+    // 工程信息's page of that name clicked in its page tree: the text shown.
+    QString showpage(const QString& name) {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(name, Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << name.toStdString();
+        if (found.isEmpty()) return {};
+        pages->setCurrentItem(found.first());
+        emit pages->itemClicked(found.first(), 0);
+        settle();
+        auto* box = window()->findChild<QTextEdit*>(QStringLiteral("RBox1"));
+        EXPECT_TRUE(box && box->isVisible());
+        return box ? box->toPlainText().trimmed() : QString();
+    }
     static QStringList kinds(grid::GridData& g) {
         QStringList out;
         for (int r = 2; r < g.rowCount(); ++r) out << g.text(r, 0);
@@ -257,6 +281,23 @@ protected:
         typeestimate(false);
         if (HasFatalFailure()) return;
         recalculate();
+    }
+    // A new project 演示综合楼 from the bill template (bills) or the quota
+    // budget's, the demo estimate typed and 汇总计算 pressed; then a second
+    // unit like the first (复制工程, 粘贴工程), recalculated too. The units.
+    std::pair<qint64, qint64> twounits(bool bills) {
+        startwithnewproject(QStringLiteral("演示综合楼"),
+                            bills ? QStringLiteral("演示清单计价") : QStringLiteral("演示定额预算"));
+        if (HasFatalFailure()) return {};
+        typeestimate(bills);
+        if (HasFatalFailure()) return {};
+        recalculate();
+        const qint64 first = unit;
+        const qint64 second = copyunit(first);
+        if (HasFailure()) return {};
+        pickunit(second);
+        recalculate();
+        return {first, second};
     }
     // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
     // new unit's id (the unit its quota items went to).
@@ -544,17 +585,48 @@ TEST_F(KeptWorkRoad, RecalculationOnTheResourceTabSavesWhatTheTabsShow) {
     ASSERT_EQ(d.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zjf'")).toString(), QStringLiteral("0"));
     ASSERT_TRUE(project::savedescpage(
         d, *page, QStringLiteral("<html><body><p>分部分项：&lt;#zjf#&gt; 元，工程造价：&lt;#zzj#&gt; 元。</p></body></html>")));
-    window()->sstab1(0)->setCurrentIndex(0);
-    settle();
-    QTreeWidget* pages = window()->tree1(0);
-    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("编制说明"), Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    pages->setCurrentItem(found.first());
-    emit pages->itemClicked(found.first(), 0);
-    settle();
-    auto* box = window()->findChild<QTextEdit*>(QStringLiteral("RBox1"));
-    ASSERT_TRUE(box && box->isVisible());
-    EXPECT_EQ(box->toPlainText().trimmed(), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
+    EXPECT_EQ(showpage(QStringLiteral("编制说明")), QStringLiteral("分部分项：42695.40 元，工程造价：69856.49 元。"));
+}
+
+// A project of two units (the second a copy of the first, both
+// recalculated, saved): a description page naming 分部分项 (zjf, which the
+// project information also keeps), 人工费 and 管理费 (rgf, glf, which only
+// the units' variables carry) and 工程造价 shows every figure for the whole
+// project, as the units' fee summaries show them added up, to the cent,
+// whichever unit is current.
+TEST_F(KeptWorkRoad, ADescriptionPageShowsTheProjectsFiguresWhicheverUnitIsCurrent) {
+    const auto [first, second] = twounits(true);
+    if (HasFailure()) return;
+    db::Database& d = *session()->projectdb;
+    std::optional<project::InfoPage> page = project::readpagebycode(d, QStringLiteral("0101"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(project::savedescpage(d, *page,
+                                      QStringLiteral("<html><body><p>分部分项&lt;#zjf#&gt; 人工&lt;#rgf#&gt; "
+                                                     "管理&lt;#glf#&gt; 造价&lt;#zzj#&gt;</p></body></html>")));
+    click(QStringLiteral("miFSave"));
+
+    // Each unit's figures as the saved file holds them, each to the cent as
+    // its fee summary shows it.
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const auto figure = [&](qint64 u, const char* key) {
+        const QString sql = QString::fromLatin1(key) == QStringLiteral("zzj")
+                                ? QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?")
+                                : QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = '%1'").arg(QLatin1String(key));
+        return num::roundHalfAway(file.scalar(sql, {u}).toDouble(), 2);
+    };
+    QStringList project;
+    for (const char* key : {"zjf", "rgf", "glf", "zzj"}) {
+        ASSERT_GT(figure(first, key), 0) << key;
+        ASSERT_GT(figure(second, key), 0) << key;
+        project << num::formatDecimals(figure(first, key) + figure(second, key), 2);
+    }
+    const QString expected = QStringLiteral("分部分项%1 人工%2 管理%3 造价%4").arg(project[0], project[1], project[2], project[3]);
+    for (const qint64 u : {first, second}) {
+        SCOPED_TRACE(u);
+        pickunit(u);
+        EXPECT_EQ(showpage(QStringLiteral("编制说明")), expected);
+    }
 }
 
 // Quantities typed and 普工 bought dearer, then 保存 without 汇总计算: the
@@ -727,6 +799,264 @@ TEST_F(KeptWorkRoad, AClassChangeReachesTheResourcesOfEveryUnit) {
         }
         shown = resources;
     }
+}
+
+// A quota budget of two units saved by an earlier version after 管理类别
+// 一类 → 二类: that version wrote the 二类 overhead of each item's quota
+// into the 管理费 resources of the unit that was current only (A6-2*2 got
+// A6-2's once), and left the other unit's at 一类. The file is made here
+// as that version left it: the project typed under 一类, copied to a second
+// unit, changed to 二类 and saved; then, in a copy of the file, the other
+// unit's 管理费 resources put back to what typing left and the current
+// unit's A6-2*2 given A6-2's 二类 overhead once. Opened, 管理类别 → 一类
+// answered 是 and saved, every item of both units holds the 一类 overhead
+// its code gives, as typed, and each unit is priced as typed: the unit the
+// earlier version left behind, stored after the current one or before it.
+TEST_F(KeptWorkRoad, AClassChangeWorksOverheadsOutOfTheQuotasInAFileOfAnEarlierVersion) {
+    const auto [first, second] = twounits(false);
+    if (HasFailure()) return;
+    // As typed under 一类: each item's 管理费 resource and 合价, each unit's
+    // fee summary 企业管理费 and total.
+    const QString items = QStringLiteral("SELECT tjb.id, hlb.shl, tjb.hj, tjb.glid, tjb.deh, tjb.debh FROM tjb JOIN hlb ON "
+                                         "hlb.id = tjb.id AND hlb.cjid = 'glf' WHERE tjb.lb = '子目' ORDER BY tjb.id");
+    struct Item {
+        double glf, hj;
+        qint64 unit;
+        QString code, quota;
+    };
+    QMap<qint64, Item> typed;
+    for (db::Recordset rs = session()->projectdb->query(items); !rs.eof(); rs.moveNext())
+        typed.insert(rs.field(0).toLongLong(), {rs.field(1).toDouble(), rs.field(2).toDouble(), rs.field(3).toLongLong(),
+                                                rs.field(4).toString(), rs.field(5).toString()});
+    const QString unitfigures = QStringLiteral("SELECT g.stid, h.je, g.zj FROM gcgl g JOIN hzb h ON h.glid = g.stid AND "
+                                               "h.syid = 0 AND h.LayerID = '003' WHERE g.stid IN (?, ?) ORDER BY g.stid");
+    const QStringList typedunits = test::rowsof(*session()->projectdb, unitfigures, {first, second});
+    ASSERT_EQ(typedunits.size(), 2);
+    ASSERT_TRUE(typedunits[0].contains(QStringLiteral("4465.08"))) << typedunits[0].toStdString();
+    ASSERT_TRUE(std::any_of(typed.begin(), typed.end(), [](const Item& i) { return i.code == QStringLiteral("A6-2*2"); }));
+
+    pickunit(first);
+    EXPECT_EQ(choosemanagementclass(QStringLiteral("二类")), QStringList{QStringLiteral("是否统一设置管理类别:[二类]?")});
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+
+    db::Database lib;
+    lib.open(test::programFolder() + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), db::OpenMode::ReadOnly);
+    // The unit the earlier version left behind: stored after the unit it
+    // changed, then before it.
+    for (const auto& [current, left] : {std::pair{first, second}, std::pair{second, first}}) {
+        SCOPED_TRACE(QStringLiteral("current %1, left behind %2").arg(current).arg(left).toStdString());
+        const QString earlier = test::tempDir() + QStringLiteral("/早期版本%1.vxqd").arg(current);
+        ASSERT_TRUE(QFile::copy(saved, earlier));
+        {
+            db::Database file;
+            file.open(earlier, db::OpenMode::ReadWrite);
+            const auto hold = [&](qint64 id, const QVariant& shl) {
+                file.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = 'glf'"), {shl, id});
+            };
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+                if (it->unit == left)
+                    hold(it.key(), it->glf);
+                else if (it->code != it->quota)
+                    hold(it.key(), lib.scalar(QStringLiteral("SELECT elglf FROM deb WHERE deh = ?"), {it->quota}));
+        }
+        const app::OpenGcResult opened = app::opengcfile(earlier);
+        ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+        settle();
+        ASSERT_EQ(QFileInfo(session()->projectpath).fileName(), QFileInfo(earlier).fileName());
+        EXPECT_EQ(session()->regionclass, QStringLiteral("二类"));
+        pickunit(current);
+        EXPECT_EQ(choosemanagementclass(QStringLiteral("一类")), QStringList{QStringLiteral("是否统一设置管理类别:[一类]?")});
+        click(QStringLiteral("miFSave"));
+
+        db::Database file;
+        file.open(earlier, db::OpenMode::ReadOnly);
+        int seen = 0;
+        for (db::Recordset rs = file.query(items); !rs.eof(); rs.moveNext(), ++seen) {
+            const Item& was = typed.value(rs.field(0).toLongLong());
+            SCOPED_TRACE((QStringLiteral("unit %1 ").arg(was.unit) + was.code).toStdString());
+            EXPECT_NEAR(rs.field(1).toDouble(), was.glf, 1e-9);
+            EXPECT_MONEY_EQ(rs.field(2).toDouble(), was.hj);
+        }
+        EXPECT_EQ(seen, typed.size());
+        EXPECT_EQ(test::rowsof(file, unitfigures, {first, second}), typedunits);
+        // Each unit's 工料机汇总 books the 管理费 its fee summary books (a
+        // cent off where A6-2*2 carries twice A6-2's rounded 管理费).
+        for (const qint64 u : {first, second}) {
+            SCOPED_TRACE(u);
+            pickunit(u);
+            window()->sstab1(0)->setCurrentIndex(4);
+            settle();
+            EXPECT_NEAR(number(QStringLiteral("SELECT round(sum(r.shl * c.scdj), 2) FROM rcj1 r JOIN cjb c ON c.cjid = "
+                                              "r.cjid WHERE r.glid = %1 AND r.cjid = 'glf'")
+                                   .arg(u)),
+                        4465.08, 0.0101);
+        }
+    }
+}
+
+// 导入算量 of a takeoff database into an open quota budget with typed
+// items, answered 是: the typed items go, the measured quota items come in
+// under their divisions, priced, and no bill comes in — from a quota
+// budget's file (.qfrt) or from a bill project's file (.qfmd, which holds
+// bills) alike, each into the same typed budget; the saved file holds the
+// same.
+TEST_F(KeptWorkRoad, ATakeoffIntoAQuotaBudgetBringsItsQuotaItemsAndNoBills) {
+    startwithnewproject(QStringLiteral("算量定额"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString again = test::tempDir() + QStringLiteral("/算量定额二.vxqd");
+    ASSERT_TRUE(QFile::copy(session()->projectpath, again));
+    const QString measured = test::takeofffile();
+    const QString budget = QFileInfo(measured).dir().filePath(QStringLiteral("教学楼.qfrt"));
+    ASSERT_TRUE(QFile::copy(measured, budget));
+    // kind, code, name, quantity and the kind of the row it stands under
+    const QString rows = QStringLiteral("SELECT t.bg, t.lb, coalesce(t.deh, ''), t.mc, t.gcl, coalesce(p.lb, '') FROM tjb t "
+                                        "LEFT JOIN tjb p ON p.id = t.dwxs WHERE t.glid = ? AND t.bg IN (1, 10) AND "
+                                        "t.lbid > 0 ORDER BY t.bg, t.syid");
+    const QStringList imported{"1|单项||土石方工程|0|工程", "1|子目|A1-5|人工挖沟槽|1.5|单项",
+                               "1|子目|A6-8|地砖楼地面|1.2|单项", "10|单项||脚手架工程|0|工程",
+                               "10|子目|A10-1|综合脚手架|5|单项"};
+    for (const QString& file : {budget, measured}) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        if (file != budget) {
+            // The same typed budget in a window of its own.
+            ASSERT_TRUE(app::opengcfile(again).ok()) << test::prompts().texts().join('\n').toStdString();
+            settle();
+            ASSERT_EQ(session()->projectpath, again);
+        }
+        common::setFileChooser(std::make_unique<test::OneFile>(file));
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(test::prompts().texts(), QStringList{exchange::kTakeoffIntoOpen});
+        click(QStringLiteral("miFSave"));
+        db::Database saved;
+        saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+        const QStringList held = test::rowsof(saved, rows, {unit});
+        EXPECT_EQ(held, imported) << held.join('\n').toStdString();
+        EXPECT_EQ(test::rowsof(*session()->projectdb, rows, {unit}), held);
+        EXPECT_GT(saved.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = ? AND deh = 'A1-5'"), {unit}).toDouble(), 0);
+    }
+}
+
+// 导入算量 into an open bill project, answered 是: a measured bill's code
+// of twelve digits (code and running number) is looked up in the project's
+// bill library by its first nine, so the bill is the library's (its work
+// contents) under the name, unit and quantity measured, and keeps its whole
+// code; two bills of one library item keep their own running numbers; a
+// code the library does not hold is told and comes in as measured. The
+// saved file holds the same.
+TEST_F(KeptWorkRoad, ATakeoffBillOfTwelveDigitsIsTheLibrarysBillOfItsFirstNine) {
+    startwithnewproject(QStringLiteral("算量清单"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    const QString file = test::takeofffile();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadWrite);
+        t.executeScript(QStringLiteral(
+            "INSERT INTO \"分部分项\" VALUES (1, 2, '01', '001002', '010101003002', NULL, NULL, '挖沟槽土方(二)', 'm3', 60);"
+            "INSERT INTO \"分部分项\" VALUES (1, 3, '01', '001002001', '010101003002', 'A1-5', '1', '人工挖沟槽', '100m3', 0.6);"
+            "INSERT INTO \"分部分项\" VALUES (1, 2, '01', '001003', '010199999001', NULL, NULL, '库外清单', 'm3', 10);"));
+    }
+    common::setFileChooser(std::make_unique<test::OneFile>(file));
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    const QString told = test::prompts().texts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("010199999001: 库中没有"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("010101003"))) << told.toStdString();
+    click(QStringLiteral("miFSave"));
+
+    db::Database lib;
+    lib.open(test::programFolder() + QStringLiteral("/定额文件/演示工程量清单.qdk"), db::OpenMode::ReadOnly);
+    const auto contents = [&](const char* code) {
+        QStringList lines;
+        int i = 0;
+        for (db::Recordset rs = lib.query(QStringLiteral("SELECT g.mc FROM gznr g JOIN qdxm q ON q.xmid = g.xmid WHERE "
+                                                         "q.bh = ? ORDER BY g.rowid"),
+                                          {QString::fromLatin1(code)});
+             !rs.eof(); rs.moveNext())
+            lines << QString::number(++i) + QLatin1Char('.') + rs.field(0).toString();
+        return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    };
+    ASSERT_NE(contents("010101003"), QStringLiteral("\r\n"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const QString bills = QStringLiteral("SELECT deh, coalesce(debh, ''), mc, dw, gcl, coalesce(nr, '') FROM tjb WHERE "
+                                         "glid = ? AND lb = '清单' ORDER BY syid");
+    const QStringList held = test::rowsof(saved, bills, {unit});
+    // In the sheet in the order of their codes, as the file's bills are taken.
+    const QStringList expected{
+        QStringLiteral("010101003001|010101003|挖沟槽土方(算量)|m3|150|") + contents("010101003"),
+        QStringLiteral("010101003002|010101003|挖沟槽土方(二)|m3|60|") + contents("010101003"),
+        QStringLiteral("010199999001||库外清单|m3|10|"),
+        QStringLiteral("011102003001|011102003|块料楼地面|m2|120|") + contents("011102003")};
+    EXPECT_EQ(held, expected) << held.join('\n').toStdString();
+    EXPECT_EQ(test::rowsof(*session()->projectdb, bills, {unit}), held);
+}
+
+// 导入算量 into an open bill project with typed work, answered 是, and Esc
+// pressed while a row goes in (the first, a middle one), the bar attended
+// to now and then as the program does: the import looks at the events at
+// every row, goes no further than that row, tells that it stopped, and
+// leaves the typed work as it was, in the window and, after 保存, in the
+// file.
+TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
+    startwithnewproject(QStringLiteral("算量清单"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QStringList typed = test::rowsof(*session()->projectdb, all);
+    const QString file = test::takeofffile();
+    int rows = 0;  // the rows the import takes: all but the root
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadOnly);
+        rows = t.scalar(QStringLiteral("SELECT count(*) FROM \"分部分项\" WHERE lbid > 0")).toInt();
+    }
+    ASSERT_GE(rows, 6);
+    common::setFileChooser(std::make_unique<test::OneFile>(file));
+    for (const int at : {1, rows / 2}) {
+        SCOPED_TRACE(at);
+        // The import's own bar counts the rows it takes.
+        const auto importing = [rows](int maximum) { return maximum == rows; };
+        int pressedat = 0;  // the row whose bar call took the Esc
+        test::EscapeAtCall esc([&](int value, int maximum) {
+            if (!importing(maximum) || value < at) return false;
+            pressedat = value;
+            return true;
+        });
+        // The bar attended to as the program attends to it, now and then
+        // (EscapeAtCall asks for every call): the pass must still look at
+        // the events at every row, since each row is slow.
+        ui::StoppableRun::interval() = 1;
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(esc.pressed);
+        EXPECT_TRUE(esc.ended);
+        int furthest = 0;
+        for (const auto& [value, maximum] : esc.seen)
+            if (importing(maximum)) furthest = qMax(furthest, value);
+        EXPECT_EQ(furthest, pressedat) << "went on after Esc";
+        EXPECT_LE(pressedat, at + 1) << "rows went by unattended";
+        EXPECT_EQ(test::prompts().texts(), (QStringList{exchange::kTakeoffIntoOpen, exchange::kImportStopped}));
+        EXPECT_EQ(test::rowsof(*session()->projectdb, all), typed);
+    }
+    common::setFileChooser(nullptr);
+    click(QStringLiteral("miFSave"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(saved, all), typed);
 }
 
 }  // namespace

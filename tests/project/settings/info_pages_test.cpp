@@ -154,10 +154,12 @@ TEST_F(Pages, SidePagesCarryTheirRowKeyLast) {
 }
 
 TEST_F(Pages, FieldsAreFilledAsText) {
+    d().execute("UPDATE gcgl SET dek = '演示'");
     QTextDocument doc;
     doc.setHtml("<p>工程 <b>&lt;#gcmc#&gt;</b> 面积 &lt;#mj#&gt; 未知 &lt;#nokey#&gt;</p>");
     EXPECT_EQ(fillfields(doc, fieldvalues(d(), 5)), 2);
-    EXPECT_EQ(doc.toPlainText(), "工程 A<&B 面积 12.5 未知 <#nokey#>");
+    // 面积 is a variable of both units: the project's.
+    EXPECT_EQ(doc.toPlainText(), "工程 A<&B 面积 111.50 未知 <#nokey#>");
     // The value kept the bold of its field and stayed text.
     QTextDocument bold;
     bold.setHtml(doc.toHtml());
@@ -169,18 +171,43 @@ TEST_F(Pages, FieldsAreFilledAsText) {
     EXPECT_EQ(fielditems(d(), 5), (QStringList{"gcmc—工程名称", "jsdw—建设单位", "zzj—总造价", "mj—面积"}));
 }
 
-// A key that names a total shows the units' figures as recalculated, not
-// what the project information keeps; other keys keep theirs.
-TEST_F(Pages, TotalFieldsShowTheUnitsFiguresWhateverTheInformationKeeps) {
+// Every figure of a page is the project's, whichever unit is current: a
+// key the units' variables carry shows the sum of what each unit's fee
+// summary shows for it (each rounded to the 合价小数位 decimals, then added),
+// written to those decimals, whatever the project information keeps and
+// whether or not it names the key; the project summary's own figures,
+// which every unit holds for the whole project, are not added up.
+TEST_F(Pages, TotalFieldsShowTheProjectsFiguresWhicheverUnitIsCurrent) {
     d().execute("UPDATE gcgl SET dek = '演示', zj = CASE stid WHEN 5 THEN 1000.004 ELSE 234.5 END");
     d().execute("INSERT INTO gcxx (id, bl, mc, nr, syid) VALUES (4, 'zjf', '直接费', '0', '0104')");
     d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (5, 'zjf', '分部分项合计', 700.25), "
-                "(6, 'ZJF', '分部分项合计', 100), (6, 'rgf', '人工费', 40)");
-    QTextDocument doc;
-    doc.setPlainText("造价<#zzj#> 直接费<#zjf#> 名称<#gcmc#> 人工<#rgf#> 面积<#mj#>");
-    fillfields(doc, fieldvalues(d(), 5));
-    // rgf is no field of the information: the current unit's own (none).
-    EXPECT_EQ(doc.toPlainText(), "造价1234.50 直接费800.25 名称A<&B 人工<#rgf#> 面积12.5");
+                "(6, 'ZJF', '分部分项合计', 100), (6, 'rgf', '人工费', 20867.2551), (5, 'glf', '管理费', 0.005), "
+                "(6, 'glf', '管理费', 0.005), (5, 'xzzj', '项目总造价', 1234.5), (6, 'xzzj', '项目总造价', 1000)");
+    // A grouping node without a library is no unit: its figures count nowhere.
+    d().execute("INSERT INTO gcgl (stid, mc, zj) VALUES (1, '项目', 99999)");
+    d().execute("INSERT INTO xtbl (glid, bl, mc, je) VALUES (1, 'zjf', '分部分项合计', 99999)");
+    const QString page = "造价<#zzj#> 直接费<#zjf#> 名称<#gcmc#> 人工<#rgf#> 管理<#glf#> 面积<#mj#> 项目<#xzzj#>";
+    struct Case {
+        const char* decimals;  // 合价小数位; empty: none stored
+        qint64 unit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", 5, "造价1234.50 直接费800.25 名称A<&B 人工20867.26 管理0.02 面积111.50 项目1234.50"},
+        {"", 6, "造价1234.50 直接费800.25 名称A<&B 人工20867.26 管理0.02 面积111.50 项目1000.00"},
+        {"0.0", 5, "造价1234.5 直接费800.3 名称A<&B 人工20867.3 管理0.0 面积111.5 项目1234.5"},
+        {"0", 6, "造价1235 直接费800 名称A<&B 人工20867 管理0 面积112 项目1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        SCOPED_TRACE(c.unit);
+        d().execute("DELETE FROM xtxx WHERE mc = '合价小数位'");
+        if (*c.decimals) writextxx(d(), "合价小数位", c.decimals, RowWrite::AddWhenMissing);
+        QTextDocument doc;
+        doc.setPlainText(page);
+        fillfields(doc, fieldvalues(d(), c.unit));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST(PageFields, UnknownKeysShortAndEmptyMarkersByMode) {

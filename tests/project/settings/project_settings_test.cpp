@@ -456,6 +456,42 @@ TEST_F(SettingsRow, ManagementClassWithoutARateScriptPricesEveryUnitsItems) {
     EXPECT_EQ(session.curunit, 7);
 }
 
+// A file saved by an earlier version holds, in the units its class change
+// did not reach, the overheads of another class than the project's: the
+// change works every item's overhead out of its quota, whatever class's
+// overhead the row held and whatever class the project names. A row that
+// holds what no class gives its quota was converted (a coefficient on
+// labour and overhead) and keeps its share.
+TEST_F(SettingsRow, ManagementClassWorksEachOverheadOutOfItsQuotaWhateverTheRowHeld) {
+    withlibrary();
+    struct Case {
+        const char* named;     // the class the project names
+        double held[3];        // what items 1, 2 and 4 hold
+        const char* chosen;
+        const char* written;   // their overheads after the change
+    };
+    const Case cases[] = {
+        {"二类", {30, 200, 30}, "一类", "30,300,30"},  // 1 and 4 kept 一类's
+        {"二类", {30, 200, 30}, "三类", "10,100,10"},
+        {"三类", {20, 100, 12}, "二类", "20,200,24"},  // 4 converted: 1.2 times 三类's
+        {"一类", {30, 300, 45}, "三类", "10,100,15"},  // 4 converted: 1.5 times 一类's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        session.regionclass = c.named;
+        writextxx(d(), "地区类别", c.named);
+        for (int i = 0; i < 3; ++i)
+            d().execute("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = 'glf'", {c.held[i], QList<int>{1, 2, 4}[i]});
+        gj::test::prompts().answer(ui::Answer::Yes);
+        EXPECT_TRUE(changemanagementclass(session, c.chosen, row));
+        EXPECT_EQ(d().scalar("SELECT group_concat(CAST(shl AS INTEGER)) FROM (SELECT shl FROM hlb WHERE id IN (1, 2, 4) "
+                             "ORDER BY id)")
+                      .toString(),
+                  c.written);
+        EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0 AND lb='子目'").toString(), "");
+    }
+}
+
 TEST_F(SettingsRow, ManagementClassNoChangesNothing) {
     withlibrary();
     session.regionclass = "一类";
