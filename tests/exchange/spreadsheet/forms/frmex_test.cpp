@@ -22,6 +22,7 @@
 #include "project/window_slots.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/sheet_loader.h"
+#include "support/bounded_child.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
 #include "support/xls_workbook.h"
@@ -241,6 +242,28 @@ TEST_F(FrmexForm, AWorkbookThatCannotBeReadIsRefusedByNameAndWhy) {
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.why))) << told.toStdString();
         EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
     }
+}
+
+// A public Jet sample changed by a fuzzer: a property blob of its catalogue
+// holds a record stating no length, which the Jet library walked for ever,
+// keeping a property each time (over 20 GB). Opened through 打开 in a child
+// whose memory may grow 512 MB, the form lists the table and shows its rows.
+TEST_F(FrmexForm, AJetDatabaseWhosePropertyBlobNeverEndsOpensItsTable) {
+    const QString path = test::tempDir() + QStringLiteral("/属性.mdb");
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("jet/catalogue_properties_unbounded.mdb")), path));
+    const test::BoundedRun run = test::runbounded(512, [&] {
+        Frmex f;
+        choose(path);
+        f.cmdex(3)->click();
+        return (test::prompts().texts() + formstate(f)).join(QLatin1Char('\n'));
+    });
+    ASSERT_TRUE(run.finished) << run.how.toStdString();
+    const QStringList shown = run.said.split(QLatin1Char('\n'));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{"DateTest", "DateTest"})) << run.said.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("|1|2021-12-02T00:00:00.000|2021-12-02T00:00:00.000|"
+                                              "2021-12-02T00:00:00.000|Hello|Hello")))
+        << run.said.toStdString();
 }
 
 TEST_F(FrmexForm, PasswordQuestionRepeatsUntilGivenUp) {
