@@ -80,7 +80,10 @@ QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const Q
     // more packed bytes than that, and there are no more than the archive's.
     const qint64 packed = f.csize() >= 0 ? qMin(f.csize(), unpacking.archive) : unpacking.archive;
     const qint64 most = kUnpackedAnyway + kMostPerPackedByte * packed;
+    // Room for what the directory claims, as far as the part may go: one
+    // block for a part that tells its length, not a new one for every piece.
     QByteArray out;
+    out.reserve(std::min<qint64>({qint64(listed.value(name)), most, unpacking.left}));
     for (;;) {
         const QByteArray chunk = f.read(std::min<qint64>({256 * 1024, unpacking.left + 1, most - out.size() + 1}));
         if (chunk.isEmpty()) break;
