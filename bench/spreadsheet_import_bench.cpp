@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "../tests/support/xls_workbook.h"
 #include "app/app_state.h"
@@ -34,9 +33,11 @@
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 #include "bench_clock.h"
+#include "resident_memory.h"
 
 using namespace gj;
 using namespace benchclock;
+using namespace benchmemory;
 
 namespace {
 
@@ -128,20 +129,6 @@ void BM_XlsImport(benchmark::State& state) {
     std::fflush(stdout);
     ui::setPrompter(nullptr);
 }
-// The process's resident memory (kB): now, and its peak since the mark
-// was last reset.
-long residentkb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-void resetpeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 // A comma-separated file of `rows` lines opened as the form opens it: read,
 // loaded into the import grid, columns guessed and rows arranged, the read
 // table then let go. Two kinds of line: short bill and quota lines (six
