@@ -101,7 +101,7 @@ inline BoundedRun runbounded(qint64 megabytes, const std::function<QString()>& b
     else if (WIFEXITED(status))
         out.how = QStringLiteral("exit code %1: %2").arg(WEXITSTATUS(status)).arg(out.said);
     else
-        out.how = QStringLiteral("ended by signal %1 (out of memory ends a read by SIGABRT or SIGTRAP)")
+        out.how = QStringLiteral("ended by signal %1 (a read out of memory ends by SIGABRT, SIGTRAP or SIGSEGV)")
                       .arg(WIFSIGNALED(status) ? WTERMSIG(status) : -1);
     return out;
 }
