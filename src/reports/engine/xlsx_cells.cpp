@@ -59,6 +59,11 @@ constexpr qint64 kUnpackedAnyway = 1024 * 1024;
 struct Unpacking {
     qint64 left = qint64(kMostUnpacked);
     qint64 archive = 0;  // the archive's length: no part is packed into more
+    // What is left of what the whole archive may unpack to for its length
+    // (kUnpackedAnyway and kMostPerPackedByte times its bytes): many small
+    // parts each unpacking to kUnpackedAnyway, or parts whose packed
+    // lengths claim the whole archive, get no more than that together.
+    qint64 share = 0;
     bool over = false;
     bool bloated = false;
 };
@@ -80,24 +85,30 @@ QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const Q
     // more packed bytes than that, and there are no more than the archive's.
     const qint64 packed = f.csize() >= 0 ? qMin(f.csize(), unpacking.archive) : unpacking.archive;
     const qint64 most = kUnpackedAnyway + kMostPerPackedByte * packed;
-    // Room for what the directory claims, as far as the part may go: one
-    // block for a part that tells its length, not a new one for every piece.
+    // Room for what the directory claims, as far as the part may go, and
+    // the byte past it that tells a part went further: one block for a
+    // part that tells its length, unpacked straight into it.
     QByteArray out;
-    out.reserve(std::min<qint64>({qint64(listed.value(name)), most, unpacking.left}));
+    out.reserve(std::min<qint64>({qint64(listed.value(name)), most, unpacking.left, unpacking.share}) + 1);
+    qint64 size = 0;
     for (;;) {
-        const QByteArray chunk = f.read(std::min<qint64>({256 * 1024, unpacking.left + 1, most - out.size() + 1}));
-        if (chunk.isEmpty()) break;
-        if (chunk.size() > unpacking.left) {
+        const qint64 want = std::min<qint64>({256 * 1024, unpacking.left + 1, most - size + 1, unpacking.share + 1});
+        if (out.size() < size + want) out.resize(size + want);
+        const qint64 got = f.read(out.data() + size, want);
+        if (got <= 0) break;
+        if (got > unpacking.left) {
             unpacking.over = true;
             return {};
         }
-        if (out.size() + chunk.size() > most) {
+        if (size + got > most || got > unpacking.share) {
             unpacking.bloated = true;
             return {};
         }
-        unpacking.left -= chunk.size();
-        out += chunk;
+        unpacking.left -= got;
+        unpacking.share -= got;
+        size += got;
     }
+    out.resize(size);
     return out;
 }
 
@@ -343,6 +354,7 @@ bool XlsxReader::open(const QString& path, QString* error) {
         device = &m->memory;
     }
     m->unpacking.archive = device->size();
+    m->unpacking.share = kUnpackedAnyway + kMostPerPackedByte * m->unpacking.archive;
     m->zip = std::make_unique<QuaZip>(device);
     QuaZip& zip = *m->zip;
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));

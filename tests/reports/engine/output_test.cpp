@@ -561,6 +561,32 @@ TEST(ReportOutput, APartUnpackingFarPastItsPackedBytesIsCutOff) {
     ASSERT_EQ(tight->size(), 1);
     EXPECT_EQ(tight->first().cells.size(), 40000);
     EXPECT_EQ(tight->first().cells.last().ref, QStringLiteral("B20000"));
+
+    // Forty sheets of 1 MB of blanks each, every one inside what any part
+    // may unpack to, in a workbook of some 60 KB: together they may unpack
+    // to a hundred times the workbook's bytes (and 1 MB), no more.
+    QList<ZipEntry> many;
+    QString sheets, relations;
+    for (int k = 1; k <= 40; ++k) {
+        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
+        relations += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
+        many << deflatedentry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(k),
+                              QStringLiteral("<worksheet xmlns=\"%1\"><sheetData>").arg(ns).toUtf8() +
+                                  QByteArray(1000 * 1000, ' ') + "</sheetData></worksheet>");
+    }
+    many.prepend(storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                             ("<Relationships>" + relations + "</Relationships>").toUtf8()));
+    many.prepend(storedentry(
+        QStringLiteral("xl/workbook.xml"),
+        QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+                       "2006/relationships\"><sheets>%2</sheets></workbook>")
+            .arg(ns, sheets)
+            .toUtf8()));
+    const QByteArray manyzip = zipof(many, 0);
+    ASSERT_LT(manyzip.size(), 100 * 1000);
+    error.clear();
+    EXPECT_FALSE(readxlsx(writtenxlsx(manyzip), &error));
+    EXPECT_TRUE(error.endsWith(cutoff)) << error.toStdString();
 }
 
 // A damaged workbook read from outside: sheets whose parts the archive
