@@ -2,7 +2,7 @@
 // faster than the rows shows:
 //  - opening a comma-separated file of 100,000 and 1,000,000 lines as the
 //    import form opens it (read, loaded into the import grid, columns
-//    guessed, rows arranged);
+//    guessed, rows arranged), with the memory it keeps and its peak;
 //  - importing a bill sheet from an .xls workbook into sheet 1 of the
 //    power-line demo project, as the form's OK does: the worksheet read and
 //    arranged, then every row written through the row engine (each quota
@@ -33,9 +33,11 @@
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 #include "bench_clock.h"
+#include "resident_memory.h"
 
 using namespace gj;
 using namespace benchclock;
+using namespace benchmemory;
 
 namespace {
 
@@ -127,44 +129,80 @@ void BM_XlsImport(benchmark::State& state) {
     std::fflush(stdout);
     ui::setPrompter(nullptr);
 }
-// A comma-separated file of `rows` bill and quota lines opened as the form
-// opens it: read, loaded into the import grid, columns guessed and rows
-// arranged.
-void BM_CsvOpen(benchmark::State& state) {
+// A comma-separated file of `rows` lines opened as the form opens it: read,
+// loaded into the import grid, columns guessed and rows arranged, the read
+// table then let go. Two kinds of line: short bill and quota lines (six
+// columns, most cells a few characters), and bill lines as a priced bill
+// exports them (twelve columns, a code, a name and a feature text of three
+// lines each of its own). Prints the seconds, and per row the characters'
+// bytes (UTF-16, what the text needs in memory), the memory the grid keeps
+// once the table is let go, and the peak while it opens.
+void csvopen(benchmark::State& state, const char* shape, bool billlines) {
     const int rows = int(state.range(0));
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("清单.csv"));
+    qint64 characters = 0;
     {
         QFile f(csv);
         f.open(QIODevice::WriteOnly);
-        QByteArray text = "序号,编码,名称,单位,数量,单价\n";
-        for (int r = 0; r < rows; ++r)
-            text += r % 5 == 0 ? "," + QByteArray::number(r) + "01010100100" + QByteArray::number(r % 10) +
-                                     ",清单项目,m3," + QByteArray::number(10 + r % 90) + ",\n"
-                               : ",A1-" + QByteArray::number(1 + r % 28) + ",挖土方,100m3," +
-                                     QByteArray::number(r % 90) + ",\n";
+        QByteArray text = billlines ? "序号,项目编码,项目名称,项目特征,计量单位,工程量,综合单价,合价,人工费,机械费,暂估价,备注\n"
+                                    : "序号,编码,名称,单位,数量,单价\n";
+        for (int r = 0; r < rows; ++r) {
+            const QByteArray n = QByteArray::number(r + 1);
+            if (billlines)
+                text += n + ",0101010" + QByteArray::number(10000 + r % 90000) + ",挖一般土方" + n +
+                        ",\"1.土壤类别：三类土\n2.挖土深度：" + QByteArray::number(r % 9) + "m以内\n3.弃土运距：" + n +
+                        "km\",m3," + QByteArray::number(r % 977) + ".5,35.2" + QByteArray::number(r % 10) + "," +
+                        QByteArray::number(qint64(r) * 3) + ".00,12.3" + QByteArray::number(r % 7) + ",4.5,,第" + n + "项\n";
+            else
+                text += r % 5 == 0 ? "," + QByteArray::number(r) + "01010100100" + QByteArray::number(r % 10) +
+                                         ",清单项目,m3," + QByteArray::number(10 + r % 90) + ",\n"
+                                   : ",A1-" + QByteArray::number(1 + r % 28) + ",挖土方,100m3," +
+                                         QByteArray::number(r % 90) + ",\n";
+            if (text.size() > (1 << 20)) {
+                characters += QString::fromUtf8(text).size();
+                f.write(text);
+                text.clear();
+            }
+        }
+        characters += QString::fromUtf8(text).size();
         f.write(text);
     }
     double seconds = 0;
+    long before = 0, kept = 0, peak = 0;
     for (auto _ : state) {
+        before = residentkb("VmRSS:");
+        resetpeak();
         const auto t0 = std::chrono::steady_clock::now();
         QString error;
-        auto source = exchange::DataSource::open(csv, &error);
-        const auto t = source ? source->read(source->tables().value(0), &error) : std::nullopt;
-        if (!t) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
         grid::GridData g;
-        exchange::loadtablegrid(g, *t);
-        exchange::guesscolumns(g);
-        exchange::arrangerows(g, false);
+        {
+            auto source = exchange::DataSource::open(csv, &error);
+            auto t = source ? source->read(source->tables().value(0), &error) : std::nullopt;
+            if (!t) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+            exchange::loadtablegrid(g, *t);
+            exchange::guesscolumns(g);
+            exchange::arrangerows(g, false);
+        }
         seconds = ::seconds(t0);
+        kept = residentkb("VmRSS:") - before;
+        peak = residentkb("VmHWM:") - before;
+        benchmark::DoNotOptimize(g.rowCount());
     }
-    std::printf("metric csv_open_%d_rows %.3f s\n", rows, seconds);
+    const QString name = QStringLiteral("csv_open_%1_%2_rows").arg(QLatin1String(shape)).arg(rows);
+    std::printf("metric %s %.3f s\n", qPrintable(name), seconds);
+    std::printf("metric %s_text_per_row %.0f B\n", qPrintable(name), double(characters) * 2 / rows);
+    std::printf("metric %s_kept_per_row %.0f B\n", qPrintable(name), double(kept) * 1024 / rows);
+    std::printf("metric %s_peak_per_row %.0f B\n", qPrintable(name), double(peak) * 1024 / rows);
     std::fflush(stdout);
 }
+void BM_CsvOpen(benchmark::State& state) { csvopen(state, "short", false); }
+void BM_CsvOpenBillLines(benchmark::State& state) { csvopen(state, "bill", true); }
 BENCHMARK(BM_CsvOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CsvOpenBillLines)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK(BM_XlsImport)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(1);
 

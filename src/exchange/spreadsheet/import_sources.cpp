@@ -24,11 +24,8 @@ namespace {
 
 // Pads every row to the widest one (or the field count).
 void squareup(DataTable& t) {
-    int width = int(t.fields.size());
-    for (const QStringList& r : t.rows) width = qMax(width, int(r.size()));
-    for (QStringList& r : t.rows)
-        while (r.size() < width) r << QString();
-    t.colcount = width;
+    t.colcount = qMax(int(t.fields.size()), t.rows.widest());
+    t.rows.setwidth(t.colcount);
 }
 
 bool plainname(const QString& name) {
@@ -42,7 +39,7 @@ bool isxlsx(const QString& path) { return path.right(5).toLower() == QLatin1Stri
 // The cells of a .xlsx sheet from A1 on as rows. `watch` is told the cells
 // done out of all; nullopt with kReadCancelled when it answered true.
 std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const db::ReadWatch& watch, QString* error) {
-    DataTable t;
+    QList<QStringList> rows;
     const qint64 total = sheet.cells.size();
     for (qint64 k = 0; k < total; ++k) {
         if (watch && watch(k, total)) {
@@ -52,11 +49,13 @@ std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const 
         const reports::XlsxCell& c = sheet.cells[k];
         const auto at = reports::xlsxcellpos(c.ref);
         if (!at || (c.value.isEmpty() && !c.number)) continue;
-        while (t.rows.size() <= at->first) t.rows << QStringList();
-        QStringList& row = t.rows[at->first];
+        while (rows.size() <= at->first) rows << QStringList();
+        QStringList& row = rows[at->first];
         while (row.size() <= at->second) row << QString();
         row[at->second] = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
     }
+    DataTable t;
+    t.rows = rows;
     squareup(t);
     return t;
 }
@@ -159,16 +158,20 @@ private:
             if (error) *error = QStringLiteral("不能读取文件: %1").arg(file);
             return std::nullopt;
         }
-        std::optional<QList<QStringList>> read = parsecsv(common::decodetextfile(f.readAll()), watch);
-        if (!read) {
+        std::optional<DataRows> rows;
+        {
+            const QString text = common::decodetextfile(f.readAll());
+            f.close();
+            rows = parsecsv(text, watch);
+        }
+        if (!rows) {
             if (error) *error = kReadCancelled;
             return std::nullopt;
         }
-        QList<QStringList>& rows = *read;
         DataTable t;
         // The first line holds the field names.
-        if (!rows.isEmpty()) t.fields = rows.takeFirst();
-        t.rows = rows;
+        if (!rows->isEmpty()) t.fields = rows->takeFirst();
+        t.rows = std::move(*rows);
         squareup(t);
         return t;
     }
@@ -333,55 +336,146 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
     return t;
 }
 
-std::optional<QList<QStringList>> parsecsv(const QString& text, const db::ReadWatch& watch) {
-    QList<QStringList> rows;
-    QStringList row;
+std::optional<DataRows> parsecsv(const QString& text, const db::ReadWatch& watch) {
+    DataRows rows;
+    rows.reserve(text.size());
+    // A field is taken from the text as it stands, unless it has quotes:
+    // then it is put together in `field`.
     QString field;
+    bool built = false;
     bool quoted = false;
-    bool any = false;  // the row has begun
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar ch = text[i];
+    bool any = false;   // the row has begun
+    qsizetype from = 0;  // the characters not yet taken begin here
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    const auto take = [&](qsizetype upto) {
+        field.append(p + from, upto - from);
+        built = true;
+    };
+    const auto endcell = [&](qsizetype upto) {
+        if (built) {
+            take(upto);
+            rows.addcell(field);
+            field.resize(0);
+            built = false;
+        } else {
+            rows.addcell(QStringView(p + from, upto - from));
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = p[i];
         if (quoted) {
             if (ch == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    field += ch;
-                    ++i;
-                } else {
+                take(i);
+                if (i + 1 < n && p[i + 1] == QLatin1Char('"'))
+                    field += p[++i];
+                else
                     quoted = false;
-                }
-            } else {
-                field += ch;
+                from = i + 1;
             }
             continue;
         }
         if (ch == QLatin1Char('"')) {
+            take(i);
             quoted = true;
             any = true;
+            from = i + 1;
         } else if (ch == QLatin1Char(',')) {
-            row << field;
-            field.clear();
+            endcell(i);
             any = true;
+            from = i + 1;
         } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-            if (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-            if (any || !field.isEmpty()) {
-                row << field;
-                rows << row;
+            const qsizetype end = i;
+            if (ch == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) ++i;
+            if (any) {
+                endcell(end);
+                rows.endrow();
                 if (watch && watch(i + 1, n)) return std::nullopt;
             }
-            row.clear();
-            field.clear();
             any = false;
+            from = i + 1;
         } else {
-            field += ch;
             any = true;
         }
     }
-    if (any || !field.isEmpty()) {
-        row << field;
-        rows << row;
+    if (any) {
+        endcell(n);
+        rows.endrow();
     }
+    rows.squeeze();
     return rows;
+}
+
+DataRows::DataRows(const QList<QStringList>& rows) {
+    for (const QStringList& r : rows) *this << r;
+}
+
+QStringList DataRows::at(qsizetype row) const {
+    QStringList out;
+    if (row < 0 || row >= size()) return out;
+    const int n = cellcount(row);
+    out.reserve(qMax(n, m_width));
+    for (int c = 0; c < n; ++c) out << cell(row, c).toString();
+    while (out.size() < m_width) out << QString();
+    return out;
+}
+
+int DataRows::cellcount(qsizetype row) const {
+    if (row < 0 || row >= size()) return 0;
+    const qsizetype next = row + 1 < size() ? m_rows[size_t(row + 1)] : m_open;
+    return int(next - m_rows[size_t(row)]);
+}
+
+QStringView DataRows::cell(qsizetype row, int col) const {
+    if (col < 0 || col >= cellcount(row)) return {};
+    const size_t k = size_t(m_rows[size_t(row)] + col);
+    const qsizetype start = k == 0 ? 0 : m_ends[k - 1];
+    return QStringView(m_text).mid(start, m_ends[k] - start);
+}
+
+DataRows& DataRows::operator<<(const QStringList& row) {
+    for (const QString& c : row) addcell(c);
+    endrow();
+    return *this;
+}
+
+void DataRows::addcell(QStringView text) {
+    m_text.append(text);
+    m_ends.push_back(m_text.size());
+}
+
+void DataRows::endrow() {
+    m_rows.push_back(m_open);
+    m_widest = qMax(m_widest, int(qsizetype(m_ends.size()) - m_open));
+    m_open = qsizetype(m_ends.size());
+}
+
+QStringList DataRows::takeFirst() {
+    const QStringList first = at(0);
+    if (!m_rows.empty()) m_rows.erase(m_rows.begin());
+    return first;
+}
+
+void DataRows::reserve(qsizetype chars) { m_text.reserve(chars); }
+
+void DataRows::squeeze() {
+    m_text.squeeze();
+    m_ends.shrink_to_fit();
+    m_rows.shrink_to_fit();
+}
+
+bool DataRows::operator==(const DataRows& other) const {
+    if (size() != other.size()) return false;
+    for (qsizetype r = 0; r < size(); ++r)
+        if (at(r) != other.at(r)) return false;
+    return true;
+}
+
+bool operator==(const DataRows& rows, const QList<QStringList>& list) {
+    if (rows.size() != list.size()) return false;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (rows.at(r) != list[r]) return false;
+    return true;
 }
 
 DataSource::~DataSource() = default;
@@ -456,13 +550,13 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             if (cols.isEmpty()) continue;
             scratch.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteid(name), defs.join(QLatin1Char(','))));
             const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteid(name), marks.join(QLatin1Char(',')));
-            for (const QStringList& r : t->rows) {
-                if (watch && watch(&r - t->rows.constData(), t->rows.size())) {
+            for (qsizetype k = 0; k < t->rows.size(); ++k) {
+                if (watch && watch(k, t->rows.size())) {
                     if (error) *error = kReadCancelled;
                     return std::nullopt;
                 }
                 QVariantList values;
-                for (const QString& v : r) values << v;
+                for (const QString& v : t->rows.at(k)) values << v;
                 scratch.execute(insert, values);
             }
             names << name;

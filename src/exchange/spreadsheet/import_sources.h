@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/db/table_source.h"
 
@@ -33,13 +35,80 @@ DataSourceKind sourcekindof(const QString& path);
 // the file.
 QString unknownsourcemessage(const QString& path);
 
+// The rows of a table as read: the characters of every cell back to back
+// in one text, and where each cell ends, so a row costs its characters and
+// eight bytes a cell, and a million rows take a few large blocks, none
+// left behind for each row once they go. A row reads back as the list of
+// its cells, padded with empty cells to the width once it is set.
+class DataRows {
+public:
+    DataRows() = default;
+    DataRows(const QList<QStringList>& rows);
+    DataRows(std::initializer_list<QStringList> rows) : DataRows(QList<QStringList>(rows)) {}
+
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    // Row `row` as its cells; an empty list for a row there is not.
+    QStringList at(qsizetype row) const;
+    QStringList operator[](qsizetype row) const { return at(row); }
+    QStringList value(qsizetype row) const { return at(row); }
+    // The cells row `row` holds, and cell `col` of it ("" past them).
+    int cellcount(qsizetype row) const;
+    QStringView cell(qsizetype row, int col) const;
+    // The most cells a row held (a row taken out still counts).
+    int widest() const { return m_widest; }
+    // Every row reads back with at least `width` cells.
+    void setwidth(int width) { m_width = width; }
+
+    DataRows& operator<<(const QStringList& row);
+    // A row given cell by cell: its cells, then its end.
+    void addcell(QStringView text);
+    void endrow();
+    // The first row taken out.
+    QStringList takeFirst();
+    // Room for this many characters of cells; then the room they grew into
+    // given back.
+    void reserve(qsizetype chars);
+    void squeeze();
+
+    bool operator==(const DataRows& other) const;
+    friend bool operator==(const DataRows& rows, const QList<QStringList>& list);
+
+    class const_iterator {
+    public:
+        using value_type = QStringList;
+        using difference_type = qsizetype;
+        const_iterator(const DataRows* rows, qsizetype at) : m_of(rows), m_at(at) {}
+        QStringList operator*() const { return m_of->at(m_at); }
+        const_iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
+
+    private:
+        const DataRows* m_of;
+        qsizetype m_at;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;  // each cell's end in m_text
+    std::vector<qsizetype> m_rows;  // each row's first cell in m_ends
+    qsizetype m_open = 0;           // the first cell of the row being given
+    int m_widest = 0;
+    int m_width = 0;
+};
+
 // One table as read: the field names (a worksheet has none: its cells from
 // A1 on are all rows) and the rows, every row as wide as `fields` or the
 // widest row.
 struct DataTable {
     QString name;
     QStringList fields;
-    QList<QStringList> rows;
+    DataRows rows;
     int colcount = 0;
 };
 
@@ -56,8 +125,8 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
 // that holds commas, line breaks or doubled quotes; CR LF and LF end a row.
 // `watch` is told the characters read out of all at each row; nullopt when
 // it answered true.
-std::optional<QList<QStringList>> parsecsv(const QString& text, const db::ReadWatch& watch);
-inline QList<QStringList> parsecsv(const QString& text) { return *parsecsv(text, {}); }
+std::optional<DataRows> parsecsv(const QString& text, const db::ReadWatch& watch);
+inline DataRows parsecsv(const QString& text) { return *parsecsv(text, {}); }
 
 // What a read or query stopped by its watch gives as its message.
 inline const QString kReadCancelled = QStringLiteral("已取消读入数据，导入表格未作改动。");

@@ -5,11 +5,14 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -67,13 +70,56 @@ int displayUnits(const QString& text) {
 //  - UTF-16: up to four UTF-16 code units in place;
 //  - number: a text that is the shortest form of its value (15 significant
 //    digits, as the number formatter writes it) kept as that value;
-//  - shared: a QString of the cell's own; texts written while a Rebuild
-//    lives share the characters of an equal text written before.
+//  - shared: a counted block of the text's characters (SharedText), held
+//    by every cell given that text; texts written while a Rebuild lives
+//    share the block of an equal text written before.
 // Whatever the kind, a cell gives back exactly the text written into it.
 // A cell's colours, alignment, box and font flags are an index into the
 // grid's table of styles; pictures and tooltips hang off the row by column.
 
 namespace {
+
+// A text longer than a cell holds in place: how many cells hold it, its
+// length and its characters, in one block. (A QString of the cell's own
+// took a block for itself and another for its characters: some 50 bytes
+// more for each such cell of a million-row import.)
+class SharedText {
+public:
+    static SharedText* make(QStringView text) {
+        if (text.size() > qsizetype(std::numeric_limits<quint32>::max())) throw std::length_error("cell text");
+        void* block = ::operator new(sizeof(SharedText) + size_t(text.size()) * sizeof(char16_t));
+        auto* s = new (block) SharedText(quint32(text.size()));
+        std::memcpy(s->chars(), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        return s;
+    }
+    // One more holder.
+    SharedText* take() {
+        m_holders.fetch_add(1, std::memory_order_relaxed);
+        return this;
+    }
+    // One holder fewer; the last frees the block.
+    void drop() {
+        if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~SharedText();
+            ::operator delete(this);
+        }
+    }
+    QStringView view() const { return QStringView(chars(), qsizetype(m_size)); }
+
+private:
+    explicit SharedText(quint32 size) : m_size(size) {}
+    char16_t* chars() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* chars() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    std::atomic<quint32> m_holders{1};
+    quint32 m_size;
+};
+
+SharedText* sharedtext(quint64 value) { return reinterpret_cast<SharedText*>(value); }
+
+// The most texts a Rebuild keeps to share: equal texts (names, units,
+// features) mostly come round early; a million rows of texts each of its
+// own would hold the table of them, some 40 bytes a text, for nothing.
+constexpr qsizetype kMostSharedTexts = 1 << 18;
 
 enum : quint8 {
     kEmpty = 0x00,
@@ -168,7 +214,13 @@ struct GridData::Store {
     std::vector<Style> styles{Style{}};  // index 0: the plain style
     QHash<std::pair<quint64, quint32>, quint32> styleIndex{{Style{}.key(), 0}};
     int rebuilding = 0;
-    QSet<QString> texts;  // the shared texts written while rebuilding
+    // The shared texts written while rebuilding, each held once more here.
+    QHash<QStringView, SharedText*> texts;
+    void forgetTexts() {
+        for (SharedText* t : std::as_const(texts)) t->drop();
+        texts.clear();
+    }
+    ~Store() { forgetTexts(); }
     // The last few subtrees whose ends were found: each node and its last
     // row, kept true as rows go in or change below them (rows going in one
     // by one at the end of a node's subtree, and of its children's, then
@@ -242,7 +294,7 @@ struct GridData::RowCells {
     quint32 style(int c) const { return styles ? styles[c] : 0; }
 
     void release(int c) {
-        if (kind(c) == kShared) delete reinterpret_cast<QString*>(value(c));
+        if (kind(c) == kShared) sharedtext(value(c))->drop();
         kind(c) = kEmpty;
         value(c) = 0;
     }
@@ -267,7 +319,7 @@ struct GridData::RowCells {
     }
 
     QString text(int c) const {
-        if ((kind(c) & kTypeMask) == kShared) return *reinterpret_cast<const QString*>(value(c));
+        if ((kind(c) & kTypeMask) == kShared) return sharedtext(value(c))->view().toString();
         char16_t buf[48];
         return view(c, buf).toString();
     }
@@ -295,7 +347,7 @@ struct GridData::RowCells {
                 return QStringView(buf, n);
             }
             case kShared:
-                return *reinterpret_cast<const QString*>(v);
+                return sharedtext(v)->view();
             default:
                 return {};
         }
@@ -322,7 +374,7 @@ struct GridData::RowCells {
                 return QLatin1StringView(buf, numberChars(std::bit_cast<double>(v), buf, sizeof buf)) == t;
             }
             case kShared:
-                return *reinterpret_cast<const QString*>(v) == t;
+                return sharedtext(v)->view() == t;
             default:
                 return t.isEmpty();
         }
@@ -366,13 +418,17 @@ struct GridData::RowCells {
                 return;
             }
         }
-        QString* s = nullptr;
+        SharedText* s = nullptr;
         if (store.rebuilding > 0) {
-            auto it = store.texts.constFind(t);
-            if (it == store.texts.constEnd()) it = store.texts.insert(t);
-            s = new QString(*it);
+            auto it = store.texts.constFind(QStringView(t));
+            if (it != store.texts.constEnd()) {
+                s = it.value()->take();
+            } else {
+                s = SharedText::make(t);
+                if (store.texts.size() < kMostSharedTexts) store.texts.insert(s->view(), s->take());
+            }
         } else {
-            s = new QString(t);
+            s = SharedText::make(t);
         }
         value(c) = reinterpret_cast<quint64>(s);
         kind(c) = kShared;
@@ -487,7 +543,7 @@ bool GridData::holdsLatin1(int row, int col, QLatin1StringView text) const {
 bool GridData::holdsUtf8(int row, int col, QByteArrayView utf8) const {
     const RowCells* cells = m_rows[size_t(row)].cells;
     if (!cells || col >= cells->cols) return utf8.isEmpty();
-    char16_t buf[48];
+    char16_t buf[48] = {};
     return isUtf8Of(cells->view(col, buf), utf8);
 }
 
@@ -1218,7 +1274,7 @@ GridData::Rebuild::Rebuild(GridData& grid) : m_grid(grid) {
 }
 
 GridData::Rebuild::~Rebuild() {
-    if (--m_grid.m_store->rebuilding == 0) m_grid.m_store->texts.clear();
+    if (--m_grid.m_store->rebuilding == 0) m_grid.m_store->forgetTexts();
     m_grid.blockSignals(m_wasBlocked);
     emit m_grid.resetDone();
 }
@@ -1756,8 +1812,7 @@ void GridData::copyFrom(const GridData& other, bool keepColumns) {
                 if (!row.cells) row.cells = new RowCells(cols);
                 row.cells->kind(c) = k;
                 row.cells->value(c) =
-                    k == kShared ? reinterpret_cast<quint64>(new QString(*reinterpret_cast<const QString*>(from->value(c))))
-                                 : from->value(c);
+                    k == kShared ? reinterpret_cast<quint64>(sharedtext(from->value(c))->take()) : from->value(c);
             }
         }
         row.node = in.node;
@@ -1792,8 +1847,7 @@ GridData::Row GridData::copyRow(const Row& in) {
         out.cells = cells;
         std::memcpy(cells->data.get(), from->data.get(), size_t(from->cols) * 9);
         for (int c = 0; c < from->cols; ++c)
-            if (from->kind(c) == kShared)
-                cells->value(c) = reinterpret_cast<quint64>(new QString(*reinterpret_cast<const QString*>(from->value(c))));
+            if (from->kind(c) == kShared) cells->value(c) = reinterpret_cast<quint64>(sharedtext(from->value(c))->take());
         if (from->styles) {
             cells->styles.reset(new quint32[size_t(from->cols)]);
             std::copy(from->styles.get(), from->styles.get() + from->cols, cells->styles.get());

@@ -9,6 +9,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files/file_access.h"
@@ -43,16 +44,33 @@ using Listed = QHash<QString, quint64>;
 // hold parts of gigabytes of the same byte).
 constexpr quint64 kMostUnpacked = 128 * 1024 * 1024;
 
+// How far one part may unpack for each byte it is packed into. A sheet's
+// markup packs to a tenth or a twentieth of itself; deflate packs a run of
+// one byte to about a thousandth, which only a part made to cost reaches
+// (a small file of a few such parts took seconds and hundreds of
+// megabytes, inside the limit above). Any part may unpack to
+// kUnpackedAnyway whatever it is packed into.
+constexpr qint64 kMostPerPackedByte = 100;
+constexpr qint64 kUnpackedAnyway = 1024 * 1024;
+
 // What is left of kMostUnpacked while a workbook's parts are read; `over`
-// once a part would unpack past it (its directory lied about its length).
+// once a part would unpack past it (its directory lied about its length),
+// `bloated` once a part unpacked past what its packed bytes can need.
 struct Unpacking {
     qint64 left = qint64(kMostUnpacked);
+    qint64 archive = 0;  // the archive's length: no part is packed into more
+    // What is left of what the whole archive may unpack to for its length
+    // (kUnpackedAnyway and kMostPerPackedByte times its bytes): many small
+    // parts each unpacking to kUnpackedAnyway, or parts whose packed
+    // lengths claim the whole archive, get no more than that together.
+    qint64 share = 0;
     bool over = false;
+    bool bloated = false;
 };
 
-// A zip part as bytes, as far as `unpacking` leaves room; empty when
-// missing. It is read as far as it goes: a buffer as large as the limit is
-// not set aside for every part.
+// A zip part as bytes, as far as `unpacking` leaves room and its packed
+// length allows; empty when missing. It is read as far as it goes: a
+// buffer as large as the limit is not set aside for every part.
 // Only a name the archive's directory lists is looked up: QuaZip walks the
 // whole directory again for every name it cannot find, and an entry whose
 // extra field runs past the end of the file is read a byte at a time on
@@ -63,17 +81,34 @@ QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const Q
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
     if (found) *found = true;
+    // The packed length as the directory gives it; the reader takes no
+    // more packed bytes than that, and there are no more than the archive's.
+    const qint64 packed = f.csize() >= 0 ? qMin(f.csize(), unpacking.archive) : unpacking.archive;
+    const qint64 most = kUnpackedAnyway + kMostPerPackedByte * packed;
+    // Room for what the directory claims, as far as the part may go, and
+    // the byte past it that tells a part went further: one block for a
+    // part that tells its length, unpacked straight into it.
     QByteArray out;
+    out.reserve(std::min<qint64>({qint64(listed.value(name)), most, unpacking.left, unpacking.share}) + 1);
+    qint64 size = 0;
     for (;;) {
-        const QByteArray chunk = f.read(qMin<qint64>(256 * 1024, unpacking.left + 1));
-        if (chunk.isEmpty()) break;
-        if (chunk.size() > unpacking.left) {
+        const qint64 want = std::min<qint64>({256 * 1024, unpacking.left + 1, most - size + 1, unpacking.share + 1});
+        if (out.size() < size + want) out.resize(size + want);
+        const qint64 got = f.read(out.data() + size, want);
+        if (got <= 0) break;
+        if (got > unpacking.left) {
             unpacking.over = true;
             return {};
         }
-        unpacking.left -= chunk.size();
-        out += chunk;
+        if (size + got > most || got > unpacking.share) {
+            unpacking.bloated = true;
+            return {};
+        }
+        unpacking.left -= got;
+        unpacking.share -= got;
+        size += got;
     }
+    out.resize(size);
     return out;
 }
 
@@ -281,6 +316,13 @@ struct XlsxReader::Archive {
     static QString toolarge() {
         return QStringLiteral("展开后超过%1MB，文件已损坏或过大。").arg(kMostUnpacked / (1024 * 1024));
     }
+    // Why the parts read so far were cut off; empty when none was.
+    QString cutoff() const {
+        if (unpacking.over) return toolarge();
+        if (unpacking.bloated)
+            return QStringLiteral("其中的数据展开后超过压缩时的%1倍，文件已损坏。").arg(kMostPerPackedByte);
+        return {};
+    }
     QByteArray read(const QString& name, bool* found = nullptr) { return part(*zip, listed, unpacking, name, found); }
 };
 
@@ -311,6 +353,8 @@ bool XlsxReader::open(const QString& path, QString* error) {
         file.close();
         device = &m->memory;
     }
+    m->unpacking.archive = device->size();
+    m->unpacking.share = kUnpackedAnyway + kMostPerPackedByte * m->unpacking.archive;
     m->zip = std::make_unique<QuaZip>(device);
     QuaZip& zip = *m->zip;
     if (!zip.open(QuaZip::mdUnzip)) return fail(QStringLiteral("不是xlsx文件。"));
@@ -334,7 +378,7 @@ bool XlsxReader::open(const QString& path, QString* error) {
     if (!within(first)) return fail(Archive::toolarge());
     bool found = false;
     const QByteArray workbook = m->read(QStringLiteral("xl/workbook.xml"), &found);
-    if (m->unpacking.over) return fail(Archive::toolarge());
+    if (const QString cut = m->cutoff(); !cut.isEmpty()) return fail(cut);
     if (!found) return fail(QStringLiteral("没有工作簿。"));
     // Sheet names by relation id, then the relation ids' parts.
     QList<std::pair<QString, QString>> sheets;  // name, relation id
@@ -351,7 +395,9 @@ bool XlsxReader::open(const QString& path, QString* error) {
     }
     QHash<QString, QString> targets;
     {
-        QXmlStreamReader r(m->read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        const QByteArray rels = m->read(QStringLiteral("xl/_rels/workbook.xml.rels"));
+        if (const QString cut = m->cutoff(); !cut.isEmpty()) return fail(cut);
+        QXmlStreamReader r(rels);
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
@@ -395,12 +441,12 @@ std::optional<XlsxSheetContent> XlsxReader::sheet(int index, QString* error, con
     if (!m->common) {
         QStringList strings = sharedstrings(m->read(QStringLiteral("xl/sharedStrings.xml")));
         QList<Look> looks = cellstyles(m->read(QStringLiteral("xl/styles.xml")));
-        if (m->unpacking.over) return fail(Archive::toolarge());
+        if (const QString cut = m->cutoff(); !cut.isEmpty()) return fail(cut);
         m->common.emplace(std::move(strings), std::move(looks));
     }
     const auto& [name, target] = m->parts[index];
     const QByteArray xml = m->read(target);
-    if (m->unpacking.over) return fail(Archive::toolarge());
+    if (const QString cut = m->cutoff(); !cut.isEmpty()) return fail(cut);
     std::optional<XlsxSheetContent> s = sheetcells(xml, m->common->first, m->common->second, watch);
     if (s) s->name = name;
     return s;

@@ -46,8 +46,7 @@ void fill(grid::GridData& g, const QStringList& kinds, const QList<QStringList>&
     DataTable t;
     t.rows = rows;
     t.colcount = int(kinds.size());
-    for (QStringList& r : t.rows)
-        while (r.size() < t.colcount) r << QString();
+    t.rows.setwidth(t.colcount);
     loadworksheetgrid(g, t);
     guesscolumns(g);
     for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);

@@ -10,6 +10,7 @@
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
 #include "platform/db/table_source.h"
+#include "support/bounded_child.h"
 #include "support/test_support.h"
 
 using namespace gj::db;
@@ -196,6 +197,164 @@ TEST(TableSource, JetSampleFilesAreReadThroughMdbtools) {
         for (const SourceRow& r : t.rows())
             if (r.value(c).typeId() == QMetaType::QDateTime) sawdate = true;
     EXPECT_TRUE(sawdate);
+}
+
+// A Jet file read whole the way an import reads it: its tables, then each
+// table's rows with every value as text, or the message refusing it.
+QString readwhole(const QString& path) {
+    QStringList out;
+    try {
+        const auto src = TableSource::open(path);
+        out << src->tables().join(QLatin1Char(','));
+        for (const QString& t : src->tables()) {
+            try {
+                const SourceTable rows = src->read(t);
+                out << QStringLiteral("%1: %2 rows").arg(t).arg(rows.rowCount());
+                for (const SourceRow& r : rows.rows()) {
+                    QStringList values;
+                    for (const QString& c : rows.columns()) values << r.text(c);
+                    out << values.join(QLatin1Char('|'));
+                }
+            } catch (const SourceError& e) {
+                out << QStringLiteral("%1 refused: %2").arg(t, e.message());
+            }
+        }
+    } catch (const SourceError& e) {
+        out << QStringLiteral("refused: ") + e.message();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// The public Jet 4 sample (tests/fixtures/jet) with some of its bytes
+// changed. Its table DateTest has its definition on page 18, its rows on
+// page 20 (the usage map, row 0 of page 19, marks that page alone) and the
+// long text of its first row stored in the row itself at byte 85,981.
+struct JetSample {
+    static constexpr int kPage = 4096;
+    static constexpr int kDefinition = 18 * kPage;
+    static constexpr int kUsageMap = 81851;
+    static constexpr int kFirstLongText = 85981;
+    QByteArray bytes;
+
+    JetSample() {
+        QFile f(gj::test::fixture(QStringLiteral("jet/DateTestDatabase.mdb")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        // The places the cases change hold what this says.
+        EXPECT_EQ(bytes.size(), 67 * kPage);
+        EXPECT_EQ(bytes[kDefinition], 0x02) << "a table definition page";
+        EXPECT_EQ(get16(kDefinition + 45), 6) << "DateTest's columns";
+        EXPECT_EQ(get32(kDefinition + 4), 0u) << "no page chained after it";
+        EXPECT_EQ(bytes.mid(kUsageMap, 8), QByteArray::fromHex("0000000000000010")) << "the map marks page 20";
+        EXPECT_EQ(get32(kFirstLongText), 0x80000007u) << "a long text of 7 bytes in its row";
+    }
+    int get16(int at) const { return quint8(bytes[at]) | quint8(bytes[at + 1]) << 8; }
+    quint32 get32(int at) const { return quint32(get16(at)) | quint32(get16(at + 2)) << 16; }
+    void put16(int at, int v) {
+        bytes[at] = char(v);
+        bytes[at + 1] = char(v >> 8);
+    }
+    void put32(int at, quint32 v) {
+        put16(at, int(v & 0xffff));
+        put16(at + 2, int(v >> 16));
+    }
+    // A page added at the end; its number.
+    int append(const QByteArray& page) {
+        bytes += page;
+        return int(bytes.size() / kPage) - 1;
+    }
+};
+
+// Jet files whose catalogue or tables claim more than the file holds, each
+// read whole in a child whose memory may grow 512 MB: each opens and reads
+// as its sound parts allow, or is refused with a message naming the table.
+// Before, the catalogue's property blob took over 20 GB, the definition
+// chained to itself was read as a table of 65,535 columns and no rows, the
+// long text's loop never ended, and the rows of 2,000 columns each would
+// have held gigabytes.
+TEST(TableSource, AJetFileClaimingMoreThanItHoldsIsReadOrRefusedWithinItsMeans) {
+    const QString sound = readwhole(gj::test::fixture(QStringLiteral("jet/DateTestDatabase.mdb")));
+    ASSERT_TRUE(sound.startsWith(QStringLiteral("DateTest\nDateTest: 6 rows\n"))) << sound.toStdString();
+
+    struct Case {
+        const char* what;
+        std::function<QByteArray()> file;
+        QString expected;  // what the read gives, or a part of the refusal
+    };
+    const QList<Case> cases = {
+        {"a catalogue property blob whose record states no length",
+         [] {
+             QFile f(gj::test::fixture(QStringLiteral("jet/catalogue_properties_unbounded.mdb")));
+             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+             return f.readAll();
+         },
+         sound},
+        {"a definition chained to itself claiming 65,535 columns",
+         [] {
+             JetSample s;
+             s.put16(JetSample::kDefinition + 45, 0xffff);
+             s.put32(JetSample::kDefinition + 4, 18);
+             return s.bytes;
+         },
+         QStringLiteral("DateTest refused: ")},
+        {"a long text whose chain of pages comes round to itself",
+         [] {
+             JetSample s;
+             // Row 0 of the page added: 4 bytes, a link to itself.
+             const int number = s.append(QByteArray(JetSample::kPage, '\0'));
+             const int at = number * JetSample::kPage;
+             s.bytes[at] = 0x01;
+             s.put16(at + 12, 1);
+             s.put16(at + 14, JetSample::kPage - 4);
+             s.put32(at + JetSample::kPage - 4, quint32(number) << 8);
+             // The first row's text: 100 bytes on other pages, from there.
+             s.put32(JetSample::kFirstLongText, 100);
+             s.put32(JetSample::kFirstLongText + 4, quint32(number) << 8);
+             return s.bytes;
+         },
+         QStringLiteral("DateTest refused: ")},
+        {"20,000 rows of 2,000 columns on 20 pages",
+         [] {
+             // DateTest claims 2,000 columns, their entries on 20 pages
+             // chained after its definition; 20 pages of 1,000 rows of two
+             // bytes each, marked in its map.
+             JetSample s;
+             const int first = int(s.bytes.size() / JetSample::kPage);
+             s.put16(JetSample::kDefinition + 45, 2000);
+             s.put32(JetSample::kDefinition + 4, quint32(first));
+             for (int k = 0; k < 20; ++k) {
+                 const int at = s.append(QByteArray(JetSample::kPage, '\0')) * JetSample::kPage;
+                 s.bytes[at] = 0x02;
+                 s.put32(at + 4, k < 19 ? quint32(first + k + 1) : 0u);
+             }
+             for (int k = 0; k < 20; ++k) {
+                 const int number = s.append(QByteArray(JetSample::kPage, '\0'));
+                 const int at = number * JetSample::kPage;
+                 s.bytes[at] = 0x01;
+                 s.put32(at + 4, 18);
+                 s.put16(at + 12, 1000);
+                 for (int r = 0; r < 1000; ++r) s.put16(at + 14 + 2 * r, JetSample::kPage - 2 * (r + 1));
+                 s.bytes[JetSample::kUsageMap + 5 + number / 8] =
+                     char(s.bytes[JetSample::kUsageMap + 5 + number / 8] | (1 << (number % 8)));
+             }
+             return s.bytes;
+         },
+         QStringLiteral("DateTest refused: ")},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = written(QStringLiteral("超出%1.mdb").arg(++k), c.file());
+        const gj::test::BoundedRun run = gj::test::runbounded(512, [&] { return readwhole(path); });
+        ASSERT_TRUE(run.finished) << run.how.toStdString();
+        if (c.expected == sound) {
+            EXPECT_EQ(run.said, sound);
+            continue;
+        }
+        EXPECT_TRUE(run.said.contains(c.expected)) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("已损坏"))) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(QStringLiteral("超出%1.mdb").arg(k))) << run.said.toStdString();
+    }
 }
 
 TEST(TableSource, AnUpdatingScopeChangesColumnsAndNothingElse) {

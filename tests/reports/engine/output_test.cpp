@@ -507,6 +507,88 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
     }
 }
 
+// A part unpacks to at most a hundred times its packed bytes (and 1 MB
+// whatever it is packed into). A sheet of real rows packs to a tenth or a
+// twentieth of itself; a run of one byte packs to a thousandth, and a
+// workbook of 154 KB holding two sheets of 50 MB of blanks, inside the
+// workbook's 128 MB, took 2 s and 290 MB to read. Such a sheet is now cut
+// off with a message; the other sheets of its workbook still read.
+TEST(ReportOutput, APartUnpackingFarPastItsPackedBytesIsCutOff) {
+    const QString path = test::tempDir() + QStringLiteral("/千倍.xlsx");
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/parts_packed_a_thousand_to_one.xlsx")), path));
+    const QString cutoff = QStringLiteral("其中的数据展开后超过压缩时的100倍，文件已损坏。");
+    QString error;
+    EXPECT_FALSE(readxlsx(path, &error));
+    EXPECT_EQ(error, QStringLiteral("Excel文件[千倍.xlsx]无法读取：") + cutoff);
+    XlsxReader book;
+    ASSERT_TRUE(book.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(book.sheetnames(), (QStringList{"表1", "表2", "表3"}));
+    const auto first = book.sheet(0, &error);  // its part is missing: an empty sheet
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_TRUE(first->cells.isEmpty());
+    for (int k : {1, 2}) {
+        error.clear();
+        EXPECT_FALSE(book.sheet(k, &error)) << k;
+        EXPECT_TRUE(error.endsWith(cutoff)) << k << error.toStdString();
+    }
+
+    // A sheet of 20,000 rows whose cells differ in their row numbers alone
+    // packs as tightly as real markup packs, and reads whole.
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QByteArray rows;
+    for (int r = 1; r <= 20000; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"B%1\" s=\"1\"><v>1</v></c>"
+                               "<c r=\"C%1\" s=\"1\"/><c r=\"D%1\" s=\"1\"/></row>")
+                    .arg(r)
+                    .toUtf8();
+    const ZipEntry sheet = deflatedentry(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        QStringLiteral("<worksheet xmlns=\"%1\"><sheetData>").arg(ns).toUtf8() + rows + "</sheetData></worksheet>");
+    EXPECT_GT(sheet.size, 8 * sheet.data.size()) << "packed to about a tenth, as real markup packs";
+    const QByteArray zip = zipof(
+        {storedentry(QStringLiteral("xl/workbook.xml"),
+                     QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+                                    "2006/relationships\"><sheets><sheet name=\"清单\" r:id=\"rId1\"/></sheets></workbook>")
+                         .arg(ns)
+                         .toUtf8()),
+         storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                     "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"),
+         storedentry(QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("<sst><si><t>土方</t></si></sst>").toUtf8()),
+         sheet},
+        0);
+    const auto tight = readxlsx(writtenxlsx(zip), &error);
+    ASSERT_TRUE(tight) << error.toStdString();
+    ASSERT_EQ(tight->size(), 1);
+    EXPECT_EQ(tight->first().cells.size(), 40000);
+    EXPECT_EQ(tight->first().cells.last().ref, QStringLiteral("B20000"));
+
+    // Forty sheets of 1 MB of blanks each, every one inside what any part
+    // may unpack to, in a workbook of some 60 KB: together they may unpack
+    // to a hundred times the workbook's bytes (and 1 MB), no more.
+    QList<ZipEntry> many;
+    QString sheets, relations;
+    for (int k = 1; k <= 40; ++k) {
+        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
+        relations += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
+        many << deflatedentry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(k),
+                              QStringLiteral("<worksheet xmlns=\"%1\"><sheetData>").arg(ns).toUtf8() +
+                                  QByteArray(1000 * 1000, ' ') + "</sheetData></worksheet>");
+    }
+    many.prepend(storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                             ("<Relationships>" + relations + "</Relationships>").toUtf8()));
+    many.prepend(storedentry(
+        QStringLiteral("xl/workbook.xml"),
+        QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+                       "2006/relationships\"><sheets>%2</sheets></workbook>")
+            .arg(ns, sheets)
+            .toUtf8()));
+    const QByteArray manyzip = zipof(many, 0);
+    ASSERT_LT(manyzip.size(), 100 * 1000);
+    error.clear();
+    EXPECT_FALSE(readxlsx(writtenxlsx(manyzip), &error));
+    EXPECT_TRUE(error.endsWith(cutoff)) << error.toStdString();
+}
+
 // A damaged workbook read from outside: sheets whose parts the archive
 // lacks come back empty, and a part named for several sheets is read once,
 // as the first of them. The archive's last entry is damaged as well, so a

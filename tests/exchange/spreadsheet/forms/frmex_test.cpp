@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
+#include <malloc.h>
 
 #include "app/app_state.h"
 #include "exchange/command_hooks.h"
@@ -22,6 +23,7 @@
 #include "project/window_slots.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/sheet_loader.h"
+#include "support/bounded_child.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
 #include "support/xls_workbook.h"
@@ -241,6 +243,69 @@ TEST_F(FrmexForm, AWorkbookThatCannotBeReadIsRefusedByNameAndWhy) {
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.why))) << told.toStdString();
         EXPECT_EQ(f.msex().text(1, 1), QStringLiteral("原样"));
     }
+}
+
+// A public Jet sample changed by a fuzzer: a property blob of its catalogue
+// holds a record stating no length, which the Jet library walked for ever,
+// keeping a property each time (over 20 GB). Opened through 打开 in a child
+// whose memory may grow 512 MB, the form lists the table and shows its rows.
+TEST_F(FrmexForm, AJetDatabaseWhosePropertyBlobNeverEndsOpensItsTable) {
+    const QString path = test::tempDir() + QStringLiteral("/属性.mdb");
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("jet/catalogue_properties_unbounded.mdb")), path));
+    const test::BoundedRun run = test::runbounded(512, [&] {
+        Frmex f;
+        choose(path);
+        f.cmdex(3)->click();
+        return (test::prompts().texts() + formstate(f)).join(QLatin1Char('\n'));
+    });
+    ASSERT_TRUE(run.finished) << run.how.toStdString();
+    const QStringList shown = run.said.split(QLatin1Char('\n'));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{"DateTest", "DateTest"})) << run.said.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("|1|2021-12-02T00:00:00.000|2021-12-02T00:00:00.000|"
+                                              "2021-12-02T00:00:00.000|Hello|Hello")))
+        << run.said.toStdString();
+}
+
+// A text file of a priced bill's lines (twelve columns; a code, a name and
+// a feature text of three lines each of its own), opened through 打开: the
+// rows the grid keeps take less than three times the bytes of their
+// characters. Before, every row kept a list of its cells and a text object
+// for each long cell besides the characters (3.5 times; with the read
+// table's leftovers some 2 KB a row stayed taken).
+TEST_F(FrmexForm, ATextFilesRowsKeepLittleMoreThanTheirText) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator keeps its own count";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' allocator keeps its own count";
+#endif
+#endif
+    constexpr int kRows = 20000;
+    const QString path = test::tempDir() + QStringLiteral("/清单.csv");
+    QByteArray text = "序号,项目编码,项目名称,项目特征,计量单位,工程量,综合单价,合价,人工费,机械费,暂估价,备注\n";
+    for (int r = 1; r <= kRows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        text += n + ",0101010" + QByteArray::number(10000 + r) + ",挖一般土方" + n + ",\"1.土壤类别：三类土\n2.挖土深度：" +
+                QByteArray::number(r % 9) + "m以内\n3.弃土运距：" + n + "km\",m3," + QByteArray::number(r % 977) + ".5,35.2" +
+                QByteArray::number(r % 10) + "," + QByteArray::number(r * 3) + ".00,12.3" + QByteArray::number(r % 7) +
+                ",4.5,,第" + n + "项\n";
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const double characters = double(QString::fromUtf8(text).size()) * 2;
+    Frmex f;
+    choose(path);
+    const size_t before = mallinfo2().uordblks;
+    f.cmdex(3)->click();
+    const double kept = double(mallinfo2().uordblks) - double(before);
+    const grid::GridData& g = f.msex();
+    ASSERT_EQ(g.rowCount(), kRows + 2);
+    EXPECT_EQ(g.text(kRows + 1, 4), QStringLiteral("1.土壤类别：三类土\n2.挖土深度：2m以内\n3.弃土运距：20000km"));
+    EXPECT_EQ(g.text(kRows + 1, 12), QStringLiteral("第20000项"));
+    EXPECT_LT(kept, 3 * characters) << kept / kRows << " bytes a row for " << characters / kRows;
 }
 
 TEST_F(FrmexForm, PasswordQuestionRepeatsUntilGivenUp) {
