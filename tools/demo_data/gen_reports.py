@@ -353,10 +353,12 @@ TEMPLATES = {
         [column("序号", 1.5, "integer", align="center"), column("项目名称", 5.5), column("计算基础", 5.0),
          column("费率", 2.0, "float", "0.00", title="费率(%)"), column("金额", 3.5, "float", "0.00", title="金额(元)")],
         totals=()),
+    # One line a resource, as the resource summary shows it: the unit's
+    # summary holds a row of it for each part of the works it serves.
     "工料机汇总表": template(
         "工料机汇总表",
-        "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,shl as 数量,dedj as 定额价,scdj as 市场价,"
-        "scdj*shl as 市场合价 from rcj where sc<>0 order by cjlb,cjid",
+        "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,dedj as 定额价,scdj*xs as 市场价,"
+        "sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid",
         [column("编码", 2.0), column("名称", 4.0), column("规格型号", 3.0), column("单位", 1.2, align="center"),
          column("数量", 2.0, "float", "0.000"), column("定额价", 1.7, "float", "0.00"),
          column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],

@@ -90,8 +90,9 @@ def classsummary():
     cols = [column("类别名称", 1.4, align="center"), column("编码", 1.8), column("名称", 3.6),
             column("规格型号", 2.6), column("单位", 1.0, align="center"), column("数量", 1.8, "float", "0.000"),
             money("市场价", 1.6), money("市场合价", 2.0, "合价")]
-    query = ("select cjlb as 类别名称,cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,shl as 数量,"
-             "scdj as 市场价,scdj*shl as 市场合价 from rcj where sc<>0 order by cjlb,cjid")
+    # One line a resource, as the resource summary shows it.
+    query = ("select cjlb as 类别名称,cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,"
+             "scdj*xs as 市场价,sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid")
     return template("汇总工料机表", query, cols, totals=("市场合价",))
 
 
