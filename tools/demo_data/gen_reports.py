@@ -328,12 +328,15 @@ def measuresheet():
 
 
 def budgetbook():
-    # The quota items of sheet 1 with their unit costs; the row kind (类别,
-    # no column) keeps them printed as items, with their costs.
+    # The quota items of sheet 1 with their unit costs, and the main
+    # materials priced under them (a main material's price is material), so
+    # the total is the works' direct cost; the row kind (类别, no column)
+    # keeps them printed as items, with their costs.
     t = template(
         "建筑工程预算书",
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
-        "clf as 材料费,jxf as 机械费,lb as 类别 from tjb where bg=1 and lb='子目' and " + TYPED + " order by syid",
+        "case when lb='主材' then dj else clf end as 材料费,jxf as 机械费,lb as 类别 from tjb "
+        "where bg=1 and lb in ('子目','主材') and " + TYPED + " order by syid",
         [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
          column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
          column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
