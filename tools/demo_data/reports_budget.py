@@ -93,9 +93,15 @@ def projectsummary():
             column("经济指标", 2.6, "float", "0.00", title="经济指标(元/m2)"),
             column("设备购置费", 2.8, "float", "0.00", title="其中:设备购置费"),
             column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
-    return template("单位工程费用表带项目汇总",
-                    "select LayerID as 序号,mc as 名称,case when lb='比例' then 100 else je end as 合价,"
-                    "'' as 经济指标,sbf as 设备购置费,'' as 暂估价 from xmb order by LayerID", cols)
+    # 经济指标: each amount per m2 of the unit (its information's jzmj, the
+    # building area or the line's length); the shares and the per-m2 line
+    # have none.
+    t = template("单位工程费用表带项目汇总",
+                 "select LayerID as 序号,mc as 名称,case when lb='比例' then 100 else je end as 合价,"
+                 "case when lb in ('比例','指标') then null else je/[jzmj] end as 经济指标,sbf as 设备购置费,"
+                 "'' as 暂估价 from xmb order by LayerID", cols)
+    t["parameters"] += [{"name": "jzmj", "type": "text", "default": ""}]
+    return t
 
 
 def resourcesummary(title):
