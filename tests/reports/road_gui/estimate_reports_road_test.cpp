@@ -3,11 +3,9 @@
 // tab's catalogue and shown in its viewer, its figures compared with what
 // the sheets, the fee summary and the project summary show.
 #include <QMap>
-#include <QMenu>
 #include <vector>
 
 #include "../rendered_report.h"
-#include "app/forms/main_bars.h"
 #include "app/road_gui/demo_estimate.h"
 #include "platform/numbers/numbers.h"
 
@@ -190,34 +188,6 @@ protected:
         const QString pages = shownpages();
         EXPECT_TRUE(pages.contains(QStringLiteral("\"%1\"").arg(num::formatDecimals(measures, 2))))
             << pages.right(1500).toStdString();
-    }
-
-    // A node of the unit tree clicked, as the user picks a unit.
-    void clickunit(const QString& name, int nth = 0) {
-        QTreeWidget* tree = window()->tree2();
-        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_GT(found.size(), nth) << name.toStdString();
-        tree->scrollToItem(found[nth]);
-        tree->setCurrentItem(found[nth]);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
-        settle();
-    }
-
-    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
-    void unittreemenu(const QString& name, const char* tool) {
-        QTreeWidget* tree = window()->tree2();
-        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_TRUE(at) << name.toStdString();
-        tree->scrollToItem(at);
-        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-        settle();
-        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-        ASSERT_TRUE(menu && menu->isVisible());
-        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
-        ASSERT_TRUE(action && action->isEnabled()) << tool;
-        menu->hide();
-        action->trigger();
-        settle();
     }
 
     // 工程项目汇总表: a row for each node of the unit tree, a unit's 合计 its
