@@ -565,6 +565,39 @@ TEST_F(EstimateReports, TheQuotaBudgetsBudgetBooksPrintCostsThatMakeUpItsAmounts
     checkbudgetbooks({"rgf", "clf", "jxf", "zcf"}, true);
 }
 
+// 措施项目清单计价表 over a measures sheet holding a quota item (the
+// scaffold under 脚手架工程) and a bill of its own: each line priced on its
+// own, item or bill, takes the next number, whatever its kind; headings and
+// the lines priced on a base take none.
+TEST_F(EstimateReports, TheMeasuresListNumbersItsItemsAndBillsOneAfterAnother) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(2);
+    settle();
+    const qint64 heading = qint64(number(
+        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
+    quota(10, bill(10, heading, "011701002", 300), "A10-3", 300);
+    if (HasFailure()) return;
+    buylabourdearer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(showreport(QStringLiteral("措施项目清单计价表")));
+    const QStringList numbers = test::recordvalues(shownreport(), "序号");
+    const QStringList codes = test::recordvalues(shownreport(), "项目编码");
+    QStringList priced, expected;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (codes[i].isEmpty()) {
+            EXPECT_TRUE(numbers[i].isEmpty()) << "line " << i << " numbered " << numbers[i].toStdString();
+            continue;
+        }
+        priced << codes[i] + QLatin1Char('=') + numbers[i];
+        expected << codes[i] + QLatin1Char('=') + QString::number(expected.size() + 1);
+    }
+    EXPECT_EQ(priced.size(), 2) << priced.join(' ').toStdString();
+    EXPECT_EQ(priced, expected);
+}
+
 // The summary reports of the priced bill-of-quantities estimate.
 TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow) {
     pricedestimate(true);
