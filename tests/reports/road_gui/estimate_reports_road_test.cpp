@@ -598,6 +598,41 @@ TEST_F(EstimateReports, TheMeasuresListNumbersItsItemsAndBillsOneAfterAnother) {
     EXPECT_EQ(priced, expected);
 }
 
+// 单位工程费用表带项目汇总: each amount line with its figure per m2 of the
+// unit's building area (工程信息's 建筑面积, 1000 m2), the 工程总投资's the
+// project summary's own 单位投资; the share and per-m2 lines have none.
+TEST_F(EstimateReports, TheFeeSheetWithTheProjectSummaryPrintsEachAmountPerSquareMetre) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    const double area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj'")));
+    ASSERT_EQ(area, 1000);
+    window()->sstab1(0)->setCurrentIndex(7);
+    settle();
+    grid::GridData& summary = data(18);
+    double perarea = 0;
+    for (int r = summary.fixedRows(); r < summary.rowCount(); ++r)
+        if (summary.text(r, gridcolumn(18, "mc")) == QStringLiteral("单位投资(元/m2)")) perarea = gridnumber(18, r, "je");
+    ASSERT_GT(perarea, 0);
+    ASSERT_TRUE(showreport(QStringLiteral("单位工程费用表带项目汇总")));
+    const QStringList names = test::recordvalues(shownreport(), "名称");
+    const QStringList figures = test::recordvalues(shownreport(), "经济指标");
+    const QList<double> amounts = numbers("合价");
+    ASSERT_EQ(names.size(), 8);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        if (names[i].contains(QStringLiteral("比例")) || names[i].contains(QStringLiteral("单位投资"))) {
+            EXPECT_TRUE(figures[i].isEmpty()) << figures[i].toStdString();
+            continue;
+        }
+        ASSERT_FALSE(figures[i].isEmpty());
+        EXPECT_NEAR(num::val(figures[i]), amounts[i] / area, 1e-6);
+        if (names[i] == QStringLiteral("工程总投资")) {
+            EXPECT_MONEY_EQ(num::roundHalfAway(num::val(figures[i]), 2), perarea);
+        }
+    }
+    EXPECT_TRUE(shownpages().contains(QStringLiteral("\"69.86\""))) << shownpages().toStdString();
+}
+
 // The summary reports of the priced bill-of-quantities estimate.
 TEST_F(EstimateReports, TheBillEstimatesSummaryReportsPrintWhatItsSummariesShow) {
     pricedestimate(true);
