@@ -24,16 +24,7 @@ namespace {
 // rule, in the table below and are left out of the run until that work
 // lands; empty this list then.
 const QStringList kMendedOnOtherBranches{
-    // parts at market prices, 合计 and 综合合价 lines
-    QStringLiteral("清单综合单价分析表"),
-    QStringLiteral("综合单价分析表(格式一)"),
-    QStringLiteral("分部分项工程量清单综合单价分析表"),
-    QStringLiteral("建筑工程预算书(带取费)"),
-    QStringLiteral("措施项目预算书(带取费)"),
-    QStringLiteral("清单合价分析表"),
-    QStringLiteral("清单综合单价分析表(工料机)"),
-    QStringLiteral("工程量清单综合单价分析表(材料明细)"),
-    // the comparison and budget sheets
+    // the comparison and budget sheets, bases in words
     QStringLiteral("项目造项横项对比表"),
     QStringLiteral("工程费用横项对比表"),
     QStringLiteral("费用预算表"),
@@ -423,15 +414,21 @@ Rule budgetwithfees(const char* title, int sheet) {
             .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}}};
 }
 
-// The per-unit analysis of each bill: lines A … J of each bill, the unit
-// price and the bill's total on theirs.
-Rule perunitanalysis(const char* title, const char* amount) {
-    return {.title = title,
-            .products = {{amount, "消耗量", "市场单价"}},
-            .each = {{nullptr, "名称", "^综合单价$", amount, bills("dj"), "each bill's 综合单价"},
-                     {nullptr, "名称", "^综合合价$", amount, bills("hj"), "each bill's 合价"},
-                     {"清单单价", nullptr, nullptr, nullptr, bills("dj"), "each bill's 综合单价"}},
-            .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}}, {"序号", amount, "H", {"E", "F", "G"}}}};
+// The analysis of each bill's resources and fee lines (A … J), per unit of
+// the bill or, `whole`, for the whole bill: the unit price and the bill's
+// total on theirs, the direct cost the sum of its parts, and per unit the
+// unit price that of the direct cost, overhead and profit (for the whole
+// bill the parts are each rounded on the bill's quantity, the total is the
+// sheet's).
+Rule billanalysis(const char* title, const char* amount, bool whole) {
+    Rule r{.title = title,
+           .products = {{amount, "消耗量", "市场单价"}},
+           .each = {{nullptr, "名称", "^综合单价$", amount, bills("dj"), "each bill's 综合单价"},
+                    {nullptr, "名称", "^综合合价$", amount, bills("hj"), "each bill's 合价"},
+                    {"清单单价", nullptr, nullptr, nullptr, bills("dj"), "each bill's 综合单价"}},
+           .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}}}};
+    if (!whole) r.lettered.push_back({"序号", amount, "H", {"E", "F", "G"}});
+    return r;
 }
 
 const std::vector<Rule>& rules() {
@@ -501,9 +498,9 @@ const std::vector<Rule>& rules() {
                      {"编码", Source::Sheet, "单价", "dj"}},
          .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"), "each bill's 综合单价"},
                   {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}}},
-        perunitanalysis("清单合价分析表", "市场合价"),
-        perunitanalysis("清单综合单价分析表(工料机)", "市场合价"),
-        perunitanalysis("工程量清单综合单价分析表(材料明细)", "市场合价"),
+        billanalysis("清单合价分析表", "市场合价", true),
+        billanalysis("清单综合单价分析表(工料机)", "市场合价", false),
+        billanalysis("工程量清单综合单价分析表(材料明细)", "市场合价", false),
         budgetwithfees("建筑工程预算书(带取费)", 1),
         budgetwithfees("措施项目预算书(带取费)", 10),
         // The resources by the part of the works they come from: prices as
