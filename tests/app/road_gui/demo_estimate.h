@@ -149,6 +149,24 @@ protected:
         EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
     }
 
+    // A new project from the bill template with the estimate typed and a
+    // bill on the measures sheet too (外脚手架 011701002, 300 m2, under its
+    // 脚手架工程 heading, priced by A10-3): the measures bill's id.
+    qint64 estimatewithmeasuresbill() {
+        startwithnewproject(QStringLiteral("演示综合楼"));
+        if (HasFatalFailure()) return 0;
+        typeestimate(true);
+        if (HasFatalFailure()) return 0;
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        const qint64 heading = qint64(number(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
+        const qint64 measurebill = bill(10, heading, "011701002", 300);
+        if (HasFailure()) return 0;
+        quota(10, measurebill, "A10-3", 300);
+        return measurebill;
+    }
+
     // 工料机汇总: the category 人工 of 全部 clicked, the market price typed
     // into the resource's row.
     void changemarketprice(const QString& code, double price) { changemarketprice(QStringLiteral("人工"), code, price); }

@@ -315,18 +315,9 @@ protected:
 // numbered 1 like the first bill of 分部分项 takes nothing of it), each
 // amount on one line, the slots' amounts adding up to the bill's 综合单价.
 TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwnItems) {
-    startwithnewproject(QStringLiteral("演示综合楼"));
-    if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
     // A bill on the measures sheet, under its 脚手架工程 heading.
-    window()->sstab1(0)->setCurrentIndex(2);
-    settle();
-    const qint64 heading = qint64(number(
-        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
-    const qint64 measurebill = bill(10, heading, "011701002", 300);
-    if (HasFailure()) return;
-    quota(10, measurebill, "A10-3", 300);
+    const qint64 measurebill = estimatewithmeasuresbill();
+    if (HasFatalFailure() || HasFailure()) return;
     buylabourdearer();
     if (HasFatalFailure()) return;
 
@@ -570,16 +561,8 @@ TEST_F(EstimateReports, TheQuotaBudgetsBudgetBooksPrintCostsThatMakeUpItsAmounts
 // own, item or bill, takes the next number, whatever its kind; headings and
 // the lines priced on a base take none.
 TEST_F(EstimateReports, TheMeasuresListNumbersItsItemsAndBillsOneAfterAnother) {
-    startwithnewproject(QStringLiteral("演示综合楼"));
-    if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
-    window()->sstab1(0)->setCurrentIndex(2);
-    settle();
-    const qint64 heading = qint64(number(
-        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
-    quota(10, bill(10, heading, "011701002", 300), "A10-3", 300);
-    if (HasFailure()) return;
+    estimatewithmeasuresbill();
+    if (HasFatalFailure() || HasFailure()) return;
     buylabourdearer();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(showreport(QStringLiteral("措施项目清单计价表")));

@@ -1042,17 +1042,9 @@ protected:
 };
 
 TEST_F(EveryReport, OfTheBillTemplateAddsUp) {
-    startwithnewproject(QStringLiteral("演示综合楼"));
-    if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
     // A bill on the measures sheet too, under its 脚手架工程 heading.
-    window()->sstab1(0)->setCurrentIndex(2);
-    settle();
-    const qint64 heading = qint64(number(
-        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
-    quota(10, bill(10, heading, "011701002", 300), "A10-3", 300);
-    if (HasFatalFailure()) return;
+    estimatewithmeasuresbill();
+    if (HasFatalFailure() || HasFailure()) return;
     buylabourdearer();
     if (HasFatalFailure()) return;
     const QStringList titles = checkcatalogue();
