@@ -74,44 +74,38 @@ QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std:
 
 namespace {
 
-// Runs `take` over the report as a file takes it: once over the pages it
-// shows, or, when it is paged by bill, over each bill's run in bill order,
-// the bills' pages numbered through the whole ("第k页 共N页", and the
-// running page numbers of the page counter); `begin` starts the whole,
+// Runs `take` over the runs of `bills` of a report paged by bill, in the
+// order given, their pages numbered through the whole ("第k页 共N页", and
+// the running page numbers of the page counter); `begin` starts the whole,
 // `take` false stops. The count is taken to be a page a bill until a bill
 // shows otherwise; then the bills are laid out once to count their pages
 // and the whole is begun again. Afterwards the report shows the bill it
 // showed. False when `take` stopped.
-bool everybill(ProjectReport& report, const std::function<void()>& begin,
-               const std::function<bool(ProjectReport&)>& take) {
-    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
-        begin();
-        return take(report);
-    }
+bool numberedbills(ProjectReport& report, const QList<int>& bills, const std::function<void()>& begin,
+                   const std::function<bool(ProjectReport&)>& take) {
     const QString shown = report.viewertag;
-    const int bills = report.billpagecount;
     const int counter = reportstate().pagecounter;
-    int total = bills;
+    qsizetype total = bills.size();
     bool counted = false, ok = true;
     for (bool again = true; again;) {
         again = false;
         begin();
-        int before = 0;
-        for (int k = 1; k <= bills && ok && !again; ++k) {
-            report.viewertag = QString::number(k);
-            report.setpagenumbering({before + 1, total});
-            reportstate().pagecounter = counter + before;
+        qsizetype before = 0;
+        for (qsizetype i = 0; i < bills.size() && ok && !again; ++i) {
+            report.viewertag = QString::number(bills[i]);
+            report.setpagenumbering({int(before) + 1, int(total)});
+            reportstate().pagecounter = counter + int(before);
             report.run();
             before += report.pagecount();
             // More pages than the count leaves the bills still to come.
-            again = !counted && before + (bills - k) > total;
+            again = !counted && before + (bills.size() - 1 - i) > total;
             if (!again) ok = take(report);
         }
         if (ok && !counted && !again && before != total) again = true;
         if (again) {
             report.setpagenumbering({});
             total = 0;
-            for (int k = 1; k <= bills; ++k) {
+            for (int k : bills) {
                 report.viewertag = QString::number(k);
                 total += report.run().size();
             }
@@ -121,11 +115,34 @@ bool everybill(ProjectReport& report, const std::function<void()>& begin,
     report.setpagenumbering({});
     reportstate().pagecounter = counter;
     report.viewertag = shown;
-    report.run();
+    if (!bills.isEmpty()) report.run();
     return ok;
 }
 
+// Runs `take` over the report as a file takes it: once over the pages it
+// shows, or, when it is paged by bill, over every bill's run in bill order,
+// numbered through the whole (numberedbills).
+bool everybill(ProjectReport& report, const std::function<void()>& begin,
+               const std::function<bool(ProjectReport&)>& take) {
+    if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
+        begin();
+        return take(report);
+    }
+    QList<int> bills;
+    for (int k = 1; k <= report.billpagecount; ++k) bills << k;
+    return numberedbills(report, bills, begin, take);
+}
+
 }  // namespace
+
+Pages billpages(ProjectReport& report, const QList<int>& bills) {
+    Pages all;
+    numberedbills(report, bills, [&all] { all.clear(); }, [&all](ProjectReport& r) {
+        all += r.pages();
+        return true;
+    });
+    return all;
+}
 
 Pages wholereport(ProjectReport& report) {
     Pages all;
