@@ -1,6 +1,7 @@
 #include "reports/bill_printing.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "platform/numbers/numbers.h"
 #include "reports/report_services.h"
@@ -73,24 +74,79 @@ QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std:
 
 namespace {
 
-// Runs `run` over the report as a file takes it: over each bill's run in
-// bill order when the report is paged by bill (the report then runs again
-// for the bill it showed), else once over the pages it shows.
-void everybill(ProjectReport& report, const std::function<bool(ProjectReport&)>& run) {
+// Runs `take` over the runs of `bills` of a report paged by bill, in the
+// order given, their pages numbered through the whole ("第k页 共N页", and
+// the running page numbers of the page counter); `begin` starts the whole,
+// `take` false stops. The count is taken to be a page a bill until a bill
+// shows otherwise; then the bills are laid out once to count their pages
+// and the whole is begun again. Afterwards the report shows the bill it
+// showed. False when `take` stopped.
+bool numberedbills(ProjectReport& report, const QList<int>& bills, const std::function<void()>& begin,
+                   const std::function<bool(ProjectReport&)>& take) {
+    const QString shown = report.viewertag;
+    const int counter = reportstate().pagecounter;
+    qsizetype total = bills.size();
+    bool counted = false, ok = true;
+    for (bool again = true; again;) {
+        again = false;
+        begin();
+        qsizetype before = 0;
+        for (qsizetype i = 0; i < bills.size() && ok && !again; ++i) {
+            report.viewertag = QString::number(bills[i]);
+            report.setpagenumbering({int(before) + 1, int(total)});
+            reportstate().pagecounter = counter + int(before);
+            report.run();
+            before += report.pagecount();
+            // More pages than the count leaves the bills still to come.
+            again = !counted && before + (bills.size() - 1 - i) > total;
+            if (!again) ok = take(report);
+        }
+        if (ok && !counted && !again && before != total) again = true;
+        if (again) {
+            report.setpagenumbering({});
+            total = 0;
+            for (int k : bills) {
+                report.viewertag = QString::number(k);
+                total += report.run().size();
+            }
+            counted = true;
+        }
+    }
+    report.setpagenumbering({});
+    reportstate().pagecounter = counter;
+    report.viewertag = shown;
+    if (!bills.isEmpty()) report.run();
+    return ok;
+}
+
+// Runs `take` over the report as a file takes it: once over the pages it
+// shows, or, when it is paged by bill, over every bill's run in bill order,
+// numbered through the whole (numberedbills).
+bool everybill(ProjectReport& report, const std::function<void()>& begin,
+               const std::function<bool(ProjectReport&)>& take) {
     if (report.billpagecount <= 0 || reportstate().supplementmode != 0) {
-        run(report);
-        return;
+        begin();
+        return take(report);
     }
     QList<int> bills;
     for (int k = 1; k <= report.billpagecount; ++k) bills << k;
-    printbills(report, bills, run);
+    return numberedbills(report, bills, begin, take);
 }
 
 }  // namespace
 
+Pages billpages(ProjectReport& report, const QList<int>& bills) {
+    Pages all;
+    numberedbills(report, bills, [&all] { all.clear(); }, [&all](ProjectReport& r) {
+        all += r.pages();
+        return true;
+    });
+    return all;
+}
+
 Pages wholereport(ProjectReport& report) {
     Pages all;
-    everybill(report, [&all](ProjectReport& r) {
+    everybill(report, [&all] { all.clear(); }, [&all](ProjectReport& r) {
         all += r.pages();
         return true;
     });
@@ -98,30 +154,37 @@ Pages wholereport(ProjectReport& report) {
 }
 
 bool writewholepdf(ProjectReport& report, const QString& path, const QString& title, QString* error) {
-    PdfPages pdf(path, title);
     // A paged report's pages are painted a few dozen at a time: laying out
     // and painting each keep their own working set warm, and the pages held
-    // stay few.
+    // stay few. A whole begun again starts a new file.
+    std::optional<PdfPages> pdf;
     Pages batch;
-    everybill(report, [&](ProjectReport& r) {
-        batch += r.pages();
-        if (batch.size() < 64) return true;
-        const bool ok = pdf.add(batch);
-        batch.clear();
-        return ok;
-    });
-    pdf.add(batch);
-    return pdf.finish(error);
+    const bool ok = everybill(
+        report,
+        [&] {
+            batch.clear();
+            pdf.reset();
+            pdf.emplace(path, title);
+        },
+        [&](ProjectReport& r) {
+            batch += r.pages();
+            if (batch.size() < 64) return true;
+            const bool added = pdf->add(batch);
+            batch.clear();
+            return added;
+        });
+    if (ok) pdf->add(batch);
+    return pdf->finish(error);
 }
 
 bool writewholexlsx(ProjectReport& report, const QString& path, const QString& title, const XlsxOptions& options,
                     QString* error) {
-    XlsxReportSheet sheet(title, options);
-    everybill(report, [&sheet](ProjectReport& r) {
-        sheet.add(r);
+    std::optional<XlsxReportSheet> sheet;
+    everybill(report, [&] { sheet.emplace(title, options); }, [&sheet](ProjectReport& r) {
+        sheet->add(r);
         return true;
     });
-    return writexlsxcontent({sheet.take()}, path, error);
+    return writexlsxcontent({sheet->take()}, path, error);
 }
 
 void showbill(ProjectReport& report, int bill) {

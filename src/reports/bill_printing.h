@@ -33,6 +33,11 @@ BillChoice billstoprint(BillRange range, const QString& text, int current, int n
 QList<int> printbills(ProjectReport& report, const QList<int>& bills,
                       const std::function<bool(ProjectReport&)>& print);
 
+// The pages of `bills` of a report paged by bill for one file, in the order
+// given, numbered through the file (第k页 共N页 and the running page
+// numbers); afterwards the report runs again for the bill it showed.
+Pages billpages(ProjectReport& report, const QList<int>& bills);
+
 // The report's pages for one file: every bill's pages in bill order when it
 // is paged by bill (each bill's run as printing it makes it; the report then
 // runs again for the bill it showed), else the pages it shows.

@@ -328,12 +328,15 @@ def measuresheet():
 
 
 def budgetbook():
-    # The quota items of sheet 1 with their unit costs; the row kind (类别,
-    # no column) keeps them printed as items, with their costs.
+    # The quota items of sheet 1 with their unit costs, and the main
+    # materials priced under them (a main material's price is material), so
+    # the total is the works' direct cost; the row kind (类别, no column)
+    # keeps them printed as items, with their costs.
     t = template(
         "建筑工程预算书",
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
-        "clf as 材料费,jxf as 机械费,lb as 类别 from tjb where bg=1 and lb='子目' and " + TYPED + " order by syid",
+        "case when lb='主材' then dj else clf end as 材料费,jxf as 机械费,lb as 类别 from tjb "
+        "where bg=1 and lb in ('子目','主材') and " + TYPED + " order by syid",
         [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
          column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
          column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
@@ -353,10 +356,12 @@ TEMPLATES = {
         [column("序号", 1.5, "integer", align="center"), column("项目名称", 5.5), column("计算基础", 5.0),
          column("费率", 2.0, "float", "0.00", title="费率(%)"), column("金额", 3.5, "float", "0.00", title="金额(元)")],
         totals=()),
+    # One line a resource, as the resource summary shows it: the unit's
+    # summary holds a row of it for each part of the works it serves.
     "工料机汇总表": template(
         "工料机汇总表",
-        "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,shl as 数量,dedj as 定额价,scdj as 市场价,"
-        "scdj*shl as 市场合价 from rcj where sc<>0 order by cjlb,cjid",
+        "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,dedj as 定额价,scdj*xs as 市场价,"
+        "sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid",
         [column("编码", 2.0), column("名称", 4.0), column("规格型号", 3.0), column("单位", 1.2, align="center"),
          column("数量", 2.0, "float", "0.000"), column("定额价", 1.7, "float", "0.00"),
          column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],

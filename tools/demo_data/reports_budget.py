@@ -93,9 +93,15 @@ def projectsummary():
             column("经济指标", 2.6, "float", "0.00", title="经济指标(元/m2)"),
             column("设备购置费", 2.8, "float", "0.00", title="其中:设备购置费"),
             column("暂估价", 2.6, "float", "0.00", title="其中:暂估价")]
-    return template("单位工程费用表带项目汇总",
-                    "select LayerID as 序号,mc as 名称,case when lb='比例' then 100 else je end as 合价,"
-                    "'' as 经济指标,sbf as 设备购置费,'' as 暂估价 from xmb order by LayerID", cols)
+    # 经济指标: each amount per m2 of the unit (its information's jzmj, the
+    # building area or the line's length); the shares and the per-m2 line
+    # have none.
+    t = template("单位工程费用表带项目汇总",
+                 "select LayerID as 序号,mc as 名称,case when lb='比例' then 100 else je end as 合价,"
+                 "case when lb in ('比例','指标') then null else je/[jzmj] end as 经济指标,sbf as 设备购置费,"
+                 "'' as 暂估价 from xmb order by LayerID", cols)
+    t["parameters"] += [{"name": "jzmj", "type": "text", "default": ""}]
+    return t
 
 
 def resourcesummary(title):
@@ -118,8 +124,11 @@ def pricedifference():
     cols = [column("编码", 2.0), column("名称", 4.0), column("单位", 1.2, align="center"),
             column("定额合价", 2.2, "float", "0.00"), column("市场合价", 2.2, "float", "0.00"),
             column("价差合计", 2.2, "float", "0.00", title="价差")]
+    # The labour, materials and machines (mixes with the materials) the
+    # fee tables count as 价差: a main material or equipment has no quota
+    # price, its whole price goes into the works as it is.
     query = ("select cjid as 编码,mc as 名称,dw as 单位,cjlb as 类别,dedj*shl as 定额合价,scdj*xs*shl as 市场合价,"
-             "(scdj*xs-dedj)*shl as 价差合计,lb as 来源 from rcj where sc<>0 order by lb desc,cjlb,cjid")
+             "(scdj*xs-dedj)*shl as 价差合计,lb as 来源 from rcj where sc<>0 and cjlb<=4 order by lb desc,cjlb,cjid")
     # The part of each row stays the query's last column, no field: a 来源
     # field would also give the origin headings of the resource summaries.
     t = template("材料价差表(分实体及措施)", query, cols, totals=())

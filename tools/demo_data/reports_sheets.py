@@ -88,9 +88,12 @@ def machineshift():
     cols = [column("编码", 1.6), column("名称", 3.2), column("规格型号", 2.0), column("单位", 1.0, align="center"),
             money("台班单价", 1.8), money("折旧费", 1.6), money("检修费", 1.6), money("安拆费", 1.8, "安拆费及场外运费"),
             money("人工费", 1.6), money("燃料费", 1.8, "燃料动力及维护费"), money("其他费", 1.4)]
+    # The machines priced from a composition, once each (the unit's summary
+    # holds a row of a machine for each part of the works it serves); their
+    # parts, listed as machine costs too, are no machines.
     query = ("select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,scdj as 台班单价,NULL as 折旧费,"
              "NULL as 检修费,NULL as 安拆费,NULL as 人工费,NULL as 燃料费,NULL as 其他费 "
-             "from rcj where cjlb=3 order by cjid")
+             "from rcj where cjlb=3 and cjid in (select phid from cjphb) group by cjid order by cjid")
     return template("机械台班单价计算表", query, cols, landscape=True,
                     titlecells=[cell("组成标题", "其中(元/台班)", "折旧费", "其他费")])
 
@@ -99,8 +102,9 @@ def classsummary():
     cols = [column("类别名称", 1.4, align="center"), column("编码", 1.8), column("名称", 3.6),
             column("规格型号", 2.6), column("单位", 1.0, align="center"), column("数量", 1.8, "float", "0.000"),
             money("市场价", 1.6), money("市场合价", 2.0, "合价")]
-    query = ("select cjlb as 类别名称,cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,shl as 数量,"
-             "scdj as 市场价,scdj*shl as 市场合价 from rcj where sc<>0 order by cjlb,cjid")
+    # One line a resource, as the resource summary shows it.
+    query = ("select cjlb as 类别名称,cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,"
+             "scdj*xs as 市场价,sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid")
     return template("汇总工料机表", query, cols, totals=("市场合价",))
 
 

@@ -459,11 +459,12 @@ void sourcegroupheadings(BuildContext& ctx) {
             s = {};
         }
     }
+    // The closing line totals what the report lists: both groups.
     if (closing) {
         const int r = b.appendRow();
         setposcell(ctx, r, u"名称"_s, u"合计:"_s);
-        setposcell(ctx, r, u"定额合价"_s, numtext(one.base));
-        setposcell(ctx, r, u"市场合价"_s, numtext(one.market));
+        setposcell(ctx, r, u"定额合价"_s, numtext(one.base + other.base));
+        setposcell(ctx, r, u"市场合价"_s, numtext(one.market + other.market));
     }
 }
 

@@ -388,6 +388,16 @@ void budgetrowdressing(BuildContext& ctx) {
             }
         }
     }
+
+    // The measures list holds the sheet's bills and the items standing under
+    // no bill side by side, each priced on its own: they take one run of
+    // numbers (numbered as above, an item after a bill would read as one of
+    // its items, and a bill would take a number an item has).
+    if (ctx.title.contains(QStringLiteral("措施项目清单与计价表")) && haskind) {
+        int line = 0;
+        for (int r = 1; r <= c.rows(); ++r)
+            if (kindlisted(c.at(r, kindcol), QStringLiteral("子目估价清单"))) c.putat(r, idcol, QString::number(++line));
+    }
 }
 
 }  // namespace gj::reports

@@ -33,6 +33,7 @@ void Report::load(const ReportTemplate& definition) {
     m_pages.clear();
     m_current = -1;
     m_pagenumber = 0;
+    m_numbering = {};
     m_pageitemsmost = 0;
 }
 

@@ -154,6 +154,18 @@ public:
     QString printername() const { return m_printer; }
     void setprintername(const QString& name) { m_printer = name; }
 
+    // ---- the page numbers a run prints ----
+    // {{page}} and {{pages}} print the run's own page numbers and count;
+    // when its pages are part of a larger whole (the bills of a report
+    // paged by bill written into one file) the run's first page is numbered
+    // `first` and the count printed is `total`.
+    struct PageNumbering {
+        int first = 1;
+        int total = 0;  // 0: the run's own count
+    };
+    void setpagenumbering(PageNumbering numbering) { m_numbering = numbering; }
+    PageNumbering pagenumbering() const { return m_numbering; }
+
     // ---- running ----
     void setevents(ReportEvents* events) { m_events = events; }
     ReportEvents* events() const { return m_events; }
@@ -182,6 +194,7 @@ private:
     ReportEvents* m_events = nullptr;
     Pages m_pages;
     int m_pagenumber = 0;
+    PageNumbering m_numbering;
     int m_copies = 1;
     bool m_collate = true;
     QString m_printer;

@@ -178,7 +178,8 @@ public:
             finishpage();
         } while (i < m_steps.size() && m_pages.size() < 100000);
         // Only the items that show the page count are touched.
-        const QString count = QString::number(m_pages.size());
+        const int total = m_r.pagenumbering().total;
+        const QString count = QString::number(total > 0 ? total : m_pages.size());
         for (Page& p : m_pages)
             for (qsizetype k = 0; k < p.items.size(); ++k)
                 if (p.items.at(k).text.contains(kPagesMark)) p.items[k].text.replace(kPagesMark, count);
@@ -385,7 +386,7 @@ private:
     }
 
     QString fieldtext(const QString& key, const QString& format, const Fields& f) const {
-        if (key == QLatin1String("page")) return QString::number(m_page.number);
+        if (key == QLatin1String("page")) return QString::number(m_r.pagenumbering().first + m_page.number - 1);
         if (key == QLatin1String("pages")) return QString(kPagesMark);
         if (key.startsWith(QLatin1String("sum(")) && key.endsWith(QLatin1Char(')'))) {
             const int field = m_r.fieldindex(key.mid(4, key.size() - 5).trimmed());

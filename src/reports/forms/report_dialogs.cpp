@@ -279,12 +279,10 @@ void Frmdy::pdf() {
     const QString file = common::filedialog(plainfilename(title), 2, folder, QStringLiteral("导出PDF报表"),
                                             QStringLiteral("PDF文件|*.pdf|"), QStringLiteral("pdf"), QStringLiteral("pdf"));
     if (file.isEmpty()) return;
-    // Each bill runs as it would print; its pages follow the bill before.
-    Pages pages;
-    m_printed = printbills(m_report, *bills, [&pages](ProjectReport& r) {
-        pages += r.pages();
-        return true;
-    });
+    // Each bill runs as it would print; its pages follow the bill before,
+    // numbered through the file.
+    const Pages pages = billpages(m_report, *bills);
+    m_printed = *bills;
     QString error;
     if (!writepdf(pages, file, title, &error)) {
         m_printed.clear();

@@ -150,6 +150,24 @@ protected:
         EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
     }
 
+    // A new project from the bill template with the estimate typed and a
+    // bill on the measures sheet too (外脚手架 011701002, 300 m2, under its
+    // 脚手架工程 heading, priced by A10-3): the measures bill's id.
+    qint64 estimatewithmeasuresbill() {
+        startwithnewproject(QStringLiteral("演示综合楼"));
+        if (HasFatalFailure()) return 0;
+        typeestimate(true);
+        if (HasFatalFailure()) return 0;
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        const qint64 heading = qint64(number(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
+        const qint64 measurebill = bill(10, heading, "011701002", 300);
+        if (HasFailure()) return 0;
+        quota(10, measurebill, "A10-3", 300);
+        return measurebill;
+    }
+
     // 工料机汇总: the category 人工 of 全部 clicked, the market price typed
     // into the resource's row.
     void changemarketprice(const QString& code, double price) { changemarketprice(QStringLiteral("人工"), code, price); }
@@ -262,6 +280,58 @@ protected:
         typeestimate(bills);
         if (HasFatalFailure()) return;
         buylabourdearer();
+    }
+
+    // The power line named 演示送电线路一期 made by the wizard from its
+    // template (a quota budget: its line unit with the foundations' steel
+    // and the substation's doors), an excavation typed under the
+    // foundations and a division of its own (插入子项, "1 基坑开挖") with
+    // its items, 普工 bought dearer and 汇总计算. Returns the division's id.
+    qint64 pricedline() {
+        startwithnewproject(QStringLiteral("演示送电线路一期"), QStringLiteral("演示送电线路"));
+        if (HasFatalFailure()) return 0;
+        unit = *session()->curunit;
+        EXPECT_EQ(session()->pricingmode, 4);
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        quota(1, 2003, "A1-5", 30);
+        if (HasFatalFailure()) return 0;
+        const qint64 pits = newrow(1, 2002, "miEgc");
+        const int name = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
+        EXPECT_GT(name, 0);
+        if (name <= 0) return 0;
+        typeat(1, rowat(1, pits), name, QStringLiteral("1 基坑开挖"));
+        quota(1, quota(1, pits, "A1-5", 20), "A1-21", 20);
+        if (HasFatalFailure()) return 0;
+        buylabourdearer();
+        return pits;
+    }
+
+    // A node of the unit tree clicked, as the user picks a unit.
+    void clickunit(const QString& name, int nth = 0) {
+        QTreeWidget* tree = window()->tree2();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_GT(found.size(), nth) << name.toStdString();
+        tree->scrollToItem(found[nth]);
+        tree->setCurrentItem(found[nth]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
+        settle();
+    }
+    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
+    void unittreemenu(const QString& name, const char* tool) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_TRUE(at) << name.toStdString();
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        menu->hide();
+        action->trigger();
+        settle();
     }
 
     // The report tab (报表输出) with the report of that name clicked in its

@@ -244,7 +244,8 @@ TEST_F(BillAnalysis, OriginGroupsGetHeadingsClassSubtotalsAndTheClosingTotal) {
     EXPECT_EQ(rows(), (QStringList{"[分部分项]:||115|128||1", "|[人工]:|15|18||", "00010|综合工日|10|12|1|1",
                                    "00011|技工|5|6|1|1", "|[材料]:|100|110||", "020401|砖|100|110|2|1",
                                    "[措施项目]:||7|8.5||2", "|[机械]:|7|8.5||", "990101|夯实机|7|8.5|3|2",
-                                   "|合计:|115|128||"}));
+                                   // The closing line totals both groups.
+                                   "|合计:|122|136.5||"}));
 
     // Power regions name the groups by works; only measure rows: no total.
     run("工料机汇总表", "select lb as 来源 from rcj", 0, columns, {both[3]});

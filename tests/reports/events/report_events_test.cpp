@@ -3,6 +3,7 @@
 // composite prices, one item's rows), the per-bill resource quantities,
 // the initialise handler's page set-up and parameters, and the page
 // numbers and analysis slots of the page-start handler.
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "platform/common/shared_procedures.h"
@@ -629,4 +630,62 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_TRUE(report.control(QStringLiteral("编号4"))->text.isEmpty());
     EXPECT_EQ(report.control(QStringLiteral("编号3"))->text, QStringLiteral("A23"));
     EXPECT_DOUBLE_EQ(report.group(2)->header.height, 18.7);
+}
+
+// The bills of a report paged by bill, written into one file, number their
+// pages through the file (第k页 共N页) and run the page counter's numbers
+// on: a bill whose items fill two pages makes the count three, not the two
+// bills; the report then shows the bill it showed, numbered as before.
+TEST_F(ReportEventsTest, TheBillsOfAPagedReportNumberTheirPagesThroughTheWholeFile) {
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl) VALUES "
+                       "(1, 3, 1, 1, 2, 1, '清单', 'Q1', 1), (2, 3, 1, 100, 2, 2, '清单', 'Q2', 1)"));
+    for (int i = 1; i <= 23; ++i)
+        sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, "
+                           "dj, hj) VALUES (?, 3, 1, ?, 3, 1, '子目', 3, ?, '子目', 'm3', 1, 1, 1, 1, 1)"),
+            {10 + i, 1 + i, QStringLiteral("A%1").arg(i)});
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, dj, "
+                       "hj) VALUES (40, 3, 1, 101, 3, 2, '子目', 3, 'B1', '子目', 'm3', 1, 1, 1, 1, 1)"));
+    ReportTemplate t = analysissheet();
+    t.parameters = {{QStringLiteral("编页"), false, QString()}};
+    t.pagefooter.height = 1;
+    for (const auto& [name, text] : {std::pair{"页码", "第{{page}}页 共{{pages}}页"}, std::pair{"编页", "{{编页}}"}}) {
+        Control c;
+        c.name = QString::fromUtf8(name);
+        c.text = QString::fromUtf8(text);
+        c.box = Box{t.pagefooter.controls.size() * 6.0, 0, 5, 1};
+        t.pagefooter.controls << c;
+    }
+    report.load(t);
+    report.toggles.pagenumbers = true;
+    reportstate().pagecounter = 5;
+    run(QStringLiteral("2"));
+    ASSERT_EQ(report.billpagecount, 2);
+    const auto footers = [](const Pages& pages, const char* box) {
+        QStringList out;
+        for (const Page& p : pages) out << boxes(p).value(QString::fromUtf8(box));
+        return out;
+    };
+    const QStringList ownpages = footers(report.pages(), "页码");
+    EXPECT_EQ(ownpages, QStringList{QStringLiteral("第1页 共1页")});
+
+    const Pages whole = wholereport(report);
+    EXPECT_EQ(footers(whole, "页码"),
+              (QStringList{QStringLiteral("第1页 共3页"), QStringLiteral("第2页 共3页"), QStringLiteral("第3页 共3页")}));
+    EXPECT_EQ(footers(whole, "编页"), (QStringList{QStringLiteral("第5页"), QStringLiteral("第6页"), QStringLiteral("第7页")}));
+    EXPECT_EQ(boxes(whole[2]).value(QStringLiteral("编号1")), QStringLiteral("B1"));
+    // As it was: the second bill, its own numbers, the counter.
+    EXPECT_EQ(report.viewertag, QStringLiteral("2"));
+    EXPECT_EQ(footers(report.pages(), "页码"), ownpages);
+    EXPECT_EQ(reportstate().pagecounter, 5);
+
+    // The file: the same pages, in that order.
+    const QString file = test::tempDir() + QStringLiteral("/bills.pdf");
+    QString error;
+    ASSERT_TRUE(writewholepdf(report, file, report.title(), &error)) << error.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(pages[k].contains(QStringLiteral("第%1页 共3页").arg(k + 1))) << pages[k].toStdString();
 }

@@ -171,7 +171,7 @@ TEST(BillPrinting, RangesAndListsNameTheBillsToPrint) {
 namespace {
 
 // A report paged by bill over three bills BILL1 … BILL3, each page showing
-// its bill's code.
+// its bill's code and its page number of the count.
 void billpagedreport(project::ProjectSession& s, ProjectReport& report) {
     for (int b = 1; b <= 3; ++b)
         s.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, mc) VALUES "
@@ -185,6 +185,12 @@ void billpagedreport(project::ProjectSession& s, ProjectReport& report) {
     c.name = c.field = c.title = QStringLiteral("编码");
     c.width = 4;
     t.detail.columns = {c};
+    t.pagefooter.height = 1;
+    Control number;
+    number.name = QStringLiteral("页码");
+    number.text = QStringLiteral("第{{page}}页 共{{pages}}页");
+    number.box = Box{0, 0, 5, 1};
+    t.pagefooter.controls << number;
     report.load(t);
     auto events = std::make_unique<ProjectReportEvents>();
     events->session = &s;
@@ -229,7 +235,8 @@ TEST_F(ReportDialogs, ThePrintersBoxNamesThePrinterThatPrints) {
     picture(none, QStringLiteral("r2_print_bills_no_printer"));
 }
 
-// Without a printer the chosen bills go, in order, into one PDF file.
+// Without a printer the chosen bills go, in order, into one PDF file, its
+// pages numbered through the file.
 TEST_F(ReportDialogs, WithoutAPrinterTheChosenBillsGoIntoOnePdf) {
     ProjectReport report;
     billpagedreport(s, report);
@@ -251,7 +258,12 @@ TEST_F(ReportDialogs, WithoutAPrinterTheChosenBillsGoIntoOnePdf) {
     ASSERT_TRUE(text.contains(QStringLiteral("BILL3")) && text.contains(QStringLiteral("BILL2"))) << text.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("BILL3")), text.indexOf(QStringLiteral("BILL2")));
     EXPECT_FALSE(text.contains(QStringLiteral("BILL1")));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_TRUE(pages[k].contains(QStringLiteral("第%1页 共2页").arg(k + 1))) << pages[k].toStdString();
     EXPECT_EQ(report.viewertag, QStringLiteral("1"));
+    EXPECT_EQ(report.pages().size(), 1);
 }
 
 TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {

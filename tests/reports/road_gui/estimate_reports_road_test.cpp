@@ -3,11 +3,9 @@
 // tab's catalogue and shown in its viewer, its figures compared with what
 // the sheets, the fee summary and the project summary show.
 #include <QMap>
-#include <QMenu>
 #include <vector>
 
 #include "../rendered_report.h"
-#include "app/forms/main_bars.h"
 #include "app/road_gui/demo_estimate.h"
 #include "platform/numbers/numbers.h"
 
@@ -317,18 +315,9 @@ protected:
 // numbered 1 like the first bill of 分部分项 takes nothing of it), each
 // amount on one line, the slots' amounts adding up to the bill's 综合单价.
 TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwnItems) {
-    startwithnewproject(QStringLiteral("演示综合楼"));
-    if (HasFatalFailure()) return;
-    typeestimate(true);
-    if (HasFatalFailure()) return;
     // A bill on the measures sheet, under its 脚手架工程 heading.
-    window()->sstab1(0)->setCurrentIndex(2);
-    settle();
-    const qint64 heading = qint64(number(
-        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 10 AND mc = '脚手架工程'").arg(unit)));
-    const qint64 measurebill = bill(10, heading, "011701002", 300);
-    if (HasFailure()) return;
-    quota(10, measurebill, "A10-3", 300);
+    const qint64 measurebill = estimatewithmeasuresbill();
+    if (HasFatalFailure() || HasFailure()) return;
     buylabourdearer();
     if (HasFatalFailure()) return;
 
@@ -565,6 +554,66 @@ TEST_F(EstimateReports, TheQuotaBudgetsBudgetBooksPrintCostsThatMakeUpItsAmounts
     pricedestimate(false);
     if (HasFatalFailure()) return;
     checkbudgetbooks({"rgf", "clf", "jxf", "zcf"}, true);
+}
+
+// 措施项目清单计价表 over a measures sheet holding a quota item (the
+// scaffold under 脚手架工程) and a bill of its own: each line priced on its
+// own, item or bill, takes the next number, whatever its kind; headings and
+// the lines priced on a base take none.
+TEST_F(EstimateReports, TheMeasuresListNumbersItsItemsAndBillsOneAfterAnother) {
+    estimatewithmeasuresbill();
+    if (HasFatalFailure() || HasFailure()) return;
+    buylabourdearer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(showreport(QStringLiteral("措施项目清单计价表")));
+    const QStringList numbers = test::recordvalues(shownreport(), "序号");
+    const QStringList codes = test::recordvalues(shownreport(), "项目编码");
+    QStringList priced, expected;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (codes[i].isEmpty()) {
+            EXPECT_TRUE(numbers[i].isEmpty()) << "line " << i << " numbered " << numbers[i].toStdString();
+            continue;
+        }
+        priced << codes[i] + QLatin1Char('=') + numbers[i];
+        expected << codes[i] + QLatin1Char('=') + QString::number(expected.size() + 1);
+    }
+    EXPECT_EQ(priced.size(), 2) << priced.join(' ').toStdString();
+    EXPECT_EQ(priced, expected);
+}
+
+// 单位工程费用表带项目汇总: each amount line with its figure per m2 of the
+// unit's building area (工程信息's 建筑面积, 1000 m2), the 工程总投资's the
+// project summary's own 单位投资; the share and per-m2 lines have none.
+TEST_F(EstimateReports, TheFeeSheetWithTheProjectSummaryPrintsEachAmountPerSquareMetre) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    const double area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj'")));
+    ASSERT_EQ(area, 1000);
+    window()->sstab1(0)->setCurrentIndex(7);
+    settle();
+    grid::GridData& summary = data(18);
+    double perarea = 0;
+    for (int r = summary.fixedRows(); r < summary.rowCount(); ++r)
+        if (summary.text(r, gridcolumn(18, "mc")) == QStringLiteral("单位投资(元/m2)")) perarea = gridnumber(18, r, "je");
+    ASSERT_GT(perarea, 0);
+    ASSERT_TRUE(showreport(QStringLiteral("单位工程费用表带项目汇总")));
+    const QStringList names = test::recordvalues(shownreport(), "名称");
+    const QStringList figures = test::recordvalues(shownreport(), "经济指标");
+    const QList<double> amounts = numbers("合价");
+    ASSERT_EQ(names.size(), 8);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        if (names[i].contains(QStringLiteral("比例")) || names[i].contains(QStringLiteral("单位投资"))) {
+            EXPECT_TRUE(figures[i].isEmpty()) << figures[i].toStdString();
+            continue;
+        }
+        ASSERT_FALSE(figures[i].isEmpty());
+        EXPECT_NEAR(num::val(figures[i]), amounts[i] / area, 1e-6);
+        if (names[i] == QStringLiteral("工程总投资")) {
+            EXPECT_MONEY_EQ(num::roundHalfAway(num::val(figures[i]), 2), perarea);
+        }
+    }
+    EXPECT_TRUE(shownpages().contains(QStringLiteral("\"69.86\""))) << shownpages().toStdString();
 }
 
 // The summary reports of the priced bill-of-quantities estimate.

@@ -129,6 +129,9 @@ TEST_F(ReportTabRoad, ABillPagedReportStepsAndExportsBillByBill) {
     qsizetype expected = 0;
     for (const reports::Pages& p : shown) expected += p.size();
     ASSERT_EQ(pages.size(), expected);
+    // Its pages numbered through the file, not each bill's page 1 of 1.
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        EXPECT_TRUE(pages[k].contains(QStringLiteral("第%1页 共%2页").arg(k + 1).arg(expected))) << pages[k].toStdString();
     qsizetype at = 0;
     for (qsizetype k = 0; k < items.size(); ++k) {
         SCOPED_TRACE(k + 1);

@@ -202,31 +202,12 @@ TEST_F(ShippedReports, QuotaTemplateReportsPrintTheEstimate) {
     }
 }
 
-// A power line made from its template by the wizard (a quota budget, its
-// line unit with the foundations' steel and the substation's doors), an
-// excavation typed under the foundations, 普工 bought dearer and 汇总计算:
-// its catalogue is the
-// quota budget's with the line's site transport sheets, and the transport
-// quantities the sheets work out are those the site-transport items take.
+// The priced power line (pricedline): its catalogue is the quota budget's
+// with the line's site transport sheets, and the transport quantities the
+// sheets work out are those the site-transport items take.
 TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
-    startwithnewproject(QStringLiteral("演示送电线路一期"), QStringLiteral("演示送电线路"));
-    if (HasFatalFailure()) return;
-    unit = *session()->curunit;
-    EXPECT_EQ(session()->pricingmode, 4);
-    window()->sstab1(0)->setCurrentIndex(1);
-    settle();
-    quota(1, 2003, "A1-5", 30);
-    if (HasFatalFailure()) return;
-    // A division of its own under the foundations (插入子项), named and given
-    // its items: the fee budget's first column.
-    const qint64 pits = newrow(1, 2002, "miEgc");
-    const int name = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
-    ASSERT_GT(name, 0);
-    typeat(1, rowat(1, pits), name, QStringLiteral("1 基坑开挖"));
-    quota(1, quota(1, pits, "A1-5", 20), "A1-21", 20);
-    if (HasFatalFailure()) return;
-    buylabourdearer();
-    if (HasFatalFailure()) return;
+    const qint64 pits = pricedline();
+    if (HasFatalFailure() || HasFailure()) return;
     const QStringList titles = rendereach(QStringLiteral("演示送电线路"));
     for (const char* title : {"建筑工程预算书", "单位工程费用汇总表", "费用预算表", "编制年价差计算表",
                               "送电工程工地运输重量计算表", "送电工程工地运输工程量计算表"})
