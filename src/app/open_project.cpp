@@ -17,6 +17,7 @@
 #include "app/working_copy.h"
 #include "platform/db/database.h"
 #include "platform/files/durable_files.h"
+#include "platform/files/file_access.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
@@ -85,10 +86,15 @@ QString recoveredname(const QString& file) {
 
 // ---- the steps of an opening ----
 
-// Step 1: the file must exist.
+// Step 1: the file must exist and be readable; one closed to this user is
+// told as such, not as missing.
 bool userfileexists(const QString& path, OpenGcResult& result) {
     if (common::fileexists(path)) return true;
-    ui::tell(kProjectMissing, ui::Style::Information);
+    const QString closed = files::closedtext(path);
+    if (closed.isEmpty())
+        ui::tell(kProjectMissing, ui::Style::Information);
+    else
+        ui::tell(closed, ui::Style::Exclamation);
     if (startuphooks().showwizard) startuphooks().showwizard();
     result.outcome = OpenGcOutcome::Missing;
     return false;

@@ -66,7 +66,7 @@ OpenProjectHooks& openprojecthooks();
 
 enum class OpenGcOutcome {
     Opened,      // a new window works on the file
-    Missing,     // the file does not exist
+    Missing,     // the file does not exist or may not be read
     Activated,   // a window already had the file; it was brought forward
     InUse,       // another instance holds the working copy
     CopyFailed,  // the working copy could not be made

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "platform/files/file_access.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
@@ -388,9 +389,37 @@ QString pagetext(const InfoPage& page, const QString& programfolder, int positio
     if (!page.nr.isEmpty()) return page.nr;
     const auto path = pagefile(page.path, programfolder, position);
     if (!path) return {};
-    QFile f(*path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+    return readpagefile(*path).value_or(QString());
+}
+
+std::optional<QString> readpagefile(const QString& path, QString* error) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto refuse = [error](const QString& why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const auto toolarge = [&](qint64 bytes) {
+        return refuse(QStringLiteral("文件[%1]过大（%2 KB），超过页面文件的上限 %3 KB，未能读入。")
+                          .arg(shown)
+                          .arg(bytes / 1024)
+                          .arg(kMostPageBytes / 1024));
+    };
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QString why = files::unreadable(path);
+        return refuse(why.isEmpty() ? QStringLiteral("文件[%1]不能读取：%2").arg(shown, f.errorString()) : why);
+    }
+    if (f.size() > kMostPageBytes) return toolarge(f.size());
+    // In pieces up to one past the limit: a file that grows meanwhile, or
+    // a device that never ends, is refused as well.
+    QByteArray bytes;
+    while (bytes.size() <= kMostPageBytes) {
+        const QByteArray piece = f.read(64 * 1024);
+        if (piece.isEmpty()) break;
+        bytes += piece;
+    }
+    if (bytes.size() > kMostPageBytes) return toolarge(bytes.size());
+    return QString::fromUtf8(bytes);
 }
 
 QString loaddescpage(db::Database& db, const InfoPage& page, std::optional<qint64> curunit,

@@ -150,6 +150,15 @@ QString fieldinsertion(const QString& item);
 // 用户报表 itself. Empty when none is found. Nothing outside 用户报表 is
 // taken from a relative path, and only .htm (.html) files are read.
 QString pagetext(const InfoPage& page, const QString& programfolder, int position);
+
+// The most a page file (.htm, a text node's page or a Word template) may
+// hold: such a page of rich text is a few tens of KB; a file past this is
+// none, and the editor would spend seconds and hundreds of MB laying it out.
+inline constexpr qint64 kMostPageBytes = 4 * 1024 * 1024;
+// A page file read whole as UTF-8; nullopt, with the reason in `error`
+// (naming the file), when it cannot be read or holds more than
+// kMostPageBytes.
+std::optional<QString> readpagefile(const QString& path, QString* error = nullptr);
 // loaddescpage: the text a text node shows. Editing (filled false): the
 // page as written. Viewing: its fields filled from the project's
 // information (fieldvalues); a field whose key has no value becomes as

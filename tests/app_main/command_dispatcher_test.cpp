@@ -4,6 +4,7 @@
 
 #include "app/tool_states.h"
 #include "support/held_project.h"
+#include "support/other_user.h"
 #include "platform/db/database.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
@@ -237,6 +238,46 @@ TEST_F(CommandDispatcherTest, OpenProjectFileAsksThenOpens) {
     calls.clear();
     click("miFopenfile");
     EXPECT_EQ(calls.size(), 1);
+}
+
+// A project there but closed to the user (in a folder it may not enter, or
+// another user's file) is told as such by every way of opening it, not as
+// missing; a missing one still is.
+TEST_F(CommandDispatcherTest, OpeningAProjectClosedToTheUserSaysWhyItCannotBeRead) {
+    const gj::test::ClosedFiles files(gj::test::tempDir(), QStringLiteral("甲.vxqd"), "SQLite format 3");
+    const QString missing = gj::test::tempDir() + QStringLiteral("/没有.vxqd");
+    const auto native = [](const QString& p) { return QDir::toNativeSeparators(QFileInfo(p).absoluteFilePath()); };
+    struct Case {
+        QString file;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {files.infolder, QStringLiteral("没有权限读取文件[%1]：当前用户不能进入它所在的文件夹。").arg(native(files.infolder))},
+        {files.closed, QStringLiteral("没有权限读取文件[%1]：当前用户不能读这个文件。").arg(native(files.closed))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // 打开 (the file dialog) and a recent file's tool.
+        for (const QString& tool : {QStringLiteral("miFopenfile"), QStringLiteral("file1")}) {
+            SCOPED_TRACE(tool.toStdString());
+            gj::test::prompts().clear();
+            chooser().answers << c.file;
+            {
+                const gj::test::AsAnotherUser other;
+                click(tool, {}, tool == QLatin1String("file1") ? c.file : QString());
+            }
+            chooser().answers.clear();
+            EXPECT_EQ(gj::test::prompts().texts(), QStringList{c.said});
+            EXPECT_EQ(gj::app::windowslots().count(), 0);
+        }
+    }
+    gj::test::prompts().clear();
+    click("file1", {}, missing);
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{gj::app::kProjectMissing});
+    gj::test::prompts().clear();
+    chooser().answers << missing;
+    click("miFopenfile");
+    EXPECT_EQ(gj::test::prompts().texts(), QStringList{QStringLiteral("对不起！你要打开的文件不存在！")});
 }
 
 TEST_F(CommandDispatcherTest, TemplateCommandAppliesTheChosenTemplate) {

@@ -1,11 +1,16 @@
 #pragma once
-// The imports of other programs' cost files on any file, in the new-project
-// mode: the file (a temporary copy) is read through the reader layer; the
-// import ends told, with a whole new project in 我的工程文件 or none; the
-// copy is never written, and nothing else in the program folder changes.
+// The imports of other programs' cost files on any file, in both modes: the
+// file (a temporary copy) is read through the reader layer into the open
+// project of the template window (taken back after each input), or, for
+// one input in four (by a hash of its bytes), into a new project. The new project's
+// making from the shipped template is the same work whatever the file
+// holds, so most inputs go the lighter way into the open project, where
+// the file is read all the same. The import ends told; in the new-project
+// mode with a whole new project in 我的工程文件 or none, in the other with
+// none made. The copy is never written.
 #include "fuzz_support.h"
 #include "platform/db/database.h"
-#include "platform/files/program_folder.h"
+#include "window_fuzz.h"
 
 #include <functional>
 
@@ -16,27 +21,29 @@ struct ForeignOutcome {
     QString newpath;
 };
 
-inline void importforeign(const std::uint8_t* data, std::size_t size, const QString& name,
-                          const std::function<ForeignOutcome(const QString& file, const QString& folder)>& run) {
-    static const QString home = [] {
-        application();
-        const QString dir = qEnvironmentVariable("GUJIA_HOME");
-        files::ProgramFolder::setHome(dir);
-        ui::setPrompter(std::make_unique<QuietPrompter>());
-        return dir;
-    }();
+using ForeignImport =
+    std::function<ForeignOutcome(const QString& file, const QString& folder, project::ProjectSession* window)>;
+
+inline void importforeign(const std::uint8_t* data, std::size_t size, const QString& name, const ForeignImport& run) {
+    TemplateWindow& window = templatewindow();
+    const QString home = window.home();
     const QDir projects(home + QStringLiteral("/我的工程文件"));
     const QStringList before = projects.entryList(QDir::Files | QDir::Hidden);
+    const bool newproject = way(data, size, 4) == 0;
 
     const ScratchCopy copy(bytes(data, size), name);
-    const ForeignOutcome outcome = run(copy.path(), home);
+    ForeignOutcome outcome;
+    if (newproject)
+        outcome = run(copy.path(), home, nullptr);
+    else
+        window.run([&](project::ProjectSession& s) { outcome = run(copy.path(), home, &s); });
     copy.check();
 
     // What the import made: the new project alone, whole; it goes again so
     // the next input finds the folder as it was.
     QStringList made = projects.entryList(QDir::Files | QDir::Hidden);
     for (const QString& f : before) made.removeAll(f);
-    if (outcome.imported) {
+    if (newproject && outcome.imported) {
         FUZZ_CHECK(made == QStringList{QFileInfo(outcome.newpath).fileName()}, made.join(u", "));
         db::Database project;
         project.open(outcome.newpath, db::OpenMode::ReadOnly);
@@ -47,14 +54,16 @@ inline void importforeign(const std::uint8_t* data, std::size_t size, const QStr
     for (const QString& f : made) QFile::remove(projects.filePath(f));
 }
 
-// The import `import` of a request naming the copy and the program folder,
-// after `choose` has set what the dialog would.
+// The import `import` of a request naming the copy, the program folder and
+// the window (none for a new project), after `choose` has set what the
+// dialog would.
 template <class Request, class Import, class Choose>
 void importforeign(const std::uint8_t* data, std::size_t size, const QString& name, Import import, Choose choose) {
-    importforeign(data, size, name, [&](const QString& file, const QString& folder) {
+    importforeign(data, size, name, [&](const QString& file, const QString& folder, project::ProjectSession* window) {
         Request request;
         request.file = file;
         request.programfolder = folder;
+        request.window = window;
         choose(request);
         const auto r = import(request);
         return ForeignOutcome{r.imported, r.newpath};

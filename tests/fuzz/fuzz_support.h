@@ -3,6 +3,7 @@
 // its promise on an input, naming the promise; libFuzzer then keeps the
 // input as a failing case.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,13 @@ inline QString text(const std::uint8_t* data, std::size_t size) {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// One of `ways` (0 … ways - 1) for an input, by a hash of its bytes: the
+// same input always goes the same way, and a database file, whose length
+// is a whole number of pages, still goes every way.
+inline int way(const std::uint8_t* data, std::size_t size, int ways) {
+    return int(qHash(QByteArrayView(data, qsizetype(size))) % std::size_t(ways));
+}
+
 }  // namespace gj::fuzz
 
 // The target's entry, and its first call made before the first input is
@@ -41,6 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     do {                                                                                    \
         if (!(condition)) ::gj::fuzz::fail(#condition, __FILE__, __LINE__, (detail));       \
     } while (0)
+
+#include <exception>
+
+namespace gj::fuzz {
+
+// A command the user presses catches nothing around it: whatever a reader
+// meets must be told inside it. An exception out of it would leave Qt's
+// event loop and end the program, so here it breaks the promise.
+template <class F>
+decltype(auto) told(const char* command, F&& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        fail("the reader tells its failure instead of throwing it", __FILE__, __LINE__,
+             QString::fromUtf8(command) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace gj::fuzz
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 // Opening a project file (.vxqd, an SQLite file) through the program's own
 // opening, on any file: it opens into a window's session or is refused with
-// a message; opened, it closes again without saving (its backup goes to a
-// scratch folder). The user's file (a
+// a message; opened, it closes again without saving. The user's file (a
 // temporary copy) is never written and keeps nothing beside it; the working
 // copy and its lock go with the window; nothing else of the program folder
 // changes.
@@ -50,17 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const app::OpenGcResult opened = app::opengcfile(context, copy.path());
         if (opened.ok()) {
             project::ProjectSession& session = *windows.session(opened.slot);
-            // Closed without saving, the window keeps what it had as a
-            // backup in the program folder it is given: a scratch one.
-            QTemporaryDir backups;
+            // Closed as a hidden window closes, without the question and the
+            // backup copy of what it held (saving is no reader's), then its
+            // working copy let go of and removed.
+            const QString workcopy = session.workcopypath;
             project::CloseContext close;
-            close.save = project::SaveContext{backups.path(), {}};
-            close.releaseworkingcopy = [](project::ProjectSession& s) {
-                app::markdiscardable(s.workcopypath);
-                app::releaseworkingcopy(&s);
-            };
+            close.visible = false;
             const project::CloseOutcome closed = project::closeproject(session, close);
             FUZZ_CHECK(closed == project::CloseOutcome::Closed, QString::number(int(closed)));
+            app::releaseworkingcopy(&session);
+            app::discardworkingcopy(workcopy);
             windows.releaseslot(opened.slot);
         }
         app::releaseallworkingcopies();

@@ -2,13 +2,19 @@
 # One bounded run of a fuzz target:
 #   run_fuzz.sh FUZZER SEEDS WORK SECONDS [libFuzzer options...]
 # The target starts from a copy of its seeds (SEEDS, kept in the source tree
-# with every input that once failed) in WORK/corpus, with a program folder
-# and a scratch folder (its temporary copies) of its own, in memory where
-# the machine has /dev/shm (else WORK/home, WORK/scratch). The run fails on a crash, a hang (one input over its timeout), a
-# sanitizer report, running out of memory, or a change to any file outside
-# the scratch folder: the seeds and the program folder are compared before
-# and after. A failing input is left in WORK/artifacts; keep it in SEEDS as
-# a regression case once the reader is mended.
+# with every input that once failed) and of the inputs earlier runs in this
+# build folder found failing (WORK/seeds) in WORK/corpus, with a program
+# folder and a scratch folder (its temporary copies) of its own, in memory
+# where the machine has /dev/shm (else WORK/home, WORK/scratch). The run
+# fails on a crash, a hang (one input over its timeout), a sanitizer report,
+# running out of memory, or a change to any file outside the scratch folder:
+# the seeds and the program folder are compared before and after.
+# Each run walks its own way through the inputs: libFuzzer's seed is fresh
+# every run and printed; GUJIA_FUZZ_SEED=N in the environment runs with
+# seed N again. A failing input is left in WORK/artifacts and kept in
+# WORK/seeds, where every later run here tries it first; the run prints the
+# command that keeps it in SEEDS as a regression case (to be committed with
+# the reader's mend).
 # GUJIA_FUZZ_SECONDS in the environment overrides SECONDS; GUJIA_FUZZ_TIMEOUT
 # (seconds, 1 unless set) is how long one input may take before it counts as
 # a hang.
@@ -18,9 +24,21 @@ fuzzer=$1 seeds=$2 work=$3 seconds=${GUJIA_FUZZ_SECONDS:-$4} timeout=${GUJIA_FUZ
 shift 4
 name=$(basename "$fuzzer")
 
-rm -rf "$work"
-mkdir -p "$work/corpus" "$work/artifacts"
+# What earlier runs found (WORK/seeds) outlives the run's own folders.
+mkdir -p "$work"
+find "$work" -mindepth 1 -maxdepth 1 ! -name seeds -exec rm -rf {} +
+mkdir -p "$work/corpus" "$work/artifacts" "$work/seeds"
 if [ -d "$seeds" ]; then cp -a "$seeds/." "$work/corpus/"; fi
+cp -a "$work/seeds/." "$work/corpus/"
+
+# libFuzzer's seed (1 to 2^31-1; 0 would let it take the time): fresh unless
+# a run is to be walked again.
+if [ -n "${GUJIA_FUZZ_SEED:-}" ]; then
+  seed=$GUJIA_FUZZ_SEED
+else
+  seed=$(( $(od -An -N4 -tu4 /dev/urandom) % 2147483647 + 1 ))
+fi
+echo "$name: seed $seed (to walk this run again: GUJIA_FUZZ_SEED=$seed)"
 
 # Temporary copies are made and removed for every input, and the program
 # folder gets a project's working copy: both in memory where the machine
@@ -58,7 +76,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # get a margin, then the run is ended as hung.
 fuzz() {
   timeout --kill-after=10 $(($1 * 2 + 300)) \
-    "$fuzzer" -seed=1 -max_total_time="$1" -timeout="$timeout" -rss_limit_mb=2048 \
+    "$fuzzer" -seed="$2" -max_total_time="$1" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" "$work/corpus" \
     >>"$work/log.txt" 2>&1
 }
@@ -92,7 +110,11 @@ started=$SECONDS
 status=0
 for attempt in $(seq 1 100); do
   left=$((seconds - (SECONDS - started)))
-  fuzz "$(( left < 1 ? 1 : left ))"
+  # A run started again after a busy machine's timeout goes on with the
+  # next seed, not over the same way.
+  runseed=$(( (seed + attempt - 2) % 2147483647 + 1 ))
+  if [ "$attempt" -gt 1 ]; then echo "$name: started again with seed $runseed"; fi
+  fuzz "$(( left < 1 ? 1 : left ))" "$runseed"
   status=$?
   [ "$status" -eq 0 ] && break
   tidyhome
@@ -119,6 +141,14 @@ fi
 if [ -n "$(ls -A "$work/artifacts")" ]; then
   echo "$name: failing inputs left in $work/artifacts:"
   ls -l "$work/artifacts"
+  # Kept here for every later run; in the source tree once mended.
+  cp -a "$work/artifacts/." "$work/seeds/"
+  echo "$name: they are kept in $work/seeds, which every later run here tries first."
+  echo "$name: once the reader is mended, keep them as regression cases with its mend:"
+  if [ ! -d "$seeds" ]; then echo "  mkdir -p '$seeds'"; fi
+  for a in "$work"/artifacts/*; do
+    echo "  cp '$work/seeds/$(basename "$a")' '$seeds/'"
+  done
   failed=1
 fi
 if [ "$before_seeds" != "$(snapshot "$seeds" 2>/dev/null)" ]; then

@@ -1,8 +1,9 @@
 // A takeoff program's database (.qfmd, .qfnb, .qfrt) brought into the open
-// project on any file: the target's question and the rows of each kind,
-// inserted through the row engine, or a refusal with a message; and the
-// same file read through a library's script (.sys) of importsteellist. The
-// file is only read; the project goes back as it was after each input.
+// project on any file: the target's question and the rows of a kind (one
+// of the two by the input's hash), inserted through the row engine, or a
+// refusal with a message; and the same file read through a library's
+// script (.sys) of importsteellist. The file is only read; the project goes
+// back as it was after each input.
 #include "exchange/takeoff/takeoff_database.h"
 #include "exchange/takeoff/takeoff_text.h"
 #include "window_fuzz.h"
@@ -12,13 +13,13 @@ using namespace gj;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
     const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("教学楼.qfmd"));
-    for (int kind : {1, 3}) {
-        window.run([&](project::ProjectSession& s) {
-            const exchange::TakeoffTarget target =
-                exchange::takeofftarget(&s, copy.path(), kind, window.home(), nullptr, {});
-            if (target.go) (void)exchange::importtakeoffrows(s, copy.path(), kind, window.home());
-        });
-    }
+    // One kind of rows an input, by its hash.
+    const int kind = fuzz::way(data, size, 2) == 0 ? 1 : 3;
+    window.run([&](project::ProjectSession& s) {
+        const exchange::TakeoffTarget target =
+            exchange::takeofftarget(&s, copy.path(), kind, window.home(), nullptr, {});
+        if (target.go) (void)exchange::importtakeoffrows(s, copy.path(), kind, window.home());
+    });
     // The library's script names a section for this file and its tables.
     const QString script = QDir(window.home()).filePath(window.session().quotalibname + QStringLiteral(".sys"));
     {

@@ -12,8 +12,11 @@
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "project/project_session.h"
+#include "project/unit_load.h"
+#include "project/unit_tree.h"
 #include "project/window_slots.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::fuzz {
 
@@ -37,12 +40,16 @@ public:
         m_session = m_windows.session(opened.slot);
     }
     project::ProjectSession& session() { return *m_session; }
+    // A target whose input may replace the sheets' layout (the table bg)
+    // has the sheets laid out again after each input, not only reloaded.
+    bool relayout = false;
     const QString& home() const { return m_home; }
 
     // Runs `read` on the window, then puts the project back as it was.
     template <class F>
     void run(F&& read) {
         db::Database& d = *m_session->projectdb;
+        const int tree = m_session->window.unittree.revision();
         {
             db::Transaction outer(d);
             try {
@@ -52,11 +59,52 @@ public:
             }
             outer.rollback();
         }
-        m_session->cursheet = 1;
-        sheet::settjb(*m_session, 0);
+        restore(tree);
+    }
+
+    // Runs a command the user presses on the window: whatever it meets it
+    // must tell, nothing may leave it (see told). Then the project is put
+    // back as it was.
+    template <class F>
+    void runcommand(const char* command, F&& run) {
+        db::Database& d = *m_session->projectdb;
+        const int tree = m_session->window.unittree.revision();
+        {
+            db::Transaction outer(d);
+            told(command, [&] { run(*m_session); });
+            outer.rollback();
+        }
+        restore(tree);
     }
 
 private:
+    // The window shows the project as it is again: its sheets, and when
+    // units came and went its unit tree and the template's unit, loaded
+    // without writing back what the units taken away held.
+    void restore(int tree) {
+        project::ProjectSession& s = *m_session;
+        s.cursheet = 1;
+        if (s.window.unittree.revision() == tree && !relayout) {
+            // The sheets' rows only: their layout (select lists, headers)
+            // is the template's, which a taken-back input did not change.
+            for (int n : {1, 10, 19}) {
+                s.cursheet = n;
+                if (grid::GridData* g = s.window.mstj(n)) sheet::loadsheet(s, *g, n, 0);
+            }
+            s.cursheet = 1;
+            return;
+        }
+        if (s.window.unittree.revision() == tree) {
+            sheet::settjb(s, 0);
+            return;
+        }
+        project::buildunittree(s);
+        s.window.unittree.tag.clear();
+        db::Transaction loading(*s.projectdb);
+        project::loadunit(s, m_home);
+        loading.rollback();
+    }
+
     static void copyfolder(const QString& from, const QString& to) {
         QDir().mkpath(to);
         const QDir source(from);

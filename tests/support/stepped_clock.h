@@ -13,7 +13,7 @@ public:
     std::unique_ptr<common::ClockTimer> timer(int intervalMs, std::function<void()> tick) override;
     // Moves the clock on by ms, firing every timer that falls due.
     void advance(int ms);
-    long long now() const { return m_now; }
+    long long now() const override { return m_now; }
     // Timers made and not yet destroyed that are running.
     int activeTimers() const;
 

@@ -522,7 +522,8 @@ QString DataSource::preselected() const {
     return names.value(0);
 }
 
-std::optional<DataTable> DataSource::run(const QString& text, QString* error, const db::ReadWatch& watch) const {
+std::optional<DataTable> DataSource::run(const QString& text, QString* error, const db::ReadWatch& watch,
+                                         const common::Clock& clock) const {
     const QString typed = text.trimmed();
     for (const QString& t : tables())
         if (t.compare(typed, Qt::CaseInsensitive) == 0) return read(t, error, watch);
@@ -567,7 +568,7 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             return watch(out.rows.size(), kMostQueryRows);
         })
                                                  : std::function<bool()>();
-        db::StatementLimit limit(scratch, std::chrono::seconds(kMostQuerySeconds), stop);
+        db::StatementLimit limit(scratch, std::chrono::seconds(kMostQuerySeconds), stop, clock);
         try {
             // Read row by row: a query stops at the bound, what is past it is never made.
             db::Query q(scratch, typed);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/common/clock.h"
 #include "platform/db/table_source.h"
 
 namespace gj::exchange {
@@ -170,7 +171,9 @@ public:
     // true (the user cancelled: kReadCancelled); the watch is told the
     // tables' rows as they are read, then the rows the query gives out of
     // kMostQueryRows (and asked while it works, with no row given).
-    std::optional<DataTable> run(const QString& text, QString* error = nullptr, const db::ReadWatch& watch = {}) const;
+    // Its seconds are counted on `clock`.
+    std::optional<DataTable> run(const QString& text, QString* error = nullptr, const db::ReadWatch& watch = {},
+                                 const common::Clock& clock = common::systemclock()) const;
 
 protected:
     DataSource(DataSourceKind kind, QString path) : m_kind(kind), m_path(std::move(path)) {}

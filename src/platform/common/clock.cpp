@@ -1,5 +1,6 @@
 #include "platform/common/clock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace gj::common {
@@ -23,6 +24,14 @@ class QtClock : public Clock {
 public:
     std::unique_ptr<ClockTimer> timer(int intervalMs, std::function<void()> tick) override {
         return std::make_unique<QtClockTimer>(intervalMs, std::move(tick));
+    }
+    long long now() const override {
+        static const QElapsedTimer started = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return started.elapsed();
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "platform/common/tjb_id_run.h"
 #include "platform/db/database.h"
+#include "platform/files/file_access.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 
@@ -98,7 +99,11 @@ QString filedialog(const QString& defaultName, int mode, const QString& initialF
 
     if (open) {
         if (!fileexists(path)) {
-            ui::tell(QStringLiteral("对不起！你要打开的文件不存在！"), ui::Style::Exclamation);
+            // A file there but closed to this user is told as such, not as
+            // missing.
+            const QString closed = files::closedtext(path);
+            ui::tell(closed.isEmpty() ? QStringLiteral("对不起！你要打开的文件不存在！") : closed,
+                     ui::Style::Exclamation);
             return {};
         }
         // The extension is the text after the last point, so names holding

@@ -9,17 +9,19 @@
 // SQLite asks about every thousand steps of its machine, a few times a
 // millisecond, so the bound holds within milliseconds; stop() is asked as
 // often, and should be cheap (processing the window's events now and then).
-#include <QElapsedTimer>
 #include <chrono>
 #include <functional>
 
+#include "platform/common/clock.h"
 #include "platform/db/database.h"
 
 namespace gj::db {
 
 class StatementLimit {
 public:
-    StatementLimit(Database& db, std::chrono::milliseconds limit, std::function<bool()> stop = {});
+    // The time is `clock`'s (a test's stepped clock instead of the system's).
+    StatementLimit(Database& db, std::chrono::milliseconds limit, std::function<bool()> stop = {},
+                   const common::Clock& clock = common::systemclock());
     ~StatementLimit();
     StatementLimit(const StatementLimit&) = delete;
     StatementLimit& operator=(const StatementLimit&) = delete;
@@ -33,7 +35,8 @@ private:
     Database& m_db;
     std::chrono::milliseconds m_limit;
     std::function<bool()> m_stop;
-    QElapsedTimer m_clock;
+    const common::Clock& m_clock;
+    long long m_start = 0;
     bool m_timedout = false;
     bool m_stopped = false;
 };

@@ -46,4 +46,10 @@ QString unreadable(const QString& path) {
     return readproblemtext(readproblem(path), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
+QString closedtext(const QString& path) {
+    const ReadProblem problem = readproblem(path);
+    if (problem != ReadProblem::FolderClosed && problem != ReadProblem::FileClosed) return {};
+    return readproblemtext(problem, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 }  // namespace gj::files

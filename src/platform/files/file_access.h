@@ -28,4 +28,10 @@ QString readproblemtext(ReadProblem problem, const QString& shown);
 // can be read.
 QString unreadable(const QString& path);
 
+// The sentence of unreadable(path) when the file may be there but is closed
+// to this user (a folder on the way it may not enter, or the file itself);
+// empty for a missing file and every other case, which a caller tells in
+// its own words.
+QString closedtext(const QString& path);
+
 }  // namespace gj::files

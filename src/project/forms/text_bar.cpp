@@ -127,13 +127,17 @@ void textbarclick(ProjectWindow& w, const QString& name) {
     } else if (name == QLatin1String("butopen")) {
         const QString file = choose(QStringLiteral("打开Word模板"), QStringLiteral("Word模板|*.htm|"), QStringLiteral("htm"), true);
         if (file.isEmpty()) return;
-        QFile f(file);
-        if (QFileInfo(file).suffix().compare(QStringLiteral("htm"), Qt::CaseInsensitive) != 0 ||
-            !f.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(file).suffix().compare(QStringLiteral("htm"), Qt::CaseInsensitive) != 0) {
             ui::tell(QStringLiteral("文件“%1”不能读取。").arg(QDir::toNativeSeparators(file)), ui::Style::Exclamation);
             return;
         }
-        box->setHtml(QString::fromUtf8(f.readAll()));
+        QString why;
+        const std::optional<QString> page = readpagefile(file, &why);
+        if (!page) {
+            ui::tell(why, ui::Style::Exclamation);
+            return;
+        }
+        box->setHtml(*page);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "reports/engine/report_xlsx.h"
+#include "support/stepped_clock.h"
 #include "support/test_support.h"
 
 namespace gj::exchange {
@@ -456,10 +457,13 @@ TEST(ImportSources, TypedQueryIsBounded) {
          // Asked while the statement works (no row given yet).
          [&](qint64 done, qint64 total) { return done == 0 && total == kMostQueryRows && ++asked > 3; }, kReadCancelled},
     };
+    // On a clock that stands still, so however slow the machine the row
+    // bound, not the time, ends the first case.
+    const test::SteppedClock still;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString error;
-        EXPECT_FALSE(source->run(c.query, &error, c.stop));
+        EXPECT_FALSE(source->run(c.query, &error, c.stop, still));
         EXPECT_TRUE(error.startsWith(c.said)) << error.toStdString();
     }
     // Within the bounds a query reads as before.
@@ -475,6 +479,32 @@ TEST(ImportSources, TypedQueryIsBounded) {
     error.clear();
     EXPECT_FALSE(source->run(rowsof.arg(kMostQueryRows + 1), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("查询结果超过%1行").arg(kMostQueryRows))) << error.toStdString();
+}
+
+// A typed query that works on without giving a row runs ten seconds, not
+// less, and stops at the first look after them; the time passes on a
+// stepped clock, half a second each time the statement asks whether to go
+// on.
+TEST(ImportSources, ATypedQueryRunsTenSecondsOfItsClockThenStops) {
+    QByteArray csv = "code,name\n";
+    for (int k = 1; k <= 60; ++k) csv += "A" + QByteArray::number(k) + ",item\n";
+    auto source = DataSource::open(writefile(QStringLiteral("items.csv"), csv));
+    ASSERT_TRUE(source);
+    test::SteppedClock clock;
+    long long lastgoon = -1;
+    const db::ReadWatch watch = [&](qint64 done, qint64 total) {
+        if (done == 0 && total == kMostQueryRows) {  // asked while the statement works
+            lastgoon = clock.now();
+            clock.advance(500);
+        }
+        return false;
+    };
+    QString error;
+    EXPECT_FALSE(source->run(QStringLiteral("SELECT count(*) FROM items a, items b, items c, items d, items e"), &error,
+                             watch, clock));
+    EXPECT_EQ(error, QStringLiteral("查询在10秒内没有完成，已停止：请缩小查询的范围。"));
+    EXPECT_EQ(lastgoon, 10000);
+    EXPECT_EQ(clock.now(), 10500);
 }
 
 TEST(ImportGrid, GuessPrefersWholeCaptionsThenTakesEachKindOnceInTheOrderMet) {

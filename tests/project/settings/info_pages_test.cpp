@@ -316,6 +316,47 @@ TEST_F(Pages, PageFilesByStoredPathThenByKindFolder) {
             << c.path.toStdString() << " @" << c.position;
 }
 
+// A page file is read whole up to its limit and refused past it, with the
+// file named: one that grows without end (a device) as well.
+TEST(PageFile, IsReadUpToItsLimitAndRefusedPastIt) {
+    const QDir root(gj::test::tempDir());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(root.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return root.filePath(name);
+    };
+    const QByteArray full = "<p>" + QByteArray(kMostPageBytes - 7, 'x') + "</p>";
+    const QString atlimit = write("满.htm", full);
+    const QString past = write("过大.htm", full + "\n");
+    QString error;
+    const std::optional<QString> read = readpagefile(atlimit, &error);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), kMostPageBytes);
+    struct Case {
+        QString path;
+        QString said;
+    };
+    const QList<Case> refused = {
+        {past, QStringLiteral("文件[%1]过大（4096 KB），超过页面文件的上限 4096 KB，未能读入。")
+                   .arg(QDir::toNativeSeparators(past))},
+        {root.filePath("没有.htm"), QStringLiteral("文件[%1]不存在。").arg(QDir::toNativeSeparators(root.filePath("没有.htm")))},
+    };
+    for (const Case& c : refused) {
+        error.clear();
+        EXPECT_FALSE(readpagefile(c.path, &error)) << c.path.toStdString();
+        EXPECT_EQ(error, c.said);
+    }
+    if (QFileInfo::exists("/dev/zero")) {
+        error.clear();
+        EXPECT_FALSE(readpagefile("/dev/zero", &error));
+        EXPECT_TRUE(error.contains("过大")) << error.toStdString();
+    }
+    // A text node's page past the limit shows nothing rather than stall the window.
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", atlimit, "", "", ""}, {}, 1).size(), kMostPageBytes);
+    EXPECT_EQ(pagetext(InfoPage{"01", "封面", past, "", "", ""}, {}, 1), QString());
+}
+
 TEST_F(Pages, BasisIsWrittenAndReadBack) {
     writebasis(d(), "依据'一");
     writebasis(d(), "依据'二");

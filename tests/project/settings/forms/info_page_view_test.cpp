@@ -2,6 +2,7 @@
 // pages in the rich-text box with their fields filled, data pages in grid 0,
 // the field combo, the basis box and the settings row.
 #include "project/forms/info_page_view.h"
+#include "project/forms/text_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +124,37 @@ TEST_F(InfoView, TextAndDataPagesShowWhereTheyBelong) {
     EXPECT_EQ(s->auxtable, "zlje");
     EXPECT_EQ(g->text(0, 0), "名称");
     EXPECT_TRUE(main->findChild<QAction*>("miEinsert")->isEnabled());
+}
+
+// 打开 on the page's band reads a Word template into the page; one past
+// the page files' limit is refused naming its size, and the page is kept.
+TEST_F(InfoView, AWordTemplatePastTheLimitIsRefusedAndThePageKept) {
+    select("编制说明");
+    f->abar1(4)->findChild<QAction*>("butset")->setChecked(true);
+    const QDir root(gj::test::tempDir());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(root.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return root.filePath(name);
+    };
+    const QString small = write("封面模板.htm", "<p>模板的<b>封面</b></p>");
+    const QString large = write("大模板.htm", "<p>" + QByteArray(kMostPageBytes, 'x') + "</p>");
+    QString chosen;
+    textbardialog() = [&](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; };
+    QAction* open = f->abar1(4)->findChild<QAction*>("butopen");
+    ASSERT_TRUE(open);
+    chosen = small;
+    open->trigger();
+    EXPECT_EQ(rbox()->toPlainText(), QStringLiteral("模板的封面"));
+    gj::test::prompts().clear();
+    chosen = large;
+    open->trigger();
+    EXPECT_EQ(gj::test::prompts().texts(),
+              QStringList{QStringLiteral("文件[%1]过大（4096 KB），超过页面文件的上限 4096 KB，未能读入。")
+                              .arg(QDir::toNativeSeparators(large))});
+    EXPECT_EQ(rbox()->toPlainText(), QStringLiteral("模板的封面"));
+    textbardialog() = {};
 }
 
 TEST_F(InfoView, FieldComboInsertsKeysAndBasisIsWrittenAtOnce) {
