@@ -186,7 +186,7 @@ TEST_F(FileCommands, AFailedSaveAsLeavesTheWindowAndTheTargetAsTheyWere) {
     const QString copy = s->workcopypath;
     EXPECT_EQ(app::cgcwj(*s, target, context()), app::SaveAsOutcome::Failed);
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().startsWith(QStringLiteral("另存工程文件失败：")));
+    EXPECT_TRUE(test::prompts().firsttext().startsWith(QStringLiteral("另存工程文件失败：")));
     EXPECT_EQ(s->projectpath, user);
     EXPECT_EQ(s->workcopypath, copy);
     EXPECT_EQ(s->projectdb->path(), copy);
@@ -254,7 +254,7 @@ TEST_F(BudgetFile, AnOlderBudgetFileIsReplacedOnlyByACompleteOne) {
     d().execute("UPDATE gcgl SET dek = NULL");
     test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(app::budgetfile(*s, context()).isEmpty());
-    EXPECT_EQ(test::prompts().texts().last(), app::kBudgetNoUnit);
+    EXPECT_EQ(test::prompts().lasttext(), app::kBudgetNoUnit);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older budget"));
@@ -403,7 +403,7 @@ TEST_F(FileCommands, AFeeSummarySavedAsAFileOpensBackIntoItsGridAndNamesTheCombo
     // Into a grid of another kind it does not go.
     s->curgrid = 18;
     EXPECT_FALSE(dialog.accept(*s, port.get()));
-    EXPECT_EQ(test::prompts().texts().last(), app::kWrongTableFile);
+    EXPECT_EQ(test::prompts().lasttext(), app::kWrongTableFile);
 }
 
 TEST_F(FileCommands, TheLibrarysOwnFeeFolderComesFirstAndOtherGridsKeepTheDialogsSettings) {
@@ -489,7 +489,7 @@ TEST_F(FileCommands, PreviewAsksForANodeThenFindsTheReportAndWritesTheSheetOrder
     EXPECT_EQ(test::prompts().texts(), QStringList{app::kPreviewNeedsNode});
     cursor(kBill1);
     app::preview(*s, context());
-    EXPECT_EQ(test::prompts().texts().last(), app::kPreviewNoReport);
+    EXPECT_EQ(test::prompts().lasttext(), app::kPreviewNoReport);
     d().execute("INSERT INTO bb (mc, jjlb, bti, path) VALUES ('分部分项工程量清单计价表', 5, '1', 'x.grf')");
     d().execute("UPDATE tjb SET syid = 99 WHERE id = ?", {kQ2});
     app::preview(*s, context());
@@ -514,13 +514,13 @@ TEST_F(FileCommands, TemplateScriptsAreListedWithTheirTitlesAndAppliedAfterTheQu
     EXPECT_EQ(files.first().title, QStringLiteral("按三类工程设置费率"));
 
     EXPECT_FALSE(app::applybatchfile(*s, test::programFolder(), {}));
-    EXPECT_EQ(test::prompts().texts().last(), app::kPickBatchFile);
+    EXPECT_EQ(test::prompts().lasttext(), app::kPickBatchFile);
     test::prompts().answer(ui::Answer::No);
     EXPECT_FALSE(app::applybatchfile(*s, test::programFolder(), QStringLiteral("改费率")));
     EXPECT_EQ(d().scalar("SELECT nr FROM xtxx WHERE mc = '标记'").toString(), QStringLiteral("原始"));
     test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(app::applybatchfile(*s, test::programFolder(), QStringLiteral("改费率")));
-    EXPECT_EQ(test::prompts().texts().last(), app::batchquestion(QStringLiteral("改费率")));
+    EXPECT_EQ(test::prompts().lasttext(), app::batchquestion(QStringLiteral("改费率")));
     EXPECT_EQ(d().scalar("SELECT nr FROM xtxx WHERE mc = '标记'").toString(), QStringLiteral("已设置"));
     // A name is a name inside 模板文件, never a path.
     test::prompts().answer(ui::Answer::Yes);

@@ -228,7 +228,7 @@ TEST_F(SheetCommands, TheDialogsOkAddsTheMaterialAsARowWithItsResourceLinkedToTh
     e.name.clear();
     const int rows = g(1).rowCount();
     EXPECT_FALSE(prices::addmaterialrow(*s, e));
-    EXPECT_EQ(test::prompts().texts().last(), prices::kNeedName);
+    EXPECT_EQ(test::prompts().lasttext(), prices::kNeedName);
     EXPECT_EQ(g(1).rowCount(), rows);
 }
 
@@ -337,7 +337,7 @@ TEST_F(SheetCommands, UnitsToOneUnitConvertsQuantityFormulaAndResourcesOfEachQuo
 
     test::prompts().answer(ui::Answer::Yes);
     run("miEdw");
-    EXPECT_EQ(test::prompts().texts().last(), app::kUnitsToOneQuestion);
+    EXPECT_EQ(test::prompts().lasttext(), app::kUnitsToOneQuestion);
     EXPECT_EQ(tjbtext(kQ1, "dw"), QStringLiteral("m3"));
     EXPECT_EQ(tjbtext(kQ1, "jsgs"), QStringLiteral("25"));
     EXPECT_EQ(num(kQ1, "gcl"), 25);
@@ -379,7 +379,7 @@ TEST_F(SheetCommands, AProvisionalItemBecomesAnEstimateAtPriceZero) {
     EXPECT_EQ(tjbtext(kQ1, "lb"), QStringLiteral("子目"));
     test::prompts().answer(ui::Answer::Yes);
     run("miEzdj");
-    EXPECT_EQ(test::prompts().texts().last(), app::kProvisionalQuestion);
+    EXPECT_EQ(test::prompts().lasttext(), app::kProvisionalQuestion);
     EXPECT_EQ(tjbtext(kQ1, "lb"), QStringLiteral("估价"));
     EXPECT_EQ(g(1).text(gridrow(1, kQ1), 3), QStringLiteral("估价"));
 }
@@ -401,7 +401,7 @@ TEST_F(SheetCommands, DeletingAFeeFileTakesTheSelectedOneAndNeverTheDefault) {
     EXPECT_EQ(d().scalar("SELECT count(*) FROM fylist WHERE id = 12").toInt(), 1);
     test::prompts().answer(ui::Answer::Yes);
     run("tooljfdel");
-    EXPECT_EQ(test::prompts().texts().last(), app::deletefeefilequestion(QStringLiteral("单独取费")));
+    EXPECT_EQ(test::prompts().lasttext(), app::deletefeefilequestion(QStringLiteral("单独取费")));
     EXPECT_EQ(d().scalar("SELECT count(*) FROM fylist WHERE id = 12").toInt(), 0);
     EXPECT_EQ(d().scalar("SELECT count(*) FROM hzb WHERE syid = 12").toInt(), 0);
     EXPECT_EQ(d().scalar("SELECT count(*) FROM hzb WHERE syid = 0 AND glid = 3").toInt(), defaults);

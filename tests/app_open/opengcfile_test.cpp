@@ -450,6 +450,35 @@ TEST_F(AppOpenFixture, ADamagedFileIsToldByItsNameBeforeAnyCopyIsMade) {
     EXPECT_TRUE(copies().isEmpty());
 }
 
+// A compact project is copied as its bytes while its pages are checked: a
+// damaged page of a table no index covers (the fee programs) is found by
+// that check, and the opening refuses the file, leaving it untouched.
+TEST_F(AppOpenFixture, ADamagedTableWithoutAnIndexIsRefused) {
+    qint64 root = 0, pagesize = 0;
+    const QString file = project(gj::test::tempDir(), QStringLiteral("费用坏.vxqd"), [&](db::Database& d) {
+        d.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                 "INSERT INTO zjb (glid, \"row\", mc, gs) "
+                                 "SELECT 3, i, hex(randomblob(40)), 'rgf+clf' FROM n"));
+        EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);  // compact as made
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('zjb')")).toInt(), 0);
+        root = d.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'zjb'")).toLongLong();
+        pagesize = d.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    });
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((root - 1) * pagesize + 8);
+        f.write(QByteArray(pagesize - 8, '\x5a'));  // the table's root page past its header
+    }
+    const QByteArray before = digest(file);
+    const auto r = open(file);
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('|').toStdString();
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("已损坏"))) << prompts().firsttext().toStdString();
+    EXPECT_EQ(digest(file), before);
+    EXPECT_TRUE(copies().isEmpty());
+}
+
 // Damage no page check sees, done to a project by another program: an
 // index whose stored definition names another column than the one it was
 // built from (its entries hold the names, its definition says units), and

@@ -101,7 +101,7 @@ TEST_F(Files, NoKeepsTheFileAndAnOpenFileIsNeverDeleted) {
     prompts().answer(ui::Answer::Yes);
     EXPECT_FALSE(
         app::deleteprojectfile(folder, "开着", gj::test::programFolder(), app::openprojectfiles(*windows)));
-    EXPECT_EQ(prompts().texts().last(), app::kSorry + app::kCannotDeleteFile);
+    EXPECT_EQ(prompts().lasttext(), app::kSorry + app::kCannotDeleteFile);
     EXPECT_TRUE(QFileInfo::exists(open));
 }
 

@@ -94,7 +94,7 @@ TEST_F(HandOverTest, ImportsNotYetBuiltOrUnreadableNameTheFileAndChangeNothing) 
         gj::app::handovercommandline(classifycommandline(path));
         ASSERT_EQ(gj::test::prompts().shown().size(), 1) << name.toStdString();
         EXPECT_EQ(gj::test::prompts().shown().first().style, gj::ui::Style::Exclamation);
-        EXPECT_TRUE(gj::test::prompts().texts().first().contains(path)) << name.toStdString();
+        EXPECT_TRUE(gj::test::prompts().firsttext().contains(path)) << name.toStdString();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("content"));

@@ -222,19 +222,19 @@ TEST_F(WizardFixture, CreationRefusesBadNamesExistingTargetsAndMissingTemplates)
         EXPECT_EQ(w->create(folder, hooks()).outcome, app::QuickWizard::CreateOutcome::BadName) << bad;
     }
     EXPECT_EQ(prompts().texts().size(), 4);
-    EXPECT_EQ(prompts().texts().first(), app::kBadProjectName);
+    EXPECT_EQ(prompts().firsttext(), app::kBadProjectName);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 
     writefile(folder + QStringLiteral("/已有.vxqd"), QStringLiteral("x"));
     s.name = QStringLiteral("已有");
     EXPECT_EQ(w->create(folder, hooks()).outcome, app::QuickWizard::CreateOutcome::Exists);
-    EXPECT_EQ(prompts().texts().last(), app::kProjectExists);
+    EXPECT_EQ(prompts().lasttext(), app::kProjectExists);
 
     s.name = QStringLiteral("新工程");
     for (const char* templ : {"没有的模板", "../模板文件/演示清单计价", ""}) {
         s.templatetext = QString::fromUtf8(templ);
         EXPECT_EQ(w->create(folder, hooks()).outcome, app::QuickWizard::CreateOutcome::NoTemplate) << templ;
-        EXPECT_EQ(prompts().texts().last(), app::kNoTemplate);
+        EXPECT_EQ(prompts().lasttext(), app::kNoTemplate);
     }
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/新工程.vxqd")));
     // A full path chosen with "..." is taken as it is.

@@ -96,7 +96,7 @@ TEST(QuotaLibraryEditing, DeletedItemTakesItsCompositionNotesAndRulesAlong) {
     EXPECT_EQ(w.count("select count(*) from deb where deh='1-1'"), 1);
     gj::test::prompts().answer(Answer::Yes);
     w->remove();
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("是否删除定额编号为[1-1]子目?"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("是否删除定额编号为[1-1]子目?"));
     EXPECT_EQ(w.count("select count(*) from deb where deh='1-1'"), 0);
     EXPECT_EQ(w.count("select count(*) from decjb where deh='1-1'"), 0);
     EXPECT_EQ(w.count("select count(*) from dePAG where deh='1-1'"), 0);
@@ -116,7 +116,7 @@ TEST(QuotaLibraryEditing, CompositionRowsAreDeletedFromTheSelectionEndUp) {
     c.setSelectionEnd(2, 1);
     gj::test::prompts().answer(Answer::Yes);
     w->remove();
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("是否删除定额编号为[1-1]子目中材机编号为[R1]的材料?"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("是否删除定额编号为[1-1]子目中材机编号为[R1]的材料?"));
     QStringList left;
     for (auto rs = w.db->query("select cjid from decjb where deh='1-1' order by id"); !rs.eof(); rs.moveNext())
         left << rs.text("cjid");
@@ -205,13 +205,13 @@ TEST(QuotaLibraryEditing, MergeAsksBeforeReplacingAndKeepsTheName) {
     EXPECT_EQ(gj::test::prompts().texts(), QStringList{"请选择合并定额的位置！"});
     w.chapter(2);
     w->merge("", "HB-1");
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("没有发现要合成的定额，请输入要合成的定额编号！"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("没有发现要合成的定额，请输入要合成的定额编号！"));
     w->merge("1-1", "");
     EXPECT_EQ(w.count("select count(*) from deb"), 4);
 
     gj::test::prompts().answer(Answer::No);
     w->merge("1-1*2", "1-5");
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("你要合并的定额编号已经存在，是否替换？"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("你要合并的定额编号已经存在，是否替换？"));
     EXPECT_DOUBLE_EQ(w.value("select dergf from deb where deh='1-5'").toDouble(), 4);
     EXPECT_EQ(w.count("select count(*) from decjb where deh='1-5'"), 2);
 
@@ -289,7 +289,7 @@ TEST(QuotaLibraryEditing, ImportCopiesNewSupplementaryItemsWithTheirMaterials) {
 
     // Everything there already.
     w->importsupplement();
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("无法导入可能定额格式不对"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("无法导入可能定额格式不对"));
 }
 
 TEST(QuotaLibraryEditing, ImportOfABadFileKeepsTheLibraryAndTheChapterRule) {
@@ -362,7 +362,7 @@ TEST(QuotaLibraryEditing, QuotaCellEditsWriteTheirFieldAndACodeCarriesItsRows) {
     // Not a number: the old value is back and the user is told.
     EXPECT_FALSE(edit(6, QStringLiteral("十二")));
     EXPECT_EQ(q.text(r, 6), QStringLiteral("20.00"));
-    EXPECT_TRUE(gj::test::prompts().texts().last().startsWith(QStringLiteral("修改未能保存，已恢复原值：20")));
+    EXPECT_TRUE(gj::test::prompts().lasttext().startsWith(QStringLiteral("修改未能保存，已恢复原值：20")));
     EXPECT_DOUBLE_EQ(w.value("select declf from deb where deh='1-1'").toDouble(), 20);
     // A new code takes the composition and the notes along; a code in use is refused.
     EXPECT_FALSE(edit(1, QStringLiteral("1-5")));
@@ -396,7 +396,7 @@ TEST(QuotaLibraryEditing, AmountEditsAreCheckedAndScrambledInAV2Library) {
     c.setText(1, 7, QStringLiteral("abc"));
     EXPECT_FALSE(w->compcelledited(1, 7, QStringLiteral("0.75")));
     EXPECT_EQ(c.text(1, 7), QStringLiteral("0.75"));
-    EXPECT_TRUE(gj::test::prompts().texts().last().startsWith(QStringLiteral("修改未能保存，已恢复原值：0.75")));
+    EXPECT_TRUE(gj::test::prompts().lasttext().startsWith(QStringLiteral("修改未能保存，已恢复原值：0.75")));
 }
 
 TEST(QuotaLibraryEditing, ChapterRenameNeedsEditAndAText) {

@@ -380,6 +380,15 @@ TEST(CopyProjectFile, ACopyIsAsCompactAsVacuumIntoWritesIt) {
     }
 }
 
+// The cells of page `page` (of 4096 bytes) overwritten, past the file
+// header on page 1.
+void overwritepage(const QString& path, qint64 page) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((page - 1) * 4096 + (page == 1 ? 100 : 0) + 8);
+    f.write(QByteArray(4096 - 8 - (page == 1 ? 100 : 0), '\x5a'));
+}
+
 // A compact file damaged in a table's or an index's page: refused as
 // damaged with nothing left behind, or copied whole (the damage in what
 // the copy does not carry); never a copy that fails its own check.
@@ -406,13 +415,7 @@ TEST(CopyProjectFile, ADamagedCompactFileIsRefusedOrCopiedSound) {
                 root = f.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {QString::fromLatin1(page)})
                            .toLongLong();
         }
-        {
-            QFile f(from);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            // The page's cells overwritten, past the file header on page 1.
-            f.seek((root - 1) * 4096 + (root == 1 ? 100 : 0) + 8);
-            f.write(QByteArray(4096 - 8 - (root == 1 ? 100 : 0), '\x5a'));
-        }
+        overwritepage(from, root);
         const QStringList before = namesIn(dir);
         try {
             project::copyprojectfile(from, to);
@@ -426,6 +429,37 @@ TEST(CopyProjectFile, ADamagedCompactFileIsRefusedOrCopiedSound) {
             EXPECT_EQ(namesIn(dir), before);
         }
     }
+}
+
+// A compact file copied as its bytes is checked page by page: a damaged
+// page of a table no index covers (the fee programs) is found by that
+// check alone, and the file is refused with nothing written.
+TEST(CopyProjectFile, ADamagedTableWithoutAnIndexIsRefused) {
+    const QString dir = gj::test::tempDir();
+    const QString made = makeProject(QDir(dir).filePath("made.vxqd"), "坏");
+    const QString from = QDir(dir).filePath("from.vxqd"), to = QDir(dir).filePath("to.vxqd");
+    qint64 root = 0;
+    {
+        db::Database d;
+        d.open(made, db::OpenMode::ReadWrite);
+        d.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                  "INSERT INTO zjb (glid, \"row\", mc, gs) SELECT 3, i, hex(randomblob(40)), 'rgf+clf' FROM n");
+        ASSERT_EQ(d.scalar("SELECT count(*) FROM pragma_index_list('zjb')").toInt(), 0);
+        d.vacuumInto(from);
+        d.close();
+        db::Database f;
+        f.open(from, db::OpenMode::ReadOnly);
+        root = f.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'zjb'").toLongLong();
+    }
+    overwritepage(from, root);
+    const QStringList before = namesIn(dir);
+    try {
+        project::copyprojectfile(from, to);
+        ADD_FAILURE() << "a damaged file was copied";
+    } catch (const project::CopyError& e) {
+        EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+    }
+    EXPECT_EQ(namesIn(dir), before);
 }
 
 TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {

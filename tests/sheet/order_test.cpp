@@ -77,7 +77,7 @@ TEST_F(Order, SavesheetorderWritesNothingWhenAStatementFails) {
                                "'no'); END"));
     EXPECT_FALSE(sheet::savesheetorder(*s, 10));
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().startsWith(QStringLiteral("保存表格顺序失败")));
+    EXPECT_TRUE(test::prompts().firsttext().startsWith(QStringLiteral("保存表格顺序失败")));
     EXPECT_EQ(fields(2, "syid, dwxs"), QStringLiteral("0 0"));
     EXPECT_EQ(d().transactionDepth(), 0);
 }

@@ -83,6 +83,9 @@ QStringList ScriptedPrompter::texts() const {
     return out;
 }
 
+QString ScriptedPrompter::firsttext() const { return m_shown.isEmpty() ? QString() : m_shown.first().text; }
+QString ScriptedPrompter::lasttext() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+
 ScriptedPrompter& prompts() { return *g_current.prompter; }
 
 }  // namespace gj::test

@@ -43,6 +43,11 @@ public:
     void answer(ui::Answer a) { m_answers.append(a); }
     const QList<ShownBox>& shown() const { return m_shown; }
     QStringList texts() const;
+    // The first and the last text shown, empty when none was: a test that
+    // expects a message fails on its own expectation, and the tests after
+    // it still run.
+    QString firsttext() const;
+    QString lasttext() const;
     int pendingAnswers() const { return int(m_answers.size()); }
     void clear() { m_shown.clear(); m_answers.clear(); }
 

@@ -182,7 +182,7 @@ TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
         EXPECT_TRUE(esc.ended);
     }
     common::setFileChooser(nullptr);
-    EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+    EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
     EXPECT_EQ(sheet(unit, 1), before);
     EXPECT_EQ(sheet(unit, 10), measures);
     EXPECT_EQ(rowsof(*session()->projectdb, all), rows);

@@ -146,7 +146,7 @@ TEST_F(StartupSequenceTest, CommandLineTakeoffFileIsImported) {
     ASSERT_TRUE(waitStarted());
     EXPECT_EQ(calls, QStringList{"loadwizard"});
     ASSERT_EQ(gj::test::prompts().texts().size(), 1);
-    EXPECT_TRUE(gj::test::prompts().texts().first().contains("/data/prj/quantities.QFRT"));
+    EXPECT_TRUE(gj::test::prompts().firsttext().contains("/data/prj/quantities.QFRT"));
 }
 
 TEST_F(StartupSequenceTest, NoWizardWhenAWindowIsCurrent) {

@@ -108,7 +108,7 @@ TEST_F(FeeGrids, ProjectSummaryGridUsesOnlyLayoutColumnsOfTheTable) {
     EXPECT_TRUE(refused[0].startsWith("je; DELETE FROM xmb")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].startsWith("nosuchfield*2")) << refused[1].toStdString();
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().contains("nosuchfield*2"));
+    EXPECT_TRUE(test::prompts().firsttext().contains("nosuchfield*2"));
     xsxmb(s);
     EXPECT_EQ(test::prompts().texts().size(), 1);
     EXPECT_EQ(d().scalar("SELECT count(*) FROM xmb").toInt(), 2);

@@ -183,7 +183,7 @@ TEST_F(FeeRows, AFailedInsertionLeavesTableAndGridAsTheyWere) {
     EXPECT_EQ(column(13, 3), (QStringList{"100", "F1*2", "F2+F1"}));
     ASSERT_EQ(test::prompts().texts().size(), 1);
     EXPECT_TRUE(test::prompts().shown().first().detail.contains("磁盘已满"));  // the engine's words, in the details
-    EXPECT_TRUE(test::prompts().texts().first().contains("数据未作修改"));
+    EXPECT_TRUE(test::prompts().firsttext().contains("数据未作修改"));
 }
 
 TEST_F(FeeRows, DeletingARowMovesTheReferencesBelowItAndZeroesOnesToIt) {

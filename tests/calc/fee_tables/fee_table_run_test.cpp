@@ -110,7 +110,7 @@ TEST_F(FeeTableRun, BadFormulaGivesItsRowZeroAndOneMessage) {
     EXPECT_MONEY_EQ(je("qtxmf", "003"), 0);
     EXPECT_MONEY_EQ(je("qtxmf", "004"), 10);
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    const QString text = test::prompts().texts().first();
+    const QString text = test::prompts().firsttext();
     EXPECT_TRUE(text.contains("公式有错误")) << text.toStdString();
     EXPECT_TRUE(text.contains("qtxmf 第1行: (2+3")) << text.toStdString();
     EXPECT_TRUE(text.contains("qtxmf 第3行: 4)*2")) << text.toStdString();
@@ -132,8 +132,8 @@ TEST_F(FeeTableRun, FailedRunIsRolledBackAndTold) {
     EXPECT_MONEY_EQ(je("csxmb", "001"), 77);
     EXPECT_MONEY_EQ(je("csxmb", "002"), 77);
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().startsWith("费用计算失败"))
-        << test::prompts().texts().first().toStdString();
+    EXPECT_TRUE(test::prompts().firsttext().startsWith("费用计算失败"))
+        << test::prompts().firsttext().toStdString();
     EXPECT_EQ(d().transactionDepth(), 0);
 }
 

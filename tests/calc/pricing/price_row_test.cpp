@@ -186,7 +186,7 @@ TEST_F(PriceRow, OutsideTextStaysData) {
     // Reported once per compilation, not once per priced row.
     pricerow(s, 10, 1);
     ASSERT_EQ(gj::test::prompts().texts().size(), 1);
-    EXPECT_TRUE(gj::test::prompts().texts().first().contains(QStringLiteral("第 1 行")));
+    EXPECT_TRUE(gj::test::prompts().firsttext().contains(QStringLiteral("第 1 行")));
 }
 
 TEST_F(PriceRow, ByGridRowTakesTheIdFromTheLastColumnAndRedrawsTheRow) {

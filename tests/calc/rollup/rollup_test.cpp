@@ -250,6 +250,30 @@ TEST_F(Rollup, SheetTenBillsTakeTheirPriceFromSheetOneInUnitPriceMode) {
     EXPECT_FALSE(rollupstate(s).lastrollupsheet1);
 }
 
+// Sheet 10 in unit-price mode totals a bill's equipment alone, per unit of
+// the bill: a bill of quantity 0 takes its items' whole equipment, in the
+// full roll-up and in the short one an item's edit starts.
+TEST_F(Rollup, SheetTenBillOfQuantityZeroTakesItsItemsEquipmentWhole) {
+    row(11, "分部", 0, 0, 0, 1, 10);
+    row(12, "清单", 2, 1, 11, 0, 10);
+    row(13, "子目", 3, 2, 12, 2, 10);
+    set(13, "sbf = 5, hj = 0", {});
+    s.unitpricemode = -1;
+    s.cursheet = 10;
+    rollupsheet(s, 1);
+    EXPECT_DOUBLE_EQ(num(12, "sbf"), 10);
+
+    set(12, "sbf = 0", {});
+    grid::GridData* g = s.window.mstj(10);
+    ASSERT_NE(g, nullptr);
+    g->setColCount(6);
+    g->setRowCount(4);
+    g->setRowTexts(3, 5, {QStringLiteral("13")});
+    g->setCurrentCell(3, 2);
+    rollupsheet(s, 5);
+    EXPECT_DOUBLE_EQ(num(12, "sbf"), 10);
+}
+
 namespace {
 
 // A generated unit: 3 headings, 4 bills each (one of quantity 0), 5 items

@@ -167,7 +167,7 @@ TEST_F(UnitPriceSplitWrite, TheDialogRecomputesOnLeavingAChangedBoxAndRefusesANe
     EXPECT_EQ(prompts().texts(), QStringList{kBadSplitPrice});
     dialog.findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(prompts().texts().last(), kBadSplitRatio);
+    EXPECT_EQ(prompts().lasttext(), kBadSplitRatio);
     EXPECT_EQ(resources(kItem), QStringList{});
     // Material 60 % and labour 10 % leave management 30 %: written.
     dialog.box(MaterialPct)->setText(QStringLiteral("60"));

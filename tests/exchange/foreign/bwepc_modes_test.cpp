@@ -169,7 +169,7 @@ TEST_F(BwepcModes, RefusalsLeaveEveryFileAsItWas) {
     prompts().clear();
     EXPECT_FALSE(run(bwepcfile(QStringLiteral("no_trade"), QStringLiteral("无专业"))).imported);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("专业类型")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("专业类型")));
     EXPECT_FALSE(QFile::exists(myprojects() + QStringLiteral("/无专业.vxqd")));
 
     // A damaged cost file.
@@ -181,7 +181,7 @@ TEST_F(BwepcModes, RefusalsLeaveEveryFileAsItWas) {
     f.close();
     EXPECT_FALSE(run(damaged).imported);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("坏.BWEPC")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("坏.BWEPC")));
     EXPECT_FALSE(QFile::exists(myprojects() + QStringLiteral("/坏.vxqd")));
 }
 
@@ -229,7 +229,7 @@ TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
         req.progress = &stop;
         EXPECT_FALSE(exchange::importbwepc(req).imported);
         EXPECT_EQ(stop.told, at);
-        EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+        EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
         EXPECT_EQ(snapshot(), rows);
         EXPECT_EQ(digest(s->workcopypath), bytes);
     }
@@ -246,7 +246,7 @@ TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
         EXPECT_FALSE(exchange::zhwj(file).imported);
         EXPECT_EQ(esc.calls, all / 2);
         EXPECT_TRUE(esc.ended);
-        EXPECT_EQ(prompts().texts().last(), exchange::kNewProjectStopped);
+        EXPECT_EQ(prompts().lasttext(), exchange::kNewProjectStopped);
         EXPECT_EQ(digest(existing), old);
         EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files), files);
     }
@@ -267,7 +267,7 @@ TEST_F(BwepcModes, AProjectOpenInAWindowIsNotReplaced) {
     const QByteArray before = digest(existing);
     prompts().answer(ui::Answer::Yes);
     EXPECT_FALSE(run(bwepcfile(QStringLiteral("station"), QStringLiteral("站"))).imported);
-    EXPECT_TRUE(prompts().texts().last().contains(QStringLiteral("已在窗口中打开")));
+    EXPECT_TRUE(prompts().lasttext().contains(QStringLiteral("已在窗口中打开")));
     EXPECT_EQ(digest(existing), before);
     project::windowslots().releaseslot(taken.session->slot());
 }

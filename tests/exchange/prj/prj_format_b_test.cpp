@@ -295,7 +295,7 @@ TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
         prompts().answer(ui::Answer::Yes);
         StopAtRow stop(at);
         EXPECT_FALSE(intowindow(stop).imported);
-        EXPECT_EQ(prompts().texts().last(), exchange::kImportStopped);
+        EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
         EXPECT_EQ(snapshot(*s->projectdb), before);
         EXPECT_EQ(digest(s->workcopypath), bytes);
     }
@@ -329,7 +329,7 @@ TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
         prompts().answer(ui::Answer::Yes);  // replace it
         EXPECT_FALSE(exchange::zhhwwj(prjfile(name, name)).imported);
         EXPECT_EQ(esc.calls, all / 2);
-        EXPECT_EQ(prompts().texts().last(), exchange::kNewProjectStopped);
+        EXPECT_EQ(prompts().lasttext(), exchange::kNewProjectStopped);
         EXPECT_EQ(digest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
         EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files | QDir::Hidden), files);
     }

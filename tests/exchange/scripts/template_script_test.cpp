@@ -77,7 +77,7 @@ TEST_F(TemplateScript, OnAWindowFeeFilesOfTheUnitAreMarkedAndFailuresTold) {
               QStringList({QStringLiteral("3|修改"), QStringLiteral("4|")}));
     EXPECT_EQ(rowsof(*s.projectdb, QStringLiteral("SELECT fl1 FROM zjb")), QStringList{QStringLiteral("16")});
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("第3行: DELETE FROM zjb")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("第3行: DELETE FROM zjb")));
 }
 
 }  // namespace

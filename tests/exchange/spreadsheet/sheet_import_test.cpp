@@ -753,13 +753,13 @@ TEST_F(SheetImport, RefusalsChangeNothing) {
     // Neither a code nor a name column.
     grid({{"子目", 0, {"", "", "", "m3", "5"}}}, {"序号", "无", "无", "单位", "数量"});
     EXPECT_EQ(importrows(*s, g, {}).end, SheetImportEnd::NoColumns);
-    EXPECT_EQ(test::prompts().texts().last(), kNeedColumns);
+    EXPECT_EQ(test::prompts().lasttext(), kNeedColumns);
     // A sheet whose row 2 is no top row: the import grid keeps its rows
     // without kind, checked before anything changes.
     grid({{"子目", 0, {"", "A1-1", "", "", "5"}}, {"", 0, {"", "", "说明"}}});
     sheet().setText(2, sheet().colCount() - 1, QStringLiteral("2003"));
     EXPECT_EQ(importrows(*s, g, {}).end, SheetImportEnd::NoTopRow);
-    EXPECT_EQ(test::prompts().texts().last(), kNoTopRow);
+    EXPECT_EQ(test::prompts().lasttext(), kNoTopRow);
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, mc FROM tjb WHERE glid = 3 ORDER BY id")), before);
     EXPECT_FALSE(s->rowengine.importmainmatflag);
@@ -813,7 +813,7 @@ TEST_F(SheetImport, SelectedRowsKeepTheSheetAndAnEmptySelectionIsSaid) {
     g.setSelectionEnd(2, 1);
     r = importrows(*s, g, o);
     EXPECT_EQ(r.written, 0);
-    EXPECT_EQ(test::prompts().texts().last(), kNothingImported);
+    EXPECT_EQ(test::prompts().lasttext(), kNothingImported);
 }
 
 TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
@@ -835,7 +835,7 @@ TEST_F(SheetImport, ValuesThatDoNotFitAreLeftOutAndListed) {
     // row gives it) and the value.
     EXPECT_EQ(r.leftout[0], QStringLiteral("第1行 数量: 很多"));
     EXPECT_TRUE(r.leftout[1].startsWith(QStringLiteral("第2行 名称: 长长"))) << r.leftout[1].toStdString();
-    EXPECT_TRUE(test::prompts().texts().last().contains(kValuesLeftOut));
+    EXPECT_TRUE(test::prompts().lasttext().contains(kValuesLeftOut));
     // The rows were still written, and the rows after them.
     EXPECT_EQ(added(QStringLiteral("lb")), (QStringList{"子目", "分部", "估价", "分部"}));
 }
@@ -864,7 +864,7 @@ TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
     test::prompts().answer(ui::Answer::Yes);
     const SheetImportResult r = importrows(*s, g, {});
     EXPECT_EQ(r.end, SheetImportEnd::Failed);
-    EXPECT_TRUE(test::prompts().texts().last().startsWith(kImportFailed));
+    EXPECT_TRUE(test::prompts().lasttext().startsWith(kImportFailed));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
     EXPECT_EQ(sheet().rowCount(), shown);
     gridmatchesdatabase();
@@ -900,7 +900,7 @@ TEST_F(SheetImport, StopAskedAnywhereTakesEverythingBack) {
         const SheetImportResult r = importrows(*s, g, o);
         EXPECT_EQ(r.end, SheetImportEnd::Cancelled);
         EXPECT_EQ(r.written, 0);
-        EXPECT_EQ(test::prompts().texts().last(), kImportCancelled);
+        EXPECT_EQ(test::prompts().lasttext(), kImportCancelled);
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_EQ(seen.last(), (std::pair{stopat, 3}));
         EXPECT_EQ(rows(all), before);

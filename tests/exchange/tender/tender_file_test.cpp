@@ -192,7 +192,7 @@ TEST_F(TenderCommand, AnExistingTenderFileIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(quotarows(), 1);
     EXPECT_EQ(calls, QStringList({"save"}));
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("已存在,是否替换?")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("已存在,是否替换?")));
 
     prompts().answer(ui::Answer::Yes);
     EXPECT_EQ(exchange::maketenderfile(*s, {}, services).outcome, exchange::TenderOutcome::Written);

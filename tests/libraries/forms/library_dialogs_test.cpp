@@ -127,7 +127,7 @@ TEST_F(LibraryDialogs, FeeDialogsShowTheirContent) {
     s->libraries.quotalibdb.reset();
     libraries::Frmflsm none(*s);
     EXPECT_FALSE(none.load());
-    EXPECT_EQ(prompts().texts().last(), libraries::kNoFeeRates);
+    EXPECT_EQ(prompts().lasttext(), libraries::kNoFeeRates);
 }
 
 TEST_F(LibraryDialogs, CombinationDialogRefusesARepeatedMainCode) {
@@ -162,7 +162,7 @@ TEST_F(LibraryDialogs, HardwareHandbookLooksValuesUp) {
 
     libraries::Frmwj missing;
     EXPECT_FALSE(missing.load(tempDir()));
-    EXPECT_EQ(prompts().texts().last(), libraries::kNoHardwareHandbook);
+    EXPECT_EQ(prompts().lasttext(), libraries::kNoHardwareHandbook);
 }
 
 TEST_F(LibraryDialogs, BudgetHandbookSavesOnSwitchAndAsksOnClose) {
@@ -189,14 +189,14 @@ TEST_F(LibraryDialogs, BudgetHandbookSavesOnSwitchAndAsksOnClose) {
     EXPECT_EQ(d.page().text(1, 1), QStringLiteral("改"));
     d.search()->setText(QStringLiteral("x"));
     d.find();
-    EXPECT_EQ(prompts().texts().last(), QStringLiteral("没有找到[x]数据！"));
+    EXPECT_EQ(prompts().lasttext(), QStringLiteral("没有找到[x]数据！"));
     picture(&d, QStringLiteral("n15_frmys"));
 
     emit d.page().beforeEdit(1, 2, cancel);
     d.page().setText(1, 2, QStringLiteral("9"));
     prompts().answer(ui::Answer::No);
     d.closepage();
-    EXPECT_EQ(prompts().texts().last(), libraries::kSaveHandbookQuestion);
+    EXPECT_EQ(prompts().lasttext(), libraries::kSaveHandbookQuestion);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.page().text(1, 2), QStringLiteral("9"));  // kept on show, not saved
 }

@@ -50,6 +50,15 @@ QString nojetsamples() {
         .arg(gj::test::sharedFixture(QStringLiteral("jet")));
 }
 
+// A test of the Jet samples skips when they are missing, or fails where the
+// build was told they are there (CI, when the shared data stands beside it).
+#define SKIP_WITHOUT_JET_SAMPLES(sample)                                       \
+    do {                                                                       \
+        if (!(sample).isEmpty()) break;                                        \
+        if (GUJIA_REQUIRE_SHARED_FIXTURES) FAIL() << nojetsamples().toStdString(); \
+        GTEST_SKIP() << nojetsamples().toStdString();                          \
+    } while (false)
+
 template <class F>
 QString failure(F&& f) {
     try {
@@ -144,7 +153,7 @@ TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {
     EXPECT_FALSE(failure([&] { TableSource::open(written(QStringLiteral("坏.db"), broken)); }).isEmpty());
     // A Jet file cut off after its first page.
     const QString sample = jetsample(QStringLiteral("nwind.mdb"));
-    if (sample.isEmpty()) GTEST_SKIP() << nojetsamples().toStdString();
+    SKIP_WITHOUT_JET_SAMPLES(sample);
     QFile whole(sample);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QString cut = written(QStringLiteral("cut.mdb"), whole.read(2048));
@@ -156,7 +165,7 @@ TEST(TableSource, FilesOfAnotherKindOrDamagedAreRefusedByName) {
 
 TEST(TableSource, JetSampleFilesAreReadThroughMdbtools) {
     const QString nwind = jetsample(QStringLiteral("nwind.mdb"));
-    if (nwind.isEmpty()) GTEST_SKIP() << nojetsamples().toStdString();
+    SKIP_WITHOUT_JET_SAMPLES(nwind);
     const auto src = TableSource::open(nwind);
     EXPECT_EQ(src->kind(), TableSource::Kind::Jet);
     const QStringList tables = src->tables();

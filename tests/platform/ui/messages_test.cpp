@@ -28,7 +28,7 @@ TEST(Messages, TellAndAskRecordStyleTextAndTitle) {
     EXPECT_EQ(p.shown()[0].title, gj::ui::defaultTitle());
     EXPECT_EQ(p.shown()[2].title, QStringLiteral("提示"));
     EXPECT_EQ(p.shown()[3].style, Style::YesNoCancel);
-    EXPECT_EQ(p.texts().last(), QStringLiteral("是否保存"));
+    EXPECT_EQ(p.lasttext(), QStringLiteral("是否保存"));
 }
 
 TEST(Messages, AnUnscriptedQuestionFailsTheTest) {

@@ -242,7 +242,7 @@ TEST_F(PutResource, AFailureLeavesTheItemAsItWas) {
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_FALSE(put(kPutAdd, "020201", "中砂", 120, 120, 2));
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().startsWith(prices::kPutResourceFailed));
+    EXPECT_TRUE(prompts().firsttext().startsWith(prices::kPutResourceFailed));
     EXPECT_EQ(resources(kItem), 0);
     EXPECT_EQ(field(kItem, "lb").toString(), QStringLiteral("子目"));
     EXPECT_EQ(field(kItem, "deh").toString(), QStringLiteral("B-1扩"));

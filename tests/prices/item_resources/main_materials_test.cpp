@@ -158,7 +158,7 @@ TEST_F(MainMaterials, AFailureTakesTheRowsBack) {
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_EQ(prices::setmainmaterial(*s, kItem), 0);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().startsWith(prices::kMainMaterialsFailed));
+    EXPECT_TRUE(prompts().firsttext().startsWith(prices::kMainMaterialsFailed));
     EXPECT_EQ(g(1).rowCount(), rows);
     EXPECT_EQ(g(1).currentRow(), gridrow(1, kItem));
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '主材'")).toInt(), 0);

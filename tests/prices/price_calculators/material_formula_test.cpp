@@ -110,7 +110,7 @@ TEST_F(MaterialFormula, EmptyNameOrRefusedFormulaKeepsTheDialogAndStoresNothing)
                                QStringLiteral("dedj from cjb union select 1"), start.explanation),
               prices::DjjsOutcome::FormulaFault);
     ASSERT_EQ(prompts().shown().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().startsWith(QStringLiteral("材料单价计算公式有误")));
+    EXPECT_TRUE(prompts().firsttext().startsWith(QStringLiteral("材料单价计算公式有误")));
     EXPECT_EQ(setting(QStringLiteral("SELECT gs FROM GljMaterialCalTempletSort WHERE CalSortID = 1")),
               QStringLiteral("dedj"));
     EXPECT_EQ(setting(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '材料单价计算'")), QStringLiteral("原价"));

@@ -191,7 +191,7 @@ TEST_F(PriceWizardTest, CopiesTheSelectedFileKeepingItsHeaderAndRefusesItself) {
     prompts().answer(ui::Answer::Yes);
     EXPECT_EQ(w.ok(), std::nullopt);
     ASSERT_EQ(prompts().texts().size(), 2);
-    EXPECT_EQ(prompts().texts().first(), prices::kAskReplace);
+    EXPECT_EQ(prompts().firsttext(), prices::kAskReplace);
     EXPECT_EQ(bytes(prices + QStringLiteral("/源.vxjg")), source);
 }
 
@@ -213,7 +213,7 @@ TEST_F(PriceWizardTest, OpensTheSelectedFileAndADoubleClickActsAsOkOnlyOnTheOpen
     // A file that is no price file is not handed over; its name is shown.
     EXPECT_EQ(w.doubleclick(broken), std::nullopt);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("坏.vxjg")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("坏.vxjg")));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(PriceFileView, AFileThatCannotBeShownLeavesTheWindowOnItsFile) {
         prompts().clear();
         EXPECT_FALSE(l.view->loadjgwj(c.path, prices::kAllMaterials)) << c.name;
         ASSERT_EQ(prompts().texts().size(), 1) << c.name;
-        EXPECT_TRUE(prompts().texts().first().contains(c.told)) << prompts().texts().first().toStdString();
+        EXPECT_TRUE(prompts().firsttext().contains(c.told)) << prompts().firsttext().toStdString();
         EXPECT_EQ(l.view->path(), l.path) << c.name;
         EXPECT_EQ(l.view->basis(), QStringLiteral("信息价")) << c.name;
         EXPECT_EQ(shownprices(*l.view), before) << c.name;
@@ -369,7 +369,7 @@ TEST(PriceFileView, ADamagedOrEmptyWorkbookChangesNothing) {
     EXPECT_EQ(l.view->importworkbook(damaged), 0);
     ASSERT_EQ(prompts().shown().size(), 1);
     EXPECT_EQ(prompts().shown().first().style, ui::Style::Exclamation);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("坏.xls")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("坏.xls")));
     // A sheet without rows ends before the question.
     EXPECT_EQ(l.view->importsheet(project::WorkbookSheet{}), 0);
     EXPECT_EQ(prompts().shown().size(), 1);

@@ -349,13 +349,13 @@ TEST(PriceLibraryEditing, ImportCopiesTheOtherLibrarysSupplementaryMaterials) {
 
     // Everything there already: none imported.
     w->importsupplement();
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("无法导入,可能定额格式不对"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("无法导入,可能定额格式不对"));
     // A file that is no library: the message, the library unchanged.
     chosen = gj::test::libs::makeDb(gj::test::tempDir() + QStringLiteral("/坏.dde"), QStringLiteral("CREATE TABLE t (a);"));
     const int before = w.count("select count(*) from cjb");
     w->importsupplement();
     EXPECT_EQ(gj::test::prompts().texts().size(), 3);
-    EXPECT_EQ(gj::test::prompts().texts().last(), QStringLiteral("无法导入,可能定额格式不对"));
+    EXPECT_EQ(gj::test::prompts().lasttext(), QStringLiteral("无法导入,可能定额格式不对"));
     EXPECT_EQ(w.count("select count(*) from cjb"), before);
 
     // Only in price management.

@@ -261,7 +261,7 @@ TEST_F(ResourceSummary, AFailedRebuildChangesNothingAndSaysSo) {
     s->recalcflags[0] = true;
     EXPECT_FALSE(prices::rcj(*s, 1));
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("工料机汇总")));
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("工料机汇总")));
     // The old summary and the self-listed composite are still there; the
     // summary stays stale.
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT group_concat(cjid) FROM rcj")).toString(), QStringLiteral("OLD"));

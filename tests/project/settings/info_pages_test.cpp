@@ -371,7 +371,7 @@ TEST_F(Pages, UnitDescriptionIsAskedOnceAndWinsForItsUnit) {
 
     gj::test::prompts().answer(ui::Answer::Yes);
     EXPECT_EQ(createunitdescription(session), UnitPageResult::Created);
-    EXPECT_EQ(gj::test::prompts().texts().last(), "是否为当前工程创建单独的编制说明?");
+    EXPECT_EQ(gj::test::prompts().lasttext(), "是否为当前工程创建单独的编制说明?");
     const int asked = gj::test::prompts().texts().size();
     EXPECT_EQ(createunitdescription(session), UnitPageResult::Existed);
     EXPECT_EQ(gj::test::prompts().texts().size(), asked);

@@ -136,7 +136,7 @@ TEST_F(DesignRoad, NewReportInAFolderDesignedSavedReloadedAndPrinted) {
         EXPECT_EQ(d.name()->text(), QStringLiteral("分部分项工程量清单计价表"));
         // The name of a report of the class is refused; the dialog stays.
         child<QPushButton>(d, QStringLiteral("cmdex(1)"))->click();
-        EXPECT_EQ(test::prompts().texts().last(), QStringLiteral("新建[分部分项工程量清单计价表],已经存在！"));
+        EXPECT_EQ(test::prompts().lasttext(), QStringLiteral("新建[分部分项工程量清单计价表],已经存在！"));
         EXPECT_EQ(d.result(), 0);
         d.name()->setText(QStringLiteral("我的清单表"));
         d.remark()->setPlainText(QStringLiteral("按甲方格式"));
@@ -205,7 +205,7 @@ TEST_F(DesignRoad, NewReportInAFolderDesignedSavedReloadedAndPrinted) {
         // The row selection still stands changed: closing asks, Yes saves.
         test::prompts().answer(ui::Answer::Yes);
         d.cmdqd(0)->click();
-        EXPECT_EQ(test::prompts().texts().last(), QStringLiteral("退出！是否保存当前报表文件？"));
+        EXPECT_EQ(test::prompts().lasttext(), QStringLiteral("退出！是否保存当前报表文件？"));
         EXPECT_EQ(d.result(), int(QDialog::Accepted));
     });
     // The viewer shows the design at once.

@@ -341,7 +341,7 @@ TEST_F(AfterEdit, AWorkContentPickedOnABillAddsAContentRowOnce) {
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ? AND mc = '运输'"), {kBill}).toInt(),
               1);
     ASSERT_FALSE(prompts().texts().isEmpty());
-    EXPECT_EQ(prompts().texts().last(), QStringLiteral("选择的工作内容已存在!不能添加内容!"));
+    EXPECT_EQ(prompts().lasttext(), QStringLiteral("选择的工作内容已存在!不能添加内容!"));
 }
 
 TEST_F(AfterEdit, ACodeOnAContentRowAddsAQuotaBelowIt) {
@@ -361,7 +361,7 @@ TEST_F(AfterEdit, ACodeOnAContentRowAddsAQuotaBelowIt) {
     // The same quota under the same content row is refused.
     d().execute(QStringLiteral("UPDATE tjb SET dwxs = 80 WHERE id = ?"), {added});
     type(80, 2, QStringLiteral("A1-4"));
-    EXPECT_EQ(prompts().texts().last(), QStringLiteral("选择的子目已存在!不能添加子目!"));
+    EXPECT_EQ(prompts().lasttext(), QStringLiteral("选择的子目已存在!不能添加子目!"));
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = 'A1-4'")).toInt(), 1);
 }
 

@@ -246,7 +246,7 @@ TEST_F(QuotaEntry, AFailingWriteTakesTheWholeEntryBackAndSaysSo) {
     EXPECT_EQ(resources(kItem), 0);
     EXPECT_EQ(d().transactionDepth(), 0);
     ASSERT_EQ(prompts().texts().size(), 1);
-    EXPECT_TRUE(prompts().texts().first().startsWith(sheet::kCodeEntryFailed));
+    EXPECT_TRUE(prompts().firsttext().startsWith(sheet::kCodeEntryFailed));
     EXPECT_TRUE(shown.isEmpty());
     // The grid shows the row as it is stored.
     EXPECT_EQ(g(1).text(gridrow(1, kItem), 4), QStringLiteral("原名"));

@@ -90,7 +90,7 @@ TEST_F(UserLibrary, AMaterialIsSavedWithItsClassAfterYes) {
     prompts().answer(ui::Answer::Yes);
     prompts().answer(ui::Answer::No);
     EXPECT_EQ(sheet::savetouserlib(*s), sheet::UserLibrarySave::Cancelled);
-    EXPECT_EQ(prompts().texts().last(), sheet::kMaterialCodeExists);
+    EXPECT_EQ(prompts().lasttext(), sheet::kMaterialCodeExists);
     EXPECT_EQ(lib->scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = '010101'")).toString(),
               QStringLiteral("圆钢"));
     // A code the project does not use is a material (class 2).
@@ -126,7 +126,7 @@ TEST_F(UserLibrary, AQuotaGetsTheNextIdItsClassOverheadAndItsComposition) {
     prompts().answer(ui::Answer::Yes);
     prompts().answer(ui::Answer::Yes);
     EXPECT_EQ(sheet::savetouserlib(*s), sheet::UserLibrarySave::Saved);
-    EXPECT_EQ(prompts().texts().last(), sheet::kQuotaCodeExists);
+    EXPECT_EQ(prompts().lasttext(), sheet::kQuotaCodeExists);
     EXPECT_EQ(libcount(QStringLiteral("SELECT count(*) FROM deb WHERE deh = 'B9-1'")), 1);
     EXPECT_EQ(libcount(QStringLiteral("SELECT count(*) FROM decjb WHERE deh = 'B9-1'")), 2);
 }

@@ -151,7 +151,7 @@ TEST_F(RowDelete, NoToTheUnitRowQuestionKeepsItAndTheRowsAboveIt) {
     test::prompts().answer(ui::Answer::Yes);  // delete 砌筑工程 …
     test::prompts().answer(ui::Answer::No);   // … but not the unit row
     deleterows(*s, 1, 1);
-    EXPECT_EQ(test::prompts().texts().last(), sheet::kUnitRowQuestion);
+    EXPECT_EQ(test::prompts().lasttext(), sheet::kUnitRowQuestion);
     // The rows below it in the range were marked before and still go.
     EXPECT_FALSE(exists(32));
     EXPECT_TRUE(exists(31));
@@ -169,7 +169,7 @@ TEST_F(RowDelete, AFailureChangesNothingAndSaysSo) {
     test::prompts().answer(ui::Answer::No);  // keep the linked row
     const sheet::RowsDeleted out = deleterows(*s, 1, 1);
     EXPECT_FALSE(out.ok);
-    EXPECT_TRUE(test::prompts().texts().last().startsWith(QStringLiteral("删除未能完成，数据未作修改")));
+    EXPECT_TRUE(test::prompts().lasttext().startsWith(QStringLiteral("删除未能完成，数据未作修改")));
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(details(kQ1), 4);
     EXPECT_MONEY_EQ(hj(kTop), top);

@@ -215,7 +215,7 @@ TEST_F(RowPaste, AFailedPasteLeavesDatabaseAndGridAsTheyWere) {
     d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hsb BEGIN SELECT raise(ABORT, 'locked'); END"));
     cursor(kBill2);
     EXPECT_FALSE(pasterows(*s).ok);
-    EXPECT_TRUE(test::prompts().texts().last().startsWith(QStringLiteral("粘贴未能完成，数据未作修改")));
+    EXPECT_TRUE(test::prompts().lasttext().startsWith(QStringLiteral("粘贴未能完成，数据未作修改")));
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), rows);
 }

@@ -366,7 +366,7 @@ TEST_F(FrmjdglRoad, AFileThatIsNoProgressFileIsToldByName) {
         common::setFileChooser(std::make_unique<OneFile>(c.file));
         w->button(QStringLiteral("打开进度管理(&O)"))->click();
         ASSERT_EQ(prompts().texts().size(), 1);
-        const QString told = prompts().texts().first();
+        const QString told = prompts().firsttext();
         EXPECT_TRUE(told.startsWith(QStringLiteral("进度文件格式不对！\n文件[%1]").arg(c.file))) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.fault))) << told.toStdString();
         EXPECT_TRUE(w->tree()->topLevelItemCount() == 0 || w->tree()->topLevelItem(0)->childCount() == 0);

@@ -72,7 +72,7 @@ TEST_F(FrmsjfTest, WithoutTheFeeDatabaseItSaysSoAndOpensNothing) {
     test::prompts().clear();
     commandhooks().frmsjf();
     ASSERT_EQ(test::prompts().texts().size(), 1);
-    EXPECT_TRUE(test::prompts().texts().first().startsWith(kNoDesignFeeFile + QLatin1Char('\n')));
+    EXPECT_TRUE(test::prompts().firsttext().startsWith(kNoDesignFeeFile + QLatin1Char('\n')));
 }
 
 TEST_F(FrmsjfTest, TheWindowShowsTheSheetAndItsEditsRunTheChains) {

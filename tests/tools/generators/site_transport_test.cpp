@@ -214,7 +214,7 @@ TEST_F(SiteTransport, AFailurePartWayLeavesTheProjectAsItWas) {
     EXPECT_EQ(shownunder(10, 3002), kDemoItems);
     gridsmatchthedatabase();
     ASSERT_FALSE(prompts().texts().isEmpty());
-    EXPECT_TRUE(prompts().texts().last().startsWith(tools::kGenerationFailed)) << prompts().texts().last().toStdString();
+    EXPECT_TRUE(prompts().lasttext().startsWith(tools::kGenerationFailed)) << prompts().lasttext().toStdString();
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(FrmexForm, OpenLoadsTheFirstSheetListsTheSheetsAndArranges) {
     f.cmdex(3)->click();
     EXPECT_EQ(g.text(3, 3), QStringLiteral("留着"));
     ASSERT_EQ(test::prompts().texts(), QStringList{unknownsourcemessage(QStringLiteral("说明.doc"))});
-    EXPECT_TRUE(test::prompts().texts().first().contains(QStringLiteral("说明.doc")));
+    EXPECT_TRUE(test::prompts().firsttext().contains(QStringLiteral("说明.doc")));
 }
 
 // A zip archive holding one stored file `name`: no workbook in it.
@@ -237,7 +237,7 @@ TEST_F(FrmexForm, AWorkbookThatCannotBeReadIsRefusedByNameAndWhy) {
         choose(path);
         f.cmdex(3)->click();
         ASSERT_EQ(test::prompts().texts().size(), 1);
-        const QString told = test::prompts().texts().first();
+        const QString told = test::prompts().firsttext();
         EXPECT_TRUE(told.startsWith(QStringLiteral("导入Excel失败！"))) << told.toStdString();
         EXPECT_TRUE(told.contains(name)) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.why))) << told.toStdString();
@@ -436,7 +436,7 @@ TEST_F(FrmexForm, ReadingATableStopsOnEscapeOrCancelWithTheGridAsItWas) {
             ASSERT_GE(bar.size(), 20);
             EXPECT_EQ(bar.size(), 21);  // stopped where it was pressed, then reset
             EXPECT_EQ(bar.last(), (std::pair{0, 0}));
-            EXPECT_EQ(test::prompts().texts().last(), kReadCancelled);
+            EXPECT_EQ(test::prompts().lasttext(), kReadCancelled);
             // The typed query stays in the box, to be mended.
             EXPECT_EQ(state().mid(1), before.mid(1));
             EXPECT_TRUE(read.what == std::string("query") || f.combo1()->currentText() == before.first());
@@ -518,7 +518,7 @@ TEST_F(FrmexForm, PickingAnotherSheetOrTableStopsOnEscapeOrCancelWithTheFormAsIt
             QTest::keyClick(f.combo1(), Qt::Key_Down);  // the user picks the second
             ASSERT_GE(bar.size(), 20);
             EXPECT_EQ(bar.last(), (std::pair{0, 0}));
-            EXPECT_EQ(test::prompts().texts().last(), kReadCancelled);
+            EXPECT_EQ(test::prompts().lasttext(), kReadCancelled);
             EXPECT_EQ(formstate(f), before);
             EXPECT_FALSE(f.importing());
         }
@@ -574,7 +574,7 @@ TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
     test::prompts().answer(ui::Answer::Yes);
     f.check1(0)->setChecked(true);
     f.cmdex(1)->click();
-    EXPECT_EQ(test::prompts().texts().last(), kImported);
+    EXPECT_EQ(test::prompts().lasttext(), kImported);
 
     db::Database& d = *s.projectdb;
     QStringList rows;
@@ -643,7 +643,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
         test::prompts().answer(ui::Answer::Yes);  // the sheet's rows may go
         f.cmdex(1)->click();
         ASSERT_TRUE(pressed);
-        EXPECT_EQ(test::prompts().texts().last(), kImportCancelled);
+        EXPECT_EQ(test::prompts().lasttext(), kImportCancelled);
         // The import's own figures: rows done out of the grid's rows, rising,
         // stopped short of the end; the bar is reset after it.
         ASSERT_GE(bar.size(), 3);
@@ -668,7 +668,7 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
     sheet::loadprogress() = [&](int value, int maximum) { bar << std::pair{value, maximum}; };
     test::prompts().answer(ui::Answer::Yes);
     f.cmdex(1)->click();
-    EXPECT_EQ(test::prompts().texts().last(), kImported);
+    EXPECT_EQ(test::prompts().lasttext(), kImported);
     EXPECT_GT(d.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE glid = 3 AND bg = 1 AND id > ?"),
                        {test::kLastTemplateRow})
                   .toInt(),
