@@ -307,33 +307,6 @@ protected:
         return pits;
     }
 
-    // A node of the unit tree clicked, as the user picks a unit.
-    void clickunit(const QString& name, int nth = 0) {
-        QTreeWidget* tree = window()->tree2();
-        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_GT(found.size(), nth) << name.toStdString();
-        tree->scrollToItem(found[nth]);
-        tree->setCurrentItem(found[nth]);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
-        settle();
-    }
-    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
-    void unittreemenu(const QString& name, const char* tool) {
-        QTreeWidget* tree = window()->tree2();
-        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_TRUE(at) << name.toStdString();
-        tree->scrollToItem(at);
-        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-        settle();
-        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-        ASSERT_TRUE(menu && menu->isVisible());
-        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
-        ASSERT_TRUE(action && action->isEnabled()) << tool;
-        menu->hide();
-        action->trigger();
-        settle();
-    }
-
     // The report tab (报表输出) with the report of that name clicked in its
     // catalogue and shown in the tab's viewer; false when the catalogue has
     // no report of that name.
