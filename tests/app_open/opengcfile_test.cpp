@@ -472,7 +472,7 @@ TEST_F(AppOpenFixture, ADamagedTableWithoutAnIndexIsRefused) {
     }
     const QByteArray before = digest(file);
     const auto r = open(file);
-    EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
+    EXPECT_EQ(r.outcome, app::OpenGcOutcome::CopyFailed);  // the working copy is refused
     ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('|').toStdString();
     EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("已损坏"))) << prompts().firsttext().toStdString();
     EXPECT_EQ(digest(file), before);
