@@ -32,6 +32,18 @@ bool opensource(db::Database& src, const QString& file) {
     return false;
 }
 
+// Runs `read` over the opened source; a file whose pages cannot be read
+// there is told as damaged and changes nothing.
+bool readsource(const QString& file, const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const db::DbError& e) {
+        ui::tell(badprojectfile(file, e), ui::Style::Exclamation);
+        return false;
+    }
+}
+
 bool hasrows(db::Database& src, const QString& table, const QString& key, qint64 unit) {
     if (!src.hasTable(table)) return false;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(src.quotedTable(table));
@@ -104,7 +116,9 @@ ReferenceOutcome yybbwj(ProjectSession& s, const QString& file) {
     if (!ready(s)) return ReferenceOutcome::Failed;
     db::Database src;
     if (!opensource(src, file)) return ReferenceOutcome::Failed;
-    if (!hasrows(src, QStringLiteral("bb"), {}, 0)) {
+    bool has = false;
+    if (!readsource(file, [&] { has = hasrows(src, QStringLiteral("bb"), {}, 0); })) return ReferenceOutcome::Failed;
+    if (!has) {
         ui::tell(kReferenceNoReports, ui::Style::Information);
         return ReferenceOutcome::Empty;
     }
@@ -121,8 +135,14 @@ ReferenceOutcome yyqtwj(ProjectSession& s, const QString& file) {
     db::Database src;
     if (!opensource(src, file)) return ReferenceOutcome::Failed;
     const QString table = calc::feetablename(s.feetablekind);
-    const qint64 from = sourceunit(src, s.quotalibname);
-    if (!hasrows(src, table, QStringLiteral("syid"), from)) {
+    qint64 from = 0;
+    bool has = false;
+    if (!readsource(file, [&] {
+            from = sourceunit(src, s.quotalibname);
+            has = hasrows(src, table, QStringLiteral("syid"), from);
+        }))
+        return ReferenceOutcome::Failed;
+    if (!has) {
         ui::tell(kReferenceNoContent, ui::Style::Information);
         return ReferenceOutcome::Empty;
     }
@@ -138,8 +158,14 @@ ReferenceOutcome yyzjwj(ProjectSession& s, const QString& file) {
     if (!ready(s) || !s.curunit) return ReferenceOutcome::Failed;
     db::Database src;
     if (!opensource(src, file)) return ReferenceOutcome::Failed;
-    const qint64 from = sourceunit(src, s.quotalibname);
-    if (!hasrows(src, QStringLiteral("zjb"), QStringLiteral("glid"), from)) {
+    qint64 from = 0;
+    bool has = false;
+    if (!readsource(file, [&] {
+            from = sourceunit(src, s.quotalibname);
+            has = hasrows(src, QStringLiteral("zjb"), QStringLiteral("glid"), from);
+        }))
+        return ReferenceOutcome::Failed;
+    if (!has) {
         ui::tell(kReferenceNoContent, ui::Style::Information);
         return ReferenceOutcome::Empty;
     }

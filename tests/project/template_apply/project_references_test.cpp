@@ -114,6 +114,46 @@ TEST_F(TemplateFixture, EmptySourcesAndBadFilesChangeNothing) {
     EXPECT_TRUE(calls.isEmpty());
 }
 
+// A file whose table cannot be read where the reference first looks (a
+// damaged page) is told as damaged, and the project keeps what it held.
+TEST_F(TemplateFixture, ADamagedSourceIsToldAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<project::ReferenceOutcome(project::ProjectSession&, const QString&)> call;
+        const char* damaged;
+    };
+    const Case cases[] = {
+        {"reports", project::yybbwj, "bb"},
+        {"fee table", project::yyqtwj, "gcgl"},
+        {"fee programs", project::yyzjwj, "gcgl"},
+    };
+    s->feetablekind = 3;  // qtxmf, which the other file fills
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = maketemplate(QString::fromUtf8(c.name), fillother);
+        qint64 root = 0, pagesize = 0;
+        {
+            db::Database t;
+            t.open(file, db::OpenMode::ReadOnly);
+            root = t.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {QString::fromLatin1(c.damaged)})
+                       .toLongLong();
+            pagesize = t.scalar("PRAGMA page_size").toLongLong();
+        }
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek((root - 1) * pagesize);
+            f.write(QByteArray(pagesize, '\x5a'));
+        }
+        test::prompts().clear();
+        const QStringList before = dump();
+        EXPECT_EQ(c.call(*s, file), project::ReferenceOutcome::Failed);
+        ASSERT_EQ(test::prompts().shown().size(), 1);
+        EXPECT_TRUE(test::prompts().firsttext().contains(QStringLiteral("已损坏"))) << test::prompts().firsttext().toStdString();
+        EXPECT_EQ(dump(), before);
+    }
+}
+
 TEST_F(TemplateFixture, FailedReferenceRollsBackTheProgramsWhenTheFileListFails) {
     const QString file = maketemplate("他人", fillother);
     gj::test::runtriggers(d());
