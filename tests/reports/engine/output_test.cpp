@@ -507,6 +507,53 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
     }
 }
 
+// When the archive's directory cannot be listed whole (its last entry
+// claims an extra field past the end of the file), the lengths its parts
+// claim are not known before they are read: each part still unpacks as far
+// as its entry says, and what the parts unpack to together is counted as
+// they are read. Six sheets of 40 MB, each packed as tightly as markup
+// packs (so that none is cut off on its own), stop at 128 MB.
+TEST(ReportOutput, AWorkbookWhoseDirectoryCannotBeListedStopsAtTheLimitWhileItsPartsUnpack) {
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QString sheets, rels;
+    for (int k = 1; k <= 6; ++k) {
+        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
+    }
+    QList<ZipEntry> entries = {
+        storedentry(QStringLiteral("xl/workbook.xml"),
+                    QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/"
+                                   "officeDocument/2006/relationships\"><sheets>%2</sheets></workbook>")
+                        .arg(ns, sheets)
+                        .toUtf8()),
+        storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8())};
+    // 40 MB of lines picked at random from sixteen different ones: deflate
+    // packs each into a back reference of a few bytes. (Not markup: what
+    // is read is counted before it is parsed, and parsing 128 MB would only
+    // make the test slow.)
+    QList<QByteArray> lines;
+    for (int k = 0; k < 16; ++k) lines << QByteArray(127, char('a' + k)) + '\n';
+    QByteArray markup;
+    markup.reserve(40 * 1024 * 1024);
+    std::uint32_t seed = 12345;
+    while (markup.size() < 40 * 1024 * 1024) {
+        seed = seed * 1103515245u + 12345u;
+        markup += lines[(seed >> 16) % 16];
+    }
+    const ZipEntry big = deflatedentry(QString(), markup);
+    ASSERT_GT(big.data.size() * 100, qsizetype(big.size)) << "packed no tighter than a part may be";
+    for (int k = 1; k <= 6; ++k) {
+        ZipEntry e = big;
+        e.name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(k);
+        entries << e;
+    }
+    const QByteArray zip = zipof(entries, 8192);
+    QString error;
+    EXPECT_FALSE(readxlsx(writtenxlsx(zip), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("展开后超过128MB"))) << error.toStdString();
+}
+
 // A part unpacks to at most a hundred times its packed bytes (and 1 MB
 // whatever it is packed into). A sheet of real rows packs to a tenth or a
 // twentieth of itself; a run of one byte packs to a thousandth, and a
