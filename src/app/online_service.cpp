@@ -66,7 +66,17 @@ std::unique_ptr<DownloadProgress> setdownloadprogress(std::unique_ptr<DownloadPr
 }
 
 Downloader::Downloader() = default;
-Downloader::~Downloader() = default;
+
+// The network manager goes with the downloader: deleting it ends and waits
+// for its connection thread, and what it and its replies left for deferred
+// deletion is deleted at once, not at an event loop that may never run
+// again (the program's own downloader outlives the application object,
+// which has taken the manager with it by then).
+Downloader::~Downloader() {
+    if (!m_network) return;
+    delete m_network.data();
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QNetworkAccessManager& Downloader::network() {
     if (!m_network) m_network = new QNetworkAccessManager(QCoreApplication::instance());

@@ -115,8 +115,8 @@ public:
     QNetworkAccessManager& network();
 
 private:
-    // Made on first use, owned by the application object so that it goes
-    // before the application does.
+    // Made on first use; deleted with the downloader, or with the
+    // application object where that goes first.
     QPointer<QNetworkAccessManager> m_network;
     bool m_busy = false;
 };

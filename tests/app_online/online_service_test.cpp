@@ -1,6 +1,9 @@
 // Service addresses and the download of one file, against a local server.
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -188,6 +191,27 @@ TEST_F(DownloadTest, ASlowServerIsCutOffAtTheTimeLimitOfTheWholeDownload) {
     EXPECT_EQ(r.error, DownloadError::Timeout);
     EXPECT_EQ(readAll(folder + "/good.vxjg"), QByteArray("the good file"));
     EXPECT_EQ(files(), QStringList{"good.vxjg"});
+}
+
+// What a downloader makes goes with it: its network manager (and with it
+// the manager's thread), after a download cut off midway as after a whole
+// one. (Left
+// to the application object, they outlived every test, and the leak
+// checker found now and then what the manager's thread had not yet let go
+// of when the program ended.)
+TEST_F(DownloadTest, WhatADownloaderMadeGoesWithIt) {
+    server.serve("/slow.vxjg", trickling(40));
+    server.serve("/fast.txt", QByteArray("fast"));
+    QPointer<QNetworkAccessManager> network;
+    const QList<QObject*> before = qApp->children();
+    {
+        gj::app::Downloader local;
+        EXPECT_TRUE(local.downloadfile(at("/fast.txt"), folder, 5000).ok());
+        EXPECT_EQ(local.downloadfile(at("/slow.vxjg"), folder, 300).error, DownloadError::Timeout);
+        network = &local.network();
+    }
+    EXPECT_TRUE(network.isNull());
+    EXPECT_EQ(qApp->children(), before);
 }
 
 // What arrived replaces the old file only when it passes the check it was
