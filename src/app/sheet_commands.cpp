@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSet>
+#include <array>
 
 #include "app/bar_model.h"
 #include "app/project_window_port.h"
@@ -14,6 +15,7 @@
 #include "conversions/panel_buttons.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
+#include "platform/db/fault_count.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
@@ -201,14 +203,81 @@ void bookmark(project::ProjectSession& s, int step) {
 
 // ---- 汇总计算 ----
 
+// What the window keeps of a unit's pending work, put back when a
+// recalculation is taken back.
+struct PendingWork {
+    std::array<bool, 5> recalcflags;
+    bool pricesdirty, feetablesdirty;
+    calc::RollupWindowState rollup;
+    int cursheet, curgrid;
+    explicit PendingWork(const project::ProjectSession& s)
+        : recalcflags(s.recalcflags),
+          pricesdirty(s.pricesdirty),
+          feetablesdirty(s.feetablesdirty),
+          rollup(s.rollup),
+          cursheet(s.cursheet),
+          curgrid(s.curgrid) {}
+};
+
+// A recalculation that failed midway was rolled back: the window gets its
+// pending work back, and its figures from the project as it is again. The
+// fee tables are worked out anew when a tab next needs them.
+void takeback(project::ProjectSession& s, const PendingWork& was, bool rowsremoved) {
+    s.recalcflags = was.recalcflags;
+    s.recalcflags[1] = s.recalcflags[3] = s.recalcflags[4] = true;
+    s.pricesdirty = was.pricesdirty;
+    s.feetablesdirty = was.feetablesdirty;
+    s.rollup = was.rollup;
+    s.cursheet = was.cursheet;
+    try {
+        for (int sheet : {1, 10, 19})
+            if (grid::GridData* g = s.window.mstj(sheet); g && g->colCount() > 0)
+                sheet::loadsheet(s, *g, sheet, rowsremoved ? 0 : 2);
+        calc::xscsb(s, QString::number(s.feetablekind));
+        calc::xsjfb(s, s.feesummaryfile);
+        calc::xsxmb(s);
+    } catch (const db::DbError&) {
+        // The grids keep what they show; the project itself is as it was.
+    }
+    s.curgrid = was.curgrid;
+}
+
 // The whole unit is recalculated whatever tab shows, so that what is saved
-// next is what the tabs show; then the tab's own table is shown anew.
+// next is what the tabs show; then the tab's own table is shown anew. The
+// recalculation is one transaction, so one commit (one sync of the disk):
+// the steps that keep their own transactions nest in it, and a step that
+// fails takes the whole command back, leaving the project as it was.
 void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
     if (!s.projectdb || !s.projectdb->isOpen()) return;
     const int tab = s.window.uppertab;
     const int summaryshown = s.feesummaryfile;
-    const sheet::LinksRepaired repaired = sheet::delenotjb(s, 0);
-    calc::loadjs(s, 1, tab);
+    const PendingWork was(s);
+    sheet::LinksRepaired repaired;
+    QStringList failed;
+    try {
+        db::Transaction tx(*s.projectdb);
+        const qint64 faults = db::faultcount();
+        repaired = sheet::delenotjb(s, 0);
+        if (repaired.ok) failed = calc::loadjs(s, 1, tab).failed;
+        // A step that caught a failure and told it itself went on without
+        // its part.
+        if (failed.isEmpty() && db::faultcount() != faults) failed << QStringLiteral("steps");
+        if (repaired.ok && failed.isEmpty()) tx.commit();
+    } catch (const db::DbError& e) {
+        failed << QStringLiteral("commit: ") + e.message();
+    }
+    if (!repaired.ok || !failed.isEmpty()) {
+        takeback(s, was, repaired.rows > 0);
+        // Each failure as "step: why"; a step whose procedure told its own
+        // failure names only itself.
+        QStringList told{kRecalculationTakenBack};
+        for (const QString& f : failed)
+            if (const QString why = f.section(QStringLiteral(": "), 1); why != f.section(QStringLiteral(": "), 0, 0) &&
+                                                                       !told.contains(why))
+                told << why;
+        ui::tell(told.join(QLatin1Char('\n')), ui::Style::Exclamation);
+        return;
+    }
     status(ctx, repaired.status);
     switch (tab) {
     case 3:

@@ -20,6 +20,7 @@ class BarModel;
 class ProjectWindowPort;
 
 inline const QString kUnitsToOneQuestion = QStringLiteral("你是否把所有子目的定额单位全部转换为1个单位？");
+inline const QString kRecalculationTakenBack = QStringLiteral("汇总计算未能完成，工程未作任何改动。");
 inline const QString kProvisionalQuestion = QStringLiteral("你是否把当前子目设为暂定子目？");
 inline const QString kDefaultFeeFileKept = QStringLiteral("默认取费文件不能删除！");
 // "是否删除当前取费文件[" name "]?"

@@ -4,6 +4,8 @@
 // deleting a fee file and the guide-price lookup.
 #include "app_commands/commands_fixture.h"
 
+#include <sqlite3.h>
+
 #include "calc/fee_tables.h"
 #include "calc/rollup.h"
 #include "sheet/row_delete.h"
@@ -290,6 +292,81 @@ TEST_F(SheetCommands, RecalculationOfTheFeeSummaryResetsTheFileOnlyAfterSeparate
     d().execute("INSERT INTO fylist (id, mc, lb, glid) VALUES (12, '单独取费', -1, 3)");
     run("miEzjs");
     EXPECT_EQ(s->feesummaryfile, 0);
+}
+
+// Every row of every table of the project, to compare a whole project.
+QStringList everyrow(db::Database& d) {
+    QStringList rows;
+    for (const QString& table : d.tables())
+        for (db::Recordset rs = d.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdentifier(table)));
+             !rs.eof(); rs.moveNext()) {
+            QStringList values{table};
+            for (int k = 0; k < rs.fieldCount(); ++k) values << rs.field(k).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    return rows;
+}
+
+// 汇总计算 writes the whole unit in one transaction: one commit of the
+// project (one sync of the disk), however many steps keep transactions of
+// their own, with every row repriced.
+TEST_F(SheetCommands, RecalculationIsOneCommitOfTheProject) {
+    s->optionflags[31] = -1;
+    d().execute("UPDATE hlb SET scdj = 150 WHERE id = ?", {kQ1});
+    const double before = hj(kQ1);
+    int commits = 0;
+    sqlite3_commit_hook(
+        d().handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+    run("miEzjs");
+    sqlite3_commit_hook(d().handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(d().transactionDepth(), 0);
+    EXPECT_GT(hj(kQ1), before) << "the new market price reached the row";
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// A 汇总计算 stopped at spread moments once it has written rows (an
+// interrupt, after which SQLite may end the transaction itself and a later
+// write would commit on its own): every table of the project is as it was
+// before the command, and the user is told. The next 汇总计算 goes through.
+TEST_F(SheetCommands, ARecalculationStoppedMidwayLeavesEveryTableAsItWas) {
+    s->optionflags[31] = -1;
+    d().execute("UPDATE hlb SET scdj = 150 WHERE id = ?", {kQ1});
+    const double before = hj(kQ1);
+    struct Stop {
+        sqlite3* db;
+        sqlite3_int64 at;  // the rows changed when it stops
+        bool done = false;
+    };
+    // Of the 280 rows one 汇总计算 changes here: in the resource summary,
+    // in the roll-ups, in the fee tables, near the end.
+    for (int after : {30, 100, 200, 270}) {
+        SCOPED_TRACE(after);
+        const QStringList rows = everyrow(d());
+        Stop stop{d().handle(), sqlite3_total_changes64(d().handle()) + after};
+        sqlite3_progress_handler(
+            d().handle(), 1,
+            [](void* p) {
+                auto* st = static_cast<Stop*>(p);
+                if (st->done || sqlite3_total_changes64(st->db) < st->at) return 0;
+                st->done = true;
+                return 1;
+            },
+            &stop);
+        test::prompts().clear();
+        run("miEzjs");
+        sqlite3_progress_handler(d().handle(), 0, nullptr, nullptr);
+        ASSERT_TRUE(stop.done) << "the command wrote too little to be stopped there";
+        EXPECT_EQ(d().transactionDepth(), 0);
+        EXPECT_TRUE(everyrow(d()) == rows) << "a table changed";
+        EXPECT_TRUE(test::prompts().lasttext().startsWith(app::kRecalculationTakenBack))
+            << test::prompts().lasttext().toStdString();
+    }
+
+    test::prompts().clear();
+    run("miEzjs");
+    EXPECT_GT(hj(kQ1), before);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 TEST(FormulaWithoutFactor, TakesOffOnlyTheDivisionThatEndsTheFormula) {

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/fault_count.h"
 
 #include "platform/db/db_internal.h"
 #include "platform/db/recordset.h"
@@ -20,6 +21,15 @@
 #include <system_error>
 
 namespace gj::db {
+
+namespace {
+// Why a statement or commit fails inside a transaction SQLite ended itself.
+const QString kLostTransaction = QStringLiteral("The transaction was rolled back after an error.");
+// faultcount()
+thread_local qint64 tFaults = 0;
+}  // namespace
+
+qint64 faultcount() { return tFaults; }
 
 namespace detail {
 
@@ -319,10 +329,42 @@ void utf8of(QStringView text, std::vector<char>& out) {
     out.resize(size_t(p - out.data()));
 }
 
+namespace {
+// A failure of the disk, the file, the memory or the connection, not of
+// the statement: a read that meets one fails its caller's work as a write
+// would.
+bool runfault(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_ABORT:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 bool Statement::step() {
+    // A write inside a transaction that SQLite ended itself after an error
+    // (a full disk, an interrupt) would commit on its own: refused, so the
+    // work of the transaction's owner stays all or nothing.
+    if (m_c.depth > 0 && sqlite3_get_autocommit(m_c.db) && !sqlite3_stmt_busy(m_stmt) &&
+        !sqlite3_stmt_readonly(m_stmt))
+    {
+        ++tFaults;
+        failText(m_c, kLostTransaction);
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    if (!sqlite3_stmt_readonly(m_stmt) || runfault(rc)) ++tFaults;
     fail(m_c);
 }
 
@@ -1256,6 +1298,11 @@ void Database::vacuumInto(const QString& target) {
 void Database::begin(int level) {
     Connection& c = need(d);
     if (level != c.depth + 1) detail::failText(c, QStringLiteral("Transactions must be nested in order."));
+    // A savepoint would open a transaction of its own.
+    if (level > 1 && sqlite3_get_autocommit(c.db)) {
+        ++tFaults;
+        detail::failText(c, kLostTransaction);
+    }
     runGuard(c, level, false);
     c.depth = level;
 }
@@ -1265,9 +1312,13 @@ void Database::commitLevel(int level) {
     if (c.depth < level) detail::failText(c, QStringLiteral("The transaction was already rolled back."));
     if (c.depth > level) detail::failText(c, QStringLiteral("An inner transaction is still open."));
     if (sqlite3_get_autocommit(c.db)) {
-        // SQLite ended the transaction itself after an error (disk full, I/O).
-        c.depth = 0;
-        detail::failText(c, QStringLiteral("The transaction was rolled back after an error."));
+        // SQLite ended the transaction itself after an error (disk full, I/O,
+        // an interrupt). The levels around this one stay open to the
+        // program, which writes nothing more in them: each ends by its
+        // owner's commit (which fails) or rollback.
+        c.depth = level - 1;
+        ++tFaults;
+        detail::failText(c, kLostTransaction);
     }
     runGuard(c, level, true);
     c.depth = level - 1;
@@ -1278,7 +1329,7 @@ void Database::rollbackLevel(int level) {
     Connection& c = *d->conn;
     if (c.depth < level) return;  // already ended by an outer level
     if (sqlite3_get_autocommit(c.db)) {
-        c.depth = 0;
+        c.depth = level - 1;  // as in commitLevel
         return;
     }
     if (level == 1) {
