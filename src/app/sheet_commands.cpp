@@ -264,7 +264,7 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         if (failed.isEmpty() && db::faultcount() != faults) failed << QStringLiteral("steps");
         if (repaired.ok && failed.isEmpty()) tx.commit();
     } catch (const db::DbError& e) {
-        failed << QStringLiteral("commit: ") + e.message();
+        failed << QStringLiteral("transaction: ") + e.message();
     }
     if (!repaired.ok || !failed.isEmpty()) {
         takeback(s, was, repaired.rows > 0);
@@ -272,8 +272,8 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         // failure names only itself.
         QStringList told{kRecalculationTakenBack};
         for (const QString& f : failed)
-            if (const QString why = f.section(QStringLiteral(": "), 1); why != f.section(QStringLiteral(": "), 0, 0) &&
-                                                                       !told.contains(why))
+            if (const QString why = f.section(QStringLiteral(": "), 1);
+                !why.isEmpty() && why != f.section(QStringLiteral(": "), 0, 0) && !told.contains(why))
                 told << why;
         ui::tell(told.join(QLatin1Char('\n')), ui::Style::Exclamation);
         return;
