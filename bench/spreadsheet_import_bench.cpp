@@ -118,8 +118,9 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
 
 // The floor: the workbook read, then the rows and resource records written
 // into a fresh copy of the project in one transaction; its seconds, wall
-// clock and CPU.
-std::pair<double, double> floorrun(const QString& copy, const QString& xls, const Records& rows, const Records& resources) {
+// clock and CPU. Never inlined, so that a profiler counts its instructions
+// apart from the import's (callgrind --toggle-collect='*floorrun*').
+[[gnu::noinline]] std::pair<double, double> floorrun(const QString& copy, const QString& xls, const Records& rows, const Records& resources) {
     const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
     QFile::remove(copy);
     QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
