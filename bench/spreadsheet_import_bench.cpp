@@ -10,6 +10,14 @@
 //    rows.
 // Prints the seconds of each and, for the import, the milliseconds per
 // thousand rows, which must stay flat as the sheet grows.
+//
+// The import is timed against a floor in the same run, in turn with it:
+// the work any import of that sheet must do, and nothing more. The floor
+// reads the same workbook (the same reader) and writes, into a fresh copy
+// of the same project, the very rows and resource records the import
+// added (every field as the import left it), with one prepared INSERT per
+// table in one transaction, into the same tables and indexes. No library
+// read, pricing, roll-up or grid. The line is the import's ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -25,6 +33,7 @@
 #include "exchange/spreadsheet/sheet_import.h"
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/price_workbook.h"
@@ -52,6 +61,86 @@ public:
     }
 };
 
+// The power-line demo project as a window holds it, sheet 1 current, with
+// its quota library open; false when the library is not there.
+bool openproject(project::ProjectSession& s, const QString& copy) {
+    const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
+    QFile::remove(copy);
+    QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    s.projectdb = std::make_unique<db::Database>();
+    s.projectdb->open(copy, db::OpenMode::ReadWrite);
+    s.projectpath = copy;
+    s.curunit = 3;
+    s.loadsettings();
+    s.pricingmode =
+        project::readxtxx(*s.projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
+    s.quotalibname = QStringLiteral("演示建筑装饰定额");
+    libraries::OpenDekContext ctx;
+    ctx.project = s.projectdb.get();
+    ctx.curunit = 3;
+    ctx.pricingmode = s.pricingmode;
+    if (!libraries::opendek(s.libraries, data + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), ctx,
+                            QStringLiteral("演示建筑装饰定额")))
+        return false;
+    sheet::loadunitsheets(s);
+    s.cursheet = 1;
+    calc::loadjs(s, 1, 1);
+    return true;
+}
+
+// Records of one table, every field, as an INSERT takes them.
+struct Records {
+    QString insert;
+    std::vector<QVariantList> rows;
+};
+
+Records recordsof(db::Database& d, const QString& table, const QString& where, const QVariantList& params) {
+    Records r;
+    db::Query q(d, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
+    q.bind(params);
+    while (q.next()) {
+        if (r.insert.isEmpty()) {
+            QStringList names, marks;
+            for (int c = 0; c < q.columnCount(); ++c) {
+                names << d.quotedColumn(table, q.columnName(c));
+                marks << QStringLiteral("?");
+            }
+            r.insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        QVariantList row;
+        for (int c = 0; c < q.columnCount(); ++c) row << q.value(c);
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+// The floor: the workbook read, then the rows and resource records written
+// into a fresh copy of the project in one transaction; its seconds, wall
+// clock and CPU. Never inlined, so that a profiler counts its instructions
+// apart from the import's (callgrind --toggle-collect='*floorrun*').
+[[gnu::noinline]] std::pair<double, double> floorrun(const QString& copy, const QString& xls, const Records& rows, const Records& resources) {
+    const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
+    QFile::remove(copy);
+    QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    db::Database d;
+    d.open(copy, db::OpenMode::ReadWrite);
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuseconds();
+    const auto sheet = project::readworkbook(xls);
+    benchmark::DoNotOptimize(sheet->rows.size());
+    db::Transaction tx(d);
+    for (const Records* r : {&rows, &resources}) {
+        if (r->rows.empty()) continue;
+        db::Query q(d, r->insert);
+        for (const QVariantList& row : r->rows) q.run(row);
+    }
+    tx.commit();
+    return {seconds(t0), cpuseconds() - c0};
+}
+
 void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
     QTemporaryDir dir;
@@ -62,40 +151,22 @@ void BM_XlsImport(benchmark::State& state) {
     }
     auto* prompter = new CountingPrompter;
     ui::setPrompter(std::unique_ptr<ui::Prompter>(prompter));
-    const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
+    std::vector<double> imports, floors, ratios, cpuratios;
     double readtime = 0, writetime = 0;
     for (auto _ : state) {
         state.PauseTiming();
         app::resetappstate();
-        const QString copy = dir.filePath(QStringLiteral("送电线路.vxqd"));
-        QFile::remove(copy);
-        QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         project::ProjectSession s(0);
-        s.projectdb = std::make_unique<db::Database>();
-        s.projectdb->open(copy, db::OpenMode::ReadWrite);
-        s.projectpath = copy;
-        s.curunit = 3;
-        s.loadsettings();
-        s.pricingmode =
-            project::readxtxx(*s.projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
-        s.quotalibname = QStringLiteral("演示建筑装饰定额");
-        libraries::OpenDekContext ctx;
-        ctx.project = s.projectdb.get();
-        ctx.curunit = 3;
-        ctx.pricingmode = s.pricingmode;
-        if (!libraries::opendek(s.libraries, data + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), ctx,
-                                QStringLiteral("演示建筑装饰定额"))) {
+        if (!openproject(s, dir.filePath(QStringLiteral("送电线路.vxqd")))) {
             state.SkipWithError("quota library not opened");
             return;
         }
-        sheet::loadunitsheets(s);
-        s.cursheet = 1;
-        calc::loadjs(s, 1, 1);
+        const qint64 lastid = s.projectdb->scalar(QStringLiteral("SELECT max(id) FROM tjb")).toLongLong();
         prompter->shown.clear();
         state.ResumeTiming();
 
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuseconds();
         grid::GridData g;
         const auto sheet = project::readworkbook(xls);
         if (!sheet) {
@@ -116,16 +187,29 @@ void BM_XlsImport(benchmark::State& state) {
         t0 = std::chrono::steady_clock::now();
         const exchange::SheetImportResult r = exchange::importrows(s, g, {});
         writetime = seconds(t0);
+        const double cpu = cpuseconds() - c0;
         if (r.end != exchange::SheetImportEnd::Imported || r.written < rows / 2) {
             state.SkipWithError(("import did not finish: " + QString::number(r.written) + " " + prompter->shown.join('\n')).toStdString().c_str());
             return;
         }
+        state.PauseTiming();
+        imports.push_back(readtime + writetime);
+        const QString added = QStringLiteral("id > ?");
+        const Records tjbrows = recordsof(*s.projectdb, QStringLiteral("tjb"), added, {lastid});
+        const Records resources = recordsof(*s.projectdb, QStringLiteral("hlb"), added, {lastid});
+        const auto [floorwall, floorcpu] = floorrun(dir.filePath(QStringLiteral("下限.vxqd")), xls, tjbrows, resources);
+        floors.push_back(floorwall);
+        ratios.push_back(imports.back() / floorwall);
+        cpuratios.push_back(cpu / floorcpu);
+        state.ResumeTiming();
     }
     const QString name = QStringLiteral("xls_import_%1_rows").arg(rows);
     std::printf("metric %s_read %.3f s\n", qPrintable(name), readtime);
     std::printf("metric %s_write %.3f s\n", qPrintable(name), writetime);
     std::printf("metric %s_total %.3f s\n", qPrintable(name), readtime + writetime);
-    std::printf("metric %s_per_1000_rows %.1f ms\n", qPrintable(name), (readtime + writetime) * 1e6 / rows);
+    printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
+    // The same ratio in CPU seconds, which waits on a busy disk leave out.
+    std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
     std::fflush(stdout);
     ui::setPrompter(nullptr);
 }
@@ -204,6 +288,6 @@ void BM_CsvOpenBillLines(benchmark::State& state) { csvopen(state, "bill", true)
 BENCHMARK(BM_CsvOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CsvOpenBillLines)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
-BENCHMARK(BM_XlsImport)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_XlsImport)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "calc/rollup.h"
+#include "calc/rollup_runs.h"
 
 #include "platform/ui/messages.h"
 
@@ -6,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ namespace gj::calc {
 namespace {
 
 const QString kBill = QStringLiteral("清单");
+std::atomic<long long> runs{0};
 constexpr int kPerUnitFirst = 1, kPerUnitLast = 11, kTotalFirst = 12, kTotalLast = 23;
 constexpr int kPerUnit2First = 24, kPerUnit2Last = 27, kHj1 = 28, kFirstFee = 29;
 
@@ -692,6 +695,8 @@ void commonend(project::ProjectSession& s, int mode) {
 
 RollupWindowState& rollupstate(project::ProjectSession& session) { return session.rollup; }
 
+long long rollupruns() { return runs; }
+
 SheetReloadFollows::SheetReloadFollows() : m_before(reloadfollows) { reloadfollows = true; }
 
 SheetReloadFollows::~SheetReloadFollows() { reloadfollows = m_before; }
@@ -798,6 +803,7 @@ RollupReport rolluprows(project::ProjectSession& s, const QList<qint64>& ids) {
         return rollupsheet(s, 1);
     RollupReport report;
     RollupWindowState& st = rollupstate(s);
+    ++runs;
     st.lastrollupsheet1 = s.cursheet == 1;
     s.recalcflags[1] = true;
     s.recalcflags[3] = true;
@@ -842,6 +848,7 @@ RollupReport rollupsheetsteps(project::ProjectSession& s, int mode, bool reprice
     if (!ready(s)) return report;
     RollupWindowState& st = rollupstate(s);
     if ((mode == 4 || mode == 5) && st.shortdeferred) return report;
+    ++runs;
     st.lastrollupsheet1 = s.cursheet == 1;
     s.recalcflags[1] = true;
     s.recalcflags[3] = true;

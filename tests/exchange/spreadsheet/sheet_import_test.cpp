@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "calc/rollup.h"
+#include "calc/rollup_runs.h"
 #include "exchange/spreadsheet/import_fixture.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
@@ -661,6 +662,65 @@ TEST_F(SheetImport, APercentageItemImportedIsPricedFromThePricedItemsBesideIt) {
     s->cursheet = 1;
     calc::rollupsheet(*s, 1);
     EXPECT_EQ(sheetstate(d()), imported);
+}
+
+// However many rows go in, and of whatever kinds, the sheet is rolled up
+// once, when they are all in: not once per row (which would give the same
+// figures at a cost growing with the square of the rows). Into a sheet
+// whose rows it replaces, with and without a percentage item (which has
+// every quota priced as it is filled), and as selected rows beside the
+// sheet's own.
+TEST_F(SheetImport, AnImportRollsTheSheetUpOnceWhateverItsRows) {
+    const QList<Row> many{
+        {"单项", 1, {"一", "", "土石方工程"}},
+        {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+        {"子目", 3, {"", "A1-1", "", "", "250"}},
+        {"子目", 3, {"", "A3-1", "", "", "12.5"}},
+        {"子目", 3, {"", "A1-1*2", "", "", "3"}},
+        {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+        {"估价", 3, {"", "估1", "零星工作", "项", "1", "500"}},
+        {"清单", 2, {"", "010101002001", "挖一般土方", "m3", "40"}},
+        {"子目", 3, {"", "A4-1", "", "", "18"}},
+        {"子目", 3, {"", "A6-10", "", "", "7"}},
+        {"费用", 3, {"", "", "措施费", "项", "1", "", "800"}},
+    };
+    QList<Row> percent = many;
+    percent << Row{"子目", 3, {"", "A10-90", "", "", "1"}};
+    const QList<Row> items{
+        {"子目", 0, {"", "A1-1", "挖一", "", "1"}},
+        {"主材", 0, {"", "", "钢筋", "t", "2", "3000"}},
+        {"子目", 0, {"", "A1-2*2", "", "", "2"}},
+        {"子目", 0, {"", "A3-1", "", "", "3"}},
+        {"估价", 0, {"", "估1", "零星工作", "项", "1", "500"}},
+    };
+    const struct {
+        const char* what;
+        QList<Row> rows;
+        bool selected;  // put in at a quota row of the sheet, beside its rows
+    } cases[] = {
+        {"replacing the sheet", many, false},
+        {"with a percentage item", percent, false},
+        {"selected rows", items, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::resetappstate();
+        test::prompts().clear();
+        open();
+        grid(c.rows);
+        SheetImportOptions o;
+        if (c.selected) {
+            o.selectedonly = true;
+            sheet().setCurrentCell(sheet().findRow(QStringLiteral("2003"), 2, sheet().colCount() - 1), 2);
+            g.setCurrentCell(2, 1);
+            g.setSelectionEnd(g.rowCount() - 1, 1);
+        }
+        const long long before = calc::rollupruns();
+        if (!c.selected) test::prompts().answer(ui::Answer::Yes);  // the sheet's rows may go
+        ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
+        EXPECT_EQ(calc::rollupruns() - before, 1);
+        EXPECT_GE(added(QStringLiteral("lb")).size(), c.rows.size()) << added(QStringLiteral("lb")).join(' ').toStdString();
+    }
 }
 
 TEST_F(SheetImport, TheLowerTabsEndOnTheLastQuotaFilledAsItWentIn) {
