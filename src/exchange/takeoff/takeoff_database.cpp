@@ -11,6 +11,7 @@
 #include "exchange/foreign/import_report.h"
 #include "exchange/foreign/import_target.h"
 #include "exchange/takeoff/grid_rows.h"
+#include "exchange/takeoff/row_batch.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
@@ -193,34 +194,6 @@ private:
     bool m_switched = false;
     bool m_holding = false;
     std::optional<db::Transaction> m_reads;
-};
-
-// Temporary files in memory while the rows go in: each statement of the
-// import's one long transaction keeps what it changes in a statement
-// journal, which would otherwise be written out to a file as it grows.
-class JournalsInMemory {
-public:
-    explicit JournalsInMemory(db::Database& d) : m_db(d) {
-        try {
-            m_before = d.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
-            if (m_before != 2) d.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        } catch (const db::DbError&) {
-            m_before = 2;
-        }
-    }
-    ~JournalsInMemory() {
-        if (m_before == 2) return;
-        try {
-            m_db.execute(QStringLiteral("PRAGMA temp_store = ") + QString::number(m_before));
-        } catch (const db::DbError&) {
-        }
-    }
-    JournalsInMemory(const JournalsInMemory&) = delete;
-    JournalsInMemory& operator=(const JournalsInMemory&) = delete;
-
-private:
-    db::Database& m_db;
-    int m_before = 2;
 };
 
 // The last quota item of the rows that is looked up in a library: the
