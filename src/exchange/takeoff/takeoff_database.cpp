@@ -147,6 +147,13 @@ public:
         m_reads.reset();
         if (m_s.libraries.quotalibdb && m_s.libraries.quotalibdb->isOpen()) m_reads.emplace(*m_s.libraries.quotalibdb);
     }
+    // The reads end as the import completes (whatever the row engine may
+    // have written into the library stays).
+    void endreads() {
+        m_holding = false;
+        if (m_reads) m_reads->commit();
+        m_reads.reset();
+    }
     // The library of that name becomes the window's quota library, unless
     // it is already. False when it is neither open nor could be: its file
     // is missing (told once, in `missing`) or cannot be opened.
@@ -451,6 +458,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         }
         s.cursheet = 1;
         if (run(total, total)) throw db::ReadStopped();
+        library.endreads();
         tx.commit();
         result.ok = true;
         for (const QString& name : library.missing())

@@ -164,6 +164,7 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
         }
         calc::rollupsheet(s, 2);
         if (run(entry, lines.size())) throw db::ReadStopped();
+        if (libraryread) libraryread->commit();
         tx.commit();
     } catch (const db::DbError& e) {
         const bool stopped = dynamic_cast<const db::ReadStopped*>(&e);
