@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 #include <set>
 
 #include "calc/rollup.h"
@@ -10,9 +11,11 @@
 #include "exchange/foreign/import_report.h"
 #include "exchange/foreign/import_target.h"
 #include "exchange/takeoff/grid_rows.h"
+#include "exchange/takeoff/row_batch.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
+#include "platform/common/tjb_id_run.h"
 #include "platform/files/program_folder.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -29,6 +32,7 @@
 #include "project/window_slots.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
+#include "sheet/library_reads.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
 #include "sheet/sheet_layout.h"
@@ -131,7 +135,25 @@ public:
     LibrarySwitch(project::ProjectSession& s, QString programfolder)
         : m_s(s), m_home(std::move(programfolder)), m_path(s.libraries.quotalibpath),
           m_name(s.libraries.quotalibname) {}
-    ~LibrarySwitch() { restore(); }
+    ~LibrarySwitch() {
+        restore();
+        m_reads.reset();
+    }
+    // The window's library is read in one transaction while the rows go
+    // in (again after each switch): its file is locked once for the
+    // import, not once per read.
+    void holdreads() {
+        m_holding = true;
+        m_reads.reset();
+        if (m_s.libraries.quotalibdb && m_s.libraries.quotalibdb->isOpen()) m_reads.emplace(*m_s.libraries.quotalibdb);
+    }
+    // The reads end as the import completes (whatever the row engine may
+    // have written into the library stays).
+    void endreads() {
+        m_holding = false;
+        if (m_reads) m_reads->commit();
+        m_reads.reset();
+    }
     // The library of that name becomes the window's quota library, unless
     // it is already. False when it is neither open nor could be: its file
     // is missing (told once, in `missing`) or cannot be opened.
@@ -166,15 +188,30 @@ private:
         ctx.project = m_s.projectdb.get();
         ctx.curunit = m_s.curunit.value_or(0);
         ctx.pricingmode = m_s.pricingmode;
-        if (!libraries::opendek(m_s.libraries, path, ctx, name)) return false;
-        m_s.libraries.quotalibpath = path;
-        return true;
+        // The transaction ends with the connection it was begun on.
+        m_reads.reset();
+        const bool opened = libraries::opendek(m_s.libraries, path, ctx, name);
+        if (opened) m_s.libraries.quotalibpath = path;
+        if (m_holding) holdreads();
+        return opened;
     }
     project::ProjectSession& m_s;
     QString m_home, m_path, m_name;
     QStringList m_missing;
     bool m_switched = false;
+    bool m_holding = false;
+    std::optional<db::Transaction> m_reads;
 };
+
+// The last quota item of the rows that is looked up in a library: the
+// lower tabs follow that one alone, as they show it when the import ends.
+const db::SourceRow* lastquota(const TakeoffRows& rows) {
+    for (int pass = 1; pass >= 0; --pass)
+        for (auto r = rows.sheets[pass].crbegin(); r != rows.sheets[pass].crend(); ++r)
+            if (r->number(QStringLiteral("lbid")).value_or(0) == 3 && !r->text(QStringLiteral("deh")).trimmed().isEmpty())
+                return &*r;
+    return nullptr;
+}
 
 // Step 3 for one sheet of the current unit: every row below the anchor
 // (the first 单项 row, else the root) goes with its details; the anchor's id.
@@ -294,7 +331,15 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         // row as those short ones would have: the import's cost grows with
         // its rows, not with their square.
         const calc::ShortRollupsDeferred deferred(s.rollup);
+        // The quotas met again and again are read from the library once.
+        const sheet::LibraryReadScope libraryreads(s);
+        const JournalsInMemory journals(d);
+        const db::SourceRow* const tabsfollow = lastquota(rows);
         db::Transaction tx(d);
+        library.holdreads();
+        // Each new row's id: the mark of used ids is read once for the
+        // import, not once per row.
+        const common::TjbIdRun ids(d);
         const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
         sheet::settjb(s, 0);
         for (int pass = 0; pass < 2; ++pass) {
@@ -380,7 +425,9 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                     // A bill code with its running number is looked up without it.
                     QString key = lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
                     if (lookup && !key.isEmpty()) {
-                        const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, key, false);
+                        sheet::BatchFill batch;
+                        batch.lowertabsskipped = &r != tabsfollow;
+                        const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, key, false, batch);
                         if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
                         if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
                             result.skipped << code + QStringLiteral(": 库中没有，只写入了名称、单位和工程量");
@@ -411,6 +458,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         }
         s.cursheet = 1;
         if (run(total, total)) throw db::ReadStopped();
+        library.endreads();
         tx.commit();
         result.ok = true;
         for (const QString& name : library.missing())

@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "calc/rollup.h"
 #include "calc/rollup_state.h"
 #include "exchange/takeoff/grid_rows.h"
+#include "exchange/takeoff/row_batch.h"
 #include "platform/common/item_file.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
+#include "platform/common/tjb_id_run.h"
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -23,6 +26,7 @@
 #include "project/project_session.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
+#include "sheet/library_reads.h"
 #include "sheet/row_insert.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
@@ -102,9 +106,18 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
     // Each line's code entry leaves the roll-up to the one of the sheet at
     // the end: the cost grows with the lines, not with their square.
     const calc::ShortRollupsDeferred deferred(s.rollup);
+    // The quotas met again and again are read from the library once, in
+    // one transaction of the library's: its file is locked once.
+    const sheet::LibraryReadScope libraryreads(s);
+    std::optional<db::Transaction> libraryread;
+    if (s.libraries.quotalibdb && s.libraries.quotalibdb->isOpen()) libraryread.emplace(*s.libraries.quotalibdb);
+    const JournalsInMemory journals(d);
     GridRows rows(*grid);
     try {
         db::Transaction tx(d);
+        // Each new row's id: the mark of used ids is read once for the
+        // import, not once per row.
+        const common::TjbIdRun ids(d);
         int entry = 0;
         for (const TakeoffLine& line : lines) {
             if (run(entry, lines.size())) throw db::ReadStopped();
@@ -122,7 +135,10 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
             }
             const qint64 id = s.currowid;
             QString code = line.code;
-            const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, 3, 1, code, false);
+            // The lower tabs follow the last line alone, as they show it at the end.
+            sheet::BatchFill batch;
+            batch.lowertabsskipped = entry < lines.size();
+            const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, 3, 1, code, false, batch);
             if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
             if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
                 report.skipped << line.code + QStringLiteral(": 定额库中没有该子目，只写入了工程量");
@@ -148,6 +164,7 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
         }
         calc::rollupsheet(s, 2);
         if (run(entry, lines.size())) throw db::ReadStopped();
+        if (libraryread) libraryread->commit();
         tx.commit();
     } catch (const db::DbError& e) {
         const bool stopped = dynamic_cast<const db::ReadStopped*>(&e);

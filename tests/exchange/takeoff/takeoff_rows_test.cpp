@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "calc/load_services.h"
+#include "calc/rate_classes.h"
 #include "calc/rollup.h"
 #include "exchange/takeoff/takeoff_database.h"
 #include "exchange/takeoff/takeoff_text.h"
@@ -32,6 +33,7 @@ struct Measured {
     int lbid;
     const char *syid, *debh, *deh, *mc, *dw;
     double gcl;
+    int bg = 1;  // 1 the sub-item sheet, 2 the measures
 };
 
 // Two bills of one division with their quota items, codes met twice.
@@ -59,8 +61,8 @@ QString takeofffile(const QString& name, const QList<Measured>& rows, int copies
     db::Transaction tx(t);
     for (int k = 0; k < copies; ++k)
         for (const Measured& r : rows)
-            t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (1, ?, '01', ?, ?, ?, '1', ?, ?, ?)"),
-                      {r.lbid, text(r.syid), text(r.debh), text(r.deh), text(r.mc), text(r.dw), r.gcl});
+            t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (?, ?, '01', ?, ?, ?, '1', ?, ?, ?)"),
+                      {r.bg, r.lbid, text(r.syid), text(r.debh), text(r.deh), text(r.mc), text(r.dw), r.gcl});
     tx.commit();
     return file;
 }
@@ -188,6 +190,101 @@ TEST_F(TakeoffRows, TheRowsAreThoseTypingTheSameRowsMakes) {
                   .toDouble(),
               0);
     EXPECT_NE(bytyping.last(), QStringLiteral("0"));
+}
+
+// The rows of each takeoff sheet fill their own item sheet: the measured
+// bills and items sheet 1, the measures (a division and its quota item)
+// sheet 10, in the database as in the grid.
+TEST_F(TakeoffRows, EachTakeoffSheetFillsItsOwnItemSheet) {
+    open(QStringLiteral("两表"));
+    if (HasFatalFailure()) return;
+    QList<Measured> rows(std::begin(kRows), std::end(kRows));
+    rows << Measured{1, "001", nullptr, nullptr, "脚手架工程", nullptr, 0, 2}
+         << Measured{3, "001001", "S1", "A10-1", "综合脚手架", "100m2", 5, 2};
+    const exchange::TakeoffImport imported = import(takeofffile(QStringLiteral("两表"), rows));
+    ASSERT_TRUE(imported.ok) << imported.skipped.join('\n').toStdString();
+    EXPECT_EQ(imported.rows, rows.size());
+    for (const Measured& r : rows) {
+        const QString name = QString::fromUtf8(r.mc);
+        SCOPED_TRACE(r.mc);
+        const int sheet = r.bg == 1 ? 1 : 10, other = r.bg == 1 ? 10 : 1;
+        EXPECT_EQ(rowsof(*s->projectdb, QStringLiteral("SELECT DISTINCT bg FROM tjb WHERE glid = 3 AND mc = ?"), {name}),
+                  QStringList{QString::number(sheet)});
+        EXPECT_GE(s->window.mstj(sheet)->findRow(name, 2, 4), 0);
+        EXPECT_LT(s->window.mstj(other)->findRow(name, 2, 4), 0);
+    }
+    EXPECT_EQ(s->projectdb->scalar(QStringLiteral("SELECT deh FROM tjb WHERE glid = 3 AND bg = 10 AND lb = '子目'")),
+              QVariant(QStringLiteral("A10-1")));
+}
+
+// A quantity is a number, or nothing (which reads as 0): a row whose
+// quantity is some other text is left out and listed with its place in the
+// file; the rows around it come in.
+TEST_F(TakeoffRows, ARowWhoseQuantityIsNoNumberIsLeftOutAndListed) {
+    struct Case {
+        const char* gcl;  // the quantity of A6-8 as the file holds it; nullptr: NULL
+        bool in;          // the row comes in
+        double quantity;  // with this quantity
+    };
+    const Case cases[] = {
+        {"abc", false, 0}, {"1.2米", false, 0}, {"1,2", false, 0}, {"0.75", true, 0.75}, {"", true, 0}, {nullptr, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gcl ? c.gcl : "NULL");
+        open(QStringLiteral("数量"));
+        if (HasFatalFailure()) return;
+        const QString file = takeofffile(QStringLiteral("数量"), QList<Measured>(std::begin(kRows), std::end(kRows)));
+        {
+            db::Database t;
+            t.open(file, db::OpenMode::ReadWrite);
+            t.execute(QStringLiteral("UPDATE \"分部分项\" SET gcl = ? WHERE deh = 'A6-8'"),
+                      {c.gcl ? QVariant(QString::fromUtf8(c.gcl)) : QVariant()});
+        }
+        prompts().clear();
+        const exchange::TakeoffImport imported = import(file);
+        ASSERT_TRUE(imported.ok);
+        EXPECT_EQ(imported.rows, int(std::size(kRows)) - (c.in ? 0 : 1));
+        const QStringList items = rowsof(*s->projectdb, QStringLiteral("SELECT deh, gcl FROM tjb WHERE glid = 3 AND bg = 1 AND "
+                                                                      "lb = '子目' ORDER BY deh, gcl"));
+        QStringList expected{QStringLiteral("A1-1|0.4"), QStringLiteral("A1-5|0.3"), QStringLiteral("A1-5|1.5")};
+        if (c.in) expected << QStringLiteral("A6-8|") + QString::number(c.quantity);
+        EXPECT_EQ(items, expected);
+        const QString listed = QStringLiteral("表[分部分项]第6行：工程量[%1]不是数值").arg(QString::fromUtf8(c.gcl ? c.gcl : ""));
+        EXPECT_EQ(imported.skipped.contains(listed), !c.in) << imported.skipped.join('\n').toStdString();
+    }
+}
+
+// Each quota item takes the fee program of its class (建筑工程 for the
+// building quotas) and the overhead and profit that program's rates for the
+// project's class give it: 15 % and 10 % of its labour and machines in
+// 一类, 13 % and 9 % in 二类, 11 % and 8 % in 三类.
+TEST_F(TakeoffRows, TheQuotaItemsTakeTheRatesOfTheirFeeClass) {
+    struct Case {
+        const char* regionclass;
+        double overhead, profit;  // per cent
+    };
+    const Case cases[] = {{"一类", 15, 10}, {"二类", 13, 9}, {"三类", 11, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.regionclass);
+        open(QStringLiteral("类别"));
+        if (HasFatalFailure()) return;
+        // The class chosen, and the unit's fee programs read again with its rates.
+        calc::changelb(*s, 0, QString::fromUtf8(c.regionclass));
+        calc::loadjs(*s, 1, 1);
+        ASSERT_TRUE(import(takeofffile(QStringLiteral("类别"), QList<Measured>(std::begin(kRows), std::end(kRows)))).ok);
+        db::Recordset items = s->projectdb->query(QStringLiteral(
+            "SELECT deh, fy, rgf, jxf, glf, lr FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' ORDER BY syid"));
+        int n = 0;
+        for (; !items.eof(); items.moveNext(), ++n) {
+            SCOPED_TRACE(items.text(QStringLiteral("deh")).toStdString());
+            const double base = items.number(QStringLiteral("rgf")) + items.number(QStringLiteral("jxf"));
+            ASSERT_GT(base, 0);
+            EXPECT_EQ(items.text(QStringLiteral("fy")), QStringLiteral("1"));
+            EXPECT_NEAR(items.number(QStringLiteral("glf")), base * c.overhead / 100, 0.006);
+            EXPECT_NEAR(items.number(QStringLiteral("lr")), base * c.profit / 100, 0.006);
+        }
+        EXPECT_EQ(n, 4);
+    }
 }
 
 // The database's work for a file (the steps of the statements it runs)
