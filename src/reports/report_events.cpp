@@ -201,8 +201,7 @@ void ProjectReportEvents::initialize(Report& report) {
     Band& header = report.pageheader();
     header.visible = !ps[0].isEmpty() || !ps[1].isEmpty() || !ps[2].isEmpty();
     header.height = 0.8;
-    if (Band* footer = report.reportfooter(1))
-        footer->visible = !ps[3].isEmpty() || !ps[4].isEmpty() || !ps[5].isEmpty();
+    report.setreportfootervisible(1, !ps[3].isEmpty() || !ps[4].isEmpty() || !ps[5].isEmpty());
     report.removepageheadercontrols();
     const HAlign aligns[] = {HAlign::Left, HAlign::Center, HAlign::Right};
     const Dock docks[] = {Dock::Left, Dock::Center, Dock::Right};

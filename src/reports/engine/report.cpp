@@ -182,16 +182,28 @@ void eachband(ReportTemplate& t, F f) {
 
 Control* Report::control(const QString& name) {
     // A page's start sets hundreds of boxes by name: they are looked up in
-    // an index of the first box of each name in band order.
+    // an index of the first box of each name in band order, the page
+    // header's apart. The program replaces the page header's few boxes on
+    // every run, so they are searched as they stand and the index of the
+    // other bands lasts from run to run.
     if (!m_controlindexed) {
         m_controlindex.clear();
-        eachband(m_def, [this](Band& b) {
+        bool header = true;
+        eachband(m_def, [this, &header](Band& b) {
+            if (&b == &m_def.pageheader) {
+                header = false;
+                return;
+            }
             for (Control& c : b.controls)
-                if (!m_controlindex.contains(c.name)) m_controlindex.insert(c.name, &c);
+                if (!m_controlindex.contains(c.name)) m_controlindex.insert(c.name, {&c, header});
         });
         m_controlindexed = true;
     }
-    return m_controlindex.value(name, nullptr);
+    const auto it = m_controlindex.constFind(name);
+    if (it != m_controlindex.cend() && it->inreportheader) return it->control;
+    for (Control& c : m_def.pageheader.controls)
+        if (c.name == name) return &c;
+    return it != m_controlindex.cend() ? it->control : nullptr;
 }
 
 void Report::setcontroltext(const QString& name, const QString& text) {
@@ -202,13 +214,9 @@ void Report::setcontrolvisible(const QString& name, bool visible) {
     if (Control* c = control(name)) c->visible = visible;
 }
 
-void Report::removepageheadercontrols() {
-    dropcontrolindex();
-    m_def.pageheader.controls.clear();
-}
+void Report::removepageheadercontrols() { m_def.pageheader.controls.clear(); }
 
 Control& Report::addpageheadercontrol(const Control& control) {
-    dropcontrolindex();
     m_def.pageheader.controls.append(control);
     return m_def.pageheader.controls.last();
 }
@@ -216,6 +224,11 @@ Control& Report::addpageheadercontrol(const Control& control) {
 Band* Report::reportfooter(int n) {
     dropcontrolindex();
     return n >= 1 && n <= m_def.reportfooters.size() ? &m_def.reportfooters[n - 1] : nullptr;
+}
+
+void Report::setreportfootervisible(int n, bool visible) {
+    // Whether the band shows: its boxes and so the index stay.
+    if (n >= 1 && n <= m_def.reportfooters.size()) m_def.reportfooters[n - 1].visible = visible;
 }
 
 // ---- the detail grid ----
@@ -269,9 +282,8 @@ void Report::setgroupheaderheight(int n, double cm) {
 // ---- running ----
 
 const Pages& Report::run() {
-    // Boxes may have been added or renamed through a definition held
-    // since the last run.
-    dropcontrolindex();
+    // The index of boxes stays from the last run: whatever hands out the
+    // definition's boxes to change drops it.
     m_pages.clear();
     m_pagenumber = 0;
     if (!m_loaded) return m_pages;

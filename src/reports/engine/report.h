@@ -118,12 +118,11 @@ public:
     // The page header's boxes: all removed; one added (returned).
     void removepageheadercontrols();
     Control& addpageheadercontrol(const Control& control);
-    Band& pageheader() {
-        dropcontrolindex();
-        return m_def.pageheader;
-    }
+    Band& pageheader() { return m_def.pageheader; }
     // Report footer n from 1; nullptr when the template has none.
     Band* reportfooter(int n);
+    // Shows or hides report footer n from 1 (none: nothing changes).
+    void setreportfootervisible(int n, bool visible);
 
     // ---- the detail grid ----
     // A column by name; nullptr when the template has none (absent).
@@ -180,11 +179,16 @@ public:
 
 private:
     friend class ReportLayout;
-    // The boxes by name (the first of each name in band order), made when
-    // first asked for and dropped whenever the definition may change.
+    // The boxes by name (the first of each name in band order) of every
+    // band but the page header, made when first asked for and dropped
+    // whenever those bands may change.
     void dropcontrolindex() { m_controlindexed = false; }
+    struct IndexedControl {
+        Control* control;
+        bool inreportheader;  // before the page header in band order
+    };
     ReportTemplate m_def;
-    QHash<QString, Control*> m_controlindex;
+    QHash<QString, IndexedControl> m_controlindex;
     bool m_controlindexed = false;
     qsizetype m_pageitemsmost = 0;  // the most items a page of a run held
     bool m_loaded = false;
