@@ -182,28 +182,16 @@ void eachband(ReportTemplate& t, F f) {
 
 Control* Report::control(const QString& name) {
     // A page's start sets hundreds of boxes by name: they are looked up in
-    // an index of the first box of each name in band order, the page
-    // header's apart. The program replaces the page header's few boxes on
-    // every run, so they are searched as they stand and the index of the
-    // other bands lasts from run to run.
+    // an index of the first box of each name in band order.
     if (!m_controlindexed) {
         m_controlindex.clear();
-        bool header = true;
-        eachband(m_def, [this, &header](Band& b) {
-            if (&b == &m_def.pageheader) {
-                header = false;
-                return;
-            }
+        eachband(m_def, [this](Band& b) {
             for (Control& c : b.controls)
-                if (!m_controlindex.contains(c.name)) m_controlindex.insert(c.name, {&c, header});
+                if (!m_controlindex.contains(c.name)) m_controlindex.insert(c.name, &c);
         });
         m_controlindexed = true;
     }
-    const auto it = m_controlindex.constFind(name);
-    if (it != m_controlindex.cend() && it->inreportheader) return it->control;
-    for (Control& c : m_def.pageheader.controls)
-        if (c.name == name) return &c;
-    return it != m_controlindex.cend() ? it->control : nullptr;
+    return m_controlindex.value(name, nullptr);
 }
 
 void Report::setcontroltext(const QString& name, const QString& text) {
@@ -214,9 +202,13 @@ void Report::setcontrolvisible(const QString& name, bool visible) {
     if (Control* c = control(name)) c->visible = visible;
 }
 
-void Report::removepageheadercontrols() { m_def.pageheader.controls.clear(); }
+void Report::removepageheadercontrols() {
+    dropcontrolindex();
+    m_def.pageheader.controls.clear();
+}
 
 Control& Report::addpageheadercontrol(const Control& control) {
+    dropcontrolindex();
     m_def.pageheader.controls.append(control);
     return m_def.pageheader.controls.last();
 }

@@ -118,7 +118,16 @@ public:
     // The page header's boxes: all removed; one added (returned).
     void removepageheadercontrols();
     Control& addpageheadercontrol(const Control& control);
-    Band& pageheader() { return m_def.pageheader; }
+    Band& pageheader() {
+        dropcontrolindex();
+        return m_def.pageheader;
+    }
+    const Band& pageheader() const { return m_def.pageheader; }
+    // Shows or hides the page header, `cm` high (its boxes stay).
+    void setpageheaderband(bool visible, double cm) {
+        m_def.pageheader.visible = visible;
+        m_def.pageheader.height = cm;
+    }
     // Report footer n from 1; nullptr when the template has none.
     Band* reportfooter(int n);
     // Shows or hides report footer n from 1 (none: nothing changes).
@@ -179,16 +188,12 @@ public:
 
 private:
     friend class ReportLayout;
-    // The boxes by name (the first of each name in band order) of every
-    // band but the page header, made when first asked for and dropped
-    // whenever those bands may change.
+    // The boxes by name (the first of each name in band order), made when
+    // first asked for and dropped whenever the definition may change; it
+    // lasts from run to run while nothing changes the boxes.
     void dropcontrolindex() { m_controlindexed = false; }
-    struct IndexedControl {
-        Control* control;
-        bool inreportheader;  // before the page header in band order
-    };
     ReportTemplate m_def;
-    QHash<QString, IndexedControl> m_controlindex;
+    QHash<QString, Control*> m_controlindex;
     bool m_controlindexed = false;
     qsizetype m_pageitemsmost = 0;  // the most items a page of a run held
     bool m_loaded = false;
