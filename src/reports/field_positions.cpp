@@ -1,5 +1,7 @@
 #include "reports/field_positions.h"
 
+#include <vector>
+
 #include "reports/engine/report.h"
 
 namespace gj::reports {
@@ -67,6 +69,22 @@ const PositionName kNames[] = {
     {"利润费", nullptr, "利润费"},
 };
 
+// The names above as texts, made once: a report paged by bill finds its
+// positions on every bill's run.
+struct PositionTexts {
+    QString position, whenset, whenclear, whenclear2;  // null where the name is none
+};
+const std::vector<PositionTexts>& positiontexts() {
+    static const std::vector<PositionTexts> texts = [] {
+        const auto text = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
+        std::vector<PositionTexts> out;
+        for (const PositionName& p : kNames)
+            out.push_back({text(p.position), text(p.whenset), text(p.whenclear), text(p.whenclear2)});
+        return out;
+    }();
+    return texts;
+}
+
 }  // namespace
 
 const QStringList& costpositionnames() {
@@ -88,11 +106,10 @@ FieldPositions findfieldpositions(const Report& report, const QStringList& colum
                 break;
             }
         if (column == 0) continue;
-        for (const PositionName& p : kNames) {
-            const char* a = set ? p.whenset : p.whenclear;
-            const char* b = set ? nullptr : p.whenclear2;
-            if ((a && name == QString::fromUtf8(a)) || (b && name == QString::fromUtf8(b)))
-                positions.set(QString::fromUtf8(p.position), column);
+        for (const PositionTexts& p : positiontexts()) {
+            const QString& a = set ? p.whenset : p.whenclear;
+            const QString& b = set ? QString() : p.whenclear2;
+            if ((!a.isNull() && name == a) || (!b.isNull() && name == b)) positions.set(p.position, column);
         }
         if (set && name.contains(QStringLiteral("消耗量"))) positions.set(QStringLiteral("消耗量"), column);
     }

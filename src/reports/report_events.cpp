@@ -198,14 +198,14 @@ void ProjectReportEvents::initialize(Report& report) {
     if (ps[10] == QLatin1String("1") && !ps[11].isEmpty()) report.setlandscape(ps[11] == QLatin1String("0"));
     report.setlineweight(bar.boldgrid ? 2 : 1);
     if (bar.blankrows) report.setfillblank(true);
-    Band& header = report.pageheader();
-    header.visible = !ps[0].isEmpty() || !ps[1].isEmpty() || !ps[2].isEmpty();
-    header.height = 0.8;
-    if (Band* footer = report.reportfooter(1))
-        footer->visible = !ps[3].isEmpty() || !ps[4].isEmpty() || !ps[5].isEmpty();
-    report.removepageheadercontrols();
+    report.setpageheaderband(!ps[0].isEmpty() || !ps[1].isEmpty() || !ps[2].isEmpty(), 0.8);
+    report.setreportfootervisible(1, !ps[3].isEmpty() || !ps[4].isEmpty() || !ps[5].isEmpty());
+    // The page header's boxes: the project's three page-header texts. When
+    // the last run made the same boxes they stand, so that the report's
+    // index of boxes lasts from bill to bill.
     const HAlign aligns[] = {HAlign::Left, HAlign::Center, HAlign::Right};
     const Dock docks[] = {Dock::Left, Dock::Center, Dock::Right};
+    QList<Control> boxes;
     for (int i = 0; i < 3; ++i) {
         if (ps[size_t(i)].isEmpty()) continue;
         Control box;
@@ -216,7 +216,11 @@ void ProjectReportEvents::initialize(Report& report) {
         box.align = aligns[i];
         box.valign = VAlign::Center;
         box.dock = docks[i];
-        report.addpageheadercontrol(box);
+        boxes << box;
+    }
+    if (std::as_const(report).pageheader().controls != boxes) {
+        report.removepageheadercontrols();
+        for (const Control& box : boxes) report.addpageheadercontrol(box);
     }
 
     const int tag = billtag(report);

@@ -218,6 +218,11 @@ Band* Report::reportfooter(int n) {
     return n >= 1 && n <= m_def.reportfooters.size() ? &m_def.reportfooters[n - 1] : nullptr;
 }
 
+void Report::setreportfootervisible(int n, bool visible) {
+    // Whether the band shows: its boxes and so the index stay.
+    if (n >= 1 && n <= m_def.reportfooters.size()) m_def.reportfooters[n - 1].visible = visible;
+}
+
 // ---- the detail grid ----
 
 ColumnDef* Report::column(const QString& name) {
@@ -269,9 +274,8 @@ void Report::setgroupheaderheight(int n, double cm) {
 // ---- running ----
 
 const Pages& Report::run() {
-    // Boxes may have been added or renamed through a definition held
-    // since the last run.
-    dropcontrolindex();
+    // The index of boxes stays from the last run: whatever hands out the
+    // definition's boxes to change drops it.
     m_pages.clear();
     m_pagenumber = 0;
     if (!m_loaded) return m_pages;

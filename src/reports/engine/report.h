@@ -122,8 +122,16 @@ public:
         dropcontrolindex();
         return m_def.pageheader;
     }
+    const Band& pageheader() const { return m_def.pageheader; }
+    // Shows or hides the page header, `cm` high (its boxes stay).
+    void setpageheaderband(bool visible, double cm) {
+        m_def.pageheader.visible = visible;
+        m_def.pageheader.height = cm;
+    }
     // Report footer n from 1; nullptr when the template has none.
     Band* reportfooter(int n);
+    // Shows or hides report footer n from 1 (none: nothing changes).
+    void setreportfootervisible(int n, bool visible);
 
     // ---- the detail grid ----
     // A column by name; nullptr when the template has none (absent).
@@ -181,7 +189,8 @@ public:
 private:
     friend class ReportLayout;
     // The boxes by name (the first of each name in band order), made when
-    // first asked for and dropped whenever the definition may change.
+    // first asked for and dropped whenever the definition may change; it
+    // lasts from run to run while nothing changes the boxes.
     void dropcontrolindex() { m_controlindexed = false; }
     ReportTemplate m_def;
     QHash<QString, Control*> m_controlindex;

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <optional>
 
 #include "reports/engine/report_layout.h"
 
@@ -100,12 +101,18 @@ void paintpage(QPainter& painter, const Page& page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Most texts of a page share a few styles: the painter's font is made
+    // and set again only when a text's style differs from the last text's.
+    std::optional<FontStyle> fontset;
     for (const PageItem& item : page.items) {
         const QRectF r = hundredths(item.rect);
         switch (item.kind) {
         case PageItem::Kind::Text: {
             painter.setPen(QPen(Qt::black));
-            painter.setFont(reportfont(item.font));
+            if (fontset != item.font) {
+                painter.setFont(reportfont(item.font));
+                fontset = item.font;
+            }
             painter.drawText(r, alignflags(item), item.text);
             break;
         }

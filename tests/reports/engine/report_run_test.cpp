@@ -271,6 +271,24 @@ TEST(ReportObject, BoxesAreFoundByNameAsTheDefinitionStandsWhenAsked) {
     EXPECT_EQ(r.pageheader().controls.first().text, QStringLiteral("第一个"));
     EXPECT_EQ(r.pageheader().controls.last().text, QStringLiteral("最后一个"));
 
+    // The page header stands between the report header and the bands after
+    // it, run after run as its boxes are replaced: a page-header box named
+    // as a page footer's is found first, the report header's still before
+    // it, and the footer's again once the page header is emptied.
+    for (int run = 0; run < 2; ++run) {
+        r.removepageheadercontrols();
+        r.addpageheadercontrol(test::textbox(QStringLiteral("标题"), QStringLiteral("页眉的标题"), {0, 0, 1, 0.8}));
+        r.addpageheadercontrol(test::textbox(QStringLiteral("页脚"), QStringLiteral("页眉的页脚"), {0, 0, 1, 0.8}));
+        r.run();
+        EXPECT_EQ(r.control(QStringLiteral("标题"))->text, QStringLiteral("{{项目名称}}清单")) << run;
+        r.definition().pagefooter.controls.append(test::textbox(QStringLiteral("页脚"), QStringLiteral("页脚的页脚"), {0, 0, 5, 0.8}));
+        EXPECT_EQ(r.control(QStringLiteral("页脚"))->text, QStringLiteral("页眉的页脚")) << run;
+        r.removepageheadercontrols();
+        EXPECT_EQ(r.control(QStringLiteral("页脚"))->text, QStringLiteral("页脚的页脚")) << run;
+        r.definition().pagefooter.controls.removeLast();
+        EXPECT_EQ(r.control(QStringLiteral("页脚")), nullptr) << run;
+    }
+
     // A box renamed, added or put first through the definition is found as
     // it now stands.
     r.definition().reportheader.controls.first().name = QStringLiteral("大标题");

@@ -402,6 +402,34 @@ TEST_F(ReportEventsTest, ThePageSetupOfTheProjectComesBeforeTheRecords) {
     EXPECT_DOUBLE_EQ(report.pageheader().height, 0.8);
     EXPECT_TRUE(report.pageheader().controls.isEmpty());
     EXPECT_FALSE(report.reportfooter(1)->visible);
+
+    // Run after run without a load the page header follows the settings and
+    // its boxes are found by name as they now stand: changed texts replace
+    // the boxes, a box changed between runs is made again, a text emptied
+    // takes its box away.
+    const auto headertexts = [this] {
+        QStringList out;
+        for (const Control& c : std::as_const(report).pageheader().controls) out << c.name + QLatin1Char(':') + c.text;
+        return out;
+    };
+    s.pagesettings[0] = QStringLiteral("甲");
+    run();
+    EXPECT_EQ(headertexts(), QStringList{QStringLiteral("bb1:甲")});
+    ASSERT_NE(report.control(QStringLiteral("bb1")), nullptr);
+    s.pagesettings[0] = QStringLiteral("乙");
+    s.pagesettings[1] = QStringLiteral("中");
+    run();
+    EXPECT_EQ(headertexts(), (QStringList{QStringLiteral("bb1:乙"), QStringLiteral("bb2:中")}));
+    report.setcontroltext(QStringLiteral("bb2"), QStringLiteral("改过"));
+    EXPECT_EQ(headertexts().last(), QStringLiteral("bb2:改过"));
+    run();
+    EXPECT_EQ(headertexts(), (QStringList{QStringLiteral("bb1:乙"), QStringLiteral("bb2:中")}));
+    s.pagesettings[0].clear();
+    run();
+    EXPECT_EQ(headertexts(), QStringList{QStringLiteral("bb2:中")});
+    EXPECT_EQ(report.control(QStringLiteral("bb1")), nullptr);
+    report.setcontroltext(QStringLiteral("bb2"), QStringLiteral("右"));
+    EXPECT_EQ(headertexts(), QStringList{QStringLiteral("bb2:右")});
 }
 
 TEST_F(ReportEventsTest, ReportParametersComeFromTheProjectAndTheUnit) {
