@@ -8,6 +8,7 @@
 
 #include "calc/load_services.h"
 #include "calc/rollup.h"
+#include "exchange/journals_in_memory.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "libraries/quota_combination.h"
 #include "platform/common/shared_procedures.h"
@@ -358,41 +359,6 @@ QString ratiotext(double ratio) {
     return t;
 }
 
-// Each row the import writes goes in through the row engine, whose steps
-// open and release savepoints of their own: SQLite keeps the pages a
-// savepoint changes in a statement journal, on disk once it outgrows
-// 64 KB, so thousands of rows would write each touched page to a
-// temporary file again and again. For the import the journal is kept in
-// memory; the setting is put back after. Outside a transaction only (SQLite
-// refuses it inside one: the import then runs with the journal on disk).
-class MemoryJournal {
-public:
-    explicit MemoryJournal(db::Database& d) : m_db(d) {
-        try {
-            m_before = d.scalar(QStringLiteral("PRAGMA temp_store"));
-            if (m_before.toInt() != 2) {
-                d.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-                m_set = true;
-            }
-        } catch (const db::DbError&) {
-        }
-    }
-    ~MemoryJournal() {
-        if (!m_set) return;
-        try {
-            m_db.execute(QStringLiteral("PRAGMA temp_store = ") + QString::number(m_before.toInt()));
-        } catch (const db::DbError&) {
-        }
-    }
-    MemoryJournal(const MemoryJournal&) = delete;
-    MemoryJournal& operator=(const MemoryJournal&) = delete;
-
-private:
-    db::Database& m_db;
-    QVariant m_before;
-    bool m_set = false;
-};
-
 // Whether the roll-up that ends the import reads the priced values of rows
 // before it prices every item again: a percentage item sums the items
 // beside it, a rule quantity the labour or machines of its bill. Looked
@@ -501,7 +467,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     const auto watch = [&o, rowcount](int done) {
         if (o.watch && o.watch(done, rowcount)) throw Stopped{};
     };
-    const MemoryJournal journal(t.d);
+    const JournalsInMemory journal(t.d);
     try {
         db::Transaction tx(t.d);
         // The quota library is read in one transaction while the rows go

@@ -11,7 +11,7 @@
 #include "exchange/foreign/import_report.h"
 #include "exchange/foreign/import_target.h"
 #include "exchange/takeoff/grid_rows.h"
-#include "exchange/takeoff/row_batch.h"
+#include "exchange/journals_in_memory.h"
 #include "libraries/quota_library.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"

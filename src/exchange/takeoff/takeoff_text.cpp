@@ -8,7 +8,7 @@
 #include "calc/rollup.h"
 #include "calc/rollup_state.h"
 #include "exchange/takeoff/grid_rows.h"
-#include "exchange/takeoff/row_batch.h"
+#include "exchange/journals_in_memory.h"
 #include "platform/common/item_file.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"

@@ -1,7 +1,6 @@
 #pragma once
-// What a takeoff import sets up while its rows go into the project in one
-// transaction, so that the work of each row does not grow with the rows
-// before it.
+// Statement journals kept in memory while an import writes its rows into
+// the project in one long transaction.
 #include <QString>
 #include <optional>
 
@@ -9,9 +8,13 @@
 
 namespace gj::exchange {
 
-// Temporary files in memory while the rows go in: each statement of the
-// import's one long transaction keeps what it changes in a statement
-// journal, which would otherwise be written out to a file as it grows.
+// Each row an import writes goes in through the row engine, whose steps
+// open and release savepoints of their own: SQLite keeps the pages a
+// savepoint changes in a statement journal, on disk once it outgrows
+// 64 KB, so thousands of rows would write each touched page to a
+// temporary file again and again. For the import the journal is kept in
+// memory; the setting is put back after. Outside a transaction only (SQLite
+// refuses it inside one: the import then runs with the journal on disk).
 class JournalsInMemory {
 public:
     explicit JournalsInMemory(db::Database& d) : m_db(d) {
