@@ -440,6 +440,24 @@ QByteArray storedzip(const QList<std::pair<QString, QByteArray>>& parts, int las
     return zipof(entries, lastextra);
 }
 
+// The workbook part and its relationships for `count` sheets named 表1 …
+// at xl/worksheets/sheetN.xml (the sheets themselves are the caller's).
+QList<ZipEntry> workbookparts(int count) {
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QString sheets, rels;
+    for (int k = 1; k <= count; ++k) {
+        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
+    }
+    return {storedentry(QStringLiteral("xl/workbook.xml"),
+                        QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/"
+                                       "officeDocument/2006/relationships\"><sheets>%2</sheets></workbook>")
+                            .arg(ns, sheets)
+                            .toUtf8()),
+            storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                        QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8())};
+}
+
 QString writtenxlsx(const QByteArray& bytes) {
     const QString path = test::tempDir() + QStringLiteral("/外来.xlsx");
     QFile f(path);
@@ -454,20 +472,7 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
     // 24 sheets of 40 MB of one byte pack into a file of under 2 MB: the
     // parts one workbook reads may unpack to 128 MB together, and a
     // workbook whose parts claim more is refused before any is unpacked.
-    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-    QString sheets, rels;
-    for (int k = 1; k <= 24; ++k) {
-        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
-        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
-    }
-    QList<ZipEntry> entries = {
-        storedentry(QStringLiteral("xl/workbook.xml"),
-                    QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/"
-                                   "officeDocument/2006/relationships\"><sheets>%2</sheets></workbook>")
-                        .arg(ns, sheets)
-                        .toUtf8()),
-        storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8())};
+    QList<ZipEntry> entries = workbookparts(24);
     const ZipEntry big = deflatedentry(QString(), QByteArray(40 * 1024 * 1024, ' '));
     for (int k = 1; k <= 24; ++k) {
         ZipEntry e = big;
@@ -514,20 +519,7 @@ TEST(ReportOutput, AWorkbookWhosePartsUnpackPastTheLimitIsRefused) {
 // they are read. Six sheets of 40 MB, each packed as tightly as markup
 // packs (so that none is cut off on its own), stop at 128 MB.
 TEST(ReportOutput, AWorkbookWhoseDirectoryCannotBeListedStopsAtTheLimitWhileItsPartsUnpack) {
-    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-    QString sheets, rels;
-    for (int k = 1; k <= 6; ++k) {
-        sheets += QStringLiteral("<sheet name=\"表%1\" r:id=\"rId%1\"/>").arg(k);
-        rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(k);
-    }
-    QList<ZipEntry> entries = {
-        storedentry(QStringLiteral("xl/workbook.xml"),
-                    QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"http://schemas.openxmlformats.org/"
-                                   "officeDocument/2006/relationships\"><sheets>%2</sheets></workbook>")
-                        .arg(ns, sheets)
-                        .toUtf8()),
-        storedentry(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    QStringLiteral("<Relationships>%1</Relationships>").arg(rels).toUtf8())};
+    QList<ZipEntry> entries = workbookparts(6);
     // 40 MB of lines picked at random from sixteen different ones: deflate
     // packs each into a back reference of a few bytes. (Not markup: what
     // is read is counted before it is parsed, and parsing 128 MB would only
