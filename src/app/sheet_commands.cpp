@@ -257,8 +257,11 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
     try {
         db::Transaction tx(*s.projectdb);
         const qint64 faults = db::faultcount();
+        // The repair saved the sheets' order before it looked for rows
+        // without a parent; the recalculation saves it again only when the
+        // repair removed rows (their grids were loaded anew).
         repaired = sheet::delenotjb(s, 0);
-        if (repaired.ok) failed = calc::loadjs(s, 1, tab).failed;
+        if (repaired.ok) failed = calc::loadjs(s, 1, tab, repaired.rows == 0).failed;
         // A step that caught a failure and told it itself went on without
         // its part.
         if (failed.isEmpty() && db::faultcount() != faults) failed << QStringLiteral("steps");

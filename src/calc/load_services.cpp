@@ -58,12 +58,12 @@ bool hasitemfees(db::Database& d) {
     return d.scalar(QStringLiteral("SELECT lb FROM tjb WHERE lb = '费用' LIMIT 1")).isValid();
 }
 
-RecalcReport fullrecalculation(ProjectSession& s) {
+RecalcReport fullrecalculation(ProjectSession& s, bool ordersaved) {
     RecalcReport report;
     db::Database& d = *s.projectdb;
     const bool feesdirty = s.feetablesdirty;
     // 1. - 3.
-    step(report, QStringLiteral("savesheetorder"), [&] { sheet::savesheetorder(s, 0); });
+    if (!ordersaved) step(report, QStringLiteral("savesheetorder"), [&] { sheet::savesheetorder(s, 0); });
     step(report, QStringLiteral("composefeeformulas"), [&] { composefeeformulas(s); });
     const int sheetwas = s.cursheet;
     // Whether the project has item fees decides how the sheets are rolled
@@ -314,7 +314,7 @@ RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
     return report;
 }
 
-RecalcReport loadjs(ProjectSession& s, int lb, int tab) {
+RecalcReport loadjs(ProjectSession& s, int lb, int tab, bool ordersaved) {
     if (!ready(s)) {
         if (lb == 0)
             if (const int sheet = sheetoftab(tab)) {
@@ -324,7 +324,7 @@ RecalcReport loadjs(ProjectSession& s, int lb, int tab) {
             }
         return {};
     }
-    return lb != 0 ? fullrecalculation(s) : tabrecalculation(s, tab);
+    return lb != 0 ? fullrecalculation(s, ordersaved) : tabrecalculation(s, tab);
 }
 
 void chazj(ProjectSession& s) {

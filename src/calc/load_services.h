@@ -35,7 +35,9 @@ struct RecalcReport {
 
 // loadjs(lb, tab).
 // lb != 0, the full recalculation (tab not used):
-//  1. savesheetorder(0); 2. composefeeformulas; 3. cursheet remembered;
+//  1. savesheetorder(0), unless `ordersaved` says the caller has just
+//     saved the order of the three sheets and nothing changed it since;
+//  2. composefeeformulas; 3. cursheet remembered;
 //  4. option 31: every row of the project gets zjid 0 (the rows of the
 //     unit's sheets 1, 10 and 19 by their roll-ups, rollupsheetrepriced,
 //     when no fee file is marked as changed and the project has no item
@@ -67,7 +69,7 @@ struct RecalcReport {
 // 11. tab 7: curgrid 18, the project summary (jfjs xmb "-1", shown).
 // Without an open project or a current unit only the sheet-tab settings of
 // step 4 are made.
-RecalcReport loadjs(project::ProjectSession& session, int lb, int tab);
+RecalcReport loadjs(project::ProjectSession& session, int lb, int tab, bool ordersaved = false);
 
 // What every save does before it writes the file: each unit's figures
 // brought up to date, so that the file holds what a recalculation gives.
