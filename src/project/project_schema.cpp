@@ -325,20 +325,42 @@ QList<db::ColumnDef> defsUpTo(const SchemaTable& t) {
     return out;
 }
 
-// CREATE INDEX for each index of the table, named after the table and its
-// columns; an index that exists is left alone.
+// An index of the table is named after the table and its columns.
+QString indexname(const SchemaTable& t, const QStringList& cols, bool unique) {
+    return t.name + QStringLiteral("_") + cols.join(QLatin1Char('_')) + (unique ? QStringLiteral("_unique") : QString());
+}
+
+// CREATE INDEX for each index of the table; an index that exists is left
+// alone.
 void createIndex(db::Database& db, const SchemaTable& t, const QStringList& cols, bool unique) {
     QStringList quoted;
     for (const QString& c : cols) quoted << db::quoteIdentifier(c);
-    const QString name = t.name + QStringLiteral("_") + cols.join(QLatin1Char('_')) +
-                         (unique ? QStringLiteral("_unique") : QString());
+    const QString name = indexname(t, cols, unique);
     db.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), db::quoteIdentifier(name),
                         db::quoteIdentifier(t.name), quoted.join(QLatin1Char(','))));
 }
 
+// Whether two rows of the table hold the same values in `cols` as a unique
+// index over them compares them (each column's own collation; a row with
+// an empty value in any of them is never the same as another).
+bool repeatedvalues(db::Database& db, const SchemaTable& t, const QStringList& cols) {
+    QStringList quoted, present;
+    for (const QString& c : cols) {
+        quoted << db::quoteIdentifier(c);
+        present << db::quoteIdentifier(c) + QStringLiteral(" IS NOT NULL");
+    }
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                    .arg(db::quoteIdentifier(t.name), present.join(QStringLiteral(" AND ")),
+                         quoted.join(QLatin1Char(','))))
+        .isValid();
+}
+
 // With `keepgoing`, a unique index the rows already break is left out (an
-// older file keeps working as it did) and the others are made.
+// older file keeps working as it did) and the others are made. The rows
+// are looked at first rather than the index made and its failure caught:
+// work that must be all or nothing counts every failed write as its own.
 void createIndexes(db::Database& db, const SchemaTable& t, bool keepgoing = false) {
     for (const QStringList& cols : t.indexes) createIndex(db, t, cols, false);
     for (const QStringList& cols : t.uniqueindexes) {
@@ -346,6 +368,11 @@ void createIndexes(db::Database& db, const SchemaTable& t, bool keepgoing = fals
             createIndex(db, t, cols, true);
             continue;
         }
+        if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"),
+                      {indexname(t, cols, true)})
+                .isValid() ||
+            repeatedvalues(db, t, cols))
+            continue;
         try {
             createIndex(db, t, cols, true);
         } catch (const db::DbError&) {

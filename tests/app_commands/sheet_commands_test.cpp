@@ -325,6 +325,26 @@ TEST_F(SheetCommands, RecalculationIsOneCommitOfTheProject) {
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
+// A project from an older build whose price list holds a code twice (in
+// two spellings) never gets the index of one row a code: 汇总计算 goes
+// through on it as on any other, and the price list stays as it was.
+TEST_F(SheetCommands, RecalculationRunsOnAProjectWhosePriceListHoldsACodeTwice) {
+    s->optionflags[31] = -1;
+    d().execute("DROP INDEX IF EXISTS cjb_cjid_unique");
+    d().execute("INSERT INTO cjb (cjid, mc, cjlb) VALUES ('CL-9', '旧材料', 2), ('cl-9', '旧材料', 2)");
+    d().execute("UPDATE hlb SET scdj = 150 WHERE id = ?", {kQ1});
+    const double before = hj(kQ1);
+    // Twice: the index is still not there the second time.
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        test::prompts().clear();
+        run("miEzjs");
+        EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+        EXPECT_GT(hj(kQ1), before) << "the new market price reached the row";
+        EXPECT_EQ(d().scalar("SELECT count(*) FROM cjb WHERE cjid = 'CL-9'").toInt(), 2);
+    }
+}
+
 // A 汇总计算 stopped at spread moments once it has written rows (an
 // interrupt, after which SQLite may end the transaction itself and a later
 // write would commit on its own): every table of the project is as it was
