@@ -15,8 +15,11 @@
 //    user's file, synced; five saves in a row after the typing (the
 //    median, and the first of them apart);
 //  - opening again the project as the program saved it (the numbering the
-//    first opening wrote is then stored), against the same floor.
-// Prints the medians, the ratios of the pairs and the peak as metric lines.
+//    first opening wrote is then stored), against the same floor;
+//  - the check of the user's file alone (every page, row and index; the
+//    opening runs it while the window loads).
+// Prints the medians, the ratios of the pairs and the peak as metric lines,
+// and the line the opening's ratio is held to.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -44,6 +47,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/project_copy.h"
 #include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
@@ -278,6 +282,18 @@ void BM_OpenProject(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The file's check alone, as the opening starts it.
+void BM_CheckFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool sound = project::filesound(f.userfile);
+        samples["project_open_check_ms"].push_back(msSince(t0));
+        if (!sound) state.SkipWithError("the generated project failed its check");
+    }
+}
+BENCHMARK(BM_CheckFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Registered before the other runs that open the project, so the peak is
 // of a process that has opened it only in the run above (freed since).
 void BM_OpenAndRollUpMemory(benchmark::State& state) {
@@ -377,6 +393,7 @@ void BM_OpenSummary(benchmark::State& state) {
         const bool ratio = name.size() > 6 && name.compare(name.size() - 6, 6, "_ratio") == 0;
         std::printf("metric %s %.3f %s\n", name.c_str(), median(v), ratio ? "x" : "ms");
     }
+    std::printf("metric project_open_ratio_line 3.000 x\n");
     for (const auto& [name, v] : figures) {
         const char* unit = name.find("_mb") != std::string::npos   ? "MB"
                            : name.find("_ms") != std::string::npos ? "ms"

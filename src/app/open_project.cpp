@@ -21,6 +21,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
 #include "project/copy_origin.h"
+#include "project/password.h"
 #include "project/file_companions.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
@@ -38,6 +39,9 @@ struct Claim {
     WorkingCopyLock copy;
     project::ProjectLock file;
     bool made = false;  // the working copy was made by this opening
+    // The check of the user's file, still running while the window loads
+    // the working copy made of it.
+    std::unique_ptr<project::SourceCheck> checking;
 };
 
 // Claims of the copies open windows work on, by their window's session.
@@ -83,6 +87,73 @@ QString recoveredname(const QString& file) {
         if (!QFileInfo::exists(candidate)) return candidate;
     }
 }
+
+// What a prompt says when nobody is asked: the cautious answer.
+ui::Answer unasked(ui::Style style) {
+    switch (style) {
+        case ui::Style::Information:
+        case ui::Style::Exclamation: return ui::Answer::Ok;
+        case ui::Style::YesNoCancel: return ui::Answer::Cancel;
+        default: return ui::Answer::No;
+    }
+}
+
+// While a window loads a working copy whose source is still checked,
+// whatever the loading asks or tells waits for the check; when the source
+// failed it, nothing is shown (the opening is undone and the file told as
+// damaged instead). Installed for the life of this object.
+class CheckGate {
+public:
+    explicit CheckGate(project::SourceCheck* check) : m_check(check) {
+        if (!m_check) return;
+        m_prompts = ui::setPrompter(nullptr);
+        ui::setPrompter(std::make_unique<Prompts>(*this));
+        m_inputs = ui::setInputAsker(nullptr);
+        if (m_inputs) ui::setInputAsker(std::make_unique<Inputs>(*this));
+        m_passwords = project::setpasswordprompter(nullptr);
+        if (m_passwords) project::setpasswordprompter(std::make_unique<Passwords>(*this));
+    }
+    ~CheckGate() {
+        if (!m_check) return;
+        ui::setPrompter(std::move(m_prompts));
+        ui::setInputAsker(std::move(m_inputs));
+        project::setpasswordprompter(std::move(m_passwords));
+    }
+    CheckGate(const CheckGate&) = delete;
+    CheckGate& operator=(const CheckGate&) = delete;
+
+private:
+    struct Prompts : ui::Prompter {
+        CheckGate& g;
+        explicit Prompts(CheckGate& gate) : g(gate) {}
+        ui::Answer prompt(ui::Style style, const QString& text, const QString& title) override {
+            return g.m_check->sound() ? g.m_prompts->prompt(style, text, title) : unasked(style);
+        }
+        ui::Answer promptwithdetail(ui::Style style, const QString& text, const QString& title,
+                                    const QString& detail) override {
+            return g.m_check->sound() ? g.m_prompts->promptwithdetail(style, text, title, detail) : unasked(style);
+        }
+    };
+    struct Inputs : ui::InputAsker {
+        CheckGate& g;
+        explicit Inputs(CheckGate& gate) : g(gate) {}
+        QString input(const QString& prompt, const QString& title, const QString& defaulttext) override {
+            return g.m_check->sound() ? g.m_inputs->input(prompt, title, defaulttext) : QString();
+        }
+    };
+    struct Passwords : project::PasswordPrompter {
+        CheckGate& g;
+        explicit Passwords(CheckGate& gate) : g(gate) {}
+        bool prompt(const std::function<bool(const QString&)>& check) override {
+            return g.m_check->sound() && g.m_passwords->prompt(check);
+        }
+    };
+
+    project::SourceCheck* m_check;
+    std::unique_ptr<ui::Prompter> m_prompts;
+    std::unique_ptr<ui::InputAsker> m_inputs;
+    std::unique_ptr<project::PasswordPrompter> m_passwords;
+};
 
 // ---- the steps of an opening ----
 
@@ -152,14 +223,19 @@ bool checkbeforecopy(const QString& canonical, OpenGcResult& result) {
 }
 
 // Step 3: the user's file into the working copy (under its lock), with the
-// record of what it was made from.
-bool makeworkingcopy(const QString& canonical, const QString& copy, Claim& c, OpenGcResult& result) {
+// record of what it was made from. With `checklater`, a compact file's
+// check goes on while the window loads (Claim::checking).
+bool makeworkingcopy(const QString& canonical, const QString& copy, Claim& c, OpenGcResult& result,
+                     bool checklater) {
     if (!checkbeforecopy(canonical, result)) return false;
     project::CopyOrigin origin{canonical, {}};
     if (const auto stamp = project::stampof(canonical)) origin.stamps << *stamp;
     project::writecopyorigin(copy, origin);
     try {
-        project::copyprojectfile(canonical, copy);
+        if (checklater)
+            c.checking = project::copyprojectfilechecking(canonical, copy);
+        else
+            project::copyprojectfile(canonical, copy);
     } catch (const project::ProjectError& e) {
         project::removecopyorigin(copy);
         ui::tellfailure(e);
@@ -244,7 +320,7 @@ Prepared prepareworkingcopy(const OpenGcContext& ctx, const QString& canonical, 
                 return Prepared::Failed;
         }
     }
-    return makeworkingcopy(canonical, copy, c, result) ? Prepared::Ready : Prepared::Failed;
+    return makeworkingcopy(canonical, copy, c, result, true) ? Prepared::Ready : Prepared::Failed;
 }
 
 // Gives up the slot and the copy after a failure; a copy left by an
@@ -275,7 +351,28 @@ bool openwindow(const OpenGcContext& ctx, const QString& canonical, const QStrin
     octx.programfolder = ctx.programfolder;
     octx.regioncode = ctx.regioncode;
     octx.userfile = canonical;
-    project::OpenResult opened = project::openfile(session, copy, octx);
+    project::OpenResult opened;
+    {
+        const CheckGate gate(c.checking.get());
+        opened = project::openfile(session, copy, octx);
+    }
+    if (c.checking && !c.checking->sound()) {
+        // The user's file failed its check while the window loaded: all of
+        // it is undone, and the copy made again as a copy not yet read is,
+        // which compacts a file that fails only in what a copy does not
+        // carry, or refuses it.
+        windows.releaseslot(result.slot);
+        result.slot = -1;
+        c.checking.reset();
+        discardworkingcopy(copy);
+        c.made = false;
+        if (!makeworkingcopy(canonical, copy, c, result, false)) {
+            abandon(c, copy);
+            return false;
+        }
+        return openwindow(ctx, canonical, copy, c, result);
+    }
+    c.checking.reset();
     if (!opened.ok()) {
         // The copy is still locked while the slot goes, so the sweep that
         // follows the last window cannot take it.

@@ -5,10 +5,16 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/db/value_limit.h"
 #include "platform/db/write_ahead_log.h"
@@ -113,77 +119,191 @@ struct CheckConnection {
         if (rc != SQLITE_DONE) return std::nullopt;
         return out;
     }
+
+    // The bytes of the first column of a query's one row (empty for a
+    // null); nullopt when it fails or gives no row.
+    std::optional<QByteArray> blob(const QString& sql) const {
+        sqlite3_stmt* st = nullptr;
+        if (!h || sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return std::nullopt;
+        }
+        std::optional<QByteArray> out;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        if (sqlite3_step(st) != SQLITE_DONE) out.reset();
+        sqlite3_finalize(st);
+        return out;
+    }
 };
 
-// keyhash(rowid, values...): a 32-bit hash of a row's id and values, a
-// number and the same number written as a real alike (FNV-1a).
-void keyhash(sqlite3_context* context, int n, sqlite3_value** values) {
-    quint32 h = 2166136261u;
-    const auto add = [&h](const void* data, int size) {
-        for (int k = 0; k < size; ++k) h = (h ^ static_cast<const uchar*>(data)[k]) * 16777619u;
-    };
-    for (int k = 0; k < n; ++k) {
-        const int type = sqlite3_value_type(values[k]);
-        const uchar tag = uchar(type == SQLITE_INTEGER ? SQLITE_FLOAT : type);
-        add(&tag, 1);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            const double d = sqlite3_value_double(values[k]);
-            add(&d, sizeof d);
-        } else if (type != SQLITE_NULL) {
-            add(sqlite3_value_blob(values[k]), sqlite3_value_bytes(values[k]));
+// The 64-bit finalizer of SplitMix64: every bit of `x` moves about half
+// the bits of the result.
+quint64 mix(quint64 x) {
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// A hash of one value: a number and the same number written as a real
+// alike, a text and a blob of the same bytes not.
+quint64 valuehash(sqlite3_value* value) {
+    const int type = sqlite3_value_type(value);
+    switch (type) {
+        case SQLITE_NULL:
+            return mix(SQLITE_NULL);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(value);
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            return mix(bits ^ quint64(SQLITE_FLOAT) << 60);
+        }
+        default: {
+            const auto* p = static_cast<const uchar*>(sqlite3_value_blob(value));
+            const int size = sqlite3_value_bytes(value);
+            quint64 h = mix(quint64(type) << 32 | quint32(size));
+            int k = 0;
+            for (; k + 8 <= size; k += 8) {
+                quint64 word = 0;
+                std::memcpy(&word, p + k, 8);
+                h = mix(h ^ word);
+            }
+            if (k < size) {
+                quint64 word = 0;
+                std::memcpy(&word, p + k, size_t(size - k));
+                h = mix(h ^ word);
+            }
+            return h;
         }
     }
-    sqlite3_result_int64(context, h);
+}
+
+// gj_colsums(rowid, v1, ..., vn), an aggregate: the rows read and, for each
+// value's place, the sum of a hash of each row's id with its value there;
+// a blob of n + 1 64-bit numbers (the count first), null over no rows.
+// Sums of one column read from a table and through an index are equal
+// exactly when (but for a hash collision) both hold the same value for
+// every row id.
+void colsumsstep(sqlite3_context* context, int n, sqlite3_value** values) {
+    // [0] the number of values, [1] the count, then a sum for each value.
+    auto* acc = static_cast<quint64*>(sqlite3_aggregate_context(context, int(sizeof(quint64)) * (n + 1)));
+    if (!acc) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    acc[0] = quint64(n);
+    ++acc[1];
+    const quint64 row = mix(quint64(sqlite3_value_int64(values[0])) + 0x9e3779b97f4a7c15ull);
+    for (int k = 1; k < n; ++k) acc[k + 1] += mix(row ^ valuehash(values[k]));
+}
+
+void colsumsfinal(sqlite3_context* context) {
+    const auto* acc = static_cast<const quint64*>(sqlite3_aggregate_context(context, 0));
+    if (!acc || acc[0] == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_blob(context, acc + 1, int(sizeof(quint64) * acc[0]), SQLITE_TRANSIENT);
 }
 
 QString quotedname(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString quotedtext(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
-// Whether every index of `table` holds exactly the values of its columns
-// that the table's rows hold, row for row: the rows and the ids read
-// through each index, with a hash of their values, against the same read
-// from the table itself. PRAGMA quick_check does not look at this (an
-// index whose stored definition names other columns than it was built
+// One read of the index comparison: a table's rows (no index named) or one
+// index's entries, with the columns read and, once read, their sums.
+struct Scan {
+    QString table, index;
+    QStringList columns;
+    std::optional<QByteArray> sums;  // nullopt: the read failed
+};
+
+// The reads that compare every index of `tables` with its table: each
+// table read once for every column its indexes hold, each index once for
+// its own. PRAGMA quick_check does not compare an index with its table
+// (an index whose stored definition names other columns than it was built
 // from passes it), and the full integrity_check looks each row up in each
-// index, several times slower; these are plain scans. Indexes on
-// expressions or of some rows only (the program makes none) are left out.
-bool indexesmatch(const QByteArray& file, const QString& table) {
-    CheckConnection c(file);
-    if (!c.h) return false;
-    sqlite3_create_function(c.h, "gj_keyhash", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, keyhash, nullptr,
-                            nullptr);
-    const QString t = quotedname(table);
-    const auto indexes = c.rows(QStringLiteral("SELECT name FROM pragma_index_list(%1) WHERE \"partial\" = 0")
-                                    .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) +
-                                         QLatin1Char('\'')));
-    if (!indexes) return false;
-    if (indexes->isEmpty() || !c.rows(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(t))) return true;
-    QStringList sums, names;
-    for (const QStringList& index : *indexes) {
-        const QString name = index.value(0);
-        const auto columns = c.rows(QStringLiteral("SELECT cid, name FROM pragma_index_xinfo('%1') WHERE key = 1")
-                                        .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''"))));
-        if (!columns) return false;
-        QStringList keys{QStringLiteral("rowid")};
-        bool plain = !columns->isEmpty();
-        for (const QStringList& col : *columns) {
-            if (col.value(0).toInt() < 0) plain = false;
-            keys << quotedname(col.value(1));
+// index, several times slower; these are plain scans, an index's covering
+// its columns. Indexes on expressions or of some rows only (the program
+// makes none), and tables without row ids, are left out. nullopt when the
+// schema cannot be read.
+std::optional<std::vector<Scan>> indexscans(const CheckConnection& c, const QStringList& tables) {
+    std::vector<Scan> scans;
+    for (const QString& table : tables) {
+        const auto indexes =
+            c.rows(QStringLiteral("SELECT name FROM pragma_index_list(%1) WHERE \"partial\" = 0").arg(quotedtext(table)));
+        if (!indexes) return std::nullopt;
+        if (indexes->isEmpty() || !c.rows(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quotedname(table))))
+            continue;
+        Scan whole{table, {}, {}, {}};
+        std::vector<Scan> through;
+        for (const QStringList& index : *indexes) {
+            const auto columns = c.rows(
+                QStringLiteral("SELECT cid, name FROM pragma_index_xinfo(%1) WHERE key = 1").arg(quotedtext(index.value(0))));
+            if (!columns) return std::nullopt;
+            Scan scan{table, index.value(0), {}, {}};
+            bool plain = !columns->isEmpty();
+            for (const QStringList& col : *columns) {
+                if (col.value(0).toInt() < 0) plain = false;
+                scan.columns << col.value(1);
+            }
+            if (!plain) continue;
+            for (const QString& column : scan.columns)
+                if (!whole.columns.contains(column)) whole.columns << column;
+            through.push_back(std::move(scan));
         }
-        if (!plain) continue;
-        sums << QStringLiteral("sum(gj_keyhash(%1))").arg(keys.join(u','));
-        names << name;
+        if (through.empty()) continue;
+        scans.push_back(std::move(whole));
+        for (Scan& s : through) scans.push_back(std::move(s));
     }
-    if (names.isEmpty()) return true;
-    const auto whole = c.rows(QStringLiteral("SELECT count(*), %1 FROM %2 NOT INDEXED").arg(sums.join(u','), t));
-    if (!whole || whole->size() != 1) return false;
-    for (qsizetype k = 0; k < names.size(); ++k) {
-        const auto through = c.rows(QStringLiteral("SELECT count(*), %1 FROM %2 INDEXED BY %3")
-                                        .arg(sums[k], t, quotedname(names[k])));
-        if (!through || through->size() != 1 || through->at(0).value(0) != whole->at(0).value(0) ||
-            through->at(0).value(1) != whole->at(0).value(k + 1))
-            return false;
+    return scans;
+}
+
+void readscan(const CheckConnection& c, Scan& scan) {
+    QStringList args{QStringLiteral("rowid")};
+    for (const QString& column : scan.columns) args << quotedname(column);
+    const QString from = scan.index.isEmpty() ? QStringLiteral("NOT INDEXED")
+                                              : QStringLiteral("INDEXED BY ") + quotedname(scan.index);
+    scan.sums = c.blob(QStringLiteral("SELECT gj_colsums(%1) FROM %2 %3").arg(args.join(u','), quotedname(scan.table), from));
+}
+
+// The sums of `column` in a scan's result: the count and the column's sum.
+std::optional<std::pair<quint64, quint64>> columnsums(const Scan& scan, const QString& column) {
+    const qsizetype k = scan.columns.indexOf(column);
+    if (!scan.sums || k < 0) return std::nullopt;
+    if (scan.sums->isEmpty()) return std::pair<quint64, quint64>{0, 0};  // no rows
+    if (scan.sums->size() != qsizetype(sizeof(quint64)) * (scan.columns.size() + 1)) return std::nullopt;
+    quint64 count = 0, sum = 0;
+    std::memcpy(&count, scan.sums->constData(), sizeof count);
+    std::memcpy(&sum, scan.sums->constData() + sizeof(quint64) * size_t(k + 1), sizeof sum);
+    return std::pair{count, sum};
+}
+
+// Whether every index read holds, row for row, the values its table's
+// rows hold: its count and each of its columns' sums are the table's.
+bool indexesmatch(const std::vector<Scan>& scans) {
+    const Scan* whole = nullptr;
+    for (const Scan& scan : scans) {
+        if (scan.index.isEmpty()) {
+            whole = &scan;
+            if (!scan.sums) return false;
+            continue;
+        }
+        if (!whole || whole->table != scan.table) return false;
+        for (const QString& column : scan.columns) {
+            const auto read = columnsums(scan, column);
+            if (!read || read != columnsums(*whole, column)) return false;
+        }
     }
     return true;
+}
+
+// How many processors this process may run on.
+int processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 bool quickcheckok(const QByteArray& file) {
@@ -191,32 +311,53 @@ bool quickcheckok(const QByteArray& file) {
     return result && result->size() == 1 && result->at(0).value(0) == QLatin1String("ok");
 }
 
-// Whether a file is sound as far as the program relies on it: every page
-// and row (PRAGMA quick_check) and every index against its table, the
-// tables shared out over a few threads, each with a connection of its own.
-bool filesound(const QString& path) {
+// filesound leaving `spare` of the processors the process may use to
+// other work: its helpers are fewer than the processors by one more than
+// that, so on two processors a check beside other work runs on one thread.
+bool filesound(const QString& path, int spare) {
     const QByteArray file = QFile::encodeName(path);
-    const auto tables = CheckConnection(file).rows(
-        QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_schema WHERE type = 'index' ORDER BY tbl_name"));
-    if (!tables) return false;
-    QStringList names;
-    for (const QStringList& t : *tables) names << t.value(0);
-    std::atomic<qsizetype> next{0};
+    std::optional<std::vector<Scan>> planned;
+    {
+        const CheckConnection c(file);
+        const auto tables = c.rows(
+            QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_schema WHERE type = 'index' ORDER BY tbl_name"));
+        if (!tables) return false;
+        QStringList names;
+        for (const QStringList& t : *tables) names << t.value(0);
+        planned = indexscans(c, names);
+    }
+    if (!planned) return false;
+    std::vector<Scan>& scans = *planned;
+    std::atomic<size_t> next{0};
     std::atomic<bool> sound{true};
     const auto work = [&] {
-        for (qsizetype k = next++; k < names.size() && sound; k = next++)
-            if (!indexesmatch(file, names[k])) sound = false;
+        std::optional<CheckConnection> c;
+        for (size_t k = next++; k < scans.size() && sound; k = next++) {
+            if (!c) {
+                c.emplace(file);
+                sqlite3_create_function(c->h, "gj_colsums", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                        colsumsstep, colsumsfinal);
+            }
+            readscan(*c, scans[k]);
+            if (!scans[k].sums) sound = false;
+        }
     };
-    std::future<void> helpers[] = {std::async(std::launch::async, work), std::async(std::launch::async, work)};
+    // Page check on this thread, the reads of the comparison on helpers
+    // (each with a connection of its own); this thread joins them when
+    // its check is done.
+    const int helpers = std::clamp(processors() - 1 - spare, 0, 3);
+    std::vector<std::future<void>> running;
+    for (int k = 0; k < helpers && size_t(k) < scans.size(); ++k)
+        running.push_back(std::async(std::launch::async, work));
     if (!quickcheckok(file)) sound = false;
     work();
-    for (auto& h : helpers) h.get();
-    return sound;
+    for (auto& h : running) h.get();
+    return sound && indexesmatch(scans);
 }
 
-// filesound on another thread.
-std::future<bool> checkinbackground(const QString& path) {
-    return std::async(std::launch::async, [path] { return filesound(path); });
+// filesound on another thread, beside the caller's own work.
+std::future<bool> checkinbackground(const QString& path, int spare = 0) {
+    return std::async(std::launch::async, [path, spare] { return filesound(path, spare); });
 }
 
 bool passes(db::Database& copy, Check check) {
@@ -224,7 +365,7 @@ bool passes(db::Database& copy, Check check) {
         case Check::Full:
             return copy.integrityOk();
         case Check::Rebuilt:
-            return filesound(copy.path());
+            return filesound(copy.path(), 0);
         case Check::Complete:
         case Check::Source:
         case Check::Copied:
@@ -256,7 +397,8 @@ void checkTarget(const QString& from, const QString& to) {
 }
 
 // Writes `to` through its temporary companion: `fill` puts the new content
-// into the (empty) temporary file; it may change the check the copy gets. narrow or widen the check the copy gets.
+// into the (empty) temporary file and may narrow or widen the check the
+// copy then gets.
 void writethrough(const QString& source, const QString& to, Check check,
                   const std::function<void(const QString&, Check&)>& fill,
                   const std::function<void(const QString&)>& beforereplace = {}) {
@@ -306,34 +448,59 @@ bool compactasitis(db::Database& source, const QString& file) {
     }
 }
 
-// The source `file` (open read-only as `source`) compacted into the empty
-// file `temp`; the check the copy still needs. A file already compact is
-// copied as it is, its bytes under a read lock (no writer can commit
-// meanwhile) while it is checked on another connection: twice as fast as
-// VACUUM INTO, which writes every row and index entry anew. A file that
-// fails its check, or has pages to drop, is compacted with VACUUM INTO.
-Check compactinto(db::Database& source, const QString& file, const QString& temp) {
-    if (compactasitis(source, file)) {
-        bool copied = false, sound = false;
+}  // namespace
+
+struct SourceCheck::State {
+    db::Database source;
+    std::optional<db::Transaction> read;  // keeps the source as it was copied
+    std::future<bool> check;
+};
+
+SourceCheck::SourceCheck(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+SourceCheck::~SourceCheck() = default;
+
+bool SourceCheck::sound() {
+    if (!m_sound) {
+        m_sound = m_state->check.get();
+        m_state->read.reset();
+    }
+    return *m_sound;
+}
+
+namespace {
+
+// The source `file` (open read-only in `s`) compacted into the empty file
+// `temp`; the check the copy still needs. A file already compact is copied
+// as it is, its bytes under a read lock (no writer can commit meanwhile)
+// while it is checked on other connections: twice as fast as VACUUM INTO,
+// which writes every row and index entry anew. With `later`, that check
+// is left running in `s`, holding the lock. A file that fails its check,
+// or has pages to drop, is compacted with VACUUM INTO.
+Check compactinto(SourceCheck::State& s, const QString& file, const QString& temp, bool later) {
+    if (compactasitis(s.source, file)) {
+        bool copied = false;
         try {
-            db::Transaction read(source);
-            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            std::future<bool> check = checkinbackground(file);
+            s.read.emplace(s.source);
+            s.source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            s.check = checkinbackground(file, later ? 1 : 0);
             copied = files::copybytes(file, temp);
-            sound = check.get();
         } catch (const db::DbError&) {
             // Not readable as a whole: compacted below, which tells why.
         }
+        if (copied && later) return Check::Copied;
+        const bool sound = s.check.valid() && s.check.get();
+        s.read.reset();
         if (copied && sound) return Check::Copied;
         if (!QFile::resize(temp, 0)) throw CopyError(file, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
         if (copied) {
             // The source failed its check: judged by its compacted copy.
-            vacuuminto(source, file, temp);
+            vacuuminto(s.source, file, temp);
             return Check::Rebuilt;
         }
     }
     std::future<bool> check = checkinbackground(file);
-    vacuuminto(source, file, temp);
+    vacuuminto(s.source, file, temp);
     return check.get() ? Check::Source : Check::Rebuilt;
 }
 
@@ -463,19 +630,24 @@ void copyprojectbytes(db::Database& from, const QString& to) {
     });
 }
 
-void copyprojectfile(const QString& from, const QString& to) {
+namespace {
+
+// copyprojectfile, its check left running when `later` and the source
+// compact: the state of that check, or nullptr when the copy was checked.
+std::unique_ptr<SourceCheck::State> copyfile(const QString& from, const QString& to, bool later) {
     if (!QFileInfo(from).isFile()) throw CopyError(from, QStringLiteral("文件不存在。"));
     checkTarget(from, to);
     if (!hasjournal(from)) {
-        db::Database source;
+        auto s = std::make_unique<SourceCheck::State>();
         try {
-            source.open(from, db::OpenMode::ReadOnly);
+            s->source.open(from, db::OpenMode::ReadOnly);
         } catch (const db::DbError& e) {
             throw CopyError(from, QStringLiteral("文件已损坏。"), e.detail());
         }
         writethrough(from, to, Check::Source,
-                     [&](const QString& temp, Check& check) { check = compactinto(source, from, temp); });
-        return;
+                     [&](const QString& temp, Check& check) { check = compactinto(*s, from, temp, later); });
+        if (s->check.valid()) return s;
+        return nullptr;
     }
     // A journal beside the source: the source with its journal is copied,
     // and opening that copy for writing rolls the journal back in it.
@@ -492,7 +664,19 @@ void copyprojectfile(const QString& from, const QString& to) {
         if (!rollbackjournal(temp))
             throw CopyError(from, QStringLiteral("文件已损坏，或不是工程文件。"));
     });
+    return nullptr;
 }
+
+}  // namespace
+
+void copyprojectfile(const QString& from, const QString& to) { copyfile(from, to, false); }
+
+std::unique_ptr<SourceCheck> copyprojectfilechecking(const QString& from, const QString& to) {
+    auto state = copyfile(from, to, true);
+    return state ? std::make_unique<SourceCheck>(std::move(state)) : nullptr;
+}
+
+bool filesound(const QString& path) { return filesound(path, 0); }
 
 bool rollbackjournal(const QString& database) {
     if (!anyjournalfile(database)) return true;

@@ -8,6 +8,8 @@
 // the next write of the same file removes.
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/db/database.h"
 #include "project/project_error.h"
@@ -43,6 +45,33 @@ inline const QString kNameTooLong = QStringLiteral("文件名太长，文件系�
 // copy holds the last committed state and `from` stays untouched. Throws
 // CopyError naming the file on any failure.
 void copyprojectfile(const QString& from, const QString& to);
+// The check of a file that goes on after its copy is made (see
+// copyprojectfilechecking). The file stays locked for reading, so no
+// other program can change it, until the check is over.
+class SourceCheck {
+public:
+    struct State;
+    explicit SourceCheck(std::unique_ptr<State> state);
+    ~SourceCheck();  // waits for the check
+    SourceCheck(const SourceCheck&) = delete;
+    SourceCheck& operator=(const SourceCheck&) = delete;
+    // Whether the file is sound (see filesound); waits for the check.
+    bool sound();
+
+private:
+    std::unique_ptr<State> m_state;
+    std::optional<bool> m_sound;
+};
+
+// copyprojectfile(from, to) for a copy that is read while its source is
+// still checked: a compact source, copied as its bytes, is checked on
+// other threads after the call returns (one processor of two is left to
+// the caller). Before the caller shows, tells or writes anything it read
+// from `to`, it asks sound(); on false it removes `to` and makes it again
+// with copyprojectfile, which compacts a source that fails only in what a
+// copy does not carry or tells why the source is refused. Any other
+// source is copied and checked whole first: nullptr then.
+std::unique_ptr<SourceCheck> copyprojectfilechecking(const QString& from, const QString& to);
 // The same from a database this program holds open (the working copy of a
 // window): what has been committed is copied, compacted. `beforereplace`
 // runs with the finished, synced temporary file just before it replaces
@@ -58,6 +87,11 @@ void saveprojectfile(db::Database& from, const QString& to,
 // A plain copy of the bytes of a database this program holds open and
 // that has no transaction open: the fallback when compacting fails.
 void copyprojectbytes(db::Database& from, const QString& to);
+
+// Whether a file is sound as far as the program relies on it: every page
+// and row, and every index holding what its table holds. Runs on a few
+// threads, each with a read-only connection of its own.
+bool filesound(const QString& path);
 
 // Rolls back a rollback journal that a crash left beside a database this
 // program owns (a working copy under its lock): SQLite does so when the

@@ -8,6 +8,7 @@
 
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
+#include "support/stale_index.h"
 #include "project/copy_origin.h"
 #include "project/file_companions.h"
 #include "project/project_copy.h"
@@ -520,6 +521,76 @@ TEST_F(AppOpenFixture, DamageBeyondThePagesIsRefusedBeforeAnythingReadsIt) {
             << told.toStdString();
         EXPECT_EQ(digest(file), before);
         EXPECT_TRUE(copies().isEmpty());
+    }
+}
+
+// The window loads while the user's file is still checked. A file whose
+// index differs from its table in one row (a table with several indexes,
+// the changed column second in its index) is refused as damaged, and
+// nothing the loading would ask comes first: the project's password is
+// not asked. The user's file stays untouched, no working copy is left.
+// A file that fails its check only in what a copy does not carry (a page
+// no table uses) opens, from a compacted copy, with nothing told.
+TEST_F(AppOpenFixture, AFileFailingItsCheckWhileTheWindowLoadsIsRefusedBeforeAnythingIsAsked) {
+    const auto made = [&](const QString& name) {
+        return project(gj::test::tempDir(), name, [](db::Database& d) {
+            for (int k = 1; k <= 40; ++k)
+                d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, mc, dw) VALUES (?, 3, 1, ?, 'm3')"),
+                          {k, QStringLiteral("名称%1").arg(k)});
+            d.execute(QStringLiteral("CREATE INDEX tjb_mc_dw ON tjb (mc, dw)"));
+            project::setprojectpassword(d, QStringLiteral("秘密"));
+        });
+    };
+    {
+        const QString file = made(QStringLiteral("索引坏.vxqd"));
+        gj::test::makeindexstale(file, QStringLiteral("tjb_mc_dw"), QStringLiteral("UPDATE tjb SET dw = 'kg' WHERE id = 7"));
+        const QByteArray before = digest(file);
+        passwords->typed = {QStringLiteral("秘密")};
+        prompts().clear();
+        const auto r = open(file);
+        EXPECT_EQ(r.outcome, app::OpenGcOutcome::CopyFailed);
+        EXPECT_EQ(passwords->typed.size(), 1) << "the password was asked";
+        ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('|').toStdString();
+        EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("文件已损坏"))) << prompts().firsttext().toStdString();
+        EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("索引坏.vxqd")));
+        EXPECT_EQ(digest(file), before);
+        EXPECT_TRUE(copies().isEmpty());
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(recentrows(), 0);
+    }
+    {
+        const QString file = made(QStringLiteral("空页.vxqd"));
+        {
+            // One page more, counted in the header, in no table and not free.
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(16);
+            const QByteArray size = f.read(2);
+            const qint64 pagesize = (uchar(size[0]) << 8) | uchar(size[1]);
+            const quint32 pages = quint32(f.size() / pagesize) + 1;
+            f.seek(f.size());
+            f.write(QByteArray(int(pagesize), '\0'));
+            f.seek(28);
+            const char count[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+            f.write(count, 4);
+        }
+        {
+            db::Database d;
+            d.open(file, db::OpenMode::ReadOnly);
+            ASSERT_EQ(d.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+            ASSERT_NE(d.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        }
+        passwords->typed = {QStringLiteral("秘密")};
+        prompts().clear();
+        const auto r = open(file);
+        ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+        EXPECT_TRUE(passwords->typed.isEmpty());
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('|').toStdString();
+        EXPECT_EQ(shown, QList<int>{r.slot});
+        db::Database copy;
+        copy.open(r.workingcopy, db::OpenMode::ReadOnly);
+        EXPECT_TRUE(copy.integrityOk());
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 40);
     }
 }
 

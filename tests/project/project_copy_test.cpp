@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -18,6 +19,7 @@
 #include "project/file_companions.h"
 #include "project/project_schema.h"
 #include "support/crashed_database.h"
+#include "support/stale_index.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -460,6 +462,67 @@ TEST(CopyProjectFile, ADamagedTableWithoutAnIndexIsRefused) {
         EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
     }
     EXPECT_EQ(namesIn(dir), before);
+}
+
+// An index that differs from its table in one row, in a table with
+// several indexes (the project's own and two more, the changed column
+// second in its index), passes the page check: the copy compares every
+// index with its table and refuses the file with nothing written. The
+// same file with its index put right is copied.
+TEST(CopyProjectFile, AnIndexThatDiffersFromItsTableInOneRowIsRefused) {
+    struct Case {
+        const char* what;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"a value of one row", "UPDATE tjb SET dw = 'kg' WHERE id = 7"},
+        {"a number of one row, a cent off", "UPDATE tjb SET gcl = gcl + 0.01 WHERE id = 8"},
+        {"a row the index lacks", "INSERT INTO tjb (id, glid, bg, mc, dw, gcl) VALUES (99, 3, 1, 'x', 'm2', 1)"},
+        {"a row the table lost", "DELETE FROM tjb WHERE id = 9"},
+    };
+    const QString dir = gj::test::tempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString made = makeProject(QDir(dir).filePath("made.vxqd"), "索引");
+        const QString from = QDir(dir).filePath("from.vxqd"), to = QDir(dir).filePath("to.vxqd");
+        {
+            db::Database d;
+            d.open(made, db::OpenMode::ReadWrite);
+            d.execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                      "INSERT INTO tjb (id, glid, bg, mc, dw, gcl) SELECT i, 3, 1, 'mc' || i, 'm3', i * 1.5 FROM n");
+            d.execute("CREATE INDEX tjb_mc_dw ON tjb (mc, dw)");
+            d.execute("CREATE INDEX tjb_gcl ON tjb (glid, gcl)");
+            ASSERT_GE(d.scalar("SELECT count(*) FROM pragma_index_list('tjb')").toInt(), 4);
+            d.vacuumInto(from);
+            d.close();
+            QFile::remove(made);
+        }
+        gj::test::makeindexstale(from, QString::fromLatin1(std::strstr(c.change, "gcl =") ? "tjb_gcl" : "tjb_mc_dw"),
+                                 QString::fromLatin1(c.change));
+        {
+            db::Database f;
+            f.open(from, db::OpenMode::ReadOnly);
+            ASSERT_EQ(f.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+            ASSERT_EQ(f.scalar("PRAGMA freelist_count").toInt(), 0);
+        }
+        const QStringList before = namesIn(dir);
+        try {
+            project::copyprojectfile(from, to);
+            ADD_FAILURE() << "a file with a stale index was copied";
+        } catch (const project::CopyError& e) {
+            EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+        }
+        EXPECT_EQ(namesIn(dir), before);
+        {
+            db::Database f;
+            f.open(from, db::OpenMode::ReadWrite);
+            f.execute("REINDEX");
+        }
+        project::copyprojectfile(from, to);
+        EXPECT_TRUE(QFileInfo::exists(to));
+        QFile::remove(from);
+        QFile::remove(to);
+    }
 }
 
 TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {
