@@ -12,6 +12,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/stored_text.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -103,14 +104,6 @@ struct Entry {
         return num::plainText(f * num::val(cell(kQtyCol)));
     }
 };
-
-// A field's value as Recordset::text gives it.
-QString fieldtext(const QVariant& v) {
-    if (!v.isValid()) return {};
-    if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
 
 // Writes named values into one tjb row; names are the program's own. A
 // name given more than once (names compared without case) takes the last
@@ -327,7 +320,7 @@ std::pair<double, QString> billquantity(Entry& e, const QVariant& parent, const 
         found = b.next();
     }
     if (!found || b.isNull(0)) return {1, {}};
-    return {db::storedNumber(b.value(0)).value_or(0.0), fieldtext(b.value(1))};
+    return {db::storedNumber(b.value(0)).value_or(0.0), db::storedText(b.value(1))};
 }
 
 // The dialogs after a new quota, in their order; false when one of them
@@ -495,7 +488,7 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     if (s.libraries.featureflags[4] && lib->hasTable(QStringLiteral("DEZMGCL")))
         rule = lib->scalar(QStringLiteral("SELECT GCLBDS FROM DEZMGCL WHERE zmid = ? LIMIT 1"), {deb.v("id")}).toString();
 
-    const bool newitem = fieldtext(debh).isEmpty();
+    const bool newitem = db::storedText(debh).isEmpty();
     const qint64 dwxs = dwxsfield.toLongLong();
 
     db::Transaction tx(e.d);
