@@ -141,6 +141,8 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
     return {seconds(t0), cpuseconds() - c0};
 }
 
+constexpr double kRatioLine = 3.75;
+
 void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
     QTemporaryDir dir;
@@ -210,6 +212,10 @@ void BM_XlsImport(benchmark::State& state) {
     printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
     // The same ratio in CPU seconds, which waits on a busy disk leave out.
     std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
+    // The line the 40,000-row ratio must stay under: the import in 4 s (5 s
+    // less a fifth for margin) when the floor runs as fast as it ran on this
+    // machine at rest, 1.06 s; 4 / 1.06 = 3.77, taken down to 3.75.
+    if (rows == 40000) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), kRatioLine);
     std::fflush(stdout);
     ui::setPrompter(nullptr);
 }

@@ -11,6 +11,8 @@
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/stored_text.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -71,13 +73,15 @@ struct Entry {
     // are asked for after the dialogs.
     bool pricedafter() {
         if (!batch.pricedafter || !batch.redrawnafter) return false;
-        db::Recordset r = d.query(QStringLiteral("SELECT max(mc = '其他费用' OR mc = '其他材料' OR mc = '其他船机'), "
-                                                 "max(cjlb = 5 OR cjlb = 6 OR (dw <> '%' AND dw <> '元' AND dedj = 0)) "
-                                                 "FROM hlb WHERE id = ?"),
-                                  {rowid});
-        if (r.eof()) return false;
-        const bool shares = r.field(0).toInt() == 1;
-        if (!shares) mainmaterials = r.field(1).toInt() == 1;
+        // Read in place through the statement the database keeps prepared
+        // (a batch asks it for every quota).
+        db::Query r(d, QStringLiteral("SELECT max(mc = '其他费用' OR mc = '其他材料' OR mc = '其他船机'), "
+                                      "max(cjlb = 5 OR cjlb = 6 OR (dw <> '%' AND dw <> '元' AND dedj = 0)) "
+                                      "FROM hlb WHERE id = ?"));
+        r.bind({rowid});
+        if (!r.next()) return false;
+        const bool shares = r.value(0).toInt() == 1;
+        if (!shares) mainmaterials = r.value(1).toInt() == 1;
         return !shares;
     }
     // The lower tabs follow the row, unless the batch leaves them.
@@ -305,14 +309,18 @@ FeeFile findfeefile(Entry& e, const QString& zj) {
 // row's parent (dwxs) and bill number (id1) given.
 std::pair<double, QString> billquantity(Entry& e, const QVariant& parent, const QVariant& id1) {
     // Found by id: the index on unit, sheet and kind would walk every bill.
-    db::Recordset b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND +lb = '清单' AND +bg = ? AND "
-                                               "+glid = ? LIMIT 1"),
-                                {parent, e.s.cursheet, e.unit});
-    if (b.eof() && !id1.isNull())
-        b = e.d.query(QStringLiteral("SELECT gcl, dw FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' AND id1 = ? LIMIT 1"),
-                      {e.unit, e.s.cursheet, id1});
-    if (b.eof() || b.isNull(QStringLiteral("gcl"))) return {1, {}};
-    return {b.number(QStringLiteral("gcl")), b.text(QStringLiteral("dw"))};
+    // Read in place through the statements the database keeps prepared.
+    db::Query b(e.d, QStringLiteral("SELECT gcl, dw FROM tjb WHERE id = ? AND +lb = '清单' AND +bg = ? AND "
+                                    "+glid = ? LIMIT 1"));
+    b.bind({parent, e.s.cursheet, e.unit});
+    bool found = b.next();
+    if (!found && !id1.isNull()) {
+        b = db::Query(e.d, QStringLiteral("SELECT gcl, dw FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' AND id1 = ? LIMIT 1"));
+        b.bind({e.unit, e.s.cursheet, id1});
+        found = b.next();
+    }
+    if (!found || b.isNull(0)) return {1, {}};
+    return {db::storedNumber(b.value(0)).value_or(0.0), db::storedText(b.value(1))};
 }
 
 // The dialogs after a new quota, in their order; false when one of them
@@ -466,15 +474,22 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
 
     const FeeFile fee = findfeefile(e, deb.t("zj"));
     s.curfeefile = fee.id.isEmpty() ? 0 : fee.id.toInt();
-    db::Recordset row = e.d.query(QStringLiteral("SELECT debh, dwxs, id1 FROM tjb WHERE id = ?"), {e.rowid});
-    if (row.eof()) return CodeEntryOutcome::NoRow;
-    const auto [billqty, billunit] = billquantity(e, row.field(1), row.field(2));
+    QVariant debh, dwxsfield, id1;
+    {
+        db::Query row(e.d, QStringLiteral("SELECT debh, dwxs, id1 FROM tjb WHERE id = ?"));
+        row.bind({e.rowid});
+        if (!row.next()) return CodeEntryOutcome::NoRow;
+        debh = row.value(0);
+        dwxsfield = row.value(1);
+        id1 = row.value(2);
+    }
+    const auto [billqty, billunit] = billquantity(e, dwxsfield, id1);
     QString rule;
     if (s.libraries.featureflags[4] && lib->hasTable(QStringLiteral("DEZMGCL")))
         rule = lib->scalar(QStringLiteral("SELECT GCLBDS FROM DEZMGCL WHERE zmid = ? LIMIT 1"), {deb.v("id")}).toString();
 
-    const bool newitem = row.text(QStringLiteral("debh")).isEmpty();
-    const qint64 dwxs = row.field(QStringLiteral("dwxs")).toLongLong();
+    const bool newitem = db::storedText(debh).isEmpty();
+    const qint64 dwxs = dwxsfield.toLongLong();
 
     db::Transaction tx(e.d);
     QList<QPair<QString, QVariant>> v;

@@ -9,6 +9,7 @@
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/query.h"
+#include "platform/db/stored_text.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -51,15 +52,6 @@ struct Reference {
     QVariant yslb;
 };
 
-// A field's value as Recordset::text gives it, the field taken by its place
-// (a lookup by name first builds the recordset's index of its names).
-QString fieldtext(const QVariant& v) {
-    if (!v.isValid()) return {};
-    if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
-
 std::optional<Reference> readreference(db::Database& db, qint64 id) {
     if (id == 0) return std::nullopt;
     // Read in place through the statement the database keeps prepared:
@@ -69,12 +61,12 @@ std::optional<Reference> readreference(db::Database& db, qint64 id) {
     if (!q.next()) return std::nullopt;
     Reference r;
     r.id = q.value(0).toLongLong();
-    r.lb = fieldtext(q.value(1));
+    r.lb = db::storedText(q.value(1));
     r.delb = q.value(2).toInt();
     r.lbid = q.value(3).toInt();
     if (!q.isNull(4)) r.dwxs = q.value(4).toLongLong();
     r.zj = q.value(5);
-    r.fy = fieldtext(q.value(6));
+    r.fy = db::storedText(q.value(6));
     r.fbid = q.value(7);
     r.id1 = q.value(8);
     r.yslb = q.value(9);

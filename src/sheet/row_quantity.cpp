@@ -12,6 +12,7 @@
 #include "calc/rollup.h"
 #include "calc/text_evaluator.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -48,20 +49,20 @@ double jsblnumber(project::ProjectSession& session, const QString& text) {
 // when the row has no bill.
 std::optional<double> billquantity(project::ProjectSession& session, qint64 id) {
     db::Database& db = *session.projectdb;
-    db::Recordset r = db.query(QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"), {id});
-    if (r.eof()) return std::nullopt;
-    db::Recordset parent =
-        db.query(QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"), {r.field(QStringLiteral("dwxs"))});
-    if (!parent.eof() && parent.text(QStringLiteral("lb")) == kBill)
-        return parent.number(QStringLiteral("gcl"));
-    if (r.isNull(QStringLiteral("id1"))) return std::nullopt;
-    db::Recordset bill = db.query(
-        QStringLiteral(
-            "SELECT gcl FROM tjb WHERE lb = '清单' AND id1 = ? AND bg = ? AND glid = ? ORDER BY syid, id"),
-        {r.field(QStringLiteral("id1")), session.cursheet,
-         session.curunit ? QVariant(*session.curunit) : QVariant()});
-    if (bill.eof()) return std::nullopt;
-    return bill.number(QStringLiteral("gcl"));
+    // Read in place through the statements the database keeps prepared: an
+    // import asks this for every quota it writes.
+    db::Query r(db, QStringLiteral("SELECT dwxs, id1 FROM tjb WHERE id = ?"));
+    r.bind({id});
+    if (!r.next()) return std::nullopt;
+    db::Query parent(db, QStringLiteral("SELECT lb, gcl FROM tjb WHERE id = ?"));
+    parent.bind({r.value(0)});
+    if (parent.next() && parent.text(0) == kBill) return db::storedNumber(parent.value(1)).value_or(0.0);
+    if (r.isNull(1)) return std::nullopt;
+    db::Query bill(db, QStringLiteral(
+                           "SELECT gcl FROM tjb WHERE lb = '清单' AND id1 = ? AND bg = ? AND glid = ? ORDER BY syid, id"));
+    bill.bind({r.value(1), session.cursheet, session.curunit ? QVariant(*session.curunit) : QVariant()});
+    if (!bill.next()) return std::nullopt;
+    return db::storedNumber(bill.value(0)).value_or(0.0);
 }
 
 // The expression of a follower or a 子目 row below a bill after the row it

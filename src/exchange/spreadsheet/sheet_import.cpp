@@ -43,6 +43,9 @@ constexpr int kUnitCol = 5;
 constexpr int kLevels = 11;
 // The index of the resources by name the import makes for its own length.
 const QLatin1String kNameIndex("gj_import_hlb_mc");
+// The index of the mixes' components by mix the import makes for its own
+// length: each quota filled asks whether the project holds its mixes.
+const QLatin1String kMixIndex("gj_import_cjphb_phid");
 
 QString plain(double v) { return num::plainText(v); }
 
@@ -485,6 +488,8 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         // name: an index for those lookups while the rows go in, dropped
         // before the commit so the file keeps its own indexes.
         t.d.execute(QStringLiteral("CREATE INDEX %1 ON hlb (mc)").arg(kNameIndex));
+        const bool mixindex = t.d.hasTable(QStringLiteral("cjphb"));
+        if (mixindex) t.d.execute(QStringLiteral("CREATE INDEX %1 ON cjphb (phid)").arg(kMixIndex));
         watch(0);
         if (!o.selectedonly) {
             t.makecurrent(t.idof(kTopRow));
@@ -699,6 +704,8 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             }
         }
 
+        // Only the fills read the mixes: the roll-up reads as without it.
+        if (mixindex) t.d.execute(QStringLiteral("DROP INDEX %1").arg(kMixIndex));
         s.cursheet = sheetno;
         sheet::renumberbills(*sg, 0);
         {

@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include "platform/db/stored_text.h"
 
 #include "platform/db/db_internal.h"
 #include "platform/numbers/numbers.h"
@@ -201,6 +202,13 @@ QVariant Query::Cell::value() const {
         case Null: break;
     }
     return {};
+}
+
+QString storedText(const QVariant& v) {
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double) return num::plainText(v.toDouble());
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v.toString();
 }
 
 std::optional<double> storedNumber(const QVariant& v) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_internal.h"
 #include "platform/db/query.h"
+#include "platform/db/stored_text.h"
 #include "platform/numbers/numbers.h"
 
 #include <QHash>
@@ -158,13 +159,7 @@ QVariant Recordset::field(const QString& name) const { return field(d->fieldInde
 
 bool Recordset::isNull(const QString& name) const { return !field(name).isValid(); }
 
-QString Recordset::text(const QString& name) const {
-    const QVariant v = field(name);
-    if (!v.isValid()) return {};
-    if (v.typeId() == QMetaType::Double) return gj::num::plainText(v.toDouble());
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
+QString Recordset::text(const QString& name) const { return storedText(field(name)); }
 
 std::optional<double> Recordset::numberOrNull(const QString& name) const { return storedNumber(field(name)); }
 

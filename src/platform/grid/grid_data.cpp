@@ -787,9 +787,15 @@ int GridData::insertRows(int pos, int count) {
     pos = std::clamp(pos, 0, rowCount());
     if (count <= 0) return pos;
     emit rowsAboutToBeInserted(pos, pos + count - 1);
-    const size_t old = m_rows.size();
-    m_rows.resize(old + size_t(count));
-    std::rotate(m_rows.begin() + pos, m_rows.begin() + std::ptrdiff_t(old), m_rows.end());
+    // The rows after pos each move once, as a block: a rotation of the new
+    // rows from the end into place swaps every one of them about three
+    // times, and an import inserts thousands of rows before the same rows.
+    if (count == 1) {
+        m_rows.emplace(m_rows.begin() + pos);
+    } else {
+        std::vector<Row> fresh(static_cast<size_t>(count));
+        m_rows.insert(m_rows.begin() + pos, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    }
     m_store->rowsWentIn(pos, count);
     if (pos < m_fixedRows) m_fixedRows += count;  // a row inserted among the fixed rows is fixed
     if (m_curRow >= pos) m_curRow += count;

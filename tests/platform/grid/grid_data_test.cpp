@@ -63,6 +63,38 @@ TEST(GridShape, RowsInsertAndRemoveAtAPosition) {
     EXPECT_EQ(g.fixedRows(), 2);
 }
 
+// Rows inserted before others, one or several, at the first movable row,
+// among rows and after the last: every old row keeps its cells, styles
+// and outline in its order after the new ones, which are empty and plain.
+TEST(GridShape, RowsInsertedBeforeOthersKeepTheOthersInOrder) {
+    struct Case {
+        int pos, count;
+    } cases[] = {{1, 1}, {1, 3}, {4, 1}, {4, 3}, {7, 1}, {7, 2}, {9, 1}, {9, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pos " << c.pos << " count " << c.count);
+        GridData g(9, 2, 1, 0);
+        for (int r = 1; r < 9; ++r) {
+            g.setText(r, 0, QString::number(r));
+            g.setNode(r, r % 2 == 0, r % 3);
+            if (r % 4 == 0) g.setBackColor(CellRange::cell(r, 1), Qt::red);
+        }
+        ASSERT_EQ(g.insertRows(c.pos, c.count), c.pos);
+        ASSERT_EQ(g.rowCount(), 9 + c.count);
+        for (int r = 1; r < 9; ++r) {
+            const int now = r < c.pos ? r : r + c.count;
+            EXPECT_EQ(g.text(now, 0), QString::number(r));
+            EXPECT_EQ(g.isNode(now), r % 2 == 0);
+            EXPECT_EQ(g.outlineLevel(now), r % 3);
+            EXPECT_EQ(g.backColor(now, 1) == QColor(Qt::red), r % 4 == 0);
+        }
+        for (int r = c.pos; r < c.pos + c.count; ++r) {
+            EXPECT_EQ(g.text(r, 0), "");
+            EXPECT_FALSE(g.isNode(r));
+            EXPECT_NE(g.backColor(r, 1), QColor(Qt::red));
+        }
+    }
+}
+
 TEST(GridShape, CurrentCellFollowsItsRowWhenRowsMove) {
     GridData g(6, 3, 1, 1);
     g.setCurrentCell(4, 2);
