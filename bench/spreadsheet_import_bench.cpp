@@ -42,6 +42,7 @@
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 #include "bench_clock.h"
+#include "demo_power_line.h"
 #include "resident_memory.h"
 
 using namespace gj;
@@ -60,34 +61,6 @@ public:
         return ui::Answer::Yes;
     }
 };
-
-// The power-line demo project as a window holds it, sheet 1 current, with
-// its quota library open; false when the library is not there.
-bool openproject(project::ProjectSession& s, const QString& copy) {
-    const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
-    QFile::remove(copy);
-    QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->open(copy, db::OpenMode::ReadWrite);
-    s.projectpath = copy;
-    s.curunit = 3;
-    s.loadsettings();
-    s.pricingmode =
-        project::readxtxx(*s.projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
-    s.quotalibname = QStringLiteral("演示建筑装饰定额");
-    libraries::OpenDekContext ctx;
-    ctx.project = s.projectdb.get();
-    ctx.curunit = 3;
-    ctx.pricingmode = s.pricingmode;
-    if (!libraries::opendek(s.libraries, data + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), ctx,
-                            QStringLiteral("演示建筑装饰定额")))
-        return false;
-    sheet::loadunitsheets(s);
-    s.cursheet = 1;
-    calc::loadjs(s, 1, 1);
-    return true;
-}
 
 // Records of one table, every field, as an INSERT takes them.
 struct Records {
@@ -159,7 +132,7 @@ void BM_XlsImport(benchmark::State& state) {
         state.PauseTiming();
         app::resetappstate();
         project::ProjectSession s(0);
-        if (!openproject(s, dir.filePath(QStringLiteral("送电线路.vxqd")))) {
+        if (!bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")))) {
             state.SkipWithError("quota library not opened");
             return;
         }

@@ -19,6 +19,7 @@
 
 #include "app/app_state.h"
 #include "bench_clock.h"
+#include "demo_power_line.h"
 #include "calc/load_services.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
@@ -80,36 +81,12 @@ void writefile(const QString& path, int blocks) {
     tx.commit();
 }
 
-// The power-line demo project with its library open, sheets loaded and
-// priced, as a window holds it.
-void openproject(project::ProjectSession& s, const QString& copy) {
-    QFile::remove(copy);
-    QFile::copy(kData + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    s.projectdb = std::make_unique<db::Database>();
-    s.projectdb->open(copy, db::OpenMode::ReadWrite);
-    s.projectpath = copy;
-    s.curunit = 3;
-    s.loadsettings();
-    s.pricingmode = project::readxtxx(*s.projectdb, QStringLiteral("计价方式")).value_or(QStringLiteral("4")).toInt();
-    s.quotalibname = QStringLiteral("演示建筑装饰定额");
-    libraries::OpenDekContext ctx;
-    ctx.project = s.projectdb.get();
-    ctx.curunit = 3;
-    ctx.pricingmode = s.pricingmode;
-    libraries::opendek(s.libraries, kData + QStringLiteral("/定额文件/演示建筑装饰定额.dde"), ctx,
-                       QStringLiteral("演示建筑装饰定额"));
-    sheet::loadunitsheets(s);
-    s.cursheet = 1;
-    calc::loadjs(s, 1, 1);
-}
-
 // The floor: the sheet-1 rows of the same blocks through the spreadsheet
 // import, each block's division, bills and quota items at their levels.
 double floorrun(const QString& copy, int blocks) {
     app::resetappstate();
     project::ProjectSession s(0);
-    openproject(s, copy);
+    bench::opendemopowerline(s, copy);
     exchange::DataTable t;
     QList<std::pair<QString, int>> kinds;
     for (int b = 0; b < blocks; ++b)
@@ -149,7 +126,7 @@ void BM_TakeoffDatabase(benchmark::State& state) {
     for (auto _ : state) {
         app::resetappstate();
         project::ProjectSession s(0);
-        openproject(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
+        bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
         const auto t0 = std::chrono::steady_clock::now();
         const exchange::TakeoffImport r = exchange::importtakeoffrows(s, file, 1, kData);
         imports.push_back(seconds(t0));
