@@ -75,25 +75,70 @@ decltype(auto) told(const char* command, F&& run) {
 
 namespace gj::fuzz {
 
-// The input as a file named `name` in a temporary folder of its own (under
-// TMPDIR, the run's scratch folder): what a reader opens. check() holds the
-// reader to the folder: afterwards it holds the copy alone, unchanged unless
-// the reader was asked to change it.
+// The folders the inputs' copies stand in, under TMPDIR (the run's scratch
+// folder): made once and handed out again, so each input's file has the
+// path the one before had. What the program keeps by a file's path for the
+// rest of a session (the name a working copy's failures show, say) is then
+// kept once, not once an input: libFuzzer takes an input that ends with
+// more allocations than frees for a leak suspect, runs it again and
+// searches the whole heap, which costs more than the input. It also saves
+// making and removing a folder an input.
+class ScratchFolders {
+public:
+    static QString take() {
+        ScratchFolders& pool = instance();
+        if (!pool.m_free.isEmpty()) return pool.m_free.takeLast();
+        const QString folder = pool.m_root.filePath(QString::number(pool.m_made++));
+        if (!QDir().mkpath(folder)) fail("a temporary folder", __FILE__, __LINE__, folder);
+        return folder;
+    }
+    // Takes a folder back empty: the copy goes, and whatever a reader left
+    // beside it (a copy's check fails on that, but a target need not
+    // check), so the next input finds the folder as the first one did.
+    static void give(const QString& folder, const QString& copy) {
+        QFile::remove(copy);
+        QDir dir(folder);
+        if (!dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            dir.removeRecursively();
+            if (!QDir().mkpath(folder)) fail("a temporary folder", __FILE__, __LINE__, folder);
+        }
+        instance().m_free.append(folder);
+    }
+
+private:
+    ScratchFolders() {
+        if (!m_root.isValid()) fail("a temporary folder", __FILE__, __LINE__, m_root.errorString());
+    }
+    static ScratchFolders& instance() {
+        static ScratchFolders pool;
+        return pool;
+    }
+    QTemporaryDir m_root;
+    QStringList m_free;
+    int m_made = 0;
+};
+
+// The input as a file named `name` in a scratch folder of its own while it
+// lives: what a reader opens. check() holds the reader to the folder:
+// afterwards it holds the copy alone, unchanged unless the reader was asked
+// to change it.
 class ScratchCopy {
 public:
-    ScratchCopy(const QByteArray& bytes, const QString& name) : m_bytes(bytes) {
-        if (!m_dir.isValid()) fail("a temporary folder", __FILE__, __LINE__, m_dir.errorString());
-        m_path = m_dir.filePath(name);
+    ScratchCopy(const QByteArray& bytes, const QString& name) : m_bytes(bytes), m_dir(ScratchFolders::take()) {
+        m_path = QDir(m_dir).filePath(name);
         QFile f(m_path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             fail("a temporary copy", __FILE__, __LINE__, m_path);
     }
+    ~ScratchCopy() { ScratchFolders::give(m_dir, m_path); }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
     const QString& path() const { return m_path; }
-    QString folder() const { return m_dir.path(); }
+    const QString& folder() const { return m_dir; }
 
     void check(bool mayChange = false) const {
         const QStringList left =
-            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (left != QStringList{QFileInfo(m_path).fileName()})
             fail("the reader leaves its folder holding the copy alone", __FILE__, __LINE__, left.join(u", "));
         if (mayChange) return;
@@ -104,7 +149,7 @@ public:
 
 private:
     QByteArray m_bytes;
-    QTemporaryDir m_dir;
+    QString m_dir;
     QString m_path;
 };
 
@@ -115,15 +160,16 @@ private:
 namespace gj::fuzz {
 
 // Answers every box without a window: information is taken note of, a
-// Yes/No question gets `answer`, a Yes/No/Cancel question `threeway`, and
-// each text is kept so a target can look at what the user was told.
+// Yes/No question gets `answer`, a Yes/No/Cancel question `threeway`. It
+// keeps no text: what outlives an input counts as that input's allocation,
+// and libFuzzer runs an input that allocates more than it frees a second
+// time and then searches the whole heap for leaks, which costs more than
+// the input itself.
 class QuietPrompter : public ui::Prompter {
 public:
     QuietPrompter(ui::Answer answer = ui::Answer::Yes, ui::Answer threeway = ui::Answer::Cancel)
         : m_answer(answer), m_threeway(threeway) {}
-    QStringList shown;
-    ui::Answer prompt(ui::Style style, const QString& text, const QString&) override {
-        shown << text;
+    ui::Answer prompt(ui::Style style, const QString&, const QString&) override {
         if (style == ui::Style::Information || style == ui::Style::Exclamation) return ui::Answer::Ok;
         return style == ui::Style::YesNoCancel ? m_threeway : m_answer;
     }

@@ -35,14 +35,12 @@ const QByteArray& freshproject() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzz::QuietPrompter* prompter = [] {
+    static const bool ready = [] {
         fuzz::application();
-        auto p = std::make_unique<fuzz::QuietPrompter>();
-        fuzz::QuietPrompter* kept = p.get();
-        ui::setPrompter(std::move(p));
-        return kept;
+        ui::setPrompter(std::make_unique<fuzz::QuietPrompter>());
+        return true;
     }();
-    prompter->shown.clear();
+    (void)ready;
     const fuzz::ScratchCopy list(fuzz::bytes(data, size), QStringLiteral("目录.dl"));
     const fuzz::ScratchCopy work(freshproject(), QStringLiteral("~$工程.vxqd"));
     {
