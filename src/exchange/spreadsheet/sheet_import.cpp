@@ -235,9 +235,10 @@ public:
         s.currowid = id;
     }
     // A new row of the kind code; its id, 0 when the row engine refused.
-    qint64 insert(int kindcode) {
+    // LeftToCaller: the caller redraws the row before anything reads it.
+    qint64 insert(int kindcode, sheet::NewRowDraw draw = sheet::NewRowDraw::Drawn) {
         s.cursheet = sheet;
-        if (sheet::insertrow(s, kindcode, sheet) <= 0) return 0;
+        if (sheet::insertrow(s, kindcode, sheet, draw) <= 0) return 0;
         ++written;
         return s.currowid;
     }
@@ -570,11 +571,15 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                        k == QStringLiteral("设备")) {
                 const bool material = k == QStringLiteral("主材") || k == QStringLiteral("设备");
                 if (billanchor) t.makecurrent(billanchor);
-                id = t.insert(material ? sheet::kKindMaterial : sheet::kKindQuota);
+                // Drawn below once its values are in: an item row as
+                // inserted and as written (the row engine styles both
+                // kinds alike), so a first drawing would change nothing
+                // the second leaves.
+                id = t.insert(material ? sheet::kKindMaterial : sheet::kKindQuota, sheet::NewRowDraw::LeftToCaller);
                 if (id && itemstart) billanchor = id;
             } else if (k == QStringLiteral("清单")) {
                 if (v >= 1) t.makecurrent(levelrow[size_t(v - 1)] ? levelrow[size_t(v - 1)] : startid);
-                id = t.insert(sheet::kKindBill);
+                id = t.insert(sheet::kKindBill, sheet::NewRowDraw::LeftToCaller);
                 if (id) billanchor = id;
             } else if (k == QStringLiteral("内容")) {
                 if (billanchor) t.makecurrent(billanchor);

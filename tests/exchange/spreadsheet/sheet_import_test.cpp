@@ -100,6 +100,19 @@ protected:
         }
         return out;
     }
+    // How sheet 1's grid draws each row: its outline, then each cell's
+    // colours and weight.
+    QStringList shownstyles() {
+        QStringList out;
+        for (int r = 0; r < sheet().rowCount(); ++r) {
+            QStringList cells{QStringLiteral("%1/%2").arg(sheet().isNode(r)).arg(sheet().outlineLevel(r))};
+            for (int c = 0; c < sheet().colCount(); ++c)
+                cells << sheet().backColor(r, c).name(QColor::HexArgb) + sheet().foreColor(r, c).name(QColor::HexArgb) +
+                             (sheet().isBold(r, c) ? QStringLiteral("b") : QString());
+            out << cells.join('|');
+        }
+        return out;
+    }
     // The import grid holding the shipped workbook's V1.0 worksheet.
     void version1grid() {
         auto source = DataSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
@@ -214,12 +227,26 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
         const char* what;
         QList<Row> rows;
         QStringList order;  // of the rows added: kind, name, parent's name, level
+        bool ordersaved = true;
     } cases[] = {
         {"no quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
           {"费用", 1, {"", "", "脚手架搭拆费", "项", "", "", "1200"}}},
          {}},
+        // Without a quota the sheet is not loaded anew: each row is drawn
+        // as it goes in, as loading draws it. (The order of these rows is
+        // not saved by the import: the order check is left out.)
+        {"no quota, every kind",
+         {{"单项", 1, {"一", "", "土石方工程"}},
+          {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+          {"估价", 3, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
+          {"费用", 3, {"", "", "脚手架搭拆费", "项", "", "", "1200"}},
+          {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+          {"设备", 3, {"", "", "水泵", "台", "1", "5000"}},
+          {"清单", 2, {"", "010101002001", "挖基础土方", "m3", "80"}}},
+         {},
+         false},
         {"a quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"子目", 1, {"", "A1-1", "", "", "250"}},
@@ -259,12 +286,14 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
         ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
         const QString bill = QString::number(idof(QStringLiteral("平整场地")));
         ASSERT_GT(d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
-        const QStringList shown = shownrows();
+        const QStringList shown = shownrows(), drawn = shownstyles();
         sheet::loadsheet(*s, sheet(), 1, 0);
         EXPECT_EQ(shown, shownrows());
+        EXPECT_EQ(drawn, shownstyles());
         if (!c.order.isEmpty()) {
             EXPECT_EQ(added(QStringLiteral("lb, mc, (SELECT p.mc FROM tjb p WHERE p.id = tjb.dwxs), lbid")), c.order);
         }
+        if (!c.ordersaved) continue;
         // The order saved is the one the loaded sheet gives.
         const QStringList stored = placed();
         ASSERT_TRUE(sheet::savesheetorder(*s, 1));
