@@ -496,6 +496,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             t.makecurrent(t.idof(kTopRow));
             sheet::deleterows(s, 2, sheetno);
         }
+        // Main materials without a code of their own take new variants of
+        // one code, numbered on from the last one given.
+        const prices::VariantNumbering numbering(t.d);
         const int startrow = qMax(sg->currentRow(), kTopRow);
         const qint64 startid = t.idof(startrow);
         const QString startkind = sg->text(startrow, kKindCol);
