@@ -491,7 +491,8 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     const bool newitem = db::storedText(debh).isEmpty();
     const qint64 dwxs = dwxsfield.toLongLong();
 
-    db::Transaction tx(e.d);
+    std::optional<db::Transaction> tx;
+    if (!e.batch.failureendsbatch) tx.emplace(e.d);
     QList<QPair<QString, QVariant>> v;
     v.append({QStringLiteral("deid"), deb.v("id")});
     if (newitem) {
@@ -552,13 +553,13 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         }
         if (!unpriced) e.price();
         e.rollup();
-        tx.commit();
+        if (tx) tx->commit();
         e.showtabs();
         newquotadialogs(e, deb);
         return CodeEntryOutcome::Filled;
     }
     if (e.sv.importmainmatflag) {
-        tx.commit();
+        if (tx) tx->commit();
         e.refresh();
         seletab(s);
         return CodeEntryOutcome::Filled;
@@ -575,11 +576,11 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     if (!dialog) {
         e.price();
         e.rollup();
-        tx.commit();
+        if (tx) tx->commit();
         seletab(s);
         return CodeEntryOutcome::Filled;
     }
-    tx.commit();
+    if (tx) tx->commit();
     seletab(s);
     e.g.setCurrentCell(r, std::max(e.g.currentCol(), 0));
     s.currowid = e.rowid;

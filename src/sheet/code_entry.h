@@ -84,6 +84,10 @@ struct BatchFill {
     // fill's values, in one statement; where they are not asked for, the
     // batch writes them itself after the fill.
     std::function<QList<QPair<QString, QVariant>>(const QList<QPair<QString, QVariant>>& filled)> after;
+    // A failed entry ends the batch, whose own transaction then takes back
+    // everything the batch wrote: a quota's entry opens no savepoint of
+    // its own inside it.
+    bool failureendsbatch = false;
 };
 
 // fillrowfromcode for one row of such a batch; with a default BatchFill

@@ -672,6 +672,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                         batch.redrawnafter = r != lastfill && !o.dividebyunit && !combined;
                         batch.lowertabsskipped = r != lastfill;
                         batch.pricedafter = pricedafter;
+                        batch.failureendsbatch = true;
                         batch.after = [&](const QList<QPair<QString, QVariant>>& filled) {
                             joined = fields(&filled);
                             return w.take();

@@ -943,21 +943,48 @@ TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
 }
 
 TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
-    open();
-    const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
-    const int shown = sheet().rowCount();
-    test::runtriggers(d());
-    d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
-    test::prompts().answer(ui::Answer::Yes);
-    const SheetImportResult r = importrows(*s, g, {});
-    EXPECT_EQ(r.end, SheetImportEnd::Failed);
-    EXPECT_TRUE(test::prompts().lasttext().startsWith(kImportFailed));
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
-    EXPECT_EQ(sheet().rowCount(), shown);
-    gridmatchesdatabase();
-    EXPECT_FALSE(s->rowengine.importmainmatflag);
+    // Where the write fails: the import's own write of a row, or inside a
+    // quota's fill (its resources, its row), after quotas filled before.
+    // Each write fails once, the rest of the import could go on.
+    const struct {
+        const char* what;
+        const char* refusal;  // the trigger's timing, table and condition
+    } cases[] = {
+        {"an estimate row", "BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行'"},
+        {"a quota's resources",
+         "BEFORE INSERT ON hlb WHEN NEW.id > 3002 AND NEW.cjlb < 5 AND "
+         "(SELECT count(DISTINCT id) FROM hlb WHERE id > 3002 AND cjlb < 5) >= 2 AND NEW.id NOT IN (SELECT id FROM hlb)"},
+        {"a quota's row", "BEFORE UPDATE OF deid ON tjb WHEN NEW.deh = 'A1-3'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::prompts().clear();
+        open();
+        const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
+        const QStringList resources = rows(QStringLiteral("SELECT * FROM hlb ORDER BY stid"));
+        const int shown = sheet().rowCount();
+        test::runtriggers(d());
+        d().execute(QStringLiteral("CREATE TABLE refused (n)"));
+        d().execute(QStringLiteral("CREATE TRIGGER refuse %1 AND NOT EXISTS (SELECT 1 FROM refused) BEGIN "
+                                   "INSERT INTO refused VALUES (1); SELECT RAISE(FAIL, 'disk full'); END")
+                        .arg(QString::fromUtf8(c.refusal)));
+        grid({{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+              {"子目", 1, {"", "A1-1", "挖一", "", "1"}},
+              {"子目", 1, {"", "A1-2", "挖二", "", "2"}},
+              {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
+              {"子目", 1, {"", "A1-3", "挖三", "", "3"}},
+              {"子目", 1, {"", "A1-4", "挖四", "", "4"}},
+              {"估价", 1, {"", "估3", "坏行", "项", "1"}}});
+        test::prompts().answer(ui::Answer::Yes);
+        const SheetImportResult r = importrows(*s, g, {});
+        EXPECT_EQ(r.end, SheetImportEnd::Failed);
+        EXPECT_TRUE(test::prompts().lasttext().startsWith(kImportFailed));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM hlb ORDER BY stid")), resources);
+        EXPECT_EQ(sheet().rowCount(), shown);
+        gridmatchesdatabase();
+        EXPECT_FALSE(s->rowengine.importmainmatflag);
+    }
 }
 
 // The watch sees every row and the end before the commit; a stop asked at
