@@ -1,5 +1,6 @@
 #include "prices/price_list.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -262,6 +263,110 @@ void addtopricelist(project::ProjectSession& s, const QString& code, db::Databas
     tx.commit();
 }
 
+namespace {
+
+// The number of a variant code read as the stored UTF-8 (the base and "-"
+// are as many bytes as characters, and a number is ASCII digits, so its
+// bytes are its characters): what follows "base-" when that is ASCII
+// digits, a final line break aside, as the pattern's end allows.
+std::optional<qint64> variantnumber(const std::optional<QByteArrayView>& found, qsizetype baselength) {
+    if (!found || found->size() <= baselength + 1) return std::nullopt;
+    QByteArrayView number = found->sliced(baselength + 1);
+    if (number.endsWith('\n')) number.chop(1);
+    if (number.isEmpty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return number.toLongLong();
+}
+
+// Every code of the range is the base and "-" in some ASCII case.
+const QString kVariantRange = QStringLiteral("cjid COLLATE NOCASE >= ? AND cjid COLLATE NOCASE < ?");
+
+// The largest number of a variant of the ASCII base in use, read whole.
+qint64 readlastvariant(db::Database& d, const QString& base) {
+    qint64 last = 0;
+    db::Query q(d, QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE ") + kVariantRange);
+    q.bind({base + QLatin1Char('-'), base + QLatin1Char('.')});
+    while (q.next())
+        if (const std::optional<qint64> n = variantnumber(q.utf8(0), base.size())) last = std::max(last, *n);
+    return last;
+}
+
+// The temporary table a record deleted or recoded while a numbering scope
+// lives leaves a line in (its triggers write it).
+const QString kRecoded = QStringLiteral("gj_hlb_recoded");
+
+}  // namespace
+
+struct VariantNumbering::State {
+    db::Database& d;
+    struct Kept {
+        qint64 last = 0;   // the largest number in use
+        qint64 seen = 0;   // the largest stid read
+    };
+    QHash<QString, Kept> bases;  // by the base in lower case
+    qint64 recoded = 0;          // lines of kRecoded when the bases were read
+};
+
+namespace {
+VariantNumbering::State* numbering = nullptr;
+}
+
+VariantNumbering::VariantNumbering(db::Database& d) {
+    if (numbering) return;
+    d.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (n INTEGER)").arg(kRecoded));
+    d.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON main.hlb "
+                             "BEGIN INSERT INTO %1 VALUES (1); END")
+                  .arg(kRecoded));
+    d.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_u AFTER UPDATE OF cjid ON main.hlb "
+                             "BEGIN INSERT INTO %1 VALUES (1); END")
+                  .arg(kRecoded));
+    m_state = std::make_unique<State>(State{d, {}, 0});
+    m_state->recoded = d.scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(kRecoded)).toLongLong();
+    numbering = m_state.get();
+}
+
+VariantNumbering::~VariantNumbering() {
+    if (!m_state) return;
+    numbering = nullptr;
+    try {
+        for (const char* t : {"_d", "_u"})
+            m_state->d.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1%2").arg(kRecoded, QLatin1String(t)));
+        m_state->d.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kRecoded));
+    } catch (const db::DbError&) {
+        // Temporary objects: they go with the connection.
+    }
+}
+
+namespace {
+
+// The largest number of a variant of the ASCII base in use.
+qint64 lastvariant(db::Database& d, const QString& base) {
+    VariantNumbering::State* n = numbering && &numbering->d == &d ? numbering : nullptr;
+    if (!n) return readlastvariant(d, base);
+    const qint64 recoded = d.scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(kRecoded)).toLongLong();
+    if (recoded != n->recoded) {
+        n->bases.clear();
+        n->recoded = recoded;
+    }
+    const QString key = base.toLower();
+    auto it = n->bases.find(key);
+    if (it == n->bases.end()) {
+        it = n->bases.insert(key, {readlastvariant(d, base), 0});
+    } else {
+        // Only the records added since the last read: stid is the table's
+        // own key, which the read goes by (never an index, whose every
+        // entry the read would pass through).
+        db::Query q(d, QStringLiteral("SELECT cjid FROM hlb NOT INDEXED WHERE stid > ? AND ") + kVariantRange);
+        q.bind({it->seen, base + QLatin1Char('-'), base + QLatin1Char('.')});
+        while (q.next())
+            if (const std::optional<qint64> v = variantnumber(q.utf8(0), base.size())) it->last = std::max(it->last, *v);
+    }
+    it->seen = d.scalar(QStringLiteral("SELECT max(stid) FROM hlb")).toLongLong();
+    return it->last;
+}
+
+}  // namespace
+
 QString resourcecode(project::ProjectSession& s, const QString& code, const QString& name, double price,
                      qint64 rowid) {
     if (!s.projectdb || !s.projectdb->isOpen()) return code;
@@ -305,27 +410,7 @@ QString resourcecode(project::ProjectSession& s, const QString& code, const QStr
     qint64 last = 0;
     bool ascii = true;
     for (const QChar c : base) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        // Every code of the range is the base and "-" in some ASCII case:
-        // its number is what follows when that is ASCII digits (a final
-        // line break aside, as the pattern's end allows).
-        db::Query q(d, QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid COLLATE NOCASE >= ? "
-                                      "AND cjid COLLATE NOCASE < ?"));
-        q.bind({base + QLatin1Char('-'), base + QLatin1Char('.')});
-        // Read as the stored UTF-8: the base and "-" are as many bytes as
-        // characters, and a number is ASCII digits, so its bytes are its
-        // characters.
-        while (q.next()) {
-            const std::optional<QByteArrayView> found = q.utf8(0);
-            if (!found || found->size() <= base.size() + 1) continue;
-            QByteArrayView number = found->sliced(base.size() + 1);
-            if (number.endsWith('\n')) number.chop(1);
-            if (number.isEmpty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                continue;
-            last = std::max(last, number.toLongLong());
-        }
-        return base + QLatin1Char('-') + QString::number(last + 1);
-    }
+    if (ascii) return base + QLatin1Char('-') + QString::number(lastvariant(d, base) + 1);
     const QRegularExpression variant(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("-(\\d+)$"),
                                      QRegularExpression::CaseInsensitiveOption);
     db::Recordset r = d.query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE cjid LIKE ? ESCAPE '\\'"),

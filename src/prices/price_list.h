@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <memory>
 
 namespace gj::db {
 class Database;
@@ -57,6 +58,26 @@ void addtopricelist(project::ProjectSession& session, const QString& code, db::D
 // Steps 3 and 4 mark the resource summary stale (recalcflags 0 and 2).
 QString resourcecode(project::ProjectSession& session, const QString& code, const QString& name, double price,
                      qint64 rowid);
+
+// While it lives, step 4 of resourcecode for a base of plain ASCII in `db`
+// reads every variant of the base once, then only the records added since
+// (by stid, the table's AUTOINCREMENT key, which grows with each record
+// added unless an INSERT writes it, as none of the batches does): a batch that gives thousands of main
+// materials new variants does not read all the variants for each. A
+// record deleted or given another code while it lives makes the next ask
+// read every variant again. Scopes do not nest; a second one on the same
+// database changes nothing.
+class VariantNumbering {
+public:
+    explicit VariantNumbering(db::Database& db);
+    ~VariantNumbering();
+    VariantNumbering(const VariantNumbering&) = delete;
+    VariantNumbering& operator=(const VariantNumbering&) = delete;
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 // The size and type (规格) the quota library's main-material table zck
 // gives the main material `code` of library quota `deid`; empty when the

@@ -491,7 +491,8 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     const bool newitem = db::storedText(debh).isEmpty();
     const qint64 dwxs = dwxsfield.toLongLong();
 
-    db::Transaction tx(e.d);
+    std::optional<db::Transaction> tx;
+    if (!e.batch.failureendsbatch) tx.emplace(e.d);
     QList<QPair<QString, QVariant>> v;
     v.append({QStringLiteral("deid"), deb.v("id")});
     if (newitem) {
@@ -533,7 +534,11 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     v.append({QStringLiteral("clf"), deb.n("declf")});
     v.append({QStringLiteral("jxf"), deb.n("dejxf")});
     v.append({QStringLiteral("dj"), (deb.has(feecol) ? glf : 0) + deb.n("dergf") + deb.n("declf") + deb.n("dejxf")});
-    writerow(e.d, e.rowid, v);
+    // A batch's own values may join the row's: the row is written once its
+    // resources are in (which read nothing of it) and it is known whether
+    // anything after reads it.
+    const bool joinable = !replacing && e.batch.after && e.batch.redrawnafter;
+    if (!joinable) writerow(e.d, e.rowid, v);
 
     if (replacing)
         for (const char* t : {"hlb", "hsb", "gcf", "cjhlb"})
@@ -541,15 +546,20 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     rebuildresources(s, e.rowid, s.libraries.libversionflag ? deb.t("id") : deb.t("deh"));
 
     if (!replacing) {
-        if (!e.pricedafter()) e.price();
+        const bool unpriced = e.pricedafter();
+        if (joinable) {
+            if (unpriced && e.mainmaterials == false) v.append(e.batch.after(v));
+            writerow(e.d, e.rowid, v);
+        }
+        if (!unpriced) e.price();
         e.rollup();
-        tx.commit();
+        if (tx) tx->commit();
         e.showtabs();
         newquotadialogs(e, deb);
         return CodeEntryOutcome::Filled;
     }
     if (e.sv.importmainmatflag) {
-        tx.commit();
+        if (tx) tx->commit();
         e.refresh();
         seletab(s);
         return CodeEntryOutcome::Filled;
@@ -566,11 +576,11 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
     if (!dialog) {
         e.price();
         e.rollup();
-        tx.commit();
+        if (tx) tx->commit();
         seletab(s);
         return CodeEntryOutcome::Filled;
     }
-    tx.commit();
+    if (tx) tx->commit();
     seletab(s);
     e.g.setCurrentCell(r, std::max(e.g.currentCol(), 0));
     s.currowid = e.rowid;

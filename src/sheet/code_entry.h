@@ -17,7 +17,11 @@
 // Each entry writes in one transaction: a failing write takes the whole
 // entry back, the grid row is redrawn from the database and the user is
 // told. Codes are bound as values; a typed "%" or "_" matches itself.
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <QtGlobal>
 #include <optional>
 
@@ -71,6 +75,19 @@ struct BatchFill {
     // resources hold a line priced at a share of the others, whose price
     // the pricing writes into the resources, where later entries read it.
     bool pricedafter = false;
+    // Values the batch writes into a new quota row of its own once the
+    // fill is done, made from the values the fill writes (name, value,
+    // as the row engine names them; a name given again takes the later
+    // value). Asked for only where nothing the fill does after writing the
+    // row reads what it wrote: a row redrawn after and left unpriced, with
+    // no main material of its own to list. They are then written with the
+    // fill's values, in one statement; where they are not asked for, the
+    // batch writes them itself after the fill.
+    std::function<QList<QPair<QString, QVariant>>(const QList<QPair<QString, QVariant>>& filled)> after;
+    // A failed entry ends the batch, whose own transaction then takes back
+    // everything the batch wrote: a quota's entry opens no savepoint of
+    // its own inside it.
+    bool failureendsbatch = false;
 };
 
 // fillrowfromcode for one row of such a batch; with a default BatchFill

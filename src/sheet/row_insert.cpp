@@ -139,15 +139,16 @@ NewKind kindfor(int kindcode) {
 
 // One insertion as its steps decide it.
 struct Insertion {
-    Insertion(project::ProjectSession& s, grid::GridData& g, int sheetindex, int code)
+    Insertion(project::ProjectSession& s, grid::GridData& g, int sheetindex, int code, NewRowDraw d)
         : session(s), grid(g), db(*s.projectdb), sheet(sheetindex), unit(s.curunit.value_or(0)), kindcode(code),
-          k(kindfor(code)) {}
+          draw(d), k(kindfor(code)) {}
     project::ProjectSession& session;
     grid::GridData& grid;
     db::Database& db;
     int sheet;
     qint64 unit;
     int kindcode;
+    NewRowDraw draw;
     NewKind k;
     int cursor = 0;
     int outline = 0;
@@ -380,8 +381,10 @@ void showrecord(Insertion& in, qint64 newid) {
     grid.insertRows(position, 1);
     grid.setNode(position, true, in.outline);
     if (grid.colCount() > 0) grid.setText(position, grid.colCount() - 1, QString::number(newid));
-    int shown = position;
-    refreshrow(in.session, grid, shown, newid);
+    if (in.draw == NewRowDraw::Drawn) {
+        int shown = position;
+        refreshrow(in.session, grid, shown, newid);
+    }
     // Main materials and equipment take the level the refresh gave them
     // (below their item, as the loader shows them); the rest the one found.
     if (!occursin(QStringLiteral("主材设备"), in.k.kind) || !grid.isNode(position))
@@ -422,6 +425,10 @@ QString kindrefusal(const QString& kindtext) {
 }
 
 int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
+    return insertrow(session, kindcode, gridindex, NewRowDraw::Drawn);
+}
+
+int insertrow(project::ProjectSession& session, int kindcode, int gridindex, NewRowDraw draw) {
     if (const auto table = feegridtable(session, gridindex)) {
         calc::insertfeerow(session, kindcode, gridindex, *table);
         return 0;
@@ -433,7 +440,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
     session.sheetchanged = -1;
     if (!sheetallows(session, *grid, gridindex, kindcode)) return 0;
 
-    Insertion in(session, *grid, gridindex, kindcode);
+    Insertion in(session, *grid, gridindex, kindcode, draw);
     in.cursor = placecursor(*grid);
     in.outline = grid->outlineLevel(in.cursor);
     qint64 newid = 0;

@@ -70,6 +70,12 @@ QString kindrefusal(const QString& kindtext);
 //   int row = insertrow(session, kKindQuota, 1);
 //   qint64 id = session.currowid;  // valid when row > 0
 int insertrow(project::ProjectSession& session, int kindcode, int grid);
+// How the new item row is shown: drawn from its stored record, or with only
+// its id and outline level for a caller that draws it itself (refreshrow)
+// before anything reads its cells, as a batch does that writes more of the
+// row first.
+enum class NewRowDraw { Drawn, LeftToCaller };
+int insertrow(project::ProjectSession& session, int kindcode, int grid, NewRowDraw draw);
 
 // While it lives, a bill inserted into the grid leaves the running numbers
 // of the grid's bills as they are: a batch that inserts many rows (the

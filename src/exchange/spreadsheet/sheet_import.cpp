@@ -61,7 +61,7 @@ class RowWriter {
 public:
     RowWriter(db::Database& d, QStringList& leftout) : m_db(d), m_leftout(leftout) {
         for (const db::ColumnInfo& c : d.columns(QStringLiteral("tjb")))
-            m_columns.insert(c.name.toLower(), {c.kind, c.size,
+            m_columns.insert(c.name.toLower(), {c.kind, c.size, c.name,
                                                 d.quotedColumn(QStringLiteral("tjb"), c.name) + QStringLiteral(" = ?")});
     }
 
@@ -119,6 +119,16 @@ public:
         return std::nullopt;
     }
 
+    // Every value set since begin (or the last save), by field name, for
+    // another writer to write; none is left pending.
+    QList<QPair<QString, QVariant>> take() {
+        QList<QPair<QString, QVariant>> out;
+        out.reserve(m_pending.size());
+        for (const Pending& p : m_pending) out.append({p.column->name, p.value});
+        m_pending.clear();
+        return out;
+    }
+
     // Every value set since begin (or the last save), in one UPDATE. The
     // rows of a kind set the same fields in the same order: the text of
     // each such UPDATE is made once.
@@ -141,6 +151,7 @@ private:
     struct Column {
         db::ColumnKind kind;
         int size;
+        QString name;
         QString assignment;  // "name" = ?, quoted as the table spells it
     };
 
@@ -165,6 +176,14 @@ private:
     int m_row = 0;
     qint64 m_id = 0;
     QList<Pending> m_pending;
+};
+
+// What writing an imported row's values gave: its name, whether that was
+// written, and its kind as stored.
+struct RowWritten {
+    QString name;
+    bool named = false;
+    QString lb;
 };
 
 // The row engine's state an import changes, put back however it ends.
@@ -235,9 +254,10 @@ public:
         s.currowid = id;
     }
     // A new row of the kind code; its id, 0 when the row engine refused.
-    qint64 insert(int kindcode) {
+    // LeftToCaller: the caller redraws the row before anything reads it.
+    qint64 insert(int kindcode, sheet::NewRowDraw draw = sheet::NewRowDraw::Drawn) {
         s.cursheet = sheet;
-        if (sheet::insertrow(s, kindcode, sheet) <= 0) return 0;
+        if (sheet::insertrow(s, kindcode, sheet, draw) <= 0) return 0;
         ++written;
         return s.currowid;
     }
@@ -495,6 +515,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             t.makecurrent(t.idof(kTopRow));
             sheet::deleterows(s, 2, sheetno);
         }
+        // Main materials without a code of their own take new variants of
+        // one code, numbered on from the last one given.
+        const prices::VariantNumbering numbering(t.d);
         const int startrow = qMax(sg->currentRow(), kTopRow);
         const qint64 startid = t.idof(startrow);
         const QString startkind = sg->text(startrow, kKindCol);
@@ -532,6 +555,109 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             // A quota row the fill left undrawn and that the reload at the
             // end of the import shows anew.
             bool drawnbyreload = false;
+            // The row's values from the source. `filled`: the values the
+            // row engine writes into the row with them (a quota's fill),
+            // read before the row as stored.
+            std::optional<RowWritten> joined;
+            const auto fields = [&](const QList<QPair<QString, QVariant>>* filled) {
+                w.begin(sourcerow.value(r, r - 1), id);
+                w.set(QStringLiteral("zjid"), 0);
+                // The row engine stores these kinds as the import names them:
+                // their kind is not written again (it is in an index of the
+                // rows, which each UPDATE setting it rewrites).
+                const bool kindstored =
+                    k == QStringLiteral("子目") || k == QStringLiteral("主材") || k == QStringLiteral("清单");
+                if (!k.isEmpty() && !kindstored) w.set(QStringLiteral("lb"), k);
+                if (!c0.isEmpty()) {
+                    w.set(QStringLiteral("deh"), c0, col.caption(col.code));
+                    if (k == QStringLiteral("清单") && c0.size() >= 9)
+                        w.set(QStringLiteral("debh"), c0.left(9), col.caption(col.code));
+                }
+                const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
+                const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name, col.caption(col.name));
+                const bool quantity = !q.isEmpty() && w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
+                if (!u.isEmpty()) w.set(QStringLiteral("dw"), u, col.caption(col.unit));
+                // The row's values are written once, with those the kind adds
+                // below; what those read of the row comes from what is being
+                // written, else from the row as inserted and filled.
+                const auto stored = [&](const QString& field) {
+                    if (const std::optional<QVariant> v = w.pending(field)) return *v;
+                    if (filled)
+                        for (qsizetype i = filled->size(); i-- > 0;)
+                            if (filled->at(i).first.compare(field, Qt::CaseInsensitive) == 0) return filled->at(i).second;
+                    return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
+                };
+                const QString lb = kindstored ? k : stored(QStringLiteral("lb")).toString();
+                if (lb == QStringLiteral("子目") && quantity) {
+                    // The quantity written is the row's quantity, and its formula
+                    // gives it: under a bill a multiple of the bill's quantity
+                    // (as a typed quantity is kept, so a new quantity of the
+                    // bill carries down to it), else the division by the unit,
+                    // or none. The fill's formula, made from the bill's
+                    // quantity, would otherwise stand beside another quantity.
+                    QString unit = stored(QStringLiteral("dw")).toString();
+                    formula = sheet::billmultiple(s, id, stored(QStringLiteral("gcl")).toDouble(), common::unitfactor(unit), true)
+                                  .value_or(formula);
+                    w.set(QStringLiteral("jsgs"), formula);
+                } else if (!formula.isEmpty()) {
+                    w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
+                }
+                if (k == QStringLiteral("清单")) {
+                    if (const QString f = cell(g, r, col.features); !f.isEmpty())
+                        w.set(QStringLiteral("xmtz"), f, col.caption(col.features));
+                    if (const QString f = cell(g, r, col.content); !f.isEmpty())
+                        w.set(QStringLiteral("nr"), f, col.caption(col.content));
+                }
+                if (k == QStringLiteral("主材")) {
+                    if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
+                    if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty, col.caption(col.transport));
+                }
+                if (lb == QStringLiteral("子目")) {
+                    // A material's formula below is a share of this quantity in
+                    // the base unit, as a new quantity of the row carries down.
+                    QString unit = stored(QStringLiteral("dw")).toString();
+                    const double b = common::unitfactor(unit) * stored(QStringLiteral("gcl")).toDouble();
+                    base = b != 0 ? std::optional<double>(b) : std::nullopt;
+                    lastquota = id;
+                }
+                if (k == QStringLiteral("主材") || k == QStringLiteral("设备")) {
+                    double price = number(col.matprice > 0 ? cell(g, r, col.matprice) : p);
+                    double gcl = stored(QStringLiteral("gcl")).toDouble();
+                    if (price == 0) {
+                        if (!tt.isEmpty()) price = number(tt);
+                        if (gcl == 0) {
+                            gcl = 1;
+                            w.set(QStringLiteral("gcl"), 1.0);
+                        }
+                    }
+                    if (base) {
+                        w.set(QStringLiteral("jsgs"), plain(*base) + QLatin1Char('*') + ratiotext(gcl / *base));
+                        w.set(QStringLiteral("tz"), QString::number(lastquota));
+                    }
+                    w.set(QStringLiteral("zc"), price);
+                    QString code;
+                    if (k == QStringLiteral("主材"))
+                        code = c0.size() > 2 ? c0 : prices::resourcecode(s, QStringLiteral("zcb001"), m, price, 0);
+                    else
+                        code = prices::resourcecode(s, QStringLiteral("sbf001"), m, price, 0);
+                    t.addresource(id, code, m, u, k == QStringLiteral("主材") ? 5 : 6, price, true);
+                    w.set(QStringLiteral("deh"), code);
+                } else if (k == QStringLiteral("估价")) {
+                    const double price = number(p == QStringLiteral("0") ? tt : p);
+                    t.addresource(id, c0, m, u, 2, price, false);
+                } else if (k == QStringLiteral("费用") && !tt.isEmpty()) {
+                    w.set(QStringLiteral("dj"), tt, col.caption(col.total));
+                    w.set(QStringLiteral("gcl"), 1.0);
+                    w.set(QStringLiteral("rgf"), tt, col.caption(col.total));
+                    // The fee program's unit price adds these to rgf: left empty,
+                    // they would void the price the row was given.
+                    for (const char* f : {"clf", "jxf", "zcf"})
+                        if (stored(QString::fromLatin1(f)).isNull())
+                            w.set(QString::fromLatin1(f), 0.0);
+                }
+                if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem, col.caption(col.remark));
+                return RowWritten{name, named, lb};
+            };
             if (k == QStringLiteral("子目")) {
                 c = sheet::basequotacode(c);
                 t.makecurrent(itemanchor ? itemanchor : billanchor);
@@ -546,6 +672,11 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                         batch.redrawnafter = r != lastfill && !o.dividebyunit && !combined;
                         batch.lowertabsskipped = r != lastfill;
                         batch.pricedafter = pricedafter;
+                        batch.failureendsbatch = true;
+                        batch.after = [&](const QList<QPair<QString, QVariant>>& filled) {
+                            joined = fields(&filled);
+                            return w.take();
+                        };
                         t.fillquota(id, lookup, batch);
                         drawnbyreload = batch.redrawnafter;
                         if (o.dividebyunit) {
@@ -570,11 +701,15 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                        k == QStringLiteral("设备")) {
                 const bool material = k == QStringLiteral("主材") || k == QStringLiteral("设备");
                 if (billanchor) t.makecurrent(billanchor);
-                id = t.insert(material ? sheet::kKindMaterial : sheet::kKindQuota);
+                // Drawn below once its values are in: an item row as
+                // inserted and as written (the row engine styles both
+                // kinds alike), so a first drawing would change nothing
+                // the second leaves.
+                id = t.insert(material ? sheet::kKindMaterial : sheet::kKindQuota, sheet::NewRowDraw::LeftToCaller);
                 if (id && itemstart) billanchor = id;
             } else if (k == QStringLiteral("清单")) {
                 if (v >= 1) t.makecurrent(levelrow[size_t(v - 1)] ? levelrow[size_t(v - 1)] : startid);
-                id = t.insert(sheet::kKindBill);
+                id = t.insert(sheet::kKindBill, sheet::NewRowDraw::LeftToCaller);
                 if (id) billanchor = id;
             } else if (k == QStringLiteral("内容")) {
                 if (billanchor) t.makecurrent(billanchor);
@@ -595,101 +730,11 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (q.isEmpty() || number(q) <= 0) q = QStringLiteral("1");
             }
             if (!id) continue;
-
-            w.begin(sourcerow.value(r, r - 1), id);
-            w.set(QStringLiteral("zjid"), 0);
-            // The row engine stores these kinds as the import names them:
-            // their kind is not written again (it is in an index of the
-            // rows, which each UPDATE setting it rewrites).
-            const bool kindstored =
-                k == QStringLiteral("子目") || k == QStringLiteral("主材") || k == QStringLiteral("清单");
-            if (!k.isEmpty() && !kindstored) w.set(QStringLiteral("lb"), k);
-            if (!c0.isEmpty()) {
-                w.set(QStringLiteral("deh"), c0, col.caption(col.code));
-                if (k == QStringLiteral("清单") && c0.size() >= 9)
-                    w.set(QStringLiteral("debh"), c0.left(9), col.caption(col.code));
-            }
-            const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
-            const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name, col.caption(col.name));
-            const bool quantity = !q.isEmpty() && w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
-            if (!u.isEmpty()) w.set(QStringLiteral("dw"), u, col.caption(col.unit));
-            // The row's values are written once, with those the kind adds
-            // below; what those read of the row comes from what is being
-            // written, else from the row as inserted and filled.
-            const auto stored = [&](const QString& field) {
-                if (const std::optional<QVariant> v = w.pending(field)) return *v;
-                return t.d.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(field), {id});
-            };
-            const QString lb = kindstored ? k : stored(QStringLiteral("lb")).toString();
-            if (lb == QStringLiteral("子目") && quantity) {
-                // The quantity written is the row's quantity, and its formula
-                // gives it: under a bill a multiple of the bill's quantity
-                // (as a typed quantity is kept, so a new quantity of the
-                // bill carries down to it), else the division by the unit,
-                // or none. The fill's formula, made from the bill's
-                // quantity, would otherwise stand beside another quantity.
-                QString unit = stored(QStringLiteral("dw")).toString();
-                formula = sheet::billmultiple(s, id, stored(QStringLiteral("gcl")).toDouble(), common::unitfactor(unit), true)
-                              .value_or(formula);
-                w.set(QStringLiteral("jsgs"), formula);
-            } else if (!formula.isEmpty()) {
-                w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
-            }
-            if (k == QStringLiteral("清单")) {
-                if (const QString f = cell(g, r, col.features); !f.isEmpty())
-                    w.set(QStringLiteral("xmtz"), f, col.caption(col.features));
-                if (const QString f = cell(g, r, col.content); !f.isEmpty())
-                    w.set(QStringLiteral("nr"), f, col.caption(col.content));
-            }
-            if (k == QStringLiteral("主材")) {
-                if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
-                if (!ty.isEmpty()) w.set(QStringLiteral("SUBTYPE"), ty, col.caption(col.transport));
-            }
-            if (lb == QStringLiteral("子目")) {
-                // A material's formula below is a share of this quantity in
-                // the base unit, as a new quantity of the row carries down.
-                QString unit = stored(QStringLiteral("dw")).toString();
-                const double b = common::unitfactor(unit) * stored(QStringLiteral("gcl")).toDouble();
-                base = b != 0 ? std::optional<double>(b) : std::nullopt;
-                lastquota = id;
-            }
-            if (k == QStringLiteral("主材") || k == QStringLiteral("设备")) {
-                double price = number(col.matprice > 0 ? cell(g, r, col.matprice) : p);
-                double gcl = stored(QStringLiteral("gcl")).toDouble();
-                if (price == 0) {
-                    if (!tt.isEmpty()) price = number(tt);
-                    if (gcl == 0) {
-                        gcl = 1;
-                        w.set(QStringLiteral("gcl"), 1.0);
-                    }
-                }
-                if (base) {
-                    w.set(QStringLiteral("jsgs"), plain(*base) + QLatin1Char('*') + ratiotext(gcl / *base));
-                    w.set(QStringLiteral("tz"), QString::number(lastquota));
-                }
-                w.set(QStringLiteral("zc"), price);
-                QString code;
-                if (k == QStringLiteral("主材"))
-                    code = c0.size() > 2 ? c0 : prices::resourcecode(s, QStringLiteral("zcb001"), m, price, 0);
-                else
-                    code = prices::resourcecode(s, QStringLiteral("sbf001"), m, price, 0);
-                t.addresource(id, code, m, u, k == QStringLiteral("主材") ? 5 : 6, price, true);
-                w.set(QStringLiteral("deh"), code);
-            } else if (k == QStringLiteral("估价")) {
-                const double price = number(p == QStringLiteral("0") ? tt : p);
-                t.addresource(id, c0, m, u, 2, price, false);
-            } else if (k == QStringLiteral("费用") && !tt.isEmpty()) {
-                w.set(QStringLiteral("dj"), tt, col.caption(col.total));
-                w.set(QStringLiteral("gcl"), 1.0);
-                w.set(QStringLiteral("rgf"), tt, col.caption(col.total));
-                // The fee program's unit price adds these to rgf: left empty,
-                // they would void the price the row was given.
-                for (const char* f : {"clf", "jxf", "zcf"})
-                    if (stored(QString::fromLatin1(f)).isNull())
-                        w.set(QString::fromLatin1(f), 0.0);
-            }
-            if (!rem.isEmpty()) w.set(QStringLiteral("note"), rem, col.caption(col.remark));
-            w.save();
+            const RowWritten done = joined ? *joined : fields(nullptr);
+            if (!joined) w.save();
+            const QString& name = done.name;
+            const bool named = done.named;
+            const QString& lb = done.lb;
             // A quota row is drawn again only where the rest of the import
             // reads what the redraw would change: its kind, its outline
             // level (the order saved, the place of later rows) or whether

@@ -100,6 +100,19 @@ protected:
         }
         return out;
     }
+    // How sheet 1's grid draws each row: its outline, then each cell's
+    // colours and weight.
+    QStringList shownstyles() {
+        QStringList out;
+        for (int r = 0; r < sheet().rowCount(); ++r) {
+            QStringList cells{QStringLiteral("%1/%2").arg(sheet().isNode(r)).arg(sheet().outlineLevel(r))};
+            for (int c = 0; c < sheet().colCount(); ++c)
+                cells << sheet().backColor(r, c).name(QColor::HexArgb) + sheet().foreColor(r, c).name(QColor::HexArgb) +
+                             (sheet().isBold(r, c) ? QStringLiteral("b") : QString());
+            out << cells.join('|');
+        }
+        return out;
+    }
     // The import grid holding the shipped workbook's V1.0 worksheet.
     void version1grid() {
         auto source = DataSource::open(test::fixture(QStringLiteral("spreadsheet/导入清单.xls")));
@@ -214,12 +227,26 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
         const char* what;
         QList<Row> rows;
         QStringList order;  // of the rows added: kind, name, parent's name, level
+        bool ordersaved = true;
     } cases[] = {
         {"no quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"估价", 1, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
           {"费用", 1, {"", "", "脚手架搭拆费", "项", "", "", "1200"}}},
          {}},
+        // Without a quota the sheet is not loaded anew: each row is drawn
+        // as it goes in, as loading draws it. (The order of these rows is
+        // not saved by the import: the order check is left out.)
+        {"no quota, every kind",
+         {{"单项", 1, {"一", "", "土石方工程"}},
+          {"清单", 2, {"", "010101001001", "平整场地", "m2", "250"}},
+          {"估价", 3, {"", "估1", "暂估材料", "项", "2", "0", "800"}},
+          {"费用", 3, {"", "", "脚手架搭拆费", "项", "", "", "1200"}},
+          {"主材", 3, {"", "", "钢筋", "t", "2", "3000"}},
+          {"设备", 3, {"", "", "水泵", "台", "1", "5000"}},
+          {"清单", 2, {"", "010101002001", "挖基础土方", "m3", "80"}}},
+         {},
+         false},
         {"a quota",
          {{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
           {"子目", 1, {"", "A1-1", "", "", "250"}},
@@ -259,12 +286,14 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
         ASSERT_EQ(importrows(*s, g, {}).end, SheetImportEnd::Imported) << test::prompts().texts().join('\n').toStdString();
         const QString bill = QString::number(idof(QStringLiteral("平整场地")));
         ASSERT_GT(d().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
-        const QStringList shown = shownrows();
+        const QStringList shown = shownrows(), drawn = shownstyles();
         sheet::loadsheet(*s, sheet(), 1, 0);
         EXPECT_EQ(shown, shownrows());
+        EXPECT_EQ(drawn, shownstyles());
         if (!c.order.isEmpty()) {
             EXPECT_EQ(added(QStringLiteral("lb, mc, (SELECT p.mc FROM tjb p WHERE p.id = tjb.dwxs), lbid")), c.order);
         }
+        if (!c.ordersaved) continue;
         // The order saved is the one the loaded sheet gives.
         const QStringList stored = placed();
         ASSERT_TRUE(sheet::savesheetorder(*s, 1));
@@ -914,21 +943,48 @@ TEST_F(SheetImport, HeadingWithoutAParentHeadingIsDropped) {
 }
 
 TEST_F(SheetImport, DatabaseFailureTakesEverythingBack) {
-    open();
-    const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
-    const int shown = sheet().rowCount();
-    test::runtriggers(d());
-    d().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    grid({{"子目", 0, {"", "A1-1", "", "", "1"}}, {"估价", 0, {"", "估3", "坏行", "项", "1"}}});
-    test::prompts().answer(ui::Answer::Yes);
-    const SheetImportResult r = importrows(*s, g, {});
-    EXPECT_EQ(r.end, SheetImportEnd::Failed);
-    EXPECT_TRUE(test::prompts().lasttext().startsWith(kImportFailed));
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
-    EXPECT_EQ(sheet().rowCount(), shown);
-    gridmatchesdatabase();
-    EXPECT_FALSE(s->rowengine.importmainmatflag);
+    // Where the write fails: the import's own write of a row, or inside a
+    // quota's fill (its resources, its row), after quotas filled before.
+    // Each write fails once, the rest of the import could go on.
+    const struct {
+        const char* what;
+        const char* refusal;  // the trigger's timing, table and condition
+    } cases[] = {
+        {"an estimate row", "BEFORE UPDATE OF mc ON tjb WHEN NEW.mc = '坏行'"},
+        {"a quota's resources",
+         "BEFORE INSERT ON hlb WHEN NEW.id > 3002 AND NEW.cjlb < 5 AND "
+         "(SELECT count(DISTINCT id) FROM hlb WHERE id > 3002 AND cjlb < 5) >= 2 AND NEW.id NOT IN (SELECT id FROM hlb)"},
+        {"a quota's row", "BEFORE UPDATE OF deid ON tjb WHEN NEW.deh = 'A1-3'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::prompts().clear();
+        open();
+        const QStringList before = rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id"));
+        const QStringList resources = rows(QStringLiteral("SELECT * FROM hlb ORDER BY stid"));
+        const int shown = sheet().rowCount();
+        test::runtriggers(d());
+        d().execute(QStringLiteral("CREATE TABLE refused (n)"));
+        d().execute(QStringLiteral("CREATE TRIGGER refuse %1 AND NOT EXISTS (SELECT 1 FROM refused) BEGIN "
+                                   "INSERT INTO refused VALUES (1); SELECT RAISE(FAIL, 'disk full'); END")
+                        .arg(QString::fromUtf8(c.refusal)));
+        grid({{"清单", 0, {"", "010101001001", "平整场地", "m2", "250"}},
+              {"子目", 1, {"", "A1-1", "挖一", "", "1"}},
+              {"子目", 1, {"", "A1-2", "挖二", "", "2"}},
+              {"主材", 1, {"", "", "钢筋", "t", "2", "3000"}},
+              {"子目", 1, {"", "A1-3", "挖三", "", "3"}},
+              {"子目", 1, {"", "A1-4", "挖四", "", "4"}},
+              {"估价", 1, {"", "估3", "坏行", "项", "1"}}});
+        test::prompts().answer(ui::Answer::Yes);
+        const SheetImportResult r = importrows(*s, g, {});
+        EXPECT_EQ(r.end, SheetImportEnd::Failed);
+        EXPECT_TRUE(test::prompts().lasttext().startsWith(kImportFailed));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tjb WHERE glid = 3 ORDER BY id")), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM hlb ORDER BY stid")), resources);
+        EXPECT_EQ(sheet().rowCount(), shown);
+        gridmatchesdatabase();
+        EXPECT_FALSE(s->rowengine.importmainmatflag);
+    }
 }
 
 // The watch sees every row and the end before the commit; a stop asked at

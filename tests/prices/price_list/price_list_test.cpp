@@ -1,6 +1,8 @@
 // The project's price list as code entry uses it: resources and mixes
 // listed, the code of a resource typed by name and price, and main
 // materials from the main-material library.
+#include <optional>
+
 #include "app/app_state.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -205,6 +207,51 @@ TEST_F(PriceList, AThreeMaterialsLibraryGivesItsClassAndFactor) {
         EXPECT_EQ(r.field(0).toInt(), c.sdc) << c.code;
         EXPECT_DOUBLE_EQ(r.number(QStringLiteral("sdcxs")), c.sdcxs) << c.code;
     }
+}
+
+// A batch numbers new variants from what it has read before: the codes
+// given are those asked for one by one, whatever is added, deleted or
+// recoded between the asks.
+TEST_F(PriceList, VariantsNumberedInABatchAreThoseAskedForOneByOne) {
+    // Each step changes the records, then asks for a new resource's code.
+    const struct {
+        const char* change;
+        const char* base;
+        const char* code;
+    } steps[] = {
+        {"", "zcb001", "zcb001-4"},
+        {"INSERT INTO hlb (id, cjid, mc, scdj) VALUES (11, 'ZCB001-9', '旧', 1)", "zcb001", "zcb001-10"},
+        {"INSERT INTO hlb (id, cjid, mc, scdj) VALUES (12, 'zcb0010-99', '他', 1)", "zcb001", "zcb001-11"},
+        // The largest numbers go (the codes given at the last two steps).
+        {"DELETE FROM hlb WHERE id IN (11, 102, 103)", "zcb001", "zcb001-5"},
+        {"UPDATE hlb SET cjid = 'zcb001-20' WHERE cjid = 'zcb001-1'", "zcb001", "zcb001-21"},
+        {"INSERT INTO hlb (id, cjid, mc, scdj) VALUES (13, 'sbf001', '泵', 1)", "sbf001", "sbf001-1"},
+        {"", "zcb001", "zcb001-22"},
+    };
+    const auto run = [&](bool batch) {
+        d().execute(QStringLiteral("DELETE FROM hlb"));
+        d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (1, 'zcb001', '面砖', 95), "
+                                   "(2, 'zcb001-1', '地砖', 60), (3, 'zcb001-3', '地砖', 61)"));
+        std::optional<prices::VariantNumbering> numbering;
+        if (batch) numbering.emplace(d());
+        QStringList codes;
+        int n = 0;
+        for (const auto& st : steps) {
+            if (*st.change) d().execute(QString::fromUtf8(st.change));
+            const QString name = QStringLiteral("新%1").arg(++n);
+            const QString code = prices::resourcecode(*s, QString::fromLatin1(st.base), name, n, 0);
+            // The new resource goes into an item, as the batch writes it.
+            d().execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, scdj) VALUES (?, ?, ?, ?)"), {100 + n, code, name, n});
+            codes << code;
+        }
+        return codes;
+    };
+    QStringList expected;
+    for (const auto& st : steps) expected << QString::fromLatin1(st.code);
+    EXPECT_EQ(run(false), expected);
+    EXPECT_EQ(run(true), expected);
+    // The batch leaves nothing of its own in the file's connection.
+    EXPECT_FALSE(d().scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master")).isValid());
 }
 
 TEST_F(PriceList, ResourceCodeTakesTheNextNumberOfItsBaseOnly) {
