@@ -254,6 +254,13 @@ struct MemRow {
     std::vector<size_t> children;
 };
 
+// Whether the row is marked for repricing (zjid 0): an item so marked is
+// priced by the level pass.
+bool marked(const MemRow& m) {
+    const double z = m.row.values[size_t(idx().zjid)];
+    return !isNullValue(z) && z == 0;
+}
+
 // The rows of the current sheet of the unit, in (syid, id) order, with the
 // fields the pass reads and writes; any other field keeps what the
 // database holds.
@@ -401,17 +408,17 @@ SheetRows readsheetrows(project::ProjectSession& s, const QString& where = {}) {
     return sheet;
 }
 
-// Whether the resource lines of every row of the sheet are read faster by
-// going through all lines of the file in stored order, keeping those of
-// the sheet's rows, than by looking up each row's lines: when the sheet
-// holds most of the file's rows. Both give each row the same lines: each
-// row's id is an integer of its own (an id shared by rows gets its lines
-// once for each row through the join), and a line whose id is not an
-// integer matches no row.
-bool readsalllines(project::ProjectSession& s, const SheetRows& sheet) {
+// Whether the resource lines of `wanted` rows of the sheet are read faster
+// by going through all lines of the file in stored order, keeping those of
+// the rows wanted, than by looking up each row's lines: when those rows are
+// most of the file's rows. Both give each row the same lines: each row's id
+// is an integer of its own (an id shared by rows gets its lines once for
+// each row through the join), and a line whose id is not an integer matches
+// no row.
+bool readsalllines(project::ProjectSession& s, const SheetRows& sheet, size_t wanted) {
     if (!sheet.integerIds || qsizetype(sheet.rows.size()) != sheet.byId.size()) return false;
     const qint64 all = s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toLongLong();
-    return qint64(sheet.rows.size()) * 5 >= all * 3;
+    return qint64(wanted) * 5 >= all * 3;
 }
 
 // The resources of the rows marked for repricing (of every row with
@@ -426,12 +433,21 @@ void readmarkedresources(project::ProjectSession& s, SheetRows& sheet, const QSt
         const auto it = sheet.byId.find(id);
         return it == sheet.byId.end() ? -1 : qint64(*it);
     };
-    if (every && within.isEmpty() && readsalllines(s, sheet)) {
-        // Every line of the file; those whose id is not stored as an
-        // integer are passed over by the reader.
-        db::Query r(*s.projectdb, columns);
-        sheet.resources.read(r, sheet.rows.size(), rowof, true);
-        return;
+    if (within.isEmpty()) {
+        const size_t wanted = every ? sheet.rows.size() : size_t(std::count_if(sheet.rows.begin(), sheet.rows.end(), marked));
+        if (readsalllines(s, sheet, wanted)) {
+            // Every line of the file, kept for a row of the sheet (without
+            // `every`, for a row marked: the lines of any other row are
+            // never read); lines whose id is not stored as an integer are
+            // passed over by the reader.
+            const auto wantedrow = [&](qint64 id) -> qint64 {
+                const qint64 r = rowof(id);
+                return r >= 0 && (every || marked(sheet.rows[size_t(r)])) ? r : -1;
+            };
+            db::Query r(*s.projectdb, columns);
+            sheet.resources.read(r, sheet.rows.size(), wantedrow, true);
+            return;
+        }
     }
     db::Query r(*s.projectdb, columns + QStringLiteral(" JOIN tjb t ON t.id = h.id WHERE ") +
                                   (within.isEmpty() ? QStringLiteral("t.glid = ? AND t.bg = ?")
@@ -521,8 +537,7 @@ void passlevels(project::ProjectSession& s, SheetRows& sheet, const Levels& leve
             if (repriced) pv[size_t(ix.zjid)] = 0;
             std::vector<PercentagePrice> resourcePrices;
             if (isitemkind(m.row.lb)) {
-                const double z = pv[size_t(ix.zjid)];
-                if (!isNullValue(z) && z == 0) {
+                if (marked(m)) {
                     sheet.resources.take(i, lines);
                     m.row.resources.swap(lines);
                     resourcePrices = priceRowValues(m.row, s.feeformulas, s.divisionrates, ps, &programs).resourcePrices;

@@ -590,3 +590,61 @@ TEST_F(Rollup, SheetReadInIndexOrderLeavesWhatTheSortedReadLeaves) {
         for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(inIndexOrder[i], sorted[i]);
     }
 }
+
+// The full roll-up of a sheet whose marked rows are most of the file's rows
+// reads every line of the file in stored order and keeps those of its
+// marked rows; with the same rows among many others it looks each marked
+// row's lines up through the sheet (t.zjid = 0). Both leave the same stored
+// values: items priced before whose lines changed since keep their amounts,
+// and a line whose id is stored as a blob is no row's.
+TEST_F(Rollup, MarkedRowsTakeTheSameLinesReadFromTheWholeFileAsLookedUpByRow) {
+    enum class Extra { None, BlobIdLine };
+    struct Case {
+        const char* name;
+        Extra extra;
+    } cases[] = {
+        {"items priced before", Extra::None},
+        {"a line of a blob id", Extra::BlobIdLine},
+    };
+    const auto build = [this](const Case& c, bool fewofthefilesrows) {
+        d().execute("DELETE FROM tjb");
+        d().execute("DELETE FROM hlb");
+        d().execute("DELETE FROM zjb");
+        generatedUnit(*this);
+        d().execute("UPDATE tjb SET zjid = 1 WHERE id IN (3, 4, 9)");
+        d().execute("UPDATE hlb SET scdj = scdj * 3 WHERE id IN (3, 4, 9)");
+        switch (c.extra) {
+            case Extra::None:
+                break;
+            case Extra::BlobIdLine:
+                resource(5, "R", 1, 500, 600, 3);
+                d().execute("UPDATE hlb SET id = CAST('5' AS BLOB) WHERE id = 5 AND dedj = 500");
+                break;
+        }
+        if (fewofthefilesrows)
+            for (int k = 0; k < 200; ++k)
+                d().execute("INSERT INTO tjb (id, glid, bg, syid, lbid, lb) VALUES (?, 4, 1, ?, 0, '分部')",
+                            {1000 + k, 1000 + k});
+    };
+    const auto dump = [this] {
+        return test::storedrows(d(), {"SELECT * FROM tjb WHERE glid = 3 ORDER BY id",
+                                      "SELECT id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note FROM hlb "
+                                      "ORDER BY id, stid"});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c, false);
+        const std::vector<std::string> start = dump();
+        const double before = num(3, "hj");
+        rollupsheet(s, 1);
+        const std::vector<std::string> wholefile = dump();
+        EXPECT_EQ(num(3, "hj"), before);
+        EXPECT_NE(wholefile, start);
+
+        build(c, true);
+        rollupsheet(s, 1);
+        const std::vector<std::string> byrow = dump();
+        ASSERT_EQ(wholefile.size(), byrow.size());
+        for (size_t i = 0; i < byrow.size(); ++i) EXPECT_EQ(wholefile[i], byrow[i]);
+    }
+}
