@@ -6,12 +6,15 @@
 #include <sqlite3.h>
 
 #include <sched.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -448,12 +451,99 @@ bool compactasitis(db::Database& source, const QString& file) {
     }
 }
 
+// What tells one state of a file from another: the file (device and
+// inode) at its path, its size, and when its content and its entry last
+// changed. The entry's time cannot be set by any program: every write,
+// and every setting of the content's time, moves it to the present.
+struct FileStamp {
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 changed = 0, entrychanged = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
+qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+std::optional<FileStamp> stampof(const QString& file) {
+    FileStamp s;
+    s.path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    struct stat st;
+    if (::stat(s.path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.changed = nanoseconds(st.st_mtim);
+    s.entrychanged = nanoseconds(st.st_ctim);
+    return s;
+}
+
+// The files whose check passed, by their stamps at the time (the latest
+// few), and how long a file must have stood unchanged to be remembered.
+struct CheckedFiles {
+    std::mutex lock;
+    std::vector<FileStamp> sound;
+    qint64 settle = qint64(3000) * 1000000;
+};
+
+CheckedFiles& checkedfiles() {
+    static CheckedFiles files;
+    return files;
+}
+
+bool knownsound(const FileStamp& stamp) {
+    CheckedFiles& c = checkedfiles();
+    const std::lock_guard guard(c.lock);
+    return std::find(c.sound.begin(), c.sound.end(), stamp) != c.sound.end();
+}
+
+// The stamp of a file about to be checked, when the file has stood
+// unchanged long enough to be remembered afterwards.
+std::optional<FileStamp> settledstamp(const QString& file) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::optional<FileStamp> s = stampof(file);
+    if (!s) return std::nullopt;
+    qint64 settle = 0;
+    {
+        CheckedFiles& c = checkedfiles();
+        const std::lock_guard guard(c.lock);
+        settle = c.settle;
+    }
+    const qint64 before = nanoseconds(now) - settle;
+    if (s->changed >= before || s->entrychanged >= before) return std::nullopt;
+    return s;
+}
+
+// A file found sound, remembered when it is still as it was stamped before
+// its check.
+void remembersound(const std::optional<FileStamp>& stamp) {
+    if (!stamp || stampof(QFile::decodeName(stamp->path)) != stamp) return;
+    CheckedFiles& c = checkedfiles();
+    const std::lock_guard guard(c.lock);
+    if (std::find(c.sound.begin(), c.sound.end(), *stamp) != c.sound.end()) return;
+    if (c.sound.size() >= 16) c.sound.erase(c.sound.begin());
+    c.sound.push_back(*stamp);
+}
+
 }  // namespace
+
+void setcheckedfilesettle(int settled) {
+    CheckedFiles& c = checkedfiles();
+    const std::lock_guard guard(c.lock);
+    c.settle = qint64(settled) * 1000000;
+}
 
 struct SourceCheck::State {
     db::Database source;
     std::optional<db::Transaction> read;  // keeps the source as it was copied
     std::future<bool> check;
+    // The source's stamp before its check, when it may be remembered; and
+    // whether the source is known sound (its check passed, or it was
+    // remembered so).
+    std::optional<FileStamp> stamp;
+    bool known = false;
 };
 
 SourceCheck::SourceCheck(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -464,6 +554,7 @@ bool SourceCheck::sound() {
     if (!m_sound) {
         m_sound = m_state->check.get();
         m_state->read.reset();
+        if (*m_sound) remembersound(m_state->stamp);
     }
     return *m_sound;
 }
@@ -483,15 +574,22 @@ Check compactinto(SourceCheck::State& s, const QString& file, const QString& tem
         try {
             s.read.emplace(s.source);
             s.source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            s.check = checkinbackground(file, later ? 1 : 0);
+            if (!s.known) s.check = checkinbackground(file, later ? 1 : 0);
             copied = files::copybytes(file, temp);
         } catch (const db::DbError&) {
             // Not readable as a whole: compacted below, which tells why.
         }
+        if (copied && s.known) {
+            s.read.reset();
+            return Check::Copied;
+        }
         if (copied && later) return Check::Copied;
         const bool sound = s.check.valid() && s.check.get();
         s.read.reset();
-        if (copied && sound) return Check::Copied;
+        if (copied && sound) {
+            s.known = true;
+            return Check::Copied;
+        }
         if (!QFile::resize(temp, 0)) throw CopyError(file, QStringLiteral("写入失败（磁盘已满，或文件夹不能写入）。"));
         if (copied) {
             // The source failed its check: judged by its compacted copy.
@@ -499,9 +597,14 @@ Check compactinto(SourceCheck::State& s, const QString& file, const QString& tem
             return Check::Rebuilt;
         }
     }
+    if (s.known) {
+        vacuuminto(s.source, file, temp);
+        return Check::Source;
+    }
     std::future<bool> check = checkinbackground(file);
     vacuuminto(s.source, file, temp);
-    return check.get() ? Check::Source : Check::Rebuilt;
+    s.known = check.get();
+    return s.known ? Check::Source : Check::Rebuilt;
 }
 
 db::DbFault faultof(int code) {
@@ -639,6 +742,8 @@ std::unique_ptr<SourceCheck::State> copyfile(const QString& from, const QString&
     checkTarget(from, to);
     if (!hasjournal(from)) {
         auto s = std::make_unique<SourceCheck::State>();
+        s->stamp = settledstamp(from);
+        s->known = s->stamp && knownsound(*s->stamp);
         try {
             s->source.open(from, db::OpenMode::ReadOnly);
         } catch (const db::DbError& e) {
@@ -646,7 +751,8 @@ std::unique_ptr<SourceCheck::State> copyfile(const QString& from, const QString&
         }
         writethrough(from, to, Check::Source,
                      [&](const QString& temp, Check& check) { check = compactinto(*s, from, temp, later); });
-        if (s->check.valid()) return s;
+        if (s->check.valid() && !s->known) return s;
+        if (s->known) remembersound(s->stamp);
         return nullptr;
     }
     // A journal beside the source: the source with its journal is copied,

@@ -88,6 +88,17 @@ void saveprojectfile(db::Database& from, const QString& to,
 // that has no transaction open: the fallback when compacting fails.
 void copyprojectbytes(db::Database& from, const QString& to);
 
+// A file copied by copyprojectfile(from, to) or copyprojectfilechecking
+// whose check passed is not checked again in this run of the program
+// while it stays the same file with the same size and the same times of
+// change (of its content and of its entry): making several projects from
+// the shipped template in one session checks the template once. Only a
+// file that had stood unchanged for `settled` milliseconds before it was
+// checked is remembered (3000 unless set; file times are coarse, and a
+// file written again within the same tick would keep its times); tests
+// shorten it.
+void setcheckedfilesettle(int settled);
+
 // Whether a file is sound as far as the program relies on it: every page
 // and row, and every index holding what its table holds. Runs on a few
 // threads, each with a read-only connection of its own.

@@ -31,7 +31,7 @@ inline void importforeign(const std::uint8_t* data, std::size_t size, const QStr
     const QStringList before = projects.entryList(QDir::Files | QDir::Hidden);
     const bool newproject = way(data, size, 4) == 0;
 
-    const ScratchCopy copy(bytes(data, size), name);
+    const ScratchCopy copy(data, size, name);
     ForeignOutcome outcome;
     if (newproject)
         outcome = run(copy.path(), home, nullptr);

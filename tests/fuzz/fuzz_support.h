@@ -72,6 +72,8 @@ decltype(auto) told(const char* command, F&& run) {
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <dirent.h>
 
 namespace gj::fuzz {
 
@@ -121,14 +123,21 @@ private:
 // The input as a file named `name` in a scratch folder of its own while it
 // lives: what a reader opens. check() holds the reader to the folder:
 // afterwards it holds the copy alone, unchanged unless the reader was asked
-// to change it.
+// to change it. Made of the fuzz input itself (data, size), it keeps no
+// copy of the bytes, and check() reads the file back in pieces: an input
+// of a few hundred KB otherwise costs two allocations of its size, whose
+// release under the sanitizer (quarantine, pages given back) costs more
+// than reading the file.
 class ScratchCopy {
 public:
     ScratchCopy(const QByteArray& bytes, const QString& name) : m_bytes(bytes), m_dir(ScratchFolders::take()) {
-        m_path = QDir(m_dir).filePath(name);
-        QFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            fail("a temporary copy", __FILE__, __LINE__, m_path);
+        write(name);
+    }
+    // `data` outlives the copy (the input of the run).
+    ScratchCopy(const std::uint8_t* data, std::size_t size, const QString& name)
+        : m_bytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))),
+          m_dir(ScratchFolders::take()) {
+        write(name);
     }
     ~ScratchCopy() { ScratchFolders::give(m_dir, m_path); }
     ScratchCopy(const ScratchCopy&) = delete;
@@ -137,17 +146,53 @@ public:
     const QString& folder() const { return m_dir; }
 
     void check(bool mayChange = false) const {
-        const QStringList left =
-            QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (left != QStringList{QFileInfo(m_path).fileName()})
+        if (!holdscopyalone()) {
+            const QStringList left =
+                QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             fail("the reader leaves its folder holding the copy alone", __FILE__, __LINE__, left.join(u", "));
+        }
         if (mayChange) return;
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll() != m_bytes)
-            fail("the reader leaves the copy unchanged", __FILE__, __LINE__, m_path);
+        if (!unchanged()) fail("the reader leaves the copy unchanged", __FILE__, __LINE__, m_path);
     }
 
 private:
+    void write(const QString& name) {
+        m_path = QDir(m_dir).filePath(name);
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(m_bytes) != m_bytes.size())
+            fail("a temporary copy", __FILE__, __LINE__, m_path);
+    }
+    // Whether the folder holds one entry, the copy.
+    bool holdscopyalone() const {
+        DIR* dir = ::opendir(QFile::encodeName(m_dir).constData());
+        if (!dir) return false;
+        const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName());
+        int others = 0;
+        bool copy = false;
+        while (const dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            if (name == e->d_name)
+                copy = true;
+            else
+                ++others;
+        }
+        ::closedir(dir);
+        return copy && others == 0;
+    }
+    // Whether the file holds the bytes it was made of, read in pieces.
+    bool unchanged() const {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != m_bytes.size()) return false;
+        char piece[16384];
+        for (qsizetype at = 0; at < m_bytes.size();) {
+            const qint64 n = f.read(piece, qMin<qint64>(sizeof piece, m_bytes.size() - at));
+            if (n <= 0 || std::memcmp(piece, m_bytes.constData() + at, size_t(n)) != 0) return false;
+            at += n;
+        }
+        char more;
+        return f.read(&more, 1) == 0;
+    }
+
     QByteArray m_bytes;
     QString m_dir;
     QString m_path;

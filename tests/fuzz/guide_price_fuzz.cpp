@@ -13,7 +13,7 @@ using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::application();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("材料指导价.zdj"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("材料指导价.zdj"));
     {
         db::Database zdj;
         app::GuidePriceData read;

@@ -13,7 +13,7 @@ using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("别的工程.vxqd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("别的工程.vxqd"));
     window.run([&](project::ProjectSession& s) { (void)prices::importprojectprices(s, copy.path()); });
     {
         QTemporaryDir backups;

@@ -26,7 +26,7 @@ void readall(prices::PriceFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("市场价格.vxjg"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("市场价格.vxjg"));
     QTemporaryDir out;
     try {
         QString error;

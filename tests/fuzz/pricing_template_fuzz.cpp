@@ -15,7 +15,7 @@ using namespace gj;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
     window.relayout = true;  // a budget file's template brings its layouts
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("计价模板.vxqd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("计价模板.vxqd"));
     project::ProjectSession& s = window.session();
     const struct {
         int lb;

@@ -10,7 +10,7 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("进度.vxjd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("进度.vxjd"));
     try {
         db::Database progress;
         progress.open(copy.path(), db::OpenMode::ReadOnly);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    const fuzz::ScratchCopy list(fuzz::bytes(data, size), QStringLiteral("目录.dl"));
+    const fuzz::ScratchCopy list(data, size, QStringLiteral("目录.dl"));
     const fuzz::ScratchCopy work(freshproject(), QStringLiteral("~$工程.vxqd"));
     {
         project::ProjectSession session(0);

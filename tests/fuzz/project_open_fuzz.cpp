@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         project::setpasswordprompter(std::make_unique<NoPassword>());
         return dir;
     }();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("工程.vxqd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("工程.vxqd"));
     {
         project::WindowSlots windows;
         app::OpenGcContext context;

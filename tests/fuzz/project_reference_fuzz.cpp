@@ -12,7 +12,7 @@ using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("引用工程.vxqd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("引用工程.vxqd"));
     project::ProjectSession& s = window.session();
     (void)project::referencesourceunit(s, copy.path());
     // One reference an input, by its hash; the measure and other-item

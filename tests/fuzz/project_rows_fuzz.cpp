@@ -40,7 +40,7 @@ QList<exchange::UnitPick> tickedtree(const QList<exchange::ImportUnit>& units) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("别的工程.vxqd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("别的工程.vxqd"));
     // One of the two commands an input, by its hash: each reads the whole
     // file, and the units' import loads the window again afterwards.
     if (fuzz::way(data, size, 2) == 0) {

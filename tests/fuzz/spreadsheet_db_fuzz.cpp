@@ -7,7 +7,7 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("数据.mdb"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("数据.mdb"));
     {
         int asked = 0;
         exchange::OpenedDataSource opened = exchange::opendb(copy.path(), [&] {

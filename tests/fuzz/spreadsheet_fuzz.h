@@ -23,7 +23,7 @@ inline void checktables(const exchange::DataSource& source) {
 }
 
 inline void readspreadsheet(const std::uint8_t* data, std::size_t size, const QString& name) {
-    const ScratchCopy copy(bytes(data, size), name);
+    const ScratchCopy copy(data, size, name);
     {
         QString error;
         const std::unique_ptr<exchange::DataSource> source = exchange::DataSource::open(copy.path(), &error);

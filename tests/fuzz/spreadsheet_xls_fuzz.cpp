@@ -9,7 +9,7 @@ using namespace gj;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::readspreadsheet(data, size, QStringLiteral("清单.xls"));
 
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("主材.xls"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("主材.xls"));
     QString error;
     const std::optional<QStringList> names = project::workbooksheetnames(copy.path(), &error);
     if (!names) {

@@ -9,7 +9,7 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("汇总.xlsx"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("汇总.xlsx"));
     QString error;
     const auto sheets = reports::readxlsx(copy.path(), &error);
     if (!sheets) {

@@ -66,7 +66,7 @@ struct Windows {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Windows* w = new Windows;
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("补充定额.dde"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("补充定额.dde"));
     w->chosen = copy.path();
     w->takenback(*w->quotas->database(), [&] { w->quotas->importsupplement(); });
     w->quotas->showchapter(kSupplementQuotas);

@@ -12,7 +12,7 @@ using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::TemplateWindow& window = fuzz::templatewindow();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("教学楼.qfmd"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("教学楼.qfmd"));
     // One kind of rows an input, by its hash.
     const int kind = fuzz::way(data, size, 2) == 0 ? 1 : 3;
     window.run([&](project::ProjectSession& s) {

@@ -6,7 +6,7 @@
 using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("算量.tkq"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("算量.tkq"));
     bool found = false;
     const QString text = exchange::readtakeofffile(copy.path(), &found);
     FUZZ_CHECK(found, copy.path());

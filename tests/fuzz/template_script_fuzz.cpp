@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         d.open(base, db::OpenMode::ReadOnly);
         return d.tables();
     }();
-    const fuzz::ScratchCopy script(fuzz::bytes(data, size), QStringLiteral("费率.bti"));
+    const fuzz::ScratchCopy script(data, size, QStringLiteral("费率.bti"));
     QTemporaryDir work;
     const QString project = work.filePath(QStringLiteral("工程.vxqd"));
     if (!QFile::copy(base, project)) fuzz::fail("a copy of the project", __FILE__, __LINE__, project);

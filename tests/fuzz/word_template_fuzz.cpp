@@ -12,7 +12,7 @@ using namespace gj;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::application();
-    const fuzz::ScratchCopy copy(fuzz::bytes(data, size), QStringLiteral("封面.htm"));
+    const fuzz::ScratchCopy copy(data, size, QStringLiteral("封面.htm"));
     QString error;
     const std::optional<QString> page = project::readpagefile(copy.path(), &error);
     if (!page) {

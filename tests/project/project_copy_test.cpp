@@ -1,6 +1,7 @@
 // Copying a project file between the user's file and the working copy.
 #include "project/project_copy.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -523,6 +524,74 @@ TEST(CopyProjectFile, AnIndexThatDiffersFromItsTableInOneRowIsRefused) {
         QFile::remove(from);
         QFile::remove(to);
     }
+}
+
+// A template copied once is not checked again while it is the same file,
+// unchanged: one changed on disk after the first copy (damaged in place
+// with another time, with its time set back, or with another size) is
+// checked again and refused, with nothing written.
+TEST(CopyProjectFile, ATemplateChangedAfterItsFirstCopyIsCheckedAgain) {
+    struct Case {
+        const char* what;
+        bool timeback;
+        bool grow;
+    };
+    const Case cases[] = {
+        {"damaged in place", false, false},
+        {"damaged in place, its time set back", true, false},
+        {"damaged and grown, its time set back", true, true},
+    };
+    project::setcheckedfilesettle(40);
+    const QString dir = gj::test::tempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString made = makeProject(QDir(dir).filePath("made.vxqd"), "模板");
+        const QString templ = QDir(dir).filePath("template.vxqd");
+        qint64 root = 0;
+        {
+            db::Database d;
+            d.open(made, db::OpenMode::ReadWrite);
+            d.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                      "INSERT INTO zjb (glid, \"row\", mc, gs) SELECT 3, i, hex(randomblob(40)), 'rgf+clf' FROM n");
+            d.vacuumInto(templ);
+            d.close();
+            QFile::remove(made);
+            db::Database f;
+            f.open(templ, db::OpenMode::ReadOnly);
+            root = f.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'zjb'").toLongLong();
+        }
+        struct stat first {};
+        ASSERT_EQ(::stat(QFile::encodeName(templ).constData(), &first), 0);
+        QThread::msleep(60);  // settled: remembered once it passes
+        for (const char* to : {"first.vxqd", "second.vxqd"}) {
+            project::copyprojectfile(templ, QDir(dir).filePath(to));
+            EXPECT_EQ(rowName(QDir(dir).filePath(to)), QStringLiteral("模板"));
+        }
+        overwritepage(templ, root);
+        if (c.grow) {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(QByteArray(4096, '\0'));
+        }
+        if (c.timeback) {
+            const timespec times[2] = {first.st_atim, first.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(templ).constData(), times, 0), 0);
+        }
+        struct stat changed {};
+        ASSERT_EQ(::stat(QFile::encodeName(templ).constData(), &changed), 0);
+        ASSERT_EQ(changed.st_ino, first.st_ino) << "changed in place";
+        QThread::msleep(60);  // settled again: only its stamp tells that it changed
+        const QStringList before = namesIn(dir);
+        try {
+            project::copyprojectfile(templ, QDir(dir).filePath("third.vxqd"));
+            ADD_FAILURE() << "a template damaged after its first copy was copied";
+        } catch (const project::CopyError& e) {
+            EXPECT_EQ(e.why(), QStringLiteral("文件已损坏。"));
+        }
+        EXPECT_EQ(namesIn(dir), before);
+        for (const QString& f : namesIn(dir)) QFile::remove(QDir(dir).filePath(f));
+    }
+    project::setcheckedfilesettle(3000);
 }
 
 TEST(CopyProjectFile, WhatAKilledWriteLeftGoesWithTheNextWriteUnlessAnotherProgramHoldsTheFile) {

@@ -656,18 +656,48 @@ void configure(Connection& c) {
     detail::registerFunctions(c.db);
 }
 
+// Whether a table's CREATE text holds the word AS (any case) standing
+// alone: a computed column is declared "[GENERATED ALWAYS] AS (…)", and
+// SQLite builds the table from this text. Only ASCII letters, digits and
+// '_' count as part of a word here (SQLite counts '$' and every byte past
+// ASCII as well), so a text may be taken for a candidate it is not, never
+// the other way.
+bool holdsasword(const char* sql) {
+    if (!sql) return false;
+    const auto wordchar = [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    };
+    for (const char* p = sql; p[0] && p[1]; ++p) {
+        if ((p[0] | 0x20) != 'a' || (p[1] | 0x20) != 's') continue;
+        if ((p == sql || !wordchar(p[-1])) && !wordchar(p[2])) return true;
+    }
+    return false;
+}
+
 // A column SQLite computes as it reads (or writes) the row: the program
 // makes none, and one in a file from outside could make every read of a
 // small file compute gigabytes (zeroblob of any length, row after row).
-// Such a file is refused as altered, before anything reads it.
+// Such a file is refused as altered, before anything reads it. Only the
+// tables whose text could declare one are asked for their columns: each
+// question prepares a statement of its own, and the program's tables
+// (some fifty to a project) declare none.
 void refusecomputedcolumns(Connection& c) {
-    Statement st(c, QStringLiteral("SELECT s.name, x.name FROM sqlite_schema s JOIN pragma_table_xinfo(s.name) x "
-                                   "WHERE s.type = 'table' AND x.hidden IN (2, 3) LIMIT 1"));
-    if (st.step())
-        throw DbError(DbFault::Damaged, c.path,
-                      QStringLiteral("the column %1 of the table %2 is computed by SQLite (a generated column): the "
-                                     "file was altered by another program")
-                          .arg(st.value(1).toString(), st.value(0).toString()));
+    QStringList candidates;
+    {
+        Statement st(c, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table'"));
+        while (st.step())
+            if (holdsasword(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1))))
+                candidates << st.value(0).toString();
+    }
+    for (const QString& table : std::as_const(candidates)) {
+        Statement st(c, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3) LIMIT 1"));
+        st.bind(1, table);
+        if (st.step())
+            throw DbError(DbFault::Damaged, c.path,
+                          QStringLiteral("the column %1 of the table %2 is computed by SQLite (a generated column): "
+                                         "the file was altered by another program")
+                              .arg(st.value(0).toString(), table));
+    }
 }
 
 void runInternal(Connection& c, const char* sql) {

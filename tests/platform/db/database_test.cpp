@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <sqlite3.h>
 
 using namespace gj::db;
 
@@ -357,6 +358,50 @@ TEST(Database, TriggersInAFileNeverRun) {
         }
         EXPECT_EQ(db.scalar("SELECT group_concat(k) FROM keep").toString(), QStringLiteral("1"));
         EXPECT_EQ(db.scalar("SELECT x FROM t").toInt(), 7);
+    }
+}
+
+// A column SQLite computes as it reads the row, however its declaration is
+// written (the word AS next to quotes, brackets, comments, in any case,
+// added later), makes the file refused as it opens; tables whose text holds
+// the letters "as" only inside words or names open.
+TEST(Database, FilesWithAComputedColumnAreRefusedHoweverItIsWritten) {
+    struct Case {
+        const char* how;
+        const char* script;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"generated always", "CREATE TABLE t (a Long Integer, b BLOB GENERATED ALWAYS AS (zeroblob(9)) VIRTUAL)", true},
+        {"AS after a quoted name", "CREATE TABLE t (a Long Integer, \"b\"AS(a + 1))", true},
+        {"as after a bracketed name", "CREATE TABLE t (a Long Integer, [b]as (a + 1) STORED)", true},
+        {"As after a backquoted name", "CREATE TABLE t (a Long Integer, `b`As(a + 1))", true},
+        {"between comments", "CREATE TABLE t (a Long Integer, b/*x*/aS/*y*/(a + 1))", true},
+        {"between line breaks", "CREATE TABLE t (a Long Integer, b\n\tAS\n(a + 1))", true},
+        {"added later", "CREATE TABLE t (a Long Integer); ALTER TABLE t ADD COLUMN b GENERATED ALWAYS AS (a * 2)", true},
+        {"in the last of many tables",
+         "CREATE TABLE p (x Text(50) COLLATE NOCASE); CREATE TABLE q (y Double); "
+         "CREATE TABLE \"计算\" (a Long Integer, b AS (a + 1))", true},
+        {"as inside words and names only",
+         "CREATE TABLE \"as\" (base Text(50) COLLATE NOCASE, \"has as\" Double DEFAULT 'AS', as_of Double, "
+         "\"gas\" Double)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString path = dbPath(QStringLiteral("computed_%1.vxqd").arg(&c - cases));
+        {
+            sqlite3* h = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(h, c.script, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+            sqlite3_close(h);
+        }
+        for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+            Database db;
+            if (c.refused)
+                expectDbError([&] { db.open(path, mode); }, {QStringLiteral("computed by SQLite")});
+            else
+                EXPECT_NO_THROW(db.open(path, mode));
+        }
     }
 }
 
