@@ -114,7 +114,7 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
     return {seconds(t0), cpuseconds() - c0};
 }
 
-constexpr double kRatioLine = 3.75;
+constexpr double kRatioLine = 4.75;
 
 void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
@@ -186,8 +186,9 @@ void BM_XlsImport(benchmark::State& state) {
     // The same ratio in CPU seconds, which waits on a busy disk leave out.
     std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
     // The line the 40,000-row ratio must stay under: the import in 4 s (5 s
-    // less a fifth for margin) when the floor runs as fast as it ran on this
-    // machine at rest, 1.06 s; 4 / 1.06 = 3.77, taken down to 3.75.
+    // less a fifth for margin) when the floor runs as fast as it runs on this
+    // machine at rest: 0.80-0.84 s in seven of ten runs at load under 4.5
+    // (the other three 0.92-1.20 s); 4 / 0.84 = 4.76, taken down to 4.75.
     if (rows == 40000) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), kRatioLine);
     std::fflush(stdout);
     ui::setPrompter(nullptr);
