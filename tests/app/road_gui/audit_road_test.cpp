@@ -39,6 +39,19 @@ tools::Frmvs* showncomparer() {
     return nullptr;
 }
 
+// With GUJIA_GALLERY set, the comparer as a person sees it is saved there
+// as a picture.
+void picture(tools::Frmvs* w, const QString& file) {
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (gallery.isEmpty()) return;
+    QDir().mkpath(gallery);
+    w->showNormal();
+    w->resize(1600, 900);
+    w->arrange();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(gallery + QLatin1Char('/') + file));
+}
+
 class AuditRoad : public RoadFixture {
 protected:
     void TearDown() override {
@@ -170,15 +183,7 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         << S.text(investrow, S.colCount() - 1).toStdString();
     EXPECT_LT(num::val(S.text(investrow, 15)), 0) << S.text(investrow, 15).toStdString();
 
-    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
-    if (!gallery.isEmpty()) {
-        QDir().mkpath(gallery);
-        w->showNormal();
-        w->resize(1600, 900);
-        w->arrange();
-        settle();
-        EXPECT_TRUE(w->grab().save(gallery + QStringLiteral("/40_audit_compared.png")));
-    }
+    picture(w, QStringLiteral("40_audit_compared.png"));
 
     // 分析报告: one workbook named after the submitted file, its first sheet
     // with the changed bill's remark; neither project file changed.
@@ -488,15 +493,7 @@ TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) 
             }
         EXPECT_GE(dearer, 1);
     }
-    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
-    if (!gallery.isEmpty()) {
-        QDir().mkpath(gallery);
-        w->showNormal();
-        w->resize(1600, 900);
-        w->arrange();
-        settle();
-        EXPECT_TRUE(w->grab().save(gallery + QStringLiteral("/41_audit_after_report.png")));
-    }
+    picture(w, QStringLiteral("41_audit_after_report.png"));
 }
 
 }  // namespace
