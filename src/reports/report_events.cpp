@@ -36,13 +36,23 @@ ProjectReport::Toggles toggles(Report& report) {
     return pr ? pr->toggles : ProjectReport::Toggles{};
 }
 
+// A failing statement is skipped; the report shows what the others gave.
+// `failed`, when given, takes what the database said.
 template <typename F>
-void step(F&& run) {
+void step(F&& run, QString* failed = nullptr) {
     try {
         run();
-    } catch (const db::DbError&) {
-        // A failing statement is skipped; the report shows what the others gave.
+    } catch (const db::DbError& e) {
+        if (failed) *failed = e.message();
     }
+}
+
+// Adds to what the run could not do (ProjectReport::status).
+void addstatus(Report& report, const QString& text) {
+    ProjectReport* pr = projectreport(report);
+    if (!pr || text.isEmpty()) return;
+    if (!pr->status.isEmpty()) pr->status += QLatin1Char(' ');
+    pr->status += text;
 }
 
 // The unit's bills counted sheet by sheet in sheet order, each sheet's in
@@ -287,6 +297,9 @@ void ProjectReportEvents::fetchrecord(Report& report) {
     // 4.–5. The resource-quantity work tables.
     const bool supplementary = title.contains(QStringLiteral("补充子目"));
     if (supplementary && st.supplementcode.isEmpty()) return;
+    // A work table that cannot be filled again still holds an earlier
+    // run's rows: the report says so.
+    QString workfailure, worktable = QStringLiteral("rcjsl");
     if (q.contains(QStringLiteral("rcjsl.shl")) && q.contains(QStringLiteral("cjb"))) {
         if (open)
             step([&] {
@@ -299,7 +312,7 @@ void ProjectReportEvents::fetchrecord(Report& report) {
                     s.projectdb->execute(QStringLiteral("INSERT INTO rcjsl (cjid, shl) SELECT cjid, sum(shl) FROM rcj "
                                                         "WHERE sc <> 0 GROUP BY cjid"));
                 t.commit();
-            });
+            }, &workfailure);
     } else if (q.contains(QStringLiteral("rcjsl"))) {
         if (st.supplementmode == -1) {
             if (st.supplementcode.isEmpty()) return;
@@ -317,13 +330,17 @@ void ProjectReportEvents::fetchrecord(Report& report) {
                                                         "GROUP BY tjb.id1, hlb.cjid"),
                                          {id, unit});
                     t.commit();
-                });
+                }, &workfailure);
         } else {
-            loadbbset(s);
+            worktable = QStringLiteral("rcjsl1");
+            loadbbset(s, &workfailure);
         }
         st.fetchprepared = 1;
         billpagecount = 0;
     }
+    if (!workfailure.isEmpty())
+        addstatus(report, QStringLiteral("报表“%1”取数前不能重建工作表[%2]，报表中的数据不是本单位工程当前的数据：%3")
+                              .arg(title, worktable, workfailure));
 
     // 6. Price differences.
     if (title.contains(QStringLiteral("价差")) && s.optionflags[22] != 0 && q.contains(QStringLiteral("rcjsl.")) &&
@@ -346,9 +363,8 @@ void ProjectReportEvents::fetchrecord(Report& report) {
     // 10. Parameters and the unit filter.
     const RewrittenQuery rewritten = fjgcsy(q, report, unit, title);
     if (!rewritten.unknown.isEmpty()) {
-        if (pr)
-            pr->status = QStringLiteral("报表“%1”的查询用到参数[%2]，报表没有这个参数，没有取数。")
-                             .arg(title, rewritten.unknown);
+        addstatus(report, QStringLiteral("报表“%1”的查询用到参数[%2]，报表没有这个参数，没有取数。")
+                              .arg(title, rewritten.unknown));
         return;
     }
     if (rewritten.query.trimmed().isEmpty()) return;
@@ -356,7 +372,7 @@ void ProjectReportEvents::fetchrecord(Report& report) {
     QString query = rewritten.query;
     QString said;
     fetchreportrecords(s, report, query, st.fetchprepared, fetchprogress(), &said);
-    if (pr && !said.isEmpty()) pr->status = said;
+    addstatus(report, said);
     if (title.contains(kAnalysis)) splitanalysisrecords(s, report, pagedbill);
 }
 

@@ -40,10 +40,10 @@ void preparereportrows(project::ProjectSession& session) {
     t.commit();
 }
 
-void loadbbset(project::ProjectSession& session) {
+bool loadbbset(project::ProjectSession& session, QString* error) {
     ReportState& state = reportstate();
-    if (state.reportsetready == -1) return;
-    if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return;
+    if (state.reportsetready == -1) return true;
+    if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return true;
     db::Database& db = *session.projectdb;
     const qint64 unit = *session.curunit;
     try {
@@ -88,9 +88,12 @@ void loadbbset(project::ProjectSession& session) {
         }
         t.commit();
         state.reportsetready = -1;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         state.reportsetready = 0;
+        if (error) *error = e.message();
+        return false;
     }
+    return true;
 }
 
 int keyclass(const QString& key) {

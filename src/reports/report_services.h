@@ -91,8 +91,9 @@ public:
 // cjphb row get one (phid = cjid = code, sl 1), kept in the project; in
 // unit-price mode each measure bill (sheet 10) that names a sheet-1 bill
 // in debh takes that bill's resources. One transaction; a database failure
-// leaves rcjsl1 as it was and reportsetready cleared.
-void loadbbset(project::ProjectSession& session);
+// leaves rcjsl1 as it was and reportsetready cleared, and gives false with
+// what the database said in `error`.
+bool loadbbset(project::ProjectSession& session, QString* error = nullptr);
 
 // Empties the report work table fbmc and refills it from the current unit's
 // tjb rows with delb 0 and hj + sbf not 0, by bg and syid; in unit-price

@@ -4,6 +4,7 @@
 // window, a report clicked in its catalogue (Tree1(6)) and shown in the
 // tab's viewer; what the viewer shows and the records behind it.
 #include <QHeaderView>
+#include <QProcess>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -64,6 +65,15 @@ inline QList<const reports::PageItem*> banditems(const reports::Pages& pages, co
         for (const reports::PageItem& item : p.items)
             if (item.band.startsWith(band) && item.kind == kind) out << &item;
     return out;
+}
+
+// The text of a PDF file, laid out as its pages show it (pdftotext);
+// pages end with a form feed.
+inline QString pdftext(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace gj::test

@@ -947,7 +947,25 @@ bool Comparer::loadcomparison(GridData& g, const QString& path, QString* error) 
         return false;
     }
     GridData::Rebuild rebuild(g);
+    // The file holds the grid's texts and rows, not the looks of its
+    // caption rows: those the tab's layout gave the grid stay (captions of
+    // equal neighbours merged, centred).
+    struct CaptionRow {
+        bool merge = false;
+        QList<Qt::Alignment> aligns;
+    };
+    QList<CaptionRow> captions;
+    for (int r = 0; r < g.fixedRows(); ++r) {
+        CaptionRow row{g.rowMerge(r), {}};
+        for (int c = 0; c < g.colCount(); ++c) row.aligns << g.cellAlignment(r, c);
+        captions << row;
+    }
     g.setContent(content, true);
+    for (int r = 0; r < int(captions.size()) && r < g.fixedRows(); ++r) {
+        g.setRowMerge(r, captions[r].merge);
+        for (int c = 0; c < int(captions[r].aligns.size()) && c < g.colCount(); ++c)
+            if (captions[r].aligns[c]) g.setCellAlignment(CellRange::cell(r, c), captions[r].aligns[c]);
+    }
     // Each mark is a [row, column] pair; pairs outside the grid are ignored.
     const auto mark = [&g](const QJsonArray& cells, void (GridData::*set)(const CellRange&, bool)) {
         for (const QJsonValue& v : cells) {
@@ -1262,13 +1280,18 @@ void Comparer::comparetab(int tab) {
                            return remark;
                        });
     } else if (tab == 4) {
-        // The approved unit's figures per resource in one grouped query.
-        const QList<Rec> figs = records(
-            rd,
-            QStringLiteral("select rcj1.cjid as cjid,cjb.dedj as dedj,cjb.scdj as scdj,sum(rcj1.shl) as shl from rcj1 "
-                           "inner join cjb on rcj1.cjid=cjb.cjid where glid=? group by rcj1.cjid,cjb.dedj,cjb.scdj"),
-            {ru});
-        const QHash<QString, Rec> bycode = firstby(figs, [](const Rec& r) { return lower(r.value(QStringLiteral("cjid"))); });
+        // Each side's figures per resource in one grouped query, read alike:
+        // the submitted side's from its file as the approved side's, not
+        // from the grid's texts, so that two files of equal figures differ
+        // by nothing on any line.
+        const QString sql = QStringLiteral(
+            "select rcj1.cjid as cjid,cjb.dedj as dedj,cjb.scdj as scdj,sum(rcj1.shl) as shl from rcj1 "
+            "inner join cjb on rcj1.cjid=cjb.cjid where glid=? group by rcj1.cjid,cjb.dedj,cjb.scdj");
+        const auto bycodeof = [](const QList<Rec>& figs) {
+            return firstby(figs, [](const Rec& r) { return lower(r.value(QStringLiteral("cjid"))); });
+        };
+        const QHash<QString, Rec> bycode = bycodeof(records(rd, sql, {ru}));
+        const QHash<QString, Rec> leftbycode = bycodeof(records(ld, sql, {lu}));
         const ColumnIndex rcodes(R, 1, kFixedRows);
         for (int r = kFixedRows; r < L.rowCount(); ++r) {
             QStringList remark;
@@ -1279,13 +1302,23 @@ void Comparer::comparetab(int tab) {
             } else {
                 const int rrow = rcodes.find(code);
                 const double q = rnum(*it, "shl");
-                const double Q = num::roundHalfAway(q, 4);
                 const double d = rnum(*it, "dedj");
                 const double s = rnum(*it, "scdj");
-                const double Ql = num::roundHalfAway(num::val(L.text(r, 5)), 4);
-                const double dl = num::roundHalfAway(num::val(L.text(r, 6)), 2);
-                const double sl = num::roundHalfAway(num::val(L.text(r, 7)), 2);
-                S.setText(r, 14, num::plainText(Q));
+                // The submitted figures as stored; the grid's texts where
+                // the file has no record of the row.
+                const auto lit = leftbycode.constFind(code.toLower());
+                const bool stored = lit != leftbycode.constEnd();
+                const double ql = stored ? rnum(*lit, "shl") : num::val(L.text(r, 5));
+                const double dl = stored ? rnum(*lit, "dedj") : num::val(L.text(r, 6));
+                const double sl = stored ? rnum(*lit, "scdj") : num::val(L.text(r, 7));
+                // Each figure enters the differences as its check compares
+                // it, on both sides alike: consumptions to 4 decimals,
+                // prices as stored.
+                const double Q = num::roundHalfAway(q, 4);
+                const double Ql = num::roundHalfAway(ql, 4);
+                // The approved consumption shows as the submitted one beside
+                // it does, in the column's format.
+                S.setText(r, 14, num::plainText(q));
                 S.setText(r, 15, num::plainText(d));
                 S.setText(r, 16, num::plainText(s));
                 S.setText(r, 17, money(s - d));
@@ -1293,19 +1326,19 @@ void Comparer::comparetab(int tab) {
                 S.setText(r, 19, money(q * d));
                 S.setText(r, 20, money(q * s));
                 S.setText(r, 21, money(Q - Ql));
-                S.setText(r, 22, money(Ql * (sl - dl) - q * (s - d)));
-                S.setText(r, 23, money(Ql * sl - q * s));
+                S.setText(r, 22, money(Ql * (sl - dl) - Q * (s - d)));
+                S.setText(r, 23, money(Ql * sl - Q * s));
                 if (Q != Ql) {
                     bold(R, rrow, 5);
                     bold(S, r, 14);
                     remark << QStringLiteral("消耗量不同");
                 }
-                if (d != num::val(L.text(r, 6))) {
+                if (d != dl) {
                     bold(R, rrow, 6);
                     bold(S, r, 15);
                     remark << QStringLiteral("定额价不相同");
                 }
-                if (s != num::val(L.text(r, 7))) {
+                if (s != sl) {
                     bold(R, rrow, 7);
                     bold(S, r, 16);
                     remark << QStringLiteral("市场价不相同");

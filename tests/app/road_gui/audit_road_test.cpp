@@ -18,6 +18,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/desktop_open.h"
 #include "reports/engine/xlsx_cells.h"
+#include "demo_estimate.h"
 #include "road_fixture.h"
 #include "support/cut_cells.h"
 #include "support/one_file.h"
@@ -27,19 +28,38 @@
 namespace gj::test {
 namespace {
 
+void closecomparers() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<tools::Frmvs*>(w)) w->deleteLater();
+}
+
+tools::Frmvs* showncomparer() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<tools::Frmvs*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+// With GUJIA_GALLERY set, the comparer as a person sees it is saved there
+// as a picture.
+void picture(tools::Frmvs* w, const QString& file) {
+    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
+    if (gallery.isEmpty()) return;
+    QDir().mkpath(gallery);
+    w->showNormal();
+    w->resize(1600, 900);
+    w->arrange();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(gallery + QLatin1Char('/') + file));
+}
+
 class AuditRoad : public RoadFixture {
 protected:
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<tools::Frmvs*>(w)) w->deleteLater();
+        closecomparers();
         settle();
         RoadFixture::TearDown();
     }
-    static tools::Frmvs* comparer() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<tools::Frmvs*>(w); f && f->isVisible()) return f;
-        return nullptr;
-    }
+    static tools::Frmvs* comparer() { return showncomparer(); }
 };
 
 TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
@@ -163,15 +183,7 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
         << S.text(investrow, S.colCount() - 1).toStdString();
     EXPECT_LT(num::val(S.text(investrow, 15)), 0) << S.text(investrow, 15).toStdString();
 
-    const QString gallery = qEnvironmentVariable("GUJIA_GALLERY");
-    if (!gallery.isEmpty()) {
-        QDir().mkpath(gallery);
-        w->showNormal();
-        w->resize(1600, 900);
-        w->arrange();
-        settle();
-        EXPECT_TRUE(w->grab().save(gallery + QStringLiteral("/40_audit_compared.png")));
-    }
+    picture(w, QStringLiteral("40_audit_compared.png"));
 
     // 分析报告: one workbook named after the submitted file, its first sheet
     // with the changed bill's remark; neither project file changed.
@@ -243,6 +255,245 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     settle();
     EXPECT_EQ(w->comparer().curtab(), 1);
     EXPECT_GE(w->comparer().mstj(0).findRow(QStringLiteral("010101002001"), 2, 2), 2);
+}
+
+// The audit workbook's sheets as the auditor reads them: each block of a
+// sheet (a tab's comparison; the measures sheet holds two, one below the
+// other) starts with the sides' row (送审 …) and the column captions, then
+// its rows, each cell as it shows (a number in its format).
+struct AuditRow {
+    QStringList captions;  // of the row's block
+    QStringList texts;
+    // The cells under a caption, in their order.
+    QStringList under(const QString& caption) const {
+        QStringList out;
+        for (int c = 0; c < captions.size(); ++c)
+            if (captions[c] == caption) out << texts.value(c);
+        return out;
+    }
+    QString text(const QString& caption) const { return under(caption).value(0); }
+};
+struct AuditSheet {
+    QString name;
+    QList<AuditRow> rows;
+};
+
+QList<AuditSheet> auditsheets(const QString& book) {
+    QString error;
+    const auto sheets = reports::readxlsx(book, &error);
+    EXPECT_TRUE(sheets) << error.toStdString();
+    QList<AuditSheet> out;
+    if (!sheets) return out;
+    for (const auto& sheet : *sheets) {
+        QMap<int, QMap<int, QString>> cells;
+        int cols = 0;
+        for (const auto& cell : sheet.cells) {
+            const auto at = reports::xlsxcellpos(cell.ref);
+            if (!at) continue;
+            cells[at->first][at->second] = cell.number && !cell.numfmt.isEmpty()
+                                               ? num::format(cell.value.toDouble(), cell.numfmt)
+                                               : cell.value;
+            cols = std::max(cols, at->second + 1);
+        }
+        AuditSheet a;
+        a.name = sheet.name;
+        QStringList captions;
+        for (auto row = cells.cbegin(); row != cells.cend(); ++row) {
+            QStringList texts;
+            for (int c = 0; c < cols; ++c) texts << row->value(c);
+            if (texts.value(0) == QStringLiteral("送审")) {
+                // A caption that says no more than its side (对比意见)
+                // stands in the sides' row, merged over both.
+                const QMap<int, QString> below = cells.value(row.key() + 1);
+                captions.clear();
+                for (int c = 0; c < cols; ++c) captions << (below.value(c).isEmpty() ? texts[c] : below.value(c));
+                ++row;
+                if (row == cells.cend()) break;
+                continue;
+            }
+            if (!texts.join(QString()).isEmpty()) a.rows << AuditRow{captions, texts};
+        }
+        out << a;
+    }
+    return out;
+}
+
+// A figure of a difference column that says "no difference": empty or 0.
+bool nodifference(const QString& text) { return text.isEmpty() || num::val(text) == 0; }
+
+class AuditEstimate : public DemoEstimate {
+protected:
+    void TearDown() override {
+        closecomparers();
+        settle();
+        ui::setdocumentopener(nullptr);
+        common::setFileChooser(nullptr);
+        DemoEstimate::TearDown();
+    }
+    // 分析报告 pressed: the workbook's sheets.
+    QList<AuditSheet> auditreport(tools::Frmvs* w) {
+        ui::setdocumentopener([](const QString&) { return true; });
+        prompts().clear();
+        w->tool(QStringLiteral("but2"))->trigger();
+        settle();
+        const QString book =
+            QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼(分析报告).xlsx"));
+        EXPECT_TRUE(QFileInfo::exists(book)) << prompts().texts().join('\n').toStdString();
+        const QList<AuditSheet> sheets = auditsheets(book);
+        QFile::remove(book);
+        return sheets;
+    }
+    // The approved side chosen (again) with its browse button.
+    void chooseapproved(tools::Frmvs* w, const QString& file) {
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        w->command1(1)->click();
+        settle();
+        common::setFileChooser(nullptr);
+    }
+};
+
+// Two files of the same figures, one a copy of the other, 水泥 bought at a
+// price of three decimals (0.513 a kg): every difference of the audit
+// workbook is nothing and no row has a remark, the approved columns of the
+// resource sheet show what the submitted ones show. Then the approved file
+// buys it at 0.520: the resource sheet tells the market price of the cement
+// (and of the mortars made with it) and prints the price difference its
+// consumption makes, and the bills priced with it differ in total. After each 分析报告 the right grid's captions stand
+// merged as the left grid's do.
+TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) {
+    pricedestimate(true);
+    if (HasFatalFailure() || HasFailure()) return;
+    // The cement of the unit's resources (the screed's mortar takes it).
+    const QString cement = text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
+                                               "WHERE cjb.mc = '水泥' AND rcj1.glid = %1 ORDER BY cjb.cjid")
+                                    .arg(unit));
+    ASSERT_FALSE(cement.isEmpty());
+    changemarketprice(QStringLiteral("材料"), cement, 0.513);
+    recalculate();
+    if (HasFatalFailure()) return;
+    const QString approved = saveestimate();
+    const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
+    ASSERT_TRUE(QFile::copy(approved, submitted));
+
+    common::setFileChooser(std::make_unique<OneFile>(submitted));
+    click(QStringLiteral("Toolvs"));
+    tools::Frmvs* w = showncomparer();
+    ASSERT_NE(w, nullptr);
+    chooseapproved(w, approved);
+    ASSERT_EQ(w->text1(1)->text(), approved);
+    // The auditor looks at the project summary before the report.
+    w->tabtool(7)->trigger();
+    settle();
+
+    const auto captionsmerged = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const grid::GridData& L = w->comparer().mstj(0);
+        const grid::GridData& R = w->comparer().mstj(1);
+        ASSERT_FALSE(L.mergedRanges().isEmpty());
+        EXPECT_EQ(R.mergedRanges(), L.mergedRanges());
+        for (int r = 0; r < L.fixedRows(); ++r) EXPECT_EQ(R.rowMerge(r), L.rowMerge(r)) << r;
+    };
+    const QStringList differences{"工程量差额", "合价差额", "差额", "消耗量差额", "价差差额"};
+    const auto sheetnamed = [](const QList<AuditSheet>& sheets, const QString& name) -> const AuditSheet* {
+        for (const AuditSheet& s : sheets)
+            if (s.name == name) return &s;
+        return nullptr;
+    };
+
+    {
+        SCOPED_TRACE("equal figures");
+        const QList<AuditSheet> sheets = auditreport(w);
+        captionsmerged("after the report");
+        ASSERT_FALSE(sheets.isEmpty());
+        for (const AuditSheet& sheet : sheets) {
+            SCOPED_TRACE(sheet.name.toStdString());
+            ASSERT_FALSE(sheet.rows.isEmpty());
+            for (const AuditRow& row : sheet.rows) {
+                for (const QString& caption : differences)
+                    for (const QString& figure : row.under(caption))
+                        EXPECT_TRUE(nodifference(figure)) << caption.toStdString() << " " << row.texts.join('|').toStdString();
+                EXPECT_EQ(row.text(QStringLiteral("对比意见")), QString()) << row.texts.join('|').toStdString();
+            }
+        }
+        // The approved columns of the resources show what the submitted
+        // ones beside them show: 数量 … the totals at market price.
+        const AuditSheet* resources = sheetnamed(sheets, QStringLiteral("工料机汇总"));
+        ASSERT_TRUE(resources);
+        bool cementshown = false;
+        for (const AuditRow& row : resources->rows) {
+            const int at = int(row.captions.indexOf(QStringLiteral("数量")));
+            const int approvedat = int(row.captions.lastIndexOf(QStringLiteral("数量")));
+            ASSERT_LT(at, approvedat);
+            if (row.texts.value(0) == cement) {
+                cementshown = true;
+                EXPECT_EQ(row.texts.value(at + 2), QStringLiteral("0.51")) << row.texts.join('|').toStdString();
+            }
+            for (int k = 0; k < 7; ++k)
+                EXPECT_EQ(row.texts.value(approvedat + k), row.texts.value(at + k))
+                    << row.captions.value(at + k).toStdString() << " " << row.texts.join('|').toStdString();
+        }
+        EXPECT_TRUE(cementshown);
+    }
+
+    // The approved file buys the cement dearer.
+    changemarketprice(QStringLiteral("材料"), cement, 0.52);
+    recalculate();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(saveestimate(), approved);
+    chooseapproved(w, approved);
+    {
+        SCOPED_TRACE("a changed price");
+        const QList<AuditSheet> sheets = auditreport(w);
+        captionsmerged("after the report");
+        // The submitted consumption as the submitted file holds it, which
+        // the resource tab shows.
+        w->tabtool(4)->trigger();
+        settle();
+        const grid::GridData& L = w->comparer().mstj(0);
+        const int at = L.findRow(cement, L.fixedRows(), 1);
+        ASSERT_GE(at, L.fixedRows());
+        const double q = num::val(L.text(at, 5));
+        ASSERT_GT(q, 0);
+        const QString expected = num::format(q * (0.513 - 0.52), QStringLiteral("0.00"));
+        ASSERT_NE(expected, QStringLiteral("0.00"));
+
+        const AuditSheet* resources = sheetnamed(sheets, QStringLiteral("工料机汇总"));
+        ASSERT_TRUE(resources);
+        bool cementshown = false;
+        for (const AuditRow& row : resources->rows) {
+            SCOPED_TRACE(row.texts.join('|').toStdString());
+            if (row.texts.value(0) != cement) {
+                // The mortars made with it are dearer too; nothing else.
+                const QString remark = row.text(QStringLiteral("对比意见"));
+                if (remark.isEmpty())
+                    EXPECT_TRUE(nodifference(row.text(QStringLiteral("价差差额"))));
+                else
+                    EXPECT_TRUE(remark == QStringLiteral("市场价不相同") && row.texts.value(1).contains(QStringLiteral("水泥")));
+                EXPECT_TRUE(nodifference(row.text(QStringLiteral("消耗量差额"))));
+                continue;
+            }
+            cementshown = true;
+            EXPECT_EQ(row.text(QStringLiteral("对比意见")), QStringLiteral("市场价不相同"));
+            const QStringList quantities = row.under(QStringLiteral("数量"));
+            ASSERT_EQ(quantities.size(), 2);
+            EXPECT_EQ(quantities[1], quantities[0]);
+            EXPECT_EQ(row.under(QStringLiteral("市场价")).value(2), QStringLiteral("0.52"));
+            EXPECT_EQ(row.text(QStringLiteral("价差差额")), expected);
+            EXPECT_EQ(row.text(QStringLiteral("合价差额")), expected);
+        }
+        EXPECT_TRUE(cementshown);
+        // The bills priced with the cement cost more.
+        const AuditSheet* bills = sheetnamed(sheets, QStringLiteral("分部分项"));
+        ASSERT_TRUE(bills);
+        int dearer = 0;
+        for (const AuditRow& row : bills->rows)
+            if (row.text(QStringLiteral("对比意见")).contains(QStringLiteral("合价不相同"))) {
+                ++dearer;
+                EXPECT_GT(num::val(row.text(QStringLiteral("合价差额"))), 0) << row.texts.join('|').toStdString();
+            }
+        EXPECT_GE(dearer, 1);
+    }
+    picture(w, QStringLiteral("41_audit_after_report.png"));
 }
 
 }  // namespace

@@ -37,13 +37,6 @@ protected:
     }
 };
 
-QString pdftext(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(ReportTabRoad, ThePreviewShowsTheReportChosenInTheCatalogueAndTheTabKeepsIt) {
     pricedestimate(true);
     if (HasFatalFailure()) return;

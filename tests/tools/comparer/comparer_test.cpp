@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
 #include "project/project_schema.h"
 #include "exchange/scripts/workbook_merge.h"
 #include "platform/ui/desktop_open.h"
@@ -308,7 +309,10 @@ TEST_F(ComparerTest, ResourceTab) {
 
 // Consumption is compared at the four decimals it is rounded to: summed
 // from other rows or held to more places it is the same consumption on
-// both sides; a difference in the fourth decimal is one.
+// both sides; a difference in the fourth decimal is one. The same
+// consumption on both sides differs by nothing in the sheet, and the
+// approved one shows as the submitted one does (69.43749 is 69.437 on both
+// sides, though it is 69.4375 to four decimals).
 TEST_F(ComparerTest, ConsumptionIsComparedAtFourDecimals) {
     struct Case {
         const char* code;
@@ -320,6 +324,7 @@ TEST_F(ComparerTest, ConsumptionIsComparedAtFourDecimals) {
         {"X002", {0.3}, {0.1, 0.2}, false},  // 0.1 + 0.2 is not 0.3 in binary
         {"X003", {1.23456}, {1.23459}, false},  // 1.2346 on both sides
         {"X004", {1.23456}, {1.2347}, true},
+        {"X005", {69.43749}, {69.43749}, false},
     };
     for (int side = 0; side < 2; ++side) {
         db::Database d;
@@ -344,6 +349,9 @@ TEST_F(ComparerTest, ConsumptionIsComparedAtFourDecimals) {
         EXPECT_EQ(sheet().text(r, remarkcol()), k.differs ? QStringLiteral("消耗量不同") : QString());
         const grid::GridData& R = c->mstj(1);
         EXPECT_EQ(R.isBold(rowwith(R, 1, QString::fromLatin1(k.code), 3), 5), k.differs);
+        if (k.differs) continue;
+        EXPECT_EQ(sheet().displayText(r, 14), sheet().displayText(r, 5));
+        for (int col : {21, 22, 23}) EXPECT_EQ(num::val(sheet().text(r, col)), 0) << col << " " << sheet().text(r, col).toStdString();
     }
 }
 
