@@ -77,10 +77,16 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
 
+    // Each generator tells what it added; a second run what it replaced.
+    prompts().clear();
     click(QStringLiteral("miEysjs"));
     EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90",
                                                   "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
-    // The steel and main-material generators tell what they added.
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。"});
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(itemsunder(10, 3002).size(), 7);
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。\n上次生成的7条运输定额已删除。"});
     prompts().clear();
     click(QStringLiteral("miEgjjs"));
     EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
