@@ -709,7 +709,7 @@ QWidget* Fortb::buildfeefilepage() {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(makegrid(6, page), 1);
     auto* files = new calc::FeeProgramPanel(m_session, page);
-    files->setFixedWidth(px(2000));
+    files->setbasewidth(px(2000));
     l->addWidget(files);
     l->addWidget(buttonpanel(5, prices::ButtonPanel::FeeProgram, page));
     return page;

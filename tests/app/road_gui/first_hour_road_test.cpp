@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "app/forms/frmxd.h"
+#include "app/forms/main_bars.h"
 #include "app/forms/library_windows.h"
 #include "app/forms/open_pages.h"
 #include "app/forms/program_dialogs.h"
@@ -438,6 +439,51 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("46_project_summary"));
     }
+}
+
+// A unit added by 新建同级项目 has no fee programs of its own: on its
+// quota item the lower page 子目取费及费用设置 says "没有找到子目取费文件",
+// every character of it in the combo above the program list.
+TEST_F(FirstHourRoad, TheFeeProgramComboShowsItsWholeText) {
+    startwithnewproject(QStringLiteral("取费"));
+    if (HasFatalFailure()) return;
+    QTreeWidget* tree = window()->tree2();
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    while (first && first->childCount() > 0) first = first->child(0);
+    ASSERT_TRUE(first);
+    const int units = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size();
+    tree->setCurrentItem(first);
+    emit tree->customContextMenuRequested(tree->visualItemRect(first).center());
+    settle();
+    QMenu* treemenu = main()->bars()->menu(QStringLiteral("popgcgl"));
+    ASSERT_TRUE(treemenu && treemenu->isVisible());
+    treemenu->hide();
+    main()->bars()->action(QStringLiteral("Toolnew"))->trigger();
+    settle();
+    const QList<QTreeWidgetItem*> all = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+    ASSERT_EQ(all.size(), units + 1);
+    QTreeWidgetItem* added = tree->currentItem();
+    ASSERT_TRUE(added && added != first);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(added).center());
+    settle();
+    ASSERT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM fylist WHERE glid = ?"),
+                                           {*session()->curunit}).toInt(), 0);
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(ids.size(), 3);
+    select(rowof(ids[2]), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(0)"));
+    ASSERT_TRUE(combo && combo->isVisible());
+    const QString text = QStringLiteral("没有找到子目取费文件");
+    EXPECT_EQ(combo->currentText(), text);
+    // QLineEdit draws its text 2 px in from each side, with a pixel for the
+    // cursor: the whole text shows when that fits.
+    QLineEdit* edit = combo->lineEdit();
+    const QMargins margins = edit->textMargins();
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(text) + 1 + 2 * 2 + margins.left() + margins.right(),
+              edit->contentsRect().width());
+    EXPECT_EQ(edit->cursorPosition(), 0);  // never its end alone
+    shoot(window(), QStringLiteral("44_fee_program_not_found"));
 }
 
 // The status band adds up amounts and quantities of a selection, never a
