@@ -4,12 +4,14 @@
 // generated items, and 勘察及设计费计算 (from the other items' 计算 cell and
 // from the menu) keeps its state in the project and gives the unit its fees.
 #include <QCheckBox>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
+#include "app/forms/main_bars.h"
 #include "road_fixture.h"
 #include "tools/designfees/design_fees.h"
 #include "tools/forms/frmsjf.h"
@@ -23,6 +25,12 @@ using tools::DesignFeeSheet;
 class PowerLineRoad : public RoadFixture {
 protected:
     db::Database& d() { return *session()->projectdb; }
+    QList<qint64> unitids() {
+        QList<qint64> out;
+        for (db::Recordset rs = d().query(QStringLiteral("SELECT stid FROM gcgl ORDER BY stid")); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toLongLong();
+        return out;
+    }
     // The items added under a heading of a sheet as the user sees them, as
     // "code|quantity".
     QStringList itemsunder(int sheet, qint64 heading) {
@@ -185,6 +193,100 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
                                   EXPECT_EQ(w->valuetext(DesignFeeSheet::P8), QStringLiteral("8832.00"));
                                   EXPECT_GE(w->width(), w->minimumSizeHint().width());
                               }));
+}
+
+// The README's road to the generated items. A project the quick wizard
+// makes from 演示送电线路 as it comes (the demo library's project list
+// chosen) has the list's headings in place of the template's rows: the
+// earthwork page's rows give their items, but the materials the other
+// generators work from are not there; 新建单位工程 → 演示送电线路 adds the
+// template's unit with them, and in it 自动统计工地运输定额,
+// 自动统计钢筋制作子目 and 自动根据主材生成子目 add their items.
+TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
+    startwithnewproject(QStringLiteral("送电线路"), QStringLiteral("演示送电线路"), true);
+    if (HasFatalFailure()) return;
+    const qint64 first = *session()->curunit;
+    const auto items = [this](qint64 unit) {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND lb = '子目'"), {unit}).toInt();
+    };
+    ASSERT_EQ(items(first), 0);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成工地运输定额：本单位工程没有标明运输类别的材料（材料库中带运输类别和单件重量的主材、设备）。"});
+    EXPECT_EQ(items(first), 0);
+
+    // 生成土方定额 on the page 土方计算 of 工程信息: the page's rows.
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    QTreeWidget* pages = window()->tree1(0);
+    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    pages->setCurrentItem(found.first());
+    emit pages->itemClicked(found.first(), 0);
+    settle();
+    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
+    ASSERT_TRUE(earthwork && earthwork->isVisible());
+    earthwork->click();
+    settle();
+    EXPECT_EQ(items(first), 3);
+    const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!folder.isEmpty()) {
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        main()->grab().save(folder + QStringLiteral("/65_readme_wizard_project.png"));
+    }
+
+    // 新建单位工程 → 演示送电线路 from the unit tree's right-click menu.
+    QTreeWidget* tree = window()->tree2();
+    const QList<qint64> before = unitids();
+    const QString firstname = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString();
+    QTreeWidgetItem* unit = tree->findItems(firstname, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(unit) << firstname.toStdString();
+    tree->setCurrentItem(unit);
+    emit tree->customContextMenuRequested(tree->visualItemRect(unit).center());
+    settle();
+    QMenu* treemenu = main()->bars()->menu(QStringLiteral("popgcgl"));
+    ASSERT_TRUE(treemenu && treemenu->isVisible());
+    treemenu->hide();
+    QMenu* templates = main()->findChild<QMenu*>(QStringLiteral("popgc"));
+    ASSERT_TRUE(templates);
+    QAction* line = nullptr;
+    for (QAction* a : templates->actions())
+        if (a->text() == QStringLiteral("演示送电线路")) line = a;
+    ASSERT_TRUE(line) << "no 演示送电线路 under 新建单位工程";
+    line->trigger();
+    settle();
+    QList<qint64> added = unitids();
+    for (qint64 id : before) added.removeAll(id);
+    ASSERT_EQ(added.size(), 1);
+
+    // The new unit clicked in the tree, then the generators.
+    const QString name = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {added.first()}).toString();
+    const QList<QTreeWidgetItem*> named = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(named.isEmpty()) << "the new unit is not in the tree: " << name.toStdString();
+    QTreeWidgetItem* node = named.last();
+    tree->scrollToItem(node);
+    tree->setCurrentItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    settle();
+    ASSERT_EQ(session()->curunit, added.first());
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const int own = items(added.first());
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    click(QStringLiteral("miEgjjs"));
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_EQ(prompts().texts(), (QStringList{"已生成工地运输定额7条。", "已生成钢筋制作子目1条。", "已生成主材子目1条。"}));
+    EXPECT_EQ(items(added.first()), own + 9);
+    EXPECT_EQ(items(first), 3);
+    if (!folder.isEmpty()) {
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        main()->grab().save(folder + QStringLiteral("/66_readme_power_line_unit.png"));
+    }
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ protected:
     // sequence, where the user names the project, picks the template (the
     // bill-of-quantities one is offered first) and presses OK on the create
     // tab. The new project opens in its window.
-    void startwithnewproject(const QString& name, const QString& templatename = QStringLiteral("演示清单计价")) {
+    void startwithnewproject(const QString& name, const QString& templatename = QStringLiteral("演示清单计价"),
+                             bool withprojectlist = false) {
         bool wizardseen = false, mainseen = false;
         QTimer driver;
         driver.setInterval(20);
@@ -160,8 +161,9 @@ protected:
                 w->combo1(4)->setCurrentIndex(w->combo1(4)->findText(templatename));
             }
             // The roads start on empty sheets: the project list the demo
-            // library offers (chosen first by the wizard) is left out.
-            w->engine().state().projectlist = -1;
+            // library offers (chosen first by the wizard) is left out,
+            // unless a road takes the wizard as it comes.
+            if (!withprojectlist) w->engine().state().projectlist = -1;
             w->text1()->setText(name);
             w->cmdsd(0)->click();
             EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
