@@ -20,7 +20,6 @@
 #include <functional>
 
 #include "app/forms/frmxd.h"
-#include "app/forms/main_bars.h"
 #include "app/forms/library_windows.h"
 #include "app/forms/open_pages.h"
 #include "app/forms/program_dialogs.h"
@@ -78,26 +77,6 @@ protected:
                     EXPECT_EQ(b->isEnabled(), enabled);
                 }
             }
-    }
-    // 新建 on the main window: the quick wizard makes another project.
-    void newproject(const QString& name) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            seen = true;
-            w->engine().state().projectlist = -1;
-            w->text1()->setText(name);
-            w->cmdsd(0)->click();
-            if (w->isVisible()) w->hide();
-        });
-        driver.start();
-        click(QStringLiteral("miFnew"));
-        settle();
-        EXPECT_TRUE(seen) << "no quick wizard";
     }
     QString closequestion(const QString& title) {
         return QStringLiteral("关闭前是否保存[%1]工程文件？").arg(title);
@@ -448,24 +427,10 @@ TEST_F(FirstHourRoad, TheFeeProgramComboShowsItsWholeText) {
     startwithnewproject(QStringLiteral("取费"));
     if (HasFatalFailure()) return;
     QTreeWidget* tree = window()->tree2();
-    QTreeWidgetItem* first = tree->topLevelItem(0);
-    while (first && first->childCount() > 0) first = first->child(0);
-    ASSERT_TRUE(first);
     const int units = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size();
-    tree->setCurrentItem(first);
-    emit tree->customContextMenuRequested(tree->visualItemRect(first).center());
-    settle();
-    QMenu* treemenu = main()->bars()->menu(QStringLiteral("popgcgl"));
-    ASSERT_TRUE(treemenu && treemenu->isVisible());
-    treemenu->hide();
-    main()->bars()->action(QStringLiteral("Toolnew"))->trigger();
-    settle();
-    const QList<QTreeWidgetItem*> all = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
-    ASSERT_EQ(all.size(), units + 1);
-    QTreeWidgetItem* added = tree->currentItem();
-    ASSERT_TRUE(added && added != first);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(added).center());
-    settle();
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolnew");
+    ASSERT_EQ(tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size(), units + 1);
+    clickunit(QStringLiteral("新建项目"));
     ASSERT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM fylist WHERE glid = ?"),
                                            {*session()->curunit}).toInt(), 0);
     const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});

@@ -4,14 +4,12 @@
 // generated items, and 勘察及设计费计算 (from the other items' 计算 cell and
 // from the menu) keeps its state in the project and gives the unit its fees.
 #include <QCheckBox>
-#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
-#include "app/forms/main_bars.h"
 #include "road_fixture.h"
 #include "tools/designfees/design_fees.h"
 #include "tools/forms/frmsjf.h"
@@ -47,6 +45,21 @@ protected:
                            d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble(), 6));
         }
         return out;
+    }
+    // 生成土方定额 pressed on the page 土方计算 of 工程信息.
+    void pressearthwork() {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        pages->setCurrentItem(found.first());
+        emit pages->itemClicked(found.first(), 0);
+        settle();
+        auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
+        ASSERT_TRUE(earthwork && earthwork->isVisible());
+        earthwork->click();
+        settle();
     }
     // Runs `open`, which brings up 勘察及设计费计算; `act` works in it while
     // it is up, then the window is closed (its own question is answered by
@@ -104,18 +117,8 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     prompts().clear();
 
     // 生成土方定额 on the earthwork page of the project information.
-    window()->sstab1(0)->setCurrentIndex(0);
-    settle();
-    QTreeWidget* pages = window()->tree1(0);
-    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    pages->setCurrentItem(found.first());
-    emit pages->itemClicked(found.first(), 0);
-    settle();
-    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
-    ASSERT_TRUE(earthwork && earthwork->isVisible());
-    earthwork->click();
-    settle();
+    pressearthwork();
+    if (HasFatalFailure()) return;
     const QStringList generated = itemsunder(10, 3002);
     for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|0.5184", "A4-2|0.126"})
         EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
@@ -218,18 +221,8 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
     EXPECT_EQ(items(first), 0);
 
     // 生成土方定额 on the page 土方计算 of 工程信息: the page's rows.
-    window()->sstab1(0)->setCurrentIndex(0);
-    settle();
-    QTreeWidget* pages = window()->tree1(0);
-    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    pages->setCurrentItem(found.first());
-    emit pages->itemClicked(found.first(), 0);
-    settle();
-    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
-    ASSERT_TRUE(earthwork && earthwork->isVisible());
-    earthwork->click();
-    settle();
+    pressearthwork();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(items(first), 3);
     const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
     if (!folder.isEmpty()) {
@@ -239,38 +232,17 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
     }
 
     // 新建单位工程 → 演示送电线路 from the unit tree's right-click menu.
-    QTreeWidget* tree = window()->tree2();
     const QList<qint64> before = unitids();
-    const QString firstname = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString();
-    QTreeWidgetItem* unit = tree->findItems(firstname, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    ASSERT_TRUE(unit) << firstname.toStdString();
-    tree->setCurrentItem(unit);
-    emit tree->customContextMenuRequested(tree->visualItemRect(unit).center());
-    settle();
-    QMenu* treemenu = main()->bars()->menu(QStringLiteral("popgcgl"));
-    ASSERT_TRUE(treemenu && treemenu->isVisible());
-    treemenu->hide();
-    QMenu* templates = main()->findChild<QMenu*>(QStringLiteral("popgc"));
-    ASSERT_TRUE(templates);
-    QAction* line = nullptr;
-    for (QAction* a : templates->actions())
-        if (a->text() == QStringLiteral("演示送电线路")) line = a;
-    ASSERT_TRUE(line) << "no 演示送电线路 under 新建单位工程";
-    line->trigger();
-    settle();
+    newunitfromtemplate(d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString(),
+                        QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
     QList<qint64> added = unitids();
     for (qint64 id : before) added.removeAll(id);
     ASSERT_EQ(added.size(), 1);
 
     // The new unit clicked in the tree, then the generators.
-    const QString name = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {added.first()}).toString();
-    const QList<QTreeWidgetItem*> named = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(named.isEmpty()) << "the new unit is not in the tree: " << name.toStdString();
-    QTreeWidgetItem* node = named.last();
-    tree->scrollToItem(node);
-    tree->setCurrentItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    settle();
+    clickunit(d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {added.first()}).toString());
+    if (HasFatalFailure()) return;
     ASSERT_EQ(session()->curunit, added.first());
     window()->sstab1(0)->setCurrentIndex(1);
     settle();

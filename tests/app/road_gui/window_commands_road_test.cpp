@@ -60,29 +60,6 @@ protected:
     QString text(const QString& sql, const QVariantList& params = {}) {
         return session()->projectdb->scalar(sql, params).toString();
     }
-    // 新建 on the main window: the quick wizard makes a project from a
-    // template, its project list left as the wizard chose it.
-    void newproject(const QString& name, const QString& templatename) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            seen = true;
-            const int index = w->combo1(4)->findText(templatename);
-            EXPECT_GE(index, 0) << templatename.toStdString();
-            w->combo1(4)->setCurrentIndex(index);
-            w->text1()->setText(name);
-            w->cmdsd(0)->click();
-            if (w->isVisible()) w->hide();
-        });
-        driver.start();
-        click(QStringLiteral("miFnew"));
-        settle();
-        EXPECT_TRUE(seen) << "no quick wizard";
-    }
     // The project window whose caption (the user's file) ends in `title`.vxqd
     // brought to the front, as a click on it does.
     void activate(const QString& title) {
