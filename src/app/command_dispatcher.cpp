@@ -298,8 +298,8 @@ void CommandDispatcher::buildroutes() {
     route({"miEysjs"}, [this](const ToolClick&) {
         project::ProjectSession* s = m_windows.current();
         if (!s) return;
-        // A run that adds nothing says why, as the user otherwise sees no
-        // change at all.
+        // A run says what it added, or why nothing, as the other item
+        // generators do.
         if (const QString notice = tools::sitetransportnotice(tools::gensitetransport(*s)); !notice.isEmpty())
             ui::tell(notice, ui::Style::Information);
     });

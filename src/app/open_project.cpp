@@ -394,7 +394,8 @@ void recordrecent(const OpenGcContext& ctx, const QString& canonical) {
     if (!ctx.systemdb) return;
     try {
         addrecent(*ctx.systemdb, canonical);
-        const RecentFill fill = fillrecentlist(*ctx.systemdb);
+        const RecentFill fill =
+            fillrecentlist(*ctx.systemdb, ctx.windows ? openprojectpaths(*ctx.windows) : QStringList());
         if (ctx.bars) applyrecenttools(*ctx.bars, fill.tools);
     } catch (const db::DbError&) {
         // The project is open; only the recent list missed this opening.
@@ -500,6 +501,7 @@ void takeworkingcopy(const project::ProjectSession* session, WorkingCopyLock loc
 void recordsavedproject(const QString& path) {
     markrecentreload();
     OpenGcContext ctx;
+    ctx.windows = &windowslots();
     ctx.systemdb = systemdb();
     ctx.bars = &mainbars();
     recordrecent(ctx, canonicalprojectpath(path));

@@ -3,11 +3,15 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/bar_model.h"
+#include "app/open_project.h"
+#include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "project/window_slots.h"
 
 namespace gj::app {
 namespace {
@@ -75,7 +79,7 @@ bool addrecent(db::Database& sys, const QString& path, const QDateTime& now) {
     return true;
 }
 
-RecentFill fillrecentlist(db::Database& sys) {
+RecentFill fillrecentlist(db::Database& sys, const QStringList& openpaths) {
     RecentFill out;
     QList<qint64> gone;
     {
@@ -85,7 +89,9 @@ RecentFill fillrecentlist(db::Database& sys) {
         for (; !rs.eof(); rs.moveNext()) {
             const QString path = rs.text(QStringLiteral("path"));
             if (!common::fileexists(path)) {
-                gone << qint64(rs.number(QStringLiteral("r")));
+                // A project still open lives in its working copy: not listed
+                // (there is no file to open yet), not forgotten either.
+                if (!openpaths.contains(path)) gone << qint64(rs.number(QStringLiteral("r")));
                 continue;
             }
             if (!path.contains(QLatin1String("vxqd"))) continue;
@@ -119,6 +125,25 @@ void applyrecenttools(BarModel& bars, const QList<RecentTool>& tools) {
             bars.setvisible(name, false);
         }
     }
+}
+
+QStringList openprojectpaths(project::WindowSlots& windows) {
+    QStringList out;
+    for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
+        if (const project::ProjectSession* s = windows.session(slot); s && !s->projectpath.isEmpty())
+            out << canonicalprojectpath(s->projectpath);
+    return out;
+}
+
+void refreshrecenttools() {
+    db::Database* sys = systemdb();
+    if (!sys || !sys->isOpen()) return;
+    try {
+        applyrecenttools(mainbars(), fillrecentlist(*sys, openprojectpaths(windowslots())).tools);
+    } catch (const db::DbError&) {
+        // No readable list: the menu stays as it is.
+    }
+    markrecentreload();
 }
 
 void markrecentreload() { reloadmark() = true; }

@@ -12,6 +12,9 @@
 namespace gj::db {
 class Database;
 }
+namespace gj::project {
+class WindowSlots;
+}
 
 namespace gj::app {
 
@@ -57,10 +60,21 @@ qint64 nextrecentid(db::Database& systemdb);
 bool addrecent(db::Database& systemdb, const QString& path,
                const QDateTime& now = QDateTime::currentDateTime());
 
-// Reads the list newest first; rows whose file is gone are deleted. Rows
-// whose path holds "vxqd" are listed; the first four also give the main
-// menu's tools.
-RecentFill fillrecentlist(db::Database& systemdb);
+// Reads the list newest first; rows whose file is gone are deleted, except
+// the row of a project open in a window (`openpaths`: the user's files of
+// the open windows): a new project made by the quick wizard has no file
+// until it is first saved, and its row waits for that save. Rows whose
+// file is there and whose path holds "vxqd" are listed; the first four
+// also give the main menu's tools.
+RecentFill fillrecentlist(db::Database& systemdb, const QStringList& openpaths = {});
+
+// The user's files of the open project windows.
+QStringList openprojectpaths(project::WindowSlots& windows);
+
+// The main menu's recent tools filled again from the list, as after a
+// save that wrote a project's file for the first time. Nothing without the
+// region database.
+void refreshrecenttools();
 
 // Shows the recent tools in the main menu: file1 … file4 with their
 // caption and path; tools beyond the list are hidden.

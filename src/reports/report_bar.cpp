@@ -440,7 +440,12 @@ ReportBarResult ReportBar::exportreports(bool excel) {
             else if (!merged.error.isEmpty())
                 m_port.tell(merged.error);
         } else {
-            told(QStringLiteral("已输出%1个PDF文件到文件夹").arg(result.printed.size()), folder, result);
+            // Each file by its name: a file written beside one of the same
+            // name (after 否) is found by the name it got.
+            told(QStringLiteral("已输出%1个PDF文件（%2）到文件夹")
+                     .arg(result.printed.size())
+                     .arg(result.printed.join(QStringLiteral("、"))),
+                 folder, result);
         }
     } else if (!excel && ticked) {
         QDir().rmdir(folder);  // no empty folder of nothing exported

@@ -1,6 +1,8 @@
 // The recent-file list of the region database and the main menu's tools.
 #include "app/recent_list.h"
 
+#include <QFile>
+
 #include "app/app_state.h"
 #include "app/region_database.h"
 #include "app_open_fixture.h"
@@ -99,6 +101,25 @@ TEST_F(AppOpenFixture, FillingPurgesGoneFilesAndGivesFourMenuTools) {
         EXPECT_EQ(t->path, files[n - 1]);
     }
     EXPECT_FALSE(bars.tool("file5")->visible);
+}
+
+// A project open in a window without its file (a new project before its
+// first save) keeps its row, unlisted; once its window is gone, the row goes.
+TEST_F(AppOpenFixture, AnOpenProjectWithoutItsFileKeepsItsRowUnlisted) {
+    const QString saved = project(gj::test::tempDir(), "saved.vxqd");
+    const QString unsaved = project(gj::test::tempDir(), "unsaved.vxqd");
+    app::addrecent(*sys, saved, at(1));
+    app::addrecent(*sys, unsaved, at(2));
+    QFile::remove(unsaved);
+    app::RecentFill fill = app::fillrecentlist(*sys, {unsaved});
+    EXPECT_EQ(fill.purged, 0);
+    ASSERT_EQ(fill.items.size(), 1);
+    EXPECT_EQ(fill.items[0].path, saved);
+    ASSERT_EQ(fill.tools.size(), 1);
+    EXPECT_EQ(sys->scalar("SELECT count(*) FROM filelist WHERE path = ?", {unsaved}).toInt(), 1);
+    fill = app::fillrecentlist(*sys, {});
+    EXPECT_EQ(fill.purged, 1);
+    EXPECT_EQ(sys->scalar("SELECT count(*) FROM filelist WHERE path = ?", {unsaved}).toInt(), 0);
 }
 
 TEST(RecentCaption, ShortensLongPathsOnly) {

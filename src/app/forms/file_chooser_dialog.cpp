@@ -87,9 +87,17 @@ std::unique_ptr<QFileDialog> FileChooserDialog::makeDialog(QWidget* parent, Mode
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     dialog->setProxyModel(new ChineseFileList(dialog.get()));
-    // Sizes, kinds and dates are read whole; so are the places of the side bar.
-    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-        for (int c = 1; c <= 3; ++c) list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Sizes, kinds and dates are read whole, and the names take the room
+    // that leaves, so that at any size of the dialog no column lies past
+    // the list's edge (Qt gives the names a fixed width of their own, which
+    // at the opening size pushes the dates out); so are the places of the
+    // side bar.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c <= 3; ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")))
         places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8);
     const QString qtFilter = common::qtFileFilter(filter);

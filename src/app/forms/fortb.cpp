@@ -41,6 +41,7 @@
 #include "app/app_state.h"
 #include "app/bar_model.h"
 #include "app/file_open_dialog.h"
+#include "app/recent_list.h"
 #include "app/forms/main_window.h"
 #include "app/tool_states.h"
 #include "calc/forms/fee_file_view.h"
@@ -265,6 +266,9 @@ void Fortb::saveproject(int mode) {
     // caption follows a project that was given its name.
     app::mainbars().setlabel(QStringLiteral("text"), r.status);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(m_session.projectpath);
+    // A new project's file exists from its first save: the recent tools
+    // show it from then on.
+    app::refreshrecenttools();
 }
 
 QToolBar* Fortb::abar1(int index) const { return index >= 0 && index < 5 ? m_abar1[size_t(index)] : nullptr; }
@@ -705,7 +709,7 @@ QWidget* Fortb::buildfeefilepage() {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(makegrid(6, page), 1);
     auto* files = new calc::FeeProgramPanel(m_session, page);
-    files->setFixedWidth(px(2000));
+    files->setbasewidth(px(2000));
     l->addWidget(files);
     l->addWidget(buttonpanel(5, prices::ButtonPanel::FeeProgram, page));
     return page;

@@ -22,6 +22,7 @@
 #include "app/command_hooks.h"
 #include "app/forms/open_pages.h"
 #include "app/open_project.h"
+#include "app/recent_list.h"
 #include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
@@ -341,8 +342,12 @@ void Frmxd::pressok() {
     hooks.windows = windows;
     hooks.open = opener;
     hooks.hide = [this] { hide(); };
-    m_engine->create(m_existing->folder(), hooks);
+    const QuickWizard::CreateResult made = m_engine->create(m_existing->folder(), hooks);
     m_name->setText(m_engine->state().name);
+    // The opening listed the new file in the recent tools, which creation
+    // then deleted: the project has a file again from its first save, and
+    // the tools show it from then on.
+    if (made.open.ok()) refreshrecenttools();
 }
 
 void Frmxd::saveremembered() {

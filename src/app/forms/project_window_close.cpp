@@ -18,6 +18,7 @@
 #include "app/bar_model.h"
 #include "app/forms/project_window_glue.h"
 #include "app/open_project.h"
+#include "app/recent_list.h"
 #include "app/working_copy.h"
 #include "calc/fee_files.h"
 #include "calc/fee_tables.h"
@@ -57,6 +58,9 @@ public:
             e->ignore();
             return true;
         }
+        // A new project saved on closing has its file now: the recent
+        // tools show it.
+        refreshrecenttools();
         const int slot = m_slot;
         // A closed subwindow deletes itself (WA_DeleteOnClose); the slot is
         // released after it, so nothing shows a session that has gone.

@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "project/project_session.h"
 
@@ -46,6 +49,23 @@ void settext(QListWidget* list, QListWidgetItem* item, const QString& kept) {
     item->setText(name);
 }
 
+// The width an editable combo needs to show `text` whole in its line edit:
+// the text, the line edit's margins (2 px each side and one for the cursor,
+// as QLineEdit draws), and what the style puts around the edit field (frame
+// and arrow).
+int comboroomfor(const QComboBox* combo, const QString& text) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.frame = combo->hasFrame();
+    opt.rect = QRect(0, 0, 1000, std::max(combo->height(), combo->sizeHint().height()));
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    int margins = 2 * 2 + 1;
+    if (const QLineEdit* edit = combo->lineEdit())
+        margins += edit->textMargins().left() + edit->textMargins().right();
+    return combo->fontMetrics().horizontalAdvance(text) + margins + (opt.rect.width() - field.width()) + 2;
+}
+
 }  // namespace
 
 FeeProgramPanel::FeeProgramPanel(project::ProjectSession& session, QWidget* parent)
@@ -62,6 +82,21 @@ FeeProgramPanel::FeeProgramPanel(project::ProjectSession& session, QWidget* pare
     v->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemClicked, this, &FeeProgramPanel::picked);
     connect(m_list, &QListWidget::itemChanged, this, &FeeProgramPanel::edited);
+}
+
+void FeeProgramPanel::setbasewidth(int width) {
+    m_basewidth = width;
+    setFixedWidth(width);
+}
+
+void FeeProgramPanel::showname(const QString& name) {
+    if (!m_combo->isEditable()) return;
+    m_combo->setEditText(name);
+    // A name the panel cannot hold shows its beginning, never its end alone.
+    m_combo->lineEdit()->setCursorPosition(0);
+    if (m_basewidth <= 0) return;
+    const int widest = 3 * m_basewidth;
+    setFixedWidth(std::clamp(comboroomfor(m_combo, name), m_basewidth, widest));
 }
 
 void FeeProgramPanel::picked(QListWidgetItem* item) {
@@ -122,8 +157,7 @@ void installfeefileviews(std::function<QWidget*(project::ProjectSession&)> windo
     v.programshown = [windowof](project::ProjectSession& s, const QString& name) {
         QWidget* w = windowof(s);
         if (!w) return;
-        if (auto* combo = w->findChild<QComboBox*>(QStringLiteral("ImageCombo1(0)")); combo && combo->isEditable())
-            combo->setEditText(name);
+        if (auto* panel = w->findChild<FeeProgramPanel*>()) panel->showname(name);
         if (s.window.lowertab == 5)
             if (auto* frame = w->findChild<QFrame*>(QStringLiteral("Frame1(5)"))) frame->setVisible(true);
     };

@@ -30,6 +30,15 @@ public:
     QComboBox* imagecombo() const { return m_combo; }
     QListWidget* list() const { return m_list; }
 
+    // The panel's width beside the grid; it grows past it only to show a
+    // name whole.
+    void setbasewidth(int width);
+    // The name of the program shown (or "没有找到子目取费文件") in the
+    // combo, whole: the panel takes the width the name needs, between its
+    // base width and a limit; a name wider than the limit shows its
+    // beginning.
+    void showname(const QString& name);
+
 private:
     void picked(QListWidgetItem* item);
     void edited(QListWidgetItem* item);
@@ -37,6 +46,7 @@ private:
     project::ProjectSession& m_session;
     QComboBox* m_combo = nullptr;
     QListWidget* m_list = nullptr;
+    int m_basewidth = 0;
 };
 
 class FeeSummaryPanel : public QWidget {

@@ -269,8 +269,13 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
 }
 
 QString sitetransportnotice(const SiteTransportResult& r) {
-    if (r.nothingadded.isEmpty()) return {};
-    QString text = QStringLiteral("没有生成工地运输定额：") + r.nothingadded;
+    QString text;
+    if (!r.nothingadded.isEmpty())
+        text = QStringLiteral("没有生成工地运输定额：") + r.nothingadded;
+    else if (r.inserted > 0)
+        text = QStringLiteral("已生成工地运输定额%1条。").arg(r.inserted);
+    else
+        return {};  // nothing to work on, or a failure the run told
     if (r.removed > 0) text += QStringLiteral("\n上次生成的%1条运输定额已删除。").arg(r.removed);
     return text;
 }

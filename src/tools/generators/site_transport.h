@@ -57,9 +57,10 @@ struct SiteTransportResult {
 // material class the unit uses): nothing changes.
 SiteTransportResult gensitetransport(project::ProjectSession& session);
 
-// What the command tells after a run that generated nothing ("没有生成工地
-// 运输定额：" and the reason); empty when items were generated or the run
-// failed (the failure was told).
+// What the command tells after a run: what it generated ("已生成工地运输定额
+// N条。"), or why nothing ("没有生成工地运输定额：" and the reason), and how
+// many items of the run before went; empty when there was nothing to work
+// on or the run failed (the failure was told).
 QString sitetransportnotice(const SiteTransportResult& result);
 
 }  // namespace gj::tools

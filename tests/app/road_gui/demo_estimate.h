@@ -208,34 +208,6 @@ protected:
 
     double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
 
-    // A node of the unit tree clicked, as the user picks a unit.
-    void clickunit(const QString& name, int nth = 0) {
-        QTreeWidget* tree = window()->tree2();
-        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_GT(found.size(), nth) << name.toStdString();
-        tree->scrollToItem(found[nth]);
-        tree->setCurrentItem(found[nth]);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
-        settle();
-    }
-
-    // A tool of the unit tree's right-click menu (工程管理) chosen on a node.
-    void unittreemenu(const QString& name, const char* tool) {
-        QTreeWidget* tree = window()->tree2();
-        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_TRUE(at) << name.toStdString();
-        tree->scrollToItem(at);
-        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-        settle();
-        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-        ASSERT_TRUE(menu && menu->isVisible());
-        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
-        ASSERT_TRUE(action && action->isEnabled()) << tool;
-        menu->hide();
-        action->trigger();
-        settle();
-    }
-
     // A copy of the shipped template `templatename` (变电预算模板 …), written
     // to `path`, opened (打开) as the window's project; `unit` its unit.
     void opentemplatecopy(const QString& templatename, const QString& path) {

@@ -78,26 +78,6 @@ protected:
                 }
             }
     }
-    // 新建 on the main window: the quick wizard makes another project.
-    void newproject(const QString& name) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            seen = true;
-            w->engine().state().projectlist = -1;
-            w->text1()->setText(name);
-            w->cmdsd(0)->click();
-            if (w->isVisible()) w->hide();
-        });
-        driver.start();
-        click(QStringLiteral("miFnew"));
-        settle();
-        EXPECT_TRUE(seen) << "no quick wizard";
-    }
     QString closequestion(const QString& title) {
         return QStringLiteral("关闭前是否保存[%1]工程文件？").arg(title);
     }
@@ -438,6 +418,37 @@ TEST_F(FirstHourRoad, MoneyShowsItsCentsAndTheFeeSummaryAddsUp) {
         EXPECT_EQ(clippedheaders(), QStringList());
         shoot(main(), QStringLiteral("46_project_summary"));
     }
+}
+
+// A unit added by 新建同级项目 has no fee programs of its own: on its
+// quota item the lower page 子目取费及费用设置 says "没有找到子目取费文件",
+// every character of it in the combo above the program list.
+TEST_F(FirstHourRoad, TheFeeProgramComboShowsItsWholeText) {
+    startwithnewproject(QStringLiteral("取费"));
+    if (HasFatalFailure()) return;
+    QTreeWidget* tree = window()->tree2();
+    const int units = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size();
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolnew");
+    ASSERT_EQ(tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size(), units + 1);
+    clickunit(QStringLiteral("新建项目"));
+    ASSERT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM fylist WHERE glid = ?"),
+                                           {*session()->curunit}).toInt(), 0);
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(ids.size(), 3);
+    select(rowof(ids[2]), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(0)"));
+    ASSERT_TRUE(combo && combo->isVisible());
+    const QString text = QStringLiteral("没有找到子目取费文件");
+    EXPECT_EQ(combo->currentText(), text);
+    // QLineEdit draws its text 2 px in from each side, with a pixel for the
+    // cursor: the whole text shows when that fits.
+    QLineEdit* edit = combo->lineEdit();
+    const QMargins margins = edit->textMargins();
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(text) + 1 + 2 * 2 + margins.left() + margins.right(),
+              edit->contentsRect().width());
+    EXPECT_EQ(edit->cursorPosition(), 0);  // never its end alone
+    shoot(window(), QStringLiteral("44_fee_program_not_found"));
 }
 
 // The status band adds up amounts and quantities of a selection, never a

@@ -23,6 +23,12 @@ using tools::DesignFeeSheet;
 class PowerLineRoad : public RoadFixture {
 protected:
     db::Database& d() { return *session()->projectdb; }
+    QList<qint64> unitids() {
+        QList<qint64> out;
+        for (db::Recordset rs = d().query(QStringLiteral("SELECT stid FROM gcgl ORDER BY stid")); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toLongLong();
+        return out;
+    }
     // The items added under a heading of a sheet as the user sees them, as
     // "code|quantity".
     QStringList itemsunder(int sheet, qint64 heading) {
@@ -39,6 +45,21 @@ protected:
                            d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {id}).toDouble(), 6));
         }
         return out;
+    }
+    // 生成土方定额 pressed on the page 土方计算 of 工程信息.
+    void pressearthwork() {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        pages->setCurrentItem(found.first());
+        emit pages->itemClicked(found.first(), 0);
+        settle();
+        auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
+        ASSERT_TRUE(earthwork && earthwork->isVisible());
+        earthwork->click();
+        settle();
     }
     // Runs `open`, which brings up 勘察及设计费计算; `act` works in it while
     // it is up, then the window is closed (its own question is answered by
@@ -77,10 +98,16 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
 
+    // Each generator tells what it added; a second run what it replaced.
+    prompts().clear();
     click(QStringLiteral("miEysjs"));
     EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90",
                                                   "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
-    // The steel and main-material generators tell what they added.
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。"});
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(itemsunder(10, 3002).size(), 7);
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。\n上次生成的7条运输定额已删除。"});
     prompts().clear();
     click(QStringLiteral("miEgjjs"));
     EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
@@ -90,18 +117,8 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     prompts().clear();
 
     // 生成土方定额 on the earthwork page of the project information.
-    window()->sstab1(0)->setCurrentIndex(0);
-    settle();
-    QTreeWidget* pages = window()->tree1(0);
-    const QList<QTreeWidgetItem*> found = pages->findItems(QStringLiteral("土方计算"), Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    pages->setCurrentItem(found.first());
-    emit pages->itemClicked(found.first(), 0);
-    settle();
-    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
-    ASSERT_TRUE(earthwork && earthwork->isVisible());
-    earthwork->click();
-    settle();
+    pressearthwork();
+    if (HasFatalFailure()) return;
     const QStringList generated = itemsunder(10, 3002);
     for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|0.5184", "A4-2|0.126"})
         EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
@@ -179,6 +196,69 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
                                   EXPECT_EQ(w->valuetext(DesignFeeSheet::P8), QStringLiteral("8832.00"));
                                   EXPECT_GE(w->width(), w->minimumSizeHint().width());
                               }));
+}
+
+// The README's road to the generated items. A project the quick wizard
+// makes from 演示送电线路 as it comes (the demo library's project list
+// chosen) has the list's headings in place of the template's rows: the
+// earthwork page's rows give their items, but the materials the other
+// generators work from are not there; 新建单位工程 → 演示送电线路 adds the
+// template's unit with them, and in it 自动统计工地运输定额,
+// 自动统计钢筋制作子目 and 自动根据主材生成子目 add their items.
+TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
+    startwithnewproject(QStringLiteral("送电线路"), QStringLiteral("演示送电线路"), true);
+    if (HasFatalFailure()) return;
+    const qint64 first = *session()->curunit;
+    const auto items = [this](qint64 unit) {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND lb = '子目'"), {unit}).toInt();
+    };
+    ASSERT_EQ(items(first), 0);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成工地运输定额：本单位工程没有标明运输类别的材料（材料库中带运输类别和单件重量的主材、设备）。"});
+    EXPECT_EQ(items(first), 0);
+
+    // 生成土方定额 on the page 土方计算 of 工程信息: the page's rows.
+    pressearthwork();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(items(first), 3);
+    const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
+    if (!folder.isEmpty()) {
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        main()->grab().save(folder + QStringLiteral("/65_readme_wizard_project.png"));
+    }
+
+    // 新建单位工程 → 演示送电线路 from the unit tree's right-click menu.
+    const QList<qint64> before = unitids();
+    newunitfromtemplate(d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString(),
+                        QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    QList<qint64> added = unitids();
+    for (qint64 id : before) added.removeAll(id);
+    ASSERT_EQ(added.size(), 1);
+
+    // The new unit clicked in the tree, then the generators.
+    clickunit(d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {added.first()}).toString());
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(session()->curunit, added.first());
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const int own = items(added.first());
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    click(QStringLiteral("miEgjjs"));
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_EQ(prompts().texts(), (QStringList{"已生成工地运输定额7条。", "已生成钢筋制作子目1条。", "已生成主材子目1条。"}));
+    EXPECT_EQ(items(added.first()), own + 9);
+    EXPECT_EQ(items(first), 3);
+    if (!folder.isEmpty()) {
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        main()->grab().save(folder + QStringLiteral("/66_readme_power_line_unit.png"));
+    }
 }
 
 }  // namespace

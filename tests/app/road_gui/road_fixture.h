@@ -8,18 +8,21 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
 #include "app/app_state.h"
 #include "app/command_hooks.h"
 #include "app/forms/frmxd.h"
+#include "app/forms/main_bars.h"
 #include "app/forms/main_window.h"
 #include "app/forms/startup_controller.h"
 #include "app/open_project.h"
@@ -140,11 +143,95 @@ protected:
         EXPECT_TRUE(seen) << "no modal window came up";
     }
 
+    // The quick wizard, shown: the user picks the template, names the
+    // project and presses OK on the create tab. The roads start on empty
+    // sheets: the project list the demo library offers (chosen first by the
+    // wizard) is left out, unless a road takes the wizard as it comes.
+    void makeinwizard(app::Frmxd* w, const QString& name, const QString& templatename, bool withprojectlist) {
+        if (!templatename.isEmpty() && templatename != w->combo1(4)->currentText()) {
+            EXPECT_GE(w->combo1(4)->findText(templatename), 0) << templatename.toStdString();
+            w->combo1(4)->setCurrentIndex(w->combo1(4)->findText(templatename));
+        }
+        if (!withprojectlist) w->engine().state().projectlist = -1;
+        w->text1()->setText(name);
+        w->cmdsd(0)->click();
+        EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
+        if (w->isVisible()) w->hide();  // never stay in its modal loop
+    }
+
+    // 新建 on the main window: the quick wizard makes another project, from
+    // `templatename` when one is named.
+    void newproject(const QString& name, const QString& templatename = {}) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            app::Frmxd* w = app::quickwizard();
+            if (!w || !w->isVisible()) return;
+            driver.stop();
+            seen = true;
+            makeinwizard(w, name, templatename, false);
+        });
+        driver.start();
+        click(QStringLiteral("miFnew"));
+        settle();
+        EXPECT_TRUE(seen) << "no quick wizard";
+    }
+
+    // A node of the unit tree clicked, as the user picks a unit.
+    void clickunit(const QString& name, int nth = 0) {
+        QTreeWidget* tree = window()->tree2();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_GT(found.size(), nth) << name.toStdString();
+        tree->scrollToItem(found[nth]);
+        tree->setCurrentItem(found[nth]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[nth]).center());
+        settle();
+    }
+
+    // The unit tree's right-click menu (工程管理) opened on a node, then
+    // closed: false when it did not come up.
+    bool openunittreemenu(const QString& name) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* at = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        EXPECT_TRUE(at) << name.toStdString();
+        if (!at) return false;
+        tree->scrollToItem(at);
+        emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        EXPECT_TRUE(menu && menu->isVisible());
+        if (!menu || !menu->isVisible()) return false;
+        menu->hide();
+        return true;
+    }
+    // A tool of the unit tree's right-click menu chosen on a node.
+    void unittreemenu(const QString& name, const char* tool) {
+        if (!openunittreemenu(name)) return;
+        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        action->trigger();
+        settle();
+    }
+    // 新建单位工程 → the unit template `caption`, from the same menu.
+    void newunitfromtemplate(const QString& name, const QString& caption) {
+        if (!openunittreemenu(name)) return;
+        QMenu* templates = main()->findChild<QMenu*>(QStringLiteral("popgc"));
+        ASSERT_TRUE(templates) << "no menu 新建单位工程";
+        QAction* chosen = nullptr;
+        for (QAction* a : templates->actions())
+            if (a->text() == caption) chosen = a;
+        ASSERT_TRUE(chosen) << "no " << caption.toStdString() << " under 新建单位工程";
+        chosen->trigger();
+        settle();
+    }
+
     // The program starts; the quick wizard shows modal from the start
     // sequence, where the user names the project, picks the template (the
     // bill-of-quantities one is offered first) and presses OK on the create
     // tab. The new project opens in its window.
-    void startwithnewproject(const QString& name, const QString& templatename = QStringLiteral("演示清单计价")) {
+    void startwithnewproject(const QString& name, const QString& templatename = QStringLiteral("演示清单计价"),
+                             bool withprojectlist = false) {
         bool wizardseen = false, mainseen = false;
         QTimer driver;
         driver.setInterval(20);
@@ -155,17 +242,7 @@ protected:
             wizardseen = true;
             mainseen = main() && main()->isVisible();
             EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
-            if (templatename != w->combo1(4)->currentText()) {
-                EXPECT_GE(w->combo1(4)->findText(templatename), 0) << templatename.toStdString();
-                w->combo1(4)->setCurrentIndex(w->combo1(4)->findText(templatename));
-            }
-            // The roads start on empty sheets: the project list the demo
-            // library offers (chosen first by the wizard) is left out.
-            w->engine().state().projectlist = -1;
-            w->text1()->setText(name);
-            w->cmdsd(0)->click();
-            EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
-            if (w->isVisible()) w->hide();  // never stay in its modal loop
+            makeinwizard(w, name, templatename, withprojectlist);
         });
         driver.start();
         controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});

@@ -3,7 +3,13 @@
 // nothing, and what the window says is true. GUJIA_GALLERY keeps the
 // pictures of the screens concerned.
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -13,11 +19,14 @@
 #include <QToolBar>
 
 #include "app/bar_model.h"
+#include "app/forms/file_chooser_dialog.h"
+#include "app/forms/main_bars.h"
 #include "platform/grid/grid_view.h"
 #include "app/forms/program_dialogs.h"
 #include "libraries/forms/related_dialogs.h"
 #include "road_fixture.h"
 #include "support/cut_cells.h"
+#include "support/modal_dialog.h"
 #include "sheet/row_engine_services.h"
 #include "tools/forms/frmjdgl.h"
 
@@ -51,6 +60,28 @@ protected:
     QString text(const QString& sql, const QVariantList& params = {}) {
         return session()->projectdb->scalar(sql, params).toString();
     }
+    // The project window whose caption (the user's file) ends in `title`.vxqd
+    // brought to the front, as a click on it does.
+    void activate(const QString& title) {
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+            if (sub->windowTitle().endsWith(QLatin1Char('/') + title + QStringLiteral(".vxqd"))) {
+                main()->mdiArea()->setActiveSubWindow(sub);
+                settle();
+                ASSERT_TRUE(session() && session()->projectpath.endsWith(title + QStringLiteral(".vxqd")))
+                    << title.toStdString();
+                return;
+            }
+        ADD_FAILURE() << "no window of " << title.toStdString();
+    }
+    // The recent tools of the 工程 menu as the user sees them.
+    QStringList recenttools() {
+        QStringList out;
+        QMenu* file = main()->bars()->menu(QStringLiteral("popFile"));
+        if (!file) return {QStringLiteral("(no 工程 menu)")};
+        for (QAction* a : file->actions())
+            if (a->objectName().startsWith(QLatin1String("file")) && a->isVisible()) out << a->text();
+        return out;
+    }
 };
 
 // 工程进度管理 stands in the 工程 and 编辑 menus and opens 项目进度管理.
@@ -82,6 +113,102 @@ TEST_F(WindowCommandsRoad, SiteTransportThatAddsNothingSaysWhy) {
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("没有生成工地运输定额：本单位工程没有标明运输类别的材料"
                                                             "（材料库中带运输类别和单件重量的主材、设备）。")});
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tjb")), rows);
+}
+
+// Three projects made through the quick wizard in one run, the second still
+// unsaved while the third is made (a new project has its file only from its
+// first save): each has its row in the recent list, and the 工程 menu shows
+// each once it is saved.
+TEST_F(WindowCommandsRoad, TheRecentListHoldsEveryProjectMade) {
+    startwithnewproject(QStringLiteral("定额工程"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    newproject(QStringLiteral("线路工程"), QStringLiteral("演示送电线路"));
+    newproject(QStringLiteral("清单工程"), QStringLiteral("演示清单计价"));
+    ASSERT_EQ(main()->mdiArea()->subWindowList().size(), 3);
+    // The menu names files only: the two unsaved projects have none yet.
+    ASSERT_EQ(recenttools().size(), 1) << recenttools().join('\n').toStdString();
+    EXPECT_TRUE(recenttools().first().endsWith(QStringLiteral("/定额工程.vxqd"))) << recenttools().first().toStdString();
+    for (const char* title : {"线路工程", "清单工程"}) {
+        activate(QString::fromUtf8(title));
+        if (HasFatalFailure()) return;
+        click(QStringLiteral("miFSave"));
+        EXPECT_EQ(band(), QStringLiteral("已成功保存[%1]文件").arg(QString::fromUtf8(title)));
+    }
+    db::Database* sys = app::systemdb();
+    ASSERT_TRUE(sys);
+    QStringList rows;
+    for (db::Recordset rs = sys->query(QStringLiteral("SELECT id, mc FROM filelist ORDER BY id")); !rs.eof(); rs.moveNext())
+        rows << rs.text(QStringLiteral("id")) + QLatin1Char('|') + rs.text(QStringLiteral("mc"));
+    EXPECT_EQ(rows, (QStringList{"1|定额工程", "2|线路工程", "3|清单工程"}));
+    // The menu, newest first: each saved project by its file.
+    const QStringList tools = recenttools();
+    ASSERT_EQ(tools.size(), 3) << tools.join('\n').toStdString();
+    for (int n = 0; n < 3; ++n) {
+        const QString title = QStringList{"清单工程", "线路工程", "定额工程"}.at(n);
+        EXPECT_TRUE(tools.at(n).startsWith(QStringLiteral("&%1 ").arg(n + 1)) &&
+                    tools.at(n).endsWith(title + QStringLiteral(".vxqd")))
+            << tools.at(n).toStdString();
+    }
+    // A fourth, saved as its window closes: the menu shows it first.
+    newproject(QStringLiteral("关闭工程"), QStringLiteral("演示清单计价"));
+    EXPECT_EQ(recenttools().size(), 3);
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("关闭前是否保存[关闭工程]工程文件？")});
+    ASSERT_FALSE(recenttools().isEmpty());
+    EXPECT_TRUE(recenttools().first().endsWith(QStringLiteral("/关闭工程.vxqd"))) << recenttools().first().toStdString();
+    EXPECT_EQ(recenttools().size(), 4);
+    QMenu* file = main()->bars()->menu(QStringLiteral("popFile"));
+    file->popup(main()->mapToGlobal(QPoint(10, 10)));
+    shoot(file, QStringLiteral("63_recent_projects"));
+    file->hide();
+}
+
+// 工程 → 打开 shows the program's file dialog: at the size it opens with,
+// every column of its file list shows whole, caption and cells, and none
+// lies past the list's right edge.
+TEST_F(WindowCommandsRoad, TheFileDialogShowsItsColumnsWhole) {
+    startwithnewproject(QStringLiteral("列宽"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));  // 列宽.vxqd in the dialog's folder
+    const QString saved = session()->projectpath;
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    common::setFileChooser(std::make_unique<app::FileChooserDialog>());
+    const bool seen = whenmodal<QFileDialog>([&] { click(QStringLiteral("miFopenfile")); }, [&](QFileDialog* d) {
+        auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view && view->isVisible()) << "the dialog does not list its files in detail";
+        const QAbstractItemModel* list = view->model();
+        int row = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < list->rowCount(view->rootIndex()); ++r)
+                    if (list->index(r, 0, view->rootIndex()).data().toString().startsWith(QStringLiteral("列宽")))
+                        row = r;
+                return row >= 0;
+            },
+            5000));
+        settle();
+        QHeaderView* header = view->header();
+        const QFontMetrics cells(view->font());
+        const int room = view->viewport()->width();
+        for (int c = 0; c < 4; ++c) {
+            const QString caption = list->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_FALSE(header->isSectionHidden(c));
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), room);
+        }
+        const QString date = list->index(row, 3, view->rootIndex()).data().toString();
+        EXPECT_FALSE(date.isEmpty());
+        EXPECT_GT(header->sectionSize(3), cells.horizontalAdvance(date) + 2 * 3) << date.toStdString();
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        shoot(d, QStringLiteral("64_file_dialog_as_it_opens"));
+    });
+    common::setFileChooser(nullptr);
+    EXPECT_TRUE(seen) << "打开 showed no file dialog";
 }
 
 // The status band tells of the grid the user sees: after a click, a move of

@@ -444,6 +444,48 @@ TEST_F(WorkbookRoad, ABatchIntoTheUsersFolderKeepsEveryOtherWorkbookThere) {
     }
 }
 
+// A PDF batch into the user's folder, which holds a PDF of one report's
+// name: after 否 to the question, that report goes to a "(2)" copy beside
+// it, and the closing message names every file written, the copy by the
+// name it got.
+TEST_F(WorkbookRoad, APdfBatchNamesEveryFileItWrote) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    const QString mine = test::tempDir() + QStringLiteral("/报价资料");
+    QDir().mkpath(mine);
+    {
+        QFile f(mine + QStringLiteral("/02单位工程费用汇总表.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's earlier pdf");
+    }
+    for (const QString& t : kReports) tick(t, true);
+    QString other;  // a report not ticked, shown: the user names the place
+    for (QTreeWidgetItemIterator it(reporttree()); *it && other.isEmpty(); ++it)
+        if ((*it)->childCount() == 0 && !kReports.contains((*it)->text(0))) other = (*it)->text(0);
+    ASSERT_FALSE(other.isEmpty());
+    show(other);
+    if (HasFatalFailure()) return;
+
+    opens = false;  // no program shows the folder: the message tells it
+    common::setFileChooser(std::make_unique<test::OneFile>(mine + QStringLiteral("/报价.pdf")));
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::No);
+    press("butpdf");
+    const QStringList written = {"01分部分项工程量清单计价表.pdf", "02单位工程费用汇总表(2).pdf",
+                                 "03工程量清单综合单价分析表.pdf"};
+    for (const QString& name : written) EXPECT_TRUE(QFile::exists(mine + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_EQ(bytesof(mine + QStringLiteral("/02单位工程费用汇总表.pdf")), QByteArray("the user's earlier pdf"));
+    const QString told = QStringLiteral("已输出3个PDF文件（%1）到文件夹[%2]，没有可以打开它的程序。")
+                             .arg(written.join(QStringLiteral("、")), QDir::toNativeSeparators(mine));
+    EXPECT_EQ(test::prompts().texts(),
+              (QStringList{QStringLiteral("文件夹[%1]中已有同名的PDF文件（02单位工程费用汇总表.pdf），是否替换？")
+                               .arg(QDir::toNativeSeparators(mine)),
+                           told}));
+    EXPECT_EQ(band(), told);
+}
+
 // Each export says where its file went: the report bar's in the status band
 // (and in a message when no program showed the file), the preview's PDF
 // in a message as the print dialog's does.

@@ -236,7 +236,8 @@ TEST_F(Bar, ATickedExportGoesNumberedInTreeOrderIntoAFolderOfItsOwn) {
     EXPECT_TRUE(pdf.folder.startsWith(exports + QStringLiteral("/"))) << pdf.folder.toStdString();
     EXPECT_TRUE(QFile::exists(pdf.folder + QStringLiteral("/02分部分项清单.pdf")));
     EXPECT_EQ(port.opened, QStringList{pdf.folder});
-    EXPECT_EQ(port.band, QStringList{QStringLiteral("已输出2个PDF文件到文件夹[%1]").arg(QDir::toNativeSeparators(pdf.folder))});
+    EXPECT_EQ(port.band, QStringList{QStringLiteral("已输出2个PDF文件（01项目汇总表.pdf、02分部分项清单.pdf）到文件夹[%1]")
+                                         .arg(QDir::toNativeSeparators(pdf.folder))});
     EXPECT_TRUE(port.told.isEmpty()) << port.told.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(exports + QStringLiteral("/earlier.xlsx")));
     EXPECT_EQ(reportstate().excelexporting, 0);
@@ -304,6 +305,10 @@ TEST_F(Bar, ABatchIntoAFolderTheUserPicksTouchesNoOtherFileThere) {
     const ReportBarResult pdf = bar.click(QStringLiteral("butpdf"));
     unchanged();
     EXPECT_EQ(pdf.printed, (QStringList{"01项目汇总表(2).pdf", "02分部分项清单.pdf"}));
+    // The band names the copy by the name it got.
+    ASSERT_FALSE(port.band.isEmpty());
+    EXPECT_EQ(port.band.last(), QStringLiteral("已输出2个PDF文件（01项目汇总表(2).pdf、02分部分项清单.pdf）到文件夹[%1]")
+                                    .arg(QDir::toNativeSeparators(mine)));
     EXPECT_EQ(port.asked, QStringList{QStringLiteral("文件夹[%1]中已有同名的PDF文件（01项目汇总表.pdf），是否替换？")
                                           .arg(QDir::toNativeSeparators(mine))});
     port.answer = true;

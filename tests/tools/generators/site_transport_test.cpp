@@ -130,10 +130,13 @@ TEST_F(SiteTransport, ARunThatAddsNothingSaysWhy) {
         EXPECT_EQ(r.inserted, 0);
         EXPECT_EQ(tools::sitetransportnotice(r), QString::fromUtf8(c.notice));
     }
-    // Items generated: nothing to say.
+    // Items generated: how many, and on a second run how many of the first
+    // went.
     open();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), QString());
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), QStringLiteral("已生成工地运输定额7条。"));
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)),
+              QStringLiteral("已生成工地运输定额7条。\n上次生成的7条运输定额已删除。"));
     // A library without rules.
     s->libraries.quotalibdb->close();
     s->libraries.quotalibdb->open(dataBuild() + QStringLiteral("/定额文件/电力预算 建筑工程(2001).dde"),
