@@ -34,11 +34,7 @@ Report& ran(Report& r, int bills = 3) {
                                      QStringLiteral("名称"), true};
     t.reportfooters << Band{0.7, true, {test::textbox(QStringLiteral("合计"), QStringLiteral("合计{{sum(合价):0.00}}"), {0, 0, 7, 0.7})}};
     r.load(t);
-    r.append();
-    r.setvalue(0, QStringLiteral("010101001001"));
-    r.setvalue(1, QStringLiteral("挖一般土方"));
-    r.setvalue(2, 1234.5);
-    r.post();
+    test::addbill(r, QStringLiteral("010101001001"), QStringLiteral("挖一般土方"), 1234.5);
     test::addbills(r, bills - 1, 2);
     r.run();
     return r;
@@ -188,11 +184,7 @@ TEST(ReportOutput, ABandReportGetsACellForEachBoxInColumnsPlacedByTheBoxes) {
     t.groups = {bill};
     Report r;
     r.load(t);
-    r.append();
-    r.setvalue(0, QStringLiteral("010101001001"));
-    r.setvalue(1, QStringLiteral("挖一般土方"));
-    r.setvalue(2, 21090.404);
-    r.post();
+    test::addbill(r, QStringLiteral("010101001001"), QStringLiteral("挖一般土方"), 21090.404);
     r.run();
     const XlsxSheetContent s = writtenandread(r, QStringLiteral("分析.xlsx"));
     // Edges 0, 2, 5, 7, 10 cm: four columns as wide as the boxes.
@@ -782,11 +774,8 @@ TEST(ReportOutput, ACellHoldsItsTextAsGivenWhereThePageWrapsIt) {
         {test::textbox(QStringLiteral("签署"), QStringLiteral("编制人：\n复核人："), {0, 0, 8, 1.2})}};
     Report r;
     r.load(t);
-    r.append();
-    r.setvalue(0, QStringLiteral("1234567890123456"));
-    r.setvalue(1, QStringLiteral("挖沟槽土方\r\n三类土，深2m以内"));
-    r.setvalue(2, 16176.0);
-    r.post();
+    test::addbill(r, QStringLiteral("1234567890123456"), QStringLiteral("挖沟槽土方\r\n三类土，深2m以内"),
+                  16176.0);
     r.run();
     QStringList pagetexts;
     for (const Page& page : r.pages()) pagetexts << test::texts(page);
