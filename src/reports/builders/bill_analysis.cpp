@@ -1,6 +1,7 @@
 #include "reports/builders/bill_analysis.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -317,6 +318,79 @@ void billresourcelines(BuildContext& ctx) {
 
 // ---- fee lines ----
 
+namespace {
+
+// A row of a bill's fee program as its line is printed.
+struct Fee {
+    QString mc1, note, mc, fl1;
+    int row = 0;
+    QString dh, gs, layer;
+};
+
+// The rows of the fee program `F` of the run's unit that get a line (those
+// with a code), in row order.
+QList<Fee> feerows(Lookup& program, const QString& F, const BuildContext& ctx) {
+    QList<Fee> fees;
+    for (bool more = program.first({F, unitof(ctx)}); more; more = program.next())
+        if (!program.text(0).isEmpty())
+            fees.append({program.text(0), program.text(1), program.text(2), program.text(3),
+                         int(program.number(4).value_or(0)), program.text(5), program.text(6),
+                         program.text(7)});
+    return fees;
+}
+
+// Whether the fee row `by` sums `row`: without a rate, its formula is a sum
+// of rows (F5+F6, f5, a range F1:F4) that names it, or it has no formula
+// and `row` stands directly below it. A row that prices a rate on others
+// (F5 at 15 %) or works a figure from them (F1*0.5) sums nothing.
+bool sums(const Fee& by, const Fee& row) {
+    if (!by.fl1.trimmed().isEmpty()) return false;
+    if (by.gs.trimmed().isEmpty())
+        return row.layer.size() == by.layer.size() + 3 && row.layer.startsWith(by.layer) &&
+               !by.layer.isEmpty();
+    static const QRegularExpression sum(
+        QStringLiteral("^\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?(?:\\s*\\+\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?)*\\s*$"));
+    if (!sum.match(by.gs).hasMatch()) return false;
+    static const QRegularExpression ref(QStringLiteral("[Ff](\\d+)(?:\\s*:\\s*[Ff](\\d+))?"));
+    for (auto it = ref.globalMatch(by.gs); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int from = m.captured(1).toInt();
+        const int to = m.capturedLength(2) > 0 ? m.captured(2).toInt() : from;
+        if (row.row >= from && row.row <= to) return true;
+    }
+    return false;
+}
+
+// In an analysis of whole bills, the lines that make the bill's 综合合价:
+// the lines above its 综合单价 (or, without one, its 综合合价) line that no
+// other of them sums (直接工程费, 企业管理费, 利润 — not the 人工费 … that
+// 直接工程费 sums). Their indexes in `fees`, and where the closing line
+// goes (that 综合单价 or 综合合价 line); none when the program prints no
+// 综合合价.
+struct Closing {
+    QList<int> parts;
+    int at = -1;
+};
+
+Closing closingof(const QList<Fee>& fees) {
+    Closing c;
+    bool amount = false;
+    for (int i = 0; i < fees.size(); ++i) {
+        if (fees[i].dh == u"hj"_s) amount = true;
+        if (c.at < 0 && (fees[i].dh == u"dj"_s || fees[i].dh == u"hj"_s)) c.at = i;
+    }
+    if (!amount) return {};
+    for (int i = 0; i < c.at; ++i) {
+        bool summed = false;
+        for (int j = 0; j < c.at && !summed; ++j) summed = j != i && sums(fees[j], fees[i]);
+        if (!summed) c.parts << i;
+    }
+    if (c.parts.isEmpty()) return {};
+    return c;
+}
+
+}  // namespace
+
 void billfeelines(BuildContext& ctx) {
     grid::GridData& b = ctx.buffer;
     const int ix = ctx.positions.at(u"索引"_s);
@@ -329,13 +403,10 @@ void billfeelines(BuildContext& ctx) {
     for (int i = 1; i <= 40; ++i) sql += u", F%1"_s.arg(i);
     sql += u" FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s;
     Lookup bill(ctx, sql);
-    Lookup program(ctx, u"SELECT mc1, note, mc, fl1, row, dh FROM zjb WHERE fy = ? AND glid = ? ORDER BY row"_s);
+    Lookup program(ctx,
+                   u"SELECT mc1, note, mc, fl1, row, dh, gs, LayerID FROM zjb WHERE fy = ? AND glid = ? "
+                   "ORDER BY row"_s);
 
-    struct Fee {
-        QString mc1, note, mc, fl1;
-        int row = 0;
-        QString dh;
-    };
     QString G;
     for (int p = b.rowCount() - 1; p >= 1; --p) {
         const QString g = b.text(p, ix);
@@ -354,31 +425,44 @@ void billfeelines(BuildContext& ctx) {
             xs = bill.number(4);
             for (int i = 1; i <= 40; ++i) amounts.append(bill.number(4 + i));
         }
-        QList<Fee> fees;
-        for (bool more = program.first({F, unitof(ctx)}); more; more = program.next())
-            if (!program.text(0).isEmpty())
-                fees.append({program.text(0), program.text(1), program.text(2), program.text(3),
-                             int(program.number(4).value_or(0)), program.text(5)});
-        int q = p + 1;
-        for (const Fee& f : fees) {
+        const QList<Fee> fees = feerows(program, F, ctx);
+        // A line of the bill's; its amount is a printed figure or empty.
+        const auto addline = [&](int q, const QString& number, const QString& name, const QString& unit,
+                                 const QString& rate, const std::optional<double>& v) {
             b.insertRows(q);
             copycells(ctx, p, q, billcells);
-            setposcell(ctx, q, u"序号"_s, f.mc1);
-            QString name = f.mc;
+            setposcell(ctx, q, u"序号"_s, number);
             setposcell(ctx, q, u"费用名称"_s, u"间接费"_s);
             setposcell(ctx, q, u"索引"_s, g);
-            double rate = 0;
-            if (num::isNumeric(f.fl1, &rate) && rate == 100) {
-                setposcell(ctx, q, u"单位"_s, u"元"_s);
-            } else if (!num::isNumeric(f.fl1, &rate)) {
-                setposcell(ctx, q, u"单位"_s, u"%"_s);
+            if (!unit.isEmpty()) setposcell(ctx, q, u"单位"_s, unit);
+            if (!rate.isEmpty()) setposcell(ctx, q, u"费率"_s, rate);
+            setposcell(ctx, q, u"名称"_s, name);
+            setposcell(ctx, q, u"市场合价"_s, v ? numtext(*v) : QString());
+        };
+        // In an analysis of whole bills the bill's 综合合价 is its rounded
+        // 综合单价 times its quantity, while its fee lines are what its items
+        // cost: a line of the difference stands above the 综合单价, so the
+        // lines printed add up to the 综合合价 printed.
+        const Closing closing = wholebill && found && hj ? closingof(fees) : Closing{};
+        qint64 partcents = 0;
+        int q = p + 1;
+        for (int i = 0; i < fees.size(); ++i) {
+            const Fee& f = fees[i];
+            if (i == closing.at)
+                addline(q++, QString(), kRoundingLine, u"元"_s, QString(),
+                        double(qRound64(num::roundHalfEven(*hj, 2) * 100) - partcents) / 100);
+            QString name = f.mc, unit, rate;
+            double r = 0;
+            if (num::isNumeric(f.fl1, &r) && r == 100) {
+                unit = u"元"_s;
+            } else if (!num::isNumeric(f.fl1, &r)) {
+                unit = u"%"_s;
             } else {
-                if (rate != 0) setposcell(ctx, q, u"费率"_s, f.fl1.trimmed());
+                if (r != 0) rate = f.fl1.trimmed();
                 const qsizetype at = f.note.indexOf(u"*%"_s);
                 if (at >= 0) name += u" "_s + f.note.left(at) + u"×"_s + f.fl1.trimmed() + u"%"_s;
-                setposcell(ctx, q, u"单位"_s, u"%"_s);
+                unit = u"%"_s;
             }
-            setposcell(ctx, q, u"名称"_s, name);
             // The amount: the unit price itself on the "dj" row and the
             // bill's 合价 as the sheet holds it on the "hj" row (the fee row's
             // own amount sums the items unrounded, a few cents off the
@@ -400,8 +484,9 @@ void billfeelines(BuildContext& ctx) {
                 else if (per && *per != 0)
                     v = fv / *per;
             }
-            setposcell(ctx, q, u"市场合价"_s, v ? numtext(num::roundHalfEven(*v, 2)) : QString());
-            ++q;
+            if (v) v = num::roundHalfEven(*v, 2);
+            if (v && closing.parts.contains(i)) partcents += qRound64(*v * 100);
+            addline(q++, f.mc1, name, unit, rate, v);
         }
     }
 }

@@ -101,6 +101,17 @@ QStringList wraptext(const QString& text, const FontStyle& style, double width) 
     return out;
 }
 
+// An item's text laid out on `lines`; the text as given kept beside it
+// when the lines break it where it has no break of its own.
+static void setwrapped(PageItem& item, const QString& text, const QStringList& lines) {
+    item.text = lines.join(QLatin1Char('\n'));
+    item.unwrapped.clear();
+    if (item.text == text) return;
+    QString own = text;
+    own.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (own != item.text) item.unwrapped = own;
+}
+
 QString formatvalue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
@@ -155,6 +166,12 @@ struct Fields {
     int last = -1;
 };
 
+// A detail cell's text and the lines the page wraps it to.
+struct CellText {
+    QString text;
+    QStringList lines;
+};
+
 struct VisibleColumn {
     const ColumnDef* def;
     double x;
@@ -182,7 +199,10 @@ public:
         const QString count = QString::number(total > 0 ? total : m_pages.size());
         for (Page& p : m_pages)
             for (qsizetype k = 0; k < p.items.size(); ++k)
-                if (p.items.at(k).text.contains(kPagesMark)) p.items[k].text.replace(kPagesMark, count);
+                if (p.items.at(k).text.contains(kPagesMark)) {
+                    p.items[k].text.replace(kPagesMark, count);
+                    p.items[k].unwrapped.replace(kPagesMark, count);
+                }
         return m_pages;
     }
 
@@ -262,7 +282,7 @@ private:
                 break;
             }
             case Step::Detail: {
-                const QList<QStringList> cells = detailcells(s.record);
+                const QList<CellText> cells = detailcells(s.record);
                 const double h = rowheight(cells);
                 if (!placegrid(h)) return i;
                 placerow(cells, h, QStringLiteral("detail"), s.record);
@@ -338,7 +358,8 @@ private:
             // print as one run of text.
             item.kind = PageItem::Kind::Text;
             if (c.border) item.rect = box.adjusted(kControlPad, 0, -kControlPad, 0);
-            item.text = wraptext(expand(c.text, f), c.font, box.width() - 2 * kControlPad).join(QLatin1Char('\n'));
+            const QString text = expand(c.text, f);
+            setwrapped(item, text, wraptext(text, c.font, box.width() - 2 * kControlPad));
             if (!item.text.isEmpty()) m_page.items << std::move(item);
             break;
         }
@@ -495,39 +516,41 @@ private:
         item.rect = frame.rect.adjusted(kCellPad, 0, -kCellPad, 0);
         item.font = m_def.detail.titlefont;
         item.align = HAlign::Center;
-        item.text = wraptext(text, item.font, item.rect.width()).join(QLatin1Char('\n'));
+        setwrapped(item, text, wraptext(text, item.font, item.rect.width()));
         m_page.items << std::move(item);
     }
 
-    QList<QStringList> detailcells(int record) const {
-        QList<QStringList> cells;
+    QList<CellText> detailcells(int record) const {
+        QList<CellText> cells;
         for (const VisibleColumn& c : m_columns) {
-            const QString text = c.def->field.isEmpty()
-                                     ? QString()
-                                     : formatvalue(m_r.value(record, m_r.fieldindex(c.def->field)), c.def->format);
-            cells << (text.isEmpty() ? QStringList() : wraptext(text, m_def.detail.font, c.width - 2 * kCellPad));
+            CellText cell;
+            if (!c.def->field.isEmpty())
+                cell.text = formatvalue(m_r.value(record, m_r.fieldindex(c.def->field)), c.def->format);
+            if (!cell.text.isEmpty())
+                cell.lines = wraptext(cell.text, m_def.detail.font, c.width - 2 * kCellPad);
+            cells << cell;
         }
         return cells;
     }
 
-    double rowheight(const QList<QStringList>& cells) const {
+    double rowheight(const QList<CellText>& cells) const {
         double h = cm(m_def.detail.rowheight);
         const double line = lineheight(m_def.detail.font);
-        for (const QStringList& c : cells) h = qMax(h, c.size() * line + 2 * kCellVPad);
+        for (const CellText& c : cells) h = qMax(h, c.lines.size() * line + 2 * kCellVPad);
         return h;
     }
 
-    void placerow(const QList<QStringList>& cells, double h, const QString& band, int record = -1) {
+    void placerow(const QList<CellText>& cells, double h, const QString& band, int record = -1) {
         if (m_runtop < 0) m_runtop = m_y;
         for (size_t k = 0; k < m_columns.size() && k < size_t(cells.size()); ++k) {
-            if (cells[qsizetype(k)].isEmpty()) continue;
+            if (cells[qsizetype(k)].lines.isEmpty()) continue;
             PageItem item;
             item.band = band;
             item.name = m_columns[k].def->name;
             item.rect = QRectF(m_columns[k].x + kCellPad, m_y, m_columns[k].width - 2 * kCellPad, h);
             item.font = m_def.detail.font;
             item.align = m_columns[k].def->align;
-            item.text = cells[qsizetype(k)].join(QLatin1Char('\n'));
+            setwrapped(item, cells[qsizetype(k)].text, cells[qsizetype(k)].lines);
             item.record = record;
             m_page.items << std::move(item);
         }

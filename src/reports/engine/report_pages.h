@@ -27,6 +27,9 @@ struct PageItem {
     QString name;  // the control or column that made it
     QRectF rect;   // mm; a line runs from the top left to the bottom right
     QString text;  // laid out: its lines joined by "\n"; rich text: Qt rich text
+    // A text the page wrapped: the text itself, with only the line breaks
+    // it holds of its own ("\n"); empty when the page shows it unwrapped.
+    QString unwrapped;
     FontStyle font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
@@ -34,6 +37,12 @@ struct PageItem {
     int record = -1;   // a detail cell: the record it shows
     QImage picture;
 };
+
+// The text of a text item as given, without the breaks the page's
+// wrapping made: what a workbook cell holds.
+inline const QString& typedtext(const PageItem& item) {
+    return item.unwrapped.isEmpty() ? item.text : item.unwrapped;
+}
 
 struct Page {
     int number = 0;  // from 1 within the report

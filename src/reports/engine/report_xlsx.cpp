@@ -384,7 +384,7 @@ void XlsxReportSheet::add(const Report& report) {
             const bool header = item.band == QLatin1String("columnheader");
             if (header && !titles) continue;
             if (header) {
-                if (item.kind == PageItem::Kind::Text) titletext.insert(item.name, item.text);
+                if (item.kind == PageItem::Kind::Text) titletext.insert(item.name, typedtext(item));
                 if (item.kind == PageItem::Kind::Frame) items << &item;
                 continue;
             }
@@ -447,18 +447,19 @@ void XlsxReportSheet::add(const Report& report) {
                 if (isnumbertype(v) ||
                     ((kind == FieldKind::Float || kind == FieldKind::Integer) && num::isNumeric(v.toString(), &number))) {
                     look.number = true;
-                    look.value = QString::number(shownvalue(item->text, isnumbertype(v) ? v.toDouble() : number), 'g', 17);
+                    look.value = QString::number(
+                        shownvalue(typedtext(*item), isnumbertype(v) ? v.toDouble() : number), 'g', 17);
                     if (patterned) look.numfmt = col->format;
-                } else if (shownnumber(item->text, &number, &shape)) {
+                } else if (shownnumber(typedtext(*item), &number, &shape)) {
                     look.number = true;
                     look.value = QString::number(number, 'g', 17);
                     look.numfmt = patterned ? col->format : shape;
                 } else {
-                    look.value = item->text;
+                    look.value = typedtext(*item);
                 }
-                box.shown = item->text;
+                box.shown = typedtext(*item);
             } else {
-                look.value = item->kind == PageItem::Kind::RichText ? plain(item->text) : item->text;
+                look.value = item->kind == PageItem::Kind::RichText ? plain(item->text) : typedtext(*item);
                 box.shown = look.value;
                 double number = 0;
                 QString shape;

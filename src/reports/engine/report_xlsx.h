@@ -7,7 +7,9 @@
 // the column titles with their merged cells, then the records. What the page
 // shows as a number is a number cell holding the figure shown, with the
 // number format that shows it so (the column's, else one of the shown
-// figure's decimals); texts stay texts (codes keep their leading zeros).
+// figure's decimals); texts stay texts (codes keep their leading zeros),
+// each as given: a cell wraps by its own width, so the breaks the page's
+// wrapping made stay out of it, while a line break the text holds stays.
 // Fonts, alignment, column widths and row heights follow the page's. Numbers
 // are written in their shortest form ("801.43", never "801.4299999999999");
 // a whole figure of more than 15 significant digits, which a spreadsheet

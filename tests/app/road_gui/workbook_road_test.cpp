@@ -49,8 +49,9 @@ bool figure(const QString& text) {
     return shape.match(text).hasMatch();
 }
 
-// The texts the pages show, page header and footer aside (a workbook has
-// neither) and the column titles once (a sheet has them once).
+// The texts the pages show, as given (without the breaks the page's
+// wrapping made), page header and footer aside (a workbook has neither) and
+// the column titles once (a sheet has them once).
 QStringList pagetexts(const reports::Pages& pages) {
     QStringList out;
     bool titles = false;
@@ -63,7 +64,7 @@ QStringList pagetexts(const reports::Pages& pages) {
                 if (titles) continue;
                 here = true;
             }
-            out << item.text;
+            out << reports::typedtext(item);
         }
         titles = titles || here;
     }
@@ -484,6 +485,74 @@ TEST_F(WorkbookRoad, APdfBatchNamesEveryFileItWrote) {
                                .arg(QDir::toNativeSeparators(mine)),
                            told}));
     EXPECT_EQ(band(), told);
+}
+
+// A bill typed with a code of sixteen digits and a name of two lines (its
+// line break pasted in with the name): the list's page wraps the code in
+// its narrow column, the workbook's cells hold the code and the name as the
+// sheet shows them, the name's own line break kept.
+TEST_F(WorkbookRoad, AWorkbookCellHoldsItsTextAsTypedWhereThePageWrapsIt) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 last = qint64(
+        number(QStringLiteral(
+                   "SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '清单' ORDER BY syid DESC LIMIT 1")
+                   .arg(unit)));
+    ASSERT_GT(last, 0);
+    const QString code = QStringLiteral("1234567890123456");
+    const QString name = QStringLiteral("楼梯间及公共走廊墙面\n喷刷乳胶漆两遍（含满刮腻子）");
+    const qint64 bill = newrow(1, last, "miEqd");
+    typeat(1, rowat(1, bill), 2, code);
+    const int namecol = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
+    ASSERT_GT(namecol, 0);
+    typeat(1, rowat(1, bill), namecol, name);
+    typeat(1, rowat(1, bill), 8, QStringLiteral("20"));
+    quota(1, bill, "A9-4", 20);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const int row = rowat(1, bill);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(data(1).text(row, 2), code);
+    ASSERT_EQ(data(1).text(row, namecol), name);
+
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    const QString title = QStringLiteral("分部分项工程量清单计价表");
+    show(title);
+    if (HasFatalFailure()) return;
+    // The page breaks the code, and each line of the name, where its column
+    // ends.
+    QStringList codelines, namelines;
+    for (const reports::Page& page : shownpages())
+        for (const reports::PageItem& item : page.items) {
+            const QString joined = QString(item.text).remove(QLatin1Char('\n'));
+            if (item.name == QStringLiteral("项目编码") && joined == code)
+                codelines = item.text.split(QLatin1Char('\n'));
+            if (item.name == QStringLiteral("项目名称") && joined == QString(name).remove(QLatin1Char('\n')))
+                namelines = item.text.split(QLatin1Char('\n'));
+        }
+    ASSERT_GE(codelines.size(), 2) << "the page shows the code on one line: nothing to keep out of the cell";
+    ASSERT_GE(namelines.size(), 4) << namelines.join('|').toStdString();
+
+    const QString path = test::tempDir() + QStringLiteral("/长编码.xlsx");
+    common::setFileChooser(std::make_unique<test::OneFile>(path));
+    press("butexcel");
+    const auto book = read(path);
+    ASSERT_TRUE(book && book->size() == 1);
+    const reports::XlsxCell* codecell = nullptr;
+    const reports::XlsxCell* namecell = nullptr;
+    for (const reports::XlsxCell& c : book->at(0).cells) {
+        if (c.value.contains(codelines.first())) codecell = &c;
+        if (c.value.contains(QStringLiteral("楼梯间"))) namecell = &c;
+    }
+    ASSERT_TRUE(codecell && namecell) << described(book->at(0)).join('\n').toStdString();
+    EXPECT_EQ(codecell->value, code);
+    EXPECT_FALSE(codecell->number);
+    EXPECT_EQ(namecell->value, name);
+    EXPECT_EQ(reports::xlsxcellpos(codecell->ref)->first, reports::xlsxcellpos(namecell->ref)->first);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
 // Each export says where its file went: the report bar's in the status band

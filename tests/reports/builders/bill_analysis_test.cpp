@@ -229,8 +229,73 @@ TEST_F(FeeLines, EachCodedFeeRowFollowsItsBillWithRateAndAmount) {
     EXPECT_EQ(ctx->feeprogram, 1);
     EXPECT_EQ(s->curfeefile, 10);
 
+    // For the whole bill, what its 合价 leaves of the lines above its 综合单价
+    // (A, B and C, none summing another) stands above it.
     lines("清单合价分析表");
-    EXPECT_EQ(column("市场合价").mid(2, 6), (QStringList{"48.5", "20", "", "250", "2", "1000"}));
+    EXPECT_EQ(column("名称")[5], "综合单价尾差");
+    EXPECT_EQ(column("市场合价").mid(2, 7), (QStringList{"48.5", "20", "", "931.5", "250", "2", "1000"}));
+}
+
+// Bills priced at their rounded 综合单价: bill 1 (300 m2 at 53.92, 16,176.00)
+// under the shipped shape of program "1" (A … D summed by E = F1:F4, E, F
+// and G make the price, J after it), whose items cost 16,177.42; bill 2
+// under program "2", whose 直接费 has no formula and sums the two rows
+// below it, and whose 管理费 is priced on 直接费.
+class WholeBillLines : public BillAnalysis {
+protected:
+    void SetUp() override {
+        BillAnalysis::SetUp();
+        exec(
+            "INSERT INTO zjb (glid, fy, row, LayerID, mc1, mc, gs, fl1, dh) VALUES "
+            "(3, '1', 1, '001', 'A', '人工费', 'scrgf*gcl', NULL, ''), "
+            "(3, '1', 2, '002', 'B', '材料费', 'scclf*gcl', NULL, ''), "
+            "(3, '1', 3, '003', 'C', '机械费', 'scjxf*gcl', NULL, ''), "
+            "(3, '1', 4, '004', 'D', '主材费', 'zcf*gcl', NULL, ''), "
+            "(3, '1', 5, '005', 'E', '直接工程费', 'F1:F4', NULL, 'zjgcf'), "
+            "(3, '1', 6, '006', 'F', '企业管理费', '(rgf+jxf)*gcl', '15', 'glf'), "
+            "(3, '1', 7, '007', 'G', '利润', '(rgf+jxf)*gcl', '10', 'lr'), "
+            "(3, '1', 8, '008', 'H', '综合单价', 'scrgf+scclf+scjxf+zcf+glf+lr', NULL, 'dj'), "
+            "(3, '1', 9, '009', 'I', '综合合价', 'F8*gcl', NULL, 'hj'), "
+            "(3, '1', 10, '010', 'J', '材机系数调整', '(clf+jxf)*gcl', NULL, 'jctz'), "
+            "(3, '2', 1, '001', '一', '直接费', NULL, NULL, ''), "
+            "(3, '2', 2, '001001', '1', '人工费', 'scrgf*gcl', NULL, ''), "
+            "(3, '2', 3, '001002', '2', '材料费', 'scclf*gcl', NULL, ''), "
+            "(3, '2', 4, '002', '二', '管理费', 'F1', '10', 'glf'), "
+            "(3, '2', 5, '003', '三', '综合单价', 'F1+F4', NULL, 'dj'), "
+            "(3, '2', 6, '004', '四', '综合合价', 'F5*gcl', NULL, 'hj')");
+        exec(
+            "INSERT INTO tjb (id, glid, id1, lb, delb, bg, fy, gcl, hj, F1, F2, F3, F4, F5, F6, F7, F8, F9, "
+            "F10) "
+            "VALUES (1, 3, 1, '清单', 2, 1, '1', 300, 16176, 3000, 10000.004, 500, 0, 13500.004, 1600.2, "
+            "1077.216, 161.4, 16177.42, 12), "
+            "(2, 3, 2, '清单', 2, 1, '2', 3, 99.99, 90, 60, 30, 9.006, 33.0, 99.018, NULL, NULL, NULL, "
+            "NULL)");
+    }
+    // Each line of the two bills as 序号|名称|amount.
+    QStringList lines(const QString& title) {
+        run(title, "select * from rcjsl1,cjb", 1,
+            {"序号", "名称", "单位", "费用名称", "市场合价", "分类", "清单编码"},
+            {{"", "综合工日", "工日", "直接费", "3000", "1", "011102003001"},
+             {"", "综合工日", "工日", "直接费", "90", "2", "011407001001"}});
+        reports::billfeelines(*ctx);
+        QStringList out;
+        const QStringList numbers = column("序号"), names = column("名称"), amounts = column("市场合价");
+        for (qsizetype r = 0; r < names.size(); ++r) out << numbers[r] + "|" + names[r] + "|" + amounts[r];
+        return out;
+    }
+};
+
+TEST_F(WholeBillLines, TheLinesOfAWholeBillAddUpToItsAmount) {
+    EXPECT_EQ(lines("清单合价分析表"),
+              (QStringList{"|综合工日|3000", "A|人工费|3000", "B|材料费|10000", "C|机械费|500", "D|主材费|0",
+                           "E|直接工程费|13500", "F|企业管理费|1600.2", "G|利润|1077.22",
+                           // 16,176.00 − (13,500.00 + 1,600.20 + 1,077.22)
+                           "|综合单价尾差|-1.42", "H|综合单价|53.92", "I|综合合价|16176", "J|材机系数调整|12",
+                           "|综合工日|90", "一|直接费|90", "1|人工费|60", "2|材料费|30", "二|管理费|9.01",
+                           // 99.99 − (90 + 9.01)
+                           "|综合单价尾差|0.98", "三|综合单价|33.33", "四|综合合价|99.99"}));
+    // Per unit of the bill the lines stay as the fee program has them.
+    EXPECT_FALSE(lines("清单综合单价分析表(工料机)").join('\n').contains("尾差"));
 }
 
 TEST_F(BillAnalysis, OriginGroupsGetHeadingsClassSubtotalsAndTheClosingTotal) {

@@ -34,11 +34,7 @@ Report& ran(Report& r, int bills = 3) {
                                      QStringLiteral("名称"), true};
     t.reportfooters << Band{0.7, true, {test::textbox(QStringLiteral("合计"), QStringLiteral("合计{{sum(合价):0.00}}"), {0, 0, 7, 0.7})}};
     r.load(t);
-    r.append();
-    r.setvalue(0, QStringLiteral("010101001001"));
-    r.setvalue(1, QStringLiteral("挖一般土方"));
-    r.setvalue(2, 1234.5);
-    r.post();
+    test::addbill(r, QStringLiteral("010101001001"), QStringLiteral("挖一般土方"), 1234.5);
     test::addbills(r, bills - 1, 2);
     r.run();
     return r;
@@ -188,11 +184,7 @@ TEST(ReportOutput, ABandReportGetsACellForEachBoxInColumnsPlacedByTheBoxes) {
     t.groups = {bill};
     Report r;
     r.load(t);
-    r.append();
-    r.setvalue(0, QStringLiteral("010101001001"));
-    r.setvalue(1, QStringLiteral("挖一般土方"));
-    r.setvalue(2, 21090.404);
-    r.post();
+    test::addbill(r, QStringLiteral("010101001001"), QStringLiteral("挖一般土方"), 21090.404);
     r.run();
     const XlsxSheetContent s = writtenandread(r, QStringLiteral("分析.xlsx"));
     // Edges 0, 2, 5, 7, 10 cm: four columns as wide as the boxes.
@@ -765,6 +757,54 @@ QByteArray foreignworkbook() {
 }
 
 }  // namespace
+
+// The page wraps a text to the width of its cell or box; a workbook cell
+// wraps by its own width, so it holds the text as given: a code of sixteen
+// digits, a name, a column title and a title box the page breaks stay one
+// line each, and a line break the text itself holds stays.
+TEST(ReportOutput, ACellHoldsItsTextAsGivenWhereThePageWrapsIt) {
+    ReportTemplate t = test::billlist();
+    t.detail.columns[0].width = 1.5;
+    t.detail.columns[0].title = QStringLiteral("项目编码及顺序码");
+    t.detail.columns[1].width = 1.5;
+    t.reportheader.controls[0].box = {0, 0, 1.5, 1};
+    t.reportfooters << Band{
+        1.2,
+        true,
+        {test::textbox(QStringLiteral("签署"), QStringLiteral("编制人：\n复核人："), {0, 0, 8, 1.2})}};
+    Report r;
+    r.load(t);
+    test::addbill(r, QStringLiteral("1234567890123456"), QStringLiteral("挖沟槽土方\r\n三类土，深2m以内"),
+                  16176.0);
+    r.run();
+    QStringList pagetexts;
+    for (const Page& page : r.pages()) pagetexts << test::texts(page);
+    const XlsxSheetContent s = writtenandread(r, QStringLiteral("换行.xlsx"));
+    QStringList cells;
+    for (const XlsxCell& c : s.cells)
+        if (!c.number) cells << c.value;
+    const struct {
+        const char* what;
+        const char* given;
+        bool wrapped;  // the page breaks it where it has no break of its own
+    } cases[] = {
+        {"a code", "1234567890123456", true},
+        {"a name, its own line break as \\n", "挖沟槽土方\n三类土，深2m以内", true},
+        {"a column title", "项目编码及顺序码", true},
+        {"a title box", "演示工程清单", true},
+        {"a box's two lines", "编制人：\n复核人：", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString given = QString::fromUtf8(c.given);
+        bool broken = false;
+        for (const QString& text : pagetexts)
+            broken = broken || (text != given && QString(text).remove(QLatin1Char('\n')) ==
+                                                     QString(given).remove(QLatin1Char('\n')));
+        EXPECT_EQ(broken, c.wrapped) << pagetexts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(cells.contains(given)) << cells.join(QLatin1Char('|')).toStdString();
+    }
+}
 
 // Numbers cross the workbook as they are: a figure of more digits than six
 // reads back whole, one made with float noise reads back as shown; a text or

@@ -45,15 +45,19 @@ inline reports::ReportTemplate billlist() {
     return t;
 }
 
+// Appends a record of a bill list: 编码, 名称, 合价.
+inline void addbill(reports::Report& r, const QString& code, const QString& name, double amount) {
+    r.append();
+    r.setvalue(0, code);
+    r.setvalue(1, name);
+    r.setvalue(2, amount);
+    r.post();
+}
+
 // Appends n records (编码 "Q1" …, 名称 "项目1" …, 合价 i × 10).
 inline void addbills(reports::Report& r, int n, int from = 1) {
-    for (int i = from; i < from + n; ++i) {
-        r.append();
-        r.setvalue(0, QStringLiteral("Q%1").arg(i));
-        r.setvalue(1, QStringLiteral("项目%1").arg(i));
-        r.setvalue(2, i * 10.0);
-        r.post();
-    }
+    for (int i = from; i < from + n; ++i)
+        addbill(r, QStringLiteral("Q%1").arg(i), QStringLiteral("项目%1").arg(i), i * 10.0);
 }
 
 // The texts of a page's items of a band (all bands when empty), in order.

@@ -504,6 +504,9 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
     ASSERT_EQ(price, QStringLiteral("综合单价"));
     ASSERT_EQ(amount, QStringLiteral("综合合价"));
     const QStringList parts{"人工费", "材料费", "机械费", "主材费", "企业管理费", "利润"};
+    // What a whole bill's 综合合价 is made of: its direct cost, overhead and
+    // profit, and the rounding of its 综合单价 to the cent.
+    const QStringList makers{"直接工程费", "企业管理费", "利润", "综合单价尾差"};
 
     const struct {
         const char* title;
@@ -517,13 +520,15 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
         const QStringList names = test::recordvalues(shownreport(), "名称");
         const QStringList codes = test::recordvalues(shownreport(), "清单编码");
         const QList<double> amounts = numbers("市场合价");
-        QMap<QString, double> partsof;
+        QMap<QString, double> partsof, madeof, roundingof;
         QStringList closed;
         for (int r = 0; r < names.size(); ++r) {
             const qint64 b = bills.value(codes.value(r));
             ASSERT_GT(b, 0) << codes.value(r).toStdString();
             SCOPED_TRACE(codes.value(r).toStdString() + " " + names[r].toStdString());
             if (parts.contains(names[r])) partsof[codes[r]] += amounts[r];
+            if (makers.contains(names[r])) madeof[codes[r]] += amounts[r];
+            if (names[r] == QStringLiteral("综合单价尾差")) roundingof[codes[r]] += amounts[r];
             if (names[r] == price) {
                 EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "dj")));
                 if (a.perunit) {
@@ -533,9 +538,19 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
             if (names[r] == amount) {
                 EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "hj")));
                 closed << codes[r];
+                if (!a.perunit) {
+                    // The lines printed add up to the 综合合价 printed under
+                    // them, to the cent; what rounding the 综合单价 leaves is
+                    // at most half a cent of each unit of the bill.
+                    EXPECT_MONEY_EQ(madeof.value(codes[r]), amounts[r]);
+                    EXPECT_LE(qAbs(roundingof.value(codes[r])), 0.005 * num::val(shown(1, b, "gcl")) + 0.05);
+                    EXPECT_TRUE(roundingof.contains(codes[r]));
+                }
             }
         }
         EXPECT_EQ(closed, bills.keys());
+        // Only the analysis of whole bills prints the rounding.
+        EXPECT_EQ(roundingof.size(), a.perunit ? 0 : bills.size());
     }
 }
 
