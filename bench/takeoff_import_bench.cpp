@@ -8,11 +8,11 @@
 // The floor, timed in the same run: the spreadsheet import (导入EXCEL → 确定)
 // of the same sheet-1 rows, which fills its rows through the same row engine
 // and rolls the sheet up once at its end. Prints the seconds of both, their
-// ratio in wall and in CPU seconds, and the milliseconds per 1,000 rows,
-// which stay flat as the rows grow when the import is linear; beside the
-// times, the work: SQLite's steps (rows read and written, statements) per
-// row the import added, which a cost growing faster than the rows would
-// make grow.
+// ratio in wall and in CPU seconds, the import's CPU seconds and its
+// milliseconds per 1,000 rows, which stay flat as the rows grow when the
+// import is linear; beside the times, the work: SQLite's steps (rows read
+// and written, statements) per row the import added, which a cost growing
+// faster than the rows would make grow.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -136,7 +136,7 @@ void BM_TakeoffDatabase(benchmark::State& state) {
     const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
     writefile(file, blocks);
     ui::setPrompter(std::make_unique<QuietPrompter>());
-    std::vector<double> imports, floors, ratios, cpuratios;
+    std::vector<double> imports, floors, ratios, cpuratios, cpus;
     int added = 0;
     for (auto _ : state) {
         app::resetappstate();
@@ -156,6 +156,7 @@ void BM_TakeoffDatabase(benchmark::State& state) {
         floors.push_back(floorwall);
         ratios.push_back(imports.back() / floorwall);
         cpuratios.push_back(cpu / floorcpu);
+        cpus.push_back(cpu);
     }
     // The work, counted in one more import, untimed: the count's own cost
     // (a call for every statement) stays out of the times.
@@ -172,6 +173,7 @@ void BM_TakeoffDatabase(benchmark::State& state) {
     const QString name = QStringLiteral("takeoff_db_%1_rows").arg(rows);
     std::printf("metric %s_added %d rows\n", qPrintable(name), added);
     printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
+    std::printf("metric %s_cpu %.3f s\n", qPrintable(name), median(cpus));
     std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
     std::printf("metric %s_steps_per_added_row %.0f steps\n", qPrintable(name), added ? double(steps) / added : 0.0);
     if (rows == 20008) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), kRatioLine);
