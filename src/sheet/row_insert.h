@@ -62,7 +62,8 @@ QString kindrefusal(const QString& kindtext);
 // current sheet (addfeatureline). Any other grid adds nothing and gives 0.
 //
 // Result: the grid row of the new row, 0 when nothing was added (a refusal
-// has been shown through ui::tell, a database failure too: the insertion is
+// has been shown through ui::tell, or held by a HeldRefusals below; a
+// database failure has been shown too: the insertion is
 // one transaction and a failed one leaves the database and the grid as
 // they were). On success session.currowid is the new tjb id, the cursor
 // stands on the new row in column 2 and session.sheetchanged is -1.
