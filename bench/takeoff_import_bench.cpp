@@ -122,7 +122,7 @@ std::pair<double, double> floorrun(const QString& copy, int blocks) {
 
 // The line the 20,008-row ratio must stay under. The import and its floor
 // grow alike with the rows: at 10,008 and 20,008 rows the import ran at
-// 2.5-3.1 times its floor in CPU seconds and 2.4-3.0 times in wall seconds
+// 2.5-3.1 times its floor in CPU seconds and 1.8-3.1 times in wall seconds
 // (load 13-33; once 4.9 at 10,008 rows, with a test suite running beside),
 // and SQLite's steps per added row stay at 3,951-3,965 from 2,008 rows to
 // 20,008. A cost that grows with the square of the rows would leave its
