@@ -7,13 +7,15 @@
 //    power-line demo project, as the form's OK does: the worksheet read and
 //    arranged, then every row written through the row engine (each quota
 //    filled from the demo library and priced), at 2,000, 10,000 and 40,000
-//    rows.
+//    rows;
+//  - importing a comma-separated list of quota rows without any bill into
+//    the same sheet, at 5,000, 10,000 and 20,000 rows.
 // Prints the seconds of each and, for the import, the milliseconds per
 // thousand rows, which must stay flat as the sheet grows.
 //
 // The import is timed against a floor in the same run, in turn with it:
 // the work any import of that sheet must do, and nothing more. The floor
-// reads the same workbook (the same reader) and writes, into a fresh copy
+// reads the same file (the same reader) and writes, into a fresh copy
 // of the same project, the very rows and resource records the import
 // added (every field as the import left it), with one prepared INSERT per
 // table in one transaction, into the same tables and indexes. No library
@@ -24,7 +26,10 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
+#include "../tests/support/statement_steps.h"
 #include "../tests/support/xls_workbook.h"
 #include "app/app_state.h"
 #include "calc/load_services.h"
@@ -41,6 +46,7 @@
 #include "project/settings_tables.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
 #include "bench_clock.h"
 #include "demo_power_line.h"
 #include "resident_memory.h"
@@ -89,11 +95,13 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
     return r;
 }
 
-// The floor: the workbook read, then the rows and resource records written
-// into a fresh copy of the project in one transaction; its seconds, wall
-// clock and CPU. Never inlined, so that a profiler counts its instructions
-// apart from the import's (callgrind --toggle-collect='*floorrun*').
-[[gnu::noinline]] std::pair<double, double> floorrun(const QString& copy, const QString& xls, const Records& rows, const Records& resources) {
+// The floor: the file read (`read`, the import's own reader), then the rows
+// and resource records written into a fresh copy of the project in one
+// transaction; its seconds, wall clock and CPU. Never inlined, so that a
+// profiler counts its instructions apart from the import's
+// (callgrind --toggle-collect='*floorrun*').
+[[gnu::noinline]] std::pair<double, double> floorrun(const QString& copy, const std::function<qsizetype()>& read,
+                                                     const Records& rows, const Records& resources) {
     const QString data = QStringLiteral(GUJIA_BENCH_DATA_DIR);
     QFile::remove(copy);
     QFile::copy(data + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
@@ -102,8 +110,7 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
     d.open(copy, db::OpenMode::ReadWrite);
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = cpuseconds();
-    const auto sheet = project::readworkbook(xls);
-    benchmark::DoNotOptimize(sheet->rows.size());
+    benchmark::DoNotOptimize(read());
     db::Transaction tx(d);
     for (const Records* r : {&rows, &resources}) {
         if (r->rows.empty()) continue;
@@ -115,6 +122,107 @@ Records recordsof(db::Database& d, const QString& table, const QString& where, c
 }
 
 constexpr double kRatioLine = 4.75;
+// The line the 20,000-row ratio of quota rows without bills must stay
+// under. Their import runs at 3.0-4.6 times its floor at 5,000, 10,000 and
+// 20,000 rows alike (and 4.1 at 125,000; load 24-34), as a cost that grows
+// with the rows does; one that grew with their square ran at 16 times at
+// 5,000 rows and 44 times at 20,000. Six times leaves room for a loaded
+// machine's noise and none for such a cost.
+constexpr double kQuotaRowsRatioLine = 6.0;
+
+// One import of a file into the demo project as the form's OK makes it,
+// against the floor, `state`'s iterations. `read` reads the file with the
+// import's reader and gives its row count; `arrange` reads it into the
+// import grid and arranges it as the user would. With `shown`, the rows of
+// the unit are numbered by their bills first, as a window does when it
+// shows the unit. Gives the last import's seconds of reading and writing,
+// the middle figures of all of them, and SQLite's steps in one more import.
+struct ImportFigures {
+    double read = 0, write = 0;
+    std::vector<double> imports, floors, ratios, cpuratios, cpus;
+    qint64 steps = 0;  // SQLite's steps in one import
+};
+std::optional<ImportFigures> importagainstfloor(benchmark::State& state, QTemporaryDir& dir, int rows,
+                                                const std::function<qsizetype()>& read,
+                                                const std::function<bool(grid::GridData&)>& arrange,
+                                                bool shown = false) {
+    auto* prompter = new CountingPrompter;
+    ui::setPrompter(std::unique_ptr<ui::Prompter>(prompter));
+    ImportFigures f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::resetappstate();
+        project::ProjectSession s(0);
+        if (!bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")))) {
+            state.SkipWithError("quota library not opened");
+            return std::nullopt;
+        }
+        if (shown) sheet::relinkquotas(s);
+        const qint64 lastid = s.projectdb->scalar(QStringLiteral("SELECT max(id) FROM tjb")).toLongLong();
+        prompter->shown.clear();
+        state.ResumeTiming();
+
+        auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuseconds();
+        grid::GridData g;
+        if (!arrange(g)) {
+            state.SkipWithError("file not read");
+            return std::nullopt;
+        }
+        f.read = seconds(t0);
+
+        t0 = std::chrono::steady_clock::now();
+        const exchange::SheetImportResult r = exchange::importrows(s, g, {});
+        f.write = seconds(t0);
+        const double cpu = cpuseconds() - c0;
+        if (r.end != exchange::SheetImportEnd::Imported || r.written < rows / 2) {
+            state.SkipWithError(("import did not finish: " + QString::number(r.written) + " " + prompter->shown.join('\n')).toStdString().c_str());
+            return std::nullopt;
+        }
+        state.PauseTiming();
+        f.imports.push_back(f.read + f.write);
+        const QString added = QStringLiteral("id > ?");
+        const Records tjbrows = recordsof(*s.projectdb, QStringLiteral("tjb"), added, {lastid});
+        const Records resources = recordsof(*s.projectdb, QStringLiteral("hlb"), added, {lastid});
+        const auto [floorwall, floorcpu] = floorrun(dir.filePath(QStringLiteral("下限.vxqd")), read, tjbrows, resources);
+        f.floors.push_back(floorwall);
+        f.ratios.push_back(f.imports.back() / floorwall);
+        f.cpuratios.push_back(cpu / floorcpu);
+        f.cpus.push_back(cpu);
+        state.ResumeTiming();
+    }
+    // The work, counted in one more import, untimed: the count's own cost
+    // (a call for every statement) stays out of the times.
+    {
+        app::resetappstate();
+        project::ProjectSession s(0);
+        bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
+        if (shown) sheet::relinkquotas(s);
+        grid::GridData g;
+        arrange(g);
+        const test::StatementSteps counted(*s.projectdb);
+        exchange::importrows(s, g, {});
+        f.steps = counted.steps();
+    }
+    ui::setPrompter(nullptr);
+    return f;
+}
+
+// The figures of an import against its floor, its CPU seconds and the
+// same ratio in CPU seconds (which waits on a busy disk leave out), the
+// work (SQLite's steps per row of the file, flat as the rows grow when the
+// import is linear) and the line its ratio must stay under, when it has one.
+void printimport(const QString& name, int rows, const ImportFigures& f, std::optional<double> line) {
+    std::printf("metric %s_read %.3f s\n", qPrintable(name), f.read);
+    std::printf("metric %s_write %.3f s\n", qPrintable(name), f.write);
+    std::printf("metric %s_total %.3f s\n", qPrintable(name), f.read + f.write);
+    printagainstfloor(qPrintable(name), rows, f.imports, f.floors, f.ratios);
+    std::printf("metric %s_cpu %.3f s\n", qPrintable(name), median(f.cpus));
+    std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(f.cpuratios));
+    std::printf("metric %s_steps_per_row %.0f steps\n", qPrintable(name), double(f.steps) / rows);
+    if (line) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), *line);
+    std::fflush(stdout);
+}
 
 void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
@@ -124,75 +232,72 @@ void BM_XlsImport(benchmark::State& state) {
         state.SkipWithError("workbook not written");
         return;
     }
-    auto* prompter = new CountingPrompter;
-    ui::setPrompter(std::unique_ptr<ui::Prompter>(prompter));
-    std::vector<double> imports, floors, ratios, cpuratios;
-    double readtime = 0, writetime = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        app::resetappstate();
-        project::ProjectSession s(0);
-        if (!bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")))) {
-            state.SkipWithError("quota library not opened");
-            return;
-        }
-        const qint64 lastid = s.projectdb->scalar(QStringLiteral("SELECT max(id) FROM tjb")).toLongLong();
-        prompter->shown.clear();
-        state.ResumeTiming();
-
-        auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpuseconds();
-        grid::GridData g;
-        const auto sheet = project::readworkbook(xls);
-        if (!sheet) {
-            state.SkipWithError("workbook not read");
-            return;
-        }
-        exchange::DataTable t;
-        t.rows = sheet->rows;
-        t.colcount = sheet->colcount;
-        exchange::loadworksheetgrid(g, t);
-        exchange::guesscolumns(g);
-        // The user names the columns the guess missed, then arranges.
-        const QStringList kinds{"序号", "编码", "名称", "单位", "数量", "单价"};
-        for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
-        exchange::arrangerows(g, false);
-        readtime = seconds(t0);
-
-        t0 = std::chrono::steady_clock::now();
-        const exchange::SheetImportResult r = exchange::importrows(s, g, {});
-        writetime = seconds(t0);
-        const double cpu = cpuseconds() - c0;
-        if (r.end != exchange::SheetImportEnd::Imported || r.written < rows / 2) {
-            state.SkipWithError(("import did not finish: " + QString::number(r.written) + " " + prompter->shown.join('\n')).toStdString().c_str());
-            return;
-        }
-        state.PauseTiming();
-        imports.push_back(readtime + writetime);
-        const QString added = QStringLiteral("id > ?");
-        const Records tjbrows = recordsof(*s.projectdb, QStringLiteral("tjb"), added, {lastid});
-        const Records resources = recordsof(*s.projectdb, QStringLiteral("hlb"), added, {lastid});
-        const auto [floorwall, floorcpu] = floorrun(dir.filePath(QStringLiteral("下限.vxqd")), xls, tjbrows, resources);
-        floors.push_back(floorwall);
-        ratios.push_back(imports.back() / floorwall);
-        cpuratios.push_back(cpu / floorcpu);
-        state.ResumeTiming();
-    }
-    const QString name = QStringLiteral("xls_import_%1_rows").arg(rows);
-    std::printf("metric %s_read %.3f s\n", qPrintable(name), readtime);
-    std::printf("metric %s_write %.3f s\n", qPrintable(name), writetime);
-    std::printf("metric %s_total %.3f s\n", qPrintable(name), readtime + writetime);
-    printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
-    // The same ratio in CPU seconds, which waits on a busy disk leave out.
-    std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
+    const auto f = importagainstfloor(
+        state, dir, rows, [&] { return project::readworkbook(xls)->rows.size(); },
+        [&](grid::GridData& g) {
+            const auto sheet = project::readworkbook(xls);
+            if (!sheet) return false;
+            exchange::DataTable t;
+            t.rows = sheet->rows;
+            t.colcount = sheet->colcount;
+            exchange::loadworksheetgrid(g, t);
+            exchange::guesscolumns(g);
+            // The user names the columns the guess missed, then arranges.
+            const QStringList kinds{"序号", "编码", "名称", "单位", "数量", "单价"};
+            for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
+            exchange::arrangerows(g, false);
+            return true;
+        });
     // The line the 40,000-row ratio must stay under: the import in 4 s (5 s
     // less a fifth for margin) when the floor runs as fast as it runs on this
     // machine at rest: 0.80-0.84 s in seven of ten runs at load under 4.5
     // (the other three 0.92-1.20 s); 4 / 0.84 = 4.76, taken down to 4.75.
-    if (rows == 40000) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), kRatioLine);
-    std::fflush(stdout);
-    ui::setPrompter(nullptr);
+    if (f)
+        printimport(QStringLiteral("xls_import_%1_rows").arg(rows), rows, *f,
+                    rows == 40000 ? std::optional<double>(kRatioLine) : std::nullopt);
 }
+
+// A comma-separated list of quota rows without any bill, one code on every
+// row (序号, 项目编码, 项目名称, 计量单位, 工程量), opened and arranged as the
+// form does it and imported into sheet 1 of the unit a window shows: every
+// row a quota item under the sheet's top row. Such a list once cost the
+// square of its rows (20,000 in 74 s): each item's bill look-up read every
+// item before it.
+void BM_QuotaRowsWithoutBills(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("子目.csv"));
+    {
+        QFile file(csv);
+        file.open(QIODevice::WriteOnly);
+        QByteArray text = "序号,项目编码,项目名称,计量单位,工程量\n";
+        for (int k = 0; k < rows; ++k)
+            text += QByteArray::number(k) + ",A1-1,项目" + QByteArray::number(k) + ",m3," + QByteArray::number(k + 1) + "\n";
+        file.write(text);
+    }
+    const auto readtable = [&] {
+        auto source = exchange::DataSource::open(csv);
+        return source ? source->read(source->tables().value(0)) : std::nullopt;
+    };
+    const auto f = importagainstfloor(
+        state, dir, rows, [&] { return readtable().value_or(exchange::DataTable{}).rows.size(); },
+        [&](grid::GridData& g) {
+            const auto t = readtable();
+            if (!t) return false;
+            exchange::loadtablegrid(g, *t);
+            exchange::guesscolumns(g);
+            // The user names the columns, then arranges.
+            const QStringList kinds{"序号", "编码", "名称", "单位", "数量"};
+            for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
+            exchange::arrangerows(g, false);
+            return g.rowCount() > 2 && g.text(2, 0) == QStringLiteral("子目");
+        },
+        true);
+    if (f)
+        printimport(QStringLiteral("quota_rows_without_bills_%1_rows").arg(rows), rows, *f,
+                    rows == 20000 ? std::optional<double>(kQuotaRowsRatioLine) : std::nullopt);
+}
+
 // A comma-separated file of `rows` lines opened as the form opens it: read,
 // loaded into the import grid, columns guessed and rows arranged, the read
 // table then let go. Two kinds of line: short bill and quota lines (six
@@ -269,5 +374,6 @@ BENCHMARK(BM_CsvOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iter
 BENCHMARK(BM_CsvOpenBillLines)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK(BM_XlsImport)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_QuotaRowsWithoutBills)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace

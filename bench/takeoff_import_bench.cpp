@@ -1,15 +1,18 @@
 // The takeoff database import (导入算量 of a .qfmd file into the open
-// project) at 2,008, 4,008 and 10,008 rows, made as the file that took over
-// a minute is made: a small building's division, two bills and their quota
-// items on sheet 1 and a measure division with its quota item on sheet 10,
-// written again and again. Every row goes through the row engine into the
-// power-line demo project.
+// project) at 2,008, 4,008, 10,008 and 20,008 rows, made as the file that
+// took over a minute is made: a small building's division, two bills and
+// their quota items on sheet 1 and a measure division with its quota item
+// on sheet 10, written again and again. Every row goes through the row
+// engine into the power-line demo project.
 //
 // The floor, timed in the same run: the spreadsheet import (导入EXCEL → 确定)
 // of the same sheet-1 rows, which fills its rows through the same row engine
 // and rolls the sheet up once at its end. Prints the seconds of both, their
-// ratio, and the milliseconds per 1,000 rows, which stay flat as the rows
-// grow when the import is linear.
+// ratio in wall and in CPU seconds, the import's CPU seconds and its
+// milliseconds per 1,000 rows, which stay flat as the rows grow when the
+// import is linear; beside the times, the work: SQLite's steps (rows read
+// and written, statements) per row the import added, which a cost growing
+// faster than the rows would make grow.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "../tests/support/statement_steps.h"
 #include "app/app_state.h"
 #include "bench_clock.h"
 #include "demo_power_line.h"
@@ -82,8 +86,9 @@ void writefile(const QString& path, int blocks) {
 }
 
 // The floor: the sheet-1 rows of the same blocks through the spreadsheet
-// import, each block's division, bills and quota items at their levels.
-double floorrun(const QString& copy, int blocks) {
+// import, each block's division, bills and quota items at their levels; its
+// seconds, wall clock and CPU.
+std::pair<double, double> floorrun(const QString& copy, int blocks) {
     app::resetappstate();
     project::ProjectSession s(0);
     bench::opendemopowerline(s, copy);
@@ -110,9 +115,19 @@ double floorrun(const QString& copy, int blocks) {
         g.setNode(k + 2, true, kinds[k].second);
     }
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuseconds();
     exchange::importrows(s, g, {});
-    return seconds(t0);
+    return {seconds(t0), cpuseconds() - c0};
 }
+
+// The line the 20,008-row ratio must stay under. The import and its floor
+// grow alike with the rows: at 10,008 and 20,008 rows the import ran at
+// 2.5-3.1 times its floor in CPU seconds and 1.8-3.1 times in wall seconds
+// (load 13-33; once 4.9 at 10,008 rows, with a test suite running beside),
+// and SQLite's steps per added row stay at 3,951-3,965 from 2,008 rows to
+// 20,008. A cost that grows with the square of the rows would leave its
+// floor behind as the rows grow.
+constexpr double kRatioLine = 4.0;
 
 void BM_TakeoffDatabase(benchmark::State& state) {
     const int rows = int(state.range(0));
@@ -121,28 +136,49 @@ void BM_TakeoffDatabase(benchmark::State& state) {
     const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
     writefile(file, blocks);
     ui::setPrompter(std::make_unique<QuietPrompter>());
-    std::vector<double> imports, floors, ratios;
+    std::vector<double> imports, floors, ratios, cpuratios, cpus;
     int added = 0;
     for (auto _ : state) {
         app::resetappstate();
         project::ProjectSession s(0);
         bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuseconds();
         const exchange::TakeoffImport r = exchange::importtakeoffrows(s, file, 1, kData);
         imports.push_back(seconds(t0));
+        const double cpu = cpuseconds() - c0;
         if (!r.ok) {
             state.SkipWithError("the import did not finish");
             return;
         }
         added = r.rows;
-        floors.push_back(floorrun(dir.filePath(QStringLiteral("表格导入.vxqd")), blocks));
-        ratios.push_back(imports.back() / floors.back());
+        const auto [floorwall, floorcpu] = floorrun(dir.filePath(QStringLiteral("表格导入.vxqd")), blocks);
+        floors.push_back(floorwall);
+        ratios.push_back(imports.back() / floorwall);
+        cpuratios.push_back(cpu / floorcpu);
+        cpus.push_back(cpu);
+    }
+    // The work, counted in one more import, untimed: the count's own cost
+    // (a call for every statement) stays out of the times.
+    qint64 steps = 0;
+    {
+        app::resetappstate();
+        project::ProjectSession s(0);
+        bench::opendemopowerline(s, dir.filePath(QStringLiteral("送电线路.vxqd")));
+        const test::StatementSteps counted(*s.projectdb);
+        exchange::importtakeoffrows(s, file, 1, kData);
+        steps = counted.steps();
     }
     ui::setPrompter(nullptr);
     const QString name = QStringLiteral("takeoff_db_%1_rows").arg(rows);
     std::printf("metric %s_added %d rows\n", qPrintable(name), added);
     printagainstfloor(qPrintable(name), rows, imports, floors, ratios);
+    std::printf("metric %s_cpu %.3f s\n", qPrintable(name), median(cpus));
+    std::printf("metric %s_cpu_ratio %.2f x\n", qPrintable(name), median(cpuratios));
+    std::printf("metric %s_steps_per_added_row %.0f steps\n", qPrintable(name), added ? double(steps) / added : 0.0);
+    if (rows == 20008) std::printf("metric %s_ratio_line %.2f x\n", qPrintable(name), kRatioLine);
+    std::fflush(stdout);
 }
-BENCHMARK(BM_TakeoffDatabase)->Arg(2008)->Arg(4008)->Arg(10008)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_TakeoffDatabase)->Arg(2008)->Arg(4008)->Arg(10008)->Arg(20008)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace

@@ -38,6 +38,17 @@ constexpr int kFirstItemRow = 2;
 
 bool occursin(const QString& list, const QString& kind) { return list.contains(kind); }
 
+// The refusals held back while a batch inserts (HeldRefusals), else none.
+HeldRefusals* heldrefusals = nullptr;
+
+// A refusal: told, or held back for the batch to tell once.
+void refuse(const QString& text, ui::Style style) {
+    if (heldrefusals)
+        heldrefusals->hold(text);
+    else
+        ui::tell(text, style);
+}
+
 // What the row at the cursor gives the new row.
 struct Reference {
     qint64 id = 0;
@@ -175,15 +186,15 @@ bool sheetallows(project::ProjectSession& session, const grid::GridData& grid, i
     // A quota item needs a bill above it on sheet 1, unless option 36 allows
     // items without bills.
     if (sheet == 1 && kindcode > 2 && session.optionflags[36] == 0 && !billabove(grid, grid.currentRow())) {
-        ui::tell(kNeedBill, ui::Style::Information);
+        refuse(kNeedBill, ui::Style::Information);
         return false;
     }
     if (kindcode != kKindHeading && grid.rowCount() == kFirstItemRow) {
-        ui::tell(kNeedHeading, ui::Style::Information);
+        refuse(kNeedHeading, ui::Style::Information);
         return false;
     }
     if (kindcode == kKindNote && grid.rowCount() == kFirstItemRow + 1) {
-        ui::tell(kNoNoteHere, ui::Style::Information);
+        refuse(kNoNoteHere, ui::Style::Information);
         return false;
     }
     return true;
@@ -219,7 +230,7 @@ bool readreferencerow(Insertion& in) {
     in.toprow = in.kindcode == kKindHeading && in.grid.rowCount() == kFirstItemRow;
     if (in.toprow) ref = Reference{};
     if (!ref) {
-        ui::tell(kPickRightRow, ui::Style::Exclamation);
+        refuse(kPickRightRow, ui::Style::Exclamation);
         return false;
     }
     in.ref = *ref;
@@ -253,7 +264,7 @@ bool followreferencekind(Insertion& in) {
         if (in.k.kind == QStringLiteral("工程") && lb == QStringLiteral("清单"))
             in.k = {QStringLiteral("内容"), kClassBill, 0, kKindQuota};
     } else if (lb == QStringLiteral("注解")) {
-        ui::tell(kNoteHasNoItems, ui::Style::Exclamation);
+        refuse(kNoteHasNoItems, ui::Style::Exclamation);
         return false;
     }
     return true;
@@ -264,7 +275,7 @@ bool layersallow(const Insertion& in) {
     // An item may not be put at a heading whose children are headings.
     if (in.k.insertclass == kClassItem && in.cursorlast() > in.cursor &&
         in.cursor + 1 < in.grid.rowCount() && !occursin(kBelowItemKinds, in.grid.text(in.cursor + 1, kKindCol))) {
-        ui::tell(kNoLayerSkip, ui::Style::Exclamation);
+        refuse(kNoLayerSkip, ui::Style::Exclamation);
         return false;
     }
     // A bill or heading at an item or content row; a sibling heading at a
@@ -275,7 +286,7 @@ bool layersallow(const Insertion& in) {
     const NewKind& k = in.k;
     if ((k.stored != kKindQuota && k.stored != kKindNote && in.ref.delb != 4 && in.ref.delb > k.stored) ||
         (k.stored != kKindNote && k.rank != 0 && refclass > k.rank)) {
-        ui::tell(kindrefusal(k.kind), ui::Style::Exclamation);
+        refuse(kindrefusal(k.kind), ui::Style::Exclamation);
         return false;
     }
     return true;
@@ -313,7 +324,7 @@ bool parentandlevel(Insertion& in) {
         in.k.kind = names[size_t(std::clamp(in.outline, 0, int(names.size()) - 1))];
     }
     if (!in.parent) {
-        ui::tell(kPickRelatedRow, ui::Style::Exclamation);
+        refuse(kPickRelatedRow, ui::Style::Exclamation);
         return false;
     }
     // At a main material (shown one level below its item) a new item takes
@@ -419,6 +430,19 @@ DeferredBillNumbers::DeferredBillNumbers(const grid::GridData& grid) : m_before(
 }
 
 DeferredBillNumbers::~DeferredBillNumbers() { deferredbillnumbers = m_before; }
+
+HeldRefusals::HeldRefusals() : m_before(heldrefusals) { heldrefusals = this; }
+
+HeldRefusals::~HeldRefusals() { heldrefusals = m_before; }
+
+void HeldRefusals::hold(const QString& text) {
+    for (auto& [held, rows] : m_refusals)
+        if (held == text) {
+            ++rows;
+            return;
+        }
+    m_refusals.append({text, 1});
+}
 
 QString kindrefusal(const QString& kindtext) {
     return QStringLiteral("当前行不可插入[") + kindtext + QStringLiteral("]行！");

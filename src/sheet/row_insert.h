@@ -16,8 +16,10 @@
 // subtree in the grid, reads the reference row (and at most its parent) by
 // id and, for a 分部 or 清单 row, one indexed maximum; it never walks the
 // whole sheet, so it does not grow with the sheet.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <utility>
 
 namespace gj::project {
 class ProjectSession;
@@ -60,7 +62,8 @@ QString kindrefusal(const QString& kindtext);
 // current sheet (addfeatureline). Any other grid adds nothing and gives 0.
 //
 // Result: the grid row of the new row, 0 when nothing was added (a refusal
-// has been shown through ui::tell, a database failure too: the insertion is
+// has been shown through ui::tell, or held by a HeldRefusals below; a
+// database failure has been shown too: the insertion is
 // one transaction and a failed one leaves the database and the grid as
 // they were). On success session.currowid is the new tjb id, the cursor
 // stands on the new row in column 2 and session.sheetchanged is -1.
@@ -90,6 +93,25 @@ public:
 
 private:
     const grid::GridData* m_before;
+};
+
+// While it lives, insertrow shows none of its refusals (the texts above):
+// it holds them here, each text once with the number of rows it refused,
+// in the order first met, so that a batch that inserts many rows (the
+// takeoff import) tells a refusal once and not once for every row. A
+// failure of the database is still told where it happens.
+class HeldRefusals {
+public:
+    HeldRefusals();
+    ~HeldRefusals();
+    HeldRefusals(const HeldRefusals&) = delete;
+    HeldRefusals& operator=(const HeldRefusals&) = delete;
+    void hold(const QString& text);
+    const QList<std::pair<QString, int>>& refusals() const { return m_refusals; }
+
+private:
+    HeldRefusals* m_before;
+    QList<std::pair<QString, int>> m_refusals;
 };
 
 }  // namespace gj::sheet

@@ -58,9 +58,15 @@ std::optional<double> billquantity(project::ProjectSession& session, qint64 id) 
     parent.bind({r.value(0)});
     if (parent.next() && parent.text(0) == kBill) return db::storedNumber(parent.value(1)).value_or(0.0);
     if (r.isNull(1)) return std::nullopt;
-    db::Query bill(db, QStringLiteral(
-                           "SELECT gcl FROM tjb WHERE lb = '清单' AND id1 = ? AND bg = ? AND glid = ? ORDER BY syid, id"));
-    bill.bind({r.value(1), session.cursheet, session.curunit ? QVariant(*session.curunit) : QVariant()});
+    // Through the index on unit, sheet, kind and bill number, which holds
+    // the few bills of that number, and those sorted. In the order the bills
+    // are kept, SQLite would walk the index that leads with the bill number
+    // and read every row that shares it: every quota item of a sheet with
+    // no bill shares one, so a sheet of such items cost the square of its
+    // rows.
+    db::Query bill(db, QStringLiteral("SELECT gcl FROM tjb WHERE glid = ? AND bg = ? AND lb = '清单' AND id1 = ? "
+                                      "ORDER BY +syid, +id"));
+    bill.bind({session.curunit ? QVariant(*session.curunit) : QVariant(), session.cursheet, r.value(1)});
     if (!bill.next()) return std::nullopt;
     return db::storedNumber(bill.value(0)).value_or(0.0);
 }

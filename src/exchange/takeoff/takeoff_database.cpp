@@ -213,6 +213,13 @@ const db::SourceRow* lastquota(const TakeoffRows& rows) {
     return nullptr;
 }
 
+// The rows the sheet has refused so far, whatever the refusal.
+int heldrows(const sheet::HeldRefusals& refusals) {
+    int rows = 0;
+    for (const auto& [text, n] : refusals.refusals()) rows += n;
+    return rows;
+}
+
 // Step 3 for one sheet of the current unit: every row below the anchor
 // (the first 单项 row, else the root) goes with its details; the anchor's id.
 qint64 clearsheet(db::Database& d, qint64 unit, int sheet) {
@@ -342,6 +349,11 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         const common::TjbIdRun ids(d);
         const qint64 anchors[2] = {clearsheet(d, unit, 1), clearsheet(d, unit, 10)};
         sheet::settjb(s, 0);
+        // A row the sheet refuses (a quota item with no bill above it) is
+        // told once at the end with the number of rows refused alike, not
+        // in a box of its own for every such row.
+        sheet::HeldRefusals refusals;
+        int refused = 0;
         for (int pass = 0; pass < 2; ++pass) {
             const int sheet = pass == 0 ? 1 : 10;
             if (showsheet) showsheet(sheet);
@@ -398,7 +410,10 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                 if (at >= g->fixedRows()) g->setCurrentCell(at, 2);
                 s.currowid = parent;
                 if (sheet::insertrow(s, kindcode, sheet) <= 0) {
-                    result.skipped << (code.isEmpty() ? mc : code) + QStringLiteral(": 当前位置不能插入");
+                    const int held = heldrows(refusals);
+                    if (held == refused)  // not a refusal: a failure, told where it happened
+                        result.skipped << (code.isEmpty() ? mc : code) + QStringLiteral(": 当前位置不能插入");
+                    refused = held;
                     continue;
                 }
                 const qint64 id = s.currowid;
@@ -450,6 +465,10 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                 }
                 ++result.rows;
             }
+        }
+        for (qsizetype k = refusals.refusals().size(); k-- > 0;) {
+            const auto& [text, rows] = refusals.refusals()[k];
+            result.skipped.prepend(QStringLiteral("%1（%2行未导入）").arg(text).arg(rows));
         }
         library.restore();
         for (int sheet : {1, 10}) {

@@ -45,6 +45,13 @@ constexpr int kQuantityColumn = 8;
 
 QString failedtext(const QString& why) { return QStringLiteral("算量数据未能导入，工程未作改动：") + why; }
 
+// The entries of a file past those read, told with the limit.
+QString entriesnotread(qsizetype unread) {
+    return QStringLiteral("文件中第%1条以后的%2条数据未读入（每个文件最多读入%1条）")
+        .arg(kMostTextEntries)
+        .arg(unread);
+}
+
 // A quantity as a number's text: ".5" reads as "0.5"; empty when it is no number.
 QString numbertext(QString q) {
     q = q.trimmed();
@@ -54,18 +61,21 @@ QString numbertext(QString q) {
 
 }  // namespace
 
-QStringList readtextentries(const QString& text, int most) {
+QStringList readtextentries(const QString& text, int most, qsizetype* unread) {
     QStringList out;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    if (unread) *unread = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         // An empty line holds no entry.
         if (line.trimmed().isEmpty()) continue;
         const qsizetype n = line.size();
         qsizetype i = 0;
         while (i <= n) {
-            if (out.size() >= most) return out;
+            // Past the entries asked for, the rest are only counted.
+            const bool kept = out.size() < most;
+            if (!kept && !unread) return out;
             while (i < n && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t'))) ++i;
-            QString entry;
+            QStringView entry;
             if (i < n && line[i] == QLatin1Char('"')) {
                 const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
                 entry = line.mid(i + 1, (close < 0 ? n : close) - i - 1);
@@ -78,7 +88,10 @@ QStringList readtextentries(const QString& text, int most) {
                 entry = line.mid(i, end - i).trimmed();
                 i = end;
             }
-            out << entry;
+            if (kept)
+                out << entry.toString();
+            else if (!entry.isEmpty())  // an empty entry (a comma that ends a line) holds nothing
+                ++*unread;
             ++i;  // past the comma, or past the end of the line
         }
     }
@@ -192,8 +205,11 @@ TakeoffReport importtakeofftext(project::ProjectSession& s, const QString& path)
     };
     if (const QString why = files::unreadable(path); !why.isEmpty()) return tell(why);
     bool read = false;
-    const QStringList entries = readtextentries(readtakeofffile(path, &read), kMostTextEntries);
+    qsizetype unread = 0;
+    const QStringList entries = readtextentries(readtakeofffile(path, &read), kMostTextEntries, &unread);
     if (!read) return tell(QStringLiteral("文件[%1]不能读取。").arg(QDir::toNativeSeparators(path)));
+    // The entries past the limit are not read, and the user is told how many.
+    const QString notread = unread > 0 ? entriesnotread(unread) : QString();
     for (const QString& entry : entries) {
         const qsizetype bar = entry.indexOf(QLatin1Char('|'));
         if (bar < 0) continue;
@@ -212,12 +228,15 @@ TakeoffReport importtakeofftext(project::ProjectSession& s, const QString& path)
         // Told once, with the entries that could not be used.
         QString why = QStringLiteral("文件[%1]中没有可以导入的数据（每条数据应为“定额编号|工程量|”）。")
                           .arg(QDir::toNativeSeparators(path));
+        if (!notread.isEmpty()) refused.skipped.prepend(notread);
         if (!refused.skipped.isEmpty()) why += QLatin1Char('\n') + common::shortlist(refused.skipped);
         refused.skipped.clear();
         return tell(why);
     }
     TakeoffReport r = appendquotarows(s, lines, true);
     r.skipped = refused.skipped + r.skipped;
+    // A stopped or failed import adds nothing: what it did not read is no news.
+    if (!notread.isEmpty() && r.failed.isEmpty()) r.skipped.prepend(notread);
     return r;
 }
 

@@ -20,8 +20,9 @@ namespace gj::exchange {
 
 // The entries of a text read as comma-delimited values: an entry ends at a
 // comma or at the end of a line; enclosing double quotes are removed (a
-// quoted entry may hold commas). At most `most` entries.
-QStringList readtextentries(const QString& text, int most);
+// quoted entry may hold commas). At most `most` entries; `unread`, when
+// given, gets the number of entries after those that hold any text.
+QStringList readtextentries(const QString& text, int most, qsizetype* unread = nullptr);
 // A takeoff file's text: UTF-8, or GB18030 when it is not valid UTF-8.
 QString readtakeofffile(const QString& path, bool* found = nullptr);
 
@@ -45,7 +46,8 @@ TakeoffReport appendquotarows(project::ProjectSession& session, const QList<Take
 
 // A .tkq file into sheet 1 of the session's window. An entry without "|",
 // or whose quantity is no number, adds nothing (listed in skipped). At most
-// 2000 entries.
+// 2000 entries are read; the number of entries after them is the first
+// line of skipped.
 TakeoffReport importtakeofftext(project::ProjectSession& session, const QString& path);
 
 inline const QString kSteelNotForLibrary = QStringLiteral("对不起!当前定额库不能导入钢筋文件!");

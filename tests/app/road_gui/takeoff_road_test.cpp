@@ -10,6 +10,8 @@
 #include "platform/files/program_folder.h"
 #include "exchange/foreign/import_report.h"
 #include "road_fixture.h"
+#include "sheet/row_insert.h"
+#include "exchange/takeoff/takeoff_database.h"
 #include "support/escape_at_call.h"
 #include "support/one_file.h"
 #include "../../exchange/takeoff/takeoff_fixture.h"
@@ -364,6 +366,76 @@ TEST_F(TakeoffRoad, RowsThatCannotBeUsedAreLeftOutAndListed) {
     EXPECT_TRUE(rows.contains(QStringLiteral("子目|A1-5|人工挖沟槽|1.5"))) << rows.toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("A6-8"))) << rows.toStdString();
     EXPECT_FALSE(sheet(unit, 10).join('\n').contains(QStringLiteral("A10-1")));
+}
+
+// A takeoff database whose quota items lost their bills (the bills' rows
+// are gone from the file, 10 divisions and 20 quota items on sheet 1 left):
+// the sheet refuses each item, since no bill stands above it, and the
+// import says so once, with the number of rows it left out, not in a box
+// for every row; the divisions and the measures go in.
+TEST_F(TakeoffRoad, QuotaItemsThatLostTheirBillAreToldOnceWithTheirNumber) {
+    startwithnewproject(QStringLiteral("算量无清单"));
+    if (HasFatalFailure()) return;
+    // The sheet's top row, which the import keeps (with rows of its own
+    // under it, which the import replaces).
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}}).size(), 3);
+    const qint64 unit = *session()->curunit;
+    const QString file = takeofffile();
+    {
+        db::Database t;
+        t.open(file, db::OpenMode::ReadWrite);
+        db::Transaction tx(t);
+        for (int k = 1; k < 10; ++k)
+            t.execute(QStringLiteral("INSERT INTO \"分部分项\" SELECT * FROM \"分部分项\" WHERE rowid <= 8"));
+        t.execute(QStringLiteral("DELETE FROM \"分部分项\" WHERE lbid = 2"));
+        tx.commit();
+        ASSERT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM \"分部分项\" WHERE bg = 1 AND lbid = 3")).toInt(), 20);
+    }
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+
+    // The question, then one box for what was left out.
+    const QStringList told = prompts().texts();
+    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
+    EXPECT_EQ(told[0], exchange::kTakeoffIntoOpen);
+    EXPECT_EQ(told[1].count(sheet::kNeedBill), 1) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains(sheet::kNeedBill + QStringLiteral("（20行未导入）"))) << told[1].toStdString();
+    const QString rows = sheet(unit, 1).join('\n');
+    EXPECT_EQ(sheet(unit, 1).filter(QStringLiteral("土石方工程")).size(), 10) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("子目"))) << rows.toStdString();
+    EXPECT_EQ(sheet(unit, 10).filter(QStringLiteral("|A10-1|综合脚手架|5")).size(), 10);
+}
+
+// A takeoff text of 10,000 entries: the first 2,000 are read (1,999 notes
+// without "|", which add nothing, and one quota entry), the 8,000 quota
+// entries after them are not, and the user is told so with their number.
+TEST_F(TakeoffRoad, ATakeoffTextPastItsLimitSaysHowManyEntriesItDidNotRead) {
+    startwithnewproject(QStringLiteral("算量文本"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> typed = typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}});
+    ASSERT_EQ(typed.size(), 3) << prompts().texts().join('\n').toStdString();
+    const QString file = tempDir() + QStringLiteral("/钢筋一万条.tkq");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int k = 1; k <= 10000; ++k)
+            f.write(k < 2000 ? QByteArray("说明\r\n") : "A1-5|" + QByteArray::number(k) + "|\r\n");
+    }
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    prompts().clear();
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("第2000条以后的8000条数据未读入"))) << prompts().firsttext().toStdString();
+    // The 2,000th entry went in (2000 m3 of a quota in 100m3), the 2,001st did not.
+    EXPECT_EQ(rowsof(*session()->projectdb,
+                     QStringLiteral("SELECT gcl FROM tjb WHERE glid = ? AND bg = 1 AND deh = 'A1-5' AND dwxs = ?"),
+                     {*session()->curunit, typed[1]}),
+              QStringList{QStringLiteral("20")});
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // the open project's sheet through the row engine, with the sheet rolled
 // up once at the end: what they come to is what typing the same rows
 // makes, and the work of a file twice as long is about twice the work.
-#include <sqlite3.h>
-
 #include <QFile>
 #include <functional>
 
@@ -22,6 +20,7 @@
 #include "sheet/row_insert.h"
 #include "sheet/sheet_layout.h"
 #include "support/project_db.h"
+#include "support/statement_steps.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -326,20 +325,9 @@ TEST_F(TakeoffRows, TheWorkGrowsWithTheRows) {
             const QString name = QStringLiteral("计数%1%2").arg(QString::fromUtf8(c.what)).arg(copies);
             open(name);
             if (HasFatalFailure()) return qint64(0);
-            qint64 count = 0;
-            // The virtual machine's steps of every statement run: the rows
-            // each one reads and writes, as well as the statements.
-            sqlite3_trace_v2(
-                s->projectdb->handle(), SQLITE_TRACE_PROFILE,
-                [](unsigned, void* n, void* statement, void*) {
-                    *static_cast<qint64*>(n) +=
-                        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
-                    return 0;
-                },
-                &count);
+            const StatementSteps counted(*s->projectdb);
             EXPECT_EQ(c.run(name, copies), int(std::size(kRows)) * copies);
-            sqlite3_trace_v2(s->projectdb->handle(), 0, nullptr, nullptr);
-            return count;
+            return counted.steps();
         };
         const qint64 small = statements(20);
         const qint64 large = statements(40);

@@ -47,6 +47,32 @@ TEST_F(TakeoffText, EntriesAsTheTextSplitsThem) {
     const QStringList read = exchange::readtextentries(many, 2000);
     ASSERT_EQ(read.size(), 2000);
     EXPECT_EQ(read.last(), QStringLiteral("A1-5|2000|"));
+    // The entries past those asked for are counted, however they are
+    // written, but for those that hold nothing; none past them is none.
+    struct Case {
+        const char* text;
+        int most;
+        QStringList read;
+        qsizetype unread;
+    };
+    const QList<Case> cases = {
+        {"a,b,c\nd", 2, {"a", "b"}, 2},
+        {"a,b\n\n\"c,d\",e\r\n  f ,", 1, {"a"}, 4},
+        {"a,,\"\",b", 1, {"a"}, 1},
+        {"a,b", 2, {"a", "b"}, 0},
+        {"a,b", 5, {"a", "b"}, 0},
+        {"", 0, {}, 0},
+        {"a", 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        qsizetype unread = -1;
+        EXPECT_EQ(exchange::readtextentries(QString::fromUtf8(c.text), c.most, &unread), c.read);
+        EXPECT_EQ(unread, c.unread);
+    }
+    qsizetype unread = 0;
+    EXPECT_EQ(exchange::readtextentries(many, 2000, &unread), read);
+    EXPECT_EQ(unread, 1);  // and the comma after it ends an empty one
 }
 
 // 25 of a quota in 100m3 is the formula (25*1)/100 and 0.25; a unit without

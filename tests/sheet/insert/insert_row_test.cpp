@@ -144,6 +144,33 @@ TEST_P(Refusals, TellAndAddNothing) {
     EXPECT_EQ(tjbcount(), records);
 }
 
+// Inside a batch that holds them, the same refusals show nothing: each is
+// counted once for every row refused, for the batch to tell once.
+TEST_P(Refusals, AreHeldAndCountedByABatch) {
+    const RefusalCase& c = GetParam();
+    s->optionflags[36] = c.option36 ? -1 : 0;
+    if (c.cursorid == 0) g(1).setRowCount(2);
+    const int rows = g(1).rowCount();
+    const int records = tjbcount();
+    QList<std::pair<QString, int>> held;
+    {
+        const sheet::HeldRefusals refusals;
+        for (int k = 0; k < 3; ++k) {
+            if (c.cursorid != 0) at(1, c.cursorid);
+            EXPECT_EQ(sheet::insertrow(*s, c.kindcode, 1), 0);
+        }
+        held = refusals.refusals();
+    }
+    EXPECT_EQ(prompts().texts(), QStringList{});
+    EXPECT_EQ(held, (QList<std::pair<QString, int>>{{QString::fromUtf8(c.message), 3}}));
+    EXPECT_EQ(g(1).rowCount(), rows);
+    EXPECT_EQ(tjbcount(), records);
+    // Outside it, a refusal is told again.
+    if (c.cursorid != 0) at(1, c.cursorid);
+    EXPECT_EQ(sheet::insertrow(*s, c.kindcode, 1), 0);
+    EXPECT_EQ(prompts().texts(), QStringList{QString::fromUtf8(c.message)});
+}
+
 INSTANTIATE_TEST_SUITE_P(Messages, Refusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 

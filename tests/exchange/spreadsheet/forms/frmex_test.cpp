@@ -23,9 +23,11 @@
 #include "project/window_slots.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/sheet_services.h"
 #include "support/bounded_child.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
+#include "support/statement_steps.h"
 #include "support/xls_workbook.h"
 
 namespace gj::exchange {
@@ -675,6 +677,65 @@ TEST_F(FrmexForm, LongImportShowsProgressAndStopsOnEscapeOrCancel) {
               250);
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_EQ(bar.last(), (std::pair{0, 0}));
+}
+
+// A list of quota rows without any bill, one code on every row (序号,
+// 项目编码, 项目名称, 计量单位, 工程量: a file of 20,000 such rows once took
+// 74 s), imported with OK into sheet 1 of a power-line project: each
+// row is a quota item of the sheet, and twice the rows cost about twice
+// SQLite's work, not four times. Each quota item's bill look-up once read
+// every item imported before it, all of them sharing one bill number.
+TEST_F(FrmexForm, QuotaRowsWithoutABillCostWorkInProportionToTheirRows) {
+    const auto steps = [&](int rows) -> qint64 {
+        // A new project for each file.
+        while (const std::optional<int> slot = firstslot()) project::windowslots().releaseslot(*slot);
+        QFile::remove(test::tempDir() + QStringLiteral("/演示送电线路.vxqd"));
+        test::prompts().clear();
+        project::ProjectSession& s = window();
+        // As the window numbers the unit's rows by their bills when it
+        // shows the unit (0 above the first bill); a row inserted takes
+        // the number of the row it is inserted at.
+        sheet::relinkquotas(s);
+        const QString path = test::tempDir() + QStringLiteral("/子目%1.csv").arg(rows);
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            QByteArray text = "序号,项目编码,项目名称,计量单位,工程量\n";
+            for (int k = 1; k <= rows; ++k)
+                text += QByteArray::number(k) + ",A1-1,项目" + QByteArray::number(k) + ",m3," + QByteArray::number(k) + "\n";
+            file.write(text);
+        }
+        Frmex f;
+        choose(path);
+        f.cmdex(3)->click();
+        // The user names the columns from the 设置 row's list, and arranges.
+        grid::GridData& g = f.msex();
+        const QStringList named{"序号", "编码", "名称", "单位", "数量"};
+        for (int col = 1; col <= named.size(); ++col) {
+            g.setCurrentCell(1, col);
+            EXPECT_TRUE(g.pickCell(1, col, g.comboListAt(1, col).indexOf(named[col - 1]))) << col;
+        }
+        f.cmdex(0)->click();
+        EXPECT_EQ(kinds(g), named);
+        EXPECT_EQ(g.text(2, 0), QStringLiteral("子目")) << g.text(2, 2).toStdString();
+        EXPECT_EQ(g.text(g.rowCount() - 1, 0), QStringLiteral("子目"));
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);  // the template's rows may go
+        const test::StatementSteps counted(*s.projectdb);
+        f.cmdex(1)->click();
+        EXPECT_EQ(test::prompts().lasttext(), kImported);
+        EXPECT_EQ(s.projectdb
+                      ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' "
+                                              "AND deh = 'A1-1' AND id > ?"),
+                               {test::kLastTemplateRow})
+                      .toInt(),
+                  rows);
+        return counted.steps();
+    };
+    const qint64 small = steps(600);
+    const qint64 large = steps(1200);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(double(large) / double(small), 2.3) << small << " steps for 600 rows, " << large << " for 1,200";
 }
 
 }  // namespace
