@@ -94,12 +94,14 @@ Caption captionof(const QString& cell) {
 
 }  // namespace
 
+// Each row takes the cells it holds: the grid's rows start empty, and a
+// sparse row is not padded out to the table's width first.
 void loadworksheetgrid(grid::GridData& g, const DataTable& sheet) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(sheet.rows.size()), sheet.colcount);
     for (int c = 1; c < g.colCount(); ++c) g.setText(0, c, columnletters(c - 1));
     for (int r = 0; r < sheet.rows.size(); ++r) {
-        g.setRowTexts(r + 1, 1, sheet.rows[r]);
+        g.setRowTexts(r + 1, 1, sheet.rows.held(r));
         g.setRowHeightTwips(r + 1, 280);
     }
 }
@@ -108,7 +110,7 @@ void loadtablegrid(grid::GridData& g, const DataTable& table) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(table.rows.size()), table.colcount);
     g.setRowTexts(0, 1, table.fields);
-    for (int r = 0; r < table.rows.size(); ++r) g.setRowTexts(r + 1, 1, table.rows[r]);
+    for (int r = 0; r < table.rows.size(); ++r) g.setRowTexts(r + 1, 1, table.rows.held(r));
 }
 
 void restoresettingsrow(grid::GridData& g) {
