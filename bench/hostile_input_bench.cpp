@@ -16,7 +16,9 @@
 //    unpacking. Each is timed against a floor in the same run, in turn with
 //    it: a sound workbook of its packed size through the same road (three
 //    cells for the two of 1 KB; 60,000 rows of one cell in column A; a sheet
-//    of real rows packed to 154 KB), read whole.
+//    of real rows packed to 154 KB), read whole; and, inside the grid's
+//    limits, a sheet of three cells whose last is P1048576 against a text
+//    file of as many one-field lines.
 // Prints each reader's time (ms) as a metric line, for the Jet file and the
 // workbooks the peak memory while it reads (MB), and for the four workbooks
 // the middle ratio to their floor and the line it must stay under.
@@ -138,20 +140,27 @@ void BM_WorkbookPackedAThousandToOne(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookPackedAThousandToOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A workbook's first sheet through the import form's road: read, and when it
-// reads, loaded into the import grid, its columns guessed and its rows
-// arranged. Whether it was refused (with a message).
+// A workbook's sheets through the import form's road, each as picking it
+// takes it: read, and when it reads, loaded into the import grid, its
+// columns guessed and its rows arranged. Whether a sheet was refused (with
+// a message).
 bool importroad(const QString& path) {
     QString error;
     const std::unique_ptr<exchange::DataSource> source = exchange::DataSource::open(path, &error);
-    if (!source || source->tables().isEmpty()) return true;
-    const auto table = source->read(source->tables().first(), &error);
-    if (!table) return true;
-    grid::GridData g;
-    exchange::loadworksheetgrid(g, *table);
-    exchange::guesscolumns(g);
-    exchange::arrangerows(g, false);
-    return false;
+    if (!source) return true;
+    bool refused = false;
+    for (const QString& name : source->tables()) {
+        const auto table = source->read(name, &error);
+        if (!table) {
+            refused = true;
+            continue;
+        }
+        grid::GridData g;
+        exchange::loadworksheetgrid(g, *table);
+        exchange::guesscolumns(g);
+        exchange::arrangerows(g, false);
+    }
+    return refused;
 }
 
 // A sound workbook of the sheets given, written by the program's writer.
@@ -251,6 +260,52 @@ void BM_WorkbookOfOneCellAtTheLastRowAndColumn(benchmark::State& state) {
                  "xlsx_one_cell_at_last_row_and_column", 3);
 }
 BENCHMARK(BM_WorkbookOfOneCellAtTheLastRowAndColumn)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Inside the grid's limits, a sheet of three cells whose last is P1048576
+// (a million rows of 16 columns, all but one empty) against a text file of
+// 1,048,576 lines of one field: the rows the grid sets out are the same,
+// the cells the sheet holds far fewer.
+void BM_SparseWorkbookInsideTheGrid(benchmark::State& state) {
+    static const QString sparse = soundworkbook(
+        QStringLiteral("稀疏.xlsx"), {{QStringLiteral("A1"), QStringLiteral("编码")}, {QStringLiteral("B1"), QStringLiteral("2.5")},
+                                     {QStringLiteral("P1048576"), QStringLiteral("1")}});
+    static const QString lines = [] {
+        const QString path = folder().filePath(QStringLiteral("百万行.csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("编码\n" + QByteArray("1\n").repeated(1048576));
+        return path;
+    }();
+    std::vector<double> runs, floors, ratios;
+    long peak = 0;
+    for (auto _ : state) {
+        const long before = benchmemory::residentkb("VmRSS:");
+        benchmemory::resetpeak();
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(importroad(sparse));
+        runs.push_back(benchclock::seconds(t0));
+        peak = std::max(peak, benchmemory::residentkb("VmHWM:") - before);
+        t0 = std::chrono::steady_clock::now();
+        {
+            QString error;
+            const auto source = exchange::DataSource::open(lines, &error);
+            const auto table = source->read(source->tables().first(), &error);
+            grid::GridData g;
+            exchange::loadtablegrid(g, *table);
+            exchange::guesscolumns(g);
+            exchange::arrangerows(g, false);
+        }
+        floors.push_back(benchclock::seconds(t0));
+        ratios.push_back(runs.back() / floors.back());
+    }
+    std::printf("metric xlsx_sparse_p1048576_ms %.1f ms\n", benchclock::median(runs) * 1000);
+    std::printf("metric xlsx_sparse_p1048576_floor_ms %.1f ms\n", benchclock::median(floors) * 1000);
+    std::printf("metric xlsx_sparse_p1048576_peak_mb %.1f MB\n", double(peak) / 1024);
+    std::printf("metric xlsx_sparse_p1048576_ratio %.2f x\n", benchclock::median(ratios));
+    std::printf("metric xlsx_sparse_p1048576_ratio_line %.2f x\n", 2.0);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_SparseWorkbookInsideTheGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WorkbookWhosePartsBreakMidway(benchmark::State& state) {
     static const QString floor = soundrows(QStringLiteral("实行.xlsx"), 153775);

@@ -115,14 +115,17 @@ struct DataTable {
     int colcount = 0;
 };
 
-// What the import grid shows at most: the rows and the columns of a
-// worksheet, and as many cells (rows times columns) as the largest .xls
-// sheet has. A table past any of them is refused on reading, before it
-// reaches the grid: set out in the grid, every row of it costs its columns
-// however few cells it holds (a workbook of 1 KB naming one cell at
-// XFD1048576 stands for 17 thousand million places).
+// What the import grid shows at most: the rows of a worksheet, the columns
+// of an .xls sheet (as many as a Jet or dBASE table has fields), and as
+// many cells (rows times columns) as the largest .xls sheet has. A table
+// past any of them is refused on reading, before it reaches the grid: set
+// out in the grid, every row of it costs its columns however few cells it
+// holds (a workbook of 1 KB naming one cell at XFD1048576 stands for 17
+// thousand million places), and a view of the grid measures every column
+// over the rows it shows (a workbook of 1 KB naming A1000 and XFD1 kept the
+// form busy for a minute).
 inline constexpr qint64 kMostGridRows = 1048576;
-inline constexpr qint64 kMostGridColumns = 16384;
+inline constexpr qint64 kMostGridColumns = 256;
 inline constexpr qint64 kMostGridCells = 16777216;
 
 // Empty when a table of `rows` rows and `columns` columns fits the import

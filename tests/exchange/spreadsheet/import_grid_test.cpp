@@ -203,11 +203,12 @@ TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
     EXPECT_EQ(error, QStringLiteral("工作簿[清单.xlsx]中没有第4张工作表。"));
 }
 
-// A table spanning more than the import grid shows (1,048,576 rows, 16,384
+// A table spanning more than the import grid shows (1,048,576 rows, 256
 // columns, 16,777,216 cells) is refused as it is read, on every road into
 // the grid, the message naming the table, its extent and the limits. A
 // workbook of 1 KB naming one cell at XFD1048576 was read, then its grid
-// was being filled with 17 thousand million cells, without end.
+// was being filled with 17 thousand million cells, without end; one naming
+// A1000 and XFD1 kept the import form busy for a minute.
 TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
     // A workbook of the cells given (references and values).
     const auto workbookof = [](const QString& name, const QList<std::pair<QString, QString>>& cells) {
@@ -274,8 +275,11 @@ TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
         {"a cell at XFD1048576", far, {}, 1048576, 16384, true},
         {"a cell at Q1048576", workbookof(QStringLiteral("Q列.xlsx"), {{"A1", "编码"}, {"Q1048576", "1"}}), {},
          1048576, 17, true},
-        {"a heading of 16,385 fields", textof(QStringLiteral("宽.csv"), 16385, 1), {}, 1, 16385, false},
-        {"16,001 fields over 1,100 lines", textof(QStringLiteral("宽而长.csv"), 16001, 1100), {}, 1100, 16001, false},
+        {"cells at A1000 and XFD1", workbookof(QStringLiteral("远列.xlsx"), {{"A1", "编码"}, {"XFD1", "1"}, {"A1000", "1"}}),
+         {}, 1000, 16384, true},
+        {"a cell at IW1", workbookof(QStringLiteral("IW列.xlsx"), {{"A1", "编码"}, {"IW1", "1"}}), {}, 1, 257, true},
+        {"a heading of 257 fields", textof(QStringLiteral("宽.csv"), 257, 1), {}, 1, 257, false},
+        {"256 fields over 65,537 lines", textof(QStringLiteral("宽而长.csv"), 256, 65537), {}, 65537, 256, false},
         {"1,048,577 lines", textof(QStringLiteral("长.csv"), 1, 1048577), {}, 1048577, 1, false},
         {"1,048,577 records", manyrecords, {}, 1048577, 1, false},
         {"1,048,577 rows of a database", manyrows, QStringLiteral("DEB"), 1048577, 1, false},
@@ -298,9 +302,9 @@ TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
     }
     EXPECT_EQ(pastgridmessage(QStringLiteral("Sheet1"), 1048576, 16384, true),
               QStringLiteral("工作表[Sheet1]的数据占A1:XFD1048576，共1048576行、16384列（17179869184格），超过了导入表格所能"
-                             "显示的1048576行、16384列、共16777216格，未读入。"));
+                             "显示的1048576行、256列、共16777216格，未读入。"));
     EXPECT_EQ(pastgridmessage(QStringLiteral("长"), 1048577, 1, false),
-              QStringLiteral("数据表[长]共1048577行、1列（1048577格），超过了导入表格所能显示的1048576行、16384列、共16777216格，"
+              QStringLiteral("数据表[长]共1048577行、1列（1048577格），超过了导入表格所能显示的1048576行、256列、共16777216格，"
                              "未读入。"));
 
     // Up to the limits a table reads, a sparse one its cells and no more:
@@ -312,7 +316,8 @@ TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
     } within[] = {
         {"a cell at P1048576", workbookof(QStringLiteral("P列.xlsx"), {{"A1", "编码"}, {"P1048576", "1"}}), 1048576,
          16, 1 + 16},
-        {"a cell at XFD1", workbookof(QStringLiteral("末列.xlsx"), {{"A1", "编码"}, {"XFD1", "1"}}), 1, 16384, 16384},
+        {"a cell at IV1", workbookof(QStringLiteral("末列.xlsx"), {{"A1", "编码"}, {"IV1", "1"}}), 1, 256, 256},
+        {"256 fields over 65,536 lines", textof(QStringLiteral("满宽.csv"), 256, 65536), 65536, 256, 65536},
         {"1,048,576 lines", textof(QStringLiteral("满.csv"), 1, 1048576), 1048576, 1, 1048576},
     };
     for (const auto& c : within) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "exchange/spreadsheet/sheet_import.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
 #include "platform/ui/progress_bar.h"
 #include "project/window_slots.h"
 #include "reports/engine/report_xlsx.h"
@@ -634,7 +636,7 @@ TEST_F(FrmexForm, AFileOfCellsPastItsSheetOrPastTheGridIsRefusedWithTheGridAsItW
         },
         120);
     ASSERT_TRUE(run.finished) << run.how.toStdString();
-    const QString limits = QStringLiteral("超过了导入表格所能显示的1048576行、16384列、共16777216格，未读入。");
+    const QString limits = QStringLiteral("超过了导入表格所能显示的1048576行、256列、共16777216格，未读入。");
     const QString past = QStringLiteral("超出了工作表所能有的1048576行、16384列（A1:XFD1048576），文件已损坏。");
     const QString grid = QStringLiteral(" / 原样 / 2x2");
     EXPECT_EQ(run.said.split(QLatin1Char('\n')),
@@ -647,6 +649,41 @@ TEST_F(FrmexForm, AFileOfCellsPastItsSheetOrPastTheGridIsRefusedWithTheGridAsItW
                       limits + grid,
                   QStringLiteral("数据表[宽]共1行、16385列（16385格），") + limits + grid,
               }));
+}
+
+// A worksheet's rows take the height the grid gives its rows by default,
+// so a view lays them out at once: opening a sheet of 20,000 rows (three
+// cells, the last at P20000) leaves a handful of the view's rows sized on
+// their own, not each one, and each shows 280 twips high. A view resizing
+// each row in turn worked out the places of all the rows before it every
+// time: a sheet of 1 KB whose one cell stands at P1048576 took over five
+// minutes to show (now under two seconds).
+TEST_F(FrmexForm, AWorksheetsRowsAreLaidOutAtOnceNotOneByOne) {
+    const QString path = test::tempDir() + QStringLiteral("/两万行.xlsx");
+    {
+        reports::XlsxSheetContent sheet;
+        sheet.name = QStringLiteral("清单");
+        for (const char* ref : {"A1", "B1", "P20000"}) {
+            reports::XlsxCell c;
+            c.ref = QLatin1String(ref);
+            c.value = QStringLiteral("编码");
+            sheet.cells << c;
+        }
+        QString error;
+        ASSERT_TRUE(reports::writexlsxcontent({sheet}, path, &error)) << error.toStdString();
+    }
+    Frmex f;
+    f.show();
+    choose(path);
+    f.cmdex(3)->click();
+    const grid::GridData& g = f.msex();
+    ASSERT_EQ(g.rowCount(), 20002);
+    EXPECT_EQ(g.colCount(), 17);
+    const QHeaderView* rows = f.msexview()->verticalHeader();
+    int own = 0;  // rows the view sizes on their own
+    for (int r = 0; r < g.rowCount(); ++r) own += rows->sectionSize(r) != rows->defaultSectionSize();
+    EXPECT_LT(own, 10);
+    for (const int row : {2, 10000, 20001}) EXPECT_EQ(f.msexview()->rowHeight(row), grid::twipsToPixels(280)) << row;
 }
 
 // Memory running out while a file is read into the form, or while its rows
