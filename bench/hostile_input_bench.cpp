@@ -34,12 +34,12 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/xlsx_cells_workbook.h"
 #include "bench_clock.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
 #include "platform/db/table_source.h"
 #include "platform/grid/grid_data.h"
-#include "reports/engine/report_xlsx.h"
 #include "reports/engine/xlsx_cells.h"
 #include "resident_memory.h"
 
@@ -163,20 +163,10 @@ bool importroad(const QString& path) {
     return refused;
 }
 
-// A sound workbook of the sheets given, written by the program's writer.
+// A sound workbook of the cells given, written by the program's writer.
 QString soundworkbook(const QString& name, const QList<std::pair<QString, QString>>& cells) {
-    reports::XlsxSheetContent sheet;
-    sheet.name = QStringLiteral("S0");
-    for (const auto& [ref, value] : cells) {
-        reports::XlsxCell c;
-        c.ref = ref;
-        c.value = value;
-        c.number = !value.isEmpty() && value.at(0).isDigit();
-        sheet.cells << c;
-    }
     const QString path = folder().filePath(name);
-    QString error;
-    reports::writexlsxcontent({sheet}, path, &error);
+    test::writecells(path, QStringLiteral("S0"), cells);
     return path;
 }
 

@@ -14,6 +14,7 @@
 #include "reports/engine/report_xlsx.h"
 #include "support/stepped_clock.h"
 #include "support/test_support.h"
+#include "support/xlsx_cells_workbook.h"
 
 namespace gj::exchange {
 namespace {
@@ -212,17 +213,9 @@ TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
 TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
     // A workbook of the cells given (references and values).
     const auto workbookof = [](const QString& name, const QList<std::pair<QString, QString>>& cells) {
-        reports::XlsxSheetContent sheet;
-        sheet.name = QStringLiteral("清单");
-        for (const auto& [ref, value] : cells) {
-            reports::XlsxCell c;
-            c.ref = ref;
-            c.value = value;
-            sheet.cells << c;
-        }
         const QString path = test::tempDir() + QLatin1Char('/') + name;
         QString error;
-        EXPECT_TRUE(reports::writexlsxcontent({sheet}, path, &error)) << error.toStdString();
+        EXPECT_TRUE(test::writecells(path, QStringLiteral("清单"), cells, &error)) << error.toStdString();
         return path;
     };
     // Lines of one field each, under a heading of `fields` fields.

@@ -30,6 +30,7 @@
 #include "support/one_file.h"
 #include "support/project_db.h"
 #include "support/xls_workbook.h"
+#include "support/xlsx_cells_workbook.h"
 
 namespace gj::exchange {
 namespace {
@@ -660,18 +661,12 @@ TEST_F(FrmexForm, AFileOfCellsPastItsSheetOrPastTheGridIsRefusedWithTheGridAsItW
 // minutes to show (now under two seconds).
 TEST_F(FrmexForm, AWorksheetsRowsAreLaidOutAtOnceNotOneByOne) {
     const QString path = test::tempDir() + QStringLiteral("/两万行.xlsx");
-    {
-        reports::XlsxSheetContent sheet;
-        sheet.name = QStringLiteral("清单");
-        for (const char* ref : {"A1", "B1", "P20000"}) {
-            reports::XlsxCell c;
-            c.ref = QLatin1String(ref);
-            c.value = QStringLiteral("编码");
-            sheet.cells << c;
-        }
-        QString error;
-        ASSERT_TRUE(reports::writexlsxcontent({sheet}, path, &error)) << error.toStdString();
-    }
+    QString error;
+    ASSERT_TRUE(test::writecells(path, QStringLiteral("清单"),
+                                 {{QStringLiteral("A1"), QStringLiteral("编码")}, {QStringLiteral("B1"), QStringLiteral("名称")},
+                                  {QStringLiteral("P20000"), QStringLiteral("1")}},
+                                 &error))
+        << error.toStdString();
     Frmex f;
     f.show();
     choose(path);
