@@ -1,6 +1,8 @@
 #include "app/foreign_files.h"
 
 #include <QDir>
+#include <functional>
+#include <new>
 
 #include "app/app_state.h"
 #include "app/open_project.h"
@@ -11,11 +13,14 @@
 #include "platform/common/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/common/short_list.h"
+#include "platform/db/database.h"
 #include "platform/files/file_access.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
+#include "sheet/sheet_layout.h"
 
 namespace gj::app {
 
@@ -51,9 +56,30 @@ void tellskipped(const QStringList& skipped) {
         ui::tell(QStringLiteral("以下数据未能导入:\n") + common::shortlist(skipped), ui::Style::Information);
 }
 
-}  // namespace
+// Runs a takeoff import of `file` into `s` (null when it makes a project
+// of its own): memory running out in it is told as the file not read, not
+// the end of the program. The import's transaction was taken back as the
+// failure unwound through it, and its new project's file removed; the
+// window's sheets show their rows as they are again, on the sheet that was
+// current.
+void memoryguarded(project::ProjectSession* s, const QString& file, const std::function<void()>& import) {
+    const int sheet = s ? s->cursheet : 0;
+    try {
+        import();
+    } catch (const std::bad_alloc&) {
+        if (s && s->projectdb && s->projectdb->isOpen()) {
+            try {
+                sheet::settjb(*s, 0);
+            } catch (const db::DbError&) {
+            }
+            s->cursheet = sheet;
+        }
+        ui::tell(ui::outofmemoryreading(file, QStringLiteral("算量数据未能导入，") + ui::kProjectUnchanged),
+                 ui::Style::Exclamation);
+    }
+}
 
-void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showtab) {
+void takeoffdatabase(const QString& file, int kind, const SheetTabs& showtab) {
     const QString home = files::ProgramFolder::home();
     project::ProjectSession* current = currentproject();
     const exchange::TakeoffTarget target = exchange::takeofftarget(
@@ -81,7 +107,7 @@ void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showt
     tellskipped(exchange::importtakeoffrows(*session, file, kind, home, showsheet).skipped);
 }
 
-void importtakeofftext(const QString& file) {
+void takeofftext(const QString& file) {
     // A file that cannot be read is told as such first (a command line may
     // name one before any project is open).
     if (const QString why = files::unreadable(file); !why.isEmpty())
@@ -92,11 +118,25 @@ void importtakeofftext(const QString& file) {
         ui::tell(noprojectfor(file), ui::Style::Exclamation);
 }
 
-void importsteellist(const QString& file) {
+void steellist(const QString& file) {
     if (project::ProjectSession* s = currentproject())
         tellskipped(exchange::importsteellist(*s, files::ProgramFolder::home(), file).skipped);
     else
         ui::tell(noprojectfor(file), ui::Style::Exclamation);
+}
+
+}  // namespace
+
+void importtakeoffdatabase(const QString& file, int kind, const SheetTabs& showtab) {
+    memoryguarded(currentproject(), file, [&] { takeoffdatabase(file, kind, showtab); });
+}
+
+void importtakeofftext(const QString& file) {
+    memoryguarded(currentproject(), file, [&] { takeofftext(file); });
+}
+
+void importsteellist(const QString& file) {
+    memoryguarded(currentproject(), file, [&] { steellist(file); });
 }
 
 void importbwepcfile(const QString& file) { openandtell(file, exchange::zhwj(file), exchange::finishbwepc); }

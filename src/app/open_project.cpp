@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <new>
 
 #include "app/app_state.h"
 #include "app/bar_model.h"
@@ -20,6 +21,7 @@
 #include "platform/files/file_access.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/copy_origin.h"
 #include "project/password.h"
 #include "project/file_companions.h"
@@ -354,7 +356,15 @@ bool openwindow(const OpenGcContext& ctx, const QString& canonical, const QStrin
     project::OpenResult opened;
     {
         const CheckGate gate(c.checking.get());
-        opened = project::openfile(session, copy, octx);
+        try {
+            opened = project::openfile(session, copy, octx);
+        } catch (const std::bad_alloc&) {
+            // Refused as a file that cannot be read: the window goes, the
+            // user's file was never written.
+            opened.refusal = project::OpenRefusal::BadFormat;
+            opened.message = ui::outofmemoryreading(canonical, QStringLiteral("工程未打开。"));
+            ui::tell(opened.message, ui::Style::Exclamation);
+        }
     }
     if (c.checking && !c.checking->sound()) {
         // The user's file failed its check while the window loaded: all of

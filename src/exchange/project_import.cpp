@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <new>
 
 #include "exchange/foreign/import_report.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
@@ -111,6 +113,8 @@ QList<ImportUnit> readunits(const QString& file) {
         ui::tell(e.message(), ui::Style::Exclamation);
     } catch (const db::DbError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);
+    } catch (const std::bad_alloc&) {
+        ui::tell(ui::outofmemoryreading(file, ui::kProjectUnchanged), ui::Style::Exclamation);
     }
     return {};
 }
@@ -129,6 +133,14 @@ int importunits(project::ProjectSession& s, const QString& file, const QList<Uni
     Place at{tree.isEmpty() ? -1 : selected, 2};
     int added = 0;
     bool ticked = false;
+    // What a stop, or memory running out, puts back besides the database.
+    const auto takeback = [&] {
+        const QSet<int> kept(nodes.cbegin(), nodes.cend());
+        for (int handle : tree.collection())
+            if (!kept.contains(handle)) tree.remove(handle);
+        tree.select(selected);
+        s.curunit = unit;
+    };
     try {
         // The units go in as one: a stop takes every one of them back.
         db::Transaction tx(*s.projectdb);
@@ -136,12 +148,12 @@ int importunits(project::ProjectSession& s, const QString& file, const QList<Uni
         progress.between();
         tx.commit();
     } catch (const db::ReadStopped&) {
-        const QSet<int> kept(nodes.cbegin(), nodes.cend());
-        for (int handle : tree.collection())
-            if (!kept.contains(handle)) tree.remove(handle);
-        tree.select(selected);
-        s.curunit = unit;
+        takeback();
         ui::tell(kImportStopped, ui::Style::Information);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        takeback();
+        ui::tell(ui::outofmemoryreading(file, ui::kProjectUnchanged), ui::Style::Exclamation);
         return 0;
     }
     if (ticked) project::loadxm(s);
@@ -171,6 +183,10 @@ bool loadgc(const QString& file) {
     } catch (const db::DbError& e) {
         s.side.reset();
         ui::tellfailure(e);
+        return false;
+    } catch (const std::bad_alloc&) {
+        s.side.reset();
+        ui::tell(ui::outofmemoryreading(file, ui::kProjectUnchanged), ui::Style::Exclamation);
         return false;
     }
     s.file = file;

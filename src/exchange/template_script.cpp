@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <new>
 #include <optional>
 
 #include "calc/fee_display.h"
@@ -11,6 +12,7 @@
 #include "platform/db/authorizer.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "sheet/sheet_layout.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
@@ -162,7 +164,13 @@ BtiResult applybti(project::ProjectSession& session, int mode, const QString& pa
     BtiResult result;
     if (session.projectdb && session.projectdb->isOpen()) {
         const BtiContext context = bticontext(*session.projectdb, session.offshore);
-        result = runbti(session.projectdb->path(), path, context);
+        try {
+            result = runbti(session.projectdb->path(), path, context);
+        } catch (const std::bad_alloc&) {
+            // The script's transaction was taken back as the failure unwound.
+            ui::tell(ui::outofmemoryreading(path, ui::kProjectUnchanged), ui::Style::Exclamation);
+            return {};
+        }
     }
     if (mode != 1) {
         try {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <new>
 #include <stdexcept>
 
 #include "calc/load_services.h"
@@ -31,11 +32,14 @@ namespace gj::project {
 namespace {
 
 // From the version test on, each step stands on its own: a missing table,
-// row or field skips that step and the opening goes on.
+// row or field skips that step and the opening goes on. Memory running out
+// is no such thing: it ends the opening, which the caller refuses.
 template <class F>
 void step(F&& f) {
     try {
         f();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
     }
 }

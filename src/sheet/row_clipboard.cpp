@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
 #include "sheet/refresh_row.h"
@@ -465,6 +467,12 @@ RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
             return result;
         }
         ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
+        return result;
+    } catch (const std::bad_alloc&) {
+        // The transaction was taken back as the failure unwound.
+        loadsheet(s, *g, sheet, 0);
+        result.ok = false;
+        ui::tell(QStringLiteral("粘贴未能完成，数据未作修改：") + ui::kOutOfMemory, ui::Style::Exclamation);
         return result;
     }
 

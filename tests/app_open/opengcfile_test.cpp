@@ -8,6 +8,7 @@
 
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
+#include "support/escape_at_call.h"
 #include "support/stale_index.h"
 #include "project/copy_origin.h"
 #include "project/file_companions.h"
@@ -743,4 +744,33 @@ TEST_F(AppOpenFixture, AProjectTheProgramSavedOpensWithItsRowsNumberedAsStored) 
     sheet::relinkquotas(*again);
     EXPECT_EQ(changes() - from, tree);
     EXPECT_EQ(stored(file), saved);
+}
+
+// Memory running out while the window loads the project (thrown where the
+// sheet's loading shows its rows, as an allocation there would be) is told
+// naming the file: no window, no working copy left, the user's file as it
+// was; the next opening goes through.
+TEST_F(AppOpenFixture, MemoryRunningOutWhileTheWindowLoadsRefusesTheFileAndKeepsIt) {
+    const QString file = gj::test::tempDir() + QStringLiteral("/内存.vxqd");
+    ASSERT_TRUE(QFile::copy(gj::test::dataBuild() + QStringLiteral("/模板文件/演示清单计价.vxqd"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = digest(file);
+    {
+        gj::test::MemoryOutAtCall out(2);
+        prompts().clear();
+        const auto r = open(file);
+        EXPECT_EQ(out.calls, 2);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.outcome, app::OpenGcOutcome::Refused);
+    }
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("内存不足，未能读入文件[内存.vxqd]，工程未打开。")});
+    EXPECT_EQ(windows->count(), 0);
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_EQ(digest(file), before);
+    EXPECT_TRUE(shown.isEmpty());
+    prompts().clear();
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok()) << prompts().texts().join('|').toStdString();
+    EXPECT_EQ(windows->count(), 1);
+    EXPECT_EQ(copies().size(), 1);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A long import stopped as a user stops it: Esc pressed on the main window
 // while the import shows its progress, at a chosen call of the bar (the
-// bar answers every call while one of these stands).
+// bar answers every call while one of these stands); or ended by memory
+// running out at such a call.
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "platform/ui/progress_bar.h"
@@ -41,6 +43,38 @@ struct EscapeAtCall {
     int calls = 0;
     QList<std::pair<int, int>> seen;  // every call but the resets
     bool pressed = false;
+    bool ended = false;
+};
+
+// Memory running out in a long import, as an allocation deep inside it
+// would: std::bad_alloc thrown from the bar at its call numbered `at`
+// (counted as EscapeAtCall counts them; never at the bar's reset, which a
+// destructor makes while the failure unwinds).
+struct MemoryOutAtCall {
+    explicit MemoryOutAtCall(int at) : MemoryOutAtCall([this, at](int, int) { return calls == at; }) {}
+    // Thrown at the first call of the bar `when` accepts.
+    explicit MemoryOutAtCall(std::function<bool(int value, int maximum)> when) {
+        ui::StoppableRun::interval() = 0;
+        sheet::loadprogress() = [this, when](int value, int maximum) {
+            if (value == 0) {
+                ended = true;
+                return;
+            }
+            ++calls;
+            if (!thrown && when(value, maximum)) {
+                thrown = true;
+                throw std::bad_alloc();
+            }
+        };
+    }
+    ~MemoryOutAtCall() {
+        sheet::loadprogress() = {};
+        ui::StoppableRun::interval() = 40;
+    }
+    MemoryOutAtCall(const MemoryOutAtCall&) = delete;
+    MemoryOutAtCall& operator=(const MemoryOutAtCall&) = delete;
+    int calls = 0;
+    bool thrown = false;
     bool ended = false;
 };
 

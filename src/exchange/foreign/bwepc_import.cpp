@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <new>
 
 #include "calc/fee_files.h"
 #include "calc/rollup.h"
@@ -13,6 +14,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/progress_bar.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
@@ -211,6 +213,8 @@ void currentproject(const BwepcRequest& req, const db::TableSource& src, BwepcRe
         finishbwepc(s, res);
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("造价文件已导入，但重新显示和计算时出错："));
+    } catch (const std::bad_alloc&) {
+        ui::tell(QStringLiteral("造价文件已导入，但重新显示和计算时出错：") + ui::kOutOfMemory, ui::Style::Exclamation);
     }
 }
 
@@ -232,6 +236,9 @@ BwepcResult importbwepc(const BwepcRequest& req) {
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("造价文件未导入："));
         return res;
+    } catch (const std::bad_alloc&) {
+        ui::tell(ui::outofmemoryreading(req.file, QStringLiteral("造价文件未导入。")), ui::Style::Exclamation);
+        return res;
     }
     if (current && ui::ask(QStringLiteral("导入数据是否直接导入数据到本工程中!"), ui::Style::QuestionInformation) !=
                        ui::Answer::Yes)
@@ -250,6 +257,12 @@ BwepcResult importbwepc(const BwepcRequest& req) {
     } catch (const db::DbError& e) {
         res.imported = false;
         ui::tellfailure(e, QStringLiteral("造价文件[%1]未能导入，工程未作修改：").arg(shown(req.file)));
+    } catch (const std::bad_alloc&) {
+        // Unwound as a stop is: the import's transaction, or its new
+        // project's file, taken back on the way.
+        res.imported = false;
+        ui::tell(QStringLiteral("造价文件[%1]未能导入，工程未作修改：").arg(shown(req.file)) + ui::kOutOfMemory,
+                 ui::Style::Exclamation);
     } catch (const project::ProjectError& e) {
         res.imported = false;
         ui::tellfailure(e, QStringLiteral("造价文件[%1]未能导入：").arg(shown(req.file)));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <new>
 
 #include "calc/fee_files.h"
 #include "calc/rollup.h"
@@ -14,6 +15,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/password.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
@@ -209,6 +211,8 @@ void currentproject(const PrjRequest& req, const db::TableSource& src, PrjChoice
         finishprj(s, res);
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("造价文件已导入，但重新显示和计算时出错：") + e.message(), ui::Style::Exclamation);
+    } catch (const std::bad_alloc&) {
+        ui::tell(QStringLiteral("造价文件已导入，但重新显示和计算时出错：") + ui::kOutOfMemory, ui::Style::Exclamation);
     }
 }
 
@@ -253,6 +257,9 @@ PrjResult importprj(const PrjRequest& req) {
     } catch (const db::DbError& e) {
         ui::tell(QStringLiteral("造价文件未导入：") + e.message(), ui::Style::Exclamation);
         return res;
+    } catch (const std::bad_alloc&) {
+        ui::tell(ui::outofmemoryreading(req.file, QStringLiteral("造价文件未导入。")), ui::Style::Exclamation);
+        return res;
     }
     // A file without the project tree GC is of the second layout.
     res.format = src->hastable(prj::kGc) ? PrjFormat::B : PrjFormat::C;
@@ -270,6 +277,12 @@ PrjResult importprj(const PrjRequest& req) {
     } catch (const db::DbError& e) {
         res.imported = false;
         ui::tell(QStringLiteral("造价文件[%1]未能导入，工程未作修改：%2").arg(shown(req.file), e.message()),
+                 ui::Style::Exclamation);
+    } catch (const std::bad_alloc&) {
+        // Unwound as a stop is: the import's transaction, or its new
+        // project's file, taken back on the way.
+        res.imported = false;
+        ui::tell(QStringLiteral("造价文件[%1]未能导入，工程未作修改：%2").arg(shown(req.file), ui::kOutOfMemory),
                  ui::Style::Exclamation);
     } catch (const project::ProjectError& e) {
         res.imported = false;

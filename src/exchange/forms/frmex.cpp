@@ -18,6 +18,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/progress_bar.h"
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
@@ -227,6 +228,40 @@ void Frmex::open() {
 }
 
 void Frmex::openfile(const QString& path) {
+    reading(path, [&] { readfile(path); });
+}
+
+void Frmex::reading(const QString& file, const std::function<void()>& step) {
+    m_filling = false;
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        if (m_filling) {
+            grid::GridData::Rebuild rebuild(m_grid);
+            m_grid.setRowCount(0);
+            m_grid.setColCount(2);
+            m_grid.setRowCount(2);
+            m_grid.setFixedRows(1);
+            m_grid.setFixedCols(1);
+            m_grid.setOutlineBar(false);
+            fixfirstcolumn();
+        }
+        ui::tell(ui::outofmemoryreading(file, m_filling ? QStringLiteral("导入表格已清空。")
+                                                        : QStringLiteral("导入表格未作改动。")),
+                 ui::Style::Exclamation);
+    }
+    m_filling = false;
+}
+
+void Frmex::fillgrid(const DataTable& table, bool worksheet) {
+    m_filling = true;
+    if (worksheet)
+        loadworksheetgrid(m_grid, table);
+    else
+        loadtablegrid(m_grid, table);
+}
+
+void Frmex::readfile(const QString& path) {
     const DataSourceKind kind = sourcekindof(path);
     if (kind == DataSourceKind::None) {
         ui::tell(unknownsourcemessage(path), ui::Style::Exclamation);
@@ -283,7 +318,7 @@ void Frmex::openfile(const QString& path) {
         ui::tell(error, ui::Style::Exclamation);
         return;
     }
-    loadtablegrid(m_grid, *t);
+    fillgrid(*t, false);
     guess();
 }
 
@@ -319,7 +354,7 @@ void Frmex::openworkbook(const QString& path) {
         ui::tell(workbookfailed(error), ui::Style::Information);
         return;
     }
-    loadworksheetgrid(m_grid, *sheet);
+    fillgrid(*sheet, true);
     guess();
     // A workbook's long texts leave no column wider than 4000 twips.
     for (int c = 1; c < m_grid.colCount(); ++c)
@@ -339,14 +374,15 @@ bool Frmex::loadtable(const QString& table) {
         if (!error.isEmpty()) ui::tell(error, ui::Style::Exclamation);
         return true;
     }
-    if (m_source->kind() == DataSourceKind::Workbook)
-        loadworksheetgrid(m_grid, *t);
-    else
-        loadtablegrid(m_grid, *t);
+    fillgrid(*t, m_source->kind() == DataSourceKind::Workbook);
     return true;
 }
 
 void Frmex::sourceclicked(int index) {
+    reading(m_source ? m_source->path() : m_lastpath, [&] { pick(index); });
+}
+
+void Frmex::pick(int index) {
     const QString text = m_combo->itemText(index), before = m_shown;
     m_combo->setEditText(text);
     if (text.isEmpty()) {
@@ -365,7 +401,7 @@ void Frmex::sourceclicked(int index) {
         }
         fixfirstcolumn();
         if (sheet) {
-            loadworksheetgrid(m_grid, *sheet);
+            fillgrid(*sheet, true);
         } else {
             ui::tell(workbookfailed(error), ui::Style::Information);
         }
@@ -378,15 +414,16 @@ void Frmex::sourceclicked(int index) {
 }
 
 void Frmex::sourceentered() {
+    reading(m_source ? m_source->path() : m_lastpath, [&] { enter(); });
+}
+
+void Frmex::enter() {
     const QString text = m_combo->currentText().trimmed();
     m_shown = m_combo->currentText();
     if (!text.isEmpty() && m_source) {
         QString error;
         if (const auto t = watchedread([&](const db::ReadWatch& watch) { return m_source->run(text, &error, watch); })) {
-            if (m_source->kind() == DataSourceKind::Workbook && t->fields.isEmpty())
-                loadworksheetgrid(m_grid, *t);
-            else
-                loadtablegrid(m_grid, *t);
+            fillgrid(*t, m_source->kind() == DataSourceKind::Workbook && t->fields.isEmpty());
         } else if (error == kReadCancelled) {
             ui::tell(error, ui::Style::Information);
             return;  // stopped: the grid as it was
@@ -406,7 +443,13 @@ void Frmex::arrange() {
     if (arrangerows(m_grid, m_check[2]->isChecked()) == Arranged::Version1) {
         project::ProjectSession* s = project::windowslots().current();
         if (!s || !taketargettab(*s)) return;
-        const AutoImportResult r = autoimportsheet(*s, m_grid);
+        AutoImportResult r;
+        try {
+            r = autoimportsheet(*s, m_grid);
+        } catch (const std::bad_alloc&) {
+            // Before any row was written (the import takes back its own).
+            ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
+        }
         showundo(*s);
         if (r.end == AutoImportEnd::Imported) {
             hide();
@@ -432,21 +475,34 @@ void Frmex::ok() {
     // are let through a few times a second, the progress shown with them.
     ui::StoppableRun run(sheet::loadprogress(), this);
     o.watch = [&run](int done, int total) { return run(done, total); };
-    locked(run, [&] { importrows(*s, m_grid, o); });
+    try {
+        locked(run, [&] { importrows(*s, m_grid, o); });
+    } catch (const std::bad_alloc&) {
+        // Before any row was written (the import takes back its own).
+        ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
+    }
     showundo(*s);
 }
 
 void Frmex::locked(ui::StoppableRun& run, const std::function<void()>& pass) {
-    QList<QWidget*> locked;
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != cmdex(2) && w->isEnabled() && w->parentWidget() == this) {
-            w->setEnabled(false);
-            locked << w;
+    // Undone however the pass ends, a failure thrown through it included.
+    struct Lock {
+        Frmex& form;
+        QList<QWidget*> held;
+        Lock(Frmex& form, ui::StoppableRun& run) : form(form) {
+            for (QWidget* w : form.findChildren<QWidget*>())
+                if (w != form.cmdex(2) && w->isEnabled() && w->parentWidget() == &form) {
+                    w->setEnabled(false);
+                    held << w;
+                }
+            form.m_run = &run;
         }
-    m_run = &run;
+        ~Lock() {
+            form.m_run = nullptr;
+            for (QWidget* w : held) w->setEnabled(true);
+        }
+    } lock(*this, run);
     pass();
-    m_run = nullptr;
-    for (QWidget* w : locked) w->setEnabled(true);
 }
 
 void Frmex::cancel() {

@@ -59,7 +59,9 @@ public:
     // Loads the file by its lower-cased ending; other endings load nothing.
     // A text, dBASE or Access table shows its reading on the main window's
     // bar, and 取消 or Esc stops it with the form as it was (the same for a
-    // table picked in the source box and a query typed there).
+    // table picked in the source box and a query typed there). Memory
+    // running out while a file is read is told, never the end of the
+    // program (the same for the pick, the query and the import).
     void openfile(const QString& path);
     // A click on the source box's entry `index`.
     void sourceclicked(int index);
@@ -83,9 +85,22 @@ public:
     static void unload();
 
 private:
+    // The open of a file, past the choice of its kind.
+    void readfile(const QString& path);
     void openworkbook(const QString& path);
+    // A step that reads `file` into the form (opening it, picking a sheet
+    // or table, a typed query): memory running out in it is told as the
+    // file not read, the project untouched; a grid the step had begun to
+    // fill is emptied, since half a table is no table to import.
+    void reading(const QString& file, const std::function<void()>& step);
+    // A read table into the grid, as a worksheet's cells or a table's
+    // records.
+    void fillgrid(const DataTable& table, bool worksheet);
     // false when the user stopped the read: nothing changed.
     bool loadtable(const QString& table);
+    // The source box's pick and Enter, past their reading guard.
+    void pick(int index);
+    void enter();
     void guess();
     void settoolsenabled(bool on);
     void fixfirstcolumn();
@@ -113,6 +128,7 @@ private:
     // shows the pick before the read, and a stopped read puts this back.
     QString m_shown;
     ui::StoppableRun* m_run = nullptr;  // the import or opening running
+    bool m_filling = false;             // a reading step has begun to fill the grid
 };
 
 // The upper tabs that take an import (the item sheets 1, 10 and 19 on tabs

@@ -21,8 +21,12 @@ QString columnletters(int index) {
     return out;
 }
 
+// A worksheet's rows: 280 twips.
+constexpr int kSheetRowTwips = 280;
+
 void reset(grid::GridData& g, int rows, int cols) {
     g.setRowCount(0);
+    g.setDefaultRowHeightTwips(-1);
     g.setColCount(qMax(cols, 1) + 1);
     g.setRowCount(rows + 1);
     g.setFixedRows(1);
@@ -94,13 +98,21 @@ Caption captionof(const QString& cell) {
 
 }  // namespace
 
+// Each row takes the cells it holds: the grid's rows start empty, and a
+// sparse row is not padded out to the table's width first. The rows' height
+// is the grid's default as well, so that a view sets out a million rows at
+// once rather than resizing each from another default (which costs it the
+// positions of all the rows before, for every row); the heading row keeps
+// the height it had (20 pixels).
 void loadworksheetgrid(grid::GridData& g, const DataTable& sheet) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(sheet.rows.size()), sheet.colcount);
+    g.setDefaultRowHeightTwips(kSheetRowTwips);
+    g.setRowHeightTwips(0, grid::pixelsToTwips(20));
     for (int c = 1; c < g.colCount(); ++c) g.setText(0, c, columnletters(c - 1));
     for (int r = 0; r < sheet.rows.size(); ++r) {
-        g.setRowTexts(r + 1, 1, sheet.rows[r]);
-        g.setRowHeightTwips(r + 1, 280);
+        g.setRowTexts(r + 1, 1, sheet.rows.held(r));
+        g.setRowHeightTwips(r + 1, kSheetRowTwips);
     }
 }
 
@@ -108,7 +120,7 @@ void loadtablegrid(grid::GridData& g, const DataTable& table) {
     grid::GridData::Rebuild rebuild(g);
     reset(g, int(table.rows.size()), table.colcount);
     g.setRowTexts(0, 1, table.fields);
-    for (int r = 0; r < table.rows.size(); ++r) g.setRowTexts(r + 1, 1, table.rows[r]);
+    for (int r = 0; r < table.rows.size(); ++r) g.setRowTexts(r + 1, 1, table.rows.held(r));
 }
 
 void restoresettingsrow(grid::GridData& g) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 #include "platform/common/item_file.h"
@@ -22,10 +23,15 @@
 namespace gj::exchange {
 namespace {
 
-// Pads every row to the widest one (or the field count).
-void squareup(DataTable& t) {
+// Pads every row to the widest one (or the field count); false, with the
+// message, when the table spans more than the import grid shows.
+bool squareup(DataTable& t, const QString& name, bool worksheet, QString* error) {
     t.colcount = qMax(int(t.fields.size()), t.rows.widest());
     t.rows.setwidth(t.colcount);
+    const QString why = pastgridmessage(name, t.rows.size(), t.colcount, worksheet);
+    if (why.isEmpty()) return true;
+    if (error) *error = why;
+    return false;
 }
 
 bool plainname(const QString& name) {
@@ -36,10 +42,23 @@ bool plainname(const QString& name) {
 // A .xlsx file (the ending compared lower-cased).
 bool isxlsx(const QString& path) { return path.right(5).toLower() == QLatin1String(".xlsx"); }
 
-// The cells of a .xlsx sheet from A1 on as rows. `watch` is told the cells
-// done out of all; nullopt with kReadCancelled when it answered true.
+// The cells of a .xlsx sheet from A1 on as rows. The sheet's extent is
+// taken from the cells holding something before any row is set out, and a
+// sheet past what the import grid shows is refused then; the rows cost the
+// cells they hold up to their last one, an empty row only its place.
+// `watch` is told the cells done out of all; nullopt with kReadCancelled
+// when it answered true.
 std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const db::ReadWatch& watch, QString* error) {
-    QList<QStringList> rows;
+    struct Place {
+        int row;
+        int col;
+        qsizetype cell;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(sheet.cells.size()));
+    int rows = 0, cols = 0;
+    qsizetype chars = 0;
+    bool inorder = true;  // as writers put them: row by row, left to right
     const qint64 total = sheet.cells.size();
     for (qint64 k = 0; k < total; ++k) {
         if (watch && watch(k, total)) {
@@ -49,14 +68,40 @@ std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const 
         const reports::XlsxCell& c = sheet.cells[k];
         const auto at = reports::xlsxcellpos(c.ref);
         if (!at || (c.value.isEmpty() && !c.number)) continue;
-        while (rows.size() <= at->first) rows << QStringList();
-        QStringList& row = rows[at->first];
-        while (row.size() <= at->second) row << QString();
-        row[at->second] = c.number ? QString::number(c.value.toDouble(), 'g', 15) : c.value;
+        if (!places.empty() && std::pair(at->first, at->second) <= std::pair(places.back().row, places.back().col))
+            inorder = false;
+        places.push_back({at->first, at->second, qsizetype(k)});
+        rows = qMax(rows, at->first + 1);
+        cols = qMax(cols, at->second + 1);
+        chars += c.value.size();
     }
+    if (const QString why = pastgridmessage(sheet.name, rows, cols, true); !why.isEmpty()) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    // Of cells at one place the last in the file counts.
+    if (!inorder)
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Place& a, const Place& b) { return std::pair(a.row, a.col) < std::pair(b.row, b.col); });
     DataTable t;
-    t.rows = rows;
-    squareup(t);
+    t.rows.reserve(chars);
+    size_t p = 0;
+    for (int r = 0; r < rows; ++r) {
+        int col = 0;
+        for (; p < places.size() && places[p].row == r; ++p) {
+            if (p + 1 < places.size() && places[p + 1].row == r && places[p + 1].col == places[p].col) continue;
+            for (; col < places[p].col; ++col) t.rows.addcell({});
+            const reports::XlsxCell& c = sheet.cells[places[p].cell];
+            if (c.number)
+                t.rows.addcell(QString::number(c.value.toDouble(), 'g', 15));
+            else
+                t.rows.addcell(c.value);
+            ++col;
+        }
+        t.rows.endrow();
+    }
+    t.rows.squeeze();
+    if (!squareup(t, sheet.name, true, error)) return std::nullopt;
     return t;
 }
 
@@ -172,7 +217,7 @@ private:
         // The first line holds the field names.
         if (!rows->isEmpty()) t.fields = rows->takeFirst();
         t.rows = std::move(*rows);
-        squareup(t);
+        if (!squareup(t, QFileInfo(file).completeBaseName(), false, error)) return std::nullopt;
         return t;
     }
 
@@ -214,7 +259,7 @@ private:
             t.rows << row;
         }
         DBFClose(h);
-        squareup(t);
+        if (!squareup(t, QFileInfo(file).completeBaseName(), false, error)) return std::nullopt;
         return t;
     }
 };
@@ -260,7 +305,7 @@ public:
                 for (int c = 0; c < t.fields.size(); ++c) row << db::sourcetext(st.cell(r, c));
                 t.rows << row;
             }
-            squareup(t);
+            if (!squareup(t, t.name, false, error)) return std::nullopt;
             return t;
         } catch (const db::ReadStopped&) {
             if (error) *error = kReadCancelled;
@@ -316,6 +361,21 @@ DataSourceKind sourcekindof(const QString& path) {
     return DataSourceKind::None;
 }
 
+QString pastgridmessage(const QString& table, qint64 rows, qint64 columns, bool worksheet) {
+    if (rows <= kMostGridRows && columns <= kMostGridColumns && rows * columns <= kMostGridCells) return {};
+    const QString limits = QStringLiteral("超过了导入表格所能显示的%1行、%2列、共%3格，未读入。")
+                               .arg(kMostGridRows)
+                               .arg(kMostGridColumns)
+                               .arg(kMostGridCells);
+    const QString extent = QStringLiteral("共%1行、%2列（%3格），").arg(rows).arg(columns).arg(rows * columns);
+    if (!worksheet) return QStringLiteral("数据表[%1]").arg(table) + extent + limits;
+    // A worksheet's columns past XFD are named by their numbers alone.
+    const QString range = rows >= 1 && columns >= 1 && columns <= reports::kXlsxColumns && rows <= reports::kXlsxRows
+                              ? QStringLiteral("的数据占A1:%1，").arg(reports::xlsxref(int(rows - 1), int(columns - 1)))
+                              : QString();
+    return QStringLiteral("工作表[%1]").arg(table) + range + extent + limits;
+}
+
 QString unknownsourcemessage(const QString& path) {
     return QStringLiteral("不能导入文件[%1]：只能导入Excel工作簿(.xls、.xlsx)、文本文件(.csv、.txt)、dBASE表(.dbf)和Access数据库(.mdb)。")
         .arg(QFileInfo(path).fileName());
@@ -332,7 +392,12 @@ std::optional<DataTable> readworksheet(const QString& path, int index, QString* 
             path, index, QStringLiteral("工作簿[%1]中没有第%2张工作表。").arg(QFileInfo(path).fileName()).arg(index + 1),
             error, watch);
     }
-    squareup(t);
+    if (!squareup(t, QString(), true, error)) {
+        // The sheet named in the message, looked up only then.
+        const auto names = project::workbooksheetnames(path);
+        if (error) *error = pastgridmessage(names ? names->value(index) : QString(), t.rows.size(), t.colcount, true);
+        return std::nullopt;
+    }
     return t;
 }
 
@@ -417,6 +482,14 @@ QStringList DataRows::at(qsizetype row) const {
     out.reserve(qMax(n, m_width));
     for (int c = 0; c < n; ++c) out << cell(row, c).toString();
     while (out.size() < m_width) out << QString();
+    return out;
+}
+
+QStringList DataRows::held(qsizetype row) const {
+    QStringList out;
+    const int n = cellcount(row);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c) out << cell(row, c).toString();
     return out;
 }
 
@@ -574,16 +647,24 @@ std::optional<DataTable> DataSource::run(const QString& text, QString* error, co
             db::Query q(scratch, typed);
             out.name = typed;
             for (int c = 0; c < q.columnCount(); ++c) out.fields << q.columnName(c);
+            // As many rows as the import grid shows of the columns.
+            const qint64 mostrows = qMin<qint64>(kMostQueryRows, kMostGridCells / qMax(q.columnCount(), 1));
             while (q.next()) {
-                if (out.rows.size() >= kMostQueryRows) {
-                    if (error) *error = QStringLiteral("查询结果超过%1行，未读入：请缩小查询的范围。").arg(kMostQueryRows);
+                if (out.rows.size() >= mostrows) {
+                    if (error)
+                        *error = mostrows < kMostQueryRows
+                                     ? QStringLiteral("查询结果的%1列超过%2行，多于导入表格所能显示的%3格，未读入：请缩小查询的范围。")
+                                           .arg(q.columnCount())
+                                           .arg(mostrows)
+                                           .arg(kMostGridCells)
+                                     : QStringLiteral("查询结果超过%1行，未读入：请缩小查询的范围。").arg(kMostQueryRows);
                     return std::nullopt;
                 }
                 QStringList row;
                 for (int c = 0; c < q.columnCount(); ++c) row << db::sourcetext(q.value(c));
                 out.rows << row;
             }
-            squareup(out);
+            if (!squareup(out, out.name, false, error)) return std::nullopt;
             return out;
         } catch (const db::DbError&) {
             if (limit.stopped()) {

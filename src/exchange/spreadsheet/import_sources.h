@@ -53,6 +53,8 @@ public:
     QStringList at(qsizetype row) const;
     QStringList operator[](qsizetype row) const { return at(row); }
     QStringList value(qsizetype row) const { return at(row); }
+    // Row `row` as the cells it holds, not padded to the width.
+    QStringList held(qsizetype row) const;
     // The cells row `row` holds, and cell `col` of it ("" past them).
     int cellcount(qsizetype row) const;
     QStringView cell(qsizetype row, int col) const;
@@ -113,10 +115,30 @@ struct DataTable {
     int colcount = 0;
 };
 
+// What the import grid shows at most: the rows of a worksheet, the columns
+// of an .xls sheet (as many as a Jet or dBASE table has fields), and as
+// many cells (rows times columns) as the largest .xls sheet has. A table
+// past any of them is refused on reading, before it reaches the grid: set
+// out in the grid, every row of it costs its columns however few cells it
+// holds (a workbook of 1 KB naming one cell at XFD1048576 stands for 17
+// thousand million places), and a view of the grid measures every column
+// over the rows it shows (a workbook of 1 KB naming A1000 and XFD1 kept the
+// form busy for a minute).
+inline constexpr qint64 kMostGridRows = 1048576;
+inline constexpr qint64 kMostGridColumns = 256;
+inline constexpr qint64 kMostGridCells = 16777216;
+
+// Empty when a table of `rows` rows and `columns` columns fits the import
+// grid; otherwise the message refusing it, which names the table (a
+// worksheet when `worksheet`, its range from A1 given), its extent and the
+// grid's limits.
+QString pastgridmessage(const QString& table, qint64 rows, qint64 columns, bool worksheet);
+
 // Worksheet `index` (0 the first) of a workbook, .xls or .xlsx by its
 // ending: its cells from A1 on as rows (numbers as the sheets show them, to
 // 15 digits), every row as wide as the widest; nullopt with a message when
-// the file cannot be read or has no such sheet. An .xlsx sheet's reading is
+// the file cannot be read, has no such sheet or the sheet spans more than
+// the import grid shows (pastgridmessage). An .xlsx sheet's reading is
 // told to `watch` as a table's read is (DataSource::read); answered true,
 // the read stops with kReadCancelled.
 std::optional<DataTable> readworksheet(const QString& path, int index, QString* error = nullptr,
@@ -159,7 +181,8 @@ public:
     // name, else the first table listed.
     QString preselected() const;
     // A table by name (any case); nullopt with a message when the source has
-    // no such table or it cannot be read. A text, dBASE or database table
+    // no such table, it cannot be read or it spans more than the import
+    // grid shows (pastgridmessage). A text, dBASE or database table
     // tells `watch` how far the read has come, row by row; answered true,
     // the read stops with kReadCancelled.
     virtual std::optional<DataTable> read(const QString& table, QString* error = nullptr,

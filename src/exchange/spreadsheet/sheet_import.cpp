@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/out_of_memory.h"
 #include "prices/price_list.h"
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
@@ -780,6 +782,16 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         res.written = 0;
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
         return res;
+    } catch (const std::bad_alloc&) {
+        // Taken back as a stop is: the transaction as it unwound, the
+        // option and the sheet here.
+        s.optionflags[36] = option36;
+        t.reload();
+        res.end = SheetImportEnd::Failed;
+        res.written = 0;
+        res.leftout.clear();
+        ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
+        return res;
     }
     res.written = t.written;
     res.end = SheetImportEnd::Imported;
@@ -906,6 +918,12 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
         t.reload();
         res.end = AutoImportEnd::Failed;
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
+        return res;
+    } catch (const std::bad_alloc&) {
+        s.optionflags[36] = option36;
+        t.reload();
+        res.end = AutoImportEnd::Failed;
+        ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
         return res;
     }
     res.written = t.written;

@@ -17,6 +17,8 @@
 namespace gj::reports {
 namespace {
 
+bool asciiletter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
 // A file's bytes read as a file: a position past the end may be sought, as
 // in a file, and reads nothing there (QBuffer refuses to seek there).
 class MemoryFile : public QIODevice {
@@ -66,6 +68,9 @@ struct Unpacking {
     qint64 share = 0;
     bool over = false;
     bool bloated = false;
+    // A part whose unpacking failed partway (its packed bytes damaged):
+    // what came out before the failure is no part and is never parsed.
+    QString broken;
 };
 
 // A zip part as bytes, as far as `unpacking` leaves room and its packed
@@ -77,6 +82,7 @@ struct Unpacking {
 // every walk, so a workbook naming many missing sheets took minutes.
 QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const QString& name, bool* found = nullptr) {
     if (found) *found = false;
+    unpacking.broken.clear();
     if (!listed.contains(name) || !zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -95,7 +101,11 @@ QByteArray part(QuaZip& zip, const Listed& listed, Unpacking& unpacking, const Q
         const qint64 want = std::min<qint64>({256 * 1024, unpacking.left + 1, most - size + 1, unpacking.share + 1});
         if (out.size() < size + want) out.resize(size + want);
         const qint64 got = f.read(out.data() + size, want);
-        if (got <= 0) break;
+        if (got < 0) {
+            unpacking.broken = name;
+            return {};
+        }
+        if (got == 0) break;
         if (got > unpacking.left) {
             unpacking.over = true;
             return {};
@@ -238,10 +248,42 @@ bool styled(const Look& l) {
            l.align != XlsxAlign::General || l.valign != XlsxVAlign::Bottom;
 }
 
+// Whether a reference is written as a cell's (letters, then digits) but
+// names a place past the last row or column a sheet may have: a damaged
+// sheet, whose cell a reader would otherwise set out rows or columns for
+// up to that place (a cell A999999999 in a file of 1 KB).
+bool pastsheet(QStringView ref) {
+    qsizetype k = 0;
+    qint64 col = 0;
+    while (k < ref.size() && asciiletter(ref[k])) {
+        if (k < 4) col = col * 26 + (ref[k].toUpper().unicode() - 'A' + 1);
+        ++k;
+    }
+    if (k == 0 || k == ref.size()) return false;
+    qint64 row = 0;
+    for (qsizetype d = k; d < ref.size(); ++d) {
+        if (ref[d] < u'0' || ref[d] > u'9') return false;
+        row = qMin<qint64>(row * 10 + (ref[d].unicode() - '0'), qint64(kXlsxRows) + 1);
+    }
+    return col > kXlsxColumns || row > kXlsxRows;
+}
+
+// Why a sheet holding the cell `ref` past the last row or column is refused.
+QString pastsheetmessage(const QString& sheet, const QString& ref) {
+    const QString shown = ref.size() > 24 ? ref.left(24) + QStringLiteral("…") : ref;
+    return QStringLiteral("工作表[%1]中的单元格[%2]超出了工作表所能有的%3行、%4列（A1:%5），文件已损坏。")
+        .arg(sheet, shown)
+        .arg(kXlsxRows)
+        .arg(kXlsxColumns)
+        .arg(xlsxref(kXlsxRows - 1, kXlsxColumns - 1));
+}
+
 // The sheet's cells; nullopt once `watch`, asked at each row and cell,
-// answered true.
+// answered true, and nullopt with `*past` set to the reference of a cell
+// past the last row or column a sheet may have (the rest of the sheet is
+// not read).
 std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringList& strings, const QList<Look>& looks,
-                                           const XlsxWatch& watch) {
+                                           const XlsxWatch& watch, QString* past) {
     XlsxSheetContent s;
     QXmlStreamReader r(xml);
     XlsxCell cell;
@@ -258,6 +300,10 @@ std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringL
                 const QXmlStreamAttributes a = r.attributes();
                 cell = looks.value(a.value(QLatin1String("s")).toInt());
                 cell.ref = a.value(QLatin1String("r")).toString();
+                if (pastsheet(cell.ref)) {
+                    *past = cell.ref;
+                    return std::nullopt;
+                }
                 cell.number = false;
                 cell.value.clear();
                 type = a.value(QLatin1String("t")).toString();
@@ -321,6 +367,8 @@ struct XlsxReader::Archive {
         if (unpacking.over) return toolarge();
         if (unpacking.bloated)
             return QStringLiteral("其中的数据展开后超过压缩时的%1倍，文件已损坏。").arg(kMostPerPackedByte);
+        if (!unpacking.broken.isEmpty())
+            return QStringLiteral("其中的[%1]解压时出错，文件已损坏。").arg(unpacking.broken);
         return {};
     }
     QByteArray read(const QString& name, bool* found = nullptr) { return part(*zip, listed, unpacking, name, found); }
@@ -447,7 +495,9 @@ std::optional<XlsxSheetContent> XlsxReader::sheet(int index, QString* error, con
     const auto& [name, target] = m->parts[index];
     const QByteArray xml = m->read(target);
     if (const QString cut = m->cutoff(); !cut.isEmpty()) return fail(cut);
-    std::optional<XlsxSheetContent> s = sheetcells(xml, m->common->first, m->common->second, watch);
+    QString past;
+    std::optional<XlsxSheetContent> s = sheetcells(xml, m->common->first, m->common->second, watch, &past);
+    if (!past.isEmpty()) return fail(pastsheetmessage(name, past));
     if (s) s->name = name;
     return s;
 }
@@ -466,9 +516,11 @@ std::optional<QList<XlsxSheetContent>> readxlsx(const QString& path, QString* er
 }
 
 std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref) {
+    // Letters past the third name no column a sheet has; they are counted,
+    // not added up.
     int col = 0, k = 0;
-    while (k < ref.size() && ref[k].isLetter() && ref[k].unicode() < 128) {
-        col = col * 26 + (ref[k].toUpper().unicode() - 'A' + 1);
+    while (k < ref.size() && asciiletter(ref[k])) {
+        if (k < 3) col = col * 26 + (ref[k].toUpper().unicode() - 'A' + 1);
         ++k;
     }
     // Plain digits (what every writer puts) are read in place; anything
@@ -478,7 +530,7 @@ std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref) {
         row = row * 10 + (ref[k + digits++].unicode() - '0');
     bool ok = digits > 0 && k + digits == ref.size();
     if (!ok) row = QStringView(ref).mid(k).toInt(&ok);
-    if (k == 0 || k > 3 || !ok || row < 1) return std::nullopt;
+    if (k == 0 || k > 3 || !ok || row < 1 || row > kXlsxRows || col > kXlsxColumns) return std::nullopt;
     return std::pair{row - 1, col - 1};
 }
 

@@ -57,8 +57,13 @@ struct XlsxSheetContent {
     QList<XlsxRowHeight> heights;
 };
 
+// The rows and columns a sheet may have: 1,048,576 rows, columns A to XFD.
+inline constexpr int kXlsxRows = 1048576;
+inline constexpr int kXlsxColumns = 16384;
+
 // Row and column (both from 0) of a cell reference such as "B3"; nullopt
-// for a text that is none.
+// for a text that is none, or names a place past the last row or column a
+// sheet may have.
 std::optional<std::pair<int, int>> xlsxcellpos(const QString& ref);
 
 // The workbook's sheets in order; nullopt (and a message naming the file)
@@ -87,8 +92,10 @@ public:
     // The sheets' names in order.
     QStringList sheetnames() const;
     // Sheet `index` (0 the first). nullopt with a message naming the file
-    // when it cannot be read; nullopt with no message once `watch`, told
-    // the sheet's characters read out of all, answered true.
+    // when it cannot be read (among them a sheet holding a cell past the
+    // last row or column a sheet may have: the message names the sheet and
+    // the cell); nullopt with no message once `watch`, told the sheet's
+    // characters read out of all, answered true.
     std::optional<XlsxSheetContent> sheet(int index, QString* error = nullptr, const XlsxWatch& watch = {});
 
 private:

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <new>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/out_of_memory.h"
 #include "project/project_copy.h"
 #include "project/project_open.h"
 #include "project/project_session.h"
@@ -85,6 +87,10 @@ PeriodProject buildperiodproject(db::Database& progress, const QString& projectp
         return r;
     } catch (const db::DbError& e) {
         r.message = e.message();
+        return r;
+    } catch (const std::bad_alloc&) {
+        // The opening of the copy refuses a project it has no memory for.
+        r.message = ui::kOutOfMemory;
         return r;
     }
     r.ok = true;

@@ -3,6 +3,7 @@
 // bills and quota items, priced from the libraries.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
@@ -150,6 +151,7 @@ TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
 // No to the question, or Esc pressed while the rows go in (after both
 // sheets were cleared in the import's transaction), leaves the project as
 // it was: its sheets, and every row of its working copy.
+// No, Esc midway, or memory running out midway: the project as it was.
 TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
     startwithnewproject(QStringLiteral("算量不导入"));
     if (HasFatalFailure()) return;
@@ -183,11 +185,48 @@ TEST_F(TakeoffRoad, NoOrEscapeLeavesTheProjectAsItWas) {
         EXPECT_TRUE(esc.pressed);
         EXPECT_TRUE(esc.ended);
     }
-    common::setFileChooser(nullptr);
     EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
     EXPECT_EQ(sheet(unit, 1), before);
     EXPECT_EQ(sheet(unit, 10), measures);
     EXPECT_EQ(rowsof(*session()->projectdb, all), rows);
+    {
+        // Memory running out there: told, and taken back as the stop is.
+        MemoryOutAtCall out([&](int value, int maximum) { return maximum > 2 && maximum <= measured && value == maximum / 2; });
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(out.thrown);
+        EXPECT_TRUE(out.ended);
+    }
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(prompts().lasttext(), QStringLiteral("内存不足，未能读入文件[%1]，算量数据未能导入，工程未作任何改动。")
+                                        .arg(QFileInfo(file).fileName()));
+    EXPECT_EQ(sheet(unit, 1), before);
+    EXPECT_EQ(sheet(unit, 10), measures);
+    EXPECT_EQ(rowsof(*session()->projectdb, all), rows);
+    {
+        // The same for a takeoff text file: memory running out at its
+        // second entry.
+        const QString text = tempDir() + QStringLiteral("/钢筋.tkq");
+        QFile::remove(text);
+        ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("takeoff/钢筋.tkq")), text));
+        common::setFileChooser(std::make_unique<OneFile>(text));
+        MemoryOutAtCall out(2);
+        prompts().clear();
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+        EXPECT_TRUE(out.thrown);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("内存不足，未能读入文件[钢筋.tkq]，算量数据未能导入，工程未作任何改动。"));
+        EXPECT_EQ(sheet(unit, 1), before);
+        EXPECT_EQ(rowsof(*session()->projectdb, all), rows);
+    }
+    // And the next import goes in.
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miFsl"));
+    common::setFileChooser(nullptr);
+    EXPECT_NE(sheet(unit, 1), before);
 }
 
 // With no project open, the rows go into a new project named after the
@@ -234,6 +273,21 @@ TEST_F(TakeoffRoad, IntoANewProjectTheFileIsMadeOnlyWhenTheImportCompletes) {
     QFile::remove(made);
     stopmidway(ui::Answer::Yes);
     EXPECT_EQ(leftover(), QStringList{});
+    {
+        // Nor when memory runs out midway through the rows (the pass the
+        // import runs, not the new project's opening before it).
+        MemoryOutAtCall out([&](int value, int maximum) {
+            return ui::StoppableRun::current() && maximum > 2 && maximum <= measured && value == maximum / 2;
+        });
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        EXPECT_TRUE(out.thrown);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("内存不足，未能读入文件[%1]，算量数据未能导入，工程未作任何改动。")
+                                            .arg(QFileInfo(file).fileName()));
+        EXPECT_FALSE(session());
+        EXPECT_EQ(leftover(), QStringList{});
+    }
 
     // A file of that name, which the user agreed to replace, stays as it was.
     projects.mkpath(QStringLiteral("."));

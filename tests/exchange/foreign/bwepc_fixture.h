@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <new>
 
 #include "exchange/foreign/bwepc_import.h"
 #include "platform/db/database.h"
@@ -50,6 +51,22 @@ public:
     explicit StopAtRow(int at = 0) : m_at(at) {}
     void step(const QString&) override {}
     bool rows(qint64, qint64) override { return ++told == m_at; }
+    int told = 0;
+
+private:
+    int m_at;
+};
+
+// Counts the rows an import tells and runs out of memory at the one
+// numbered `at`, as an allocation inside the import would.
+class MemoryOutAtRow : public exchange::ImportProgress {
+public:
+    explicit MemoryOutAtRow(int at) : m_at(at) {}
+    void step(const QString&) override {}
+    bool rows(qint64, qint64) override {
+        if (++told == m_at) throw std::bad_alloc();
+        return false;
+    }
     int told = 0;
 
 private:

@@ -186,8 +186,9 @@ TEST_F(BwepcModes, RefusalsLeaveEveryFileAsItWas) {
 }
 
 // A stop asked at the first, middle or last row the import tells leaves
-// the current project as it was, byte for byte. Through the menu command's
-// road a new project stopped by Esc leaves the file it would replace as it
+// the current project as it was, byte for byte, and so does memory running
+// out there (told). Through the menu command's road a new project stopped
+// by Esc, or by memory running out, leaves the file it would replace as it
 // was and no file behind; unstopped, the same import goes through.
 TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
     const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("站"));
@@ -232,6 +233,16 @@ TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
         EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
         EXPECT_EQ(snapshot(), rows);
         EXPECT_EQ(digest(s->workcopypath), bytes);
+        // Memory running out there is taken back as the stop is, and told.
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        MemoryOutAtRow out(at);
+        req.progress = &out;
+        EXPECT_FALSE(exchange::importbwepc(req).imported);
+        EXPECT_EQ(out.told, at);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("造价文件[%1]未能导入，工程未作修改：内存不足。").arg(QDir::toNativeSeparators(file)));
+        EXPECT_EQ(snapshot(), rows);
+        EXPECT_EQ(digest(s->workcopypath), bytes);
     }
 
     // The menu command's road, over an existing project of the name.
@@ -247,6 +258,16 @@ TEST_F(BwepcModes, StoppedAnywhereTheProjectStaysAsItWas) {
         EXPECT_EQ(esc.calls, all / 2);
         EXPECT_TRUE(esc.ended);
         EXPECT_EQ(prompts().lasttext(), exchange::kNewProjectStopped);
+        EXPECT_EQ(digest(existing), old);
+        EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files), files);
+    }
+    {
+        MemoryOutAtCall out(all / 2);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);  // replace it
+        EXPECT_FALSE(exchange::zhwj(file).imported);
+        EXPECT_EQ(out.calls, all / 2);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("造价文件[%1]未能导入，工程未作修改：内存不足。").arg(QDir::toNativeSeparators(file)));
         EXPECT_EQ(digest(existing), old);
         EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files), files);
     }

@@ -272,9 +272,10 @@ TEST_F(PrjFormatB, RefusalsAndCancelsChangeNothing) {
     }
 }
 
-// A stop asked midway leaves the current project as it was; through the
-// menu command's road, a file of either layout stopped by Esc leaves the
-// project it would replace as it was and no file behind.
+// A stop asked midway, or memory running out there, leaves the current
+// project as it was; through the menu command's road, a file of either
+// layout stopped by Esc or by memory running out leaves the project it
+// would replace as it was and no file behind.
 TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
     auto s = savedpower06project();
     const QStringList before = snapshot(*s->projectdb);
@@ -296,6 +297,16 @@ TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
         StopAtRow stop(at);
         EXPECT_FALSE(intowindow(stop).imported);
         EXPECT_EQ(prompts().lasttext(), exchange::kImportStopped);
+        EXPECT_EQ(snapshot(*s->projectdb), before);
+        EXPECT_EQ(digest(s->workcopypath), bytes);
+        // Memory running out there is taken back as the stop is, and told.
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        MemoryOutAtRow out(at);
+        EXPECT_FALSE(intowindow(out).imported);
+        EXPECT_EQ(out.told, at);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("造价文件[%1]未能导入，工程未作修改：内存不足。")
+                                            .arg(QDir::toNativeSeparators(file)));
         EXPECT_EQ(snapshot(*s->projectdb), before);
         EXPECT_EQ(digest(s->workcopypath), bytes);
     }
@@ -330,6 +341,17 @@ TEST_F(PrjFormatB, StoppedMidwayEveryFileStaysAsItWas) {
         EXPECT_FALSE(exchange::zhhwwj(prjfile(name, name)).imported);
         EXPECT_EQ(esc.calls, all / 2);
         EXPECT_EQ(prompts().lasttext(), exchange::kNewProjectStopped);
+        EXPECT_EQ(digest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
+        EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files | QDir::Hidden), files);
+        // Memory running out halfway leaves them so too.
+        MemoryOutAtCall out(all / 2);
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        const QString again = prjfile(name, name);
+        EXPECT_FALSE(exchange::zhhwwj(again).imported);
+        EXPECT_EQ(out.calls, all / 2);
+        EXPECT_EQ(prompts().lasttext(), QStringLiteral("造价文件[%1]未能导入，工程未作修改：内存不足。")
+                                            .arg(QDir::toNativeSeparators(again)));
         EXPECT_EQ(digest(target), QCryptographicHash::hash("old project", QCryptographicHash::Sha256));
         EXPECT_EQ(QDir(myprojects()).entryList(QDir::Files | QDir::Hidden), files);
     }

@@ -3,11 +3,13 @@
 // level; the ticked rows of another file pasted into the current sheet.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
+#include <new>
 
 #include "../../sheet/code_entry/code_entry_fixture.h"
 #include "exchange/foreign/import_report.h"
@@ -156,13 +158,15 @@ TEST_F(ProjectImport, TickedRowsArePastedIntoTheCurrentSheet) {
 }
 
 // Units and rows of the other file show on the bar as they go in, up to
-// all of them; a stop asked once some are in leaves the project, its tree
-// and its current unit as they were, and says so.
+// all of them; a stop asked once some are in, or memory running out there,
+// leaves the project, its tree and its current unit as they were, and says
+// so.
 TEST_F(ProjectImport, TheImportIsShownAndAStopMidwayLeavesTheProjectAsItWas) {
     // Each import returns whether it was stopped; `watch` follows it.
     struct Case {
         const char* what;
         std::function<bool(const db::ReadWatch& watch)> run;
+        QString outofmemory;  // what memory running out where the stop came is told as
     };
     const QList<Case> cases = {
         {"units",
@@ -172,7 +176,8 @@ TEST_F(ProjectImport, TheImportIsShownAndAStopMidwayLeavesTheProjectAsItWas) {
                  EXPECT_EQ(added, 3);
              }
              return added == 0;
-         }},
+         },
+         QStringLiteral("内存不足，未能读入文件[%1]，工程未作任何改动。").arg(QFileInfo(other).fileName())},
         {"rows",
          [&](const db::ReadWatch& watch) {
              EXPECT_TRUE(exchange::loadgc(other));
@@ -182,11 +187,13 @@ TEST_F(ProjectImport, TheImportIsShownAndAStopMidwayLeavesTheProjectAsItWas) {
              cursor(kBill);
              const std::optional<int> pasted = exchange::importchosen(*s, {rows.value(1).id, rows.value(2).id}, 4, watch);
              exchange::closegc();
-             if (pasted) {
+             // Pasted whole, or refused (0 and told), or stopped (nullopt).
+             if (pasted && *pasted > 0) {
                  EXPECT_EQ(*pasted, 2);
              }
              return !pasted;
-         }},
+         },
+         QStringLiteral("粘贴未能完成，数据未作修改：内存不足。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +209,19 @@ TEST_F(ProjectImport, TheImportIsShownAndAStopMidwayLeavesTheProjectAsItWas) {
         EXPECT_GT(told.last().first, 0);
         EXPECT_LT(told.last().first, told.last().second) << "stopped before its end";
         EXPECT_EQ(prompts().texts(), QStringList{exchange::kImportStopped});
+        EXPECT_EQ(state(), before);
+
+        // Memory running out there: taken back as the stop is, and told.
+        told.clear();
+        prompts().clear();
+        c.run([&](qint64 done, qint64 total) -> bool {
+            told.append({done, total});
+            if (done > 0) throw std::bad_alloc();
+            return false;
+        });
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_GT(told.last().first, 0);
+        EXPECT_EQ(prompts().texts(), QStringList{c.outofmemory});
         EXPECT_EQ(state(), before);
 
         told.clear();

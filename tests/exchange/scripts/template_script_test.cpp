@@ -7,7 +7,9 @@
 #include "exchange/template_script.h"
 #include "platform/db/database.h"
 #include "project/project_schema.h"
+#include "platform/ui/messages.h"
 #include "project/project_session.h"
+#include "support/bounded_child.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
 
@@ -78,6 +80,32 @@ TEST_F(TemplateScript, OnAWindowFeeFilesOfTheUnitAreMarkedAndFailuresTold) {
     EXPECT_EQ(rowsof(*s.projectdb, QStringLiteral("SELECT fl1 FROM zjb")), QStringList{QStringLiteral("16")});
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().firsttext().contains(QStringLiteral("第3行: DELETE FROM zjb")));
+}
+
+// A script larger than the memory left can read is told, never the end of
+// the program, and changes nothing: 40 MB of lines, read by a child whose
+// memory may grow 48 MB.
+TEST_F(TemplateScript, AScriptLargerThanTheMemoryLeftIsToldAndChangesNothing) {
+    const QString path = tempDir() + QStringLiteral("/大费率.bti");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("标题\n");
+        const QByteArray block = QByteArray("UPDATE zjb set fl1 = '99' WHERE dh = 'glf'\n").repeated(1 << 14);
+        while (f.size() < 40 << 20) f.write(block);
+    }
+    const QStringList before = rows(QStringLiteral("SELECT dh, fl1 FROM zjb"));
+    const BoundedRun run = runbounded(48, [&] {
+        project::ProjectSession s(0);
+        s.projectdb = std::make_unique<db::Database>();
+        s.projectdb->open(dbpath, db::OpenMode::ReadWrite);
+        prompts().clear();
+        const exchange::BtiResult r = exchange::applybti(s, 1, path);
+        return prompts().texts().join(QLatin1Char('|')) + QStringLiteral("/%1").arg(r.run);
+    });
+    ASSERT_TRUE(run.finished) << run.how.toStdString();
+    EXPECT_EQ(run.said, QStringLiteral("内存不足，未能读入文件[大费率.bti]，工程未作任何改动。/0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT dh, fl1 FROM zjb")), before);
 }
 
 }  // namespace

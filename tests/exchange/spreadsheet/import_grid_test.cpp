@@ -14,6 +14,7 @@
 #include "reports/engine/report_xlsx.h"
 #include "support/stepped_clock.h"
 #include "support/test_support.h"
+#include "support/xlsx_cells_workbook.h"
 
 namespace gj::exchange {
 namespace {
@@ -201,6 +202,130 @@ TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
     }
     EXPECT_FALSE(readworksheet(path, 3, &error));
     EXPECT_EQ(error, QStringLiteral("工作簿[清单.xlsx]中没有第4张工作表。"));
+}
+
+// A table spanning more than the import grid shows (1,048,576 rows, 256
+// columns, 16,777,216 cells) is refused as it is read, on every road into
+// the grid, the message naming the table, its extent and the limits. A
+// workbook of 1 KB naming one cell at XFD1048576 was read, then its grid
+// was being filled with 17 thousand million cells, without end; one naming
+// A1000 and XFD1 kept the import form busy for a minute.
+TEST(ImportSources, ATablePastWhatTheGridShowsIsRefusedOnEveryRoad) {
+    // A workbook of the cells given (references and values).
+    const auto workbookof = [](const QString& name, const QList<std::pair<QString, QString>>& cells) {
+        const QString path = test::tempDir() + QLatin1Char('/') + name;
+        QString error;
+        EXPECT_TRUE(test::writecells(path, QStringLiteral("清单"), cells, &error)) << error.toStdString();
+        return path;
+    };
+    // Lines of one field each, under a heading of `fields` fields.
+    const auto textof = [](const QString& name, int fields, int lines) {
+        QByteArray text = "编码" + QByteArray(fields - 1, ',') + "\n";
+        text.reserve(text.size() + 2 * lines);
+        for (int k = 0; k < lines; ++k) text += "1\n";
+        return writefile(name, text);
+    };
+    const QString far = test::tempDir() + QStringLiteral("/一格.xlsx");
+    QFile::remove(far);
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/xlsx_one_cell_at_last_row_and_column.xlsx")), far));
+    const QString manyrows = test::tempDir() + QStringLiteral("/多行.mdb");
+    {
+        db::Database d;
+        QFile::remove(manyrows);
+        d.open(manyrows, db::OpenMode::Create);
+        d.execute(QStringLiteral("CREATE TABLE DEB (bh INTEGER)"));
+        d.execute(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1048577) "
+                                 "INSERT INTO DEB SELECT k FROM n"));
+    }
+    // A table of one record written by shapelib, then given 1,048,576 more
+    // records of the same two bytes (the deletion mark, the field) and the
+    // count of them in its header.
+    const QString manyrecords = test::tempDir() + QStringLiteral("/多记录.dbf");
+    {
+        DBFHandle h = DBFCreateEx(QFile::encodeName(manyrecords).constData(), "UTF-8");
+        ASSERT_TRUE(h);
+        DBFAddField(h, "CODE", FTString, 1, 0);
+        DBFWriteStringAttribute(h, 0, 0, "1");
+        DBFClose(h);
+        QFile f(manyrecords);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (bytes.endsWith('\x1a')) bytes.chop(1);
+        ASSERT_EQ(bytes.right(2), QByteArray(" 1"));
+        constexpr quint32 kRecords = 1048577;
+        for (int k = 0; k < 4; ++k) bytes[4 + k] = char((kRecords >> (8 * k)) & 0xFF);
+        bytes += QByteArray(" 1").repeated(kRecords - 1) + '\x1a';
+        f.resize(0);
+        f.seek(0);
+        f.write(bytes);
+    }
+    const struct {
+        const char* what;
+        QString path, table;
+        qint64 rows, columns;
+        bool worksheet;
+    } past[] = {
+        {"a cell at XFD1048576", far, {}, 1048576, 16384, true},
+        {"a cell at Q1048576", workbookof(QStringLiteral("Q列.xlsx"), {{"A1", "编码"}, {"Q1048576", "1"}}), {},
+         1048576, 17, true},
+        {"cells at A1000 and XFD1", workbookof(QStringLiteral("远列.xlsx"), {{"A1", "编码"}, {"XFD1", "1"}, {"A1000", "1"}}),
+         {}, 1000, 16384, true},
+        {"a cell at IW1", workbookof(QStringLiteral("IW列.xlsx"), {{"A1", "编码"}, {"IW1", "1"}}), {}, 1, 257, true},
+        {"a heading of 257 fields", textof(QStringLiteral("宽.csv"), 257, 1), {}, 1, 257, false},
+        {"256 fields over 65,537 lines", textof(QStringLiteral("宽而长.csv"), 256, 65537), {}, 65537, 256, false},
+        {"1,048,577 lines", textof(QStringLiteral("长.csv"), 1, 1048577), {}, 1048577, 1, false},
+        {"1,048,577 records", manyrecords, {}, 1048577, 1, false},
+        {"1,048,577 rows of a database", manyrows, QStringLiteral("DEB"), 1048577, 1, false},
+    };
+    for (const auto& c : past) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto source = c.path.endsWith(QLatin1String(".mdb")) ? opendb(c.path, {}).source : DataSource::open(c.path, &error);
+        ASSERT_TRUE(source) << error.toStdString();
+        const QString table = c.table.isEmpty() ? source->tables().value(0) : c.table;
+        EXPECT_FALSE(source->read(table, &error));
+        const QString expected = pastgridmessage(table, c.rows, c.columns, c.worksheet);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(error, expected);
+        if (c.worksheet) {
+            error.clear();
+            EXPECT_FALSE(readworksheet(c.path, 0, &error));
+            EXPECT_EQ(error, expected);
+        }
+    }
+    EXPECT_EQ(pastgridmessage(QStringLiteral("Sheet1"), 1048576, 16384, true),
+              QStringLiteral("工作表[Sheet1]的数据占A1:XFD1048576，共1048576行、16384列（17179869184格），超过了导入表格所能"
+                             "显示的1048576行、256列、共16777216格，未读入。"));
+    EXPECT_EQ(pastgridmessage(QStringLiteral("长"), 1048577, 1, false),
+              QStringLiteral("数据表[长]共1048577行、1列（1048577格），超过了导入表格所能显示的1048576行、256列、共16777216格，"
+                             "未读入。"));
+
+    // Up to the limits a table reads, a sparse one its cells and no more:
+    // an empty row holds no cell.
+    const struct {
+        const char* what;
+        QString path;
+        qint64 rows, columns, held;
+    } within[] = {
+        {"a cell at P1048576", workbookof(QStringLiteral("P列.xlsx"), {{"A1", "编码"}, {"P1048576", "1"}}), 1048576,
+         16, 1 + 16},
+        {"a cell at IV1", workbookof(QStringLiteral("末列.xlsx"), {{"A1", "编码"}, {"IV1", "1"}}), 1, 256, 256},
+        {"256 fields over 65,536 lines", textof(QStringLiteral("满宽.csv"), 256, 65536), 65536, 256, 65536},
+        {"1,048,576 lines", textof(QStringLiteral("满.csv"), 1, 1048576), 1048576, 1, 1048576},
+    };
+    for (const auto& c : within) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto source = DataSource::open(c.path, &error);
+        ASSERT_TRUE(source) << error.toStdString();
+        const auto t = source->read(source->tables().value(0), &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(t->rows.size(), c.rows);
+        EXPECT_EQ(t->colcount, c.columns);
+        qint64 held = 0;
+        for (qsizetype r = 0; r < t->rows.size(); ++r) held += t->rows.cellcount(r);
+        EXPECT_EQ(held, c.held);
+    }
 }
 
 TEST(ImportSources, TextFileIsTheTableNamedByItsTitle) {

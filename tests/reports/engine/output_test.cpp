@@ -620,6 +620,169 @@ TEST(ReportOutput, APartUnpackingFarPastItsPackedBytesIsCutOff) {
     EXPECT_TRUE(error.endsWith(cutoff)) << error.toStdString();
 }
 
+namespace {
+
+// `data` as deflate's stored blocks (packed to its own length), then a
+// block of a kind deflate does not have: a part that unpacks to `data` and
+// then fails, as a part whose packed bytes are damaged midway does.
+ZipEntry breakingentry(const QString& name, const QByteArray& data) {
+    QByteArray packed;
+    for (qsizetype at = 0; at < data.size(); at += 65535) {
+        const QByteArray piece = data.mid(at, 65535);
+        packed.append(char(0));  // a stored block, not the last
+        put16(packed, int(piece.size()));
+        put16(packed, int(~piece.size() & 0xFFFF));
+        packed.append(piece);
+    }
+    packed.append(char(0x07));  // the last block, of the kind 3 deflate lacks
+    return {name, packed, 8, crc32of(data), std::uint32_t(data.size())};
+}
+
+// A sheet's markup: A1 "编码", B1 2.5, then `extra` (a cell's markup), then
+// `rows` rows of two cells each from row 2 on.
+QByteArray sheetmarkup(const QString& extra, int rows) {
+    QString xml = QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c>"
+                                 "<c r=\"B1\"><v>2.5</v></c></row>") +
+                  extra;
+    for (int r = 2; r < rows + 2; ++r)
+        xml += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>项%1</t></is></c>"
+                              "<c r=\"B%1\"><v>%1.5</v></c></row>")
+                   .arg(r);
+    return (xml + QStringLiteral("</sheetData></worksheet>")).toUtf8();
+}
+
+// Sheet 0 of the workbook read with a watch: the sheet, and the furthest
+// character of its markup the reader was seen to parse (0: none).
+std::pair<std::optional<XlsxSheetContent>, qint64> sheetparsed(const QString& path, QString* error) {
+    XlsxReader book;
+    if (!book.open(path, error)) return {std::nullopt, -1};
+    qint64 furthest = 0;
+    auto sheet = book.sheet(0, error, [&furthest](qint64 done, qint64) {
+        furthest = qMax(furthest, done);
+        return false;
+    });
+    return {std::move(sheet), furthest};
+}
+
+}  // namespace
+
+// A cell past the last row (1,048,576) or column (XFD) a sheet may have is
+// a damaged sheet: it is refused naming the sheet and the cell, and the
+// rest of its markup is not read. A workbook of 1 KB naming a cell
+// A999999999 made the import set out a row for every number up to it (2 GB
+// in 20 s, then the program's end), one naming a cell in column ZZZ on each
+// of 60,000 rows 3.2 GB.
+TEST(XlsxReader, ACellPastTheLastRowOrColumnIsRefusedNamingTheSheetAndTheCell) {
+    const struct {
+        const char* ref;
+        std::optional<std::pair<int, int>> at;  // nullopt: past the sheet
+    } cases[] = {
+        {"A999999999", std::nullopt},
+        {"A1048577", std::nullopt},
+        {"A0000000001048577", std::nullopt},
+        {"A99999999999999999999999", std::nullopt},
+        {"XFE1", std::nullopt},
+        {"ZZZ60000", std::nullopt},
+        {"AAAA1", std::nullopt},
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA7", std::nullopt},
+        {"XFD1048576", std::pair{1048575, 16383}},
+        {"A1048576", std::pair{1048575, 0}},
+        {"xfd1", std::pair{0, 16383}},
+    };
+    constexpr int kRows = 5000;
+    for (const auto& c : cases) {
+        const QString ref = QString::fromLatin1(c.ref);
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(xlsxcellpos(ref), c.at);
+        QList<ZipEntry> parts = workbookparts(1);
+        parts << deflatedentry(QStringLiteral("xl/worksheets/sheet1.xml"),
+                               sheetmarkup(QStringLiteral("<row><c r=\"%1\"><v>1</v></c></row>").arg(ref), kRows));
+        const QString path = writtenxlsx(zipof(parts, 0));
+        QString error;
+        const auto [sheet, parsed] = sheetparsed(path, &error);
+        ASSERT_GE(parsed, 0) << error.toStdString();
+        if (c.at) {
+            ASSERT_TRUE(sheet) << error.toStdString();
+            EXPECT_EQ(sheet->cells.size(), 3 + 2 * kRows);
+            EXPECT_EQ(sheet->cells.at(2).ref, ref);
+            continue;
+        }
+        EXPECT_FALSE(sheet);
+        const QString shown = ref.size() > 24 ? ref.left(24) + QStringLiteral("…") : ref;
+        EXPECT_EQ(error, QStringLiteral("Excel文件[外来.xlsx]无法读取：工作表[表1]中的单元格[%1]超出了工作表所能有的"
+                                        "1048576行、16384列（A1:XFD1048576），文件已损坏。")
+                             .arg(shown));
+        // Read no further than that cell, at the head of 300 KB of rows.
+        EXPECT_LT(parsed, 1000) << "characters of the sheet read";
+        EXPECT_FALSE(readxlsx(path, &error));
+    }
+    // The two workbooks as they came, each refused at its first cell past
+    // the sheet.
+    for (const auto& [file, cell] : {std::pair{"xlsx_cell_past_last_row.xlsx", "A999999999"},
+                                     std::pair{"xlsx_far_column_on_every_row.xlsx", "ZZZ1"}}) {
+        SCOPED_TRACE(file);
+        const QString path = test::tempDir() + QStringLiteral("/远.xlsx");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/") + QLatin1String(file)), path));
+        QString error;
+        const auto [sheet, parsed] = sheetparsed(path, &error);
+        EXPECT_FALSE(sheet);
+        EXPECT_TRUE(error.contains(QStringLiteral("的单元格[%1]超出了").arg(QLatin1String(cell)))) << error.toStdString();
+        EXPECT_LT(parsed, 1000) << "characters of the sheet read";
+    }
+}
+
+// A part whose unpacking fails partway (its packed bytes damaged) is no
+// part: what came out before the failure is never parsed, and the workbook
+// is refused naming the part. A workbook the fuzzer made, whose two sheet
+// parts break after 7 MB of blanks, had them parsed each time (1.1 to
+// 1.7 s an input).
+TEST(XlsxReader, APartWhoseUnpackingFailsIsRefusedWithoutParsingWhatCameBefore) {
+    // 20,000 rows of real cells, the part breaking after the last of them.
+    const QByteArray markup = sheetmarkup({}, 20000);
+    QList<ZipEntry> broken = workbookparts(1), whole = workbookparts(1);
+    broken << breakingentry(QStringLiteral("xl/worksheets/sheet1.xml"), markup);
+    whole << storedentry(QStringLiteral("xl/worksheets/sheet1.xml"), markup);
+    QString error;
+    const auto [sheet, parsed] = sheetparsed(writtenxlsx(zipof(broken, 0)), &error);
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(parsed, 0) << "characters of the broken part read";
+    EXPECT_EQ(error, QStringLiteral("Excel文件[外来.xlsx]无法读取：其中的[xl/worksheets/sheet1.xml]解压时出错，文件已损坏。"));
+    EXPECT_FALSE(readxlsx(writtenxlsx(zipof(broken, 0)), &error));
+    // The same markup in a sound part reads whole.
+    const auto read = sheetparsed(writtenxlsx(zipof(whole, 0)), &error).first;
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->cells.size(), 2 + 2 * 20000);
+
+    // The fuzzer's workbook: its first sheet has no part (an empty sheet);
+    // the other two break, refused with nothing of them read.
+    const QString path = test::tempDir() + QStringLiteral("/断开.xlsx");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/xlsx_parts_broken_midway.xlsx")), path));
+    XlsxReader book;
+    ASSERT_TRUE(book.open(path, &error)) << error.toStdString();
+    ASSERT_EQ(book.sheetnames().size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        qint64 seen = 0;
+        error.clear();
+        const auto s = book.sheet(k, &error, [&seen](qint64 done, qint64) {
+            seen = qMax(seen, done);
+            return false;
+        });
+        if (k == 0) {
+            ASSERT_TRUE(s) << error.toStdString();
+            EXPECT_TRUE(s->cells.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(s);
+        EXPECT_EQ(error, QStringLiteral("Excel文件[断开.xlsx]无法读取：其中的[xl/worksheets/sheet%1.xml]解压时出错，文件已损坏。")
+                             .arg(k + 1));
+        EXPECT_EQ(seen, 0) << "characters read";
+    }
+}
+
 // A damaged workbook read from outside: sheets whose parts the archive
 // lacks come back empty, and a part named for several sheets is read once,
 // as the first of them. The archive's last entry is damaged as well, so a

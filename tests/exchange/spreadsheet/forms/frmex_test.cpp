@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -19,16 +20,19 @@
 #include "exchange/spreadsheet/sheet_import.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
+#include "platform/grid/grid_view.h"
 #include "platform/ui/progress_bar.h"
 #include "project/window_slots.h"
 #include "reports/engine/report_xlsx.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "support/bounded_child.h"
+#include "support/escape_at_call.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
 #include "support/statement_steps.h"
 #include "support/xls_workbook.h"
+#include "support/xlsx_cells_workbook.h"
 
 namespace gj::exchange {
 namespace {
@@ -591,6 +595,182 @@ TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
     // The sheet shows what was written, priced.
     grid::GridData& sheet = *s.window.mstj(1);
     EXPECT_GE(sheet.findRow(QStringLiteral("平整场地"), 2, 4), 2);
+}
+
+// Workbooks of a few hundred bytes naming a cell past the last row or
+// column a sheet may have, or one cell at XFD1048576 (inside the sheet, past
+// what the import grid shows), and a text file wider than the grid: each is
+// refused through 打开 naming the sheet and the cell, or the table's extent
+// and the grid's limits, with the grid as it was. Run in a child whose
+// memory may grow 1 GB for two minutes: before, the first took 2 GB in 20 s
+// and ended the program, the second (a cell in column ZZZ on each of 60,000
+// rows) 3.2 GB, the third filled 17 thousand million cells without end.
+TEST_F(FrmexForm, AFileOfCellsPastItsSheetOrPastTheGridIsRefusedWithTheGridAsItWas) {
+    QStringList paths;
+    for (const char* file : {"xlsx_cell_past_last_row.xlsx", "xlsx_far_column_on_every_row.xlsx",
+                             "xlsx_one_cell_at_last_row_and_column.xlsx"}) {
+        const QString path = test::tempDir() + QLatin1Char('/') + QLatin1String(file);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/") + QLatin1String(file)), path));
+        paths << path;
+    }
+    const QString wide = test::tempDir() + QStringLiteral("/宽.csv");
+    {
+        QFile f(wide);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("编码" + QByteArray(16384, ',') + "\nA1-1\n");
+    }
+    paths << wide;
+    const test::BoundedRun run = test::runbounded(
+        1024,
+        [&] {
+            Frmex f;
+            f.msex().setText(1, 1, QStringLiteral("原样"));
+            QStringList out;
+            for (const QString& path : paths) {
+                test::prompts().clear();
+                choose(path);
+                f.cmdex(3)->click();
+                const grid::GridData& g = f.msex();
+                out << test::prompts().texts().join(QStringLiteral(" | ")) +
+                           QStringLiteral(" / %1 / %2x%3").arg(g.text(1, 1)).arg(g.rowCount()).arg(g.colCount());
+            }
+            return out.join(QLatin1Char('\n'));
+        },
+        120);
+    ASSERT_TRUE(run.finished) << run.how.toStdString();
+    const QString limits = QStringLiteral("超过了导入表格所能显示的1048576行、256列、共16777216格，未读入。");
+    const QString past = QStringLiteral("超出了工作表所能有的1048576行、16384列（A1:XFD1048576），文件已损坏。");
+    const QString grid = QStringLiteral(" / 原样 / 2x2");
+    EXPECT_EQ(run.said.split(QLatin1Char('\n')),
+              (QStringList{
+                  QStringLiteral("导入Excel失败！Excel文件[xlsx_cell_past_last_row.xlsx]无法读取：工作表[S0]中的单元格"
+                                 "[A999999999]") + past + grid,
+                  QStringLiteral("导入Excel失败！Excel文件[xlsx_far_column_on_every_row.xlsx]无法读取：工作表[S0]中的"
+                                 "单元格[ZZZ1]") + past + grid,
+                  QStringLiteral("导入Excel失败！工作表[S0]的数据占A1:XFD1048576，共1048576行、16384列（17179869184格），") +
+                      limits + grid,
+                  QStringLiteral("数据表[宽]共1行、16385列（16385格），") + limits + grid,
+              }));
+}
+
+// A worksheet's rows take the height the grid gives its rows by default,
+// so a view lays them out at once: opening a sheet of 20,000 rows (three
+// cells, the last at P20000) leaves a handful of the view's rows sized on
+// their own, not each one, and each shows 280 twips high. A view resizing
+// each row in turn worked out the places of all the rows before it every
+// time: a sheet of 1 KB whose one cell stands at P1048576 took over five
+// minutes to show (now under two seconds).
+TEST_F(FrmexForm, AWorksheetsRowsAreLaidOutAtOnceNotOneByOne) {
+    const QString path = test::tempDir() + QStringLiteral("/两万行.xlsx");
+    QString error;
+    ASSERT_TRUE(test::writecells(path, QStringLiteral("清单"),
+                                 {{QStringLiteral("A1"), QStringLiteral("编码")}, {QStringLiteral("B1"), QStringLiteral("名称")},
+                                  {QStringLiteral("P20000"), QStringLiteral("1")}},
+                                 &error))
+        << error.toStdString();
+    Frmex f;
+    f.show();
+    choose(path);
+    f.cmdex(3)->click();
+    const grid::GridData& g = f.msex();
+    ASSERT_EQ(g.rowCount(), 20002);
+    EXPECT_EQ(g.colCount(), 17);
+    const QHeaderView* rows = f.msexview()->verticalHeader();
+    int own = 0;  // rows the view sizes on their own
+    for (int r = 0; r < g.rowCount(); ++r) own += rows->sectionSize(r) != rows->defaultSectionSize();
+    EXPECT_LT(own, 10);
+    for (const int row : {2, 10000, 20001}) EXPECT_EQ(f.msexview()->rowHeight(row), grid::twipsToPixels(280)) << row;
+}
+
+// Memory running out while a file is read into the form, or while its rows
+// go into the project, is told, and the program goes on: the grid (read) or
+// the project and its sheet (import) as they were, and the next command
+// works. The failure is thrown where the pass shows its progress, as an
+// allocation deep inside it would be; then one read in a child whose
+// memory may grow 48 MB, of a text file needing more, fails for real.
+TEST_F(FrmexForm, MemoryRunningOutIsToldAndLeavesTheGridAndTheProjectAsTheyWere) {
+    const QString csv = test::tempDir() + QStringLiteral("/清单.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("编码,名称,单位,数量\n");
+        for (int r = 1; r <= 500; ++r) f.write(QStringLiteral("A%1,项目%1,m3,%1\n").arg(r).toUtf8());
+    }
+    project::ProjectSession& s = window();
+    Frmex f;
+    f.show();
+    f.msex().setText(1, 1, QStringLiteral("原样"));
+    const QStringList before = formstate(f);
+    {
+        test::MemoryOutAtCall out(10);
+        test::prompts().clear();
+        f.openfile(csv);
+        EXPECT_TRUE(out.thrown);
+        EXPECT_TRUE(out.ended);
+    }
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("内存不足，未能读入文件[清单.csv]，导入表格未作改动。")});
+    EXPECT_EQ(formstate(f), before);
+    EXPECT_FALSE(f.importing());
+    f.openfile(csv);
+    grid::GridData& g = f.msex();
+    ASSERT_EQ(g.rowCount(), 502);
+    EXPECT_EQ(g.text(501, 1), QStringLiteral("A500"));
+
+    // A bill workbook's rows going into the project's sheet: everything
+    // taken back.
+    const QString bills = test::tempDir() + QStringLiteral("/大清单.xls");
+    ASSERT_TRUE(test::writexls(bills, {test::billsheet(300)}));
+    choose(bills);
+    f.cmdex(3)->click();
+    ASSERT_NO_FATAL_FAILURE(namebillcolumns(f));
+    g.setCurrentCell(2, 1);
+    g.setSelectionEnd(3, 1);
+    f.cmdex(8)->click();
+    db::Database& d = *s.projectdb;
+    const QString all = QStringLiteral("SELECT * FROM tjb ORDER BY id");
+    const QString resources = QStringLiteral("SELECT * FROM hlb ORDER BY id, cjid");
+    const QStringList rows = test::rowsof(d, all), lines = test::rowsof(d, resources);
+    const int shown = s.window.mstj(1)->rowCount();
+    const int option36 = s.optionflags[36];
+    {
+        test::MemoryOutAtCall out(60);
+        test::prompts().clear();
+        test::prompts().answer(ui::Answer::Yes);  // the sheet's rows may go
+        f.cmdex(1)->click();
+        EXPECT_TRUE(out.thrown);
+    }
+    EXPECT_EQ(test::prompts().lasttext(), kImportFailed + QStringLiteral("\n内存不足。"));
+    EXPECT_EQ(test::rowsof(d, all), rows);
+    EXPECT_EQ(test::rowsof(d, resources), lines);
+    EXPECT_EQ(s.window.mstj(1)->rowCount(), shown);
+    EXPECT_EQ(s.optionflags[36], option36);
+    EXPECT_FALSE(f.importing());
+    EXPECT_TRUE(f.cmdex(1)->isEnabled());
+    test::prompts().answer(ui::Answer::Yes);
+    f.cmdex(1)->click();
+    EXPECT_EQ(test::prompts().lasttext(), kImported);
+    EXPECT_GT(s.window.mstj(1)->rowCount(), 250);
+
+    // A text file of 40 MB whose reading needs some 200 MB, in a child
+    // that may take 48 MB more than the test holds.
+    const QString big = test::tempDir() + QStringLiteral("/大.csv");
+    {
+        QFile b(big);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        const QByteArray line = "A1-1,人工挖一般土方一二类土深度二米以内,m3,125.5\n";
+        const QByteArray block = line.repeated(1 << 14);
+        while (b.size() < 40 << 20) b.write(block);
+    }
+    const test::BoundedRun run = test::runbounded(48, [&] {
+        Frmex small;
+        small.msex().setText(1, 1, QStringLiteral("原样"));
+        test::prompts().clear();
+        small.openfile(big);
+        return test::prompts().texts().join(QLatin1Char('|')) + QLatin1Char('/') + small.msex().text(1, 1);
+    });
+    ASSERT_TRUE(run.finished) << run.how.toStdString();
+    EXPECT_EQ(run.said, QStringLiteral("内存不足，未能读入文件[大.csv]，导入表格未作改动。/原样"));
 }
 
 // A bill workbook of some hundreds of rows, imported with OK: the import
