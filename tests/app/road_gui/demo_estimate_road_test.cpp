@@ -34,6 +34,7 @@
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
+#include "support/modal_dialog.h"
 
 using namespace gj;
 
@@ -172,11 +173,8 @@ protected:
         struct Unhandle {
             ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
         } unhandle;
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
-            if (!w) return;
-            seen = true;
+        const bool seen = test::whenmodal<exchange::Frmdcgdbs>([&] { click(QStringLiteral("miFdcbs")); },
+                                                               [&](exchange::Frmdcgdbs* w) {
             if (look) look(*w);
             if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
             if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
@@ -184,7 +182,6 @@ protected:
             w->command1()->click();
             w->command2()->click();
         });
-        click(QStringLiteral("miFdcbs"));
         EXPECT_TRUE(seen) << "the bid information dialog did not open";
         if (folder) *folder = opener.opened;
         return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
