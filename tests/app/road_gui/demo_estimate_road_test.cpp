@@ -71,6 +71,15 @@ public slots:
 
 class DemoEstimateRoad : public test::DemoEstimate {
 protected:
+    // The column of a fee grid that shows `field`, named in its last fixed
+    // row; -1 when none does.
+    int fieldcolumn(int gridindex, const char* field) {
+        grid::GridData& g = data(gridindex);
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QLatin1String(field)) return c;
+        ADD_FAILURE() << "no column " << field << " in grid " << gridindex;
+        return -1;
+    }
     // Each item's stored 单价 and 合价, and the sheet's row: the same price
     // and total shown, and the parts shown (`parts`, the columns of those
     // fields) adding up to the price shown.
@@ -738,14 +747,8 @@ TEST_F(DemoEstimateRoad, AFeeTableRowWithAQuantityHasItsAmountToTheCent) {
     others->trigger();
     settle();
     grid::GridData& table = data(11);
-    // The grid's column of a field, from its last fixed row.
-    const auto column = [&](const char* field) {
-        for (int c = 0; c < table.colCount(); ++c)
-            if (table.text(table.fixedRows() - 1, c) == QLatin1String(field)) return c;
-        ADD_FAILURE() << "no column " << field;
-        return 0;
-    };
-    const int gs = column("gs"), gcl = column("gcl"), dj = column("dj"), je = column("je");
+    const int gs = fieldcolumn(11, "gs"), gcl = fieldcolumn(11, "gcl"), dj = fieldcolumn(11, "dj"),
+              je = fieldcolumn(11, "je");
     if (HasFailure()) return;
     for (const char* name : {"暂列金额", "计日工"}) {
         SCOPED_TRACE(name);
@@ -771,6 +774,36 @@ TEST_F(DemoEstimateRoad, AFeeTableRowWithAQuantityHasItsAmountToTheCent) {
               (QStringList{"暂列金额|0.5|1.25|0.63", "计日工|0.5|1.25|0.63"}));
     EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT je FROM qtxmf WHERE syid = ? AND bl = 'qthj'"), {unit}),
               QStringList{"1.26"});
+}
+
+// On 费用汇总, 税金's rate typed 10 where the template has 9: the tax is
+// 10 % of 第1至4项 (64,088.52) to the cent, 6,408.85, and 工程造价 follows
+// at once, 70,497.37, as the grid shows and the file saved keeps.
+TEST_F(DemoEstimateRoad, ARateTypedOnTheFeeSummaryReachesTheTotal) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& summary = data(13);
+    const int fl = fieldcolumn(13, "fl"), je = fieldcolumn(13, "je");
+    if (HasFailure()) return;
+    const int tax = summary.findRow(QStringLiteral("税金"), summary.fixedRows(), 2);
+    const int total = summary.findRow(QStringLiteral("工程造价"), summary.fixedRows(), 2);
+    ASSERT_GE(tax, summary.fixedRows());
+    ASSERT_GE(total, summary.fixedRows());
+    ASSERT_EQ(summary.text(tax, fl), QStringLiteral("9"));
+    ASSERT_EQ(summary.text(total, je), QStringLiteral("69856.49"));
+    typeat(13, tax, fl, QStringLiteral("10"));
+    EXPECT_EQ(summary.text(tax, je), QStringLiteral("6408.85"));
+    EXPECT_EQ(summary.text(total, je), QStringLiteral("70497.37"));
+
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT fl, je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '005'"),
+                           {unit}),
+              QStringList{"10|6408.85"});
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"70497.37"});
 }
 
 // The bid file of the priced quota budget adds up too: 措施项目费 as its
