@@ -346,8 +346,12 @@ void itemfees(Move& m) {
 }
 
 // Grids 11 and 13: a button column (toggle A) and a rate column whose
-// candidates stand 4 columns from the right (toggle B).
+// candidates stand 4 columns from the right (toggle B). Every cell but the
+// row's key (the last column) takes typing: a formula, rate, quantity or
+// price typed goes to the after-edit, which stores it and works the table
+// out again.
 void feetable(Move& m, int buttoncol, int ratecol) {
+    m.g.setEditable(m.col < m.g.colCount() - 1);
     if (m.col == buttoncol)
         togglea(m.g);
     else if (m.col == ratecol && fromright(m.g, m.row, 4).contains(QLatin1Char('|')))

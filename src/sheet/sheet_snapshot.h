@@ -10,6 +10,15 @@
 //   their detail records, the kept rows return under their own ids (no id
 //   or stid is ever given to another row, so none is taken), the sheet is
 //   rolled up and laid out again; a failure changes nothing and is told;
+// - the project's price list (cjb) and mix contents (cjphb) keep what the
+//   rows of the project still use; a resource only the rows taken away used
+//   (whatever the command, or a resource summary built while they stood,
+//   added or changed of it: a new code, a main-material mark, a name or
+//   price) is put back as it was before the command, or goes when the
+//   price list did not hold it;
+// - a row of the unit's other sheets that the sheet order put under a 单项
+//   row taken away (tjb.fbid) stands under the one it stood under before,
+//   or none when it came later;
 // - then the unit is brought up to date from the rows put back (loadjs
 //   full): its totals, variables, fee tables, fee and project summaries
 //   are those the rows give, the figures they had before the command.
@@ -29,16 +38,18 @@ namespace gj::sheet {
 
 struct SheetSnapshot {
     qint64 unit = 0;
-    int sheet = 0;       // 1, 10 or 19 (tjb.bg)
-    int shownrows = 0;   // the rows the sheet showed under its top row
-    QString caption;     // the sheet's tab caption (分部分项 …)
-    QString command;     // what replaced the rows (导入 …)
+    int sheet = 0;      // 1, 10 or 19 (tjb.bg)
+    int shownrows = 0;  // the rows the sheet showed under its top row
+    QString caption;    // the sheet's tab caption (分部分项 …)
+    QString command;    // what replaced the rows (导入 …)
     struct Table {
         QString name;
         QStringList columns;
         QList<QVariantList> rows;
     };
-    QList<Table> tables;  // tjb first, then the detail tables
+    QList<Table> tables;     // tjb first, then the detail tables
+    QList<Table> pricelist;  // the whole of cjb and cjphb
+    Table enclosing;         // id and fbid of the unit's rows of the other sheets
 };
 
 // The caption of the tab that shows sheet 1, 10 or 19 in the window, as the

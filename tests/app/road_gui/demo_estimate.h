@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,48 @@ protected:
     }
 
     double total() { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(unit)); }
+
+    // The node of unit `stid` in the unit tree.
+    QTreeWidgetItem* unitnode(qint64 stid) {
+        for (QTreeWidgetItemIterator it(window()->tree2()); *it; ++it)
+            if (session()->window.unittree.stid((*it)->data(0, Qt::UserRole).toInt()) == stid) return *it;
+        return nullptr;
+    }
+    // A click on a unit of the unit tree.
+    void pickunit(qint64 stid) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* item = unitnode(stid);
+        ASSERT_TRUE(item) << stid;
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 0);
+        settle();
+        ASSERT_EQ(*session()->curunit, stid);
+    }
+    // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
+    // new unit's id (the unit its quota items went to).
+    qint64 copyunit(qint64 stid) {
+        QTreeWidget* tree = window()->tree2();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        EXPECT_TRUE(menu);
+        if (!menu) return 0;
+        for (const char* tool : {"Toolcopy", "Toolpase"}) {
+            QTreeWidgetItem* at = unitnode(stid);
+            EXPECT_TRUE(at);
+            if (!at) return 0;
+            tree->scrollToItem(at);
+            emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
+            settle();
+            menu->hide();
+            QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
+            EXPECT_TRUE(action && action->isEnabled()) << tool;
+            if (!action) return 0;
+            action->trigger();
+            settle();
+        }
+        const qint64 copy = qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
+        EXPECT_NE(copy, stid) << "no unit came with quota items";
+        return copy;
+    }
 
     // A copy of the shipped template `templatename` (变电预算模板 …), written
     // to `path`, opened (打开) as the window's project; `unit` its unit.

@@ -34,6 +34,7 @@
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
+#include "support/modal_dialog.h"
 
 using namespace gj;
 
@@ -70,6 +71,15 @@ public slots:
 
 class DemoEstimateRoad : public test::DemoEstimate {
 protected:
+    // The column of a fee grid that shows `field`, named in its last fixed
+    // row; -1 when none does.
+    int fieldcolumn(int gridindex, const char* field) {
+        grid::GridData& g = data(gridindex);
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QLatin1String(field)) return c;
+        ADD_FAILURE() << "no column " << field << " in grid " << gridindex;
+        return -1;
+    }
     // Each item's stored 单价 and 合价, and the sheet's row: the same price
     // and total shown, and the parts shown (`parts`, the columns of those
     // fields) adding up to the price shown.
@@ -172,11 +182,8 @@ protected:
         struct Unhandle {
             ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
         } unhandle;
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
-            if (!w) return;
-            seen = true;
+        const bool seen = test::whenmodal<exchange::Frmdcgdbs>([&] { click(QStringLiteral("miFdcbs")); },
+                                                               [&](exchange::Frmdcgdbs* w) {
             if (look) look(*w);
             if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
             if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
@@ -184,7 +191,6 @@ protected:
             w->command1()->click();
             w->command2()->click();
         });
-        click(QStringLiteral("miFdcbs"));
         EXPECT_TRUE(seen) << "the bid information dialog did not open";
         if (folder) *folder = opener.opened;
         return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
@@ -662,6 +668,142 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesCarryThePricedEstimate) {
             EXPECT_MONEY_EQ(u->value(QStringLiteral("Addup")).toDouble(),
                             u->value(QStringLiteral("Rate")).toDouble() * u->value(QStringLiteral("Usage")).toDouble());
     }
+}
+
+// The priced estimate's unit copied (复制工程, 粘贴工程); on the copy,
+// 企业管理费 typed at 20 % on 子目取费及费用设置 of its first quota (no
+// program of the item's own: the unit's program 1 takes it), where the
+// first unit keeps 15 %; both recalculated. 生成标书 writes each unit's
+// bill analysis with its own program's rates, though both programs have
+// the number 1.
+TEST_F(DemoEstimateRoad, EachUnitsPriceAnalysisFollowsItsOwnFeeProgram) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    const qint64 first = unit;
+    const qint64 second = copyunit(first);
+    if (HasFailure()) return;
+    pickunit(second);
+    if (HasFatalFailure()) return;
+    unit = second;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 item = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A1-5'").arg(second)));
+    ASSERT_GT(item, 0);
+    selectat(1, rowat(1, item), 2);
+    QTabWidget* lower = window()->sstab1(1);
+    for (int i = 0; i < lower->count(); ++i)
+        if (lower->tabText(i) == QStringLiteral("子目取费及费用设置")) lower->setCurrentIndex(i);
+    settle();
+    grid::GridData& program = data(6);
+    const int overhead = program.findRow(QStringLiteral("企业管理费"), program.fixedRows(), 2);
+    ASSERT_GE(overhead, program.fixedRows()) << "the item's fee program is not shown";
+    ASSERT_EQ(program.text(program.fixedRows() - 1, 5), QStringLiteral("fl1"));
+    EXPECT_EQ(program.text(overhead, 5), QStringLiteral("15"));
+    // Not a program of its own for the item: the unit's program 1 takes the
+    // rate.
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::No);
+    typeat(6, overhead, 5, QStringLiteral("20"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否把当前子目设置为单独取费!")});
+    const auto rate = [&](qint64 u) {
+        return text(QStringLiteral("SELECT fl1 FROM zjb WHERE glid = %1 AND fy = '1' AND dh = 'glf'").arg(u));
+    };
+    ASSERT_EQ(rate(second), QStringLiteral("20"));
+    ASSERT_EQ(rate(first), QStringLiteral("15"));
+    recalculate();
+    test::prompts().clear();
+
+    exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    const exchange::XmlElement items = test::readxml(test::readbytes(
+        test::programFolder() + QStringLiteral("/导出格式/演示综合楼_BQItemPriceAnalysis.xml")));
+    const auto analysed = test::childrennamed(items, QStringLiteral("ProjectList"));
+    ASSERT_EQ(analysed.size(), 2u);
+    // The rates each unit's analysis gives its 企业管理费 lines.
+    QStringList rates;
+    for (const exchange::XmlElement* u : analysed) {
+        QStringList shown;
+        for (const exchange::XmlElement& bill : u->children)
+            for (const exchange::XmlElement& line : bill.children)
+                if (line.value(QStringLiteral("CostName")) == QStringLiteral("企业管理费"))
+                    shown << line.value(QStringLiteral("CostRate"));
+        shown.removeDuplicates();
+        rates << u->value(QStringLiteral("ProjectListID")) + QLatin1Char(':') + shown.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(rates, (QStringList{QStringLiteral("%1:15").arg(first), QStringLiteral("%1:20").arg(second)}));
+}
+
+// On 其他项目, 暂列金额 and 计日工 each typed a quantity of 0.5 and a unit
+// price of 1.25: each row's amount is 0.63, the price times the quantity
+// to the table's cent, as the grid shows and the file keeps, and the
+// table's total is the sum of the amounts shown, 1.26 (not 1.25).
+TEST_F(DemoEstimateRoad, AFeeTableRowWithAQuantityHasItsAmountToTheCent) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    QAction* others = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable3"));
+    ASSERT_TRUE(others);
+    others->trigger();
+    settle();
+    grid::GridData& table = data(11);
+    const int gs = fieldcolumn(11, "gs"), gcl = fieldcolumn(11, "gcl"), dj = fieldcolumn(11, "dj"),
+              je = fieldcolumn(11, "je");
+    if (HasFailure()) return;
+    for (const char* name : {"暂列金额", "计日工"}) {
+        SCOPED_TRACE(name);
+        const int row = table.findRow(QString::fromUtf8(name), table.fixedRows(), 2);
+        ASSERT_GE(row, table.fixedRows());
+        typeat(11, row, gcl, QStringLiteral("0.5"));
+        typeat(11, row, dj, QStringLiteral("1.25"));
+        EXPECT_EQ(table.text(row, gs), QStringLiteral("1.25"));
+        EXPECT_EQ(table.text(row, je), QStringLiteral("0.63"));
+    }
+    const int total = table.findRow(QStringLiteral("其他项目合计"), table.fixedRows(), 2);
+    ASSERT_GE(total, table.fixedRows());
+    EXPECT_EQ(table.text(total, je), QStringLiteral("1.26"));
+    // With GUJIA_GALLERY=DIR the window as the user sees it is saved there.
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/other_items_quantity_and_price.png"));
+
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT mc, gcl, dj, je FROM qtxmf WHERE syid = ? AND gcl <> 0 ORDER BY id"),
+                           {unit}),
+              (QStringList{"暂列金额|0.5|1.25|0.63", "计日工|0.5|1.25|0.63"}));
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT je FROM qtxmf WHERE syid = ? AND bl = 'qthj'"), {unit}),
+              QStringList{"1.26"});
+}
+
+// On 费用汇总, 税金's rate typed 10 where the template has 9: the tax is
+// 10 % of 第1至4项 (64,088.52) to the cent, 6,408.85, and 工程造价 follows
+// at once, 70,497.37, as the grid shows and the file saved keeps.
+TEST_F(DemoEstimateRoad, ARateTypedOnTheFeeSummaryReachesTheTotal) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& summary = data(13);
+    const int fl = fieldcolumn(13, "fl"), je = fieldcolumn(13, "je");
+    if (HasFailure()) return;
+    const int tax = summary.findRow(QStringLiteral("税金"), summary.fixedRows(), 2);
+    const int total = summary.findRow(QStringLiteral("工程造价"), summary.fixedRows(), 2);
+    ASSERT_GE(tax, summary.fixedRows());
+    ASSERT_GE(total, summary.fixedRows());
+    ASSERT_EQ(summary.text(tax, fl), QStringLiteral("9"));
+    ASSERT_EQ(summary.text(total, je), QStringLiteral("69856.49"));
+    typeat(13, tax, fl, QStringLiteral("10"));
+    EXPECT_EQ(summary.text(tax, je), QStringLiteral("6408.85"));
+    EXPECT_EQ(summary.text(total, je), QStringLiteral("70497.37"));
+
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT fl, je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '005'"),
+                           {unit}),
+              QStringList{"10|6408.85"});
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"70497.37"});
 }
 
 // The bid file of the priced quota budget adds up too: 措施项目费 as its

@@ -104,6 +104,26 @@ protected:
         }
         return out;
     }
+    // Every field of every row and resource record of the project file
+    // `path`, each record a line (sorted: the order of records is no
+    // field): the sheets' rows with their details, the price list, the
+    // mixes and the resource summaries.
+    static QStringList everyrecord(const QString& path) {
+        db::Database file;
+        file.open(path, db::OpenMode::ReadOnly);
+        QStringList out;
+        for (const char* table : {"tjb", "hlb", "hsb", "gcf", "gcl", "cjhlb", "tznr", "cjb", "cjphb", "rcj", "rcj1"}) {
+            const QString name = QString::fromLatin1(table);
+            if (!file.hasTable(name)) continue;
+            for (db::Recordset rs = file.query(QStringLiteral("SELECT * FROM %1").arg(name)); !rs.eof(); rs.moveNext()) {
+                QStringList f{name};
+                for (int c = 0; c < rs.fieldCount(); ++c) f << rs.fieldNames().at(c) + QLatin1Char('=') + rs.field(c).toString();
+                out << f.join(QLatin1Char('|'));
+            }
+        }
+        out.sort();
+        return out;
+    }
     // The unit's figures as the file `path` holds them (the working copy
     // when empty): its totals, variables, fee summary and project summary.
     QStringList unitfigures(const QString& path) {
@@ -258,21 +278,6 @@ protected:
         settle();
         click(QStringLiteral("miEzjs"));
     }
-    QTreeWidgetItem* unitnode(qint64 stid) {
-        for (QTreeWidgetItemIterator it(window()->tree2()); *it; ++it)
-            if (session()->window.unittree.stid((*it)->data(0, Qt::UserRole).toInt()) == stid) return *it;
-        return nullptr;
-    }
-    // A click on a unit of the unit tree.
-    void pickunit(qint64 stid) {
-        QTreeWidget* tree = window()->tree2();
-        QTreeWidgetItem* item = unitnode(stid);
-        ASSERT_TRUE(item) << stid;
-        tree->setCurrentItem(item);
-        emit tree->itemClicked(item, 0);
-        settle();
-        ASSERT_EQ(*session()->curunit, stid);
-    }
     // The estimate typed into a new quota budget (演示定额预算) and
     // recalculated; its unit is `unit`.
     void quotabudget() {
@@ -299,31 +304,6 @@ protected:
         recalculate();
         return {first, second};
     }
-    // 复制工程 then 粘贴工程 from the unit tree's menu on unit `stid`: the
-    // new unit's id (the unit its quota items went to).
-    qint64 copyunit(qint64 stid) {
-        QTreeWidget* tree = window()->tree2();
-        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
-        EXPECT_TRUE(menu);
-        if (!menu) return 0;
-        for (const char* tool : {"Toolcopy", "Toolpase"}) {
-            QTreeWidgetItem* at = unitnode(stid);
-            EXPECT_TRUE(at);
-            if (!at) return 0;
-            tree->scrollToItem(at);
-            emit tree->customContextMenuRequested(tree->visualItemRect(at).center());
-            settle();
-            menu->hide();
-            QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
-            EXPECT_TRUE(action && action->isEnabled()) << tool;
-            if (!action) return 0;
-            action->trigger();
-            settle();
-        }
-        const qint64 copy = qint64(number(QStringLiteral("SELECT max(glid) FROM tjb WHERE lb = '子目'")));
-        EXPECT_NE(copy, stid) << "no unit came with quota items";
-        return copy;
-    }
 };
 
 // A sheet of typed bills, then 导入EXCEL with the bill workbook and 确定:
@@ -333,18 +313,33 @@ protected:
 // the unit from them; 撤消 then brings back every typed row with its
 // figures and the unit's totals, fee summary, variables and project
 // summary as they stood before the import, on the fee summary tab at once
-// and in the file saved.
+// and in the file saved, where every field of every row and resource
+// record (the price list's main-material marks among them) is as before.
 TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
     unit = *session()->curunit;
     const QList<qint64> ids =
-        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}, {QStringLiteral("A1-21"), 150}});
+        typebillwithquotas(QStringLiteral("010101002"), 150, {{QStringLiteral("A1-18"), 150}, {QStringLiteral("A1-21"), 150}});
     ASSERT_EQ(ids.size(), 4) << test::prompts().texts().join('\n').toStdString();
     click(QStringLiteral("miEzjs"));
     click(QStringLiteral("miFSave"));
     const QString file = session()->projectpath;
+    // 电动夯实机, which the typed quotas do not use, and whether it is a
+    // main material, as the price list of the file `path` holds them (the
+    // working copy when empty).
+    const auto rammer = [&](const QString& path) {
+        db::Database saved;
+        db::Database* d = session()->projectdb.get();
+        if (!path.isEmpty()) {
+            saved.open(path, db::OpenMode::ReadOnly);
+            d = &saved;
+        }
+        return test::rowsof(*d, QStringLiteral("SELECT mc, zc FROM cjb WHERE cjid = '301004'"));
+    };
+    ASSERT_EQ(rammer(file), QStringList{});
     const QStringList typed = unitstate(file);
+    const QStringList typedrecords = everyrecord(file);
     const QStringList typedrows = filerows(file, 1);
     const QStringList typedfigures = unitfigures(file);
     const QString typedtotal = shownfee("006");
@@ -383,6 +378,9 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     click(QStringLiteral("miEzjs"));
     ASSERT_NE(unitfigures({}), typedfigures);
     ASSERT_NE(shownfee("006"), typedtotal);
+    // The imported quota's machine came into the price list, marked a main
+    // material by the resource summary the recalculation built.
+    ASSERT_EQ(rammer({}), QStringList{QStringLiteral("电动夯实机|-1")});
 
     // 撤消 on the sheet: one step takes the whole import back.
     test::prompts().clear();
@@ -402,6 +400,13 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     EXPECT_EQ(filerows(file, 1), typedrows);
     EXPECT_EQ(unitstate(file), typed);
     EXPECT_EQ(unitfigures(file), typedfigures);
+    // Every field of every row and resource as before the import: the
+    // machine the imported quota brought (电动夯实机) is not in the price
+    // list, marked or not, and the rows of 措施项目 stand under no 单项 of
+    // the import.
+    EXPECT_EQ(rammer(file), QStringList{});
+    const QStringList records = everyrecord(file);
+    EXPECT_EQ(records, typedrecords) << differences(records, typedrecords);
 }
 
 // A workbook whose columns are captioned 编号 (its serial numbers), 项目编码,
@@ -674,6 +679,48 @@ TEST_F(KeptWorkRoad, ASaveWritesTheFiguresARecalculationGives) {
     const QStringList recalculatedas = figures({});
     EXPECT_EQ(writtenas, recalculatedas) << differences(writtenas, recalculatedas);
     EXPECT_GT(total(), 69856.49);
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+}
+
+// A priced estimate saved, then 单价小数位 set to 0.0 on 工程信息's settings
+// row, which leaves every row to be priced again and no other work: 保存
+// (without 汇总计算) writes unit prices of one decimal and the bills, fee
+// summary, project summary and unit total a recalculation gives at them,
+// not the figures of two decimals the file held.
+TEST_F(KeptWorkRoad, ASaveAfterTheDecimalsChangeWritesTheFiguresOfTheNewDecimals) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    buylabourdearer();
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+    const QStringList before = figures(saved);
+    // Unit prices of two decimals where one cannot hold them.
+    const QString finer = QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND lb IN ('清单', '子目') "
+                                         "AND round(dj, 1) <> round(dj, 2)")
+                              .arg(unit);
+    ASSERT_GT(filenumber(saved, finer), 0);
+
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    auto* decimals = window()->findChild<QComboBox*>(QStringLiteral("Combo1(5)"));
+    ASSERT_TRUE(decimals && decimals->isVisible());
+    EXPECT_EQ(decimals->currentText(), QStringLiteral("0.00"));
+    const int one = decimals->findText(QStringLiteral("0.0"));
+    ASSERT_GE(one, 0);
+    decimals->setCurrentIndex(one);
+    emit decimals->activated(one);
+    settle();
+    test::prompts().clear();
+
+    click(QStringLiteral("miFSave"));
+    const QStringList written = figures(saved);
+    EXPECT_EQ(filenumber(saved, finer), 0) << "unit prices of two decimals were saved";
+    EXPECT_NE(written, before) << "the decimals changed no figure";
+    recalculateunit();
+    const QStringList recalculated = figures({});
+    EXPECT_EQ(written, recalculated) << differences(written, recalculated);
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 

@@ -26,18 +26,25 @@ TEST(DownloadWindow, ComesUpForASlowFileAndItsCancelEndsTheDownload) {
     auto* window = new gj::app::DownloadWindow;
     auto before = gj::app::setdownloadprogress(std::unique_ptr<gj::app::DownloadProgress>(window));
     QString caption;
-    bool shown = false;
-    // What the user sees a while after the download began, and 取消.
-    QTimer::singleShot(gj::app::DownloadWindow::kShowAfterMs + 400, [&] {
+    bool shown = false, modal = false;
+    // What the user sees once the window is up, however long the download
+    // took to begin, and 取消 pressed; nothing else closes the window.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         QDialog* d = window->window();
-        if (!d) return;
-        shown = d->isVisible() && d->isModal();
+        if (shown || !d || !d->isVisible()) return;
+        shown = true;
+        modal = d == QApplication::activeModalWidget() && d->isModal();
         if (auto* label = d->findChild<QLabel*>()) caption = label->text();
         if (auto* cancel = d->findChild<QPushButton*>(QStringLiteral("cancel"))) cancel->click();
     });
+    look.start();
     gj::app::Downloader downloader;
     const auto r = downloader.downloadfile(QUrl(server.base() + "/价格.vxjg"), folder, 60000);
-    EXPECT_TRUE(shown);
+    look.stop();
+    EXPECT_TRUE(shown) << "the download window did not come up";
+    EXPECT_TRUE(modal);
     EXPECT_TRUE(caption.contains(QStringLiteral("价格.vxjg"))) << caption.toStdString();
     EXPECT_EQ(r.error, DownloadError::Cancelled);
     EXPECT_EQ(gj::test::readBytes(folder + "/价格.vxjg"), QByteArray("the good old prices"));

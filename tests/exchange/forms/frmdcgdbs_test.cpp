@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 
 #include "../../conversions/forms/gallery.h"
@@ -18,6 +17,7 @@
 #include "exchange/command_hooks.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "project/window_slots.h"
+#include "support/modal_dialog.h"
 
 namespace gj::test {
 namespace {
@@ -242,16 +242,12 @@ TEST_F(BidDialog, TheMenuCommandOpensItAndCloseStoresNothing) {
     db::Database& db = *r.session->projectdb;
     exchange::installbiddialog(programFolder());
     ASSERT_TRUE(exchange::commandhooks().frmdcgdbs);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<exchange::Frmdcgdbs*>(QApplication::activeModalWidget());
-        if (!w) return;
-        seen = true;
-        EXPECT_EQ(w->text1(0)->text(), QStringLiteral("广东省建设工程造价文件数据交换标准化规定1.0"));
-        w->text1(1)->setText(QStringLiteral("不保存"));
-        w->command2()->click();
-    });
-    exchange::commandhooks().frmdcgdbs();
+    const bool seen =
+        whenmodal<exchange::Frmdcgdbs>([] { exchange::commandhooks().frmdcgdbs(); }, [](exchange::Frmdcgdbs* w) {
+            EXPECT_EQ(w->text1(0)->text(), QStringLiteral("广东省建设工程造价文件数据交换标准化规定1.0"));
+            w->text1(1)->setText(QStringLiteral("不保存"));
+            w->command2()->click();
+        });
     EXPECT_TRUE(seen);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM gcxx")).toInt(), 0);
     project::windowslots().closeprojectwindow();

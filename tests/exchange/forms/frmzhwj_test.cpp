@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "exchange/command_hooks.h"
 #include "exchange/forms/frmzhwj.h"
+#include "support/modal_dialog.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -59,23 +59,23 @@ TEST(Frmzhwj, OkAndCancelThroughTheTag) {
     const Case cases[] = {{"OK", 0, true}, {"Cancel", 1, false}, {"Escape", -1, false}};
     for (const Case& c : cases) {
         exchange::PrjChoices choices = exchange::prjpresets(QStringLiteral("/d/线路.prj"));
-        QTimer::singleShot(0, [&c] {
-            auto* w = qobject_cast<Frmzhwj*>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr) << c.what;
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_TRUE(w->option1(2)->isChecked()) << "preset 送电";
-            w->option2(0)->setChecked(true);
-            w->check1(2)->click();
-            w->check1(3)->click();
-            if (c.button >= 0)
-                w->cmdsd(c.button)->click();
-            else
-                w->reject();
-            EXPECT_FALSE(w->isVisible()) << c.what;
-            EXPECT_EQ(w->tag(), c.taken ? QStringLiteral("1") : QString()) << c.what;
-        });
         exchange::installfrmzhwj();
-        EXPECT_EQ(exchange::commandhooks().frmzhwj(choices), c.taken) << c.what;
+        bool taken = false;
+        const bool shown = whenmodal<Frmzhwj>([&] { taken = exchange::commandhooks().frmzhwj(choices); },
+                                              [&c](Frmzhwj* w) {
+                                                  EXPECT_TRUE(w->option1(2)->isChecked()) << "preset 送电";
+                                                  w->option2(0)->setChecked(true);
+                                                  w->check1(2)->click();
+                                                  w->check1(3)->click();
+                                                  if (c.button >= 0)
+                                                      w->cmdsd(c.button)->click();
+                                                  else
+                                                      w->reject();
+                                                  EXPECT_FALSE(w->isVisible()) << c.what;
+                                                  EXPECT_EQ(w->tag(), c.taken ? QStringLiteral("1") : QString()) << c.what;
+                                              });
+        EXPECT_TRUE(shown) << c.what;
+        EXPECT_EQ(taken, c.taken) << c.what;
         if (c.taken) {
             EXPECT_EQ(choices.kind, 0);
             EXPECT_EQ(choices.specialty, 2);

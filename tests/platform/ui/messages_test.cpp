@@ -1,11 +1,10 @@
 #include "platform/ui/message_box_prompter.h"
 #include "platform/ui/messages.h"
+#include "support/modal_dialog.h"
 #include "support/test_support.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest-spi.h>
 
 using gj::ui::Answer;
@@ -47,19 +46,21 @@ TEST(Messages, WithoutAPrompterQuestionsAreAnsweredCautiously) {
 // The program's prompter shows a real box; the test presses a button on it.
 Answer pressOnNextBox(Style style, QMessageBox::StandardButton button, QString* shownText,
                       QString* buttonCaption) {
-    QTimer::singleShot(50, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        *shownText = box->text();
-        if (auto* b = box->button(button)) {
-            *buttonCaption = b->text();
-            b->click();
-        } else {
-            box->reject();
-        }
-    });
     gj::ui::MessageBoxPrompter prompter;
-    return prompter.prompt(style, QStringLiteral("<b>不是富文本</b>"), QStringLiteral("标题"));
+    Answer answer = Answer::No;
+    const bool shown = gj::test::whenmodal<QMessageBox>(
+        [&] { answer = prompter.prompt(style, QStringLiteral("<b>不是富文本</b>"), QStringLiteral("标题")); },
+        [&](QMessageBox* box) {
+            *shownText = box->text();
+            if (auto* b = box->button(button)) {
+                *buttonCaption = b->text();
+                b->click();
+            } else {
+                box->reject();
+            }
+        });
+    EXPECT_TRUE(shown) << "no box came up";
+    return answer;
 }
 
 TEST(MessageBoxPrompter, ButtonsGiveTheirAnswers) {

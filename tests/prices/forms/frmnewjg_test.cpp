@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QTimer>
 #include <QFileInfo>
 
 #include "platform/common/shared_procedures.h"
@@ -22,6 +21,7 @@
 #include "prices/price_file_view.h"
 #include "prices/price_file.h"
 #include "prices/price_wizard_list.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "support/test_support.h"
 
@@ -132,29 +132,25 @@ TEST_F(FrmnewjgTest, ADoubleClickOnTheOpenTabOpensTheFileUnchanged) {
 
 TEST_F(FrmnewjgTest, ClosingHidesTheWizardSoTheNextUseShowsTheSameFolderAndBoxes) {
     const QString sub = QDir::cleanPath(home + QStringLiteral("/价格文件/演示建筑装饰定额"));
-    QTimer::singleShot(0, [&] {
-        Frmnewjg* w = Frmnewjg::instance();
-        ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(whenmodal<Frmnewjg>([&] { Frmnewjg::showWizard(home, nullptr); }, [&](Frmnewjg* w) {
+        EXPECT_EQ(w, Frmnewjg::instance());
         common::setFileChooser(std::make_unique<OneFile>(sub + QStringLiteral("/2026年第一季度信息价.vxjg")));
         w->browse();
         common::setFileChooser(nullptr);
         w->namebox()->setText(QStringLiteral("留着"));
         w->cancel();
-    });
-    Frmnewjg::showWizard(home, nullptr);
+    }));
     Frmnewjg* first = Frmnewjg::instance();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isHidden());
     QString folder, name;
     int count = -1;
-    QTimer::singleShot(0, [&] {
-        Frmnewjg* w = Frmnewjg::instance();
+    EXPECT_TRUE(whenmodal<Frmnewjg>([&] { Frmnewjg::showWizard(home, nullptr); }, [&](Frmnewjg* w) {
         folder = w->folderbox()->currentText();
         name = w->namebox()->text();
         count = w->list()->count();
         w->close();
-    });
-    Frmnewjg::showWizard(home, nullptr);
+    }));
     EXPECT_EQ(Frmnewjg::instance(), first);
     EXPECT_EQ(folder, sub);
     EXPECT_EQ(name, QStringLiteral("留着"));

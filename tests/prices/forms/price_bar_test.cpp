@@ -32,6 +32,7 @@
 #include "prices/weighted_prices.h"
 #include "sheet/forms/frmscdj.h"
 #include "support/escape_at_call.h"
+#include "support/modal_dialog.h"
 #include "support/project_db.h"
 #include "support/test_support.h"
 
@@ -115,12 +116,11 @@ TEST_F(PriceBar, APriceFileChosenInTheComboGoesToTheFirstCategoryWithItsAlternat
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(s->window.mstj(12)->findRow(QStringLiteral("040101"), 3, 1), -1);  // 人工 is shown
 
-    // The pick list comes up for the sand: the second quote is picked.
+    // The pick list comes up for the sand, once the price file's prices
+    // went in: the second quote is picked.
     QRect placed;
     QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = main->findChild<sheet::Frmscdj*>();
-        ASSERT_TRUE(dialog && dialog->isVisible());
+    const bool picked = test::whenmodal<sheet::Frmscdj>([&] { emit combo->activated(0); }, [&](sheet::Frmscdj* dialog) {
         placed = dialog->frameGeometry();
         for (int i = 0; i < dialog->list()->count(); ++i) offered << dialog->list()->item(i)->text();
         if (!gallery.isEmpty()) {
@@ -132,7 +132,7 @@ TEST_F(PriceBar, APriceFileChosenInTheComboGoesToTheFirstCategoryWithItsAlternat
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(dialog->list(), &enter);
     });
-    emit combo->activated(0);
+    EXPECT_TRUE(picked) << "the pick list did not come up";
 
     EXPECT_EQ(window->tree1(5)->currentItem(), window->tree1(5)->topLevelItem(0));
     EXPECT_EQ(s->window.summarynodepath, QStringLiteral("\\全部"));

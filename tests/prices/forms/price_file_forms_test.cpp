@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -20,6 +19,7 @@
 #include "prices/forms/price_file_windows.h"
 #include "prices/price_file.h"
 #include "prices/price_files_fixture.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "support/test_support.h"
 
@@ -194,15 +194,15 @@ TEST_F(PriceFileForms, TheWeightingToolsOpenTheDialogWithTheirCaption) {
     for (const QString& caption : {prices::kWeightedCaption, prices::kMergedCaption}) {
         QString title;
         QStringList names;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<prices::Frmjjg*>(QApplication::activeModalWidget());
-            if (!d) return;
-            title = d->windowTitle();
-            for (int i = 0; i < d->list()->count(); ++i) names << d->list()->item(i)->text();
-            d->reject();
-        });
         ASSERT_TRUE(prices::commandhooks().frmjjg);
-        prices::commandhooks().frmjjg(caption);
+        const bool shown = whenmodal<prices::Frmjjg>([&] { prices::commandhooks().frmjjg(caption); },
+                                                     [&](prices::Frmjjg* d) {
+                                                         title = d->windowTitle();
+                                                         for (int i = 0; i < d->list()->count(); ++i)
+                                                             names << d->list()->item(i)->text();
+                                                         d->reject();
+                                                     });
+        EXPECT_TRUE(shown) << caption.toStdString();
         EXPECT_EQ(title, caption);
         EXPECT_EQ(names, QStringList{"全省信息价"});
     }

@@ -19,6 +19,7 @@
 #include "platform/numbers/numbers.h"
 #include "sheet/forms/sheet_events.h"
 #include "sheet/row_insert.h"
+#include "sheet/row_order.h"
 #include "sheet/code_completion.h"
 #include "platform/db/write_ahead_log.h"
 
@@ -181,6 +182,37 @@ TEST_F(AfterEdit, AFeeFileSpreadsDownTheSubtree) {
     s->unitpricemode = -1;  // in unit-price mode "0" follows too
     type(kDivision, 6, QStringLiteral("1"));
     EXPECT_EQ(text(61, QStringLiteral("fy")), QStringLiteral("1"));
+}
+
+// Unit-price mode, the measures sheet: a bill priced as its sheet-1 bill
+// gives it (100 for a quantity of 2), with an item under it, after a
+// heading. A quantity of 3 typed keeps the bill's total and makes its unit
+// price the total over the quantity in the price format, 33.33; the bill
+// then moved under the heading (降级) is rolled up short under the cursor
+// and keeps that price as stored, rounded as the full roll-up keeps it,
+// not 100 / 3.
+TEST_F(AfterEdit, ASheetTenBillInUnitPriceModeKeepsItsUnitPriceRounded) {
+    constexpr qint64 kHeading = 2000, kMeasuresBill = 2001, kMeasuresItem = 2002;
+    row(kHeading, 10, 2, 1002, 5, QStringLiteral("分部"), QStringLiteral("满堂脚手架"), 1);
+    row(kMeasuresBill, 10, 2, 1002, 6, QStringLiteral("清单"), QStringLiteral("综合脚手架"), 2, 50);
+    row(kMeasuresItem, 10, 3, kMeasuresBill, 7, QStringLiteral("子目"), QStringLiteral("脚手架"), 1);
+    s->unitpricemode = -1;
+    sheet::settjb(*s, 10);
+    s->cursheet = 10;
+    s->curgrid = 10;
+    g(10).expandAll();
+    const int r = gridrow(10, kMeasuresBill);
+    ASSERT_GE(r, 2);
+    g(10).editCell(r, 8, QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(number(kMeasuresBill, QStringLiteral("hj")), 100);
+    EXPECT_EQ(number(kMeasuresBill, QStringLiteral("dj")), 33.33);
+
+    s->curgrid = 10;
+    g(10).setCurrentCell(gridrow(10, kMeasuresBill), 2);
+    sheet::moverows(*s, 4);
+    EXPECT_EQ(number(kMeasuresBill, QStringLiteral("dwxs")), kHeading) << "the bill is not under the heading";
+    EXPECT_EQ(number(kMeasuresBill, QStringLiteral("dj")), 33.33) << "the unit price stored unrounded";
+    EXPECT_DOUBLE_EQ(number(kMeasuresBill, QStringLiteral("hj")), 100);
 }
 
 TEST_F(AfterEdit, ANewPriceOfAnEstimateIsSplitOverItsParts) {

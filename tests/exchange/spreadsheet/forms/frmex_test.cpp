@@ -28,6 +28,7 @@
 #include "sheet/sheet_services.h"
 #include "support/bounded_child.h"
 #include "support/escape_at_call.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "support/project_db.h"
 #include "support/statement_steps.h"
@@ -540,27 +541,20 @@ TEST_F(FrmexForm, CancelHidesTheFormWhichKeepsItsGridAndGoesWithTheLastWindow) {
     project::ProjectSession& s = window();
     installspreadsheetimport();
     ASSERT_TRUE(commandhooks().frmex);
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<Frmex*>(QApplication::activeModalWidget());
-        if (!f) return;
-        shown = true;
+    const bool shown = test::whenmodal<Frmex>([] { commandhooks().frmex(); }, [&](Frmex* f) {
         f->msex().setText(1, 1, QStringLiteral("留下"));
         s.rowengine.importmainmatflag = true;
         f->cmdex(2)->click();
     });
-    commandhooks().frmex();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(s.rowengine.importmainmatflag);
     ASSERT_TRUE(Frmex::loaded());
     EXPECT_FALSE(Frmex::loaded()->isVisible());
-    QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<Frmex*>(QApplication::activeModalWidget());
-        if (!f) return;
+    const bool again = test::whenmodal<Frmex>([] { commandhooks().frmex(); }, [&](Frmex* f) {
         EXPECT_EQ(f->msex().text(1, 1), QStringLiteral("留下"));
         f->reject();
     });
-    commandhooks().frmex();
+    EXPECT_TRUE(again);
     Frmex::unload();
     EXPECT_FALSE(Frmex::loaded());
 }
