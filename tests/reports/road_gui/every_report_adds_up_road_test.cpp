@@ -1178,6 +1178,22 @@ TEST_F(EveryReport, OfThePowerLineAddsUp) {
     if (HasFatalFailure() || HasFailure()) return;
     const QStringList titles = checkcatalogue();
     EXPECT_TRUE(titles.contains(QStringLiteral("送电工程工地运输重量计算表")));
+    // The fee summary's overhead and profit are those of the line's items
+    // on both sheets: each item's per unit times its quantity, as the sheets
+    // show them (each figure rounded as shown).
+    for (const auto& [fee, part] : {std::pair{"企业管理费", "单价(元)-管理费"}, std::pair{"利润", "单价(元)-利润费"}}) {
+        SCOPED_TRACE(fee);
+        double items = 0, slack = 0.005;
+        for (const Row& r : shown.tables[Source::Sheet])
+            if (r.value(QStringLiteral("lb")) == QStringLiteral("子目")) {
+                const double perunit = num::val(r.value(QString::fromUtf8(part)));
+                const double quantity = num::val(r.value(QStringLiteral("gcl")));
+                items += perunit * quantity;
+                slack += 0.005 * std::abs(quantity) + 0.0005 * std::abs(perunit);
+            }
+        EXPECT_GT(items, 0);
+        EXPECT_NEAR(shown.fee(QString::fromUtf8(fee)).value_or(0), items, slack);
+    }
 }
 
 }  // namespace
