@@ -398,17 +398,19 @@ CATALOGUE = [
 
 # The catalogues of the power templates (pricing mode 4): the budget (4) and
 # special (5) classes of CATALOGUE, and the power line's own reports. The
-# reports of POWER_ONLY (titles) stand in the power catalogues only.
+# reports of POWER_ONLY (titles) stand in the power catalogues only; those of
+# LINE_LEFT_OUT (titles) not in the power line's.
 LINE_CATALOGUE = []
 POWER_ONLY = []
+LINE_LEFT_OUT = []
 
 
 def extensions():
     """Templates and catalogue rows of the report groups kept in modules of
     their own (reports_*.py beside this file, each with TEMPLATES and
     CATALOGUE in the form above, and LINE_CATALOGUE for the power line's
-    own and POWER_ONLY for the titles only the power templates carry), in
-    name order."""
+    own, POWER_ONLY for the titles only the power templates carry and
+    LINE_LEFT_OUT for those the power line does not), in name order."""
     import glob
     import importlib
     here = os.path.dirname(os.path.abspath(__file__))
@@ -418,12 +420,18 @@ def extensions():
         CATALOGUE.extend(module.CATALOGUE)
         LINE_CATALOGUE.extend(getattr(module, "LINE_CATALOGUE", []))
         POWER_ONLY.extend(getattr(module, "POWER_ONLY", []))
+        LINE_LEFT_OUT.extend(getattr(module, "LINE_LEFT_OUT", []))
 
 
-def writecatalogue(script, heading, rows, include=None):
+def writecatalogue(script, heading, rows, include=None, leftout=()):
+    """The bb rows of a template's catalogue: those of the script `include`
+    (a path relative to `script`) less the reports titled in `leftout`, then
+    `rows`."""
     lines = heading + ["-- Written by tools/demo_data/gen_reports.py."]
     if include:
         lines.append("-- gujia:include " + include)
+    for title in leftout:
+        lines.append("DELETE FROM bb WHERE mc = %s;" % q(title))
     for cls, code, kind, title, file, bti in rows:
         path = "报表文件\\" + file + ".vxbb" if file else None
         lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
@@ -463,9 +471,10 @@ def main():
                     "-- (5) classes of the demo catalogue. Demo data (演示报表)."],
                    budget)
     writecatalogue(os.path.join(templates, "演示送电线路.vxqd.d", "90_reports.sql"),
-                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 and the",
+                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 without the",
+                    "-- fee budget (费用预算表: its columns are level-2 divisions, which a line does not have), and the",
                     "-- line's site transport sheets. Demo data (演示报表)."],
-                   LINE_CATALOGUE, include="../变电预算模板.vxqd.d/90_reports.sql")
+                   LINE_CATALOGUE, include="../变电预算模板.vxqd.d/90_reports.sql", leftout=LINE_LEFT_OUT)
 
 
 if __name__ == "__main__":

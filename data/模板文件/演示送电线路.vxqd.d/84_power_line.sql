@@ -9,10 +9,12 @@
 -- marked (yslb 5) with the quota of their fitting (debh A4-2) for 自动根据主材生成子目. Every main material has its
 -- transport class (SUBTYPE) and the weight of one piece in kg (zl) for 自动统计工地运输定额.
 -- Sheet 10 (安装工程): the heading marked 5 receives the generated items.
+-- Every heading counts one of itself (工程量 1), as the sheet makes new headings: a heading's parts stand per unit of
+-- its quantity, so the row above it and the unit totals read its amounts.
 -- 一、基础工程 is transport section 1 (yslb 1, 架空线路): the site transport sheets weigh its main materials by
 -- class and carry them over the section's distances and the line's terrain.
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2001, 3, 1, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路本体工程', 0, 0, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2002, 3, 1, 2, 1, 2001, '分部', 0, 1, 0, '', '一、基础工程', 0, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2001, 3, 1, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路本体工程', 1, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2002, 3, 1, 2, 1, 2001, '分部', 0, 1, 0, '', '一、基础工程', 1, 0, 0, '演示数据');
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, zjid, deid, deh, debh, mc, dw, gcl, fy, hzlb1, unit, unitxs, rgf, clf, jxf, glf, dj, hj, note) VALUES (2003, 3, 1, 3, 2, 2002, '子目', 3, 0, 195, 'A3-34', 'A3-34', '铁塔基础 现浇混凝土 含钢筋', '10m3', 2.5625, '1', 1, '10m3', 1, 797.18, 6110.48, 171.12, 145.25, 7224.03, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2003, 1, '000101', '普工', '', '工日', 92, 92, 2.29, 1, 1, 0, '0', 0, '1', 0);
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2003, 1, '000102', '一般技工', '', '工日', 138, 138, 4.25, 1, 1, 0, '0', 0, '1', 0);
@@ -52,7 +54,7 @@ INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, n
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, debh, mc, dw, gcl, SUBTYPE, zl, sh, zlhj, dj, zc, zcf, hj, note) VALUES (2005, 3, 1, 5, 3, 2002, '主材', 4, NULL, 0, 'ZC0202', 'ZC0202', '插入式角钢 Q345 L200×20', '件', 4, '钢材', 1250, 1, 5000, 0, 8500, 8500, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, cjlb, sc, shl, xs) VALUES (2005, 1, 'ZC0202', '插入式角钢 Q345 L200×20', '件', 0, 8500, 5, -1, 1, 1);
 INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, note) VALUES ('ZC0202', '插入式角钢', 'Q345 L200×20', '件', 0, 8500, 5, -1, 1, -1, 1, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2006, 3, 1, 6, 1, 2001, '分部', 0, NULL, 0, '', '二、终端配电房', 0, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (2006, 3, 1, 6, 1, 2001, '分部', 0, NULL, 0, '', '二、终端配电房', 1, 0, 0, '演示数据');
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, zjid, deid, deh, debh, mc, dw, gcl, fy, hzlb1, unit, unitxs, rgf, clf, jxf, glf, dj, hj, note) VALUES (2007, 3, 1, 7, 2, 2006, '子目', 3, 0, 32, 'A2-4', 'A2-4', '混水砖墙 1砖 混合砂浆M5.0', '10m3', 1.8, '1', 1, '10m3', 1, 1962.36, 2896.92, 62.6, 303.74, 5225.62, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2007, 1, '000101', '普工', '', '工日', 92, 92, 5.82, 1, 1, 0, '0', 0, '1', 0);
 INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh, cjlb1, sdc, sdcxs) VALUES (2007, 1, '000102', '一般技工', '', '工日', 138, 138, 10.34, 1, 1, 0, '0', 0, '1', 0);
@@ -75,8 +77,8 @@ INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh,
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, debh, mc, dw, gcl, SUBTYPE, zl, sh, zlhj, dj, zc, zcf, hj, note) VALUES (2008, 3, 1, 8, 3, 2006, '主材', 4, 5, 0, '510002', 'A4-2', '钢质防火门 乙级', 'm2', 12.6, '一般材料', 45, 1, 567, 0, 560, 560, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, cjlb, sc, shl, xs) VALUES (2008, 1, '510002', '钢质防火门 乙级', 'm2', 0, 560, 5, -1, 1, 1);
 INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, note) VALUES ('510002', '钢质防火门', '乙级', 'm2', 0, 560, 5, -1, 1, -1, 1, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3001, 3, 10, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路安装工程', 0, 0, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3002, 3, 10, 2, 1, 3001, '分部', 0, 5, 0, '', '一、工地运输及辅助工程', 0, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3001, 3, 10, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路安装工程', 1, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3002, 3, 10, 2, 1, 3001, '分部', 0, 5, 0, '', '一、工地运输及辅助工程', 1, 0, 0, '演示数据');
 -- The earthwork table of the unit: two foundation pits a tower leg (4 a tower), the earthing trench and the
 -- backfill of section 2.
 INSERT INTO "tbl土方计算" (glid, lb, jclx, tz, heigh, Length, Width, Spilth, xs, jsgs1, gcl1, MD, KS, gcl2, JS, deh, layerid) VALUES (3, 1, '基坑', '一、二类土', 1.5, 2, 2, 0.3, 0.5, '(L+2*CZYD+FPXS*H)*(W+2*CZYD+FPXS*H)*H+FPXS*FPXS*H*H*H/3', 17.115, 0, 4, 68.46, 0.01, 'A1-10', '001');

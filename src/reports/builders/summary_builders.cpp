@@ -106,10 +106,37 @@ void costbudgettable(BuildContext& ctx) {
     }
 }
 
+namespace {
+
+// The unit the project states its measure in (the building area or the
+// line length, jzmj of its information): the last bracketed text of the
+// measure's caption ("建筑面积(m2)" m2, "线路长度(km)" km); empty when the
+// caption names none.
+QString measureunit(db::Database& db) {
+    const auto caption = budget::firstrow(db, QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj' ORDER BY id"), {});
+    if (!caption) return {};
+    QString text = caption->at(0).toString().trimmed();
+    text.replace(QStringLiteral("（"), QStringLiteral("(")).replace(QStringLiteral("）"), QStringLiteral(")"));
+    if (!text.endsWith(QLatin1Char(')'))) return {};
+    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+    return open < 0 ? QString() : text.mid(open + 1, text.size() - open - 2).trimmed();
+}
+
+}  // namespace
+
 void projectsummaryrows(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
     Cells c(ctx);
+    // The figures per measure are stated in yuan per the measure's unit:
+    // the column's title names it ("经济指标(元/km)" over a line's length).
+    if (ColumnDef* perunit = ctx.report.column(QStringLiteral("经济指标"))) {
+        const QString unit = measureunit(*db);
+        const qsizetype at = perunit->title.indexOf(QStringLiteral("(元/"));
+        const qsizetype end = at < 0 ? -1 : perunit->title.indexOf(QLatin1Char(')'), at);
+        if (!unit.isEmpty() && end > at)
+            ctx.report.settitletext(perunit->name, perunit->title.left(at + 3) + unit + perunit->title.mid(end));
+    }
     const std::optional<double> area = budget::parameternumber(ctx.report, QStringLiteral("JZMJ"));
     int at = 1;
     budget::eachrow(*db,

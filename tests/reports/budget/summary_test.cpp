@@ -141,6 +141,34 @@ TEST_F(CostSummary, ProjectSummaryStartsWithTheSingleProjectsAndDivisionsOfSheet
     EXPECT_EQ(column("暂估价"), (QStringList{"50", "", "", ""}));
 }
 
+// The figure per measure is titled with the unit the project states its
+// measure in, the last bracket of the measure's caption; a caption without
+// one leaves the template's title.
+TEST_F(CostSummary, TheFigurePerMeasureIsTitledInTheUnitOfTheProjectsMeasure) {
+    const struct {
+        const char* caption;  // of the project's measure; none without
+        const char* title;
+    } cases[] = {
+        {"建筑面积(m2)", "经济指标(元/m2)"},
+        {"线路长度(km)", "经济指标(元/km)"},
+        {"线路长度（km）", "经济指标(元/km)"},
+        {"规模", "经济指标(元/m2)"},
+        {nullptr, "经济指标(元/m2)"},
+    };
+    const QStringList fields{"序号", "名称", "合价", "经济指标"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption ? c.caption : "none");
+        s->projectdb->execute(QStringLiteral("DELETE FROM gcxx"));
+        if (c.caption) row("gcxx", {{"bl", "jzmj"}, {"mc", QString::fromUtf8(c.caption)}, {"nr", "3.2"}});
+        setreport(fields);
+        report.column(QStringLiteral("经济指标"))->title = QStringLiteral("经济指标(元/m2)");
+        fill(fields, {{"", "合计", "1000"}});
+        reports::BuildContext ctx = context("单位工程费用表带项目汇总", "select * from xmb");
+        reports::projectsummaryrows(ctx);
+        EXPECT_EQ(report.column(QStringLiteral("经济指标"))->title, QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(CostSummary, ZeroFeeRowsLeaveTheMeasureCosts) {
     const QStringList fields{"序号", "名称", "金额"};
     setreport(fields);

@@ -20,19 +20,6 @@
 namespace gj::test {
 namespace {
 
-// Mended on other branches: their reports keep their rows, with the whole
-// rule, in the table below and are left out of the run until that work
-// lands; empty this list then.
-const QStringList kMendedOnOtherBranches{
-    // the comparison and budget sheets, bases in words
-    QStringLiteral("项目造项横项对比表"),
-    QStringLiteral("工程费用横项对比表"),
-    QStringLiteral("费用预算表"),
-    QStringLiteral("总预算表"),
-    QStringLiteral("编制年价差计算表"),
-    QStringLiteral("编制年价差计算表明细"),
-};
-
 // ---- what a report prints ----
 
 // One printed line: the texts of its cells by column (a detail line) or of
@@ -45,6 +32,7 @@ struct Printed {
     // The numbered boxes of the bands ("人工费1", "合价1" …): one line per
     // number of each band printed, keyed by the name without the number.
     QList<Line> slotlines;
+    Line titles;   // the column titles by column name, as the first page prints them
     QString dump;  // the pages' text, for messages
 };
 
@@ -84,7 +72,11 @@ Printed readpages(const reports::Report& report) {
                 printedrecords[item.record].insert(item.name, text);
                 continue;
             }
-            if (item.band == QLatin1String("columnheader") || item.band.startsWith(QLatin1String("page"))) continue;
+            if (item.band == QLatin1String("columnheader")) {
+                if (!out.titles.contains(item.name)) out.titles.insert(item.name, text);
+                continue;
+            }
+            if (item.band.startsWith(QLatin1String("page"))) continue;
             // A band printed again right after itself repeats its names.
             if (item.band != band || current.contains(item.name)) close();
             band = item.band;
@@ -157,6 +149,7 @@ struct Window {
     double projecttotal = 0;      // the project's total: its units' 工程总投资 summed
     QList<double> unittotals;     // each unit's 工程总投资, in the unit tree's order
     double area = 0;              // the unit's building area (or line length), 经济指标's divisor
+    QString measureunit;          // the unit its caption names (m2, km)
 
     // The rows of a table whose key field (its own, or `field`) is `key`, in
     // the table's order.
@@ -185,10 +178,13 @@ struct Window {
 // sum of printed columns.
 
 // On every line that prints any of them: total = Σ parts (a part written
-// "-name" is taken off).
+// "-name" is taken off); a line whose `key` cell matches `unless` states its
+// total otherwise.
 struct Sum {
     const char* total;
     std::vector<const char*> parts;
+    const char* key = nullptr;
+    const char* unless = nullptr;
 };
 // On every line that prints both factors: total = a × b ÷ divisor.
 struct Product {
@@ -319,14 +315,47 @@ Figures bills(const char* field, bool measures = false) {
     };
 }
 
-// The top row of an item sheet (its total) as the window shows it.
-std::function<std::optional<double>(const Window&)> sheettotal(int sheet) {
-    return [sheet](const Window& w) -> std::optional<double> {
+// A field of the top row of an item sheet (its total, `hj`) as the window
+// shows it.
+std::function<std::optional<double>(const Window&)> sheettotal(int sheet, const char* field = "hj") {
+    return [sheet, field](const Window& w) -> std::optional<double> {
         for (const Row& r : w.tables[Source::Sheet])
             if (r.value(QStringLiteral("bg")) == QString::number(sheet) && r.value(QStringLiteral("lb")) == QStringLiteral("工程"))
-                return num::val(r.value(QStringLiteral("hj")));
+                return num::val(r.value(QString::fromUtf8(field)));
         return std::nullopt;
     };
+}
+
+// The project summary's investment per unit of the measure (单位投资).
+std::optional<double> perunitinvestment(const Window& w) {
+    for (const Row& r : w.tables[Source::ProjectSummary])
+        if (r.value(QStringLiteral("mc")).startsWith(QStringLiteral("单位投资"))) return num::val(r.value(QStringLiteral("je")));
+    return std::nullopt;
+}
+
+// The top line of a budget sheet (the sheet's 工程 row) carries the parts of
+// every item of the sheet, whatever the headings in between.
+void toplinecloses(const QList<Line>& lines, const Window&) {
+    static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
+    if (lines.isEmpty()) return;
+    const Line* top = nullptr;
+    for (const Line& l : lines)
+        if (!top && l.value(QStringLiteral("@类别")) == QStringLiteral("工程")) top = &l;
+    ASSERT_TRUE(top) << "no line of the sheet's top row";
+    for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计"}) {
+        const QString column = QString::fromUtf8(part);
+        double sum = 0, slack = 0.005 + printedslack(*top, column);
+        int items = 0;
+        for (const Line& l : lines)
+            if (item.match(l.value(QStringLiteral("@类别"))).hasMatch()) {
+                sum += figure(l, column).value_or(0);
+                slack += printedslack(l, column);
+                ++items;
+            }
+        EXPECT_NEAR(figure(*top, column).value_or(0), sum, slack)
+            << part << " of the top line is not the sum of the " << items << " items of the sheet ("
+            << describe(*top).toStdString() << ")";
+    }
 }
 
 // The figure per m2 (or km) of an amount line: its amount over the unit's
@@ -402,7 +431,8 @@ Rule feesummary(const char* title, const char* name) {
 }
 
 // The budget sheet with its fee columns: each column one kind of figure,
-// the amounts of the line at the prices its total is built from.
+// the amounts of the line at the prices its total is built from; the top
+// line the sheet's top row, holding the parts of all its items.
 Rule budgetwithfees(const char* title, int sheet) {
     return {.title = title,
             .products = {{"合价", "工程量", "单价"}},
@@ -411,7 +441,16 @@ Rule budgetwithfees(const char* title, int sheet) {
                         {"编码", Source::Sheet, "人工合计", "合价(元)-人工费"},
                         {"编码", Source::Sheet, "材料合计", "合价(元)-材料费"},
                         {"编码", Source::Sheet, "机械合计", "合价(元)-机械费"}},
-            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}}};
+            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"},
+                      {Shown::Where::Line, "工程", "@类别", "人工合计", sheettotal(sheet, "合价(元)-人工费"),
+                       "the sheet's top row's 人工费"},
+                      {Shown::Where::Line, "工程", "@类别", "材料合计", sheettotal(sheet, "合价(元)-材料费"),
+                       "the sheet's top row's 材料费"},
+                      {Shown::Where::Line, "工程", "@类别", "机械合计", sheettotal(sheet, "合价(元)-机械费"),
+                       "the sheet's top row's 机械费"},
+                      {Shown::Where::Line, "工程", "@类别", "主材合计", sheettotal(sheet, "合价(元)-装材费"),
+                       "the sheet's top row's 主材费"}},
+            .extra = toplinecloses};
 }
 
 // The analysis of each bill's resources and fee lines (A … J), per unit of
@@ -556,17 +595,25 @@ const std::vector<Rule>& rules() {
                      {"项目名称", Source::ProjectSummary, "设备购置费", "sbf"},
                      {"项目名称", Source::ProjectSummary, "合计", "je"}},
          .filled = {"合计"}},
-        // The comparison and budget sheets.
-        {.title = "费用预算表", .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}}},
+        // The comparison and budget sheets. The fee budget: the lines of the
+        // sheet's fee program over its divisions, which together are the
+        // sheet's works: the 合计 line's total is the sheet's.
+        {.title = "费用预算表",
+         .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}},
+         .shown = {{Shown::Where::Line, "合计", "名称", "合计", sheettotal(1), "the sheet's total"}},
+         .filled = {"合计"}},
         {.title = "编制年价差计算表",
          .shown = {{Shown::Where::Line, "价差合计", "名称", "金额", summaryline("其中：价差", "je"),
                     "the project summary's 其中：价差"}}},
         {.title = "编制年价差计算表明细",
          .shown = {{Shown::Where::Line, "价差合计", "名称", "金额", summaryline("其中：价差", "je"),
                     "the project summary's 其中：价差"}}},
+        // Each unit's lines side by side, a line's total the sum of the
+        // units'; the share row is 100 % of each unit and of the project.
         {.title = "项目造项横项对比表",
-         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
-         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100), "the shares' 100 %"}}},
+         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}, "名称", "比例"}},
+         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100), "the shares' 100 %"},
+                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100), "the project's 100 %"}}},
         {.title = "工程费用横项对比表",
          .sums = {{"合计", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
          .matches = {{"名称", Source::FeeSummary, "合计", "je"}},
@@ -581,8 +628,7 @@ const std::vector<Rule>& rules() {
         {.title = "总预算表",
          .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
          .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100), "the shares' 100 %"},
-                   {Shown::Where::Line, "单位投资(元/m2)", "名称", "合价", summaryline("单位投资(元/m2)", "je"),
-                    "the project summary's 单位投资"},
+                   {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment, "the project summary's 单位投资"},
                    {Shown::Where::SumOf, "^(?!各项费用比例|单位投资).*$", "名称", "安装工程费",
                     summaryline("安装工程费", "je"), "the project summary's 安装工程费"}}},
         // The quota items of the works, each priced as the sheet prices it,
@@ -640,6 +686,7 @@ void checksums(const QList<Line>& lines, const Rule& rule) {
     for (const Sum& s : rule.sums) {
         const QString total = QString::fromUtf8(s.total);
         for (const Line& line : lines) {
+            if (s.unless && matches(line, s.key, s.unless)) continue;
             std::optional<double> sum;
             double slack = 1e-6 + printedslack(line, total);
             for (const char* p : s.parts) {
@@ -884,6 +931,38 @@ void checkbases(const QList<Line>& lines) {
                 << column << " prints an internal code on " << describe(l).toStdString();
 }
 
+// A figure per measure names the unit the measure is stated in (the unit
+// its caption names: per m2 of building area, per km of line), in a column
+// title, a box or a line; an investment per measure printed as a line's
+// amount is the unit's total over the measure.
+void checkperunit(const Printed& printed, const QList<Line>& lines, const Window& w) {
+    static const QRegularExpression named(QStringLiteral("(单位投资|经济指标)\\(元/([^)]*)\\)"));
+    const auto unitof = [&](const QString& text, const char* where) {
+        const QRegularExpressionMatch m = named.match(text);
+        if (m.hasMatch()) {
+            EXPECT_EQ(m.captured(2), w.measureunit)
+                << where << " \"" << text.toStdString() << "\": the figure is per " << w.area << " "
+                << w.measureunit.toStdString();
+        }
+    };
+    for (const QString& title : printed.titles) unitof(title, "the column title");
+    for (const Line& band : printed.bands)
+        for (const QString& text : band) unitof(text, "the box");
+    const auto total = summaryline("工程总投资", "je")(w);
+    for (const Line& l : lines)
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            if (it.key().startsWith(QLatin1Char('@'))) continue;
+            unitof(it.value(), "the line");
+            if (!it.value().startsWith(QStringLiteral("单位投资(元/")) || !total || w.area <= 0) continue;
+            for (const char* column : {"合价", "合计"})
+                if (const auto v = figure(l, QString::fromUtf8(column))) {
+                    EXPECT_NEAR(*v, *total / w.area, printedslack(l, QString::fromUtf8(column)) + 0.005)
+                        << column << " of " << describe(l).toStdString() << " is not 工程总投资 " << *total << " over "
+                        << w.area;
+                }
+        }
+}
+
 void checkrule(const Printed& printed, const Rule& rule, const Window& window, int bill) {
     const QList<Line>& lines = rule.over == Over::Slots ? printed.slotlines : printed.lines;
     checksums(lines, rule);
@@ -899,6 +978,7 @@ void checkrule(const Printed& printed, const Rule& rule, const Window& window, i
     checklettered(lines, rule);
     checkfilled(lines, rule);
     checkbases(lines);
+    checkperunit(printed, lines, window);
     if (rule.extra) rule.extra(lines, window);
 }
 
@@ -1002,6 +1082,10 @@ protected:
                                                              {QStringLiteral("je"), QStringLiteral("je")}});
         shown.tables[Source::Resources] = resources();
         shown.area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY id")));
+        // The caption of the measure names its unit: 建筑面积(m2), 线路长度(km).
+        static const QRegularExpression unitof(QStringLiteral("\\(([^()]+)\\)$"));
+        shown.measureunit =
+            unitof.match(text(QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj' ORDER BY id")).trimmed()).captured(1);
         if (shown.unittotals.isEmpty()) shown.unittotals << unittotal();
         shown.projecttotal = 0;
         for (double t : shown.unittotals) shown.projecttotal += t;
@@ -1025,7 +1109,7 @@ protected:
             prompts().clear();
             const Rule* rule = ruleof(title);
             EXPECT_NE(rule, nullptr) << "a report without a rule";
-            if (!rule || kMendedOnOtherBranches.contains(title)) continue;
+            if (!rule) continue;
             titles << title;
             const int bills = qMax(1, report().billpagecount);
             for (int bill = 1; bill <= bills; ++bill) {
@@ -1085,11 +1169,31 @@ TEST_F(EveryReport, OfTheSecondUnitOfAProjectAddsUp) {
     checkcatalogue();
 }
 
+// The power line, typed into its template (a division of its own with its
+// items under a template division), 普工 bought dearer, 汇总计算: its
+// headings count their items' parts up to the top row, every report of its
+// catalogue prints the line's figures, and its investment is per km.
 TEST_F(EveryReport, OfThePowerLineAddsUp) {
     pricedline();
     if (HasFatalFailure() || HasFailure()) return;
     const QStringList titles = checkcatalogue();
     EXPECT_TRUE(titles.contains(QStringLiteral("送电工程工地运输重量计算表")));
+    // The fee summary's overhead and profit are those of the line's items
+    // on both sheets: each item's per unit times its quantity, as the sheets
+    // show them (each figure rounded as shown).
+    for (const auto& [fee, part] : {std::pair{"企业管理费", "单价(元)-管理费"}, std::pair{"利润", "单价(元)-利润费"}}) {
+        SCOPED_TRACE(fee);
+        double items = 0, slack = 0.005;
+        for (const Row& r : shown.tables[Source::Sheet])
+            if (r.value(QStringLiteral("lb")) == QStringLiteral("子目")) {
+                const double perunit = num::val(r.value(QString::fromUtf8(part)));
+                const double quantity = num::val(r.value(QStringLiteral("gcl")));
+                items += perunit * quantity;
+                slack += 0.005 * std::abs(quantity) + 0.0005 * std::abs(perunit);
+            }
+        EXPECT_GT(items, 0);
+        EXPECT_NEAR(shown.fee(QString::fromUtf8(fee)).value_or(0), items, slack);
+    }
 }
 
 }  // namespace

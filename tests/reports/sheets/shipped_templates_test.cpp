@@ -103,7 +103,7 @@ TEST_F(ShippedPowerLine, TotalBudgetPutsTheHeadingsBeforeTheRatioAndIndexRows) {
     // investment, then the query's rows.
     ASSERT_NE(s->optionflags[29], 0);
     EXPECT_EQ(columncells(msbb(), "名称"),
-              (QStringList{"基础工程", "终端配电房", "其他费用", "各项费用比例(%)", "单位投资(元/m2)"}));
+              (QStringList{"基础工程", "终端配电房", "其他费用", "各项费用比例(%)", "单位投资(元/km)"}));
     EXPECT_EQ(columncells(msbb(), "序号").mid(0, 3), (QStringList{"一", "二", ""}));
     const QStringList totals = columncells(msbb(), "合价");
     EXPECT_DOUBLE_EQ(totals[0].toDouble() + totals[1].toDouble() + totals[2].toDouble(), 100000);
