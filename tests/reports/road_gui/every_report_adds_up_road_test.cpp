@@ -1249,7 +1249,17 @@ protected:
                          {"定额编号", Source::Sheet, "合价", "hj"}},
              .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("建筑工程费"),
                         "the fee summary's 建筑工程费"}},
-             .filled = {"合价", "取费"}},
+             .filled = {"合价", "取费"},
+             // A fee program adds to an item's costs: no part of a unit
+             // price is below nothing (a price that leaves out its own costs
+             // would show a negative fee).
+             .extra =
+                 [](const QList<Line>& lines, const Window&) {
+                     for (const Line& l : lines)
+                         for (const char* part : {"人工费", "材料费", "机械费", "取费"})
+                             EXPECT_GE(figure(l, QString::fromUtf8(part)).value_or(0), 0)
+                                 << part << " on " << describe(l).toStdString();
+                 }},
             summary("单位工程费用汇总表", "项目名称"),
             summary("单位工程汇总表", "名称"),
             {.title = "单位工程费用表带项目汇总",
