@@ -1125,21 +1125,8 @@ protected:
     // 变电预算模板 opens in its window.
     void importsubstation() {
         const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("演示变电站"));
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            w->hide();
-        });
-        driver.start();
-        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});
-        controller->setSplashInterval(10);
-        controller->setEndProgram([this] { ++ended; });
-        controller->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-        settle();
+        startwithoutproject();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(session(), nullptr);
         common::setFileChooser(std::make_unique<OneFile>(file));
         const QList<QAction*> tools = main()->findChildren<QAction*>(QStringLiteral("miFgj"));
@@ -1201,6 +1188,17 @@ protected:
             if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("单项"))
                 out << num::val(r.value(QStringLiteral("hj")));
         return out;
+    }
+
+    // The units side by side, the project summary's lines without its ratio
+    // row, which a power budget's summary has none of: each line's total
+    // as the project summary shows it.
+    static Rule comparison() {
+        Rule r = *ruleof(QStringLiteral("项目造项横项对比表"));
+        r.shown = {};
+        r.matches = {{"名称", Source::ProjectSummary, "金额", "je"}};
+        r.filled = {"金额"};
+        return r;
     }
 
     // The rules where a substation's reports differ from the building ones'.
@@ -1326,10 +1324,7 @@ protected:
                  }},
             year("编制年价差计算表"),
             year("编制年价差计算表明细"),
-            {.title = "项目造项横项对比表",
-             .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
-             .matches = {{"名称", Source::ProjectSummary, "金额", "je"}},
-             .filled = {"金额"}},
+            comparison(),
             // The works' single works and divisions, then what the project
             // summary adds: the single works and that last line make the
             // static investment, their shares 100 %.
@@ -1403,6 +1398,16 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
     const QStringList titles = checksubstationcatalogue();
     for (const char* title : {"建筑工程预算书", "费用预算表", "总预算表", "材料价差表(分实体及措施)", "编制年价差计算表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    // With GUJIA_GALLERY set, the report tab showing the fee budget and the
+    // budget book is saved as a picture there.
+    if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        for (const auto& [title, picture] : {std::pair{"费用预算表", "60_substation_fee_budget.png"},
+                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"}}) {
+            ASSERT_TRUE(showreport(QString::fromUtf8(title)));
+            EXPECT_TRUE(main()->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(picture)));
+        }
+    }
 }
 
 }  // namespace

@@ -214,16 +214,18 @@ TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(titles.contains(QStringLiteral("分部分项工程量清单计价表")));
 
-    // The fee budget: the division's column lists its fee-program lines,
-    // down to its total.
+    // The fee budget: the first column is the division the new pits stand
+    // in (一、基础工程, right under the works' top row), its fee-program
+    // lines down to its total.
     show("费用预算表");
-    EXPECT_EQ(number(QStringLiteral("SELECT lbid FROM tjb WHERE id = %1").arg(pits)), 2);
+    const qint64 division = qint64(number(QStringLiteral("SELECT dwxs FROM tjb WHERE id = %1").arg(pits)));
+    EXPECT_EQ(number(QStringLiteral("SELECT lbid FROM tjb WHERE id = %1").arg(division)), 1);
     const QStringList lines = values("名称"), first = values("费用1");
     const qsizetype sum = lines.indexOf(QStringLiteral("合计"));
     ASSERT_GE(sum, 0) << lines.join(" | ").toStdString();
-    EXPECT_NEAR(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)), 0.005)
+    EXPECT_NEAR(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(division)), 0.005)
         << first.join(" | ").toStdString();
-    EXPECT_GT(num::val(first[sum]), 0);
+    EXPECT_GT(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)));
 
     // The price differences of the compilation year are the fee tables'.
     show("编制年价差计算表");
