@@ -239,9 +239,24 @@ void costbudgettable(BuildContext& ctx) {
             else if (k == othercolumn)
                 title = QStringLiteral("其他");
             if (!title.isEmpty()) ctx.report.settitletext(field, title);
-            if (ColumnDef* col = ctx.report.column(field)) col->visible = !title.isEmpty();
             shown << !title.isEmpty();
         }
+        // The columns shown share the width of all, so the grid still runs
+        // from margin to margin (a column not shown keeps none: run again,
+        // the report finds the same width to share).
+        QList<ColumnDef*> columns;
+        double width = 0;
+        for (int k = 0; k < count; ++k)
+            if (ColumnDef* col = ctx.report.column(QStringLiteral("费用%1").arg(k + 1))) {
+                columns << col;
+                width += col->width;
+            }
+        const qsizetype showing = shown.count(true);
+        if (columns.size() == count && showing > 0)
+            for (int k = 0; k < count; ++k) {
+                columns[k]->visible = shown[k];
+                columns[k]->width = shown[k] ? width / double(showing) : 0;
+            }
     }
 
     // Each line: its row of the report's program, the program's code and

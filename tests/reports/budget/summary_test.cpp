@@ -118,6 +118,7 @@ protected:
         return out;
     }
     bool shown(const char* field) { return report.column(QString::fromUtf8(field))->visible; }
+    double width(const char* field) { return report.column(QString::fromUtf8(field))->width; }
 };
 
 // Each single work a column, each line its items' amounts of that line in
@@ -140,9 +141,19 @@ TEST_F(FeeBudget, EachSingleWorkIsAColumnOfItsItemsAmountsThatAddUpToTheSheet) {
     EXPECT_EQ(report.titletext("费用1"), "主控楼");
     EXPECT_EQ(report.titletext("费用2"), "构支架");
     EXPECT_EQ(report.titletext("单位投资"), "单位投资(元/km)");
-    // The third column has no work: it is not shown.
-    EXPECT_TRUE(shown("费用2"));
-    EXPECT_FALSE(shown("费用3"));
+    // The third column has no work: it is not shown, and the two shown
+    // share the width of the three, as often as the report runs.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_TRUE(shown("费用2"));
+        EXPECT_FALSE(shown("费用3"));
+        EXPECT_DOUBLE_EQ(width("费用1"), 3);
+        EXPECT_DOUBLE_EQ(width("费用2"), 3);
+        EXPECT_DOUBLE_EQ(width("费用3"), 0);
+        fill(header, {{"1", "直接费"}});
+        reports::BuildContext again = context("费用预算表", "select * from zjb where fy='1'");
+        reports::costbudgettable(again);
+    }
 }
 
 // More works than columns: the last column holds the rest, named 其他, as
