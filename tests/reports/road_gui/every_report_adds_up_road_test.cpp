@@ -1399,7 +1399,7 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
     for (const char* title : {"建筑工程预算书", "费用预算表", "总预算表", "材料价差表(分实体及措施)", "编制年价差计算表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     // With GUJIA_GALLERY set, the report tab showing the fee budget and the
-    // budget book is saved as a picture there.
+    // budget book, and the project information, are saved as pictures there.
     if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty()) {
         QDir().mkpath(folder);
         for (const auto& [title, picture] : {std::pair{"费用预算表", "60_substation_fee_budget.png"},
@@ -1407,6 +1407,10 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
             ASSERT_TRUE(showreport(QString::fromUtf8(title)));
             EXPECT_TRUE(main()->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(picture)));
         }
+        // The project information with the unit of its size.
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        EXPECT_TRUE(main()->grab().save(folder + QStringLiteral("/62_substation_information.png")));
     }
 }
 
