@@ -16,3 +16,7 @@ INSERT INTO "gcxx" ("name", "sql") VALUES ('建设单位', 'update gcxx set nr =
 INSERT INTO "gcxx" ("name", "sql") VALUES ('编制单位', 'update gcxx set nr = ? where bl = ''BZDW''');
 INSERT INTO "gcxx" ("name", "sql") VALUES ('编制日期', 'update gcxx set nr = ? where bl = ''BZSJ''');
 INSERT INTO "gcxx" ("name", "sql") VALUES ('设计阶段', '');
+-- The unit of the project's size (规模单位), which its investment per unit is stated in: a plant's units in MW, a
+-- substation's voltage in kV (the size the import takes when the file has both).
+INSERT INTO "gcxx" ("name", "sql") VALUES ('机组容量', 'update gcxx set nr = ''MW'' where bl = ''JZDW''');
+INSERT INTO "gcxx" ("name", "sql") VALUES ('电压等级', 'update gcxx set nr = ''kV'' where bl = ''JZDW''');

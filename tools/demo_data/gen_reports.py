@@ -327,21 +327,34 @@ def measuresheet():
     return t
 
 
-def budgetbook():
-    # The quota items of sheet 1 with their unit costs, and the main
-    # materials priced under them (a main material's price is material), so
-    # the total is the works' direct cost; the row kind (类别, no column)
-    # keeps them printed as items, with their costs.
+def budgetbook(fees=False):
+    # The items of sheet 1 with their unit costs, and the main materials
+    # priced under them (a main material's price is material), so the total
+    # is the works' own: quota items, estimate items and cost items (a lump
+    # sum has no code; only an empty quota row, left by Enter, is not
+    # printed). The row kind (类别, no column) keeps them printed as items,
+    # with their costs. With `fees` (the power budgets, whose items carry
+    # their fee program's measures, indirect costs, profit and tax in their
+    # unit price) a last part, 取费及税金, is what the unit price holds
+    # beyond labour, material and machine, so the parts make the price.
+    cols = [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
+            column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
+            column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
+            column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")]
+    material = "case when lb='主材' then dj else clf end"
+    fee = ""
+    last = "机械费"
+    if fees:
+        cols.append(column("取费", 2.2, "float", "0.00", title="取费及税金"))
+        fee = (",case when lb='主材' then 0 else coalesce(dj,0)-coalesce(rgf,0)-coalesce(clf,0)-coalesce(jxf,0) end"
+               " as 取费")
+        last = "取费"
     t = template(
         "建筑工程预算书",
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
-        "case when lb='主材' then dj else clf end as 材料费,jxf as 机械费,lb as 类别 from tjb "
-        "where bg=1 and lb in ('子目','主材') and " + TYPED + " order by syid",
-        [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
-         column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
-         column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
-         column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")],
-        landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", "机械费")], totals=("合价",))
+        + material + " as 材料费,jxf as 机械费" + fee + ",lb as 类别 from tjb "
+        "where bg=1 and lb in ('子目','主材','估价','费用') and (" + TYPED + " or lb<>'子目') order by syid",
+        cols, landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", last)], totals=("合价",))
     t["fields"] += [{"name": "类别", "kind": "text"}]
     return t
 
@@ -367,6 +380,7 @@ TEMPLATES = {
          column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],
         titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
     "建筑工程预算书": budgetbook(),
+    "电力建筑工程预算书": budgetbook(fees=True),
     "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",
@@ -398,19 +412,25 @@ CATALOGUE = [
 
 # The catalogues of the power templates (pricing mode 4): the budget (4) and
 # special (5) classes of CATALOGUE, and the power line's own reports. The
-# reports of POWER_ONLY (titles) stand in the power catalogues only; those of
-# LINE_LEFT_OUT (titles) not in the power line's.
+# reports of POWER_ONLY (titles) stand in the power catalogues only.
 LINE_CATALOGUE = []
 POWER_ONLY = []
-LINE_LEFT_OUT = []
+# The power budgets' templates where they differ from the building ones
+# (file names): their items' unit prices hold their fees and tax.
+POWER_FILES = {"建筑工程预算书": "电力建筑工程预算书"}
+# Reports of the budget classes that a substation budget (变电预算模板) has
+# nothing to print in, which the power line keeps: the machines of the power
+# libraries and of imported cost files carry no split of their shift price,
+# and a power budget has no bills.
+NOT_SUBSTATION = ["机械台班单价计算表", "清单项目定额组成表"]
 
 
 def extensions():
     """Templates and catalogue rows of the report groups kept in modules of
     their own (reports_*.py beside this file, each with TEMPLATES and
     CATALOGUE in the form above, and LINE_CATALOGUE for the power line's
-    own, POWER_ONLY for the titles only the power templates carry and
-    LINE_LEFT_OUT for those the power line does not), in name order."""
+    own, and POWER_ONLY for the titles only the power templates carry), in name
+    order."""
     import glob
     import importlib
     here = os.path.dirname(os.path.abspath(__file__))
@@ -420,18 +440,14 @@ def extensions():
         CATALOGUE.extend(module.CATALOGUE)
         LINE_CATALOGUE.extend(getattr(module, "LINE_CATALOGUE", []))
         POWER_ONLY.extend(getattr(module, "POWER_ONLY", []))
-        LINE_LEFT_OUT.extend(getattr(module, "LINE_LEFT_OUT", []))
 
 
-def writecatalogue(script, heading, rows, include=None, leftout=()):
+def writecatalogue(script, heading, rows, include=None):
     """The bb rows of a template's catalogue: those of the script `include`
-    (a path relative to `script`) less the reports titled in `leftout`, then
-    `rows`."""
+    (a path relative to `script`), then `rows`."""
     lines = heading + ["-- Written by tools/demo_data/gen_reports.py."]
     if include:
         lines.append("-- gujia:include " + include)
-    for title in leftout:
-        lines.append("DELETE FROM bb WHERE mc = %s;" % q(title))
     for cls, code, kind, title, file, bti in rows:
         path = "报表文件\\" + file + ".vxbb" if file else None
         lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
@@ -465,16 +481,18 @@ def main():
                    ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
                     "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表)."],
                    [row for row in CATALOGUE if row[3] not in POWER_ONLY])
-    budget = [row for row in CATALOGUE if row[0] in (4, 5)]
+    budget = [(cls, code, kind, title, POWER_FILES.get(file, file), bti)
+              for cls, code, kind, title, file, bti in CATALOGUE if cls in (4, 5)]
     writecatalogue(os.path.join(templates, "变电预算模板.vxqd.d", "90_reports.sql"),
                    ["-- 变电预算模板: the report catalogue of a power budget (pricing mode 4): the budget (4) and special",
-                    "-- (5) classes of the demo catalogue. Demo data (演示报表)."],
-                   budget)
+                    "-- (5) classes of the demo catalogue, but for the reports a substation has nothing to print in.",
+                    "-- Demo data (演示报表)."],
+                   [row for row in budget if row[3] not in NOT_SUBSTATION])
     writecatalogue(os.path.join(templates, "演示送电线路.vxqd.d", "90_reports.sql"),
-                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 without the",
-                    "-- fee budget (费用预算表: its columns are level-2 divisions, which a line does not have), and the",
-                    "-- line's site transport sheets. Demo data (演示报表)."],
-                   LINE_CATALOGUE, include="../变电预算模板.vxqd.d/90_reports.sql", leftout=LINE_LEFT_OUT)
+                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板, the",
+                    "-- reports it leaves out, and the line's site transport sheets. Demo data (演示报表)."],
+                   [row for row in budget if row[3] in NOT_SUBSTATION] + LINE_CATALOGUE,
+                   include="../变电预算模板.vxqd.d/90_reports.sql")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ are chosen for what the report shows:
   主材及设备, any other) and may leave equipment out (不计设备);
 - the price-difference table carries each row's part in its last query
   column (来源: 1 entity, 2 measures), which is no field of the report;
-- the fee budget (费用预算表) gets a column per level-2 division, and the
+- the fee budget (费用预算表) gets a column per division of the works, and the
   compilation-year table (编制年价差计算表) the divisions under its
   adjustment row.
 Demo data: the catalogue rows say so in their remark, the templates in
@@ -141,8 +141,12 @@ def feebudget():
     cols += [column("费用%d" % k, 2.2, "float", "0.00") for k in range(1, 5)]
     cols += [column("合计", 2.4, "float", "0.00"), column("比例", 1.6, "float", "0.00", title="比例(%)"),
              column("单位投资", 2.2, "float", "0.00", title="单位投资(元/km)")]
+    # The lines of the works' fee program that are amounts of the works: its
+    # unit price (dj) and the base of the material and machine adjustment
+    # (jctz) are no share of the total, and are left out.
     query = ("select row as 序号,mc as 名称,'' as 费用1,'' as 费用2,'' as 费用3,'' as 费用4,'' as 合计,'' as 比例,"
-             "'' as 单位投资,je as 合价 from zjb where glid=[glid] and fy='1' and mc1 is not null order by row")
+             "'' as 单位投资,je as 合价 from zjb where glid=[glid] and fy='1' and mc1 is not null "
+             "and coalesce(dh,'') not in ('dj','jctz') order by row")
     t = template("费用预算表", query, cols, landscape=True)
     t["fields"] += [{"name": "合价", "kind": "float"}]
     t["parameters"] += [{"name": "glid", "type": "number", "default": 0},
@@ -214,6 +218,7 @@ CATALOGUE += [
     (5, "0202", 1, "编制年价差计算表", "编制年价差计算表", "13"),
     (5, "0203", 1, "编制年价差计算表明细", "编制年价差计算表明细", "13"),
 ]
-# The fee budget states the investment per km of line: only the power
-# templates carry it, not the building ones, whose units have no length.
+# The fee budget puts the power works' divisions side by side and states the
+# investment per unit of the project's size (km of line, kV of a
+# substation): only the power templates carry it, not the building ones.
 POWER_ONLY = ["费用预算表"]

@@ -66,11 +66,6 @@ TEMPLATES = {
 # The bill and quota templates carry none of these.
 CATALOGUE = []
 
-# Reports of the power budget's catalogue that the power-line template leaves
-# out: the fee budget's columns are a budget's level-2 divisions, which a line
-# (its works, their divisions, their items) does not have.
-LINE_LEFT_OUT = ["费用预算表"]
-
 # The power-line template's own reports: folder "06" of the budget class (4).
 LINE_CATALOGUE = [
     (4, "06", 2, "送电工程报表", None, None),

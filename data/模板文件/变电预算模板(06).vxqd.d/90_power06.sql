@@ -3,7 +3,8 @@
 -- the owner, imported equipment, equipment without freight) and 29, 30 (main and general equipment, each with the
 -- freight rate row an import sets); imported fee programs take the other ids.
 UPDATE gcxx SET nr = '演示变电站工程(06)' WHERE bl = 'ysmc';
-INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 14, 'JZDW', '规模单位', '');
+-- The unit of the size (规模单位) is the one the imported .prj file names.
+UPDATE gcxx SET nr = '' WHERE bl = 'JZDW';
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (26, 0, '甲供设备费', 'sbzj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (27, 0, '进口设备购置费', 'sbzj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (28, 0, '设备购置费（不计运杂费）', 'sbzj', ' ', 3);

@@ -11,6 +11,9 @@ UPDATE gcxx SET nr = '本模板为演示数据（电力工程预算），仅供�
 -- The price contingency: years from the start of the estimate to completion and the price index.
 INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 12, 'szn', '建设期(年)', '0');
 INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 13, 'nsz', '造价指数(%)', '0');
+-- The unit of the size, which the investment per unit is stated in: a substation's voltage in kV (an import of a
+-- cost file sets the unit of the size it takes).
+INSERT INTO gcxx (syid, id, bl, mc, nr) VALUES ('0103', 14, 'JZDW', '规模单位', 'kV');
 -- The survey and design fees of the survey and design fee window, read by the other costs as KCF and SJF.
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0902', 'kcf', '勘察费', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0903', 'sjf', '设计费', 0);

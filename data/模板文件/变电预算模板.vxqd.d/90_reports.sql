@@ -1,8 +1,9 @@
 -- 变电预算模板: the report catalogue of a power budget (pricing mode 4): the budget (4) and special
--- (5) classes of the demo catalogue. Demo data (演示报表).
+-- (5) classes of the demo catalogue, but for the reports a substation has nothing to print in.
+-- Demo data (演示报表).
 -- Written by tools/demo_data/gen_reports.py.
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('预算报表', 4, '01', '2', NULL, NULL, '演示报表', NULL);
-INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('建筑工程预算书', 4, '0101', '1', '报表文件\建筑工程预算书.vxbb', NULL, '演示报表', '1');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('建筑工程预算书', 4, '0101', '1', '报表文件\电力建筑工程预算书.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机汇总表', 4, '0102', '1', '报表文件\工料机汇总表.vxbb', NULL, '演示报表', '12');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程费用汇总表', 4, '0103', '1', '报表文件\单位工程费用汇总表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('特殊报表', 5, '01', '2', NULL, NULL, '演示报表', NULL);
@@ -12,7 +13,6 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机汇�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('预算书及汇总', 4, '03', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('建筑工程预算书(带取费)', 4, '0301', '1', '报表文件\预算书带取费.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('措施项目预算书(带取费)', 4, '0302', '1', '报表文件\措施预算书带取费.vxbb', NULL, '演示报表', '10');
-INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单项目定额组成表', 4, '0303', '1', '报表文件\清单项目定额组成表.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程汇总表', 4, '0304', '1', '报表文件\单位工程汇总表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程费用表带项目汇总', 4, '0305', '1', '报表文件\单位工程费用表带项目汇总.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分部分项工料机汇总表(主材材料)', 4, '0306', '1', '报表文件\工料机汇总表主材材料.vxbb', NULL, '演示报表', '12');
@@ -34,4 +34,3 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程项目�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('总预算表', 5, '0304', '1', '报表文件\总预算表.vxbb', NULL, '演示报表', '18');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机与台班', 4, '04', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('汇总工料机表', 4, '0401', '1', '报表文件\汇总工料机表.vxbb', NULL, '演示报表', '12');
-INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('机械台班单价计算表', 4, '0402', '1', '报表文件\机械台班单价计算表.vxbb', NULL, '演示报表', '12');

@@ -1,9 +1,9 @@
--- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 without the
--- fee budget (费用预算表: its columns are level-2 divisions, which a line does not have), and the
--- line's site transport sheets. Demo data (演示报表).
+-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板, the
+-- reports it leaves out, and the line's site transport sheets. Demo data (演示报表).
 -- Written by tools/demo_data/gen_reports.py.
 -- gujia:include ../变电预算模板.vxqd.d/90_reports.sql
-DELETE FROM bb WHERE mc = '费用预算表';
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单项目定额组成表', 4, '0303', '1', '报表文件\清单项目定额组成表.vxbb', NULL, '演示报表', '1');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('机械台班单价计算表', 4, '0402', '1', '报表文件\机械台班单价计算表.vxbb', NULL, '演示报表', '12');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('送电工程报表', 4, '06', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('送电工程工地运输重量计算表', 4, '0601', '1', '报表文件\送电工程工地运输重量计算表.vxbb', NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('送电工程工地运输工程量计算表', 4, '0602', '1', '报表文件\送电工程工地运输工程量计算表.vxbb', NULL, '演示报表', NULL);

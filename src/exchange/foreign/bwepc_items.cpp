@@ -303,10 +303,14 @@ private:
             const double jxf = r.number(QStringLiteral("Sumjxf")).value_or(0);
             const double total = rgf + clf + jxf;
             if (total != 0) {
+                // Every cost a fee program reads of the row is written: a
+                // lump sum has no resources that pricing would take its
+                // management fee and main material from, and one left empty
+                // would empty its direct cost.
                 m_im.d.execute(
                     QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, fy, mc, gcl, rgf, clf, "
-                                   "jxf, dj, hj, dezcf, dejgc, jgc, zjid) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, '估价', 3, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
+                                   "jxf, glf, zcf, dj, hj, dezcf, dejgc, jgc, zjid) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, '估价', 3, ?, ?, 1, ?, ?, ?, 0, 0, ?, ?, 0, 0, 0, 0)"),
                     {m_im.nextid++, m_im.unit, m_s, m_im.nextsyid++, level, parent, m_fee, r.text(QStringLiteral("name")),
                      rgf, clf, jxf, total, total});
                 m_im.report.count(QStringLiteral("估价"));

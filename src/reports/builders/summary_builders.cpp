@@ -1,7 +1,14 @@
 // The cost summary builders: the unit summary's provisional total, rates in
 // calculation texts, the fee budget by division, the single projects and
 // divisions before a summary, and measure-cost rows without an amount.
+#include <QRegularExpression>
+#include <QSet>
+#include <functional>
+#include <array>
+
+#include "calc/rollup.h"
 #include "platform/numbers/numbers.h"
+#include "reports/engine/report.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
@@ -33,11 +40,98 @@ void ratesubstitution(BuildContext& ctx) {
     }
 }
 
+namespace {
+
+// One line of a fee program: its code (dh), name, place in the program's
+// outline (LayerID), formula (gs) and rate (fl1).
+struct FeeLine {
+    QString code;
+    QString name;
+    QString layer;
+    QString formula;
+    std::optional<double> rate;
+};
+using FeeProgramLines = QHash<QString, QHash<int, FeeLine>>;  // fee file → row → line
+
+// An item of the sheet as the fee budget counts it.
+struct BudgetItem {
+    QString feefile;  // the program that priced it
+    double hj = 0;    // its total as the sheet shows it
+    std::array<double, budget::kFeeValueFields + 1> f{};  // its fee-row values, by row
+};
+
+// The row of `own` that is the same line as `line`: the one of the line's
+// code, else of its name, else one that works out the same base at the
+// same rate (a formula of the item's costs, no other row's value).
+std::optional<int> sameline(const FeeLine& line, const QHash<int, FeeLine>& own) {
+    static const QRegularExpression rowreference(QStringLiteral("[Ff][0-9]"));
+    const auto find = [&own](const std::function<bool(const FeeLine&)>& same) -> std::optional<int> {
+        std::optional<int> found;
+        for (auto it = own.cbegin(); it != own.cend(); ++it)
+            if (same(*it) && (!found || it.key() < *found)) found = it.key();
+        return found;
+    };
+    if (!line.code.isEmpty())
+        if (const auto r = find([&](const FeeLine& l) { return l.code.compare(line.code, Qt::CaseInsensitive) == 0; }))
+            return r;
+    if (const auto r = find([&](const FeeLine& l) { return l.name.trimmed() == line.name.trimmed(); })) return r;
+    if (line.formula.isEmpty() || line.formula.contains(rowreference)) return std::nullopt;
+    return find([&](const FeeLine& l) {
+        return l.formula.compare(line.formula, Qt::CaseInsensitive) == 0 && l.rate == line.rate;
+    });
+}
+
+// What an item adds to a line of the report's program: its value of that
+// row when the item was priced by the same program, else its value of the
+// same line of its own program (sameline); a line its program has none of
+// is the sum of the line's sub-lines (an item whose program has 企业管理费
+// but no 间接费 puts its 企业管理费 into 间接费 too), else nothing. The total
+// line (code hj) takes the item's total as the sheet shows it, whatever
+// program priced it.
+double lineamount(const BudgetItem& item, int row, const QString& program, const FeeProgramLines& programs,
+                  int depth = 0) {
+    const QHash<int, FeeLine> lines = programs.value(program);
+    const FeeLine line = lines.value(row);
+    if (line.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) return item.hj;
+    if (item.feefile == program) return row >= 1 && row <= budget::kFeeValueFields ? item.f[size_t(row)] : 0;
+    if (const auto same = sameline(line, programs.value(item.feefile)))
+        return *same >= 1 && *same <= budget::kFeeValueFields ? item.f[size_t(*same)] : 0;
+    double sum = 0;
+    if (line.layer.isEmpty() || depth > 8) return sum;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        if (it->layer.size() == line.layer.size() + 3 && it->layer.startsWith(line.layer))
+            sum += lineamount(item, it.key(), program, programs, depth + 1);
+    return sum;
+}
+
+// The unit the project states its size in (线路长度 in km, 电压等级 in
+// kV …): the project information 规模单位 (JZDW), else the text in
+// brackets that ends the caption of its size (jzmj); empty when neither.
+QString sizeunit(db::Database& db) {
+    QString unit, caption;
+    budget::eachrow(db, QStringLiteral("SELECT bl, mc, nr FROM gcxx WHERE bl IN ('JZDW', 'jzmj') ORDER BY id"), {},
+                    [&](const QVariantList& v) {
+                        if (v[0].toString() == QLatin1String("JZDW")) {
+                            if (unit.isEmpty()) unit = v[2].toString().trimmed();
+                        } else if (caption.isEmpty()) {
+                            caption = v[1].toString().trimmed();
+                        }
+                    });
+    if (!unit.isEmpty()) return unit;
+    caption.replace(QStringLiteral("（"), QStringLiteral("(")).replace(QStringLiteral("）"), QStringLiteral(")"));
+    const qsizetype open = caption.lastIndexOf(QLatin1Char('('));
+    if (!caption.endsWith(QLatin1Char(')')) || open < 0) return {};
+    return caption.mid(open + 1, caption.size() - open - 2).trimmed();
+}
+
+}  // namespace
+
 void costbudgettable(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     Cells c(ctx);
     const bool sheet10 = ctx.query.contains(QStringLiteral("='10'"));
     const int sheet = sheet10 ? 10 : 1;
+    const QString program = QString::number(sheet);
     const std::optional<double> base =
         budget::parameternumber(ctx.report, sheet10 ? QStringLiteral("jzjf") : QStringLiteral("zjf"));
     const QString perkm = budget::parametertext(ctx.report, QStringLiteral("jzmj"));
@@ -58,28 +152,130 @@ void costbudgettable(BuildContext& ctx) {
     const int share = c.headercolumn(QStringLiteral("比例"));
     const int perunit = c.headercolumn(QStringLiteral("单位投资"));
 
+    // The columns are the divisions right under the sheet's top row, which
+    // together make the sheet's total, in sheet order. Divisions beyond the
+    // report's columns, and items standing under the top row itself, go
+    // into the last column, then named 其他; a column without a division
+    // is not shown.
+    FeeProgramLines programs;
+    QList<qint64> divisions;
+    QHash<qint64, QString> divisionnames;
+    QList<BudgetItem> items;
+    QList<int> itemcolumn;  // per item: its column (0 … count − 1)
+    QList<bool> shown;      // per column: whether a division fills it
+    if (db) {
+        budget::eachrow(*db, QStringLiteral("SELECT fy, \"row\", dh, mc, LayerID, gs, fl1 FROM zjb WHERE glid = ?"),
+                        {budget::unitvalue(ctx)}, [&](const QVariantList& v) {
+                            QString formula = v[5].toString();
+                            formula.remove(QLatin1Char(' '));
+                            programs[v[0].toString().trimmed()].insert(
+                                v[1].toInt(), {v[2].toString().trimmed(), v[3].toString(), v[4].toString().trimmed(),
+                                               formula, num::numberOf(v[6].toString())});
+                        });
+        struct SheetRow {
+            qint64 parent = 0;
+            int level = 0;
+            QString kind;
+            BudgetItem item;
+        };
+        QHash<qint64, SheetRow> rows;
+        QList<qint64> order;
+        budget::eachrow(*db,
+                        QStringLiteral("SELECT id, dwxs, lbid, lb, fy, mc, hj, %1 FROM tjb WHERE bg = ? AND glid = ? "
+                                       "ORDER BY syid, id")
+                            .arg(budget::feevaluefields()),
+                        {sheet, budget::unitvalue(ctx)}, [&](const QVariantList& v) {
+                            SheetRow r;
+                            r.parent = v[1].toLongLong();
+                            r.level = v[2].toInt();
+                            r.kind = v[3].toString();
+                            const QString fy = v[4].toString().trimmed();
+                            // Without a fee file (or with the no-fee file 0)
+                            // an item is priced by the rows of the sheet's.
+                            r.item.feefile = fy.isEmpty() || fy == QLatin1String("0") ? program : fy;
+                            r.item.hj = budget::storednumber(v[6]).value_or(0);
+                            for (int n = 1; n <= budget::kFeeValueFields && 6 + n < v.size(); ++n)
+                                r.item.f[size_t(n)] = budget::storednumber(v[6 + n]).value_or(0);
+                            const qint64 id = v[0].toLongLong();
+                            if (!rows.contains(id)) order << id;
+                            rows.insert(id, r);
+                            if (!calc::isitemkind(r.kind) && r.level == 1) divisionnames.insert(id, v[5].toString());
+                        });
+        const auto istop = [&](qint64 id) { return rows.contains(id) && rows[id].level == 0; };
+        for (const qint64 id : order)
+            if (divisionnames.contains(id) && istop(rows[id].parent)) divisions << id;
+        // The items the roll-up totals into the headings (those whose parent
+        // is a heading, not an item), each with the division it stands in
+        // (-1: none).
+        QList<qint64> itemdivision;
+        for (const qint64 id : order) {
+            const SheetRow& r = rows[id];
+            if (!calc::isitemkind(r.kind) || (rows.contains(r.parent) && calc::isitemkind(rows[r.parent].kind)))
+                continue;
+            qint64 at = r.parent;
+            QSet<qint64> seen;
+            while (rows.contains(at) && !divisions.contains(at) && !seen.contains(at)) {
+                seen.insert(at);
+                at = rows[at].parent;
+            }
+            items << r.item;
+            itemdivision << (divisions.contains(at) ? at : -1);
+        }
+        const bool needother = itemdivision.contains(-1) || divisions.size() > count;
+        const int own = needother ? qMin(int(divisions.size()), count - 1) : int(divisions.size());
+        const int othercolumn = needother ? own : -1;
+        for (const qint64 d : std::as_const(itemdivision)) {
+            const int k = d < 0 ? -1 : int(divisions.indexOf(d));
+            itemcolumn << (k >= 0 && k < own ? k : othercolumn);
+        }
+        for (int k = 0; k < count; ++k) {
+            const QString field = QStringLiteral("费用%1").arg(k + 1);
+            QString title;
+            if (k < own)
+                title = splitnumberprefix(divisionnames.value(divisions[k]),
+                                          {QStringLiteral(" "), QStringLiteral("."), QStringLiteral("、"),
+                                           QStringLiteral(")"), QStringLiteral("）")})
+                            .name;
+            else if (k == othercolumn)
+                title = QStringLiteral("其他");
+            if (!title.isEmpty()) ctx.report.settitletext(field, title);
+            shown << !title.isEmpty();
+        }
+        // The columns shown share the width of all, so the grid still runs
+        // from margin to margin (a column not shown keeps none: run again,
+        // the report finds the same width to share).
+        QList<ColumnDef*> columns;
+        double width = 0;
+        for (int k = 0; k < count; ++k)
+            if (ColumnDef* col = ctx.report.column(QStringLiteral("费用%1").arg(k + 1))) {
+                columns << col;
+                width += col->width;
+            }
+        const qsizetype showing = shown.count(true);
+        if (columns.size() == count && showing > 0)
+            for (int k = 0; k < count; ++k) {
+                columns[k]->visible = shown[k];
+                columns[k]->width = shown[k] ? width / double(showing) : 0;
+            }
+    }
+
+    // Each line: its row of the report's program, the program's code and
+    // name of that row.
+    const QHash<int, FeeLine> lines = programs.value(program);
+    int totalline = c.rows();  // the line the two closing rows are worked out from
     QList<double> sums(c.rows() + 1, 0.0);
-    for (int k = 1; k <= count && db; ++k) {
-        const auto division = budget::firstrow(
-            *db,
-            QStringLiteral("SELECT mc, %1 FROM tjb WHERE lbid = 2 AND zj = ? AND bg = ? AND glid = ?")
-                .arg(budget::feevaluefields()),
-            {QString::number(k), sheet, budget::unitvalue(ctx)});
-        if (!division) continue;
-        const QString name = splitnumberprefix(division->at(0).toString(),
-                                               {QStringLiteral(" "), QStringLiteral("."), QStringLiteral("、"),
-                                                QStringLiteral(")"), QStringLiteral("）")})
-                                 .name;
-        ctx.report.settitletext(QStringLiteral("费用%1").arg(k), name);
-        const int col = feecolumns[k - 1];
-        for (int r = 1; r <= c.rows(); ++r) {
-            // The row's 序号 is its fee-row number: F1 … F40 only.
-            const auto feerow = budget::idof(c.text(r, QStringLiteral("序号")));
-            if (!feerow || *feerow < 1 || *feerow > budget::kFeeValueFields) continue;
-            const auto value = budget::storednumber(division->at(int(*feerow)));
-            if (!value) continue;
-            if (col > 0) c.setat(r, col, budget::amount(*value));
-            sums[r] += *value;
+    for (int r = 1; r <= c.rows(); ++r) {
+        const auto feerow = budget::idof(c.text(r, QStringLiteral("序号")));
+        if (!feerow || !lines.contains(int(*feerow))) continue;
+        const FeeLine line = lines.value(int(*feerow));
+        if (line.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) totalline = r;
+        QList<double> cells(count, 0.0);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (itemcolumn[i] >= 0) cells[itemcolumn[i]] += lineamount(items[i], int(*feerow), program, programs);
+        for (int k = 0; k < count && k < shown.size(); ++k) {
+            if (!shown[k]) continue;
+            if (feecolumns[k] > 0) c.setat(r, feecolumns[k], budget::amount(cells[k]));
+            sums[r] += cells[k];
         }
     }
     for (int r = 1; r <= c.rows(); ++r) {
@@ -91,47 +287,36 @@ void costbudgettable(BuildContext& ctx) {
             c.setat(r, perunit, budget::amount(sums[r] / *length));
     }
 
-    const int lastrow = c.rows();
+    // The investment is stated per the unit of the project's size.
+    const QString unit = db ? sizeunit(*db) : QString();
+    const QString perwhat = unit.isEmpty() ? QStringLiteral("km") : unit;
+    ctx.report.settitletext(QStringLiteral("单位投资"), QStringLiteral("单位投资(元/%1)").arg(perwhat));
+
+    // Under the lines, each column's share of the total and its amount per
+    // unit of size, from the total line.
     const int shares = c.append();
     const int investment = c.append();
     c.put(shares, QStringLiteral("名称"), QStringLiteral("各项占总计(%)"));
-    c.put(investment, QStringLiteral("名称"), QStringLiteral("单位投资(元/km)"));
+    c.put(investment, QStringLiteral("名称"), QStringLiteral("单位投资(元/%1)").arg(perwhat));
     QList<int> columns = feecolumns;
-    columns << c.column(QStringLiteral("合价"));
+    columns << total << c.column(QStringLiteral("合价"));
     for (const int col : columns) {
-        const auto v = lastrow >= 1 ? num::numberOf(c.at(lastrow, col)) : std::nullopt;
-        if (!v) continue;
+        const auto v = totalline >= 1 ? num::numberOf(c.at(totalline, col)) : std::nullopt;
+        if (!v || col <= 0) continue;
         if (base && *base != 0) c.setat(shares, col, budget::amount(*v * 100 / *base));
         if (length && *length != 0) c.setat(investment, col, budget::amount(*v / *length));
     }
 }
 
-namespace {
-
-// The unit the project states its measure in (the building area or the
-// line length, jzmj of its information): the last bracketed text of the
-// measure's caption ("建筑面积(m2)" m2, "线路长度(km)" km); empty when the
-// caption names none.
-QString measureunit(db::Database& db) {
-    const auto caption = budget::firstrow(db, QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj' ORDER BY id"), {});
-    if (!caption) return {};
-    QString text = caption->at(0).toString().trimmed();
-    text.replace(QStringLiteral("（"), QStringLiteral("(")).replace(QStringLiteral("）"), QStringLiteral(")"));
-    if (!text.endsWith(QLatin1Char(')'))) return {};
-    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
-    return open < 0 ? QString() : text.mid(open + 1, text.size() - open - 2).trimmed();
-}
-
-}  // namespace
-
 void projectsummaryrows(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
     Cells c(ctx);
-    // The figures per measure are stated in yuan per the measure's unit:
-    // the column's title names it ("经济指标(元/km)" over a line's length).
+    // The figures per measure are stated in yuan per the unit of the
+    // project's size: the column's title names it ("经济指标(元/km)" over a
+    // line's length).
     if (ColumnDef* perunit = ctx.report.column(QStringLiteral("经济指标"))) {
-        const QString unit = measureunit(*db);
+        const QString unit = sizeunit(*db);
         const qsizetype at = perunit->title.indexOf(QStringLiteral("(元/"));
         const qsizetype end = at < 0 ? -1 : perunit->title.indexOf(QLatin1Char(')'), at);
         if (!unit.isEmpty() && end > at)

@@ -69,11 +69,20 @@ QString sheetworks(const QString& caption) {
     return c.endsWith(QStringLiteral("工程")) ? c : c + QStringLiteral("工程");
 }
 
+// Whether a fee summary line's base is the equipment alone (sbf, jsbf).
+bool equipmentbase(const QString& base) {
+    const QStringList terms = QString(base).remove(QLatin1Char(' ')).split(QLatin1Char('+'));
+    return std::all_of(terms.begin(), terms.end(), [](const QString& t) {
+        return t == QLatin1String("sbf") || t == QLatin1String("jsbf");
+    });
+}
+
 // The name of what the headings leave: the lines of the unit's fee summary
 // beyond its sheets' works (the lines whose base is the works of sheet 1,
-// or of sheet 10 when it holds installation works, and the totals left
-// out), those with an amount, in its order; 其他费用 when none.
-QString restname(db::Database& db, qint64 unit, bool installation) {
+// or of sheet 10 when it holds installation works, the equipment when the
+// headings hold all of it, and the totals left out), those with an amount,
+// in its order; 其他费用 when none.
+QString restname(db::Database& db, qint64 unit, bool installation, bool equipmentinheadings) {
     QStringList names;
     try {
         for (db::Recordset rs =
@@ -83,6 +92,7 @@ QString restname(db::Database& db, qint64 unit, bool installation) {
              !rs.eof(); rs.moveNext()) {
             const QString base = rs.text(QStringLiteral("gs")).trimmed().toLower();
             if (base == QStringLiteral("zjf") || (installation && base == QStringLiteral("jzjf"))) continue;
+            if (equipmentinheadings && equipmentbase(base)) continue;
             if (const QString mc = rs.text(QStringLiteral("mc")).trimmed(); !mc.isEmpty()) names << mc;
         }
     } catch (const db::DbError&) {
@@ -249,7 +259,11 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     }
     rest.other = rest.total - rest.building - rest.installation - rest.equipment;
     const int row = buffer.insertRows(int(headings.size()) + 1);
-    sb::settext(buffer, row, col.name, restname(db, unit, installation));
+    double headingequipment = 0;
+    for (const Heading& h : headings)
+        if (h.level == outer) headingequipment += h.equipment;
+    sb::settext(buffer, row, col.name,
+                restname(db, unit, installation, headingequipment != 0 && std::abs(rest.equipment) < 0.005));
     amounts(buffer, row, col, rest, S, T, area, indexinwan);
 }
 

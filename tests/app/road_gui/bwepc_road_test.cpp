@@ -22,15 +22,6 @@ protected:
         return folder;
     }
 
-    void start(const QStringList& arguments) {
-        controller = std::make_unique<app::StartupController>(programFolder(), arguments);
-        controller->setSplashInterval(10);
-        controller->setEndProgram([this] { ++ended; });
-        controller->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-        settle();
-    }
-
     // The window shows the imported sheet with its priced items.
     void expectpricedproject(const QString& path) {
         project::ProjectSession* s = session();
@@ -57,7 +48,7 @@ protected:
 
 TEST_F(BwepcRoad, StartedWithACostFileTheProgramOpensItAsAPricedProject) {
     const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("示例变电站"));
-    start({QStringLiteral("gujia"), file});
+    startprogram({QStringLiteral("gujia"), file});
     expectpricedproject(programFolder() + QStringLiteral("/我的工程文件/示例变电站.vxqd"));
     if (!gallery().isEmpty() && main()) {
         main()->showNormal();
@@ -78,16 +69,7 @@ TEST_F(BwepcRoad, TheMenuCommandImportsTheFileChosenInTheDialog) {
     const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("菜单导入"));
     // The program starts without a file; the engineer closes the quick
     // wizard without making a project.
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        app::Frmxd* w = app::quickwizard();
-        if (!w || !w->isVisible()) return;
-        driver.stop();
-        w->hide();
-    });
-    driver.start();
-    start({QStringLiteral("gujia")});
+    startwithoutproject();
     ASSERT_EQ(session(), nullptr);
     prompts().clear();
     auto* chooser = new OneFile(file);

@@ -143,6 +143,32 @@ protected:
         EXPECT_TRUE(seen) << "no modal window came up";
     }
 
+    // The program started with the command line `arguments` through its
+    // start sequence, up to the splash timer's tick.
+    void startprogram(const QStringList& arguments) {
+        controller = std::make_unique<app::StartupController>(programFolder(), arguments);
+        controller->setSplashInterval(10);
+        controller->setEndProgram([this] { ++ended; });
+        controller->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
+        settle();
+    }
+
+    // The program starts without a file; the user closes the quick wizard
+    // without making a project.
+    void startwithoutproject() {
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            app::Frmxd* w = app::quickwizard();
+            if (!w || !w->isVisible()) return;
+            driver.stop();
+            w->hide();
+        });
+        driver.start();
+        startprogram({QStringLiteral("gujia")});
+    }
+
     // The quick wizard, shown: the user picks the template, names the
     // project and presses OK on the create tab. The roads start on empty
     // sheets: the project list the demo library offers (chosen first by the
@@ -245,12 +271,8 @@ protected:
             makeinwizard(w, name, templatename, withprojectlist);
         });
         driver.start();
-        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{"gujia"});
-        controller->setSplashInterval(10);
-        controller->setEndProgram([this] { ++ended; });
-        controller->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-        settle();
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(wizardseen) << "the quick wizard was not shown";
         EXPECT_TRUE(mainseen);
         ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();

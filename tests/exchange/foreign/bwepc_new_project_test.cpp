@@ -223,6 +223,11 @@ TEST_F(BwepcNewProject, OpenedAndRecalculatedItIsAPricedProject) {
                                                   "glid = 3")).toDouble();
     EXPECT_GT(direct, 40000.0);
     EXPECT_MONEY_EQ(hj("YT2-2"), direct);
+    //  零星工程, the lump sum of 基础工程 (建筑工程取费): 人工 350 + 材料 1200.50 = 直接工程费
+    //  1550.50, 措施费 3.5 % 54.2675, 规费 25 % of 人工 87.50, 企业管理费 8 % of 直接费
+    //  128.3814, 利润 5 % 91.032445, 税金 9 % 172.0513210 → 2083.73.
+    EXPECT_MONEY_EQ(p.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = 3 AND lb = '估价' AND mc = '零星工程'")).toDouble(),
+                    2083.73);
     // The divisions and the sheet's top row carry their items' totals.
     const double sheet1 = p.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE glid = 3 AND bg = 1 AND lbid = 1")).toDouble();
     const double top = p.scalar(QStringLiteral("SELECT hj FROM tjb WHERE glid = 3 AND bg = 1 AND lbid = 0")).toDouble();

@@ -1,7 +1,10 @@
 // Cost summaries: the unit summary's provisional total, rates in
 // calculation texts, the fee budget by division, the single projects and
 // divisions before a summary, and measure-cost rows without an amount.
+#include <tuple>
+
 #include "budget_fixture.h"
+#include "platform/numbers/numbers.h"
 
 using namespace gj;
 using test::BudgetFixture;
@@ -50,62 +53,138 @@ TEST_F(CostSummary, RateTakesThePlaceOfTheFirstRateMark) {
     }
 }
 
-TEST_F(CostSummary, FeeBudgetHasAColumnPerDivisionWithTotalsSharesAndInvestment) {
-    row("tjb", {{"id", 1}, {"bg", 1}, {"lbid", 2}, {"zj", "1"}, {"mc", "一、线路"}, {"F1", 100}, {"F2", 10}});
-    row("tjb", {{"id", 2}, {"bg", 1}, {"lbid", 2}, {"zj", "2"}, {"mc", "2 通信"}, {"F1", 50}, {"F2", 5}});
-    row("tjb", {{"id", 3}, {"bg", 10}, {"lbid", 2}, {"zj", "1"}, {"mc", "1.变电"}, {"F1", 40}, {"F2", 4}});
-    row("tjb", {{"id", 4}, {"bg", 1}, {"lbid", 3}, {"zj", "3"}, {"mc", "3 下级"}, {"F1", 7}});
-    const QStringList fields{"序号", "名称", "费用1", "费用2", "费用3", "合计", "比例", "单位投资", "合价"};
-    struct Case {
-        const char* name;
-        const char* query;
-        const char* jzmj;
-        QStringList row1, row2, shares, investment;
-        QStringList titles;
-    } cases[] = {
-        {"sheet 1, no line length",
-         "select * from zjb where fy='1'",
-         "",
-         {"100", "50", "", "150", "15", "150"},
-         {"10", "5", "", "15", "1.5", "15"},
-         {"", "", "", "", "", "", "200"},
-         {"", "", "", "", "", "", ""},
-         {"线路", "通信", "费用3"}},
-        {"sheet 10 per km",
-         "select * from zjb where bg='10'",
-         "2",
-         {"40", "", "", "40", "8", "20"},
-         {"4", "", "", "4", "0.8", "2"},
-         {"", "", "", "", "", "", "400"},
-         {"", "", "", "", "", "", "1000"},
-         {"变电", "费用2", "费用3"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        setreport(fields);
-        report.addparameter("zjf", true, 1000);
-        report.addparameter("jzjf", false, "500");
-        report.addparameter("jzmj", false, QString::fromUtf8(c.jzmj));
-        fill(fields, {{"1", "直接费"}, {"2", "管理费"}, {"备注", "说明", "", "", "", "", "", "", "2000"}});
-        reports::BuildContext ctx = context("费用预算表", QString::fromUtf8(c.query));
-        reports::costbudgettable(ctx);
-        ASSERT_EQ(buffer.rowCount(), 6);
-        const QStringList cols{"费用1", "费用2", "费用3", "合计", "比例", "单位投资"};
-        QStringList r1, r2;
-        for (const QString& col : cols) r1 << cell(1, col), r2 << cell(2, col);
-        EXPECT_EQ(r1, c.row1);
-        EXPECT_EQ(r2, c.row2);
-        // A row whose 序号 is no fee-row number sums to nothing.
-        EXPECT_EQ(cell(3, "合计"), "0");
-        EXPECT_EQ(cell(4, "名称"), "各项占总计(%)");
-        EXPECT_EQ(cell(5, "名称"), "单位投资(元/km)");
-        QStringList shares, investment;
-        for (const QString& col : cols + QStringList{"合价"}) shares << cell(4, col), investment << cell(5, col);
-        EXPECT_EQ(shares, c.shares);
-        EXPECT_EQ(investment, c.investment);
-        EXPECT_EQ((QStringList{report.titletext("费用1"), report.titletext("费用2"), report.titletext("费用3")}),
-                  c.titles);
+// A works sheet of two single works under its top row: 一 主控楼 with a
+// division whose item is priced by fee file 2 (another program, its rows
+// in another order), and 二 构支架 with an item of the sheet's program 1,
+// a main material under that item (part of its price, no line of its own)
+// and, on sheet 10, a row of another sheet.
+class FeeBudget : public CostSummary {
+protected:
+    void SetUp() override {
+        CostSummary::SetUp();
+        // Program 1 in its outline; program 2 has 直接费 at the base of
+        // program 1's 直接工程费 and no 措施费, and 企业管理费 without 间接费.
+        for (const auto& [fy, r, dh, mc, layer, gs, fl1] :
+             {std::tuple{"1", 1, "zzjf", "直接费", "001", "F2+F3", ""},
+              std::tuple{"1", 2, "zjgcf", "直接工程费", "001001", "(rgf+clf+jxf)*gcl", ""},
+              std::tuple{"1", 3, "csf", "措施费", "001002", "F2", "3.5"}, std::tuple{"1", 4, "jjf", "间接费", "002", "F5", ""},
+              std::tuple{"1", 5, "qyglf", "企业管理费", "002001", "F1", "8"}, std::tuple{"1", 6, "sj", "税金", "003", "F1+F4", "9"},
+              std::tuple{"1", 7, "hj", "合计", "004", "F1+F4+F6", ""},
+              std::tuple{"2", 1, "zzjf", "直接费", "001", "( rgf+clf+jxf )*gcl", ""},
+              std::tuple{"2", 2, "qyglf", "企业管理费", "002", "rgf*gcl", "10"}, std::tuple{"2", 3, "sj", "税金", "003", "F1+F2", "9"},
+              std::tuple{"2", 4, "hj", "总计", "004", "F1+F2+F3", ""}})
+            row("zjb", {{"fy", fy}, {"row", r}, {"dh", dh}, {"mc", mc}, {"LayerID", layer}, {"gs", gs},
+                        {"fl1", QString::fromUtf8(fl1).isEmpty() ? QVariant() : QVariant(QString::fromUtf8(fl1))}});
+        row("tjb", {{"id", 1}, {"bg", 1}, {"syid", 1}, {"lbid", 0}, {"dwxs", 0}, {"lb", "工程"}, {"mc", "建筑工程"}});
+        division(2, 2, "一 主控楼");
+        row("tjb", {{"id", 3}, {"bg", 1}, {"syid", 3}, {"lbid", 2}, {"dwxs", 2}, {"lb", "分部"}, {"mc", "1 土石方"},
+                    {"F1", 100}, {"F2", 5}, {"F3", 5}, {"F4", 110}, {"hj", 110}});
+        item(4, 4, 3, "2", {100, 5, 5, 110.004}, 110);
+        division(5, 5, "二 构支架");
+        item(6, 6, 5, "1", {200, 195, 5, 10, 10, 10, 220}, 220);
+        row("tjb", {{"id", 7}, {"bg", 1}, {"syid", 7}, {"lbid", 3}, {"dwxs", 6}, {"lb", "主材"}, {"fy", "1"},
+                    {"F1", 50}, {"F7", 50}, {"hj", 50}});
+        row("tjb", {{"id", 8}, {"bg", 10}, {"syid", 8}, {"lbid", 1}, {"dwxs", 9}, {"lb", "子目"}, {"fy", "1"},
+                    {"F1", 7}, {"F7", 7}, {"hj", 7}});
+        row("gcxx", {{"syid", "0103"}, {"id", 6}, {"bl", "jzmj"}, {"mc", "线路长度(km)"}, {"nr", "110"}});
     }
+    void division(qint64 id, int syid, const char* name) {
+        row("tjb", {{"id", id}, {"bg", 1}, {"syid", syid}, {"lbid", 1}, {"dwxs", 1}, {"lb", "单项"}, {"mc", name}});
+    }
+    void item(qint64 id, int syid, qint64 parent, const char* fy, const QList<double>& f, double hj) {
+        test::Values v{{"id", id}, {"bg", 1}, {"syid", syid}, {"lbid", 2}, {"dwxs", parent}, {"lb", "子目"}, {"fy", fy},
+                 {"hj", hj}};
+        for (int n = 0; n < f.size(); ++n) v.append({QStringLiteral("F%1").arg(n + 1), f[n]});
+        row("tjb", v);
+    }
+    // The report of `divisions` division columns over program 1's lines.
+    void run(int divisions, const char* jzmj = "110") {
+        QStringList fields{"序号", "名称"};
+        for (int k = 1; k <= divisions; ++k) fields << QStringLiteral("费用%1").arg(k);
+        fields << "合计" << "比例" << "单位投资" << "合价";
+        setreport(fields);
+        report.addparameter("zjf", true, 330);
+        report.addparameter("jzmj", false, QString::fromUtf8(jzmj));
+        fill(fields, {{"1", "直接费"}, {"2", "直接工程费"}, {"3", "措施费"}, {"4", "间接费"}, {"5", "企业管理费"},
+                      {"6", "税金"}, {"7", "合计"}});
+        reports::BuildContext ctx = context("费用预算表", "select * from zjb where fy='1'");
+        reports::costbudgettable(ctx);
+    }
+    // The cells of a row as the report prints them, to the cent.
+    QStringList line(int r, const QStringList& columns) const {
+        QStringList out;
+        for (const QString& c : columns)
+            out << (cell(r, c).isEmpty() ? QString() : QString::number(num::val(cell(r, c)), 'f', 2));
+        return out;
+    }
+    bool shown(const char* field) { return report.column(QString::fromUtf8(field))->visible; }
+    double width(const char* field) { return report.column(QString::fromUtf8(field))->width; }
+};
+
+// Each single work a column, each line its items' amounts of that line in
+// whatever program priced them (by code, name, or the same base at the same
+// rate; a group line their program lacks made of its sub-lines), the total
+// line their totals as the sheet shows them; the row totals make the sheet's total, the closing rows each
+// column's share of it and its amount per km.
+TEST_F(FeeBudget, EachSingleWorkIsAColumnOfItsItemsAmountsThatAddUpToTheSheet) {
+    run(3);
+    const QStringList cols{"费用1", "费用2", "合计", "比例", "单位投资"};
+    EXPECT_EQ(line(1, cols), (QStringList{"100.00", "200.00", "300.00", "90.91", "2.73"}));
+    EXPECT_EQ(line(2, cols), (QStringList{"100.00", "195.00", "295.00", "89.39", "2.68"}));
+    EXPECT_EQ(line(3, cols), (QStringList{"0.00", "5.00", "5.00", "1.52", "0.05"}));
+    for (const int r : {4, 5, 6}) EXPECT_EQ(line(r, cols), (QStringList{"5.00", "10.00", "15.00", "4.55", "0.14"})) << r;
+    EXPECT_EQ(line(7, cols), (QStringList{"110.00", "220.00", "330.00", "100.00", "3.00"}));
+    EXPECT_EQ(cell(8, "名称"), "各项占总计(%)");
+    EXPECT_EQ(line(8, cols), (QStringList{"33.33", "66.67", "100.00", "", ""}));
+    EXPECT_EQ(cell(9, "名称"), "单位投资(元/km)");
+    EXPECT_EQ(line(9, cols), (QStringList{"1.00", "2.00", "3.00", "", ""}));
+    EXPECT_EQ(report.titletext("费用1"), "主控楼");
+    EXPECT_EQ(report.titletext("费用2"), "构支架");
+    EXPECT_EQ(report.titletext("单位投资"), "单位投资(元/km)");
+    // The third column has no work: it is not shown, and the two shown
+    // share the width of the three, as often as the report runs.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_TRUE(shown("费用2"));
+        EXPECT_FALSE(shown("费用3"));
+        EXPECT_DOUBLE_EQ(width("费用1"), 3);
+        EXPECT_DOUBLE_EQ(width("费用2"), 3);
+        EXPECT_DOUBLE_EQ(width("费用3"), 0);
+        fill(header, {{"1", "直接费"}});
+        reports::BuildContext again = context("费用预算表", "select * from zjb where fy='1'");
+        reports::costbudgettable(again);
+    }
+}
+
+// More works than columns: the last column holds the rest, named 其他, as
+// it holds an item standing under the top row itself; the row totals are
+// the same.
+TEST_F(FeeBudget, WorksBeyondTheColumnsAndLooseItemsGoIntoTheLastColumn) {
+    for (const bool loose : {false, true}) {
+        SCOPED_TRACE(loose ? "an item under the top row" : "three works");
+        SetUp();
+        if (loose)
+            item(9, 9, 1, "1", {30, 30, 0, 0, 0, 3, 33}, 33);
+        else
+            division(9, 9, "三 道路"), item(10, 10, 9, "1", {30, 30, 0, 0, 0, 3, 33}, 33);
+        run(loose ? 3 : 2);
+        EXPECT_EQ(line(7, {"费用1", "费用2", "费用3", "合计"}),
+                  loose ? (QStringList{"110.00", "220.00", "33.00", "363.00"}) : (QStringList{"110.00", "253.00", "", "363.00"}));
+        EXPECT_EQ(report.titletext(loose ? "费用3" : "费用2"), "其他");
+    }
+}
+
+// The unit of the size: the project's 规模单位 where it is set, else the
+// unit in the caption of its size; without a size the per-km column
+// repeats the row total and the closing row stays empty.
+TEST_F(FeeBudget, InvestmentIsStatedPerTheUnitOfTheProjectsSize) {
+    row("gcxx", {{"syid", "0103"}, {"id", 14}, {"bl", "JZDW"}, {"mc", "规模单位"}, {"nr", "kV"}});
+    run(2);
+    EXPECT_EQ(report.titletext("单位投资"), "单位投资(元/kV)");
+    EXPECT_EQ(cell(9, "名称"), "单位投资(元/kV)");
+    run(2, "");
+    EXPECT_EQ(line(7, {"合计", "单位投资"}), (QStringList{"330.00", "330.00"}));
+    EXPECT_EQ(line(9, {"费用1", "合计"}), (QStringList{"", ""}));
 }
 
 TEST_F(CostSummary, FeeBudgetWithoutAFirstFeeFieldIsLeftAlone) {

@@ -1198,3 +1198,325 @@ TEST_F(EveryReport, OfThePowerLineAddsUp) {
 
 }  // namespace
 }  // namespace gj::test
+
+// ---- a substation priced through the program's own roads ----
+//
+// A substation's building works come in from another program's cost file
+// (导入造价文件, a .BWEPC file: two single works, one of them divided, two
+// fee tables, estimate items and a lump sum, a main material the owner
+// supplies and equipment); the concrete's quantity is typed and 建筑工 is
+// bought dearer in 工料机汇总, then 汇总计算. Every report of 变电预算模板's
+// catalogue is read as above, by the rule of its title, where a power budget
+// prints what the building templates' rules cannot say: its items' unit
+// prices hold their fees and tax, its summary closes on 工程静态投资, its
+// price difference bears its own tax, and its fee budget puts the single
+// works side by side.
+
+#include "../../exchange/foreign/bwepc_fixture.h"
+#include "support/one_file.h"
+
+namespace gj::test {
+namespace {
+
+class EveryReportOfASubstation : public EveryReport {
+protected:
+    // The rows the window's other-fee tab shows of a fee table (feetable5
+    // 建筑价差, feetable6 安装价差) by name: their amounts.
+    QHash<QString, double> yeardifference;
+
+    // The program started without a project, the quick wizard closed, and
+    // 导入造价文件 (miFgj) given the cost file: the new project made from
+    // 变电预算模板 opens in its window.
+    void importsubstation() {
+        const QString file = bwepcfile(QStringLiteral("station"), QStringLiteral("演示变电站"));
+        startwithoutproject();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(session(), nullptr);
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        const QList<QAction*> tools = main()->findChildren<QAction*>(QStringLiteral("miFgj"));
+        ASSERT_FALSE(tools.isEmpty());
+        tools.first()->trigger();
+        settle();
+        common::setFileChooser(nullptr);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        prompts().clear();
+        main()->showNormal();
+        main()->resize(1600, 1000);
+        settle();
+        unit = *session()->curunit;
+    }
+
+    // 现浇混凝土基础 typed as 50 m3 (5 of its 10 m3) on the building sheet, 建筑工 bought
+    // at 130.00 a 工日 in 工料机汇总, 汇总计算.
+    void pricesubstation() {
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        const qint64 concrete = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'YT2-1'").arg(unit)));
+        const int quantity = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'gcl'")));
+        ASSERT_GT(concrete, 0);
+        ASSERT_GT(quantity, 0);
+        typeat(1, rowat(1, concrete), quantity, QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT gcl FROM tjb WHERE id = %1").arg(concrete)), 5);
+        changemarketprice(QStringLiteral("R0001"), 130);
+        recalculate();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    }
+
+    // What the window shows, the unit's total its 工程静态投资, and the
+    // price-difference tables of the other-fee tab.
+    void readsubstation() {
+        window()->sstab1(0)->setCurrentIndex(7);
+        settle();
+        for (const Row& r : gridrows(18, {{QStringLiteral("mc"), QStringLiteral("mc")}, {QStringLiteral("je"), QStringLiteral("je")}}))
+            if (r.value(QStringLiteral("mc")) == QStringLiteral("工程静态投资")) shown.unittotals = {num::val(r.value(QStringLiteral("je")))};
+        ASSERT_EQ(shown.unittotals.size(), 1) << "no 工程静态投资 on the project summary";
+        readwindow();
+        window()->sstab1(0)->setCurrentIndex(3);
+        settle();
+        for (const int kind : {5, 6}) {
+            QAction* tool = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable%1").arg(kind));
+            ASSERT_TRUE(tool) << kind;
+            tool->trigger();
+            settle();
+            for (const Row& r : gridrows(11, {{QStringLiteral("mc"), QStringLiteral("mc")}, {QStringLiteral("je"), QStringLiteral("je")}}))
+                if (!r.value(QStringLiteral("mc")).isEmpty())
+                    yeardifference[r.value(QStringLiteral("mc"))] += num::val(r.value(QStringLiteral("je")));
+        }
+    }
+
+    // The single works of the building sheet as the window shows them: their
+    // totals in sheet order.
+    static QList<double> singleworks(const Window& w) {
+        QList<double> out;
+        for (const Row& r : w.tables[Source::Sheet])
+            if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("单项"))
+                out << num::val(r.value(QStringLiteral("hj")));
+        return out;
+    }
+
+    // The units side by side, the project summary's lines without its ratio
+    // row, which a power budget's summary has none of: each line's total
+    // as the project summary shows it.
+    static Rule comparison() {
+        Rule r = *ruleof(QStringLiteral("项目造项横项对比表"));
+        r.shown = {};
+        r.matches = {{"名称", Source::ProjectSummary, "金额", "je"}};
+        r.filled = {"金额"};
+        return r;
+    }
+
+    // The rules where a substation's reports differ from the building ones'.
+    std::vector<Rule> substationrules() {
+        const auto total = feeline("工程静态投资");
+        const auto summary = [](const char* title, const char* name) {
+            return Rule{.title = title,
+                        .closings = {{name, "^工程静态投资$", 0, {"金额"}}},
+                        .matches = {{name, Source::FeeSummary, "金额", "je"}, {name, Source::FeeSummary, "费率", "fl"}},
+                        .shown = {{Shown::Where::Line, "工程静态投资", name, "金额", feeline("工程静态投资"),
+                                   "the fee summary's 工程静态投资"}},
+                        .filled = {"金额"}};
+        };
+        // 编制年价差: each line as the window's 建筑价差 table shows it, the
+        // total the fee summary's.
+        const auto year = [this](const char* title) {
+            return Rule{.title = title,
+                        .shown = {{Shown::Where::Line, "合计", "名称", "金额", feeline("编制年价差"),
+                                   "the fee summary's 编制年价差"}},
+                        .extra = [this](const QList<Line>& lines, const Window&) {
+                            int matched = 0;
+                            for (const Line& l : lines) {
+                                const QString name = l.value(QStringLiteral("名称"));
+                                if (!yeardifference.contains(name)) continue;
+                                ++matched;
+                                EXPECT_NEAR(figure(l, QStringLiteral("金额")).value_or(0), yeardifference[name], 0.005)
+                                    << name.toStdString();
+                            }
+                            EXPECT_GE(matched, 5) << "lines of the window's 建筑价差";
+                        }};
+        };
+        const auto perunit = [](const Window& w) -> std::optional<double> {
+            const auto t = sheettotal(1)(w);
+            if (!t || w.area == 0) return std::nullopt;
+            return *t / w.area;
+        };
+        return {
+            // Each item's unit price is labour, material, machine and the
+            // fees and tax its fee program adds; the total the works'.
+            {.title = "建筑工程预算书",
+             .sums = {{"单价", {"人工费", "材料费", "机械费", "取费"}}},
+             .products = {{"合价", "工程量", "单价"}},
+             .footers = {{"合价合计", "合价"}},
+             .matches = {{"定额编号", Source::Sheet, "工程量", "gcl"},
+                         {"定额编号", Source::Sheet, "单价", "dj"},
+                         {"定额编号", Source::Sheet, "合价", "hj"}},
+             .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("建筑工程费"),
+                        "the fee summary's 建筑工程费"}},
+             .filled = {"合价", "取费"},
+             // A fee program adds to an item's costs: no part of a unit
+             // price is below nothing (a price that leaves out its own costs
+             // would show a negative fee).
+             .extra =
+                 [](const QList<Line>& lines, const Window&) {
+                     for (const Line& l : lines)
+                         for (const char* part : {"人工费", "材料费", "机械费", "取费"})
+                             EXPECT_GE(figure(l, QString::fromUtf8(part)).value_or(0), 0)
+                                 << part << " on " << describe(l).toStdString();
+                 }},
+            summary("单位工程费用汇总表", "项目名称"),
+            summary("单位工程汇总表", "名称"),
+            {.title = "单位工程费用表带项目汇总",
+             .matches = {{"名称", Source::ProjectSummary, "合价", "je"}, {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
+             .shown = {{Shown::Where::Line, "工程静态投资", "名称", "合价", total, "the project summary's 工程静态投资"}},
+             .filled = {"合价"},
+             .extra = economicfigures},
+            // The resources' differences before the tax the 编制年价差 adds:
+            // the 小计 of the window's price-difference tables.
+            {.title = "材料价差表(分实体及措施)",
+             .sums = {{"价差合计", {"市场合价", "-定额合价"}}},
+             .closings = {{"编码", "^\\[(实体项目|措施项目)\\]:$", 1, {"价差合计"}},
+                          {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价", "价差合计"}}},
+             .shown = {{Shown::Where::SumOf, "^\\[(实体项目|措施项目)\\]:$", "编码", "价差合计",
+                        [this](const Window&) { return std::optional<double>(yeardifference.value(QStringLiteral("小计"))); },
+                        "the 小计 of the window's 建筑价差 and 安装价差"}}},
+            // The single works side by side, each line's total of them, its
+            // share of the works and its amount per kV; the closing rows each
+            // work's share and amount per kV.
+            {.title = "费用预算表",
+             .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}},
+             .each = {{nullptr, "名称", "^合计$", "费用1", [](const Window& w) { return singleworks(w).mid(0, 1); },
+                       "the first single work's total"},
+                      {nullptr, "名称", "^合计$", "费用2", [](const Window& w) { return singleworks(w).mid(1, 1); },
+                       "the second single work's total"}},
+             .shown = {{Shown::Where::Line, "合计", "名称", "合计", sheettotal(1), "the building works' total"},
+                       {Shown::Where::Line, "各项占总计(%)", "名称", "合计", constant(100), "the shares' 100 %"},
+                       {Shown::Where::Line, "单位投资(元/kV)", "名称", "合计", perunit, "the works per kV"}},
+             .filled = {"费用1", "费用2", "合计"},
+             .extra =
+                 [](const QList<Line>& lines, const Window& w) {
+                     const auto works = sheettotal(1)(w);
+                     ASSERT_TRUE(works && *works > 0 && w.area > 0);
+                     QHash<QString, const Line*> byname;
+                     for (const Line& l : lines) byname.insert(l.value(QStringLiteral("名称")), &l);
+                     for (const Line& l : lines) {
+                         if (!figure(l, QStringLiteral("比例"))) continue;
+                         const double sum = figure(l, QStringLiteral("合计")).value_or(0);
+                         EXPECT_NEAR(*figure(l, QStringLiteral("比例")), sum * 100 / *works, 0.006) << describe(l).toStdString();
+                         EXPECT_NEAR(figure(l, QStringLiteral("单位投资")).value_or(0), sum / w.area, 0.006)
+                             << describe(l).toStdString();
+                     }
+                     // The fee tables' lines close on their groups and the
+                     // total in every column, the 土石方 items' table (no
+                     // 措施费, no 间接费) as the works' one.
+                     const std::pair<const char*, std::vector<const char*>> groups[] = {
+                         {"直接费", {"直接工程费", "措施费"}},
+                         {"间接费", {"规费", "企业管理费"}},
+                         {"合计", {"直接费", "间接费", "利润", "税金"}}};
+                     for (const char* column : {"费用1", "费用2", "合计"})
+                         for (const auto& [group, parts] : groups) {
+                             double sum = 0;
+                             for (const char* name : parts) {
+                                 ASSERT_TRUE(byname.value(QString::fromUtf8(name))) << name;
+                                 sum += figure(*byname.value(QString::fromUtf8(name)), QString::fromUtf8(column)).value_or(0);
+                             }
+                             ASSERT_TRUE(byname.value(QString::fromUtf8(group))) << group;
+                             EXPECT_NEAR(figure(*byname.value(QString::fromUtf8(group)), QString::fromUtf8(column)).value_or(0),
+                                         sum, 0.005 * double(parts.size() + 1))
+                                 << group << " of " << column;
+                         }
+                     for (const char* left : {"单价", "材机系数调整"})
+                         EXPECT_FALSE(byname.contains(QString::fromUtf8(left))) << left << " is no share of the works";
+                 }},
+            year("编制年价差计算表"),
+            year("编制年价差计算表明细"),
+            comparison(),
+            // The works' single works and divisions, then what the project
+            // summary adds: the single works and that last line make the
+            // static investment, their shares 100 %.
+            {.title = "总预算表",
+             .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
+             .extra =
+                 [total](const QList<Line>& lines, const Window& w) {
+                     static const QRegularExpression division(QStringLiteral("^[0-9]+$"));
+                     double sum = 0, shares = 0, installed = 0;
+                     int counted = 0;
+                     for (const Line& l : lines) {
+                         if (division.match(l.value(QStringLiteral("序号"))).hasMatch()) continue;
+                         ++counted;
+                         sum += figure(l, QStringLiteral("合价")).value_or(0);
+                         shares += figure(l, QStringLiteral("比例")).value_or(0);
+                         installed += figure(l, QStringLiteral("安装工程费")).value_or(0);
+                     }
+                     EXPECT_GE(counted, 3);
+                     // A line names the equipment only where it holds it
+                     // (the single work whose foundations hold it does).
+                     for (const Line& l : lines)
+                         if (l.value(QStringLiteral("名称")).contains(QStringLiteral("设备购置费"))) {
+                             EXPECT_GT(figure(l, QStringLiteral("设备购置费")).value_or(0), 0) << describe(l).toStdString();
+                         }
+                     EXPECT_NEAR(sum, total(w).value_or(-1), 0.005 * counted);
+                     EXPECT_NEAR(shares, 100, 0.005 * counted);
+                     EXPECT_NEAR(installed, summaryline("安装工程费", "je")(w).value_or(-1), 0.005 * counted);
+                 }},
+        };
+    }
+
+    // Every report of the catalogue clicked and checked, the substation's
+    // rule before the building one; each prints lines. The titles checked.
+    QStringList checksubstationcatalogue() {
+        readsubstation();
+        if (HasFatalFailure()) return {};
+        const std::vector<Rule> own = substationrules();
+        openreporttab();
+        QStringList titles;
+        for (QTreeWidgetItem* item : reportnodes()) {
+            const QString title = item->text(0);
+            SCOPED_TRACE(title.toStdString());
+            click(item);
+            EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+            prompts().clear();
+            const Rule* rule = nullptr;
+            for (const Rule& r : own)
+                if (title == QString::fromUtf8(r.title)) rule = &r;
+            if (!rule) rule = ruleof(title);
+            EXPECT_NE(rule, nullptr) << "a report without a rule";
+            if (!rule) continue;
+            titles << title;
+            const Printed printed = readpages(report());
+            // A report with a detail grid prints lines (the cover has none).
+            if (!report().definition().detail.columns.isEmpty()) {
+                EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the substation";
+            }
+            const int before = failures();
+            checkrule(printed, *rule, shown, 0);
+            if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
+        }
+        return titles;
+    }
+};
+
+TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
+    importsubstation();
+    if (HasFatalFailure()) return;
+    pricesubstation();
+    if (HasFatalFailure() || HasFailure()) return;
+    const QStringList titles = checksubstationcatalogue();
+    for (const char* title : {"建筑工程预算书", "费用预算表", "总预算表", "材料价差表(分实体及措施)", "编制年价差计算表"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    // With GUJIA_GALLERY set, the report tab showing the fee budget and the
+    // budget book, and the project information, are saved as pictures there.
+    if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        for (const auto& [title, picture] : {std::pair{"费用预算表", "60_substation_fee_budget.png"},
+                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"}}) {
+            ASSERT_TRUE(showreport(QString::fromUtf8(title)));
+            EXPECT_TRUE(main()->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(picture)));
+        }
+        // The project information with the unit of its size.
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        EXPECT_TRUE(main()->grab().save(folder + QStringLiteral("/62_substation_information.png")));
+    }
+}
+
+}  // namespace
+}  // namespace gj::test

@@ -203,18 +203,29 @@ TEST_F(ShippedReports, QuotaTemplateReportsPrintTheEstimate) {
 }
 
 // The priced power line (pricedline): its catalogue is the power budget's
-// without the fee budget (its columns are level-2 divisions, which a line
-// does not have), with the line's site transport sheets, and the transport
-// quantities the sheets work out are those the site-transport items take.
+// with the line's site transport sheets, and the transport quantities the
+// sheets work out are those the site-transport items take.
 TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
-    pricedline();
+    const qint64 pits = pricedline();
     if (HasFatalFailure() || HasFailure()) return;
     const QStringList titles = rendereach(QStringLiteral("演示送电线路"));
-    for (const char* title : {"建筑工程预算书", "单位工程费用汇总表", "编制年价差计算表", "送电工程工地运输重量计算表",
-                              "送电工程工地运输工程量计算表"})
+    for (const char* title : {"建筑工程预算书", "单位工程费用汇总表", "费用预算表", "编制年价差计算表",
+                              "送电工程工地运输重量计算表", "送电工程工地运输工程量计算表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(titles.contains(QStringLiteral("分部分项工程量清单计价表")));
-    EXPECT_FALSE(titles.contains(QStringLiteral("费用预算表")));
+
+    // The fee budget: the first column is the division the new pits stand
+    // in (一、基础工程, right under the works' top row), its fee-program
+    // lines down to its total.
+    show("费用预算表");
+    const qint64 division = qint64(number(QStringLiteral("SELECT dwxs FROM tjb WHERE id = %1").arg(pits)));
+    EXPECT_EQ(number(QStringLiteral("SELECT lbid FROM tjb WHERE id = %1").arg(division)), 1);
+    const QStringList lines = values("名称"), first = values("费用1");
+    const qsizetype sum = lines.indexOf(QStringLiteral("合计"));
+    ASSERT_GE(sum, 0) << lines.join(" | ").toStdString();
+    EXPECT_NEAR(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(division)), 0.005)
+        << first.join(" | ").toStdString();
+    EXPECT_GT(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)));
 
     // The price differences of the compilation year are the fee tables'.
     show("编制年价差计算表");
