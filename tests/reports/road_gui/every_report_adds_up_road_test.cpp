@@ -876,7 +876,8 @@ void checkshown(const Printed& printed, const QList<Line>& lines, const Rule& ru
             break;
         }
         ASSERT_TRUE(got) << "the report prints no such figure";
-        EXPECT_NEAR(*got, *expected, slack);
+        // A window figure of three decimals (…275) prints rounded to cents.
+        EXPECT_NEAR(*got, *expected, slack + 1e-6);
     }
 }
 
@@ -934,7 +935,8 @@ void checkbases(const QList<Line>& lines) {
 // A figure per measure names the unit the measure is stated in (the unit
 // its caption names: per m2 of building area, per km of line), in a column
 // title, a box or a line; an investment per measure printed as a line's
-// amount is the unit's total over the measure.
+// amount is the report's own 合计 line over the measure where it prints
+// one (the fee budget's works), else the unit's total.
 void checkperunit(const Printed& printed, const QList<Line>& lines, const Window& w) {
     static const QRegularExpression named(QStringLiteral("(单位投资|经济指标)\\(元/([^)]*)\\)"));
     const auto unitof = [&](const QString& text, const char* where) {
@@ -949,17 +951,23 @@ void checkperunit(const Printed& printed, const QList<Line>& lines, const Window
     for (const Line& band : printed.bands)
         for (const QString& text : band) unitof(text, "the box");
     const auto total = summaryline("工程总投资", "je")(w);
+    const Line* own = nullptr;
+    for (const Line& l : lines)
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if (!it.key().startsWith(QLatin1Char('@')) && it.value() == QStringLiteral("合计")) own = &l;
     for (const Line& l : lines)
         for (auto it = l.begin(); it != l.end(); ++it) {
             if (it.key().startsWith(QLatin1Char('@'))) continue;
             unitof(it.value(), "the line");
-            if (!it.value().startsWith(QStringLiteral("单位投资(元/")) || !total || w.area <= 0) continue;
-            for (const char* column : {"合价", "合计"})
-                if (const auto v = figure(l, QString::fromUtf8(column))) {
-                    EXPECT_NEAR(*v, *total / w.area, printedslack(l, QString::fromUtf8(column)) + 0.005)
-                        << column << " of " << describe(l).toStdString() << " is not 工程总投资 " << *total << " over "
-                        << w.area;
-                }
+            if (!it.value().startsWith(QStringLiteral("单位投资(元/")) || w.area <= 0) continue;
+            for (const char* column : {"合价", "合计"}) {
+                const auto v = figure(l, QString::fromUtf8(column));
+                const auto whole = own ? figure(*own, QString::fromUtf8(column)) : total;
+                if (!v || !whole) continue;
+                EXPECT_NEAR(*v, *whole / w.area, printedslack(l, QString::fromUtf8(column)) + 0.005)
+                    << column << " of " << describe(l).toStdString() << " is not "
+                    << (own ? "the report's 合计 " : "工程总投资 ") << *whole << " over " << w.area;
+            }
         }
 }
 
@@ -1082,10 +1090,13 @@ protected:
                                                              {QStringLiteral("je"), QStringLiteral("je")}});
         shown.tables[Source::Resources] = resources();
         shown.area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY id")));
-        // The caption of the measure names its unit: 建筑面积(m2), 线路长度(km).
+        // The unit of the measure: the project information's 规模单位 (kV)
+        // where it names one, else the caption's: 建筑面积(m2), 线路长度(km).
         static const QRegularExpression unitof(QStringLiteral("\\(([^()]+)\\)$"));
-        shown.measureunit =
-            unitof.match(text(QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj' ORDER BY id")).trimmed()).captured(1);
+        shown.measureunit = text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'JZDW' ORDER BY id")).trimmed();
+        if (shown.measureunit.isEmpty())
+            shown.measureunit =
+                unitof.match(text(QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj' ORDER BY id")).trimmed()).captured(1);
         if (shown.unittotals.isEmpty()) shown.unittotals << unittotal();
         shown.projecttotal = 0;
         for (double t : shown.unittotals) shown.projecttotal += t;
