@@ -1106,9 +1106,11 @@ protected:
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     }
 
-    // Clicks every report of the catalogue and checks it by its rule; a
-    // report paged by bill is checked bill by bill. The titles checked.
-    QStringList checkcatalogue() {
+    // Clicks every report of the catalogue and checks it by its rule (one
+    // of `own` before the building ones); a report paged by bill is checked
+    // bill by bill. With `mustprint`, a report with a detail grid prints
+    // lines (the cover has none). The titles checked.
+    QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false) {
         readwindow();
         openreporttab();
         QStringList titles;
@@ -1118,7 +1120,10 @@ protected:
             click(item);
             EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
             prompts().clear();
-            const Rule* rule = ruleof(title);
+            const Rule* rule = nullptr;
+            for (const Rule& r : own)
+                if (title == QString::fromUtf8(r.title)) rule = &r;
+            if (!rule) rule = ruleof(title);
             EXPECT_NE(rule, nullptr) << "a report without a rule";
             if (!rule) continue;
             titles << title;
@@ -1127,6 +1132,9 @@ protected:
                 SCOPED_TRACE(QStringLiteral("bill %1").arg(bill).toStdString());
                 if (bill > 1) reportbar("butnext");
                 const Printed printed = readpages(report());
+                if (mustprint && !report().definition().detail.columns.isEmpty()) {
+                    EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the project";
+                }
                 const int before = failures();
                 checkrule(printed, *rule, shown, bill - 1);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
@@ -1281,7 +1289,6 @@ protected:
         for (const Row& r : gridrows(18, {{QStringLiteral("mc"), QStringLiteral("mc")}, {QStringLiteral("je"), QStringLiteral("je")}}))
             if (r.value(QStringLiteral("mc")) == QStringLiteral("工程静态投资")) shown.unittotals = {num::val(r.value(QStringLiteral("je")))};
         ASSERT_EQ(shown.unittotals.size(), 1) << "no 工程静态投资 on the project summary";
-        readwindow();
         window()->sstab1(0)->setCurrentIndex(3);
         settle();
         for (const int kind : {5, 6}) {
@@ -1476,32 +1483,7 @@ protected:
     QStringList checksubstationcatalogue() {
         readsubstation();
         if (HasFatalFailure()) return {};
-        const std::vector<Rule> own = substationrules();
-        openreporttab();
-        QStringList titles;
-        for (QTreeWidgetItem* item : reportnodes()) {
-            const QString title = item->text(0);
-            SCOPED_TRACE(title.toStdString());
-            click(item);
-            EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
-            prompts().clear();
-            const Rule* rule = nullptr;
-            for (const Rule& r : own)
-                if (title == QString::fromUtf8(r.title)) rule = &r;
-            if (!rule) rule = ruleof(title);
-            EXPECT_NE(rule, nullptr) << "a report without a rule";
-            if (!rule) continue;
-            titles << title;
-            const Printed printed = readpages(report());
-            // A report with a detail grid prints lines (the cover has none).
-            if (!report().definition().detail.columns.isEmpty()) {
-                EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the substation";
-            }
-            const int before = failures();
-            checkrule(printed, *rule, shown, 0);
-            if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
-        }
-        return titles;
+        return checkcatalogue(substationrules(), true);
     }
 };
 
