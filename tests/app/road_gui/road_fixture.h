@@ -154,18 +154,24 @@ protected:
         settle();
     }
 
+    // `act` done on the quick wizard once it shows (looked for every 20 ms
+    // while `driver` runs, from the wizard's own modal loop).
+    static void onwizard(QTimer& driver, std::function<void(app::Frmxd*)> act) {
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&driver, act = std::move(act)] {
+            app::Frmxd* w = app::quickwizard();
+            if (!w || !w->isVisible()) return;
+            driver.stop();
+            act(w);
+        });
+        driver.start();
+    }
+
     // The program starts without a file; the user closes the quick wizard
     // without making a project.
     void startwithoutproject() {
         QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
-            w->hide();
-        });
-        driver.start();
+        onwizard(driver, [](app::Frmxd* w) { w->hide(); });
         startprogram({QStringLiteral("gujia")});
     }
 
@@ -190,15 +196,10 @@ protected:
     void newproject(const QString& name, const QString& templatename = {}) {
         bool seen = false;
         QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
+        onwizard(driver, [&](app::Frmxd* w) {
             seen = true;
             makeinwizard(w, name, templatename, false);
         });
-        driver.start();
         click(QStringLiteral("miFnew"));
         settle();
         EXPECT_TRUE(seen) << "no quick wizard";
@@ -260,17 +261,12 @@ protected:
                              bool withprojectlist = false) {
         bool wizardseen = false, mainseen = false;
         QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            app::Frmxd* w = app::quickwizard();
-            if (!w || !w->isVisible()) return;
-            driver.stop();
+        onwizard(driver, [&](app::Frmxd* w) {
             wizardseen = true;
             mainseen = main() && main()->isVisible();
             EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
             makeinwizard(w, name, templatename, withprojectlist);
         });
-        driver.start();
         startprogram({QStringLiteral("gujia")});
         if (HasFatalFailure()) return;
         ASSERT_TRUE(wizardseen) << "the quick wizard was not shown";
