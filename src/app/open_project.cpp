@@ -405,7 +405,7 @@ void recordrecent(const OpenGcContext& ctx, const QString& canonical) {
     try {
         addrecent(*ctx.systemdb, canonical);
         const RecentFill fill =
-            fillrecentlist(*ctx.systemdb, ctx.windows ? openprojectpaths(*ctx.windows) : QStringList());
+            fillrecentlist(*ctx.systemdb, ctx.windows ? openprojectfiles(*ctx.windows) : QStringList());
         if (ctx.bars) applyrecenttools(*ctx.bars, fill.tools);
     } catch (const db::DbError&) {
         // The project is open; only the recent list missed this opening.

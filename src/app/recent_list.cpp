@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/bar_model.h"
 #include "app/open_project.h"
+#include "app/project_files.h"
 #include "app/region_database.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -127,19 +128,11 @@ void applyrecenttools(BarModel& bars, const QList<RecentTool>& tools) {
     }
 }
 
-QStringList openprojectpaths(project::WindowSlots& windows) {
-    QStringList out;
-    for (int slot = 0; slot < project::WindowSlots::kSlotCount; ++slot)
-        if (const project::ProjectSession* s = windows.session(slot); s && !s->projectpath.isEmpty())
-            out << canonicalprojectpath(s->projectpath);
-    return out;
-}
-
 void refreshrecenttools() {
     db::Database* sys = systemdb();
     if (!sys || !sys->isOpen()) return;
     try {
-        applyrecenttools(mainbars(), fillrecentlist(*sys, openprojectpaths(windowslots())).tools);
+        applyrecenttools(mainbars(), fillrecentlist(*sys, openprojectfiles(windowslots())).tools);
     } catch (const db::DbError&) {
         // No readable list: the menu stays as it is.
     }

@@ -12,9 +12,6 @@
 namespace gj::db {
 class Database;
 }
-namespace gj::project {
-class WindowSlots;
-}
 
 namespace gj::app {
 
@@ -67,9 +64,6 @@ bool addrecent(db::Database& systemdb, const QString& path,
 // file is there and whose path holds "vxqd" are listed; the first four
 // also give the main menu's tools.
 RecentFill fillrecentlist(db::Database& systemdb, const QStringList& openpaths = {});
-
-// The user's files of the open project windows.
-QStringList openprojectpaths(project::WindowSlots& windows);
 
 // The main menu's recent tools filled again from the list, as after a
 // save that wrote a project's file for the first time. Nothing without the

@@ -252,7 +252,7 @@ void RecentFilesPage::fill(db::Database* systemdb) {
     if (!systemdb) return;
     RecentFill f;
     try {
-        f = fillrecentlist(*systemdb, openprojectpaths(windowslots()));
+        f = fillrecentlist(*systemdb, openprojectfiles(windowslots()));
     } catch (const db::DbError&) {
         return;  // no filelist: the list stays as it is
     }
