@@ -126,8 +126,11 @@ void Frmsjf::build() {
 void Frmsjf::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // The box has taken its figure (editingFinished) before the key
-        // reaches the window.
-        if (qobject_cast<QLineEdit*>(focusWidget())) focusNextChild();
+        // reaches the window; a button with the keyboard is pressed.
+        if (qobject_cast<QLineEdit*>(focusWidget()))
+            focusNextChild();
+        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
         event->accept();
         return;
     }

@@ -56,7 +56,8 @@ public:
 
 protected:
     // Enter takes the figure typed into a box and moves on to the next
-    // field; it never closes the window (only 关闭 and Escape do).
+    // field; it never closes the window (only 关闭 and Escape do), and
+    // presses a button only when the keyboard is on it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
