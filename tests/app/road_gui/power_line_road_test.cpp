@@ -70,19 +70,6 @@ protected:
         earthwork->click();
         settle();
     }
-    // Opens the cell editor of grid `n`'s view, types and presses Enter.
-    void typeintogrid(int n, int row, int col, const QString& text) {
-        grid::GridView* view = window()->mstj(n);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-        view->edit(view->cellIndex(row, col));
-        settle();
-        auto* editor = view->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << "no editor in row " << row << " column " << col;
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
-    }
     // 保存 from the menu, then the file as it was written.
     std::unique_ptr<db::Database> savedfile() {
         click(QStringLiteral("miFSave"));
@@ -463,13 +450,13 @@ TEST_F(PowerLineRoad, ANewPitCountsOnePitInItsQuotasUnitAndItsItemCarriesItsVolu
     EXPECT_EQ(page.text(row, 6), QStringLiteral("1"));
     for (const auto& [col, text] : {std::pair{0, "基坑"}, std::pair{1, "三类土"}, std::pair{2, "1.8"},
                                     std::pair{3, "2"}, std::pair{4, "2"}})
-        typeintogrid(0, row, col, QString::fromUtf8(text));
+        typeintoview(window()->mstj(0), row, col, QString::fromUtf8(text));
     EXPECT_EQ(page.text(row, 6), QStringLiteral("1"));
     EXPECT_EQ(page.text(row, 5), QStringLiteral("18.57465"));
     EXPECT_EQ(page.text(row, 7), QStringLiteral("18.57465"));
     EXPECT_EQ(page.text(row, 8), QStringLiteral("A1-11"));
     EXPECT_EQ(num::val(page.text(row, 9)), 0.01);
-    typeintogrid(0, row, 6, QStringLiteral("4"));
+    typeintoview(window()->mstj(0), row, 6, QStringLiteral("4"));
     EXPECT_EQ(page.text(row, 7), QStringLiteral("74.2986"));
     if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
         main()->grab().save(folder + QStringLiteral("/67_earthwork_page.png"));
@@ -488,7 +475,7 @@ TEST_F(PowerLineRoad, ANewPitCountsOnePitInItsQuotasUnitAndItsItemCarriesItsVolu
     // cannot place that item and leaves the items as they were.
     openearthworkpage();
     if (HasFatalFailure()) return;
-    typeintogrid(0, row, 8, QStringLiteral("A9-99"));
+    typeintoview(window()->mstj(0), row, 8, QStringLiteral("A9-99"));
     prompts().clear();
     pressearthwork();
     EXPECT_EQ(prompts().texts(), QStringList{"没有生成土方定额：A9-99不能放在[建筑工程]表[一、基础工程]之下：定额库中没有这个"
@@ -561,16 +548,8 @@ TEST_F(PowerLineRoad, ProgressKeepsEachUnitsRowsUnderItsOwnHeadings) {
                                 .toLongLong();
     const int row = g.findRow(QString::number(division), 1, 3);
     ASSERT_GT(row, 0);
-    grid::GridView* view = w->gridview();
-    view->setCurrentIndex(view->cellIndex(row, 12));
-    settle();
-    view->edit(view->cellIndex(row, 12));
-    settle();
-    auto* editor = view->viewport()->findChild<QLineEdit*>();
-    ASSERT_TRUE(editor);
-    editor->setText(QStringLiteral("0.5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    settle();
+    typeintoview(w->gridview(), row, 12, QStringLiteral("0.5"));
+    if (HasFatalFailure()) return;
 
     // The progress file.
     db::Database& file = *w->progress();
