@@ -298,7 +298,9 @@ void writeorder(ProjectSession& s, grid::GridData& g, const FeeTableSpec& shape)
     std::array<int, 8> pieces{};
     QString previous;
     for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
-        if (g.colCount() > 0) g.setText(r, 0, QString::number(position(g, r)));
+        // The tables' column 0 shows the row number; the earthwork page's
+        // holds the first field.
+        if (g.colCount() > 0 && t != kEarthwork) g.setText(r, 0, QString::number(position(g, r)));
         const auto k = keyof(g, r);
         if (!k || !d.scalar(exists, key.params(*k)).isValid()) continue;  // no table row: no number used
         const int level = outline ? (g.isNode(r) ? g.outlineLevel(r) : 0) : 1;
@@ -344,6 +346,7 @@ qint64 addtablerow(ProjectSession& s, const FeeTableSpec& shape) {
     } else if (t == kEarthwork) {
         set(QStringLiteral("glid"), unit);
         set(QStringLiteral("lb"), s.auxtablekind);
+        set(QStringLiteral("KS"), 1);  // one pit until the user says how many
         if (s.auxtablekind == 1) set(QStringLiteral("jsgs2"), QStringLiteral("每基坑数*(每坑土方量+马道)"));
     } else {
         set(QStringLiteral("syid"), unit);
@@ -355,6 +358,22 @@ qint64 addtablerow(ProjectSession& s, const FeeTableSpec& shape) {
                   .arg(d.quotedTable(t), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
               values);
     return d.lastInsertId();
+}
+
+// A new row of the earthwork page shows what it was stored with (one
+// pit): each column whose field-name row names a field of the table.
+void showstored(ProjectSession& s, grid::GridData& g, int row, const FeeTableSpec& shape, qint64 key) {
+    db::Database& d = *s.projectdb;
+    if (g.fixedRows() < 1) return;
+    const RowKey k = rowkey(s, shape.table);
+    for (int c = 0; c + 1 < g.colCount(); ++c) {
+        const QString field = g.text(g.fixedRows() - 1, c).trimmed();
+        if (field.isEmpty() || !d.hasColumn(shape.table, field)) continue;
+        const QVariant v = d.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                        .arg(d.quotedColumn(shape.table, field), d.quotedTable(shape.table), k.where),
+                                    k.params(key));
+        g.setText(row, c, v.isNull() ? QString() : v.toString());
+    }
 }
 
 // Step 2 of the insertion: the new grid row for the level at the cursor.
@@ -527,6 +546,7 @@ int insertfeerow(ProjectSession& s, int level, int grid, const QString& table) {
         g->setText(row, g->colCount() - 1, QString::number(key));
         shiftrows(s, *g, RefShift::Insert, shape->table, position(*g, row), shape->formulacol);
         writeorder(s, *g, *shape);
+        if (shape->table == kEarthwork) showstored(s, *g, row, *shape, key);
         t.commit();
     } catch (const db::DbError& e) {
         undo(s, *g, before, *shape, QStringLiteral("插入行"), e);

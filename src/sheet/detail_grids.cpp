@@ -1,8 +1,10 @@
 #include "sheet/detail_grids.h"
 
+#include <cmath>
 #include <optional>
 
 #include "calc/fee_tables.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/authorizer.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -235,6 +237,11 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
         bound = value;
     }
 
+    // The quota code of an earthwork row before a code is typed over it.
+    std::optional<QString> formercode;
+    if (stored == QStringLiteral("tbl土方计算") && field.compare(QLatin1String("deh"), Qt::CaseInsensitive) == 0)
+        formercode = db.scalar(QStringLiteral("SELECT deh FROM %1 WHERE %2").arg(qtable, where), keys).toString();
+
     try {
         db::Transaction t(db);
         QString sets = qfield + QStringLiteral(" = ?");
@@ -261,7 +268,7 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
             }
         }
         if (stored == QStringLiteral("tbl土方计算"))
-            earthworkrow(session, qint64(keyvalue), field, session.auxtablekind);
+            earthworkrow(session, qint64(keyvalue), field, session.auxtablekind, formercode);
         t.commit();
         if (projectname) {
             project::UnitTree& tree = session.window.unittree;
@@ -276,7 +283,8 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
     return result;
 }
 
-void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& field, int kind) {
+void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& field, int kind,
+                  const std::optional<QString>& formercode) {
     if (!session.projectdb) return;
     db::Database& db = *session.projectdb;
     db::Database* lib = session.libraries.quotalibdb.get();
@@ -289,8 +297,9 @@ void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& 
 
     // 1. The row's values after the edit.
     db::Recordset row =
-        db.query(QStringLiteral("SELECT heigh, tz, jclx, fs FROM %1 WHERE stid = ?").arg(table), {stid});
+        db.query(QStringLiteral("SELECT heigh, tz, jclx, fs, deh FROM %1 WHERE stid = ?").arg(table), {stid});
     if (row.eof()) return;
+    const QString former = formercode.value_or(row.text(QStringLiteral("deh"))).trimmed();
     const double depth = row.number(QStringLiteral("heigh"));
     const QString soil = row.text(QStringLiteral("tz"));
     const QString foundation = row.text(QStringLiteral("jclx"));
@@ -362,8 +371,12 @@ void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& 
     session.fees.rebl(QStringLiteral("CZYD"), now.number(QStringLiteral("Spilth")));
     session.fees.rebl(QStringLiteral("FPXS"), now.number(QStringLiteral("xs")));
 
-    // 7. Volumes.
-    const double ks = now.number(QStringLiteral("KS"));
+    // 7. Volumes; a row without a number of pits counts one.
+    double ks = now.number(QStringLiteral("KS"));
+    if (now.field(QStringLiteral("KS")).isNull()) {
+        ks = 1;
+        update(QStringLiteral("KS"), ks);
+    }
     if (kind == 1) {
         const double gcl1 = session.fees.jsblValue(now.text(QStringLiteral("jsgs1")), session.formulacontext(0));
         update(QStringLiteral("gcl1"), gcl1);
@@ -374,6 +387,26 @@ void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& 
 
     // 8. The quota code, unless it was typed.
     if (f != QLatin1String("deh")) update(QStringLiteral("deh"), code);
+
+    // 9. The factor into the unit of the quota, while the user has not
+    // typed another one.
+    const QString current =
+        f == QLatin1String("deh")
+            ? db.scalar(QStringLiteral("SELECT deh FROM %1 WHERE stid = ?").arg(table), {stid}).toString().trimmed()
+            : code.trimmed();
+    const QVariant js = db.scalar(QStringLiteral("SELECT JS FROM %1 WHERE stid = ?").arg(table), {stid});
+    const auto ratio = [&](const QString& quota) -> std::optional<double> {
+        if (quota.isEmpty()) return std::nullopt;
+        auto rs = rulequery(lib, QStringLiteral("deb"), QStringLiteral("SELECT dw FROM deb WHERE deh = ?"), {quota});
+        if (!rs || rs->eof()) return std::nullopt;
+        QString unit = rs->text(QStringLiteral("dw"));
+        const double factor = common::unitfactor(unit);
+        return factor != 0 ? 1 / factor : 1;
+    };
+    const std::optional<double> was = ratio(former);
+    const bool following = emptyvalue(js) || (was && std::abs(js.toDouble() - *was) < 1e-12);
+    if (f != QLatin1String("js") && following)
+        if (const std::optional<double> now = ratio(current)) update(QStringLiteral("JS"), *now);
 }
 
 void showgridcolumns(project::ProjectSession& session, int gridindex, int key) {

@@ -6,6 +6,7 @@
 // re-derivation of tbl土方计算), column visibility from the layouts, and
 // row colours and outline levels.
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <QVariantList>
 
@@ -67,8 +68,13 @@ AuxCellResult saveauxcell(project::ProjectSession& session, grid::GridData& grid
 
 // The earthwork re-derivation of one row of tbl土方计算 after `field` was
 // edited, with the rule tables T_Spilth, T_xs, T_DLTSFFLB and T_deh of the
-// window's quota library; kind is the page kind (auxtablekind 1 or 2).
-void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& field, int kind);
+// window's quota library; kind is the page kind (auxtablekind 1 or 2). A
+// row without a number of pits (KS) counts one; the factor to the quota's
+// unit (JS, 0.01 for a quota of 100m3) follows the row's quota code while
+// it is empty or still the factor of the code before (`formercode`, the
+// code the row held before the edit; nullopt: the code stored now).
+void earthworkrow(project::ProjectSession& session, qint64 stid, const QString& field, int kind,
+                  const std::optional<QString>& formercode = std::nullopt);
 
 // showgridcolumns: columns 1 … of mstj(gridindex) hidden or shown by the yc
 // of the layout bgid = gridindex + key - 1 (grid 11 takes keys above 4 as 4).

@@ -206,6 +206,18 @@ void autogcl(project::ProjectSession& session, qint64 code, double quantity, dou
     t.commit();
 }
 
+void carryquantity(project::ProjectSession& session, grid::GridData& sheetgrid, int row, qint64 id, double q,
+                   double f) {
+    const int sheet = session.cursheet;
+    calc::pricerow(session, sheetgrid, row, 1);
+    const QVariant followers =
+        session.projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)});
+    if (followers.toInt() > 0) {
+        autogcl(session, id, q, f);
+        session.cursheet = sheet;
+    }
+}
+
 void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid, const QString& text,
                     int column) {
     if (!session.projectdb) return;
@@ -266,15 +278,7 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
     setcell(sheetgrid, row, 8, quantitytext(q));
 
     bool rolledup = false;
-    if (quotalike) {
-        calc::pricerow(session, sheetgrid, row, 1);
-        const QVariant followers =
-            db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)});
-        if (followers.toInt() > 0) {
-            autogcl(session, id, q, f);
-            session.cursheet = sheet;
-        }
-    }
+    if (quotalike) carryquantity(session, sheetgrid, row, id, q, f);
 
     // A bill or quota with rows below carries its quantity down to the 子目
     // rows whose expression depends on it.

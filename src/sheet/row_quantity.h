@@ -49,6 +49,14 @@ std::optional<QString> billmultiple(project::ProjectSession& session, qint64 id,
 void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid, const QString& text,
                     int column);
 
+// carryquantity(row, id, q, f): the quota-like row `id`, shown in row `row`
+// of `sheetgrid` (the grid of session.cursheet), has taken the quantity q
+// in its unit of factor f: it is priced again and its quantity is carried
+// to the rows that follow it (autogcl), as after a typed quantity.
+// cursheet is kept.
+void carryquantity(project::ProjectSession& session, grid::GridData& sheetgrid, int row, qint64 id, double q,
+                   double f);
+
 // storequantityline(id, text): keeps the single quantity line (table gcl) of
 // row id in step with its expression: a row without lines gets line 1, a row
 // with one line has it rewritten, a row with more keeps them and nothing is

@@ -31,7 +31,7 @@ INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0102', '填表说
 INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0103', '招标信息', 'gcxx', NULL, NULL, NULL);
 INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0104', '投标信息', 'gcxx', NULL, NULL, NULL);
 INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0107', '评标信息', 'gcxx', NULL, NULL, NULL);
-INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0105', '土方计算', 'select jclx,tz,heigh,Length,Width,gcl1 from tbl土方计算 where lb=1 order by stid', '1500|1500|900|900|900|1200', '基础类型|特征|高度|长度|宽度|工程量', NULL);
+INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0105', '土方计算', 'select jclx,tz,heigh,Length,Width,gcl1,KS,gcl2,deh,JS from tbl土方计算 where lb=1 order by stid', '1500|1500|900|900|900|1200|700|1200|1000|1300', '基础类型|特征|高度|长度|宽度|每坑工程量|坑数|工程量|定额号|定额单位系数', NULL);
 INSERT INTO gcxxtree (syid, mc, path, nr, row1, row2) VALUES ('0106', '暂列金额', 'select mc,dw,je,note from zlje where syid<>''0'' order by id', '3000|800|1200|2000', '名称|单位|金额|备注', NULL);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0101', 'zjf', '分部分项合计', 0);
 INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (0, '0102', 'rgf', '人工费', 0);

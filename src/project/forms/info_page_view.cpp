@@ -23,6 +23,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/messages.h"
 #include "project/command_hooks.h"
 #include "project/forms/project_window.h"
 #include "project/forms/frmycl.h"
@@ -285,7 +286,10 @@ void wireinfopages(ProjectWindow& w) {
         });
     if (auto* earthwork = w.findChild<QPushButton*>(QStringLiteral("Command4")))
         QObject::connect(earthwork, &QPushButton::clicked, &w, [pw] {
-            if (pw) tools::genearthwork(pw->session());
+            // The run says what it added and where, or why nothing.
+            if (!pw) return;
+            if (const QString notice = tools::earthworknotice(tools::genearthwork(pw->session())); !notice.isEmpty())
+                ui::tell(notice, ui::Style::Information);
         });
 
     if (auto* box = w.findChild<QTextEdit*>(QStringLiteral("RBox1")))

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -99,6 +100,9 @@ void Frmsjf::build() {
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("closebutton"));
+    // Not the dialog's default: Enter in a box is the figure's, not 关闭's.
+    close->setAutoDefault(false);
+    close->setDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -117,6 +121,20 @@ void Frmsjf::build() {
         });
     wiregrids();
     resize(980, 640);
+}
+
+void Frmsjf::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The box has taken its figure (editingFinished) before the key
+        // reaches the window; a button with the keyboard is pressed.
+        if (qobject_cast<QLineEdit*>(focusWidget()))
+            focusNextChild();
+        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget* Frmsjf::surveypage() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,12 @@ public:
     void refresh();
 
     void done(int result) override;
+
+protected:
+    // Enter takes the figure typed into a box and moves on to the next
+    // field; it never closes the window (only 关闭 and Escape do), and
+    // presses a button only when the keyboard is on it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();

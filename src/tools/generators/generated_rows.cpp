@@ -11,6 +11,7 @@
 #include "sheet/row_insert.h"
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
+#include "sheet/sheet_snapshot.h"
 
 namespace gj::tools {
 namespace {
@@ -114,23 +115,74 @@ int GeneratorRun::removeitems(const QString& where, const QVariantList& params) 
     return int(items.size());
 }
 
-std::optional<GeneratorRun::Inserted> GeneratorRun::insertitem(int sheet, qint64 anchorid, const QString& code) {
+qint64 GeneratorRun::headingof(qint64 anchorid) {
+    db::Recordset rs = db().query(QStringLiteral("SELECT lb, dwxs FROM tjb WHERE id = ?"), {anchorid});
+    if (rs.eof()) return anchorid;
+    const QString lb = rs.text(QStringLiteral("lb"));
+    const bool item = lb == QStringLiteral("子目") || (!lb.isEmpty() && kResourceKinds.contains(lb));
+    return item ? rs.field(QStringLiteral("dwxs")).toLongLong() : anchorid;
+}
+
+QString GeneratorRun::rowname(qint64 id) const {
+    return m_s.projectdb->scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {id}).toString().trimmed();
+}
+
+GeneratorRun::Inserted GeneratorRun::insertitem(int sheet, qint64 anchorid, const QString& code) {
+    const qint64 heading = headingof(anchorid);
+    const auto unplaced = [&](const QString& why) {
+        return Unplaced{QStringLiteral("%1不能放在[%2]表[%3]之下：%4")
+                            .arg(code, sheet::sheetcaption(m_s, sheet), rowname(heading), why)};
+    };
     grid::GridData* g = m_s.window.mstj(sheet);
-    if (!g) return std::nullopt;
-    const int anchor = gridrowof(*g, anchorid);
-    if (anchor < 0) return std::nullopt;
+    const int anchor = g ? gridrowof(*g, anchorid) : -1;
+    if (anchor < 0) throw unplaced(QStringLiteral("表中没有显示这一行。"));
     m_s.cursheet = sheet;
     g->setCurrentCell(anchor, std::max(g->currentCol(), 2));
     m_s.currowid = anchorid;
+    const QList<std::pair<QString, int>> before = m_refusals.refusals();
     const int row = sheet::insertrow(m_s, sheet::kKindQuota, sheet);
-    if (row <= 0) return std::nullopt;
+    if (row <= 0) {
+        // The refusal the row engine held for this row: the one whose count
+        // went up.
+        QString why;
+        const QList<std::pair<QString, int>>& now = m_refusals.refusals();
+        for (int i = 0; i < now.size() && why.isEmpty(); ++i)
+            if (i >= before.size() || now[i].second != before[i].second) why = now[i].first;
+        // No refusal held: a failure of the database, told where it happened.
+        if (why.isEmpty()) throw db::DbError(QStringLiteral("插入子目[%1]未能完成。").arg(code));
+        throw unplaced(why);
+    }
     const qint64 id = m_s.currowid;
     QString typed = code;
     const sheet::CodeEntryResult filled = sheet::fillrowfromcode(m_s, 3, sheet, typed, false);
     // The row engine has told its failure already; the run ends with it.
     if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
+    if (filled.outcome != sheet::CodeEntryOutcome::Filled)
+        throw unplaced(QStringLiteral("定额库中没有这个定额编号。"));
+    noteplace(sheet, heading);
     const int at = gridrowof(*g, id);
     return Inserted{id, at < 0 ? row : at};
+}
+
+void GeneratorRun::noteplace(int sheet, qint64 heading) {
+    const std::pair<int, qint64> place{sheet, heading};
+    if (!m_places.contains(place)) m_places.append(place);
+}
+
+QString GeneratorRun::where() const {
+    QStringList sheets;
+    QList<int> order;
+    for (const auto& [sheet, heading] : m_places)
+        if (!order.contains(sheet)) order << sheet;
+    for (int sheet : order) {
+        QStringList heads;
+        for (const auto& [s, heading] : m_places)
+            if (s == sheet)
+                heads << QLatin1Char('[') + rowname(heading) + QLatin1Char(']');
+        sheets << QLatin1Char('[') + sheet::sheetcaption(m_s, sheet) + QStringLiteral("]表") +
+                      heads.join(QStringLiteral("、"));
+    }
+    return sheets.isEmpty() ? QString() : sheets.join(QStringLiteral("和")) + QStringLiteral("之下");
 }
 
 void GeneratorRun::setfields(int sheet, qint64 id, const QList<std::pair<QString, QVariant>>& fields) {
@@ -166,6 +218,9 @@ RunEnd rungenerator(GeneratorRun& run, const std::function<bool()>& body) {
     try {
         changed = body();
         run.commit();
+    } catch (const Unplaced& u) {
+        run.unplace(u.text);
+        return RunEnd::Unplaced;
     } catch (const db::DbError& e) {
         run.fail(e.message());
         return RunEnd::Failed;
@@ -173,6 +228,33 @@ RunEnd rungenerator(GeneratorRun& run, const std::function<bool()>& body) {
     if (!changed) return RunEnd::Unchanged;
     run.recalculate();
     return RunEnd::Recalculated;
+}
+
+GeneratedItems& ended(GeneratedItems& out, RunEnd end, const QString& unplaced) {
+    if (end == RunEnd::Failed || end == RunEnd::Unplaced) out = {};
+    out.failed = end == RunEnd::Failed;
+    out.recalculated = end == RunEnd::Recalculated;
+    if (end == RunEnd::Unplaced) out.nothingadded = unplaced + QLatin1Char('\n') + kNothingChanged;
+    if (out.inserted > 0 || out.updated > 0) out.nothingadded.clear();
+    return out;
+}
+
+QString generatednotice(const GeneratedItems& r, const QString& what) {
+    if (r.failed) return {};
+    QString text;
+    if (!r.nothingadded.isEmpty())
+        text = QStringLiteral("没有生成%1：").arg(what) + r.nothingadded;
+    else if (r.updated > 0)
+        text = QStringLiteral("已生成%1：新增%2条，更新%3条").arg(what).arg(r.inserted).arg(r.updated);
+    else if (r.inserted > 0)
+        text = QStringLiteral("已生成%1%2条").arg(what).arg(r.inserted);
+    else
+        return {};
+    if (r.nothingadded.isEmpty()) text += (r.where.isEmpty() ? QString() : QStringLiteral("，放在") + r.where) +
+                                          QStringLiteral("。");
+    if (!r.leftout.isEmpty()) text += QLatin1Char('\n') + r.leftout;
+    if (r.removed > 0) text += QStringLiteral("\n上次生成的%1条已删除。").arg(r.removed);
+    return text;
 }
 
 void GeneratorRun::fail(const QString& cause) {

@@ -249,9 +249,8 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
 
                 const int sheet = genrows ? 10 : p.bg;
                 const double quantity = transportvalue(values, r.quantity);
-                const auto item = run.insertitem(sheet, p.id, r.code);
-                if (!item) continue;
-                run.setfields(sheet, item->id,
+                const GeneratorRun::Inserted item = run.insertitem(sheet, p.id, r.code);
+                run.setfields(sheet, item.id,
                               {{QStringLiteral("yslb"), whole ? 3 : p.yslb}, {QStringLiteral("gcl"), quantity}});
                 ++out.inserted;
             }
@@ -260,24 +259,12 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
             out.nothingadded = !weighed     ? QStringLiteral("本单位工程运输类别的材料没有重量（单件重量或数量为0）。")
                                : !distanced ? QStringLiteral("工程运距设置中没有这些材料类别的运距。")
                                             : QStringLiteral("工程运距设置中这些材料的运距为0，或不满足运输规则的条件。");
+        out.where = run.where();
         return true;
     });
-    if (end == RunEnd::Failed) out = {};
-    out.recalculated = end == RunEnd::Recalculated;
-    if (out.inserted > 0) out.nothingadded.clear();
-    return out;
+    return ended(out, end, run.unplaced());
 }
 
-QString sitetransportnotice(const SiteTransportResult& r) {
-    QString text;
-    if (!r.nothingadded.isEmpty())
-        text = QStringLiteral("没有生成工地运输定额：") + r.nothingadded;
-    else if (r.inserted > 0)
-        text = QStringLiteral("已生成工地运输定额%1条。").arg(r.inserted);
-    else
-        return {};  // nothing to work on, or a failure the run told
-    if (r.removed > 0) text += QStringLiteral("\n上次生成的%1条运输定额已删除。").arg(r.removed);
-    return text;
-}
+QString sitetransportnotice(const SiteTransportResult& r) { return generatednotice(r, QStringLiteral("工地运输定额")); }
 
 }  // namespace gj::tools

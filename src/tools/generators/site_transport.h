@@ -18,6 +18,8 @@
 #include <QString>
 #include <optional>
 
+#include "tools/generators/generated_rows.h"
+
 namespace gj::project {
 class ProjectSession;
 }
@@ -41,26 +43,21 @@ struct WeightRange {
 };
 std::optional<WeightRange> weightrange(const QString& text);
 
-// What a run did, for the caller and the tests.
-struct SiteTransportResult {
-    int removed = 0;   // items of an earlier run deleted
-    int inserted = 0;  // items generated
-    bool recalculated = false;
-    // When nothing was generated (and nothing failed): why, for the user
-    // (no rules in the library, no material of a transport class, no
-    // weights, no distances); empty otherwise.
-    QString nothingadded;
-};
+// What a run did (see GeneratedItems): when nothing was generated (and
+// nothing failed), why (no rules in the library, no material of a
+// transport class, no weights, no distances, an item that could not be
+// placed).
+using SiteTransportResult = GeneratedItems;
 
 // Runs on the session's current unit; nothing happens without an open
 // project, a current unit or a quota library. No active rule (no rule of a
 // material class the unit uses): nothing changes.
 SiteTransportResult gensitetransport(project::ProjectSession& session);
 
-// What the command tells after a run: what it generated ("已生成工地运输定额
-// N条。"), or why nothing ("没有生成工地运输定额：" and the reason), and how
-// many items of the run before went; empty when there was nothing to work
-// on or the run failed (the failure was told).
+// What the command tells after a run: generatednotice of 工地运输定额
+// ("已生成工地运输定额N条，放在…之下。", or "没有生成工地运输定额：" and why);
+// empty when there was nothing to work on or the run failed (the failure
+// was told).
 QString sitetransportnotice(const SiteTransportResult& result);
 
 }  // namespace gj::tools

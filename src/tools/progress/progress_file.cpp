@@ -200,16 +200,25 @@ void divideperiods(db::Database& progress, const QString& projectpath, const QSt
                          {i + 1, names[i], totals.total, jd, jhcb});
 
     if (projectopen) {
+        // Unit by unit in the order of the unit tree, each unit's sheet in
+        // its own order: syid numbers the rows through the whole project, so
+        // that the grid (by sheet and syid) lists every unit's rows under its
+        // own headings, and a heading's rows are those after it.
+        const bool tree = project.hasTable(QStringLiteral("gcgl"));
         db::Recordset rs = project.query(
-            QStringLiteral("SELECT id, syid, lb, lbid, bg, deh, mc, dw, zj, debh, gcl FROM tjb ORDER BY rowid"));
-        for (; !rs.eof(); rs.moveNext()) {
+            tree ? QStringLiteral("SELECT t.id, t.syid, t.lb, t.lbid, t.bg, t.deh, t.mc, t.dw, t.zj, t.debh, t.gcl FROM "
+                                  "tjb t LEFT JOIN gcgl u ON u.stid = t.glid ORDER BY u.stid IS NULL, u.syid, t.glid, "
+                                  "t.bg, t.syid, t.id")
+                 : QStringLiteral("SELECT id, syid, lb, lbid, bg, deh, mc, dw, zj, debh, gcl FROM tjb ORDER BY glid, bg, "
+                                  "syid, id"));
+        for (int order = 1; !rs.eof(); rs.moveNext(), ++order) {
             auto nonempty = [&](const char* f) {
                 const QVariant v = rs.field(QLatin1String(f));
                 return v.toString().isEmpty() ? QVariant() : v;
             };
             progress.execute(QStringLiteral("INSERT INTO tjb (id, syid, lb, lbid, bg, deh, mc, dw, zj, debh, gcl) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {rs.field(QStringLiteral("id")), rs.field(QStringLiteral("syid")),
+                             {rs.field(QStringLiteral("id")), order,
                               rs.field(QStringLiteral("lb")), rs.field(QStringLiteral("lbid")),
                               rs.field(QStringLiteral("bg")), nonempty("deh"), rs.field(QStringLiteral("mc")),
                               rs.field(QStringLiteral("dw")), rs.field(QStringLiteral("zj")), nonempty("debh"),

@@ -73,6 +73,10 @@ void setprogressproject(db::Database& progress, const QString& projectpath);
 // Divides the project into periods (newjd): the period rows (gcxx) with the
 // project's total and direct cost shared out evenly, "0.00", the quantity
 // table with a column per period and a row per row of the project's tjb.
+// The rows come unit by unit in the unit tree's order, each unit's sheets
+// in their own order, and syid numbers them in that order through the
+// whole project (not the project's own syid, which each sheet of each unit
+// starts again): by sheet and syid, a unit's rows follow its own headings.
 // An earlier division of the file is replaced. The project file is opened
 // read-only; one that cannot be read leaves the totals 0 and the table
 // without rows. One transaction: on a failure the file stays as it was

@@ -19,6 +19,48 @@ QStringList periodcolumns(db::Database& progress) {
     return out;
 }
 
+// The ids of the rows under row `id`: after it on its sheet (by syid), up
+// to the next row at its level or above.
+QVariantList rowsunder(db::Database& progress, qint64 id) {
+    QVariantList out;
+    db::Recordset head = progress.query(QStringLiteral("SELECT bg, syid, lbid FROM tjb WHERE id = ?"), {id});
+    if (head.eof()) return out;
+    const double level = head.number(QStringLiteral("lbid"));
+    for (db::Recordset rs = progress.query(QStringLiteral("SELECT id, lbid FROM tjb WHERE bg = ? AND syid > ? "
+                                                          "ORDER BY syid"),
+                                           {head.field(QStringLiteral("bg")), head.field(QStringLiteral("syid"))});
+         !rs.eof(); rs.moveNext()) {
+        if (rs.number(QStringLiteral("lbid")) <= level) break;
+        out << rs.field(QStringLiteral("id"));
+    }
+    return out;
+}
+
+// The 分部 row `id` stands in: itself, or its nearest ancestor of that kind
+// (before it on its sheet, at a level above); nullopt without one.
+std::optional<qint64> divisionof(db::Database& progress, qint64 id) {
+    db::Recordset row = progress.query(QStringLiteral("SELECT bg, syid, lbid, lb FROM tjb WHERE id = ?"), {id});
+    if (row.eof()) return std::nullopt;
+    if (row.text(QStringLiteral("lb")).trimmed() == QStringLiteral("分部")) return id;
+    double level = row.number(QStringLiteral("lbid"));
+    for (db::Recordset rs = progress.query(QStringLiteral("SELECT id, lbid, lb FROM tjb WHERE bg = ? AND syid < ? "
+                                                          "ORDER BY syid DESC"),
+                                           {row.field(QStringLiteral("bg")), row.field(QStringLiteral("syid"))});
+         !rs.eof() && level > 0; rs.moveNext()) {
+        if (rs.number(QStringLiteral("lbid")) >= level) continue;
+        if (rs.text(QStringLiteral("lb")).trimmed() == QStringLiteral("分部"))
+            return rs.field(QStringLiteral("id")).toLongLong();
+        level = rs.number(QStringLiteral("lbid"));
+    }
+    return std::nullopt;
+}
+
+// total × `factor` into the period column `col` of the rows `ids`.
+void share(db::Database& progress, const QString& col, const QVariantList& ids, double factor) {
+    for (const QVariant& id : ids)
+        progress.execute(QStringLiteral("UPDATE tjb SET %1 = gcl * ? WHERE id = ?").arg(col), {factor, id});
+}
+
 }  // namespace
 
 QString progressgridsql(int mode) {
@@ -43,14 +85,12 @@ bool setperiodquantity(db::Database& progress, qint64 id, const QString& period,
         if (!n) return false;
         value = *n;
     }
-    db::Recordset row = progress.query(QStringLiteral("SELECT lb, zj FROM tjb WHERE id = ?"), {id});
+    db::Recordset row = progress.query(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id});
     if (row.eof()) return false;
     const bool division = row.text(QStringLiteral("lb")).trimmed() == QStringLiteral("分部");
-    const QVariant chapter = row.field(QStringLiteral("zj"));
     db::Transaction tx(progress);
     progress.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = ?").arg(*col), {value, id});
-    if (division && !value.isNull())
-        progress.execute(QStringLiteral("UPDATE tjb SET %1 = gcl * ? WHERE zj = ?").arg(*col), {value, chapter});
+    if (division && !value.isNull()) share(progress, *col, rowsunder(progress, id), value.toDouble());
     tx.commit();
     return true;
 }
@@ -65,7 +105,7 @@ QMap<qint64, double> adjustperiod(db::Database& progress, const QList<qint64>& i
     db::Transaction tx(progress);
     for (const qint64 id : ids) {
         db::Recordset row = progress.query(
-            QStringLiteral("SELECT lbid, lb, zj, ifnull(gcl, 0) AS total, %1 AS done FROM tjb WHERE id = ?")
+            QStringLiteral("SELECT lbid, lb, ifnull(gcl, 0) AS total, %1 AS done FROM tjb WHERE id = ?")
                 .arg(periodsum),
             {id});
         if (row.eof()) continue;
@@ -73,10 +113,10 @@ QMap<qint64, double> adjustperiod(db::Database& progress, const QList<qint64>& i
         if (row.text(QStringLiteral("lb")).trimmed() == QStringLiteral("费用")) continue;
         const double total = row.number(QStringLiteral("total"));
         if (!(factor * total + row.number(QStringLiteral("done")) < total)) continue;
-        if (bychapter)
-            progress.execute(QStringLiteral("UPDATE tjb SET %1 = gcl * ? WHERE zj = ?").arg(*col),
-                             {factor, row.field(QStringLiteral("zj"))});
-        else
+        if (bychapter) {
+            const qint64 division = divisionof(progress, id).value_or(id);
+            share(progress, *col, QVariantList{division} + rowsunder(progress, division), factor);
+        } else
             progress.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = ?").arg(*col), {factor * total, id});
         shown.insert(id, factor * total);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The per-period quantities of a progress file and the series of its chart.
 // A quantity typed on a division row (分部) is a share of the whole
-// chapter: every row of the chapter gets its total quantity × the share.
+// division: every row under it gets its total quantity × the share.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -23,17 +23,19 @@ QString progressgridsql(int mode);
 std::optional<QString> periodcolumn(db::Database& progress, const QString& period);
 
 // A quantity typed into the cell of row `id` and the column of `period`:
-// stored on the row; on a 分部 row also, as a share, on every row of its
-// chapter (`zj`). False, nothing changed, when the text is no number, the
-// period is no column or there is no row `id`. An empty text clears the row's
-// cell.
+// stored on the row; on a 分部 row also, as a share, on every row under it
+// (its own items: the rows after it on its sheet, up to the next row of its
+// level or above). False, nothing changed, when the text is no number, the
+// period is no column or there is no row `id`. An empty text clears the
+// row's cell.
 bool setperiodquantity(db::Database& progress, qint64 id, const QString& period, const QString& text);
 
 // Adjusts the quantities of one period by a factor (tzjd) on the rows `ids`:
 // a row is adjusted when its level is above 0, its kind is not 费用 and
 // factor × total + the sum of all its period quantities stays below its
-// total. With `bychapter` every row of the adjusted row's chapter gets
-// total × factor, else the row alone. Returns, by adjusted row, the value its
+// total. With `bychapter` every row of the adjusted row's division (the
+// 分部 it is or stands in, and the rows under that) gets total × factor,
+// else the row alone. Returns, by adjusted row, the value its
 // cell shows (factor × total). One transaction.
 QMap<qint64, double> adjustperiod(db::Database& progress, const QList<qint64>& ids, const QString& period,
                                   double factor, bool bychapter);

@@ -4,6 +4,7 @@
 // generated items, and 勘察及设计费计算 (from the other items' 计算 cell and
 // from the menu) keeps its state in the project and gives the unit its fees.
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -11,7 +12,10 @@
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
 #include "road_fixture.h"
+#include "support/modal_dialog.h"
+#include "support/one_file.h"
 #include "tools/designfees/design_fees.h"
+#include "tools/forms/frmjdgl.h"
 #include "tools/forms/frmsjf.h"
 #include "tools/generators/generated_rows.h"
 
@@ -46,8 +50,8 @@ protected:
         }
         return out;
     }
-    // 生成土方定额 pressed on the page 土方计算 of 工程信息.
-    void pressearthwork() {
+    // The page 土方计算 of 工程信息, clicked in its tree.
+    void openearthworkpage() {
         window()->sstab1(0)->setCurrentIndex(0);
         settle();
         QTreeWidget* pages = window()->tree1(0);
@@ -56,11 +60,44 @@ protected:
         pages->setCurrentItem(found.first());
         emit pages->itemClicked(found.first(), 0);
         settle();
+    }
+    // 生成土方定额 pressed on the page 土方计算 of 工程信息.
+    void pressearthwork() {
+        openearthworkpage();
+        if (HasFatalFailure()) return;
         auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
         ASSERT_TRUE(earthwork && earthwork->isVisible());
         earthwork->click();
         settle();
     }
+    // 保存 from the menu, then the file as it was written.
+    std::unique_ptr<db::Database> savedfile() {
+        click(QStringLiteral("miFSave"));
+        auto file = std::make_unique<db::Database>();
+        file->open(session()->projectpath, db::OpenMode::ReadOnly);
+        return file;
+    }
+    // 新建单位工程 → 演示送电线路 beside the first unit, then the new unit
+    // clicked in the tree; its id.
+    qint64 addpowerline() {
+        const QList<qint64> before = unitids();
+        newunitfromtemplate(
+            d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {*session()->curunit}).toString(),
+            QStringLiteral("演示送电线路"));
+        QList<qint64> added = unitids();
+        for (qint64 id : before) added.removeAll(id);
+        EXPECT_EQ(added.size(), 1);
+        if (added.size() != 1) return 0;
+        clickunit(d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {added.first()}).toString());
+        EXPECT_EQ(session()->curunit, added.first());
+        return added.first();
+    }
+    qint64 idof(qint64 unit, const char* code, const char* kind = "子目") {
+        return d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND deh = ? AND lb = ? ORDER BY id"),
+                          {unit, QString::fromUtf8(code), QString::fromUtf8(kind)})
+            .toLongLong();
+    }
+
     // Runs `open`, which brings up 勘察及设计费计算; `act` works in it while
     // it is up, then the window is closed (its own question is answered by
     // the queued answer).
@@ -100,30 +137,34 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
 
     // Each generator tells what it added; a second run what it replaced.
     prompts().clear();
+    const QString transport = QStringLiteral("已生成工地运输定额7条，放在[措施项目]表[一、工地运输及辅助工程]之下。");
     click(QStringLiteral("miEysjs"));
     EXPECT_EQ(itemsunder(10, 3002), (QStringList{"A10-92|0.5184", "A10-93|15.552", "A10-94|0.864", "A10-93|90",
                                                   "A10-94|5", "A10-92|0.37422", "A10-93|11.2266"}));
-    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。"});
+    EXPECT_EQ(prompts().texts(), QStringList{transport});
     prompts().clear();
     click(QStringLiteral("miEysjs"));
     EXPECT_EQ(itemsunder(10, 3002).size(), 7);
-    EXPECT_EQ(prompts().texts(), QStringList{"已生成工地运输定额7条。\n上次生成的7条运输定额已删除。"});
+    EXPECT_EQ(prompts().texts(), QStringList{transport + QStringLiteral("\n上次生成的7条已删除。")});
     prompts().clear();
     click(QStringLiteral("miEgjjs"));
     EXPECT_EQ(itemsunder(1, 2002), QStringList{"A3-21|2"});
     click(QStringLiteral("miEzcjs"));
     EXPECT_TRUE(itemsunder(10, 3002).contains(QStringLiteral("A4-2|0.126")));
-    EXPECT_EQ(prompts().texts(), (QStringList{"已生成钢筋制作子目1条。", "已生成主材子目1条。"}));
+    EXPECT_EQ(prompts().texts(), (QStringList{"已生成钢筋制作子目1条，放在[建筑工程]表[一、基础工程]之下。",
+                                              "已生成主材子目1条，放在[措施项目]表[一、工地运输及辅助工程]之下。"}));
     prompts().clear();
 
-    // 生成土方定额 on the earthwork page of the project information.
+    // 生成土方定额 on the earthwork page of the project information: the
+    // items go under the earthwork section of the template's foundations
+    // (一、基础工程, marked as section 1), each with the volume of its rows
+    // in the unit of its quota (100 m3): 68.46, 120 and 96 m3.
     pressearthwork();
     if (HasFatalFailure()) return;
-    const QStringList generated = itemsunder(10, 3002);
-    for (const char* item : {"A1-10|0.6846", "A1-25|1.2", "A1-5|0.96", "A10-92|0.5184", "A4-2|0.126"})
-        EXPECT_TRUE(generated.contains(QString::fromUtf8(item))) << item << "\n" << generated.join('\n').toStdString();
-    EXPECT_EQ(generated.size(), 11);
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(itemsunder(1, 2002), (QStringList{"A3-21|2", "A1-10|0.6846", "A1-25|1.2", "A1-5|0.96"}));
+    EXPECT_EQ(itemsunder(10, 3002).size(), 8);
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成土方定额3条，放在[建筑工程]表[一、基础工程]之下。"});
+    prompts().clear();
 
     // Without the marked material (its mark taken off), 自动根据主材生成子目
     // removes its earlier item and says why it adds none.
@@ -209,6 +250,14 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
     startwithnewproject(QStringLiteral("送电线路"), QStringLiteral("演示送电线路"), true);
     if (HasFatalFailure()) return;
     const qint64 first = *session()->curunit;
+    // The library tools the README names, as the demo shows them in a quota
+    // budget (清单库 only in bill projects, 设备库 only when the product
+    // configuration turns it on).
+    QStringList tools;
+    for (const char* name : {"butqd", "butde", "butjg", "butzc", "butsb", "butbz"})
+        if (QAction* a = window()->abar1(0)->findChild<QAction*>(QString::fromLatin1(name)); a && a->isVisible())
+            tools << a->text();
+    EXPECT_EQ(tools, (QStringList{"定额库", "价格库", "装材库", "标准项"}));
     const auto items = [this](qint64 unit) {
         return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND lb = '子目'"), {unit}).toInt();
     };
@@ -220,10 +269,14 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
     EXPECT_EQ(prompts().texts(), QStringList{"没有生成工地运输定额：本单位工程没有标明运输类别的材料（材料库中带运输类别和单件重量的主材、设备）。"});
     EXPECT_EQ(items(first), 0);
 
-    // 生成土方定额 on the page 土方计算 of 工程信息: the page's rows.
+    // 生成土方定额 on the page 土方计算 of 工程信息: the page's rows, under the
+    // list's first heading of items (1.1.1.1 土方工程: the list marks no
+    // earthwork section, and earthwork is the first chapter of the works).
+    prompts().clear();
     pressearthwork();
     if (HasFatalFailure()) return;
     EXPECT_EQ(items(first), 3);
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成土方定额3条，放在[建筑工程]表[1.1.1.1 土方工程]之下。"});
     const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
     if (!folder.isEmpty()) {
         window()->sstab1(0)->setCurrentIndex(1);
@@ -251,7 +304,9 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
     click(QStringLiteral("miEysjs"));
     click(QStringLiteral("miEgjjs"));
     click(QStringLiteral("miEzcjs"));
-    EXPECT_EQ(prompts().texts(), (QStringList{"已生成工地运输定额7条。", "已生成钢筋制作子目1条。", "已生成主材子目1条。"}));
+    EXPECT_EQ(prompts().texts(), (QStringList{"已生成工地运输定额7条，放在[措施项目]表[一、工地运输及辅助工程]之下。",
+                                              "已生成钢筋制作子目1条，放在[建筑工程]表[一、基础工程]之下。",
+                                              "已生成主材子目1条，放在[措施项目]表[一、工地运输及辅助工程]之下。"}));
     EXPECT_EQ(items(added.first()), own + 9);
     EXPECT_EQ(items(first), 3);
     if (!folder.isEmpty()) {
@@ -259,6 +314,301 @@ TEST_F(PowerLineRoad, TheReadmesRoadAddsTheTemplatesUnitAndGeneratesItsItems) {
         settle();
         main()->grab().save(folder + QStringLiteral("/66_readme_power_line_unit.png"));
     }
+}
+
+// The power line added to a bill project as its second unit: in a bill
+// project a quota item needs a bill above it, so 自动统计钢筋制作子目 cannot
+// place its fabrication item under the division 一、基础工程 that holds the
+// steel of A3-34. It changes nothing and says which refusal it met: A3-34
+// keeps its steel (材料费 6,110.48, 合价 18,139.37), where before it lost
+// 0.8 t × 3,950 × 2.5625 = 8,097.50 that no item carried. On the bill
+// unit's own empty page, 生成土方定额 says there is nothing to generate.
+TEST_F(PowerLineRoad, AGeneratorThatCannotPlaceAnItemChangesNothingAndSaysWhy) {
+    startwithnewproject(QStringLiteral("清单加线路"));
+    if (HasFatalFailure()) return;
+    prompts().clear();
+    pressearthwork();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成土方定额：土方计算表中没有本单位工程的土方。"});
+
+    const qint64 power = addpowerline();
+    if (HasFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const auto count = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ?"), {power}).toInt();
+    };
+    const int rows = count();
+    const qint64 foundations = idof(power, "A3-34");
+    ASSERT_GT(foundations, 0);
+    const auto steelshare = [&] {
+        return d().scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = ? AND cjid = '010103'"), {foundations}).toDouble();
+    };
+    ASSERT_EQ(steelshare(), 1);
+
+    prompts().clear();
+    click(QStringLiteral("miEgjjs"));
+    EXPECT_EQ(prompts().texts(),
+              QStringList{"没有生成钢筋制作子目：A3-21不能放在[分部分项]表[一、基础工程]之下：请先增加清单后才可以增加子目！\n"
+                          "工程未作任何改动。"});
+    EXPECT_EQ(count(), rows);
+    EXPECT_EQ(idof(power, "A3-21"), 0);
+    EXPECT_EQ(steelshare(), 1);
+
+    // The saved file: A3-34 with its steel, the unit's sheet with every
+    // part: 18,139.37 + 10,368.00 + 34,000.00 (its main materials) +
+    // 8,859.38 + 7,056.00 (the brick wall and its door) = 78,422.75.
+    const std::unique_ptr<db::Database> file = savedfile();
+    const auto saved = [&](const char* sql, qint64 id) {
+        return file->scalar(QString::fromUtf8(sql), {id}).toDouble();
+    };
+    EXPECT_MONEY_EQ(saved("SELECT clf FROM tjb WHERE id = ?", foundations), 6110.48);
+    EXPECT_MONEY_EQ(saved("SELECT hj FROM tjb WHERE id = ?", foundations), 18139.37);
+    EXPECT_MONEY_EQ(saved("SELECT hj FROM tjb WHERE glid = ? AND bg = 1 AND lb = '工程'", power), 78422.75);
+    EXPECT_EQ(saved("SELECT count(*) FROM tjb WHERE glid = ?", power), rows);
+}
+
+// 自动根据主材生成子目 over the door of the power line (main material 510002
+// at 560, marked to call for A4-2 by 100 m2), typed to 15 m2: A4-2 takes
+// 15 × 0.01 = 0.15, and its own main material, 100 m2 per 100 m2 of the
+// library, 15 m2 = 8,400.00, as a typed quantity gives it; a new quantity
+// of the door (20 m2) carries on to 0.2 and 20 m2 = 11,200.00. The door
+// itself stays counted beside the item's material.
+TEST_F(PowerLineRoad, AGeneratedItemsQuantityReachesItsOwnMainMaterials) {
+    startwithnewproject(QStringLiteral("线路主材"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    const qint64 door = idof(unit, "510002", "主材");
+    ASSERT_GT(door, 0);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    typeinto(rowof(door), 8, QStringLiteral("15"));
+    window()->sstab1(0)->setCurrentIndex(2);
+    settle();
+    prompts().clear();
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成主材子目1条，放在[措施项目]表[一、工地运输及辅助工程]之下。"});
+    const qint64 item = idof(unit, "A4-2");
+    ASSERT_GT(item, 0);
+    const auto material = [&](const char* field) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE tz = ? AND lb = '主材'").arg(QLatin1String(field)),
+                          {QString::number(item)})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(number(item, "gcl"), 0.15);
+    EXPECT_DOUBLE_EQ(material("gcl"), 15);
+    EXPECT_MONEY_EQ(material("hj"), 8400.00);
+
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    typeinto(rowof(door), 8, QStringLiteral("20"));
+    const std::unique_ptr<db::Database> file = savedfile();
+    const auto saved = [&](const QString& sql, const QVariant& key) { return file->scalar(sql, {key}).toDouble(); };
+    EXPECT_DOUBLE_EQ(saved(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), item), 0.2);
+    EXPECT_DOUBLE_EQ(saved(QStringLiteral("SELECT gcl FROM tjb WHERE tz = ? AND lb = '主材'"), QString::number(item)), 20);
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT hj FROM tjb WHERE tz = ? AND lb = '主材'"), QString::number(item)),
+                    11200.00);
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), door), 11200.00);
+}
+
+// A pit added on 工程信息 → 土方计算 of the power line (基坑, 三类土, depth
+// 1.8, 2 × 2): the page shows one pit and the factor of its quota's unit
+// (A1-11 goes by 100 m3: 0.01) where the user can change them. One pit is
+// (2 + 2×0.3 + 0.33×1.8)² × 1.8 + 0.33² × 1.8³ / 3 = 18.5746464 m3, which
+// the page keeps to five places, 18.57465; four typed into 坑数 give
+// 74.2986 m3, and 生成土方定额 gives A1-11 the quantity 0.742986 beside the
+// template's pits, trench and backfill (68.46, 96 and 120 m3 by 100 m3),
+// under the foundations' earthwork section, and says so; a second press
+// replaces them and says that too, and a press that cannot place an item
+// keeps them as they were.
+TEST_F(PowerLineRoad, ANewPitCountsOnePitInItsQuotasUnitAndItsItemCarriesItsVolume) {
+    startwithnewproject(QStringLiteral("线路土方"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    openearthworkpage();
+    if (HasFatalFailure()) return;
+    grid::GridData& page = *session()->window.mstj(0);
+    QStringList captions;
+    for (int c = 0; c < page.colCount() && !page.isColHidden(c); ++c) captions << page.text(0, c);
+    ASSERT_EQ(captions, (QStringList{"基础类型", "特征", "高度", "长度", "宽度", "每坑工程量", "坑数", "工程量", "定额号",
+                                     "定额单位系数"}));
+    const int before = page.rowCount();
+    const int last = before - 1;
+    const auto texts = [&page](int r) {
+        QStringList out;
+        for (int c = 0; c < page.colCount(); ++c) out << page.text(r, c);
+        return out;
+    };
+    const QStringList trench = texts(last);
+    // 插入 with the cursor on the page's last row.
+    window()->mstj(0)->setCurrentIndex(window()->mstj(0)->cellIndex(last, 0));
+    settle();
+    click(QStringLiteral("miEinsert"));
+    ASSERT_EQ(page.rowCount(), before + 1);
+    const int row = page.currentRow();
+    ASSERT_EQ(row, before);
+    EXPECT_EQ(texts(last), trench);
+    EXPECT_EQ(page.text(row, 6), QStringLiteral("1"));
+    for (const auto& [col, text] : {std::pair{0, "基坑"}, std::pair{1, "三类土"}, std::pair{2, "1.8"},
+                                    std::pair{3, "2"}, std::pair{4, "2"}})
+        typeintoview(window()->mstj(0), row, col, QString::fromUtf8(text));
+    EXPECT_EQ(page.text(row, 6), QStringLiteral("1"));
+    EXPECT_EQ(page.text(row, 5), QStringLiteral("18.57465"));
+    EXPECT_EQ(page.text(row, 7), QStringLiteral("18.57465"));
+    EXPECT_EQ(page.text(row, 8), QStringLiteral("A1-11"));
+    EXPECT_EQ(num::val(page.text(row, 9)), 0.01);
+    typeintoview(window()->mstj(0), row, 6, QStringLiteral("4"));
+    EXPECT_EQ(page.text(row, 7), QStringLiteral("74.2986"));
+    if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty())
+        main()->grab().save(folder + QStringLiteral("/67_earthwork_page.png"));
+
+    prompts().clear();
+    pressearthwork();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成土方定额4条，放在[建筑工程]表[一、基础工程]之下。"});
+    EXPECT_EQ(itemsunder(1, 2002), (QStringList{"A1-10|0.6846", "A1-11|0.742986", "A1-25|1.2", "A1-5|0.96"}));
+    prompts().clear();
+    pressearthwork();
+    EXPECT_EQ(prompts().texts(),
+              QStringList{"已生成土方定额4条，放在[建筑工程]表[一、基础工程]之下。\n上次生成的4条已删除。"});
+
+    // A code the library does not know, typed over A1-11: the next press
+    // cannot place that item and leaves the items as they were.
+    openearthworkpage();
+    if (HasFatalFailure()) return;
+    typeintoview(window()->mstj(0), row, 8, QStringLiteral("A9-99"));
+    prompts().clear();
+    pressearthwork();
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成土方定额：A9-99不能放在[建筑工程]表[一、基础工程]之下：定额库中没有这个"
+                                             "定额编号。\n工程未作任何改动。"});
+    EXPECT_EQ(itemsunder(1, 2002), (QStringList{"A1-10|0.6846", "A1-11|0.742986", "A1-25|1.2", "A1-5|0.96"}));
+
+    const qint64 pits = idof(*session()->curunit, "A1-11");
+    const std::unique_ptr<db::Database> file = savedfile();
+    const auto saved = [&](const char* field) {
+        return file->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(field)), {pits}).toDouble();
+    };
+    EXPECT_NEAR(saved("gcl"), 0.742986, 1e-12);
+    EXPECT_MONEY_EQ(saved("hj"), saved("dj") * 0.742986);
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE yslb = -1")).toInt(), 4);
+}
+
+// Progress management over a bill project (made from the demo project
+// list) with the power line as its second unit, saved: the grid lists
+// every unit's rows under that unit's own headings (the power line's after
+// its own top row 送电线路本体工程, never inside 1.1.1 土石方工程 of the
+// bill unit), and a share of 0.5 typed on the power line's division
+// 一、基础工程 reaches its own items: A3-34 2.5625 × 0.5 = 1.28125 and its
+// main materials 48 × 0.5 = 24 and 4 × 0.5 = 2, nothing of the other
+// division or unit.
+TEST_F(PowerLineRoad, ProgressKeepsEachUnitsRowsUnderItsOwnHeadings) {
+    startwithnewproject(QStringLiteral("两个单位"), QStringLiteral("演示清单计价"), true);
+    if (HasFatalFailure()) return;
+    const qint64 bill = *session()->curunit;
+    const qint64 power = addpowerline();
+    if (HasFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString project = session()->projectpath;
+    common::setFileChooser(std::make_unique<OneFile>(project));
+    click(QStringLiteral("miFjdgl"));
+    tools::Frmjdgl* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<tools::Frmjdgl*>(top); f && f->isVisible()) w = f;
+    ASSERT_TRUE(w) << "no progress window";
+    const bool divided = whenmodal<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+                                                    [&](tools::Frmnewjd* dlg) {
+                                                        dlg->count()->setText(QStringLiteral("2"));
+                                                        dlg->date()->setText(QStringLiteral("2024年11月1日"));
+                                                        dlg->unit()->setCurrentText(QStringLiteral("月"));
+                                                        dlg->accept();
+                                                    });
+    ASSERT_TRUE(divided);
+    common::setFileChooser(nullptr);
+
+    // 按所有子目调整: the rows of each unit after its own top row.
+    w->option(1)->click();
+    grid::GridData& g = w->grid();
+    const auto unitof = [&](int r) {
+        return d().scalar(QStringLiteral("SELECT glid FROM tjb WHERE id = ?"), {g.text(r, 3).toLongLong()}).toLongLong();
+    };
+    qint64 owner = 0;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.text(r, 8) == QStringLiteral("工程")) owner = unitof(r);
+        EXPECT_EQ(unitof(r), owner) << g.text(r, 9).toStdString() << " under the top row of another unit";
+    }
+    const int foundations = g.findRow(QString::number(idof(power, "A3-34")), 1, 3);
+    ASSERT_GT(foundations, 0);
+    int top = foundations;
+    while (top > 1 && g.text(top, 8) != QStringLiteral("工程")) --top;
+    EXPECT_EQ(g.text(top, 9), QStringLiteral("送电线路本体工程"));
+
+    // 按章节调整, the first period, 0.5 typed on 一、基础工程 of the power line.
+    w->option(0)->click();
+    w->selectnode(w->tree()->topLevelItem(0)->child(0));
+    const qint64 division = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND mc = '一、基础工程'"), {power})
+                                .toLongLong();
+    const int row = g.findRow(QString::number(division), 1, 3);
+    ASSERT_GT(row, 0);
+    typeintoview(w->gridview(), row, 12, QStringLiteral("0.5"));
+    if (HasFatalFailure()) return;
+
+    // The progress file.
+    db::Database& file = *w->progress();
+    const auto period = [&](qint64 id) {
+        const QVariant v = file.scalar(QStringLiteral("SELECT \"24年11月\" FROM tjb WHERE id = ?"), {id});
+        return v.isNull() ? QStringLiteral("-") : num::plainText(v.toDouble());
+    };
+    EXPECT_EQ(period(division), QStringLiteral("0.5"));
+    EXPECT_EQ(period(idof(power, "A3-34")), QStringLiteral("1.28125"));
+    EXPECT_EQ(period(idof(power, "ZC0101", "主材")), QStringLiteral("24"));
+    EXPECT_EQ(period(idof(power, "ZC0202", "主材")), QStringLiteral("2"));
+    EXPECT_EQ(period(idof(power, "A2-4")), QStringLiteral("-"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE \"24年11月\" IS NOT NULL")).toInt(), 4);
+    EXPECT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ?"), {bill}).toInt(), 0);
+    w->close();
+    settle();
+}
+
+// 勘察及设计费计算 from the menu: a figure typed into a box and Enter is
+// taken and the keyboard moves on, the window stays; only 关闭 or Escape
+// closes it. 3.2 km of line at grade I of 110kV (1,200 a km) for both
+// stages with 15 % preparation: 8,832.00 in the saved file.
+TEST_F(PowerLineRoad, EnterInADesignFeeBoxTakesTheFigureAndOnlyCloseOrEscapeCloses) {
+    startwithnewproject(QStringLiteral("勘察设计"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    prompts().answer(ui::Answer::Yes);
+    bool stayed = true;
+    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                              [&](tools::Frmsjf* w) {
+                                  w->combo1()->setCurrentIndex(2);
+                                  QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));
+                                  w->tabs()->setCurrentIndex(1);
+                                  settle();
+                                  for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                      QLineEdit* e = w->text1(box);
+                                      e->setFocus();
+                                      e->selectAll();
+                                      QTest::keyClicks(e, QStringLiteral("3.2"));
+                                      QTest::keyClick(e, Qt::Key_Return);
+                                      settle();
+                                      stayed = stayed && w->isVisible();
+                                      EXPECT_NE(w->focusWidget(), e) << "Enter did not move on from box " << box;
+                                  }
+                                  w->tabs()->setCurrentIndex(2);
+                                  w->check1(0)->click();
+                                  settle();
+                                  EXPECT_EQ(w->valuetext(DesignFeeSheet::P8), QStringLiteral("8832.00"));
+                                  stayed = stayed && w->isVisible();
+                                  QTest::keyClick(w, Qt::Key_Escape);
+                                  settle();
+                                  EXPECT_FALSE(w->isVisible()) << "Escape did not close the window";
+                              }));
+    EXPECT_TRUE(stayed) << "Enter closed the window";
+    ASSERT_FALSE(prompts().shown().isEmpty());
+    EXPECT_EQ(prompts().shown().last().text, tools::kStoreDesignFees);
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'KCF'"), {*session()->curunit})
+                        .toDouble(),
+                    8832.00);
 }
 
 }  // namespace

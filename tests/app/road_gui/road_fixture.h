@@ -302,8 +302,9 @@ protected:
     }
     grid::GridData& sheet1() { return *session()->window.mstj(1); }
     // Opens the cell editor of sheet 1's view, types and presses Enter.
-    void typeinto(int row, int col, const QString& text) {
-        grid::GridView* view = window()->mstj(1);
+    void typeinto(int row, int col, const QString& text) { typeintoview(window()->mstj(1), row, col, text); }
+    // The same in any grid's view.
+    void typeintoview(grid::GridView* view, int row, int col, const QString& text) {
         view->setCurrentIndex(view->cellIndex(row, col));
         settle();
         view->edit(view->cellIndex(row, col));

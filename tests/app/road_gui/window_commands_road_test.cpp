@@ -296,9 +296,10 @@ TEST_F(WindowCommandsRoad, SteelFabricationSaysWhatItAddedOrWhyNothing) {
         {"miEgjjs", QStringLiteral("A3-3"),
          QStringLiteral("没有生成钢筋制作子目：本表的子目没有消耗钢筋制作规则中的钢筋材料（010101、010103）。"), 0},
         // A3-34 holds 螺纹钢 (010103): its fabrication item A3-21 comes.
-        {"miEgjjs", QStringLiteral("A3-34"), QStringLiteral("已生成钢筋制作子目1条。"), 1},
+        {"miEgjjs", QStringLiteral("A3-34"), QStringLiteral("已生成钢筋制作子目1条，放在[分部分项]表[挖一般土方]之下。"), 1},
         // Run again: the same item is brought up to date, none added.
-        {"miEgjjs", QString(), QStringLiteral("已生成钢筋制作子目：新增0条，更新1条。"), 0},
+        {"miEgjjs", QString(), QStringLiteral("已生成钢筋制作子目：新增0条，更新1条，放在[分部分项]表[挖一般土方]之下。"),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quota.toStdString() + " " + c.tool);

@@ -134,9 +134,9 @@ TEST_F(SiteTransport, ARunThatAddsNothingSaysWhy) {
     // went.
     open();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), QStringLiteral("已生成工地运输定额7条。"));
-    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)),
-              QStringLiteral("已生成工地运输定额7条。\n上次生成的7条运输定额已删除。"));
+    const QString made = QStringLiteral("已生成工地运输定额7条，放在[措施项目]表[一、工地运输及辅助工程]之下。");
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), made);
+    EXPECT_EQ(tools::sitetransportnotice(gensitetransport(*s)), made + QStringLiteral("\n上次生成的7条已删除。"));
     // A library without rules.
     s->libraries.quotalibdb->close();
     s->libraries.quotalibdb->open(dataBuild() + QStringLiteral("/定额文件/电力预算 建筑工程(2001).dde"),
@@ -181,6 +181,29 @@ TEST_F(SiteTransport, SectionHeadingsTakeTheirOwnRowsAndDistancesAndUnusedCarrie
     EXPECT_EQ(*v.transportValue(QStringLiteral("索道安装运距")), 50.0);
     EXPECT_EQ(*v.transportValue(QStringLiteral("基数")), 50.0);
     gridsmatchthedatabase();
+}
+
+// Where quota items need a bill above them (option 36 off), the section
+// headings of sheet 1 refuse the items: the run places none of them, the
+// items of the run before stay, and it says which refusal it met.
+TEST_F(SiteTransport, AnItemThatCannotBePlacedLeavesTheProjectAsItWas) {
+    open([](db::Database& d) {
+        d.execute("UPDATE tjb SET yslb = NULL WHERE yslb = 5");
+        d.execute("UPDATE tjb SET yslb = 1 WHERE id = 2002");
+        d.execute("UPDATE tjb SET yslb = 2 WHERE id = 2006");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(gensitetransport(*s).inserted, 0);
+    const QStringList before = rows("SELECT id, deh, gcl, hj FROM tjb WHERE glid = 3 ORDER BY id");
+    s->optionflags[36] = 0;
+    const tools::SiteTransportResult r = gensitetransport(*s);
+    EXPECT_EQ(r.inserted, 0);
+    EXPECT_EQ(r.removed, 0);
+    EXPECT_EQ(tools::sitetransportnotice(r), QStringLiteral("没有生成工地运输定额：A10-92不能放在[建筑工程]表[一、基础工程]之下："
+                                                            "请先增加清单后才可以增加子目！\n工程未作任何改动。"));
+    EXPECT_EQ(rows("SELECT id, deh, gcl, hj FROM tjb WHERE glid = 3 ORDER BY id"), before);
+    gridsmatchthedatabase();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
 }
 
 TEST_F(SiteTransport, AConditionThatFailsDropsItsRule) {
