@@ -8,8 +8,8 @@
 // sheets, the fee summary, the project summary or the resource summary
 // also show is printed as they show it. The table below holds each
 // report's rule; a report of a catalogue without a row fails.
-#include <iostream>
 #include <QHash>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -19,6 +19,7 @@
 
 #include "../report_tab.h"
 #include "../whole_figures.h"
+#include "reports/engine/xlsx_cells.h"
 #include "platform/ui/desktop_open.h"
 #include "support/one_file.h"
 
@@ -1315,7 +1316,6 @@ protected:
                 SCOPED_TRACE(QStringLiteral("bill %1").arg(bill).toStdString());
                 if (bill > 1) reportbar("butnext");
                 const Printed printed = readpages(report());
-                if (qEnvironmentVariable("DUMPREPORT").split(",").contains(title)) std::cerr << "=== " << title.toStdString() << "\n" << printed.dump.toStdString() << "\n";
                 if (mustprint && !report().definition().detail.columns.isEmpty()) {
                     EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the project";
                 }
@@ -1446,11 +1446,35 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
         printer.setOutputFileName(printed);
         printer.setFullPage(true);
         ASSERT_TRUE(reports::paintpages(report().pages(), printer));
+        // With GUJIA_GALLERY set, the first page as printed is saved there.
+        if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+            QDir().mkpath(gallery);
+            const reports::Page& page = report().pages().first();
+            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
+            reports::paintpage(painter, page);
+            painter.end();
+            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
+        }
         for (const QString& file : {pdf, printed}) {
             const QStringList words = pdftext(file).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
             for (const QString& figure : std::as_const(figures))
                 EXPECT_TRUE(words.contains(figure)) << figure.toStdString() << " is not whole in " << file.toStdString();
         }
+        // The workbook holds each figure as a number.
+        const QString book = folder + QLatin1Char('/') + QString::fromUtf8(title) + QStringLiteral(".xlsx");
+        common::setFileChooser(std::make_unique<OneFile>(book));
+        reportbar("butexcel");
+        common::setFileChooser(nullptr);
+        const auto sheets = reports::readxlsx(book);
+        ASSERT_TRUE(sheets && !sheets->isEmpty()) << book.toStdString();
+        QList<double> numbers;
+        for (const reports::XlsxCell& cell : sheets->first().cells)
+            if (cell.number) numbers << num::val(cell.value);
+        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [&](double v) { return std::abs(v - excavation) < 0.005; }))
+            << "the excavation's 综合单价 " << excavation << " is no number of the workbook";
     }
     ui::setdocumentopener(nullptr);
 }
@@ -1462,7 +1486,6 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
 TEST_F(EveryReport, OfThePowerLineAddsUp) {
     pricedline();
     if (HasFatalFailure() || HasFailure()) return;
-    if (qEnvironmentVariable("DUMPDB").size()) { session()->projectdb->execute("PRAGMA wal_checkpoint(FULL)"); QFile::remove(qEnvironmentVariable("DUMPDB")); QFile::copy(session()->projectdb->path(), qEnvironmentVariable("DUMPDB")); }
     // Each report of the line's catalogue prints the line's figures.
     const QStringList titles = checkcatalogue({}, true);
     EXPECT_TRUE(titles.contains(QStringLiteral("送电工程工地运输重量计算表")));
@@ -1792,7 +1815,6 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
     if (HasFatalFailure()) return;
     pricesubstation();
     if (HasFatalFailure() || HasFailure()) return;
-    if (qEnvironmentVariable("DUMPDB").size()) { session()->projectdb->execute("PRAGMA wal_checkpoint(FULL)"); QFile::remove(qEnvironmentVariable("DUMPDB")); QFile::copy(session()->projectdb->path(), qEnvironmentVariable("DUMPDB")); }
     const QStringList titles = checksubstationcatalogue();
     for (const char* title : {"建筑工程预算书", "费用预算表", "总预算表", "材料价差表(分实体及措施)", "编制年价差计算表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
@@ -1801,7 +1823,9 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
     if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty()) {
         QDir().mkpath(folder);
         for (const auto& [title, picture] : {std::pair{"费用预算表", "60_substation_fee_budget.png"},
-                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"}}) {
+                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"},
+                                             std::pair{"建筑工程预算书(带取费)", "63_substation_budget_book_with_fees.png"},
+                                             std::pair{"分部分项工料机汇总表(不计设备)", "64_substation_resources_without_equipment.png"}}) {
             ASSERT_TRUE(showreport(QString::fromUtf8(title)));
             EXPECT_TRUE(main()->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(picture)));
         }
