@@ -73,13 +73,30 @@ double lineheight(const FontStyle& font) { return measured(font).metrics.lineSpa
 double textwidth(const QString& text, const FontStyle& font) { return measured(font).width(text) / 100.0; }
 
 bool isfigure(const QString& text) {
-    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9,]*(\\.[0-9]+)?%?$"));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (text.isEmpty() || text.size() > 40 || !figure.match(text).hasMatch()) return false;
+    // Read by hand, not by a pattern: every cell of a report is asked.
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40) return false;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) ++i;
+    if (i >= n || !text[i].isDigit() || text[i].unicode() > '9') return false;
+    bool point = false, marked = i > 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= '0' && c <= '9') continue;
+        if (c == ',' && !point) {
+            marked = true;
+        } else if (c == '.' && !point && i + 1 < n && text[i + 1].unicode() >= '0' && text[i + 1].unicode() <= '9') {
+            point = marked = true;
+        } else if (c == '%' && i == n - 1) {
+            marked = true;
+        } else {
+            return false;
+        }
+    }
     // Digits alone are a count or an amount in whole yuan, unless they read
     // as a code (a leading 0, or longer than any such figure): a code wraps
     // as a text does.
-    if (digits.match(text).hasMatch()) return text.size() <= 10 && (text.size() == 1 || !text.startsWith(QLatin1Char('0')));
+    if (!marked) return n <= 10 && (n == 1 || text[0] != QLatin1Char('0'));
     return true;
 }
 

@@ -327,6 +327,16 @@ TEST(ReportRun, LongTextsWrapAndTheirRowsGrow) {
     EXPECT_GT(cells[1]->rect.height(), 6.0);
 }
 
+// What a page prints as one figure (kept on one line) and what it wraps as
+// a text: a code of digits is a text.
+TEST(ReportRun, FiguresAreAmountsQuantitiesAndRatesNotCodes) {
+    for (const char* figure : {"1911487.55", "-12.50", "+3", "9.00%", "3,500.00", "1200", "0", "0.000"})
+        EXPECT_TRUE(isfigure(QString::fromUtf8(figure))) << figure;
+    for (const char* text : {"", "010101003001", "12345678901", "A1-5", "1.", "1.2.3", "12%3", "-", "¥12.00", "12 m2",
+                             "换YT1-2*1.2"})
+        EXPECT_FALSE(isfigure(QString::fromUtf8(text))) << text;
+}
+
 // A figure is never broken over lines: too wide for its cell or box it is
 // drawn whole in a smaller size of the font, where a name still wraps.
 TEST(ReportRun, AFigureTooWideForItsCellIsDrawnWholeInASmallerFont) {
