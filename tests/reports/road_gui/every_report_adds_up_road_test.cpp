@@ -1385,27 +1385,11 @@ TEST_F(EveryReport, OfTheSecondUnitOfAProjectAddsUp) {
 TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
     startwithnewproject(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
-    unit = *session()->curunit;
-    window()->sstab1(0)->setCurrentIndex(1);
-    settle();
-    click(QStringLiteral("miEgc"));
-    top = idat(1, data(1).currentRow());
-    struct Bill {
-        const char* code;
-        double quantity;
-        std::vector<std::pair<const char*, double>> quotas;
-    };
-    const Bill estimate[] = {
-        {"010101003", 1, {{"A1-5", 30000}, {"A1-21", 30000}}},
-        {"011102003", 20000, {{"A6-8", 20000}, {"A6-1", 20000}, {"A6-2*2", 20000}}},
-        {"011407001", 50000, {{"A9-4", 50000}, {"A9-5", 50000}}},
-    };
-    qint64 previous = top;
-    for (const Bill& b : estimate) {
-        qint64 last = previous = bill(previous, b.code, b.quantity);
-        for (const auto& [code, quantity] : b.quotas) last = quota(1, last, code, quantity);
-        if (HasFatalFailure() || HasFailure()) return;
-    }
+    typebills({{"010101003", 1, {{"A1-5", 30000}, {"A1-21", 30000}}},
+               {"011102003", 20000, {{"A6-8", 20000}, {"A6-1", 20000}, {"A6-2*2", 20000}}},
+               {"011407001", 50000, {{"A9-4", 50000}, {"A9-5", 50000}}}},
+              true);
+    if (HasFatalFailure() || HasFailure()) return;
     buylabourdearer();
     if (HasFatalFailure() || HasFailure()) return;
     EXPECT_GT(total(), 9e6);
