@@ -313,6 +313,10 @@ void ProjectReportEvents::fetchrecord(Report& report) {
                                                         "WHERE sc <> 0 GROUP BY cjid"));
                 t.commit();
             }, &workfailure);
+        // The report reads the resources' quantities this fetch wrote: its
+        // fields are found by the names of the prepared list (消耗量 …), so
+        // the builders group its classes as its title asks.
+        st.fetchprepared = 1;
     } else if (q.contains(QStringLiteral("rcjsl"))) {
         if (st.supplementmode == -1) {
             if (st.supplementcode.isEmpty()) return;

@@ -384,11 +384,14 @@ TEMPLATES = {
     "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",
-        # The ratio row's amount is the 100 % the project summary shows.
-        "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,"
+        # The ratio row's amount is the 100 % the project summary shows. Each
+        # line's parts (其他费: the other costs of a power budget) make its
+        # 合计.
+        "select mc as 项目名称,jzf as 建筑工程费,azf as 安装工程费,sbf as 设备购置费,qsf as 其他费,"
         "case when lb='比例' then 100 else je end as 合计 from xmb order by LayerID",
         [column("项目名称", 6.0), column("建筑工程费", 2.8, "float", "0.00"), column("安装工程费", 2.8, "float", "0.00"),
-         column("设备购置费", 2.8, "float", "0.00"), column("合计", 3.1, "float", "0.00")],
+         column("设备购置费", 2.8, "float", "0.00"), column("其他费", 2.8, "float", "0.00"),
+         column("合计", 3.1, "float", "0.00")],
         titlecells=[cell("金额", "金额(元)", "建筑工程费", "合计")], totals=()),
 }
 
@@ -416,13 +419,23 @@ CATALOGUE = [
 LINE_CATALOGUE = []
 POWER_ONLY = []
 # The power budgets' templates where they differ from the building ones
-# (file names): their items' unit prices hold their fees and tax.
-POWER_FILES = {"建筑工程预算书": "电力建筑工程预算书"}
+# (file names): their items' unit prices hold their fees and tax, their
+# equipment is bought apart; a substation's sheet 10 holds its installation
+# works (its titles where they differ from the building ones: POWER_TITLES).
+POWER_FILES = {"建筑工程预算书": "电力建筑工程预算书", "预算书带取费": "电力预算书带取费",
+               "措施预算书带取费": "电力安装预算书带取费"}
+POWER_TITLES = {"措施项目预算书(带取费)": "安装工程预算书(带取费)"}
+# The power line keeps its measures on sheet 10 (its tabs and its fee
+# summary say so): its sheet-10 budget book is the building one,
+# (class, code, title, file) in place of the substation's.
+LINE_SHEET10 = [(4, "0302", "措施项目预算书(带取费)", "措施预算书带取费")]
 # Reports of the budget classes that a substation budget (变电预算模板) has
 # nothing to print in, which the power line keeps: the machines of the power
-# libraries and of imported cost files carry no split of their shift price,
-# and a power budget has no bills.
-NOT_SUBSTATION = ["机械台班单价计算表", "清单项目定额组成表"]
+# libraries and of imported cost files carry no split of their shift price.
+NOT_SUBSTATION = ["机械台班单价计算表"]
+# Reports neither power budget has anything to print in: a power budget has
+# no bills.
+NOT_POWER = ["清单项目定额组成表"]
 
 
 def extensions():
@@ -442,12 +455,16 @@ def extensions():
         POWER_ONLY.extend(getattr(module, "POWER_ONLY", []))
 
 
-def writecatalogue(script, heading, rows, include=None):
+def writecatalogue(script, heading, rows, include=None, replaced=()):
     """The bb rows of a template's catalogue: those of the script `include`
-    (a path relative to `script`), then `rows`."""
+    (a path relative to `script`), then `rows`; `replaced` (class, code,
+    title, file) gives an included report another title and template."""
     lines = heading + ["-- Written by tools/demo_data/gen_reports.py."]
     if include:
         lines.append("-- gujia:include " + include)
+    for cls, code, title, file in replaced:
+        lines.append("UPDATE bb SET mc = %s, path = %s WHERE jjlb = %d AND syid = %s;"
+                     % (q(title), q("报表文件\\" + file + ".vxbb"), cls, q(code)))
     for cls, code, kind, title, file, bti in rows:
         path = "报表文件\\" + file + ".vxbb" if file else None
         lines.append("INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES (%s, %d, %s, %s, %s, NULL, %s, %s);"
@@ -481,18 +498,19 @@ def main():
                    ["-- The report catalogue of the demo templates: folders and reports of the bid (2), budget (4) and",
                     "-- special (5) classes; each report's template is a file of 报表文件. Demo data (演示报表)."],
                    [row for row in CATALOGUE if row[3] not in POWER_ONLY])
-    budget = [(cls, code, kind, title, POWER_FILES.get(file, file), bti)
-              for cls, code, kind, title, file, bti in CATALOGUE if cls in (4, 5)]
+    budget = [(cls, code, kind, POWER_TITLES.get(title, title), POWER_FILES.get(file, file), bti)
+              for cls, code, kind, title, file, bti in CATALOGUE if cls in (4, 5) and title not in NOT_POWER]
     writecatalogue(os.path.join(templates, "变电预算模板.vxqd.d", "90_reports.sql"),
                    ["-- 变电预算模板: the report catalogue of a power budget (pricing mode 4): the budget (4) and special",
                     "-- (5) classes of the demo catalogue, but for the reports a substation has nothing to print in.",
                     "-- Demo data (演示报表)."],
                    [row for row in budget if row[3] not in NOT_SUBSTATION])
     writecatalogue(os.path.join(templates, "演示送电线路.vxqd.d", "90_reports.sql"),
-                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板, the",
-                    "-- reports it leaves out, and the line's site transport sheets. Demo data (演示报表)."],
+                   ["-- 演示送电线路: the report catalogue of a power line (pricing mode 4): that of 变电预算模板 with the",
+                    "-- line's measures sheet, the reports it leaves out, and the line's site transport sheets. Demo data",
+                    "-- (演示报表)."],
                    [row for row in budget if row[3] in NOT_SUBSTATION] + LINE_CATALOGUE,
-                   include="../变电预算模板.vxqd.d/90_reports.sql")
+                   include="../变电预算模板.vxqd.d/90_reports.sql", replaced=LINE_SHEET10)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@
 -- their anchor bolts and stub angles as main materials; the terminal substation's walls with its fire doors,
 -- marked (yslb 5) with the quota of their fitting (debh A4-2) for 自动根据主材生成子目. Every main material has its
 -- transport class (SUBTYPE) and the weight of one piece in kg (zl) for 自动统计工地运输定额.
--- Sheet 10 (安装工程): the heading marked 5 receives the generated items.
+-- Sheet 10 (措施项目: the line keeps its measures there, as its tabs and its fee summary count them): the heading
+-- marked 5 receives the generated items.
 -- Every heading counts one of itself (工程量 1), as the sheet makes new headings: a heading's parts stand per unit of
 -- its quantity, so the row above it and the unit totals read its amounts.
 -- 一、基础工程 is transport section 1 (yslb 1, 架空线路): the site transport sheets weigh its main materials by
@@ -77,7 +78,7 @@ INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, deh,
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, debh, mc, dw, gcl, SUBTYPE, zl, sh, zlhj, dj, zc, zcf, hj, note) VALUES (2008, 3, 1, 8, 3, 2006, '主材', 4, 5, 0, '510002', 'A4-2', '钢质防火门 乙级', 'm2', 12.6, '一般材料', 45, 1, 567, 0, 560, 560, 0, '演示数据');
 INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, cjlb, sc, shl, xs) VALUES (2008, 1, '510002', '钢质防火门 乙级', 'm2', 0, 560, 5, -1, 1, 1);
 INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, note) VALUES ('510002', '钢质防火门', '乙级', 'm2', 0, 560, 5, -1, 1, -1, 1, 0, '演示数据');
-INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3001, 3, 10, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路安装工程', 1, 0, 0, '演示数据');
+INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3001, 3, 10, 1, 0, 0, '工程', 0, NULL, 0, '', '送电线路措施项目', 1, 0, 0, '演示数据');
 INSERT INTO tjb (id, glid, bg, syid, lbid, dwxs, lb, delb, yslb, zjid, deh, mc, gcl, dj, hj, note) VALUES (3002, 3, 10, 2, 1, 3001, '分部', 0, 5, 0, '', '一、工地运输及辅助工程', 1, 0, 0, '演示数据');
 -- The earthwork table of the unit: two foundation pits a tower leg (4 a tower), the earthing trench and the
 -- backfill of section 2.

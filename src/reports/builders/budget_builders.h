@@ -20,6 +20,9 @@ void zerofeerowfilter(BuildContext& ctx);
 // Resource summaries.
 void othermaterialtotals(BuildContext& ctx);
 void resourceregrouping(BuildContext& ctx);
+// A heading over each class of a grouped resource summary of the unit
+// (option 11): the group's cost name and its amounts.
+void resourcegroupheadings(BuildContext& ctx);
 
 // Price differences: pass 1 before the budget builders, pass 2 after.
 void yearpricediff(BuildContext& ctx, int pass);

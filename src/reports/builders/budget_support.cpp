@@ -116,6 +116,33 @@ bool eachrow(db::Database& db, const QString& sql, const QVariantList& params,
     }
 }
 
+QString sizeunit(db::Database& db) {
+    QString unit, caption;
+    eachrow(db, QStringLiteral("SELECT bl, mc, nr FROM gcxx WHERE bl IN ('JZDW', 'jzmj') ORDER BY id"), {},
+            [&](const QVariantList& v) {
+                if (v[0].toString() == QLatin1String("JZDW")) {
+                    if (unit.isEmpty()) unit = v[2].toString().trimmed();
+                } else if (caption.isEmpty()) {
+                    caption = v[1].toString().trimmed();
+                }
+            });
+    if (!unit.isEmpty()) return unit;
+    caption.replace(QStringLiteral("（"), QStringLiteral("(")).replace(QStringLiteral("）"), QStringLiteral(")"));
+    const qsizetype open = caption.lastIndexOf(QLatin1Char('('));
+    if (!caption.endsWith(QLatin1Char(')')) || open < 0) return {};
+    return caption.mid(open + 1, caption.size() - open - 2).trimmed();
+}
+
+QString perunittitle(const QString& title, const QString& unit, bool wan) {
+    if (unit.isEmpty()) return title;
+    for (const QString& open : {QStringLiteral("(万元/"), QStringLiteral("(元/")}) {
+        const qsizetype at = title.indexOf(open);
+        const qsizetype end = at < 0 ? -1 : title.indexOf(QLatin1Char(')'), at);
+        if (end > at) return title.left(at + open.size()) + unit + title.mid(end);
+    }
+    return title + (wan ? QStringLiteral("(万元/%1)") : QStringLiteral("(元/%1)")).arg(unit);
+}
+
 std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const QVariantList& params) {
     try {
         db::Query q(db, sql);

@@ -81,6 +81,16 @@ db::Database* projectdb(const BuildContext& ctx);
 // The current unit as a bound value (NULL matches no row without one).
 QVariant unitvalue(const BuildContext& ctx);
 
+// The unit the project states its size in (线路长度 in km, 电压等级 in
+// kV …): the project information 规模单位 (JZDW), else the text in
+// brackets that ends the caption of its size (jzmj); empty when neither.
+QString sizeunit(db::Database& db);
+// A title of figures per unit of the project's size (经济指标, 单位投资)
+// naming that unit: the unit in its brackets ("(元/m2)", "(万元/km)")
+// replaced, else "(元/unit)" (`wan`: "(万元/unit)") added; the title as it
+// is when the unit is empty.
+QString perunittitle(const QString& title, const QString& unit, bool wan = false);
+
 // Runs one statement with bound values, calling `row` for each record
 // (values by position); false when the statement failed (it is skipped).
 bool eachrow(db::Database& db, const QString& sql, const QVariantList& params,

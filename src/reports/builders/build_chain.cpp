@@ -28,9 +28,15 @@ bool firstrowiszjf(const BuildContext& ctx) {
 // step's guard reads the buffer as the steps before it left it. Steps 12
 // to 17 branch: class names skip the price-difference totals, reports
 // without 消耗量 skip the quota lines, and the fee lines follow the
-// resource lines only.
+// resource lines only; a grouped resource summary of the unit heads its
+// groups after step 14.
 void buildchain(BuildContext& ctx) {
     const auto step = [&ctx](int n) { ctx.stepsrun.append(n); };
+    // A resource summary of the whole unit read from the work table the
+    // fetch refilled for it (rcjsl: its resources, no bills) is grouped by
+    // its title before its classes are headed, so the headings follow the
+    // groups; the bills' quota, resource and fee lines are not its.
+    const bool unitresources = ctx.flag != 0 && queryhas(ctx, "rcjsl.");
 
     if (titlehas(ctx, "清单综合单价分析表") && has(ctx, "分类")) {
         step(1);
@@ -80,7 +86,8 @@ void buildchain(BuildContext& ctx) {
     if (titlehas(ctx, "汇总工料机") && has(ctx, "类别名称")) {
         step(12);
         sheetclassnames(ctx.buffer, ctx.positions.at(QStringLiteral("类别名称")));
-    } else if (queryhas(ctx, "rcjsl.") || queryhas(ctx, "lb as 来源 from")) {
+    } else if ((queryhas(ctx, "rcjsl.") || queryhas(ctx, "lb as 来源 from")) &&
+               !(unitresources && has(ctx, "消耗量") && has(ctx, "类别"))) {
         step(13);
         pricedifftotals(ctx);
     }
@@ -89,13 +96,17 @@ void buildchain(BuildContext& ctx) {
             step(14);
             othermaterialtotals(ctx);
             resourceregrouping(ctx);
+            if (unitresources) {
+                step(13);
+                resourcegroupheadings(ctx);
+            }
         }
-        if (option(ctx, 7) && ctx.supplementmode == 0) {
+        if (option(ctx, 7) && ctx.supplementmode == 0 && !unitresources) {
             step(15);
             billquotalines(ctx);
         }
     }
-    if (ctx.flag != 0 && queryhas(ctx, "cjb") && has(ctx, "名称") && has(ctx, "类别")) {
+    if (ctx.flag != 0 && !unitresources && queryhas(ctx, "cjb") && has(ctx, "名称") && has(ctx, "类别")) {
         step(16);
         billresourcelines(ctx);
         if (!option(ctx, 9) && !titlehas(ctx, "不带取费")) {

@@ -1,6 +1,8 @@
 // The resource summary builders: the "other material" lines of per-bill
 // tables, then the class grouping the title asks for, with the run's cost
 // names and the rows sorted by bill and class.
+#include <utility>
+
 #include "platform/grid/grid_sort.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
@@ -71,8 +73,11 @@ void resourceregrouping(BuildContext& ctx) {
         ctx.costnames[i + 2] = name == kMachine ? machine : QString::fromUtf8(name);
     }
 
+    // Equipment left out: its line shows no price and no amount, its quota
+    // price included (a price beside an amount of 0 would say otherwise).
     const bool noequipment = ctx.title.contains(QStringLiteral("不计设备"));
-    const int from = c.column(QStringLiteral("单价"));
+    int from = c.column(QStringLiteral("单价"));
+    if (const int quota = c.column(QStringLiteral("定额单价")); quota > 0 && (from <= 0 || quota < from)) from = quota;
     const int through = c.has(QStringLiteral("市场合价")) ? c.column(QStringLiteral("市场合价")) + 1 : 0;
     for (int r = c.rows(); r >= 1; --r) {
         const auto old = budget::idof(c.text(r, QStringLiteral("类别")));
@@ -87,6 +92,31 @@ void resourceregrouping(BuildContext& ctx) {
     const int first = c.has(QStringLiteral("索引")) ? c.column(QStringLiteral("索引")) : last;
     if (last <= 0 || c.rows() < 2) return;
     grid::sortnumeric(ctx.buffer, grid::CellRange{1, first, c.rows(), last});
+}
+
+void resourcegroupheadings(BuildContext& ctx) {
+    Cells c(ctx);
+    if (ctx.options[11] == 0 || !c.has(QStringLiteral("类别"))) return;
+    // From the bottom: a run of rows of one class (and one bill) gets its
+    // heading above its first row, with the run's amounts.
+    const auto keyof = [&](int r) {
+        return std::pair{c.text(r, QStringLiteral("索引")), c.text(r, QStringLiteral("类别"))};
+    };
+    double quota = 0, market = 0;
+    for (int r = c.rows(); r >= 1; --r) {
+        const auto key = keyof(r);
+        const auto cls = budget::idof(key.second);
+        if (!cls || *cls < 1 || *cls >= qint64(ctx.costnames.size())) continue;
+        quota += c.number(r, QStringLiteral("定额合价")).value_or(0);
+        market += c.number(r, QStringLiteral("市场合价")).value_or(0);
+        if (r > 1 && keyof(r - 1) == key) continue;
+        c.insert(r);
+        c.put(r, QStringLiteral("名称"), QStringLiteral("[%1]:").arg(ctx.costnames[size_t(*cls)]));
+        c.put(r, QStringLiteral("单位"), QStringLiteral("元"));
+        c.put(r, QStringLiteral("定额合价"), quota);
+        c.put(r, QStringLiteral("市场合价"), market);
+        quota = market = 0;
+    }
 }
 
 }  // namespace gj::reports

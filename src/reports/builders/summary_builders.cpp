@@ -16,6 +16,7 @@
 namespace gj::reports {
 
 using budget::Cells;
+using budget::sizeunit;
 
 void unitsummaryprovisional(BuildContext& ctx) {
     Cells c(ctx);
@@ -102,26 +103,6 @@ double lineamount(const BudgetItem& item, int row, const QString& program, const
         if (it->layer.size() == line.layer.size() + 3 && it->layer.startsWith(line.layer))
             sum += lineamount(item, it.key(), program, programs, depth + 1);
     return sum;
-}
-
-// The unit the project states its size in (线路长度 in km, 电压等级 in
-// kV …): the project information 规模单位 (JZDW), else the text in
-// brackets that ends the caption of its size (jzmj); empty when neither.
-QString sizeunit(db::Database& db) {
-    QString unit, caption;
-    budget::eachrow(db, QStringLiteral("SELECT bl, mc, nr FROM gcxx WHERE bl IN ('JZDW', 'jzmj') ORDER BY id"), {},
-                    [&](const QVariantList& v) {
-                        if (v[0].toString() == QLatin1String("JZDW")) {
-                            if (unit.isEmpty()) unit = v[2].toString().trimmed();
-                        } else if (caption.isEmpty()) {
-                            caption = v[1].toString().trimmed();
-                        }
-                    });
-    if (!unit.isEmpty()) return unit;
-    caption.replace(QStringLiteral("（"), QStringLiteral("(")).replace(QStringLiteral("）"), QStringLiteral(")"));
-    const qsizetype open = caption.lastIndexOf(QLatin1Char('('));
-    if (!caption.endsWith(QLatin1Char(')')) || open < 0) return {};
-    return caption.mid(open + 1, caption.size() - open - 2).trimmed();
 }
 
 }  // namespace
@@ -315,13 +296,8 @@ void projectsummaryrows(BuildContext& ctx) {
     // The figures per measure are stated in yuan per the unit of the
     // project's size: the column's title names it ("经济指标(元/km)" over a
     // line's length).
-    if (ColumnDef* perunit = ctx.report.column(QStringLiteral("经济指标"))) {
-        const QString unit = sizeunit(*db);
-        const qsizetype at = perunit->title.indexOf(QStringLiteral("(元/"));
-        const qsizetype end = at < 0 ? -1 : perunit->title.indexOf(QLatin1Char(')'), at);
-        if (!unit.isEmpty() && end > at)
-            ctx.report.settitletext(perunit->name, perunit->title.left(at + 3) + unit + perunit->title.mid(end));
-    }
+    if (ColumnDef* perunit = ctx.report.column(QStringLiteral("经济指标")))
+        ctx.report.settitletext(perunit->name, budget::perunittitle(perunit->title, sizeunit(*db)));
     const std::optional<double> area = budget::parameternumber(ctx.report, QStringLiteral("JZMJ"));
     int at = 1;
     budget::eachrow(*db,
@@ -335,9 +311,16 @@ void projectsummaryrows(BuildContext& ctx) {
                         c.insert(r);
                         c.put(r, QStringLiteral("序号"), p.prefix);
                         c.put(r, QStringLiteral("名称"), p.name.trimmed());
-                        c.put(r, QStringLiteral("合价"), v[1]);
+                        // A division's amount is its works and the equipment
+                        // bought for it, so its 其中:设备购置费 is a part of
+                        // it (as the total budget counts a single work).
                         const auto hj = budget::storednumber(v[1]);
-                        if (hj && area && *area != 0) c.put(r, QStringLiteral("经济指标"), *hj / *area);
+                        const auto sbf = budget::storednumber(v[2]);
+                        if (hj) {
+                            const double whole = *hj + sbf.value_or(0);
+                            c.put(r, QStringLiteral("合价"), whole);
+                            if (area && *area != 0) c.put(r, QStringLiteral("经济指标"), whole / *area);
+                        }
                         c.put(r, QStringLiteral("设备购置费"), v[2]);
                         c.put(r, QStringLiteral("暂估价"), v[3]);
                     });

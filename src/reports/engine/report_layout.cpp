@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,50 @@ Measured& measured(const FontStyle& style) {
 }  // namespace
 
 double lineheight(const FontStyle& font) { return measured(font).metrics.lineSpacing() / 100.0; }
+
+double textwidth(const QString& text, const FontStyle& font) { return measured(font).width(text) / 100.0; }
+
+bool isfigure(const QString& text) {
+    // Read by hand, not by a pattern: every cell of a report is asked.
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40) return false;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) ++i;
+    if (i >= n || !text[i].isDigit() || text[i].unicode() > '9') return false;
+    bool point = false, marked = i > 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= '0' && c <= '9') continue;
+        if (c == ',' && !point) {
+            marked = true;
+        } else if (c == '.' && !point && i + 1 < n && text[i + 1].unicode() >= '0' && text[i + 1].unicode() <= '9') {
+            point = marked = true;
+        } else if (c == '%' && i == n - 1) {
+            marked = true;
+        } else {
+            return false;
+        }
+    }
+    // Digits alone are a count or an amount in whole yuan, unless they read
+    // as a code (a leading 0, or longer than any such figure): a code wraps
+    // as a text does.
+    if (!marked) return n <= 10 && (n == 1 || text[0] != QLatin1Char('0'));
+    return true;
+}
+
+FontStyle fittedfont(const QString& figure, const FontStyle& font, double width) {
+    const double w = qMax(0.01, width);
+    const double at = textwidth(figure, font);
+    if (at <= w) return font;
+    // A text's width grows with the size of its font: the size that fits,
+    // taken down to a quarter point (so a report draws with a handful of
+    // sizes), then a quarter less while the measure still finds it wider.
+    constexpr double kStep = 0.25, kSmallest = 1.0;
+    FontStyle fitted = font;
+    fitted.size = qMax(kSmallest, std::floor(font.size * w / at / kStep) * kStep);
+    while (fitted.size > kSmallest && textwidth(figure, fitted) > w) fitted.size = qMax(kSmallest, fitted.size - kStep);
+    return fitted;
+}
 
 QStringList wraptext(const QString& text, const FontStyle& style, double width) {
     if (text.isEmpty()) return {text};
@@ -166,10 +211,12 @@ struct Fields {
     int last = -1;
 };
 
-// A detail cell's text and the lines the page wraps it to.
+// A detail cell's text, the lines the page wraps it to and the font it
+// is printed in (a figure keeps one line in a smaller font).
 struct CellText {
     QString text;
     QStringList lines;
+    std::optional<FontStyle> font;  // the grid's font when none
 };
 
 struct VisibleColumn {
@@ -359,7 +406,13 @@ private:
             item.kind = PageItem::Kind::Text;
             if (c.border) item.rect = box.adjusted(kControlPad, 0, -kControlPad, 0);
             const QString text = expand(c.text, f);
-            setwrapped(item, text, wraptext(text, c.font, box.width() - 2 * kControlPad));
+            const double inside = box.width() - 2 * kControlPad;
+            if (isfigure(text)) {
+                item.font = fittedfont(text, c.font, inside);
+                setwrapped(item, text, {text});
+            } else {
+                setwrapped(item, text, wraptext(text, c.font, inside));
+            }
             if (!item.text.isEmpty()) m_page.items << std::move(item);
             break;
         }
@@ -526,8 +579,13 @@ private:
             CellText cell;
             if (!c.def->field.isEmpty())
                 cell.text = formatvalue(m_r.value(record, m_r.fieldindex(c.def->field)), c.def->format);
-            if (!cell.text.isEmpty())
+            if (isfigure(cell.text)) {
+                const FontStyle fitted = fittedfont(cell.text, m_def.detail.font, c.width - 2 * kCellPad);
+                if (!(fitted == m_def.detail.font)) cell.font = fitted;
+                cell.lines = {cell.text};
+            } else if (!cell.text.isEmpty()) {
                 cell.lines = wraptext(cell.text, m_def.detail.font, c.width - 2 * kCellPad);
+            }
             cells << cell;
         }
         return cells;
@@ -548,7 +606,7 @@ private:
             item.band = band;
             item.name = m_columns[k].def->name;
             item.rect = QRectF(m_columns[k].x + kCellPad, m_y, m_columns[k].width - 2 * kCellPad, h);
-            item.font = m_def.detail.font;
+            item.font = cells[qsizetype(k)].font.value_or(m_def.detail.font);
             item.align = m_columns[k].def->align;
             setwrapped(item, cells[qsizetype(k)].text, cells[qsizetype(k)].lines);
             item.record = record;

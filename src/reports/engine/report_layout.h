@@ -20,6 +20,16 @@ QFont reportfont(const FontStyle& style);
 QStringList wraptext(const QString& text, const FontStyle& font, double width);
 // Line height of a font, mm.
 double lineheight(const FontStyle& font);
+// Whether a text is one figure as a page prints it (an amount, a quantity,
+// a rate): "1911487.55", "-12.50", "3,500", "9.00%", "1200"; not a code of
+// digits ("010101003001").
+bool isfigure(const QString& text);
+// The font a figure is printed in within a width (mm): the font itself
+// where the figure fits, else the same font made smaller until it does, so
+// a figure is never broken over lines.
+FontStyle fittedfont(const QString& figure, const FontStyle& font, double width);
+// The width a text takes on one line in a font, mm.
+double textwidth(const QString& text, const FontStyle& font);
 // How far inside its frame a framed box's text is laid, left and right, mm:
 // off the box's lines, so boxes side by side never print as one run of text.
 constexpr double kFramedTextInset = 0.5;

@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
+#include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
 #include "reports/engine/report.h"
 #include "reports/field_positions.h"
@@ -115,6 +116,11 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     const double T = parameter(report, staticinvestment ? QStringLiteral("JTZZJ") : QStringLiteral("XZZJ"));
     const double area = parameter(report, QStringLiteral("JZMJ"));
     const bool indexinwan = title.contains(QStringLiteral("单位投资万元"));
+    // The indexes are per unit of the project's size: the column says which.
+    if (session.projectdb && session.projectdb->isOpen())
+        if (ColumnDef* index = report.column(QStringLiteral("经济指标")))
+            report.settitletext(index->name, budget::perunittitle(index->title, budget::sizeunit(*session.projectdb),
+                                                                  indexinwan));
 
     // Phase 1: the query's rows. Below a 比例 or 指标 row of a 静态 report
     // the rows get no share. The rows of costs (not ratios, indexes or

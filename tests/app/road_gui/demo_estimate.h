@@ -113,34 +113,40 @@ protected:
         return id;
     }
 
-    // The estimate of the header: sheet 1 from its top row (插入子项), with
-    // the bills and their quotas, or the quotas alone in a quota budget; the
-    // scaffold under the measures sheet's 脚手架工程 row.
-    void typeestimate(bool bills) {
+    // A bill of an estimate: its code and quantity, its quotas' codes and
+    // quantities, as typed.
+    struct TypedBill {
+        const char* code;
+        double quantity;
+        std::vector<std::pair<const char*, double>> quotas;
+    };
+    // Sheet 1 from its top row (插入子项), with the bills and their quotas,
+    // or the quotas alone in a quota budget.
+    void typebills(const std::vector<TypedBill>& estimate, bool bills) {
         unit = *session()->curunit;
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
         click(QStringLiteral("miEgc"));
         ASSERT_GE(data(1).rowCount(), 3) << test::prompts().texts().join('\n').toStdString();
         top = idat(1, data(1).currentRow());
-        struct Bill {
-            const char* code;
-            double quantity;
-            std::vector<std::pair<const char*, double>> quotas;
-        };
-        const Bill estimate[] = {
-            {"010101003", 150, {{"A1-5", 150}, {"A1-21", 150}}},
-            {"011102003", 120, {{"A6-8", 120}, {"A6-1", 120}, {"A6-2*2", 120}}},
-            {"011407001", 300, {{"A9-4", 300}, {"A9-5", 300}}},
-        };
         qint64 last = top, previousbill = 0;
-        for (const Bill& b : estimate) {
+        for (const TypedBill& b : estimate) {
             if (bills) {
                 last = previousbill = bill(previousbill ? previousbill : top, b.code, b.quantity);
                 if (HasFailure()) return;
             }
             for (const auto& [code, quantity] : b.quotas) last = quota(1, last, code, quantity);
         }
+    }
+
+    // The estimate of the header: sheet 1's bills and quotas (typebills);
+    // the scaffold under the measures sheet's 脚手架工程 row.
+    void typeestimate(bool bills) {
+        typebills({{"010101003", 150, {{"A1-5", 150}, {"A1-21", 150}}},
+                   {"011102003", 120, {{"A6-8", 120}, {"A6-1", 120}, {"A6-2*2", 120}}},
+                   {"011407001", 300, {{"A9-4", 300}, {"A9-5", 300}}}},
+                  bills);
+        if (HasFatalFailure() || HasFailure()) return;
         // The measures sheet: the template's 脚手架工程 row.
         window()->sstab1(0)->setCurrentIndex(2);
         settle();

@@ -99,7 +99,8 @@ TEST_F(ResourceSummary, LeavingOutEquipmentZeroesItsPriceThroughTheCountedAmount
     reports::resourceregrouping(ctx);
     EXPECT_EQ(column("名称"), (QStringList{"水泥", "泵"}));
     const int pump = find("泵");
-    EXPECT_EQ(cell(pump, "定额单价"), "5");
+    // Its quota price too: no price stands beside an amount of 0.
+    EXPECT_EQ(cell(pump, "定额单价"), "0");
     EXPECT_EQ(cell(pump, "市场单价"), "0");
     EXPECT_EQ(cell(pump, "市场合价"), "0");
     EXPECT_EQ(cell(pump, "金额"), "0");

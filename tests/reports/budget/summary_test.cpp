@@ -214,8 +214,9 @@ TEST_F(CostSummary, ProjectSummaryStartsWithTheSingleProjectsAndDivisionsOfSheet
     reports::projectsummaryrows(ctx);
     EXPECT_EQ(column("序号"), (QStringList{"一", "1", "", ""}));
     EXPECT_EQ(column("名称"), (QStringList{"厂区", "土建", "安装", "合计"}));
-    EXPECT_EQ(column("合价"), (QStringList{"1000", "600", "400", "1000"}));
-    EXPECT_EQ(column("经济指标"), (QStringList{"10", "6", "4", ""}));
+    // A division's amount holds the equipment bought for it (其中:设备购置费).
+    EXPECT_EQ(column("合价"), (QStringList{"1200", "600", "400", "1000"}));
+    EXPECT_EQ(column("经济指标"), (QStringList{"12", "6", "4", ""}));
     EXPECT_EQ(column("设备购置费"), (QStringList{"200", "0", "", ""}));
     EXPECT_EQ(column("暂估价"), (QStringList{"50", "", "", ""}));
 }

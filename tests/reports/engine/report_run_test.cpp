@@ -2,7 +2,9 @@
 // by the program, the events of a run and the pages laid out.
 #include <QDate>
 
+#include "../whole_figures.h"
 #include "report_fixture.h"
+#include "reports/engine/report_layout.h"
 #include "reports/engine/report.h"
 #include "support/test_support.h"
 
@@ -323,6 +325,60 @@ TEST(ReportRun, LongTextsWrapAndTheirRowsGrow) {
     EXPECT_GT(cells[0]->rect.height(), 6.0);
     EXPECT_EQ(cells[1]->text, QStringLiteral("第一行\n第二行"));
     EXPECT_GT(cells[1]->rect.height(), 6.0);
+}
+
+// What a page prints as one figure (kept on one line) and what it wraps as
+// a text: a code of digits is a text.
+TEST(ReportRun, FiguresAreAmountsQuantitiesAndRatesNotCodes) {
+    for (const char* figure : {"1911487.55", "-12.50", "+3", "9.00%", "3,500.00", "1200", "0", "0.000"})
+        EXPECT_TRUE(isfigure(QString::fromUtf8(figure))) << figure;
+    for (const char* text : {"", "010101003001", "12345678901", "A1-5", "1.", "1.2.3", "12%3", "-", "¥12.00", "12 m2",
+                             "换YT1-2*1.2"})
+        EXPECT_FALSE(isfigure(QString::fromUtf8(text))) << text;
+}
+
+// A figure is never broken over lines: too wide for its cell or box it is
+// drawn whole in a smaller size of the font, where a name still wraps.
+TEST(ReportRun, AFigureTooWideForItsCellIsDrawnWholeInASmallerFont) {
+    ReportTemplate t = test::billlist();
+    t.detail.columns[2].width = 1.5;
+    t.groups.append(GroupDef{});
+    t.groups[0].footer.height = 0.7;
+    t.groups[0].footer.controls = {test::textbox(QStringLiteral("合价合计"), QStringLiteral("{{sum(合价):0.00}}"), {7, 0, 1.5, 0.7})};
+    struct Case {
+        double amount;
+        bool smaller;  // the cell's font made smaller to hold it
+    };
+    for (const Case& c : {Case{12.5, false}, Case{1911487.55, true}, Case{999999999.99, true}}) {
+        SCOPED_TRACE(c.amount);
+        Report r;
+        r.load(t);
+        test::addbill(r, QStringLiteral("010101003001"), QStringLiteral("挖沟槽土方，三类土，深二米以内，弃土运距五公里"), c.amount);
+        r.run();
+        const Page& page = r.pages()[0];
+        const PageItem* amount = nullptr;
+        const PageItem* name = nullptr;
+        for (const PageItem& i : page.items)
+            if (i.band == QLatin1String("detail") && i.kind == PageItem::Kind::Text) {
+                if (i.name == QStringLiteral("合价")) amount = &i;
+                if (i.name == QStringLiteral("名称")) name = &i;
+            }
+        ASSERT_TRUE(amount && name) << dumppages(r.pages()).toStdString();
+        const QString figure = QString::number(c.amount, 'f', 2);
+        EXPECT_EQ(amount->text, figure);
+        EXPECT_EQ(amount->font.size < t.detail.font.size, c.smaller) << amount->font.size;
+        EXPECT_LE(textwidth(amount->text, amount->font), amount->rect.width());
+        const PageItem* total = test::itemnamed(page, QStringLiteral("合价合计"));
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total->text, figure);
+        EXPECT_LE(textwidth(total->text, total->font), total->rect.width());
+        EXPECT_TRUE(test::brokenfigures(r.pages()).isEmpty()) << test::brokenfigures(r.pages()).join('\n').toStdString();
+        // The name is no figure: it wraps as before, in the grid's font.
+        EXPECT_GE(name->text.count(QLatin1Char('\n')), 1);
+        EXPECT_EQ(name->font, t.detail.font);
+        // What the page does not break, the workbook holds as given.
+        EXPECT_EQ(typedtext(*amount), figure);
+    }
 }
 
 TEST(ReportRun, BlankRowsFillTheLastPageAndLeaveRoomForTheFooters) {

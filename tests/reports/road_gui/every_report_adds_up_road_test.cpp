@@ -9,6 +9,8 @@
 // also show is printed as they show it. The table below holds each
 // report's rule; a report of a catalogue without a row fails.
 #include <QHash>
+#include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <functional>
@@ -16,6 +18,10 @@
 #include <vector>
 
 #include "../report_tab.h"
+#include "../whole_figures.h"
+#include "reports/engine/xlsx_cells.h"
+#include "platform/ui/desktop_open.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -148,8 +154,10 @@ struct Window {
     QHash<Source, QList<Row>> tables;
     double projecttotal = 0;      // the project's total: its units' 工程总投资 summed
     QList<double> unittotals;     // each unit's 工程总投资, in the unit tree's order
+    QHash<QString, QString> category;  // each resource's category of the resource tab (人工 … 设备), by code
     double area = 0;              // the unit's building area (or line length), 经济指标's divisor
     QString measureunit;          // the unit its caption names (m2, km)
+    QString measurescaption;      // the caption of the tab of sheet 10 (措施项目, 安装工程)
 
     // The rows of a table whose key field (its own, or `field`) is `key`, in
     // the table's order.
@@ -272,6 +280,8 @@ struct Rule {
     std::vector<const char*> filled = {};
     // What the above cannot say.
     std::function<void(const QList<Line>&, const Window&)> extra = {};
+    // What the page says beside its lines (its title, its boxes).
+    std::function<void(const Printed&, const Window&)> page = {};
 };
 
 // Figures of the window, by name.
@@ -335,14 +345,14 @@ std::optional<double> perunitinvestment(const Window& w) {
 
 // The top line of a budget sheet (the sheet's 工程 row) carries the parts of
 // every item of the sheet, whatever the headings in between.
-void toplinecloses(const QList<Line>& lines, const Window&) {
+void toplinesums(const QList<Line>& lines, const std::vector<const char*>& parts) {
     static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
     if (lines.isEmpty()) return;
     const Line* top = nullptr;
     for (const Line& l : lines)
         if (!top && l.value(QStringLiteral("@类别")) == QStringLiteral("工程")) top = &l;
     ASSERT_TRUE(top) << "no line of the sheet's top row";
-    for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计"}) {
+    for (const char* part : parts) {
         const QString column = QString::fromUtf8(part);
         double sum = 0, slack = 0.005 + printedslack(*top, column);
         int items = 0;
@@ -356,6 +366,9 @@ void toplinecloses(const QList<Line>& lines, const Window&) {
             << part << " of the top line is not the sum of the " << items << " items of the sheet ("
             << describe(*top).toStdString() << ")";
     }
+}
+void toplinecloses(const QList<Line>& lines, const Window&) {
+    toplinesums(lines, {"人工合计", "材料合计", "机械合计", "主材合计"});
 }
 
 // The figure per m2 (or km) of an amount line: its amount over the unit's
@@ -376,6 +389,39 @@ void economicfigures(const QList<Line>& lines, const Window& w) {
             EXPECT_NEAR(*perarea, *amount / w.area, 0.005 + printedslack(l, QStringLiteral("合价")) / w.area)
                 << describe(l).toStdString();
         }
+    }
+}
+
+// A column "其中" holds a part of the amount beside it: never more than it;
+// a division's amount is its works as the sheet shows them (合价) and the
+// equipment bought for it, which its 其中:设备购置费 prints.
+void ofwhich(const QList<Line>& lines, const Window& w) {
+    for (const Line& l : lines) {
+        const auto amount = figure(l, QStringLiteral("合价"));
+        for (const char* part : {"设备购置费", "暂估价"}) {
+            const auto v = figure(l, QString::fromUtf8(part));
+            if (!v || *v == 0) continue;
+            EXPECT_TRUE(amount && *v <= *amount + 0.005) << part << " is no part of the amount on " << describe(l).toStdString();
+        }
+    }
+    QSet<const Line*> used;
+    for (const Row& r : w.tables[Source::Sheet]) {
+        if (r.value(QStringLiteral("bg")) != QLatin1String("1") ||
+            (r.value(QStringLiteral("lb")) != QStringLiteral("单项") && r.value(QStringLiteral("lb")) != QStringLiteral("分部")))
+            continue;
+        const QString name = r.value(QStringLiteral("mc"));
+        const Line* line = nullptr;
+        for (const Line& l : lines)
+            if (!line && !used.contains(&l) && !l.value(QStringLiteral("名称")).isEmpty() &&
+                name.endsWith(l.value(QStringLiteral("名称"))))
+                line = &l;
+        EXPECT_TRUE(line) << "no line of the division " << name.toStdString();
+        if (!line) continue;
+        used.insert(line);
+        const double works = figure(*line, QStringLiteral("合价")).value_or(0) -
+                             figure(*line, QStringLiteral("设备购置费")).value_or(0);
+        EXPECT_NEAR(works, num::val(r.value(QStringLiteral("hj"))), 0.01)
+            << name.toStdString() << ": its works and its equipment (" << describe(*line).toStdString() << ")";
     }
 }
 
@@ -404,6 +450,46 @@ Rule resourcelist(const char* title, bool quotaprices) {
     return r;
 }
 
+// The groups of a grouped resource list, in order: each heading's cost
+// name and the categories of the resource tab its lines are of.
+using Groups = std::vector<std::pair<const char*, std::vector<const char*>>>;
+
+// Each heading of the list heads the lines of the categories its group
+// holds, the groups in their order; a group with no resource of the
+// project has no heading.
+void groupedas(const QList<Line>& lines, const Window& w, const Groups& groups) {
+    static const QRegularExpression heading(QStringLiteral("^\\[(.*)\\]:$"));
+    QStringList expected;
+    for (const auto& [name, categories] : groups)
+        for (const QString& c : std::as_const(w.category))
+            if (std::find_if(categories.begin(), categories.end(),
+                             [&](const char* k) { return c == QString::fromUtf8(k); }) != categories.end()) {
+                expected << QString::fromUtf8(name);
+                break;
+            }
+    QStringList printed;
+    QString group;
+    int items = 0;
+    for (const Line& l : lines) {
+        if (const auto m = heading.match(l.value(QStringLiteral("名称"))); m.hasMatch()) {
+            printed << (group = m.captured(1));
+            continue;
+        }
+        const QString code = l.value(QStringLiteral("编码"));
+        if (code.isEmpty()) continue;
+        ++items;
+        const auto it = std::find_if(groups.begin(), groups.end(),
+                                     [&](const auto& g) { return group == QString::fromUtf8(g.first); });
+        ASSERT_NE(it, groups.end()) << code.toStdString() << " stands under no group of the title: " << group.toStdString();
+        const QString category = w.category.value(code);
+        EXPECT_TRUE(std::find_if(it->second.begin(), it->second.end(),
+                                 [&](const char* k) { return category == QString::fromUtf8(k); }) != it->second.end())
+            << code.toStdString() << " (" << category.toStdString() << ") under [" << group.toStdString() << "]";
+    }
+    EXPECT_GT(items, 0);
+    EXPECT_EQ(printed, expected);
+}
+
 // The itemised resource lists: per class a subtotal line above its lines.
 Rule classedresources(const char* title) {
     return {.title = title,
@@ -420,6 +506,46 @@ Rule classedresources(const char* title) {
             .filled = {"编码", "消耗量"}};
 }
 
+const Groups kEachClass = {{"人工费", {"人工"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}},
+                           {"主材费", {"主材"}},  {"设备费", {"设备"}}};
+
+// The resource summary in the groups its title names, each line as the
+// resource tab shows it; `noequipment`: the equipment listed without its
+// prices and amounts, the total the other resources'.
+Rule groupedresources(const char* title, const Groups& groups, bool noequipment = false) {
+    Rule r = classedresources(title);
+    r.extra = [groups, noequipment](const QList<Line>& lines, const Window& w) {
+        groupedas(lines, w, groups);
+        if (!noequipment) return;
+        int equipment = 0;
+        for (const Line& l : lines)
+            if (w.category.value(l.value(QStringLiteral("编码"))) == QStringLiteral("设备")) {
+                ++equipment;
+                for (const char* column : {"定额单价", "市场单价", "定额合价", "市场合价", "金额"})
+                    EXPECT_EQ(figure(l, QString::fromUtf8(column)).value_or(0), 0) << column << " of " << describe(l).toStdString();
+            }
+        if (std::find(w.category.cbegin(), w.category.cend(), QStringLiteral("设备")) != w.category.cend()) {
+            EXPECT_GT(equipment, 0) << "the equipment is not listed";
+        }
+    };
+    if (noequipment) {
+        // The window's figures are the lines' but for the equipment's.
+        r.matches = {{"编码", Source::Resources, "消耗量", "shl"}};
+        r.shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr,
+                    [](const Window& w) -> std::optional<double> {
+                        double sum = 0;
+                        for (const Row& row : w.tables[Source::Resources])
+                            if (num::val(row.value(QStringLiteral("sc"))) != 0 &&
+                                w.category.value(row.value(QStringLiteral("cjid"))) != QStringLiteral("设备"))
+                                sum += num::val(row.value(QStringLiteral("市场合价")));
+                        return num::roundHalfAway(sum, 2);
+                    },
+                    "the resource summary's market amounts but the equipment's"}};
+        r.products = {{"定额合价", "消耗量", "定额单价"}, {"市场合价", "消耗量", "市场单价"}};
+    }
+    return r;
+}
+
 // The fee summary reports: every line as the fee summary shows it, the
 // total the sum of the lines above it.
 Rule feesummary(const char* title, const char* name) {
@@ -428,6 +554,24 @@ Rule feesummary(const char* title, const char* name) {
             .matches = {{name, Source::FeeSummary, "金额", "je"}, {name, Source::FeeSummary, "费率", "fl"}},
             .shown = {{Shown::Where::Line, "工程造价", name, "金额", feeline("工程造价"), "the fee summary's 工程造价"}},
             .filled = {"金额"}};
+}
+
+// The budget book of sheet 10 names what the sheet holds in the project
+// printed, as the sheet's tab names it (措施项目 in a building project and
+// the power line, 安装工程 in a substation): in its title and its top line.
+void namesthemeasuressheet(const Printed& printed, const Window& w) {
+    ASSERT_FALSE(w.measurescaption.isEmpty());
+    QString title;
+    for (const Line& band : printed.bands)
+        if (band.contains(QStringLiteral("标题"))) title = band.value(QStringLiteral("标题"));
+    EXPECT_TRUE(title.startsWith(w.measurescaption))
+        << "the title \"" << title.toStdString() << "\" of a sheet the project calls " << w.measurescaption.toStdString();
+    for (const Line& l : printed.lines)
+        if (l.value(QStringLiteral("@类别")) == QStringLiteral("工程")) {
+            EXPECT_TRUE(l.value(QStringLiteral("名称")).contains(w.measurescaption))
+                << "the top line " << describe(l).toStdString() << " of a sheet the project calls "
+                << w.measurescaption.toStdString();
+        }
 }
 
 // The budget sheet with its fee columns: each column one kind of figure,
@@ -450,7 +594,8 @@ Rule budgetwithfees(const char* title, int sheet) {
                        "the sheet's top row's 机械费"},
                       {Shown::Where::Line, "工程", "@类别", "主材合计", sheettotal(sheet, "合价(元)-装材费"),
                        "the sheet's top row's 主材费"}},
-            .extra = toplinecloses};
+            .extra = toplinecloses,
+            .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
 
 // The analysis of each bill's resources and fee lines (A … J), per unit of
@@ -566,12 +711,23 @@ const std::vector<Rule>& rules() {
          .shown = {{Shown::Where::Line, "工程总投资", "名称", "合价", summaryline("工程总投资", "je"),
                     "the project summary's 工程总投资"}},
          .filled = {"合价"},
-         .extra = economicfigures},
-        classedresources("分部分项工料机汇总表(主材材料)"),
-        classedresources("分部分项工料机汇总表(主材设备)"),
-        classedresources("分部分项工料机汇总表(主材及设备)"),
-        classedresources("分部分项工料机汇总表(分类)"),
-        classedresources("分部分项工料机汇总表(不计设备)"),
+         .extra =
+             [](const QList<Line>& lines, const Window& w) {
+                 economicfigures(lines, w);
+                 ofwhich(lines, w);
+             }},
+        // The unit's resources grouped as each title says: main materials
+        // with materials, main materials and equipment first, main
+        // materials and equipment after the machines, each class apart,
+        // and each class apart without the equipment's prices and amounts.
+        groupedresources("分部分项工料机汇总表(主材材料)",
+                         {{"人工费", {"人工"}}, {"材料费", {"材料", "主材", "设备"}}, {"机械费", {"机械"}}}),
+        groupedresources("分部分项工料机汇总表(主材设备)",
+                         {{"人工费", {"人工"}}, {"主材设备费", {"主材", "设备"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}}),
+        groupedresources("分部分项工料机汇总表(主材及设备)",
+                         {{"人工费", {"人工"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}, {"主材设备费", {"主材", "设备"}}}),
+        groupedresources("分部分项工料机汇总表(分类)", kEachClass),
+        groupedresources("分部分项工料机汇总表(不计设备)", kEachClass, true),
         // The price differences of the resources, by part and class: the
         // parts are those the fee tables count as 价差.
         {.title = "材料价差表(分实体及措施)",
@@ -589,10 +745,14 @@ const std::vector<Rule>& rules() {
         {.title = "封面",
          .shown = {{Shown::Where::Box, "RichTextBox1", "工程造价：\\s*(-?[0-9.]+)", nullptr, projecttotal,
                     "the project's total"}}},
+        // Each line of the project summary, its parts making its 合计 (the
+        // share line's 100 % and the amount per m2 apart).
         {.title = "项目总费用表",
+         .sums = {{"合计", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}, "项目名称", "^(各项费用比例|单位投资)"}},
          .matches = {{"项目名称", Source::ProjectSummary, "建筑工程费", "jzf"},
                      {"项目名称", Source::ProjectSummary, "安装工程费", "azf"},
                      {"项目名称", Source::ProjectSummary, "设备购置费", "sbf"},
+                     {"项目名称", Source::ProjectSummary, "其他费", "qsf"},
                      {"项目名称", Source::ProjectSummary, "合计", "je"}},
          .filled = {"合计"}},
         // The comparison and budget sheets. The fee budget: the lines of the
@@ -938,11 +1098,14 @@ void checkbases(const QList<Line>& lines) {
 // amount is the report's own 合计 line over the measure where it prints
 // one (the fee budget's works), else the unit's total.
 void checkperunit(const Printed& printed, const QList<Line>& lines, const Window& w) {
-    static const QRegularExpression named(QStringLiteral("(单位投资|经济指标)\\(元/([^)]*)\\)"));
+    static const QRegularExpression named(QStringLiteral("(单位投资|经济指标)\\((万?元)/([^)]*)\\)"));
+    static const QRegularExpression perwhat(QStringLiteral("单位投资|经济指标"));
     const auto unitof = [&](const QString& text, const char* where) {
+        if (!text.contains(perwhat)) return;
         const QRegularExpressionMatch m = named.match(text);
+        EXPECT_TRUE(m.hasMatch()) << where << " \"" << text.toStdString() << "\" names no unit of the project's size";
         if (m.hasMatch()) {
-            EXPECT_EQ(m.captured(2), w.measureunit)
+            EXPECT_EQ(m.captured(3), w.measureunit)
                 << where << " \"" << text.toStdString() << "\": the figure is per " << w.area << " "
                 << w.measureunit.toStdString();
         }
@@ -988,6 +1151,7 @@ void checkrule(const Printed& printed, const Rule& rule, const Window& window, i
     checkbases(lines);
     checkperunit(printed, lines, window);
     if (rule.extra) rule.extra(lines, window);
+    if (rule.page) rule.page(printed, window);
 }
 
 // ---- the projects ----
@@ -1053,6 +1217,23 @@ protected:
         tree->setCurrentItem(all);
         emit tree->itemClicked(all, 0);
         settle();
+        // Each category of 全部 clicked: the resources it lists.
+        shown.category.clear();
+        for (int i = 0; i < all->childCount(); ++i) {
+            QTreeWidgetItem* node = all->child(i);
+            if (!QStringList{QStringLiteral("人工"), QStringLiteral("材料"), QStringLiteral("主材"), QStringLiteral("机械"),
+                             QStringLiteral("设备")}
+                     .contains(node->text(0)))
+                continue;
+            tree->setCurrentItem(node);
+            emit tree->itemClicked(node, 0);
+            settle();
+            for (const Row& r : gridrows(12, {{QStringLiteral("cjid"), QStringLiteral("cjid")}}))
+                if (!r.value(QStringLiteral("cjid")).isEmpty()) shown.category.insert(r.value(QStringLiteral("cjid")), node->text(0));
+        }
+        tree->setCurrentItem(all);
+        emit tree->itemClicked(all, 0);
+        settle();
         // Every resource, those the summary counts marked (选择, sc): a
         // composite is counted through its parts.
         return gridrows(12, {{QStringLiteral("sc"), QStringLiteral("sc")},
@@ -1087,9 +1268,11 @@ protected:
                                                              {QStringLiteral("jzf"), QStringLiteral("jzf")},
                                                              {QStringLiteral("azf"), QStringLiteral("azf")},
                                                              {QStringLiteral("sbf"), QStringLiteral("sbf")},
+                                                             {QStringLiteral("qsf"), QStringLiteral("qsf")},
                                                              {QStringLiteral("je"), QStringLiteral("je")}});
         shown.tables[Source::Resources] = resources();
         shown.area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY id")));
+        shown.measurescaption = window()->sstab1(0)->tabText(2);
         // The unit of the measure: the project information's 规模单位 (kV)
         // where it names one, else the caption's: 建筑面积(m2), 线路长度(km).
         static const QRegularExpression unitof(QStringLiteral("\\(([^()]+)\\)$"));
@@ -1110,7 +1293,8 @@ protected:
     // of `own` before the building ones); a report paged by bill is checked
     // bill by bill. With `mustprint`, a report with a detail grid prints
     // lines (the cover has none). The titles checked.
-    QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false) {
+    // With `addsup` false only that: each report prints, its figures whole.
+    QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false, bool addsup = true) {
         readwindow();
         openreporttab();
         QStringList titles;
@@ -1136,7 +1320,10 @@ protected:
                     EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the project";
                 }
                 const int before = failures();
-                checkrule(printed, *rule, shown, bill - 1);
+                const QStringList broken = brokenfigures(report().pages());
+                EXPECT_TRUE(broken.isEmpty()) << "figures not whole on the page:\n"
+                                              << broken.join(QLatin1Char('\n')).toStdString();
+                if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
         }
@@ -1188,6 +1375,94 @@ TEST_F(EveryReport, OfTheSecondUnitOfAProjectAddsUp) {
     checkcatalogue();
 }
 
+// A bill project of the size of an ordinary building (about 10 million
+// yuan): the demo's three bills typed with large quantities (a bill of one
+// 项 over a whole site's excavation: a 综合单价 of seven figures), 普工
+// bought dearer, 汇总计算. Every report of the catalogue prints every
+// figure whole in its cell or box; the bill list and 表-09 print the same
+// figures whole in the PDF the report bar writes and in what the print
+// command draws.
+TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typebills({{"010101003", 1, {{"A1-5", 30000}, {"A1-21", 30000}}},
+               {"011102003", 20000, {{"A6-8", 20000}, {"A6-1", 20000}, {"A6-2*2", 20000}}},
+               {"011407001", 50000, {{"A9-4", 50000}, {"A9-5", 50000}}}},
+              true);
+    if (HasFatalFailure() || HasFailure()) return;
+    buylabourdearer();
+    if (HasFatalFailure() || HasFailure()) return;
+    EXPECT_GT(total(), 9e6);
+    EXPECT_LT(total(), 11e6);
+    // The excavation bill's 综合单价 has seven figures before its point.
+    const double excavation =
+        number(QStringLiteral("SELECT dj FROM tjb WHERE glid = %1 AND deh = '010101003001'").arg(unit));
+    EXPECT_GE(excavation, 1e6);
+
+    const QStringList titles = checkcatalogue({}, true, false);
+    EXPECT_TRUE(titles.contains(QStringLiteral("工程量清单综合单价分析表")));
+
+    // What the preview shows, the PDF of the report bar and the print: each
+    // figure of the page a word of its own in the file's text.
+    const QString folder = tempDir() + QStringLiteral("/导出");
+    QDir().mkpath(folder);
+    ui::setdocumentopener([](const QString&) { return true; });
+    for (const char* title : {"分部分项工程量清单计价表", "工程量清单综合单价分析表"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(showreport(QString::fromUtf8(title)));
+        QStringList figures;
+        for (const reports::Page& page : shownpages())
+            for (const reports::PageItem& item : page.items)
+                if (item.kind == reports::PageItem::Kind::Text && printedfigure(reports::typedtext(item)))
+                    figures << reports::typedtext(item);
+        EXPECT_TRUE(figures.contains(num::format(excavation, QStringLiteral("0.00"))))
+            << figures.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(brokenfigures(shownpages()).isEmpty()) << brokenfigures(shownpages()).join('\n').toStdString();
+        const QString pdf = folder + QLatin1Char('/') + QString::fromUtf8(title) + QStringLiteral(".pdf");
+        common::setFileChooser(std::make_unique<OneFile>(pdf));
+        reportbar("butpdf");
+        common::setFileChooser(nullptr);
+        ASSERT_TRUE(QFile::exists(pdf));
+        // The print command draws the pages the preview shows on the printer.
+        const QString printed = folder + QLatin1Char('/') + QString::fromUtf8(title) + QStringLiteral("-打印.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setFullPage(true);
+        ASSERT_TRUE(reports::paintpages(report().pages(), printer));
+        // With GUJIA_GALLERY set, the first page as printed is saved there.
+        if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+            QDir().mkpath(gallery);
+            const reports::Page& page = report().pages().first();
+            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
+            reports::paintpage(painter, page);
+            painter.end();
+            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
+        }
+        for (const QString& file : {pdf, printed}) {
+            const QStringList words = pdftext(file).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            for (const QString& figure : std::as_const(figures))
+                EXPECT_TRUE(words.contains(figure)) << figure.toStdString() << " is not whole in " << file.toStdString();
+        }
+        // The workbook holds each figure as a number.
+        const QString book = folder + QLatin1Char('/') + QString::fromUtf8(title) + QStringLiteral(".xlsx");
+        common::setFileChooser(std::make_unique<OneFile>(book));
+        reportbar("butexcel");
+        common::setFileChooser(nullptr);
+        const auto sheets = reports::readxlsx(book);
+        ASSERT_TRUE(sheets && !sheets->isEmpty()) << book.toStdString();
+        QList<double> numbers;
+        for (const reports::XlsxCell& cell : sheets->first().cells)
+            if (cell.number) numbers << num::val(cell.value);
+        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [&](double v) { return std::abs(v - excavation) < 0.005; }))
+            << "the excavation's 综合单价 " << excavation << " is no number of the workbook";
+    }
+    ui::setdocumentopener(nullptr);
+}
+
 // The power line, typed into its template (a division of its own with its
 // items under a template division), 普工 bought dearer, 汇总计算: its
 // headings count their items' parts up to the top row, every report of its
@@ -1195,7 +1470,8 @@ TEST_F(EveryReport, OfTheSecondUnitOfAProjectAddsUp) {
 TEST_F(EveryReport, OfThePowerLineAddsUp) {
     pricedline();
     if (HasFatalFailure() || HasFailure()) return;
-    const QStringList titles = checkcatalogue();
+    // Each report of the line's catalogue prints the line's figures.
+    const QStringList titles = checkcatalogue({}, true);
     EXPECT_TRUE(titles.contains(QStringLiteral("送电工程工地运输重量计算表")));
     // The fee summary's overhead and profit are those of the line's items
     // on both sheets: each item's per unit times its quantity, as the sheets
@@ -1232,7 +1508,6 @@ TEST_F(EveryReport, OfThePowerLineAddsUp) {
 // works side by side.
 
 #include "../../exchange/foreign/bwepc_fixture.h"
-#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -1323,6 +1598,32 @@ protected:
         return r;
     }
 
+    // A power budget's budget book with its fees: each line's labour,
+    // materials, machines, main materials and the fees and tax its unit
+    // price holds make its 合价; the equipment at its price, beside the works
+    // (its 设备费 its quantity times its price); the top line holds the parts
+    // and the equipment of every item.
+    static Rule powerbudgetwithfees(const char* title, int sheet) {
+        Rule r = budgetwithfees(title, sheet);
+        r.sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}}};
+        r.products = {{"合价+设备购置费", "工程量", "单价"}};
+        r.extra = [](const QList<Line>& lines, const Window&) {
+            toplinesums(lines, {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"});
+            for (const Line& l : lines) {
+                EXPECT_GE(figure(l, QStringLiteral("取费合计")).value_or(0), -0.005) << describe(l).toStdString();
+                if (l.value(QStringLiteral("@类别")) != QStringLiteral("设备")) continue;
+                EXPECT_GT(figure(l, QStringLiteral("单价")).value_or(0), 0) << "equipment without its price: "
+                                                                           << describe(l).toStdString();
+                EXPECT_EQ(figure(l, QStringLiteral("合价")).value_or(0), 0) << "equipment in the works' 合价: "
+                                                                           << describe(l).toStdString();
+            }
+        };
+        if (sheet == 1)
+            r.shown.push_back({Shown::Where::Line, "工程", "@类别", "设备购置费", summaryline("设备购置费", "je"),
+                               "the project summary's 设备购置费"});
+        return r;
+    }
+
     // The rules where a substation's reports differ from the building ones'.
     std::vector<Rule> substationrules() {
         const auto total = feeline("工程静态投资");
@@ -1380,13 +1681,19 @@ protected:
                              EXPECT_GE(figure(l, QString::fromUtf8(part)).value_or(0), 0)
                                  << part << " on " << describe(l).toStdString();
                  }},
+            powerbudgetwithfees("建筑工程预算书(带取费)", 1),
+            powerbudgetwithfees("安装工程预算书(带取费)", 10),
             summary("单位工程费用汇总表", "项目名称"),
             summary("单位工程汇总表", "名称"),
             {.title = "单位工程费用表带项目汇总",
              .matches = {{"名称", Source::ProjectSummary, "合价", "je"}, {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
              .shown = {{Shown::Where::Line, "工程静态投资", "名称", "合价", total, "the project summary's 工程静态投资"}},
              .filled = {"合价"},
-             .extra = economicfigures},
+             .extra =
+                 [](const QList<Line>& lines, const Window& w) {
+                     economicfigures(lines, w);
+                     ofwhich(lines, w);
+                 }},
             // The resources' differences before the tax the 编制年价差 adds:
             // the 小计 of the window's price-difference tables.
             {.title = "材料价差表(分实体及措施)",
@@ -1500,7 +1807,9 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
     if (const QString folder = qEnvironmentVariable("GUJIA_GALLERY"); !folder.isEmpty()) {
         QDir().mkpath(folder);
         for (const auto& [title, picture] : {std::pair{"费用预算表", "60_substation_fee_budget.png"},
-                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"}}) {
+                                             std::pair{"建筑工程预算书", "61_substation_budget_book.png"},
+                                             std::pair{"建筑工程预算书(带取费)", "63_substation_budget_book_with_fees.png"},
+                                             std::pair{"分部分项工料机汇总表(不计设备)", "64_substation_resources_without_equipment.png"}}) {
             ASSERT_TRUE(showreport(QString::fromUtf8(title)));
             EXPECT_TRUE(main()->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(picture)));
         }
