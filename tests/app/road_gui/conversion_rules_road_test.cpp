@@ -4,7 +4,10 @@
 // the figures and the fee summary checked against hand arithmetic from the
 // demo library (quota prices = market prices there).
 #include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -12,6 +15,8 @@
 
 #include "conversions/condition_entries.h"
 #include "conversions/conversion_record.h"
+#include "conversions/forms/frmazgcf.h"
+#include "conversions/installation_fees.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
 #include "road_fixture.h"
@@ -38,8 +43,46 @@ BillSummary billsummary(double fbfx, double jzjf, double labour) {
     return b;
 }
 
+// The quota template's fee summary from its 直接工程费, 定额人工费 and the
+// items' 企业管理费 and 利润: 措施 and 其他措施 as the bill template's, 价差
+// 0 (market prices are the library's), 规费 on the labour, VAT 9 %.
+struct QuotaSummary {
+    double zjf = 0, csf = 0, glf = 0, lr = 0, gf = 0, sj = 0, zzj = 0;
+};
+QuotaSummary quotasummary(double zjf, double labour, double glf, double lr) {
+    const BillSummary b = billsummary(zjf, 0, labour);
+    QuotaSummary q;
+    q.zjf = zjf;
+    q.csf = b.csf;
+    q.glf = glf;
+    q.lr = lr;
+    q.gf = b.gf;
+    q.sj = num::roundHalfAway((q.zjf + q.csf + q.glf + q.lr + q.gf) * 0.09, 2);
+    q.zzj = num::roundHalfAway(q.zjf + q.csf + q.glf + q.lr + q.gf + q.sj, 2);
+    return q;
+}
+
 class ConversionRulesRoad : public RoadFixture {
 protected:
+    // Sheet 1 of a new project: the top row (插入子项) and quota items under
+    // it, each typed by code and quantity. The ids: top row, then the items.
+    QList<qint64> typequotas(const QList<std::pair<QString, double>>& quotas) {
+        QList<qint64> ids;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        if (sheet1().rowCount() < 3) return ids;
+        ids << rowid(sheet1().currentRow());
+        for (const auto& [code, quantity] : quotas) {
+            select(rowof(ids.last()), 2);
+            click(QStringLiteral("miEinsert"));
+            const qint64 q = rowid(sheet1().currentRow());
+            typeinto(rowof(q), 2, code);
+            typeinto(rowof(q), 8, QString::number(quantity));
+            ids << q;
+        }
+        return ids;
+    }
     grid::GridData& grid(int n) { return *session()->window.mstj(n); }
     db::Database& db() { return *session()->projectdb; }
     double value(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toDouble(); }
@@ -65,6 +108,11 @@ protected:
             }
         ADD_FAILURE() << "no page " << caption.toStdString();
     }
+    // With GUJIA_GALLERY=DIR a window as the user sees it is saved there.
+    void picture(QWidget* w, const char* name) {
+        if (const QString dir = qEnvironmentVariable("GUJIA_GALLERY"); !dir.isEmpty())
+            w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
     QAbstractButton* panelbutton(int index) {
         return window()->findChild<QAbstractButton*>(QStringLiteral("cmdqd(%1)").arg(index));
     }
@@ -85,6 +133,48 @@ protected:
     }
     // 汇总计算 on the sheet: the resource summary, the sheets and the fees.
     void recalculate() { click(QStringLiteral("miEzjs")); }
+    void expectquotasummary(const QuotaSummary& q) {
+        EXPECT_MONEY_EQ(summaryline("001"), q.zjf) << "直接工程费";
+        EXPECT_MONEY_EQ(summaryline("002"), q.csf) << "措施项目费";
+        EXPECT_MONEY_EQ(summaryline("003"), q.glf) << "企业管理费";
+        EXPECT_MONEY_EQ(summaryline("004"), q.lr) << "利润";
+        EXPECT_MONEY_EQ(summaryline("006"), 0) << "价差";
+        EXPECT_MONEY_EQ(summaryline("007"), q.gf) << "规费";
+        EXPECT_MONEY_EQ(summaryline("008"), q.sj) << "税金";
+        EXPECT_MONEY_EQ(summaryline("009"), q.zzj) << "工程造价";
+    }
+    // The 单价系数 typed into 子目换算 of an item, and 确定换算.
+    void unitpricecoefficient(qint64 id, const QString& k) {
+        select(rowof(id), 2);
+        lowerpage(QStringLiteral("子目换算"));
+        QLineEdit* unit = box(1);
+        ASSERT_TRUE(unit && unit->isVisible());
+        unit->selectAll();
+        QTest::keyClicks(unit, k);
+        press(0);
+    }
+    // On 子目增加费 of an item, the fee of a section picked from the list of
+    // its 特征 cell, as the user picks it.
+    void pickfee(qint64 id, const QString& section, const QString& rule) {
+        select(rowof(id), 2);
+        lowerpage(QStringLiteral("子目增加费"));
+        grid::GridData& fees = grid(8);
+        const int row = fees.findRow(section, fees.fixedRows(), 1);
+        ASSERT_GE(row, 0) << section.toStdString();
+        grid::GridView* view = window()->mstj(8);
+        view->setCurrentIndex(view->cellIndex(row, 2));
+        settle();
+        view->edit(view->cellIndex(row, 2));
+        settle();
+        auto* combo = view->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(combo) << "no list on " << section.toStdString();
+        const int i = combo->findText(rule);
+        ASSERT_GE(i, 0) << rule.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        settle();
+        EXPECT_EQ(fees.text(fees.findRow(section, fees.fixedRows(), 1), 2), rule);
+    }
     void expectbillsummary(const BillSummary& b) {
         EXPECT_MONEY_EQ(summaryline("001"), b.fbfx) << "分部分项工程费";
         EXPECT_MONEY_EQ(summaryline("002"), b.csf) << "措施项目费";
@@ -296,6 +386,178 @@ TEST_F(ConversionRulesRoad, WhatIsTypedIntoAPanelBoxStaysOutOfTheSheet) {
     EXPECT_EQ(text(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {a213}), name);
     EXPECT_EQ(grid(1).text(rowof(a213), 4), name);
     EXPECT_DOUBLE_EQ(line(a213, QStringLiteral("020302"), "xs"), 0.9);
+}
+
+// 子目增加费 on A1-4 (2 × 100 m3) priced with 单价系数 1.05 in the quota
+// budget: 超高增加费 檐高20m以上 (2 %, all labour) and 脚手架搭拆费 (5 %, 25 %
+// labour and 75 % material), then 调整. Each generated row holds exactly its
+// rate × the labour base, split as the fee page shows it, and the fee
+// summary counts each yuan once. The same figures with 工程费计入子目中.
+TEST_F(ConversionRulesRoad, AnItemFeeAddsExactlyItsRateSplitByItsShares) {
+    startwithnewproject(QStringLiteral("子目增加费"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typequotas({{QStringLiteral("A1-4"), 200}});
+    ASSERT_EQ(ids.size(), 2);
+    const qint64 top = ids[0], a14 = ids[1];
+    unitpricecoefficient(a14, QStringLiteral("1.05"));
+    // Labour (25.3 × 92 + 1.27 × 138) × 1.05 = 2628.003 a 100 m3, machine
+    // the library's 6.09 (0.26 × 23.44 with A1-4's rounding line) × 1.05 =
+    // 6.3945; 企业管理费 15 % and 利润 10 % of 2628.00 + 6.39: 395.1585 and
+    // 263.439; direct cost 2634.39 a unit, × 2.
+    EXPECT_MONEY_EQ(field(a14, "rgf"), 2628.00);
+    EXPECT_MONEY_EQ(field(a14, "jxf"), 6.39);
+    EXPECT_MONEY_EQ(field(a14, "glf"), 395.16);
+    EXPECT_MONEY_EQ(field(a14, "lr"), 263.44);
+    EXPECT_MONEY_EQ(field(a14, "hj"), 5268.78);
+    recalculate();
+    const double labour = 5256.00, glf = 790.32, lr = 526.88;
+    expectquotasummary(quotasummary(5268.78, labour, glf, lr));
+
+    pickfee(a14, QStringLiteral("超高增加费"), QStringLiteral("檐高20m以上"));
+    pickfee(a14, QStringLiteral("脚手架搭拆费"), QStringLiteral("脚手架搭拆费"));
+    // The fee page shows the parts: base 2 × 2628.003 = 5256.006; 脚手架 5 %
+    // = 262.8003, of it 65.70 labour and 197.10 material.
+    grid::GridData& fees = grid(8);
+    const int scaffold = fees.findRow(QStringLiteral("脚手架搭拆费"), fees.fixedRows(), 1);
+    ASSERT_GE(scaffold, 0);
+    EXPECT_MONEY_EQ(fees.text(scaffold, 9).toDouble(), 65.70);
+    EXPECT_MONEY_EQ(fees.text(scaffold, 10).toDouble(), 197.10);
+    EXPECT_MONEY_EQ(fees.text(scaffold, 12).toDouble(), 0);
+    press(2);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const auto feerow = [&](const char* name, const char* f) {
+        return value(QStringLiteral("SELECT %1 FROM tjb WHERE lb = '费用' AND mc = ?").arg(QLatin1String(f)),
+                     {QString::fromUtf8(name)});
+    };
+    // 超高增加费 2 % of 5256.006 = 105.12012; 脚手架搭拆费 262.80.
+    EXPECT_MONEY_EQ(feerow("超高增加费", "rgf"), 105.12);
+    EXPECT_MONEY_EQ(feerow("超高增加费", "glf"), 0);
+    EXPECT_MONEY_EQ(feerow("超高增加费", "hj"), 105.12);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "rgf"), 65.70);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "clf"), 197.10);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "glf"), 0);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "hj"), 262.80);
+    EXPECT_MONEY_EQ(field(top, "hj"), 5268.78 + 105.12 + 262.80);
+    recalculate();
+    // 直接工程费 takes the fees once; the 管理费 and 利润 stay the item's;
+    // 规费 on the labour with the fees' labour parts.
+    expectquotasummary(quotasummary(5268.78 + 367.92, labour + 105.12 + 65.70, glf, lr));
+
+    // 工程费计入子目中: the same parts as the item's own pseudo resources,
+    // per unit of its quantity (2).
+    session()->optionflags[24] = 1;
+    select(rowof(a14), 2);
+    lowerpage(QStringLiteral("子目增加费"));
+    press(2);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")), 0);
+    const auto pseudo = [&](const char* like) {
+        return value(QStringLiteral("SELECT sum(shl * 2) FROM hlb WHERE id = ? AND cjid LIKE ?"),
+                     {a14, QString::fromLatin1(like)});
+    };
+    EXPECT_MONEY_EQ(pseudo("gcftzrg%"), 105.12 + 65.70);
+    EXPECT_MONEY_EQ(pseudo("gcftzcl%"), 197.10);
+    EXPECT_MONEY_EQ(pseudo("gcftz%"), 367.92);
+    EXPECT_MONEY_EQ(field(a14, "rgf") * 2, 5256.00 + 170.82);
+    EXPECT_MONEY_EQ(field(a14, "clf") * 2, 197.10);
+    recalculate();
+    EXPECT_MONEY_EQ(summaryline("001"), 5268.78 + 367.92) << "直接工程费";
+}
+
+// 统一设置安装增加费 from the edit menu: titled as the menu names it, it
+// opens with what the items carry (无), OK unchanged adds no fee; a cell's
+// list opens by a double-click and by F2, and the rules picked there reach
+// the items as the fee page's would, and show again when it reopens.
+TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsChoices) {
+    startwithnewproject(QStringLiteral("统一增加费"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typequotas({{QStringLiteral("A1-4"), 200}});
+    ASSERT_EQ(ids.size(), 2);
+    const qint64 a14 = ids[1];
+    unitpricecoefficient(a14, QStringLiteral("1.05"));
+    select(rowof(a14), 2);
+    QAction* tool = main()->findChildren<QAction*>(QStringLiteral("miEazgcf")).value(0);
+    ASSERT_TRUE(tool);
+    const QString caption = tool->text();
+    EXPECT_EQ(caption, QStringLiteral("统一设置安装增加费"));
+    const auto sections = [](grid::GridData& g) {
+        QStringList out;
+        for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c) out << g.text(1, c);
+        return out;
+    };
+    // OK as it opens: every cell at 无, no fee.
+    whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                   ASSERT_TRUE(d);
+                   EXPECT_EQ(d->windowTitle(), caption);
+                   EXPECT_EQ(sections(d->grid()), (QStringList{"无", "无", "无", "无"}));
+                   d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+               });
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM gcf WHERE xs > 0")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")), 0);
+
+    // The lists: 脚手架搭拆费 by a double-click, 超高增加费 by F2.
+    whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                   ASSERT_TRUE(d);
+                   grid::GridData& g = d->grid();
+                   auto* view = d->findChild<grid::GridView*>(QStringLiteral("Grid1"));
+                   ASSERT_TRUE(view);
+                   const auto choose = [&](const QString& section, const QString& rule, bool byf2) {
+                       int col = -1;
+                       for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c)
+                           if (g.text(0, c) == section) col = c;
+                       ASSERT_GE(col, 0) << section.toStdString();
+                       const QPoint at = view->visualRect(view->cellIndex(1, col)).center();
+                       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                       settle();
+                       if (byf2)
+                           QTest::keyClick(view, Qt::Key_F2);
+                       else
+                           QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                       settle();
+                       auto* combo = view->viewport()->findChild<QComboBox*>();
+                       ASSERT_TRUE(combo && combo->isVisible()) << "no list on " << section.toStdString();
+                       QStringList items;
+                       for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+                       ASSERT_GE(combo->findText(rule), 0) << items.join(',').toStdString();
+                       if (byf2) {
+                           combo->showPopup();
+                           settle();
+                           picture(d, "v7_uniform_fees_list");
+                           combo->hidePopup();
+                       }
+                       combo->setCurrentIndex(combo->findText(rule));
+                       emit combo->activated(combo->findText(rule));
+                       settle();
+                       EXPECT_EQ(g.text(1, col), rule);
+                   };
+                   choose(QStringLiteral("脚手架搭拆费"), QStringLiteral("脚手架搭拆费"), false);
+                   choose(QStringLiteral("超高增加费"), QStringLiteral("檐高20m以上"), true);
+                   d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+               });
+    // A library rated by terrain: each chosen rule takes the project's
+    // terrain total of the item's class (hzlb1 1: 建筑工程地形增加, 0.51 %)
+    // on its base 5256.006, split by the rule's shares: 超高增加费 26.81 all
+    // labour, 脚手架搭拆费 6.70 labour and 20.10 material.
+    const auto feerow = [&](const char* name, const char* f) {
+        return value(QStringLiteral("SELECT %1 FROM tjb WHERE lb = '费用' AND mc = ?").arg(QLatin1String(f)),
+                     {QString::fromUtf8(name)});
+    };
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM gcf WHERE id = ? AND xs > 0"), {a14}), 2);
+    EXPECT_MONEY_EQ(feerow("超高增加费", "rgf"), 26.81);
+    EXPECT_MONEY_EQ(feerow("超高增加费", "hj"), 26.81);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "rgf"), 6.70);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "clf"), 20.10);
+    EXPECT_MONEY_EQ(feerow("脚手架搭拆费", "hj"), 26.80);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")), 2);
+    whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                   ASSERT_TRUE(d);
+                   EXPECT_EQ(sections(d->grid()), (QStringList{"脚手架搭拆费", "檐高20m以上", "无", "无"}));
+               });
 }
 
 }  // namespace
