@@ -15,7 +15,9 @@
 
 #include "conversions/condition_entries.h"
 #include "conversions/conversion_record.h"
+#include "conversions/batch_conversions.h"
 #include "conversions/forms/frmazgcf.h"
+#include "conversions/forms/frmhs.h"
 #include "conversions/installation_fees.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
@@ -558,6 +560,76 @@ TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsCh
                    ASSERT_TRUE(d);
                    EXPECT_EQ(sections(d->grid()), (QStringList{"脚手架搭拆费", "檐高20m以上", "无", "无"}));
                });
+}
+
+// 统一批量换算 in the quota budget: 020301 typed for 碎石 5~40mm (020302,
+// 105) of A2-13 brings the library's 碎石 5~20mm at 110 (name,
+// specification, unit, prices), and a code no list has is refused.
+TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOwnResource) {
+    startwithnewproject(QStringLiteral("批量换算"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typequotas({{QStringLiteral("A2-13"), 45}});
+    ASSERT_EQ(ids.size(), 2);
+    const qint64 a213 = ids[1];
+    conversions::installbatchconversiondialogs();
+    select(rowof(a213), 2);
+    bool seen = false;
+    QStringList shown;
+    whilemodal([&] { click(QStringLiteral("miEbaths")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmhs*>(w);
+                   ASSERT_TRUE(d);
+                   seen = true;
+                   grid::GridData& g = d->grid();
+                   auto* view = d->findChild<grid::GridView*>();
+                   ASSERT_TRUE(view);
+                   const auto type = [&](int row, const QString& code) {
+                       view->setCurrentIndex(view->cellIndex(row, 6));
+                       settle();
+                       view->edit(view->cellIndex(row, 6));
+                       settle();
+                       auto* line = view->viewport()->findChild<QLineEdit*>();
+                       ASSERT_TRUE(line) << "no editor in row " << row;
+                       line->setText(code);
+                       QTest::keyClick(line, Qt::Key_Return);
+                       settle();
+                   };
+                   // A code no list has: told, the row's replacement emptied.
+                   const int sand = g.findRow(QStringLiteral("020304"), 2, 1);
+                   ASSERT_GE(sand, 2);
+                   type(sand, QStringLiteral("029999"));
+                   EXPECT_EQ(prompts().texts(), QStringList{conversions::unknownreplacement(QStringLiteral("029999"))});
+                   EXPECT_TRUE(g.text(sand, 6).isEmpty());
+                   EXPECT_TRUE(g.text(sand, 7).isEmpty());
+                   const int stone = g.findRow(QStringLiteral("020302"), 2, 1);
+                   ASSERT_GE(stone, 2);
+                   type(stone, QStringLiteral("020301"));
+                   for (int c = 6; c <= 10; ++c) shown << g.text(stone, c);
+                   // Its prices are the list's: an edit of them is undone.
+                   EXPECT_TRUE(g.editCell(stone, 10, QStringLiteral("99")));
+                   EXPECT_EQ(g.text(stone, 10), QStringLiteral("110"));
+                   d->button(0)->click();
+               });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(shown, (QStringList{"020301", "碎石", "m3", "110", "110"}));
+    EXPECT_EQ(prompts().texts().size(), 1) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT cjid || '|' || mc || '|' || xhgg || '|' || dw || '|' || dedj || '|' || scdj "
+                                  "FROM hlb WHERE id = ? AND cjlb = 2 AND shl = 12.12"),
+                   {a213}),
+              QStringLiteral("020301|碎石|5~20mm|m3|110.0|110.0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT mc || '|' || xhgg || '|' || scdj FROM cjb WHERE cjid = '020301'")),
+              QStringLiteral("碎石|5~20mm|110.0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = '020302'")), 0);
+    // Per 10 m3: labour 4.5 × 92 + 0.5 × 138 = 483, material 12.12 × 110 +
+    // 0.8 × 75 = 1393.2, machine 0.8 × 23.44 = 18.752 → 18.75; 1894.95, 4.5
+    // of them: 8527.275 → 8527.28 (at 105: 1834.35, 8254.58).
+    EXPECT_MONEY_EQ(field(a213, "clf"), 1393.20);
+    EXPECT_MONEY_EQ(field(a213, "dj"), 1894.95);
+    EXPECT_MONEY_EQ(field(a213, "hj"), 8527.28);
+    recalculate();
+    expectquotasummary(quotasummary(8527.28, 2173.50, field(a213, "glf") * 4.5, field(a213, "lr") * 4.5));
+    // 企业管理费 15 % and 利润 10 % of labour and machine, 483 + 18.75.
+    EXPECT_MONEY_EQ(summaryline("003"), num::roundHalfAway(4.5 * num::roundHalfAway(501.75 * 0.15, 2), 2));
 }
 
 }  // namespace
