@@ -5,7 +5,11 @@
 // demo library (quota prices = market prices there).
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,7 +21,9 @@
 #include "conversions/conversion_record.h"
 #include "conversions/batch_conversions.h"
 #include "conversions/forms/frmazgcf.h"
+#include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmhs.h"
+#include "conversions/forms/frmtzzj.h"
 #include "conversions/installation_fees.h"
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
@@ -631,6 +637,197 @@ TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOw
     // 企业管理费 15 % and 利润 10 % of labour and machine, 483 + 18.75.
     EXPECT_MONEY_EQ(summaryline("003"), num::roundHalfAway(4.5 * num::roundHalfAway(501.75 * 0.15, 2), 2));
 }
+
+// 工程造价调整 by market prices, 10 % down on the total, over A1-1 (2.5 ×
+// 100 m3) and A2-1 (3.5 × 10 m3, 人工系数 1.1 on 子目换算): only market
+// prices move, a machine's and a mix's price follows its components', the
+// dialog says where the total landed; 还原调价 brings back the prices and
+// nothing else (the conversion's 1.1 stays).
+TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
+    startwithnewproject(QStringLiteral("工程造价调整"));
+    if (HasFatalFailure()) return;
+    conversions::installadjustmentdialogs();
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 250,
+                                                 {{QStringLiteral("A1-1"), 250}, {QStringLiteral("A2-1"), 35}});
+    ASSERT_EQ(ids.size(), 4);
+    const qint64 a11 = ids[2], a21 = ids[3];
+    select(rowof(a21), 2);
+    lowerpage(QStringLiteral("子目换算"));
+    box(2)->setText(QStringLiteral("1.1"));
+    emit box(2)->textEdited(box(2)->text());
+    press(0);
+    recalculate();
+    ASSERT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const auto lines = [&] {
+        return rowsof(db(), QStringLiteral("SELECT id, cjid, shl, xs, dedj FROM hlb ORDER BY stid"));
+    };
+    const auto quotaparts = [&] {
+        return rowsof(db(), QStringLiteral("SELECT id, rgf, clf, jxf, glf, lr FROM tjb WHERE lb = '子目' AND coalesce(deh, '') <> '' ORDER BY id"));
+    };
+    const QStringList linesbefore = lines(), partsbefore = quotaparts();
+    const double opening = value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
+    ASSERT_GT(opening, 0);
+
+    QString said;
+    QStringList rows5;
+    whilemodal([&] { click(QStringLiteral("miEtzzj")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmtzzj*>(w);
+                   ASSERT_TRUE(d);
+                   ASSERT_TRUE(d->byprice()->isChecked());
+                   d->percent()->click();
+                   d->type(1, 4, QStringLiteral("-10"));
+                   d->startbutton()->click();
+                   settle();
+                   said = d->outcome()->text();
+                   for (int r = 0; r <= 8; ++r) rows5 << d->grid()->item(r, 5)->text();
+                   picture(d, "v7_target_price_reached");
+               });
+    const double reached = value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
+    // Quantities, coefficients and quota prices as they were; so are the
+    // items' parts at quota prices, their 管理费 and 利润.
+    EXPECT_EQ(lines(), linesbefore);
+    EXPECT_EQ(quotaparts(), partsbefore);
+    EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("000101"), "xs"), 1.1);
+    // Market prices × 0.9 to the cent: 普工 82.80, 一般技工 and 机上人工 124.20,
+    // 电 0.81, 水泥 0.342 → 0.34, the machines' own costs 0.90.
+    const auto market = [&](const char* code) {
+        return value(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {QString::fromLatin1(code)});
+    };
+    EXPECT_DOUBLE_EQ(market("000101"), 82.80);
+    EXPECT_DOUBLE_EQ(market("000104"), 124.20);
+    EXPECT_DOUBLE_EQ(market("020502"), 0.81);
+    EXPECT_DOUBLE_EQ(market("020101"), 0.34);
+    EXPECT_DOUBLE_EQ(market("990101"), 0.90);
+    // The machines and the mortar follow their components: 电动夯实机
+    // (3.5 + 1 + 4) × 0.9 + 16.6 × 0.81 = 21.096; 灰浆搅拌机 19 × 0.9 +
+    // 124.20 + 8.6 × 0.81 = 148.266; mortar M5.0 220 × 0.34 + 1.02 × 108 +
+    // 0.22 × 4.05 = 185.851.
+    EXPECT_DOUBLE_EQ(line(a11, QStringLiteral("301004"), "scdj"), 21.10);
+    EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("302002"), "scdj"), 148.27);
+    EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("402001"), "scdj"), 185.85);
+    // A1-1 a 100 m3: labour 19.6 × 82.80 + 0.98 × 124.20 = 1744.596, machine
+    // 0.18 × 21.10 with its rounding line 0.0008 × 0.90 = 3.79872; 管理费 and
+    // 利润 on the quota labour and machine 1938.44 + 4.22 as before: 291.40
+    // and 194.27; 综合单价 2234.07, × 2.5 = 5585.175.
+    EXPECT_MONEY_EQ(field(a11, "scrgf"), 1744.60);
+    EXPECT_MONEY_EQ(field(a11, "scjxf"), 3.80);
+    EXPECT_MONEY_EQ(field(a11, "dj"), 2234.07);
+    EXPECT_MONEY_EQ(field(a11, "hj"), 5585.18);
+    // The fee summary: the bill, 规费 on the unchanged quota labour.
+    const double bill = field(ids[1], "hj");
+    EXPECT_MONEY_EQ(bill, num::roundHalfAway(num::roundHalfAway((field(a11, "hj") + field(a21, "hj")) / 250, 2) * 250, 2));
+    expectbillsummary(billsummary(bill, 0, num::roundHalfAway(1938.44 * 2.5 + field(a21, "rgf") * 3.5, 2)));
+    // The dialog says where the total landed against the target, and each
+    // row what its amount did.
+    const double target = opening * 0.9;
+    EXPECT_EQ(said, QStringLiteral("调价后工程造价%1元，目标%2元，相差%3元。")
+                        .arg(num::format(reached, QStringLiteral("0.00")), num::format(target, QStringLiteral("0.00")),
+                             num::format(reached - target, QStringLiteral("0.00"))));
+    EXPECT_EQ(rows5.value(0), QStringLiteral("实际调整(%)"));
+    EXPECT_EQ(rows5.value(1), num::format(100 * (reached - opening) / opening, QStringLiteral("0.000")));
+    EXPECT_LT(rows5.value(3).toDouble(), -9.9);
+
+    // 还原调价 with the market prices back to the quota prices.
+    whilemodal([&] { click(QStringLiteral("miEtzzj")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmtzzj*>(w);
+                   ASSERT_TRUE(d);
+                   d->check(2)->setChecked(true);
+                   d->findChild<QPushButton*>(QStringLiteral("Command1(2)"))->click();
+                   settle();
+               });
+    EXPECT_EQ(lines(), linesbefore);
+    EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("000101"), "xs"), 1.1) << "the conversion's coefficient";
+    EXPECT_DOUBLE_EQ(market("020101"), 0.38);
+    EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("302002"), "scdj"), 164.74);
+    EXPECT_MONEY_EQ(value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit}),
+                    opening);
+}
+
+// 统一材机价差系数调整 in the quota budget: 10 % on 分部 1 (A1-1, 2.5 × 100
+// m3) and 5 % on 分部 2 (A2-1 3.5 × 10 m3, A2-13 1.2 × 10 m3) on material
+// and machine at quota prices: A1-1 (0 + 4.22) × 2.5 × 10 % = 1.055, A2-1
+// (2849.42 + 64.25) × 3.5 × 5 % = 509.89225, A2-13 (1332.6 + 18.75) × 1.2 ×
+// 5 % = 81.081; 592.028 in all, which the fee summary's 价差 line takes.
+// The bill template's summary has no line for it: the dialog says so.
+class MaterialAdjustmentRoad : public ConversionRulesRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MaterialAdjustmentRoad, ReachesTheFeeSummaryOrIsSaidNotTo) {
+    const bool quota = GetParam();
+    {
+        startwithnewproject(QStringLiteral("材机调整"),
+                            quota ? QStringLiteral("演示定额预算") : QStringLiteral("演示清单计价"));
+        if (HasFatalFailure()) return;
+        conversions::installadjustmentdialogs();
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        const qint64 top = rowid(sheet1().currentRow());
+        select(rowof(top), 2);
+        click(QStringLiteral("miEgc"));
+        const qint64 single = rowid(sheet1().currentRow());
+        QList<qint64> items;
+        const std::vector<std::vector<std::pair<const char*, double>>> sections = {
+            {{"A1-1", 250}}, {{"A2-1", 35}, {"A2-13", 12}}};
+        for (const auto& quotas : sections) {
+            select(rowof(single), 2);
+            click(QStringLiteral("miEgc"));
+            const qint64 section = rowid(sheet1().currentRow());
+            ASSERT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {section}), QStringLiteral("分部"));
+            qint64 last = section;
+            // The bill template prices its items under bills: its sections
+            // stay empty here, what it says is the same.
+            if (!quota) continue;
+            for (const auto& [code, quantity] : quotas) {
+                select(rowof(last), 2);
+                click(QStringLiteral("miEinsert"));
+                last = rowid(sheet1().currentRow());
+                typeinto(rowof(last), 2, QString::fromLatin1(code));
+                typeinto(rowof(last), 8, QString::number(quantity));
+                items << last;
+            }
+        }
+        recalculate();
+        const double opening = summaryline("009");
+        if (quota) {
+            ASSERT_GT(opening, 0);
+        }
+        click(QStringLiteral("miEcljs"));
+        auto* d = window()->findChild<conversions::Frmjcjs*>();
+        if (!d)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<conversions::Frmjcjs*>(w)) d = f;
+        ASSERT_TRUE(d && d->isVisible());
+        ASSERT_EQ(d->grid()->rowCount(), 2);
+        d->grid()->item(0, 2)->setText(QStringLiteral("10"));
+        d->grid()->item(1, 2)->setText(QStringLiteral("5"));
+        prompts().clear();
+        QPushButton* okbutton = d->findChild<QPushButton*>(QStringLiteral("Command1(0)"));
+        ASSERT_TRUE(okbutton);
+        okbutton->click();
+        settle();
+        recalculate();
+        if (quota) {
+            const double adjustment = 1.055 + 509.89225 + 81.081;
+            EXPECT_MONEY_EQ(field(items[0], "jctz"), 1.055);
+            EXPECT_MONEY_EQ(field(items[1], "jctz"), 509.89225);
+            EXPECT_MONEY_EQ(field(items[2], "jctz"), 81.081);
+            EXPECT_MONEY_EQ(
+                value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'jjctz'"), {*session()->curunit}),
+                num::roundHalfEven(adjustment, 2));
+            EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+            // 价差 592.03 and its 9 % VAT: the total grows by both.
+            EXPECT_MONEY_EQ(summaryline("006"), 592.03) << "价差";
+            EXPECT_MONEY_EQ(summaryline("009") - opening, 592.03 + num::roundHalfAway(592.03 * 0.09, 2));
+        } else {
+            EXPECT_EQ(prompts().texts(), QStringList{conversions::kAdjustmentNotInSummary.arg(QStringLiteral("jjctz"))});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, MaterialAdjustmentRoad, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "QuotaBudget" : "BillOfQuantities"; });
 
 }  // namespace
 }  // namespace gj::test
