@@ -68,7 +68,8 @@ public:
 
 private:
     bool holds(const QString& code) {
-        return m_d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ? LIMIT 1"), {m_id, code}).isValid();
+        return m_d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ? LIMIT 1"), {m_id, code})
+            .isValid();
     }
     bool missing(const QString& code) {
         m_why = QStringLiteral("子目中没有[") + code + QStringLiteral("]");
@@ -79,14 +80,16 @@ private:
     // consumption when the library composition has no such line.
     std::optional<double> baseamount(const QString& code) {
         if (db::Database* lib = quotalib(m_s); lib && lib->hasTable(QStringLiteral("decjb"))) {
-            const QString debh = m_d.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {m_id}).toString();
-            db::Recordset b =
-                lib->query(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ? LIMIT 1"), {debh, code});
+            const QString debh =
+                m_d.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {m_id}).toString();
+            db::Recordset b = lib->query(
+                QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ? LIMIT 1"), {debh, code});
             if (!b.eof())
                 if (const auto v = libraries::compositionamount(m_s.libraries, b.field(0))) return v;
         }
         const QVariant own =
-            m_d.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid LIMIT 1"), {m_id, code});
+            m_d.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid LIMIT 1"),
+                       {m_id, code});
         if (!own.isValid() || own.isNull()) return std::nullopt;
         return own.toDouble();
     }
@@ -109,7 +112,8 @@ private:
             case EntryKind::Consumption:
                 return consumption(rest, e.chosen);
             case EntryKind::None:
-                if (e.text.section(QLatin1Char(':'), 0, 0) == QStringLiteral("增加")) return addition(rest, e.chosen);
+                if (e.text.section(QLatin1Char(':'), 0, 0) == QStringLiteral("增加"))
+                    return addition(rest, e.chosen);
                 return true;
         }
         return true;
@@ -145,19 +149,23 @@ private:
         if (!chosen) {
             // A line this entry replaced (the new code, noted with the old)
             // takes its resource back.
-            if (!m_d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ? AND note = ? LIMIT 1"),
-                            {m_id, newcode, note})
+            if (!m_d.scalar(
+                        QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ? AND note = ? LIMIT 1"),
+                        {m_id, newcode, note})
                      .isValid())
                 return true;
             const auto p = pricerecord(m_s, oldcode);
             if (!p) return true;
-            m_d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
-                                       "note = '' WHERE id = ? AND cjid = ? AND note = ?"),
-                        {p->cjid, p->mc, p->xhgg, p->dw, p->dedj, p->scdj, p->cjlb, m_id, newcode, note});
+            m_d.execute(
+                QStringLiteral(
+                    "UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
+                    "note = '' WHERE id = ? AND cjid = ? AND note = ?"),
+                {p->cjid, p->mc, p->xhgg, p->dw, p->dedj, p->scdj, p->cjlb, m_id, newcode, note});
             prices::addtopricelist(m_s, oldcode, m_s.slot());
             return true;
         }
-        if (newcode.endsWith(QLatin1Char('-')) && m_wc && m_s.libraries.quotalibpath.contains(QStringLiteral("疏浚"))) {
+        if (newcode.endsWith(QLatin1Char('-')) && m_wc &&
+            m_s.libraries.quotalibpath.contains(QStringLiteral("疏浚"))) {
             const QString level = workingclassof(*m_wc);
             if (level.isEmpty()) return false;  // cancelled: left out, nothing to tell
             newcode += level;
@@ -176,9 +184,10 @@ private:
                 return true;
             return missing(oldcode);
         }
-        m_d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
-                                   "note = ? WHERE id = ? AND cjid = ?"),
-                    {p->cjid, p->mc, p->xhgg, p->dw, p->dedj, p->scdj, p->cjlb, note, m_id, oldcode});
+        m_d.execute(
+            QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
+                           "note = ? WHERE id = ? AND cjid = ?"),
+            {p->cjid, p->mc, p->xhgg, p->dw, p->dedj, p->scdj, p->cjlb, note, m_id, oldcode});
         prices::addtopricelist(m_s, p->cjid.toString(), m_s.slot());
         return true;
     }
@@ -192,8 +201,8 @@ private:
             QString note;
         };
         std::vector<Line> lines;
-        for (db::Recordset r =
-                 m_d.query(QStringLiteral("SELECT stid, shl, note FROM hlb WHERE id = ? AND cjid = ?"), {m_id, code});
+        for (db::Recordset r = m_d.query(
+                 QStringLiteral("SELECT stid, shl, note FROM hlb WHERE id = ? AND cjid = ?"), {m_id, code});
              !r.eof(); r.moveNext())
             lines.push_back({r.field(0), r.number(QStringLiteral("shl")), r.text(QStringLiteral("note"))});
         if (!chosen) {
@@ -218,7 +227,8 @@ private:
             // The amount from before the first change stays in the note.
             const QString note =
                 l.note.contains(kOldAmountNote) ? l.note : l.note + kOldAmountNote + num::plainText(l.shl);
-            m_d.execute(QStringLiteral("UPDATE hlb SET note = ?, shl = ? WHERE stid = ?"), {note, *amount, l.stid});
+            m_d.execute(QStringLiteral("UPDATE hlb SET note = ?, shl = ? WHERE stid = ?"),
+                        {note, *amount, l.stid});
         }
         return true;
     }
@@ -230,25 +240,29 @@ private:
         const QString code = rest.section(QLatin1Char('\\'), 0, 0).trimmed();
         if (!chosen) {
             // An addition taken back: the row it added goes.
-            m_d.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ? AND note = '增加'"), {m_id, code});
+            m_d.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ? AND note = '增加'"),
+                        {m_id, code});
             return true;
         }
         QVariantList r = {code, QStringLiteral("元"), QStringLiteral("材料调整"), 1, 2};
         if (db::Database* lib = quotalib(m_s)) {
-            db::Recordset l = lib->query(QStringLiteral("SELECT cjid, dw, mc, dedj, cjlb FROM cjb WHERE cjid = ?"), {code});
+            db::Recordset l =
+                lib->query(QStringLiteral("SELECT cjid, dw, mc, dedj, cjlb FROM cjb WHERE cjid = ?"), {code});
             if (!l.eof()) r = {l.field(0), l.field(1), l.field(2), l.field(3), l.field(4)};
         }
         const double value = num::val(rest.section(QLatin1Char('\\'), 1));
-        const QVariant stid =
-            m_d.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"), {m_id, code});
+        const QVariant stid = m_d.scalar(
+            QStringLiteral("SELECT stid FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"), {m_id, code});
         if (stid.isValid() && !stid.isNull())
-            m_d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, dw = ?, mc = ?, dedj = ?, cjlb = ?, scdj = ?, shl = ? "
-                                       "WHERE stid = ?"),
+            m_d.execute(QStringLiteral(
+                            "UPDATE hlb SET cjid = ?, dw = ?, mc = ?, dedj = ?, cjlb = ?, scdj = ?, shl = ? "
+                            "WHERE stid = ?"),
                         {r[0], r[1], r[2], r[3], r[4], r[3], value, stid});
         else
-            m_d.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, dw, mc, dedj, cjlb, scdj, shl, xs, note) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '增加')"),
-                        {m_id, m_sheet, r[0], r[1], r[2], r[3], r[4], r[3], value});
+            m_d.execute(
+                QStringLiteral("INSERT INTO hlb (id, lb, cjid, dw, mc, dedj, cjlb, scdj, shl, xs, note) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '增加')"),
+                {m_id, m_sheet, r[0], r[1], r[2], r[3], r[4], r[3], value});
         return true;
     }
 
@@ -266,21 +280,25 @@ std::optional<PriceRecord> pricerecord(project::ProjectSession& s, const QString
     for (db::Database* d : {s.projectdb.get(), quotalib(s)}) {
         if (!d || !d->isOpen() || !d->hasTable(QStringLiteral("cjb"))) continue;
         db::Recordset r = d->query(
-            QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? LIMIT 1"), {code});
+            QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? LIMIT 1"),
+            {code});
         if (r.eof()) continue;
-        return PriceRecord{r.field(0), r.field(1), r.field(2), r.field(3), r.field(4), r.field(5), r.field(6)};
+        return PriceRecord{r.field(0), r.field(1), r.field(2), r.field(3),
+                           r.field(4), r.field(5), r.field(6)};
     }
     return std::nullopt;
 }
 
 EntriesReport applyconversionentries(project::ProjectSession& s, qint64 id, int sheetno,
-                                     const std::vector<ConversionEntry>& entries, WorkingClass* workingclass) {
+                                     const std::vector<ConversionEntry>& entries,
+                                     WorkingClass* workingclass) {
     return Applier(s, id, sheetno, workingclass).run(entries);
 }
 
 void tellrefusedentries(const QStringList& refused) {
     if (refused.isEmpty()) return;
-    ui::tell(kEntriesNotApplied + QLatin1Char('\n') + refused.join(QLatin1Char('\n')), ui::Style::Exclamation);
+    ui::tell(kEntriesNotApplied + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+             ui::Style::Exclamation);
 }
 
 QStringList panelconditionentries(const QString& hsnr) {
@@ -288,7 +306,9 @@ QStringList panelconditionentries(const QString& hsnr) {
     QStringList entries = parseconditionrule(content).entries;
     const int at = content.indexOf(QStringLiteral("clzj"));
     if (content.contains(QStringLiteral("||")) || at < 0) return entries;
-    entries.removeIf([](const QString& e) { return e.section(QLatin1Char(':'), 1).trimmed().startsWith(QStringLiteral("clzj")); });
+    entries.removeIf([](const QString& e) {
+        return e.section(QLatin1Char(':'), 1).trimmed().startsWith(QStringLiteral("clzj"));
+    });
     entries << QStringLiteral("增加:clzj\\") +
                    content.mid(at + 5).section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
     return entries;

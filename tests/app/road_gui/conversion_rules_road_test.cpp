@@ -5,23 +5,23 @@
 // demo library (quota prices = market prices there).
 #include <QAbstractButton>
 #include <QAction>
-#include <QLabel>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
+#include "conversions/batch_conversions.h"
 #include "conversions/condition_entries.h"
 #include "conversions/conversion_record.h"
-#include "conversions/batch_conversions.h"
-#include "conversions/forms/frmazgcf.h"
 #include "conversions/forms/adjustment_dialogs.h"
+#include "conversions/forms/frmazgcf.h"
 #include "conversions/forms/frmhs.h"
 #include "conversions/forms/frmtzzj.h"
 #include "conversions/installation_fees.h"
@@ -93,28 +93,26 @@ protected:
     }
     grid::GridData& grid(int n) { return *session()->window.mstj(n); }
     db::Database& db() { return *session()->projectdb; }
-    double value(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toDouble(); }
-    QString text(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toString(); }
+    double value(const QString& sql, const QVariantList& params = {}) {
+        return db().scalar(sql, params).toDouble();
+    }
+    QString text(const QString& sql, const QVariantList& params = {}) {
+        return db().scalar(sql, params).toString();
+    }
     double field(qint64 id, const char* name) {
         return value(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(name)), {id});
     }
     double line(qint64 id, const QString& code, const char* name) {
-        return value(QStringLiteral("SELECT %1 FROM hlb WHERE id = ? AND cjid = ?").arg(QLatin1String(name)), {id, code});
+        return value(QStringLiteral("SELECT %1 FROM hlb WHERE id = ? AND cjid = ?").arg(QLatin1String(name)),
+                     {id, code});
+    }
+    // Figures of a sheet row to the cent, by field.
+    void expectfields(qint64 id, std::initializer_list<std::pair<const char*, double>> figures) {
+        for (const auto& [name, expected] : figures) EXPECT_MONEY_EQ(field(id, name), expected) << name;
     }
     double summaryline(const char* layer) {
         return value(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = ?"),
                      {*session()->curunit, QString::fromLatin1(layer)});
-    }
-    // A lower page of the item, by its caption.
-    void lowerpage(const QString& caption) {
-        QTabWidget* tabs = window()->sstab1(1);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption && tabs->isTabVisible(i)) {
-                tabs->setCurrentIndex(i);
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no page " << caption.toStdString();
     }
     // With GUJIA_GALLERY=DIR a window as the user sees it is saved there.
     void picture(QWidget* w, const char* name) {
@@ -124,7 +122,9 @@ protected:
     QAbstractButton* panelbutton(int index) {
         return window()->findChild<QAbstractButton*>(QStringLiteral("cmdqd(%1)").arg(index));
     }
-    QLineEdit* box(int index) { return window()->findChild<QLineEdit*>(QStringLiteral("Texhs(%1)").arg(index)); }
+    QLineEdit* box(int index) {
+        return window()->findChild<QLineEdit*>(QStringLiteral("Texhs(%1)").arg(index));
+    }
     // The box of the condition on row `row` of 工程调整, clicked.
     void tickcondition(int row) {
         grid::GridView* view = window()->mstj(7);
@@ -201,9 +201,9 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
     startwithnewproject(QStringLiteral("换算条件"));
     if (HasFatalFailure()) return;
     // 2 m3 of each, in quotas of 10 m3: quantity 0.2.
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010401001"), 2,
-                                                 {{QStringLiteral("A2-1"), 2}, {QStringLiteral("A2-2"), 2},
-                                                  {QStringLiteral("A2-9"), 2}});
+    const QList<qint64> ids = typebillwithquotas(
+        QStringLiteral("010401001"), 2,
+        {{QStringLiteral("A2-1"), 2}, {QStringLiteral("A2-2"), 2}, {QStringLiteral("A2-9"), 2}});
     ASSERT_EQ(ids.size(), 5);
     const qint64 a21 = ids[2], a22 = ids[3], a29 = ids[4];
 
@@ -225,8 +225,7 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
     EXPECT_MONEY_EQ(field(a22, "clf"), 2889.78);
     for (const char* f : {"rgf", "jxf", "glf", "lr"}) EXPECT_MONEY_EQ(field(a21, f), field(a22, f)) << f;
     // 1408.06 + 2889.77 + 64.25 + 220.85 + 147.23.
-    EXPECT_MONEY_EQ(field(a21, "dj"), 4730.16);
-    EXPECT_MONEY_EQ(field(a21, "hj"), num::roundHalfAway(4730.16 * 0.2, 2));
+    expectfields(a21, {{"dj", 4730.16}, {"hj", num::roundHalfAway(4730.16 * 0.2, 2)}});
     EXPECT_EQ(conversions::conversionrecord(db(), a21, 3).value_or(QString()), QStringLiteral("1\\"));
     EXPECT_EQ(conversions::conversionrecord(db(), a21, 4).value_or(QString()),
               QStringLiteral("1替换:402001>402002|"));
@@ -244,10 +243,9 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
     // 260 + 0.8 × 222.6 + 0.276 × 450 + 4.5 = 2826.18, with 其他材料 1.5 %
     // 2868.57; machine 0.13 × 164.74 = 21.42; 管理费 15 % and 利润 10 % of
     // labour + machine: 225.35 and 150.23; 综合单价 4746.45.
-    EXPECT_MONEY_EQ(field(a29, "rgf"), 1480.88);
-    EXPECT_MONEY_EQ(field(a29, "clf"), 2868.57);
-    EXPECT_MONEY_EQ(field(a29, "dj"), 4746.45);
-    EXPECT_MONEY_EQ(field(a29, "hj"), num::roundHalfAway(4746.45 * 0.2, 2));
+    expectfields(
+        a29,
+        {{"rgf", 1480.88}, {"clf", 2868.57}, {"dj", 4746.45}, {"hj", num::roundHalfAway(4746.45 * 0.2, 2)}});
 
     // The fee summary: the bill is the three items; 定额人工费 A2-1 and
     // A2-2 (4.37 × 92 + 7.29 × 138 = 1408.06) and A2-9, a 0.2 each.
@@ -265,8 +263,7 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
     press(0);
     EXPECT_DOUBLE_EQ(line(a29, QStringLiteral("020403"), "shl"), 9.72);
     // 9.72 × 260 = 2527.2: the material 7.8 × 1.015 dearer, the labour 1410.36.
-    EXPECT_MONEY_EQ(field(a29, "clf"), 2876.49);
-    EXPECT_MONEY_EQ(field(a29, "rgf"), 1410.36);
+    expectfields(a29, {{"clf", 2876.49}, {"rgf", 1410.36}});
 }
 
 // A condition whose resource the item no longer holds: the mortar changed
@@ -275,7 +272,8 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
 TEST_F(ConversionRulesRoad, AnEntryThatCannotBeAppliedIsToldAndNotRecordedAsApplied) {
     startwithnewproject(QStringLiteral("换算条件不成"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010401001"), 2, {{QStringLiteral("A2-1"), 2}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010401001"), 2, {{QStringLiteral("A2-1"), 2}});
     ASSERT_EQ(ids.size(), 3);
     const qint64 a21 = ids[2];
     select(rowof(a21), 4);
@@ -299,7 +297,8 @@ TEST_F(ConversionRulesRoad, AnEntryThatCannotBeAppliedIsToldAndNotRecordedAsAppl
     press(0);
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().texts().first().startsWith(conversions::kEntriesNotApplied));
-    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("402001"))) << prompts().texts().first().toStdString();
+    EXPECT_TRUE(prompts().texts().first().contains(QStringLiteral("402001")))
+        << prompts().texts().first().toStdString();
     EXPECT_EQ(conversions::conversionrecord(db(), a21, 4).value_or(QString()),
               QStringLiteral("0替换:402001>402002|"));
     EXPECT_EQ(line(a21, QStringLiteral("402002"), "shl"), 0);
@@ -314,18 +313,11 @@ TEST_F(ConversionRulesRoad, AnEntryThatCannotBeAppliedIsToldAndNotRecordedAsAppl
 TEST_F(ConversionRulesRoad, ThePanelAppliesAgainAfterAConversion) {
     startwithnewproject(QStringLiteral("换算再用"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 200, {{QStringLiteral("A1-4"), 200}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 200, {{QStringLiteral("A1-4"), 200}});
     ASSERT_EQ(ids.size(), 3);
     const qint64 bill = ids[1], a14 = ids[2];
-    const auto coefficient = [&](const QString& k) {
-        select(rowof(a14), 2);
-        lowerpage(QStringLiteral("子目换算"));
-        QLineEdit* unit = box(1);
-        ASSERT_TRUE(unit && unit->isVisible());
-        unit->selectAll();
-        QTest::keyClicks(unit, k);
-        press(0);
-    };
+    const auto coefficient = [&](const QString& k) { unitpricecoefficient(a14, k); };
     coefficient(QStringLiteral("1.05"));
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     EXPECT_EQ(conversions::conversionrecord(db(), a14, 0).value_or(QString()), QStringLiteral("1.05\\"));
@@ -342,12 +334,9 @@ TEST_F(ConversionRulesRoad, ThePanelAppliesAgainAfterAConversion) {
     // machine 0.26 × 23.44 × 1.1 = 6.70384; 管理费 15 % and 利润 10 % of
     // 2753.15 + 6.70 = 2759.85: 413.98 and 275.99; 综合单价 3449.82; 2 of
     // them.
-    EXPECT_MONEY_EQ(field(a14, "rgf"), 2753.15);
-    EXPECT_MONEY_EQ(field(a14, "jxf"), 6.70);
-    EXPECT_MONEY_EQ(field(a14, "glf"), 413.98);
-    EXPECT_MONEY_EQ(field(a14, "lr"), 275.99);
-    EXPECT_MONEY_EQ(field(a14, "dj"), 3449.82);
-    EXPECT_MONEY_EQ(field(a14, "hj"), 6899.64);
+    expectfields(
+        a14,
+        {{"rgf", 2753.15}, {"jxf", 6.70}, {"glf", 413.98}, {"lr", 275.99}, {"dj", 3449.82}, {"hj", 6899.64}});
     // The fee summary: the bill 6899.64 (34.50 a m3 × 200); 定额人工费
     // 2753.15 × 2.
     recalculate();
@@ -361,14 +350,16 @@ TEST_F(ConversionRulesRoad, ThePanelAppliesAgainAfterAConversion) {
 TEST_F(ConversionRulesRoad, WhatIsTypedIntoAPanelBoxStaysOutOfTheSheet) {
     startwithnewproject(QStringLiteral("换算框"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010404001"), 12, {{QStringLiteral("A2-13"), 12}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010404001"), 12, {{QStringLiteral("A2-13"), 12}});
     ASSERT_EQ(ids.size(), 3);
     const qint64 a213 = ids[2];
     const QString name = text(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {a213});
     ASSERT_FALSE(name.isEmpty());
     QApplication::setActiveWindow(main());
     grid::GridView* sheet = window()->mstj(1);
-    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualRect(sheet->cellIndex(rowof(a213), 4)).center());
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {},
+                      sheet->visualRect(sheet->cellIndex(rowof(a213), 4)).center());
     settle();
     QTabWidget* tabs = window()->sstab1(1);
     int page = -1;
@@ -389,7 +380,8 @@ TEST_F(ConversionRulesRoad, WhatIsTypedIntoAPanelBoxStaysOutOfTheSheet) {
     QTest::mouseClick(panelbutton(0), Qt::LeftButton);
     settle();
     // And on: a click elsewhere in the sheet.
-    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualRect(sheet->cellIndex(rowof(ids[1]), 2)).center());
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {},
+                      sheet->visualRect(sheet->cellIndex(rowof(ids[1]), 2)).center());
     settle();
     EXPECT_EQ(text(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {a213}), name);
     EXPECT_EQ(grid(1).text(rowof(a213), 4), name);
@@ -412,11 +404,7 @@ TEST_F(ConversionRulesRoad, AnItemFeeAddsExactlyItsRateSplitByItsShares) {
     // the library's 6.09 (0.26 × 23.44 with A1-4's rounding line) × 1.05 =
     // 6.3945; 企业管理费 15 % and 利润 10 % of 2628.00 + 6.39: 395.1585 and
     // 263.439; direct cost 2634.39 a unit, × 2.
-    EXPECT_MONEY_EQ(field(a14, "rgf"), 2628.00);
-    EXPECT_MONEY_EQ(field(a14, "jxf"), 6.39);
-    EXPECT_MONEY_EQ(field(a14, "glf"), 395.16);
-    EXPECT_MONEY_EQ(field(a14, "lr"), 263.44);
-    EXPECT_MONEY_EQ(field(a14, "hj"), 5268.78);
+    expectfields(a14, {{"rgf", 2628.00}, {"jxf", 6.39}, {"glf", 395.16}, {"lr", 263.44}, {"hj", 5268.78}});
     recalculate();
     const double labour = 5256.00, glf = 790.32, lr = 526.88;
     expectquotasummary(quotasummary(5268.78, labour, glf, lr));
@@ -604,7 +592,8 @@ TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOw
                    const int sand = g.findRow(QStringLiteral("020304"), 2, 1);
                    ASSERT_GE(sand, 2);
                    type(sand, QStringLiteral("029999"));
-                   EXPECT_EQ(prompts().texts(), QStringList{conversions::unknownreplacement(QStringLiteral("029999"))});
+                   EXPECT_EQ(prompts().texts(),
+                             QStringList{conversions::unknownreplacement(QStringLiteral("029999"))});
                    EXPECT_TRUE(g.text(sand, 6).isEmpty());
                    EXPECT_TRUE(g.text(sand, 7).isEmpty());
                    const int stone = g.findRow(QStringLiteral("020302"), 2, 1);
@@ -619,8 +608,9 @@ TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOw
     ASSERT_TRUE(seen);
     EXPECT_EQ(shown, (QStringList{"020301", "碎石", "m3", "110", "110"}));
     EXPECT_EQ(prompts().texts().size(), 1) << prompts().texts().join('\n').toStdString();
-    EXPECT_EQ(text(QStringLiteral("SELECT cjid || '|' || mc || '|' || xhgg || '|' || dw || '|' || dedj || '|' || scdj "
-                                  "FROM hlb WHERE id = ? AND cjlb = 2 AND shl = 12.12"),
+    EXPECT_EQ(text(QStringLiteral(
+                       "SELECT cjid || '|' || mc || '|' || xhgg || '|' || dw || '|' || dedj || '|' || scdj "
+                       "FROM hlb WHERE id = ? AND cjlb = 2 AND shl = 12.12"),
                    {a213}),
               QStringLiteral("020301|碎石|5~20mm|m3|110.0|110.0"));
     EXPECT_EQ(text(QStringLiteral("SELECT mc || '|' || xhgg || '|' || scdj FROM cjb WHERE cjid = '020301'")),
@@ -629,9 +619,7 @@ TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOw
     // Per 10 m3: labour 4.5 × 92 + 0.5 × 138 = 483, material 12.12 × 110 +
     // 0.8 × 75 = 1393.2, machine 0.8 × 23.44 = 18.752 → 18.75; 1894.95, 4.5
     // of them: 8527.275 → 8527.28 (at 105: 1834.35, 8254.58).
-    EXPECT_MONEY_EQ(field(a213, "clf"), 1393.20);
-    EXPECT_MONEY_EQ(field(a213, "dj"), 1894.95);
-    EXPECT_MONEY_EQ(field(a213, "hj"), 8527.28);
+    expectfields(a213, {{"clf", 1393.20}, {"dj", 1894.95}, {"hj", 8527.28}});
     recalculate();
     expectquotasummary(quotasummary(8527.28, 2173.50, field(a213, "glf") * 4.5, field(a213, "lr") * 4.5));
     // 企业管理费 15 % and 利润 10 % of labour and machine, 483 + 18.75.
@@ -647,8 +635,8 @@ TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
     startwithnewproject(QStringLiteral("工程造价调整"));
     if (HasFatalFailure()) return;
     conversions::installadjustmentdialogs();
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 250,
-                                                 {{QStringLiteral("A1-1"), 250}, {QStringLiteral("A2-1"), 35}});
+    const QList<qint64> ids = typebillwithquotas(
+        QStringLiteral("010101002"), 250, {{QStringLiteral("A1-1"), 250}, {QStringLiteral("A2-1"), 35}});
     ASSERT_EQ(ids.size(), 4);
     const qint64 a11 = ids[2], a21 = ids[3];
     select(rowof(a21), 2);
@@ -662,10 +650,12 @@ TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
         return rowsof(db(), QStringLiteral("SELECT id, cjid, shl, xs, dedj FROM hlb ORDER BY stid"));
     };
     const auto quotaparts = [&] {
-        return rowsof(db(), QStringLiteral("SELECT id, rgf, clf, jxf, glf, lr FROM tjb WHERE lb = '子目' AND coalesce(deh, '') <> '' ORDER BY id"));
+        return rowsof(db(), QStringLiteral("SELECT id, rgf, clf, jxf, glf, lr FROM tjb WHERE lb = '子目' AND "
+                                           "coalesce(deh, '') <> '' ORDER BY id"));
     };
     const QStringList linesbefore = lines(), partsbefore = quotaparts();
-    const double opening = value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
+    const double opening =
+        value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
     ASSERT_GT(opening, 0);
 
     QString said;
@@ -683,7 +673,8 @@ TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
                    for (int r = 0; r <= 8; ++r) rows5 << d->grid()->item(r, 5)->text();
                    picture(d, "v7_target_price_reached");
                });
-    const double reached = value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
+    const double reached =
+        value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit});
     // Quantities, coefficients and quota prices as they were; so are the
     // items' parts at quota prices, their 管理费 and 利润.
     EXPECT_EQ(lines(), linesbefore);
@@ -710,19 +701,18 @@ TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
     // 0.18 × 21.10 with its rounding line 0.0008 × 0.90 = 3.79872; 管理费 and
     // 利润 on the quota labour and machine 1938.44 + 4.22 as before: 291.40
     // and 194.27; 综合单价 2234.07, × 2.5 = 5585.175.
-    EXPECT_MONEY_EQ(field(a11, "scrgf"), 1744.60);
-    EXPECT_MONEY_EQ(field(a11, "scjxf"), 3.80);
-    EXPECT_MONEY_EQ(field(a11, "dj"), 2234.07);
-    EXPECT_MONEY_EQ(field(a11, "hj"), 5585.18);
+    expectfields(a11, {{"scrgf", 1744.60}, {"scjxf", 3.80}, {"dj", 2234.07}, {"hj", 5585.18}});
     // The fee summary: the bill, 规费 on the unchanged quota labour.
     const double bill = field(ids[1], "hj");
-    EXPECT_MONEY_EQ(bill, num::roundHalfAway(num::roundHalfAway((field(a11, "hj") + field(a21, "hj")) / 250, 2) * 250, 2));
+    EXPECT_MONEY_EQ(bill, num::roundHalfAway(
+                              num::roundHalfAway((field(a11, "hj") + field(a21, "hj")) / 250, 2) * 250, 2));
     expectbillsummary(billsummary(bill, 0, num::roundHalfAway(1938.44 * 2.5 + field(a21, "rgf") * 3.5, 2)));
     // The dialog says where the total landed against the target, and each
     // row what its amount did.
     const double target = opening * 0.9;
     EXPECT_EQ(said, QStringLiteral("调价后工程造价%1元，目标%2元，相差%3元。")
-                        .arg(num::format(reached, QStringLiteral("0.00")), num::format(target, QStringLiteral("0.00")),
+                        .arg(num::format(reached, QStringLiteral("0.00")),
+                             num::format(target, QStringLiteral("0.00")),
                              num::format(reached - target, QStringLiteral("0.00"))));
     EXPECT_EQ(rows5.value(0), QStringLiteral("实际调整(%)"));
     EXPECT_EQ(rows5.value(1), num::format(100 * (reached - opening) / opening, QStringLiteral("0.000")));
@@ -741,8 +731,9 @@ TEST_F(ConversionRulesRoad, APriceAdjustmentChangesMarketPricesOnly) {
     EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("000101"), "xs"), 1.1) << "the conversion's coefficient";
     EXPECT_DOUBLE_EQ(market("020101"), 0.38);
     EXPECT_DOUBLE_EQ(line(a21, QStringLiteral("302002"), "scdj"), 164.74);
-    EXPECT_MONEY_EQ(value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit}),
-                    opening);
+    EXPECT_MONEY_EQ(
+        value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'zzj'"), {*session()->curunit}),
+        opening);
 }
 
 // 统一材机价差系数调整 in the quota budget: 10 % on 分部 1 (A1-1, 2.5 × 100
@@ -774,7 +765,8 @@ TEST_P(MaterialAdjustmentRoad, ReachesTheFeeSummaryOrIsSaidNotTo) {
             select(rowof(single), 2);
             click(QStringLiteral("miEgc"));
             const qint64 section = rowid(sheet1().currentRow());
-            ASSERT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {section}), QStringLiteral("分部"));
+            ASSERT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {section}),
+                      QStringLiteral("分部"));
             qint64 last = section;
             // The bill template prices its items under bills: its sections
             // stay empty here, what it says is the same.
@@ -813,21 +805,24 @@ TEST_P(MaterialAdjustmentRoad, ReachesTheFeeSummaryOrIsSaidNotTo) {
             EXPECT_MONEY_EQ(field(items[0], "jctz"), 1.055);
             EXPECT_MONEY_EQ(field(items[1], "jctz"), 509.89225);
             EXPECT_MONEY_EQ(field(items[2], "jctz"), 81.081);
-            EXPECT_MONEY_EQ(
-                value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'jjctz'"), {*session()->curunit}),
-                num::roundHalfEven(adjustment, 2));
+            EXPECT_MONEY_EQ(value(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'jjctz'"),
+                                  {*session()->curunit}),
+                            num::roundHalfEven(adjustment, 2));
             EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
             // 价差 592.03 and its 9 % VAT: the total grows by both.
             EXPECT_MONEY_EQ(summaryline("006"), 592.03) << "价差";
             EXPECT_MONEY_EQ(summaryline("009") - opening, 592.03 + num::roundHalfAway(592.03 * 0.09, 2));
         } else {
-            EXPECT_EQ(prompts().texts(), QStringList{conversions::kAdjustmentNotInSummary.arg(QStringLiteral("jjctz"))});
+            EXPECT_EQ(prompts().texts(),
+                      QStringList{conversions::kAdjustmentNotInSummary.arg(QStringLiteral("jjctz"))});
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MaterialAdjustmentRoad, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "QuotaBudget" : "BillOfQuantities"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "QuotaBudget" : "BillOfQuantities";
+                         });
 
 }  // namespace
 }  // namespace gj::test
