@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "calc/rollup.h"
+#include "conversions/condition_entries.h"
 #include "conversions/conversion_record.h"
 #include "conversions/item_fee_adjust.h"
+#include "platform/common/program_state.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
@@ -41,6 +43,37 @@ void markunpriced(db::Database& d, const QSet<qint64>& ids) {
 
 // ---- 批量换算 ----
 
+namespace {
+
+// A replacement code's resource: the project's price list, else the quota
+// library's, else the user's supplementary materials (the picker offers
+// those too).
+std::optional<PriceRecord> replacementrecord(project::ProjectSession& s, const QString& code) {
+    if (std::optional<PriceRecord> p = pricerecord(s, code)) return p;
+    db::Database* user = common::programstate().supplementdb.get();
+    if (!user || !user->isOpen() || !user->hasTable(QStringLiteral("cjb"))) return std::nullopt;
+    const QString size =
+        user->hasColumn(QStringLiteral("cjb"), QStringLiteral("xhgg")) ? QStringLiteral("xhgg") : QStringLiteral("NULL");
+    db::Recordset r = user->query(
+        QStringLiteral("SELECT cjid, mc, %1, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? LIMIT 1").arg(size), {code});
+    if (r.eof()) return std::nullopt;
+    return PriceRecord{r.field(0), r.field(1), r.field(2), r.field(3), r.field(4), r.field(5), r.field(6)};
+}
+
+}  // namespace
+
+QString unknownreplacement(const QString& code) {
+    return QStringLiteral("替换材料编码[%1]在工程和定额库的材料中都没有，请重新录入！").arg(code);
+}
+
+std::optional<std::array<QString, 5>> replacementresource(project::ProjectSession& s, const QString& code) {
+    if (!open(s)) return std::nullopt;
+    const std::optional<PriceRecord> p = replacementrecord(s, code.trimmed());
+    if (!p) return std::nullopt;
+    return std::array<QString, 5>{p->cjid.toString(), p->mc.toString(), p->dw.toString(),
+                                  num::plainText(p->dedj.toDouble()), num::plainText(p->scdj.toDouble())};
+}
+
 std::vector<BatchResource> batchresources(project::ProjectSession& s, int cls) {
     std::vector<BatchResource> rows;
     if (!open(s)) return rows;
@@ -73,6 +106,7 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
     struct Replacement {
         QString oldcode, code, name, unit;
         double quotaprice = 0, marketprice = 0;
+        QVariant size = {}, cls = {};  // another code's specification and class
     };
     std::vector<Replacement> replacements;
     QStringList removed;
@@ -84,6 +118,21 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
         }
         if (b.replacement[0].trimmed().isEmpty()) continue;
         Replacement r{b.now[0], b.replacement[0].trimmed(), b.replacement[1], b.replacement[2]};
+        if (r.code.compare(r.oldcode, Qt::CaseInsensitive) != 0) {
+            // Another code brings its own resource: the project's, else the
+            // library's; a code found in neither is refused.
+            const std::optional<PriceRecord> p = replacementrecord(s, r.code);
+            if (!p) return unknownreplacement(r.code);
+            r.code = p->cjid.toString();
+            r.name = p->mc.toString();
+            r.unit = p->dw.toString();
+            r.quotaprice = p->dedj.toDouble();
+            r.marketprice = p->scdj.toDouble();
+            r.size = p->xhgg;
+            r.cls = p->cjlb;
+            replacements.push_back(r);
+            continue;
+        }
         for (int i : {3, 4}) {
             const auto value = num::numberOf(b.replacement[size_t(i)]);
             if (!value)
@@ -116,27 +165,36 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
                 d.scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE cjid = ? AND phid <> cjid LIMIT 1"),
                          {r.oldcode})
                     .isValid();
+            // The specification and class stay the old code's only for a
+            // rename of it.
+            const QString size = another ? QStringLiteral("?") : QStringLiteral("xhgg");
+            const QString cls = another ? QStringLiteral("?") : QStringLiteral("cjlb");
+            const QVariantList kept = another ? QVariantList{r.size, r.cls} : QVariantList{};
             if (another && !listed.eof()) {
                 // The listed row of the replacement stays and gives its values.
-                r.name = listed.text(QStringLiteral("mc"));
-                r.unit = listed.text(QStringLiteral("dw"));
-                r.quotaprice = listed.number(QStringLiteral("dedj"));
-                r.marketprice = listed.number(QStringLiteral("scdj"));
                 if (!component) d.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = ?"), {r.oldcode});
             } else if (component) {
                 // The replacement gets a row of its own, made from the old one.
                 d.execute(QStringLiteral(
-                              "INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, zd, zcf, "
-                              "cd, yq, cj, note, sdc, sdcxs) SELECT ?, ?, xhgg, ?, ?, ?, cjlb, sc, xs, zc, "
-                              "zd, zcf, cd, yq, cj, note, sdc, sdcxs FROM cjb WHERE cjid = ? LIMIT 1"),
-                          {r.code, r.name, r.unit, r.quotaprice, r.marketprice, r.oldcode});
+                              "INSERT INTO cjb (cjid, mc, dw, dedj, scdj, xhgg, cjlb, sc, xs, zc, zd, zcf, "
+                              "cd, yq, cj, note, sdc, sdcxs) SELECT ?, ?, ?, ?, ?, %1, %2, sc, xs, zc, "
+                              "zd, zcf, cd, yq, cj, note, sdc, sdcxs FROM cjb WHERE cjid = ? LIMIT 1")
+                              .arg(size, cls),
+                          QVariantList{r.code, r.name, r.unit, r.quotaprice, r.marketprice} + kept +
+                              QVariantList{r.oldcode});
             } else {
-                d.execute(QStringLiteral("UPDATE cjb SET cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ? WHERE cjid = ?"),
-                          {r.code, r.name, r.unit, r.quotaprice, r.marketprice, r.oldcode});
+                d.execute(QStringLiteral("UPDATE cjb SET cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ?, xhgg = %1, "
+                                         "cjlb = %2 WHERE cjid = ?")
+                              .arg(size, cls),
+                          QVariantList{r.code, r.name, r.unit, r.quotaprice, r.marketprice} + kept +
+                              QVariantList{r.oldcode});
             }
             touched.unite(itemsusing(d, r.oldcode));
-            d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ? WHERE cjid = ?"),
-                      {r.code, r.name, r.unit, r.quotaprice, r.marketprice, r.oldcode});
+            d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, dw = ?, dedj = ?, scdj = ?, xhgg = %1, cjlb = %2 "
+                                     "WHERE cjid = ?")
+                          .arg(size, cls),
+                      QVariantList{r.code, r.name, r.unit, r.quotaprice, r.marketprice} + kept +
+                          QVariantList{r.oldcode});
             prices::addtopricelist(s, r.code, s.slot());
         }
         d.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (") + ofsheet + QLatin1Char(')'), sheetparams);

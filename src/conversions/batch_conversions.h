@@ -44,13 +44,26 @@ std::vector<BatchResource> batchresources(project::ProjectSession& session, int 
 // resource now.
 void completereplacement(BatchResource& row);
 
+// A replacement code typed into a row: the resource it names (code, name,
+// unit, quota price, market price) from the project's price list, else the
+// quota library's, else the user's supplementary materials; nullopt when
+// none lists it.
+std::optional<std::array<QString, 5>> replacementresource(project::ProjectSession& session, const QString& code);
+// The message refusing such a code.
+QString unknownreplacement(const QString& code);
+
 // OK of the dialog, on the current sheet s of the current unit:
 //  - a ticked row: the resource goes from every item of sheet s;
 //  - else a row with a replacement code: the resource takes code, name,
-//    unit and prices wherever the project uses it. When the replacement
-//    code is already in the price list, its row stays and gives name and
-//    prices, and the old code's row goes; else the old row takes the new
-//    code and the replacement's values. An old code that a mix or machine
+//    unit and prices wherever the project uses it. Another code than the
+//    resource's own brings its own resource (name, specification, unit,
+//    class and prices of the project's price list, else of the library's,
+//    else of the user's supplementary materials); a code found in none
+//    refuses the whole OK with unknownreplacement.
+//    The same code with other texts renames or reprices the resource. When
+//    the replacement code is already in the price list, its row stays, and
+//    the old code's row goes; else the old row takes the new code and the
+//    replacement's values. An old code that a mix or machine
 //    is made of (cjphb) keeps its row, so the composite keeps its price;
 //    the replacement then gets a row of its own. The code is then listed
 //    (addtopricelist).

@@ -7,6 +7,7 @@
 
 #include "calc/price_row.h"
 #include "calc/rollup.h"
+#include "conversions/condition_entries.h"
 #include "conversions/conversion_record.h"
 #include "libraries/quota_combination.h"
 #include "libraries/quota_library.h"
@@ -118,6 +119,15 @@ struct Apply {
         records[1] = after;
         const QString newcode = after.section(QLatin1Char('\\'), 0, 0);
         const QString oldcode = before.section(QLatin1Char('\\'), 0, 0);
+        // Applied before: the item holds the new mix in place of the old.
+        const auto holds = [&](const QString& code) {
+            return db.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ? LIMIT 1"), {item.id, code})
+                .isValid();
+        };
+        if (before.contains(QLatin1Char('\\')) && holds(newcode) && !holds(oldcode)) {
+            v.before = after;
+            return;
+        }
         const auto m = replacemixresource(s, item.id, s.cursheet, oldcode, newcode,
                                           before.contains(QLatin1Char('\\')) ? MixTarget::OldCodeOrAdd
                                                                               : MixTarget::AnyOrAdd);
@@ -186,68 +196,20 @@ struct Apply {
         setsheetcell(s, g, item.row, item.id, kCodeCol, sheet::basequotacode(kept) + QLatin1Char('*') + suffix);
     }
 
-    // The library price list's resource for an added content; the material
-    // adjustment when the library lacks the code.
-    QVariantList addedresource(const QString& code) {
-        if (db::Database* lib = quotas(s)) {
-            db::Recordset r = lib->query(QStringLiteral("SELECT cjid, dw, mc, dedj, cjlb FROM cjb WHERE cjid = ?"), {code});
-            if (!r.eof()) return {r.field(0), r.field(1), r.field(2), r.field(3), r.field(4)};
-        }
-        return {code, QStringLiteral("元"), QStringLiteral("材料调整"), 1, 2};
-    }
+    QStringList refused;
 
-    std::optional<double> libraryamount(const QString& code) {
-        db::Database* lib = quotas(s);
-        if (!lib) return std::nullopt;
-        const QString debh = db.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {item.id}).toString();
-        const QVariant sl = lib->scalar(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ?"), {debh, code});
-        if (!sl.isValid() || sl.isNull()) return std::nullopt;
-        return libraries::compositionamount(s.libraries, sl);
-    }
-
+    // The contents, by the applier the rule dialog uses too. An entry that
+    // could not be applied is recorded as not chosen.
     void contents() {
+        std::vector<ConversionEntry> entries;
+        for (int i = 0; i < v.contents.size(); ++i) entries.push_back({v.contents.at(i), v.chosen.value(i)});
+        const EntriesReport done = applyconversionentries(s, item.id, s.cursheet, entries, nullptr);
         QString rec;
-        for (int i = 0; i < v.contents.size(); ++i) {
-            const QString entry = v.contents.at(i);
-            const bool chosen = v.chosen.value(i);
-            rec += (chosen ? QStringLiteral("1") : QStringLiteral("0")) + entry + QLatin1Char('|');
-            const int colon = entry.indexOf(QLatin1Char(':'));
-            if (colon < 0) continue;
-            const QString part = entry.mid(colon + 1);
-            const int slash = part.indexOf(QLatin1Char('\\'));
-            if (slash < 0) continue;
-            const QString code = part.left(slash).trimmed();
-            const QString value = part.mid(slash + 1);
-            if (value.contains(QLatin1Char('*'))) {
-                const double k = number(value.mid(1)).value_or(1);
-                db.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE id = ? AND cjid = ?"), {chosen ? k : 1.0, item.id, code});
-            } else if (entry.contains(QStringLiteral("增加:"))) {
-                if (!chosen) {
-                    // An addition taken back: the row it added goes.
-                    db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ? AND note = '增加'"), {item.id, code});
-                    continue;
-                }
-                const QVariantList r = addedresource(code);
-                const double amount = num::val(value);
-                const QVariant stid =
-                    db.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid"), {item.id, code});
-                if (stid.isValid() && !stid.isNull())
-                    db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, dw = ?, mc = ?, dedj = ?, cjlb = ?, scdj = ?, "
-                                              "shl = ? WHERE stid = ?"),
-                               {r[0], r[1], r[2], r[3], r[4], r[3], amount, stid});
-                else
-                    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, dw, mc, dedj, cjlb, scdj, shl, xs, note) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '增加')"),
-                               {item.id, s.cursheet, r[0], r[1], r[2], r[3], r[4], r[3], amount});
-            } else {
-                const auto amount = libraryamount(code);
-                if (!amount) continue;
-                const double d = chosen ? num::val(value.mid(1)) : 0.0;
-                db.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = ?"),
-                           {value.contains(QLatin1Char('+')) ? *amount + d : *amount - d, item.id, code});
-            }
-        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            rec += (entries[i].chosen && done.applied[i] ? QStringLiteral("1") : QStringLiteral("0")) +
+                   entries[i].text + QLatin1Char('|');
         records[4] = rec;
+        refused = done.refused;
     }
 };
 
@@ -266,13 +228,17 @@ bool applyconversionpanel(project::ProjectSession& s) {
     if (!item) return false;
     sheet::ConversionPanelView& v = s.lowertabs.conversion;
     if (v.frames[0])
-        for (int box = 1; box <= 4; ++box)
+        for (int box = 1; box <= 4; ++box) {
             if (!number(v.texhs[size_t(box)])) {
                 ui::tell(QString::fromUtf8(kBoxNames[box]) + QStringLiteral("不是数字，请重新录入！"),
                          ui::Style::Exclamation);
                 return false;
             }
-    Apply a{s, *item, v, *s.projectdb, {}};
+            // A unit-price coefficient other than 1 applies alone: the
+            // other boxes are not read.
+            if (box == 1 && v.texhs[1].trimmed() != QLatin1String("1")) break;
+        }
+    Apply a{s, *item, v, *s.projectdb, {}, {}};
     // The panel as it stood: what is not applied whole is taken back, and
     // the sheet shows the rows as the project holds them again.
     const sheet::ConversionPanelView shown = v;
@@ -311,6 +277,7 @@ bool applyconversionpanel(project::ProjectSession& s) {
         return false;
     }
     sheet::showlowertabview(s);
+    tellrefusedentries(a.refused);
     return true;
 }
 
@@ -333,8 +300,22 @@ void cancelconversions(project::ProjectSession& s) {
 
 namespace {
 
-// The condition of the grid's current row: its tick (toggled when asked),
-// the coefficient boxes after it and the rule's contents in the list.
+// The rule text of a condition, lower case; empty when it cannot be read.
+QString conditiontext(project::ProjectSession& s, const QString& ruleid) {
+    db::Database* lib = quotas(s);
+    if (!lib || ruleid.trimmed().isEmpty()) return {};
+    try {
+        return lib->scalar(QStringLiteral("SELECT hsnr FROM hsxx WHERE id = ?"), {ruleid.trimmed()}).toString().toLower();
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+// The condition of the grid's current row: its tick (toggled when asked)
+// and the coefficient boxes after it. The list holds every entry of every
+// ticked condition, chosen, so that 确定换算 applies each ticked rule
+// whole; the entries of the current condition when it is not ticked
+// follow, not chosen, so that what it changed is taken back.
 void applycondition(project::ProjectSession& s, bool toggle) {
     sheet::ConversionPanelView& v = s.lowertabs.conversion;
     for (int box = 2; box <= 4; ++box) {
@@ -356,29 +337,18 @@ void applycondition(project::ProjectSession& s, bool toggle) {
                                                        ? grid::CheckState::Cleared
                                                        : grid::CheckState::Ticked);
     const bool ticked = c->check(row, 0) == grid::CheckState::Ticked;
-    QString content;
-    if (db::Database* lib = quotas(s)) try {
-            content = lib->scalar(QStringLiteral("SELECT hsnr FROM hsxx WHERE id = ?"), {c->text(row, 1).trimmed()})
-                          .toString()
-                          .toLower();
-        } catch (const db::DbError&) {
-            content.clear();
+    const QString content = conditiontext(s, c->text(row, 1));
+    for (int r = c->fixedRows(); r < c->rowCount(); ++r)
+        if (c->check(r, 0) == grid::CheckState::Ticked && !c->text(r, 1).trimmed().isEmpty())
+            for (const QString& e : panelconditionentries(r == row ? content : conditiontext(s, c->text(r, 1)))) {
+                v.contents << e;
+                v.chosen << true;
+            }
+    if (!ticked)
+        for (const QString& e : panelconditionentries(content)) {
+            v.contents << e;
+            v.chosen << false;
         }
-    if (content.contains(QStringLiteral("||"))) {
-        // Each piece after a carriage return keeps the line feed that
-        // followed it as its first character.
-        for (const QString& piece : content.split(QLatin1Char('\r'))) {
-            const int bar = piece.indexOf(QStringLiteral("||"));
-            if (bar < 0) continue;
-            const QString head = piece.left(bar).mid(1), tail = piece.mid(bar + 2);
-            if (head.isEmpty()) continue;
-            v.contents << (tail.contains(QLatin1Char('*')) ? QStringLiteral("系数:") : QStringLiteral("数量:")) + head +
-                              QLatin1Char('\\') + tail;
-        }
-    } else if (const int at = content.indexOf(QStringLiteral("clzj")); at >= 0) {
-        v.contents << QStringLiteral("增加:clzj\\") + content.mid(at + 5).section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
-    }
-    for (int i = 0; i < v.contents.size(); ++i) v.chosen << ticked;
     if (toggled) {
         const char* keys[] = {"djxs", "rgxs", "clxs", "jxxs"};
         for (int k = 0; k < 4; ++k) {

@@ -101,25 +101,23 @@ void loaduniformfees(project::ProjectSession& s, grid::GridData& g, int mode) {
             sections << r.field(0).toString();
         g.setColCount(kFirstSectionCol + int(sections.size()));
         for (int k = 0; k < sections.size(); ++k) g.setText(0, kFirstSectionCol + k, sections[k]);
+        // Opening, each chapter shows the rule its items of the current
+        // sheet carry now: "无" where they carry none, so that OK without a
+        // change adds no fee to them.
+        const QVariant unit = s.curunit ? QVariant(*s.curunit) : QVariant();
         for (int c = kFirstSectionCol; c < g.colCount(); ++c) {
             const QString section = g.text(0, c);
-            const bool secondrule =
-                section.contains(QStringLiteral("调试")) || section.contains(QStringLiteral("脚手架"));
             for (int row = 1; row < g.rowCount(); ++row) {
                 const QString chapter = g.text(row, 0);
                 const std::vector<Rule> found = rules(*q, section, chapter);
                 if (found.empty()) continue;
                 QString choice = kNone;
-                if (mode == 1) {
-                    QVariant chosen;
-                    if (projectopen(s))
-                        chosen = s.projectdb->scalar(QStringLiteral("SELECT tz FROM gcf WHERE mc = ? AND zj = ? AND "
-                                                                    "coalesce(tz, '') <> ? ORDER BY stid"),
-                                                     {section, chapter, kUserLine});
-                    if (chosen.isValid() && !chosen.isNull())
-                        choice = chosen.toString();
-                    else if (secondrule && found.size() > 1)
-                        choice = found[1].name;
+                if (mode == 1 && projectopen(s)) {
+                    const QVariant chosen = s.projectdb->scalar(
+                        QStringLiteral("SELECT tz FROM gcf WHERE mc = ? AND zj = ? AND coalesce(tz, '') <> ? AND id IN "
+                                       "(SELECT id FROM tjb WHERE glid = ? AND bg = ?) ORDER BY stid"),
+                        {section, chapter, kUserLine, unit, s.cursheet});
+                    if (chosen.isValid() && !chosen.isNull() && !chosen.toString().isEmpty()) choice = chosen.toString();
                 }
                 g.setText(row, c, choice);
             }
@@ -215,7 +213,8 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
                     fields << QString::fromLatin1(rates[k]);
                     values << v.toDouble();
                 }
-                if (terrain && !hzlb1.isNull() && !hzlb1.toString().isEmpty())
+                // "无" is no fee: it never takes the terrain's rate.
+                if (terrain && choice != kNone && !hzlb1.isNull() && !hzlb1.toString().isEmpty())
                     if (const auto total = terraintotal(s, QStringLiteral("stid"), hzlb1)) {
                         const int at = int(fields.indexOf(QStringLiteral("xs")));
                         if (at >= 0)

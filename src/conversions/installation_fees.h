@@ -1,5 +1,5 @@
 #pragma once
-// Uniform installation fees (统一设置安装工程费): one fee rule per library
+// Uniform installation fees (统一设置安装增加费): one fee rule per library
 // chapter and fee section, chosen for the whole current sheet at once, and
 // the terrain factor of the fee page (地形系数).
 //
@@ -26,9 +26,10 @@ inline const QString kTerrainRule = QStringLiteral("按地形综合系数");
 inline constexpr int kFirstSectionCol = 2;
 
 // loaduniformfees: fills the grid. Mode 1 (opening): each cell shows the
-// rule of the first library-rule fee line of that section and chapter in
-// the project, else "无", but a section named with 调试 or 脚手架 starts at
-// its second rule. Mode 0 (恢复缺省设置): "无" in every cell with rules.
+// rule of the first library-rule fee line of that section and chapter among
+// the items of the current sheet of the current unit, else "无" (what the
+// items carry now, so that OK unchanged adds no fee). Mode 0 (恢复缺省设置):
+// "无" in every cell with rules.
 // Chapters used by the quota items of the current sheet get row colour 2
 // from column 2 on. Without a quota library or its tables the grid keeps
 // only its caption row.

@@ -1,6 +1,7 @@
 #include "conversions/item_fee_adjust.h"
 
 #include <QColor>
+#include <QRegularExpression>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "sheet/lower_tabs.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
+#include "sheet/sheet_loader.h"
 
 namespace gj::conversions {
 
@@ -91,23 +93,68 @@ FeeBases linebases(db::Database& db, qint64 id, double q, const FeeBases& item, 
     return b;
 }
 
+// The parts of one line's fee F = hj × xs / 100 by its shares (rgxs, clxs,
+// jxxs, glxs, in per cent), as the fee page shows them. Shares that do not
+// add up to 100 are taken in proportion, so that the parts always add up to
+// the fee; a line without shares counts its fee by the bases its js names.
+FeeBases lineparts(double fee, const FeeBases& shares, const FeeBases& bases) {
+    const double total = shares.labour + shares.material + shares.machine + shares.management;
+    if (total != 0)
+        return {fee * shares.labour / total, fee * shares.material / total, fee * shares.machine / total,
+                fee * shares.management / total};
+    const double named = bases.labour + bases.material + bases.machine;
+    if (named == 0) return {fee, 0, 0, 0};
+    return {fee * bases.labour / named, fee * bases.material / named, fee * bases.machine / named, 0};
+}
+
+const QString kLineColumns = QStringLiteral("mc, hj * xs / 100, coalesce(rgxs, 0), coalesce(clxs, 0), "
+                                            "coalesce(jxxs, 0), coalesce(glxs, 0), coalesce(rgfhj, 0), "
+                                            "coalesce(clfhj, 0), coalesce(jxfhj, 0)");
+
+FeeBases linepartsof(const db::Recordset& r) {
+    return lineparts(r.field(1).toDouble(),
+                     {r.field(2).toDouble(), r.field(3).toDouble(), r.field(4).toDouble(), r.field(5).toDouble()},
+                     {r.field(6).toDouble(), r.field(7).toDouble(), r.field(8).toDouble(), 0});
+}
+
+// The fees of one name: the sum of its lines' fees and parts.
 struct FeeGroup {
     QString name;
-    double fee = 0, base = 0, labour = 0, material = 0, machine = 0, management = 0;
-    double part(double share) const { return base == 0 ? 0 : fee * share / base; }
+    double fee = 0;
+    FeeBases parts;
 };
 
 std::vector<FeeGroup> feegroups(db::Database& db, const QString& where, const QVariantList& params) {
     std::vector<FeeGroup> out;
-    for (db::Recordset r = db.query(QStringLiteral("SELECT mc, sum(hj * xs / 100), sum(hj), sum(rgfhj), sum(clfhj), "
-                                                   "sum(jxfhj), sum(glfhj) FROM gcf WHERE %1 AND xs > 0 AND hj <> 0 "
-                                                   "GROUP BY mc ORDER BY mc")
-                                        .arg(where),
+    for (db::Recordset r = db.query(QStringLiteral("SELECT %1 FROM gcf WHERE %2 AND xs > 0 AND hj <> 0 ORDER BY mc, stid")
+                                        .arg(kLineColumns, where),
                                     params);
-         !r.eof(); r.moveNext())
-        out.push_back({r.field(0).toString(), r.field(1).toDouble(), r.field(2).toDouble(), r.field(3).toDouble(),
-                       r.field(4).toDouble(), r.field(5).toDouble(), r.field(6).toDouble()});
+         !r.eof(); r.moveNext()) {
+        const QString name = r.field(0).toString();
+        if (out.empty() || out.back().name != name) out.push_back({name, 0, {}});
+        FeeGroup& g = out.back();
+        const FeeBases p = linepartsof(r);
+        g.fee += r.field(1).toDouble();
+        g.parts.labour += p.labour;
+        g.parts.material += p.material;
+        g.parts.machine += p.machine;
+        g.parts.management += p.management;
+    }
     return out;
+}
+
+// Whether the unit's fee summary adds the items' management fee of the
+// sheet on a line of its own (glf, jglf for the measures): the sheet's
+// amounts are then direct costs, and a generated fee row's management part
+// stands in its 管理费 only, not also in its 合价.
+bool managementapart(project::ProjectSession& s, int sheetno) {
+    if (!s.curunit || !s.projectdb->hasTable(QStringLiteral("hzb"))) return false;
+    static const QRegularExpression sheet1(QStringLiteral("(^|[^a-z0-9_])glf([^a-z0-9_]|$)"));
+    static const QRegularExpression sheet10(QStringLiteral("(^|[^a-z0-9_])jglf([^a-z0-9_]|$)"));
+    for (db::Recordset r = s.projectdb->query(QStringLiteral("SELECT gs FROM hzb WHERE glid = ?"), {*s.curunit});
+         !r.eof(); r.moveNext())
+        if ((sheetno == 10 ? sheet10 : sheet1).match(r.field(0).toString().toLower()).hasMatch()) return true;
+    return false;
 }
 
 void captions(grid::GridData& g) {
@@ -134,9 +181,11 @@ bool generatefeerow(project::ProjectSession& s, grid::GridData& g, int row, cons
     if (at <= 0) return false;
     const qint64 id = s.currowid;
     auto money = [&](double v) { return num::format(v, s.totalfmt).toDouble(); };
-    const double rg = money(f.part(f.labour)), cl = money(f.part(f.material)), jx = money(f.part(f.machine)),
-                 gl = money(f.part(f.management));
-    const double total = money(rg + cl + jx + gl);
+    // The parts add up to the fee; the management part is in the 合价 only
+    // where the fee summary does not add the sheet's 管理费 on its own.
+    const double rg = money(f.parts.labour), cl = money(f.parts.material), jx = money(f.parts.machine),
+                 gl = money(f.parts.management);
+    const double total = money(rg + cl + jx + (managementapart(s, s.cursheet) ? 0 : gl));
     s.projectdb->execute(QStringLiteral("UPDATE tjb SET lb = ?, gcl = 1, jsgs = '1', mc = ?, dw = '元', deh = '', "
                                         "debh = '', rgf = ?, clf = ?, jxf = ?, glf = ?, scrgf = ?, scclf = ?, "
                                         "scjxf = ?, zgj = 0, dj = ?, hj = ?, zjid = 1 WHERE id = ?"),
@@ -240,6 +289,16 @@ void showfeeadjust(project::ProjectSession& s, qint64 id) {
                                               "hj*xs*clxs/10000 as clfhj,hj*xs*jxxs/10000 as jxfhj,"
                                               "hj*xs*glxs/10000 as glfhj,stid from gcf where id=? order by stid"),
                                0, {id});
+            // The four parts as applying counts them: they add up to the fee.
+            int line = g->fixedRows();
+            for (db::Recordset r = db.query(QStringLiteral("SELECT %1 FROM gcf WHERE id = ? ORDER BY stid").arg(kLineColumns),
+                                            {id});
+                 !r.eof() && line < g->rowCount(); r.moveNext(), ++line) {
+                const FeeBases p = linepartsof(r);
+                const double parts[] = {p.labour, p.material, p.machine, p.management};
+                for (int k = 0; k < 4; ++k)
+                    g->setText(line, 9 + k, r.field(1).isNull() ? QString() : sheet::detail::celltext(parts[k]));
+            }
         } else if (db::Database* quotas = s.libraries.quotalibdb.get();
                    quotas && quotas->isOpen() && quotas->hasTable(QStringLiteral("DEAZJJFB1"))) {
             const QString chapter = sheet::quotachapter(s, *sheetgrid, row);
@@ -333,10 +392,10 @@ FeeApplyReport applyfeeadjust(project::ProjectSession& s) {
                 for (size_t k = 0; k < groups.size(); ++k) {
                     const FeeGroup& f = groups[k];
                     const std::pair<const char*, double> parts[] = {
-                        {"gcftzrg", f.labour}, {"gcftzcl", f.material}, {"gcftzjx", f.machine}};
+                        {"gcftzrg", f.parts.labour}, {"gcftzcl", f.parts.material}, {"gcftzjx", f.parts.machine}};
                     for (int c = 0; c < 3; ++c) {
                         if (parts[c].second == 0) continue;
-                        const double amount = num::roundHalfEven(f.part(parts[c].second), 2) / q;
+                        const double amount = num::roundHalfEven(parts[c].second, 2) / q;
                         db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs) "
                                                   "VALUES (?, ?, ?, ?, '元', 1, 1, ?, ?, 1)"),
                                    {id, sheetno, QString::fromLatin1(parts[c].first) + QString::number(k) + QLatin1Char(' '),

@@ -1,5 +1,7 @@
 #include "conversions/project_adjustments.h"
 
+#include <QRegularExpression>
+
 #include <QSet>
 #include <algorithm>
 
@@ -168,6 +170,25 @@ void savesectionpercentages(project::ProjectSession& session, const std::vector<
     }
     calc::composefeeformulas(session);
     calc::rollupsheet(session, 2);
+}
+
+bool feesummarytakesadjustment(project::ProjectSession& session) {
+    if (!session.projectdb || !session.curunit) return false;
+    db::Database& d = *session.projectdb;
+    const QRegularExpression name(QStringLiteral("(^|[^a-z0-9_])%1([^a-z0-9_]|$)")
+                                      .arg(session.cursheet == 10 ? QStringLiteral("jctz") : QStringLiteral("jjctz")));
+    const std::pair<const char*, const char*> tables[] = {{"hzb", "glid"},   {"csxmb", "syid"}, {"qtcsf", "syid"},
+                                                          {"qtxmf", "syid"}, {"qtgzf", "syid"}, {"jzjc", "syid"},
+                                                          {"azjc", "syid"}};
+    for (const auto& [table, unit] : tables) {
+        const QString t = QString::fromLatin1(table);
+        if (!d.hasTable(t) || !d.hasColumn(t, QStringLiteral("gs"))) continue;
+        for (db::Recordset r = d.query(QStringLiteral("SELECT gs FROM %1 WHERE %2 = ?").arg(t, QLatin1String(unit)),
+                                       {*session.curunit});
+             !r.eof(); r.moveNext())
+            if (name.match(r.field(0).toString().toLower()).hasMatch()) return true;
+    }
+    return false;
 }
 
 }  // namespace gj::conversions

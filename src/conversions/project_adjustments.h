@@ -81,5 +81,10 @@ SectionPercentages loadsectionpercentages(project::ProjectSession& session);
 // sheet rolled up (mode 2). The writes are one transaction (db::DbError).
 void savesectionpercentages(project::ProjectSession& session, const std::vector<SectionPercentage>& sections,
                             const QString& base);
+// Whether the current unit's fee summary (or a fee table it adds) takes the
+// current sheet's 材机调整: jjctz for sheet 1, jctz for the measures.
+bool feesummarytakesadjustment(project::ProjectSession& session);
+inline const QString kAdjustmentNotInSummary =
+    QStringLiteral("本工程的费用汇总没有引用材机调整（%1），调整额计入各子目，但不计入工程造价。");
 
 }  // namespace gj::conversions

@@ -100,21 +100,6 @@ void markcode(project::ProjectSession& s, qint64 id) {
     if (!code.contains(kConverted)) setitemcell(s, id, kCodeColumn, code + kConverted);
 }
 
-// A price-list record of `code`: the project's, else the library's.
-struct PriceRecord {
-    QVariant cjid, mc, xhgg, dw, dedj, scdj, cjlb;
-};
-std::optional<PriceRecord> pricerecord(project::ProjectSession& s, const QString& code) {
-    for (db::Database* d : {s.projectdb.get(), quotalib(s)}) {
-        if (!d || !d->isOpen() || !d->hasTable(QStringLiteral("cjb"))) continue;
-        db::Recordset r = d->query(
-            QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM cjb WHERE cjid = ? LIMIT 1"), {code});
-        if (r.eof()) continue;
-        return PriceRecord{r.field(0), r.field(1), r.field(2), r.field(3), r.field(4), r.field(5), r.field(6)};
-    }
-    return std::nullopt;
-}
-
 // Adds a resource line to item `id` (marked "增加").
 void addline(project::ProjectSession& s, qint64 id, const PriceRecord& p, double shl, double xs = 1) {
     db::Database& d = *s.projectdb;
@@ -145,21 +130,6 @@ QString invalidvalue(const QString& what, const QString& text) {
 
 // The 工况级别 of a dredging replacement: one digit 1 to 7, asked once per
 // confirmation; anything else asks again, a cancel leaves it out.
-QString workingclassof(WorkingClass& wc) {
-    if (wc.asked) return wc.answer;
-    wc.asked = true;
-    QString answer = ui::inputbox(kWorkingClassPrompt, kWorkingClassTitle, QStringLiteral("1"));
-    while (!answer.isEmpty()) {
-        const QString t = answer.trimmed();
-        if (t.size() == 1 && t.at(0) >= QLatin1Char('1') && t.at(0) <= QLatin1Char('7')) {
-            wc.answer = t;
-            break;
-        }
-        answer = ui::inputbox(kWorkingClassPrompt, kWorkingClassTitle, QStringLiteral("1"));
-    }
-    return wc.answer;
-}
-
 }  // namespace
 
 // ---- opening ----
@@ -345,81 +315,6 @@ void applycoefficients(project::ProjectSession& s, RuleDialog& dl, QString& kind
     }
 }
 
-void applyentry(project::ProjectSession& s, RuleDialog& dl, const EntryLine& e, WorkingClass& wc) {
-    db::Database& d = *s.projectdb;
-    const qint64 id = dl.itemid;
-    const QString rest = e.text.section(QLatin1Char(':'), 1);
-    if (rest.contains(QLatin1Char('\\'))) {
-        const QString code = rest.section(QLatin1Char('\\'), 0, 0).trimmed();
-        const QString part = rest.section(QLatin1Char('\\'), 1);
-        if (!d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = ?"), {id, code}).isValid()) return;
-        if (part.contains(QLatin1Char('*'))) {
-            const double k = num::numberOf(part.mid(1)).value_or(1);
-            d.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE id = ? AND cjid = ?"), {e.ticked ? k : 1.0, id, code});
-            return;
-        }
-        double amount = 0;
-        if (e.ticked) {
-            const auto a = num::numberOf(part.mid(1));
-            if (!a) {
-                warn(invalidvalue(e.text, part.mid(1)));
-                return;
-            }
-            amount = *a;
-        }
-        // The base is the library's amount; a resource the library
-        // composition lacks starts from the item's own consumption.
-        std::optional<double> base;
-        if (libhas(s, "decjb")) {
-            db::Recordset b = quotalib(s)->query(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ? LIMIT 1"),
-                                                 {itemcode(s, id), code});
-            if (!b.eof()) base = libraries::compositionamount(s.libraries, b.field(0));
-        }
-        if (!base)
-            base = d.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ? ORDER BY stid LIMIT 1"), {id, code})
-                       .toDouble();
-        const double shl = part.contains(QLatin1Char('+')) ? *base + amount : *base - amount;
-        d.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = ?"), {shl, id, code});
-        return;
-    }
-    // Replacements and consumption changes apply only when ticked.
-    if (!e.ticked) return;
-    if (rest.contains(QLatin1Char('>'))) {
-        QString oldcode = rest.section(QLatin1Char('>'), 0, 0).trimmed();
-        QString newcode = rest.section(QLatin1Char('>'), 1).trimmed();
-        if (newcode.endsWith(QLatin1Char('-')) && s.libraries.quotalibpath.contains(QStringLiteral("疏浚"))) {
-            const QString level = workingclassof(wc);
-            if (level.isEmpty()) return;
-            newcode += level;
-        }
-        const auto p = pricerecord(s, newcode);
-        if (!p || newcode.compare(oldcode, Qt::CaseInsensitive) == 0) return;
-        if (oldcode.endsWith(QLatin1Char('-'))) oldcode += QLatin1Char('0');
-        const int n = d.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, "
-                                               "cjlb = ?, note = ? WHERE id = ? AND cjid = ?"),
-                                {p->cjid, p->mc, p->xhgg, p->dw, p->dedj, p->scdj, p->cjlb,
-                                 QStringLiteral("替换:") + oldcode, id, oldcode});
-        if (n > 0) prices::addtopricelist(s, p->cjid.toString(), s.slot());
-        return;
-    }
-    if (rest.contains(QLatin1Char('='))) {
-        const QString code = rest.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString text = rest.section(QLatin1Char('='), 1).trimmed();
-        const auto amount = num::numberOf(text);
-        if (!amount) {
-            warn(invalidvalue(e.text, text));
-            return;
-        }
-        for (db::Recordset r = d.query(QStringLiteral("SELECT stid, shl, note FROM hlb WHERE id = ? AND cjid = ?"),
-                                       {id, code});
-             !r.eof(); r.moveNext())
-            d.execute(QStringLiteral("UPDATE hlb SET note = ?, shl = ? WHERE stid = ?"),
-                      {r.text(QStringLiteral("note")) + QStringLiteral(" 原量为:") +
-                           num::plainText(r.number(QStringLiteral("shl"))),
-                       *amount, r.field(0)});
-    }
-}
-
 // applyconversions with the product line the exchange starts from.
 void applyconversionsfrom(project::ProjectSession& s, RuleDialog& dl, WorkingClass& wc, const QString& oldproduct) {
     const qint64 id = dl.itemid;
@@ -446,11 +341,16 @@ void applyconversionsfrom(project::ProjectSession& s, RuleDialog& dl, WorkingCla
     if (!suffix.isEmpty()) setitemcell(s, id, kNameColumn, name.trimmed() + QStringLiteral(" ^") + suffix);
 
     QString kind4;
-    if (dl.entriesframe && !dl.entries.empty())
-        for (const EntryLine& e : dl.entries) {
-            kind4 += (e.ticked ? QStringLiteral("1") : QStringLiteral("0")) + e.text + QLatin1Char('|');
-            applyentry(s, dl, e, wc);
-        }
+    if (dl.entriesframe && !dl.entries.empty()) {
+        // The panel's applier: the same figures by either road.
+        std::vector<ConversionEntry> entries;
+        for (const EntryLine& e : dl.entries) entries.push_back({e.text, e.ticked});
+        const EntriesReport done = applyconversionentries(s, id, s.cursheet, entries, &wc);
+        for (size_t i = 0; i < entries.size(); ++i)
+            kind4 += (entries[i].chosen && done.applied[i] ? QStringLiteral("1") : QStringLiteral("0")) +
+                     entries[i].text + QLatin1Char('|');
+        tellrefusedentries(done.refused);
+    }
     db::Database& d = *s.projectdb;
     if (!kind0.isEmpty()) writeconversionrecord(d, id, 0, kind0);
     if (!kind3.isEmpty()) writeconversionrecord(d, id, 3, kind3);

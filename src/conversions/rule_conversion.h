@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "conversions/condition_entries.h"
 #include "conversions/semi_finished.h"
 
 namespace gj::project {
@@ -82,8 +83,6 @@ inline const QString kNoConversions = QStringLiteral("本子目没有相关换�
 inline const QString kMissingItem = QStringLiteral("要取消的定额不存在！请选择正确的定额");
 inline const QString kThinLayer = QStringLiteral("挖泥厚度小于规定值的二分之一,不执行本定额");
 inline const QString kHalfQuestion = QStringLiteral("不足1,相关用量是否按1/2计算");
-inline const QString kWorkingClassPrompt = QStringLiteral("请输入工况级别,输入范围为1~7");
-inline const QString kWorkingClassTitle = QStringLiteral("工况级别换算");
 inline const QString kLongHaul = QStringLiteral(
     "混凝土及钢筋混凝土构件长江干线运输运距超过60km部分，按增运距定额的方驳、拖轮艘班量乘0.75系数计算。");
 
@@ -119,10 +118,6 @@ inline const std::array<QString, 4> kCoefficientCaptions = {QStringLiteral("单�
 // applyconversions: the tab-0 state and the product exchange applied to
 // the item's lines, the code and name marks, records 0, 3 and 4.
 // `workingclass` carries the 工况级别 answer through one confirmation.
-struct WorkingClass {
-    bool asked = false;
-    QString answer;  // one digit 1-7; empty when the user cancelled
-};
 void applyconversions(project::ProjectSession& session, RuleDialog& dialog, WorkingClass& workingclass);
 
 // The dredging factor of a pipe rule (table pipe) for the dialog's inputs.

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "calc/load_services.h"
 #include "platform/common/shared_procedures.h"
@@ -171,48 +174,132 @@ bool targetpercentedited(TargetGrid& grid, int r, const QString& oldtext) {
     return true;
 }
 
-void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
-    if (!session.projectdb || !session.curunit) return;
+namespace {
+
+// The factor of each component row (3 to 8) with a numeric percentage,
+// 0 where the row is not adjusted.
+std::array<double, 9> rowfactors(const TargetGrid& grid, const TargetOptions& options) {
+    std::array<double, 9> m{};
+    for (int r = 3; r <= 8; ++r) {
+        const std::optional<double> pct = numberin(grid[size_t(r)][kPercent]);
+        if (!pct || (options.keepmainequipment && (r == 6 || r == 7))) continue;
+        m[size_t(r)] = (*pct + 100) / 100;
+    }
+    return m;
+}
+
+// The resources of a component row that an adjustment touches.
+QString rowresources(int r, const TargetOptions& options) {
+    QString where = QStringLiteral("gcl = 1 AND ") + QString::fromLatin1(kRowResources[r]);
+    if (options.keepownersupplied) where += QStringLiteral(" AND (note IS NULL OR note <> '甲供材料')");
+    return where;
+}
+
+// The component row whose factor a resource of class `cls` takes: on sheet
+// 10 the measures' row, on sheet 1 the row of its class.
+int rowofclass(int sheet, int cls) {
+    if (sheet == 10) return 8;
+    switch (cls) {
+        case 1: return 3;
+        case 2: case 4: return 4;
+        case 3: return 5;
+        case 5: return 6;
+        case 6: return 7;
+        default: return 0;
+    }
+}
+
+// The components of the composites (machines and mixes priced from their
+// composition) the adjusted rows hold, each with the factor of the row of
+// its own class, the first found; components an item holds itself are left
+// to its own lines (the summary prices the component from them).
+std::map<QString, double> componentfactors(db::Database& d, const QString& composites, const std::array<double, 9>& m,
+                                           const TargetOptions& options) {
+    std::map<QString, double> out;
+    for (int r = 3; r <= 8; ++r) {
+        if (m[size_t(r)] == 0) continue;
+        const int sheet = r == 8 ? 10 : 1;
+        for (db::Recordset c = d.query(
+                 QStringLiteral("SELECT DISTINCT p.cjid, (SELECT k.cjlb FROM cjb k WHERE k.cjid = p.cjid LIMIT 1) "
+                                "FROM cjphb p WHERE p.cjid <> p.phid AND p.phid IN (SELECT cjid FROM hlb WHERE %1 AND %2) "
+                                "ORDER BY p.cjid")
+                     .arg(rowresources(r, options), composites));
+             !c.eof(); c.moveNext()) {
+            const double k = m[size_t(rowofclass(sheet, c.field(1).toInt()))];
+            if (k != 0) out.emplace(c.field(0).toString(), k);
+        }
+    }
+    for (auto it = out.begin(); it != out.end();)
+        it = d.scalar(QStringLiteral("SELECT 1 FROM hlb WHERE gcl = 1 AND cjid = ? LIMIT 1"), {it->first}).isValid()
+                 ? out.erase(it)
+                 : std::next(it);
+    return out;
+}
+
+// Each stored value of `field` in the rows `where` of `table` multiplied by
+// m and formatted to `decimals` as the database's format would.
+void scale(db::Database& d, const QString& table, const QString& key, const QString& field, int decimals,
+           const QString& where, const QVariantList& params, double m) {
+    std::vector<std::pair<QVariant, double>> values;
+    for (db::Recordset rec = d.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(key, field, table, where),
+                                     params);
+         !rec.eof(); rec.moveNext())
+        values.emplace_back(rec.field(0), num::roundHalfAway(rec.number(field) * m, decimals));
+    for (const auto& [k, value] : values)
+        d.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, field, key), {value, k});
+}
+
+}  // namespace
+
+TargetResult applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
+    TargetResult result;
+    if (!session.projectdb || !session.curunit) return result;
     db::Database& d = *session.projectdb;
-    // What each factor multiplies: the coefficients, or the market prices
-    // save for the composites priced from their components, whose factor
-    // goes into their coefficient so that their amount moves all the same.
-    struct Scaled {
-        QString field;
-        int decimals;
-        QString which;
-    };
-    const QString composites = fromcomponents(session);
-    const std::vector<Scaled> scaled =
-        options.bycoefficient
-            ? std::vector<Scaled>{{QStringLiteral("xs"), 5, QStringLiteral("1")}}
-            : std::vector<Scaled>{{QStringLiteral("scdj"), 2, QStringLiteral("NOT ") + composites},
-                                  {QStringLiteral("xs"), 5, composites}};
+    result.target = numberin(grid[1][kYuan]);
+    std::array<std::optional<double>, 9> before;
+    for (int r = 1; r <= 8; ++r) before[size_t(r)] = numberin(grid[size_t(r)][kAmount]);
+    const std::array<double, 9> m = rowfactors(grid, options);
     {
         db::Transaction t(d);
         markparticipants(d, *session.curunit);
-        for (int r = 3; r <= 8; ++r) {
-            const std::optional<double> pct = numberin(grid[size_t(r)][kPercent]);
-            if (!pct) continue;
-            if (options.keepmainequipment && (r == 6 || r == 7)) continue;
-            const double m = (*pct + 100) / 100;
-            QString where = QStringLiteral("gcl = 1 AND ") + QString::fromLatin1(kRowResources[r]);
-            if (options.keepownersupplied) where += QStringLiteral(" AND (note IS NULL OR note <> '甲供材料')");
-            for (const Scaled& sc : scaled) {
-                std::vector<std::pair<qint64, double>> values;
-                for (db::Recordset rec = d.query(QStringLiteral("SELECT stid, %1 FROM hlb WHERE %2 AND %3")
-                                                     .arg(sc.field, where, sc.which));
-                     !rec.eof(); rec.moveNext())
-                    values.emplace_back(rec.field(0).toLongLong(),
-                                        num::roundHalfAway(rec.number(sc.field) * m, sc.decimals));
-                for (const auto& [stid, value] : values)
-                    d.execute(QStringLiteral("UPDATE hlb SET %1 = ? WHERE stid = ?").arg(sc.field),
-                              {value, stid});
-            }
+        if (options.bycoefficient) {
+            for (int r = 3; r <= 8; ++r)
+                if (m[size_t(r)] != 0)
+                    scale(d, QStringLiteral("hlb"), QStringLiteral("stid"), QStringLiteral("xs"), 5,
+                          rowresources(r, options), {}, m[size_t(r)]);
+        } else {
+            // Market prices only. A machine or mix whose price the summary
+            // makes from its composition follows its components' prices,
+            // each scaled by the factor of its own class.
+            const QString composites = fromcomponents(session);
+            const std::map<QString, double> components = componentfactors(d, composites, m, options);
+            for (int r = 3; r <= 8; ++r)
+                if (m[size_t(r)] != 0)
+                    scale(d, QStringLiteral("hlb"), QStringLiteral("stid"), QStringLiteral("scdj"), 2,
+                          rowresources(r, options) + QStringLiteral(" AND NOT ") + composites, {}, m[size_t(r)]);
+            for (const auto& [code, k] : components)
+                scale(d, QStringLiteral("cjb"), QStringLiteral("cjid"), QStringLiteral("scdj"), 2,
+                      QStringLiteral("cjid = ?"), {code}, k);
         }
         t.commit();
     }
     recalculate(session, grid);
+    result.reached = numberin(grid[1][kAmount]).value_or(0);
+    for (int r = 1; r <= 8; ++r) {
+        const std::optional<double> now = numberin(grid[size_t(r)][kAmount]);
+        if (before[size_t(r)] && now && *before[size_t(r)] != 0)
+            result.change[size_t(r)] =
+                num::format(100 * (*now - *before[size_t(r)]) / *before[size_t(r)], QStringLiteral("0.000"));
+    }
+    return result;
+}
+
+QString targetresulttext(const TargetResult& result) {
+    const QString reached = num::format(result.reached, QStringLiteral("0.00"));
+    if (!result.target) return QStringLiteral("调价后工程造价%1元。").arg(reached);
+    return QStringLiteral("调价后工程造价%1元，目标%2元，相差%3元。")
+        .arg(reached, num::format(*result.target, QStringLiteral("0.00")),
+             num::format(result.reached - *result.target, QStringLiteral("0.00")));
 }
 
 void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options) {
@@ -221,10 +308,20 @@ void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, cons
     {
         db::Transaction t(d);
         markparticipants(d, *session.curunit);
+        // What an adjustment changes, and only that: the market prices of
+        // the rows' resources and of the composites' components (never a
+        // coefficient), or the coefficients.
+        std::array<double, 9> all{};
+        for (int r = 3; r <= 8; ++r) all[size_t(r)] = options.keepmainequipment && (r == 6 || r == 7) ? 0 : 1;
         if (options.restoreprices) {
-            d.execute(QStringLiteral("UPDATE hlb SET scdj = dedj WHERE gcl = 1"));
-            // The composites took the price factor in their coefficient.
-            d.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE gcl = 1 AND ") + fromcomponents(session));
+            const QString composites = fromcomponents(session);
+            const std::map<QString, double> components = componentfactors(d, composites, all, options);
+            for (int r = 3; r <= 8; ++r)
+                if (all[size_t(r)] != 0)
+                    d.execute(QStringLiteral("UPDATE hlb SET scdj = dedj WHERE %1 AND NOT %2")
+                                  .arg(rowresources(r, options), composites));
+            for (const auto& component : components)
+                d.execute(QStringLiteral("UPDATE cjb SET scdj = dedj WHERE cjid = ?"), {component.first});
         }
         if (options.restorecoefficients) d.execute(QStringLiteral("UPDATE hlb SET xs = 1 WHERE gcl = 1"));
         t.commit();

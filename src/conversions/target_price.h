@@ -11,6 +11,7 @@
 // stays in the project.
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace gj::project {
 class ProjectSession;
@@ -59,15 +60,30 @@ struct TargetOptions {
 // "开始调价": marks the resources taking part and every row of the project
 // unpriced, scales the resources of rows 3–8 with a numeric percentage,
 // empties columns 3 and 4, recalculates the unit in full and shows the new
-// amounts in column 2. By market prices, a machine shift or mix whose price
-// the summary makes from its composition (options 13 and 20 off) takes the
-// factor in its coefficient: a price of its own would not survive the
-// recalculation, and the component's target is met either way. The writes
-// are one transaction (db::DbError).
-void applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options);
-// "还原调价": the same marks, then with the options the prices back to the
-// quota prices (and the coefficients of those composites back to 1) and the
-// coefficients back to 1, then as "开始调价" step 5.
+// amounts in column 2. By market prices (按单价调整) only market prices
+// change, never a consumption, coefficient or quota price: a machine shift
+// or mix whose price the summary makes from its composition (options 13
+// and 20 off) keeps no factor of its own; its components' market prices in
+// the price list take the factor of their own class (labour, material,
+// machine; the measures' row on sheet 10), so its price follows them. The
+// writes are one transaction (db::DbError).
+// What it reached: the total's target (when one was given), the total
+// after it, and per row the change its amount made, in per cent "0.000".
+struct TargetResult {
+    std::optional<double> target;
+    double reached = 0;
+    std::array<QString, 9> change;
+};
+TargetResult applytargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options);
+// The dialog's words for it: the total reached, and with a target the
+// target and the difference.
+QString targetresulttext(const TargetResult& result);
+// "还原调价": the same marks, then what an adjustment changes and only that:
+// with 还原市场单价与定额价相同 the market prices of the resources the
+// adjustment scales (the kept ones left out as its boxes say) and of the
+// composites' components back to their quota prices, no coefficient; with
+// 还原调整的消耗量系数=1 the coefficients back to 1; then as "开始调价"
+// step 5.
 void restoretargetprice(project::ProjectSession& session, TargetGrid& grid, const TargetOptions& options);
 
 // The backup of "备份工程": 我的工程文件/<project title>(备份).vxqd in the

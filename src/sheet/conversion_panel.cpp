@@ -128,7 +128,11 @@ void recorded(project::ProjectSession& s, ConversionPanelView& v, grid::GridData
             const QStringList parts = nr.split(QLatin1Char('\\'));
             switch (rec.kind) {
                 case 0:
-                    for (int i = 0; i < 4 && i < parts.size(); ++i) v.texhs[size_t(i) + 1] = parts.at(i);
+                    // A unit-price coefficient other than 1 is recorded
+                    // alone: the boxes it leaves empty show 1.
+                    for (int i = 0; i < 4; ++i)
+                        v.texhs[size_t(i) + 1] =
+                            parts.value(i).trimmed().isEmpty() ? QStringLiteral("1") : parts.at(i);
                     break;
                 case 1:
                     v.after = nr;

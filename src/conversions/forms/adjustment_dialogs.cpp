@@ -1,5 +1,7 @@
 #include "conversions/forms/adjustment_dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -216,6 +218,12 @@ bool Frmjcjs::ok() {
         ui::tellfailure(e, QStringLiteral("材价系数未能保存：\n"));
         return false;
     }
+    // An adjustment the fee summary leaves out is said, not lost quietly.
+    const bool adjusted = std::any_of(sections.begin(), sections.end(),
+                                      [](const SectionPercentage& s) { return num::val(s.jcxs) != 0; });
+    if (adjusted && !feesummarytakesadjustment(m_session))
+        ui::tell(kAdjustmentNotInSummary.arg(m_session.cursheet == 10 ? QStringLiteral("jctz") : QStringLiteral("jjctz")),
+                 ui::Style::Exclamation);
     return true;
 }
 

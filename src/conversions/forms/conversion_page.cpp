@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,6 +100,24 @@ void installconversionpage(project::ProjectWindow& w) {
         QObject::connect(b, &QCheckBox::clicked, &w, [v](bool on) { v->mergerelated = on; });
     if (auto* b = w.findChild<QCheckBox*>(indexed("Check3", 1)))
         QObject::connect(b, &QCheckBox::clicked, &w, [v](bool on) { v->decreasebelow = on; });
+    // The conversion page opened by the user takes the keyboard into its
+    // first box: what is typed next is a coefficient, never the text of the
+    // sheet's current cell (the sheet keeps the keyboard through a click on
+    // a tab, and a typed key opens the editor of its current cell).
+    if (QTabWidget* lower = w.sstab1(1))
+        if (QLineEdit* first = w.findChild<QLineEdit*>(indexed("Texhs", 1))) {
+            QPointer<QTabWidget> pl(lower);
+            QPointer<QLineEdit> pf(first);
+            QObject::connect(lower->tabBar(), &QTabBar::tabBarClicked, &w, [pl, pf](int index) {
+                if (!pl || !pf || !pl->widget(index) || !pl->widget(index)->isAncestorOf(pf)) return;
+                // The click switches the page (and the page refills) after this signal.
+                QTimer::singleShot(0, pf, [pf] {
+                    if (!pf || !pf->isVisible() || !pf->isEnabled()) return;
+                    pf->setFocus(Qt::TabFocusReason);
+                    pf->selectAll();
+                });
+            });
+        }
     if (auto* list = w.findChild<QListWidget*>(QStringLiteral("List1"))) {
         list->setToolTip(QStringLiteral("选择要调整的工料机"));
         QPointer<QListWidget> pl(list);

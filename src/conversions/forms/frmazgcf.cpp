@@ -1,5 +1,6 @@
 #include "conversions/forms/frmazgcf.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -17,7 +18,9 @@ namespace gj::conversions {
 Frmazgcf::Frmazgcf(project::ProjectSession& session, QWidget* parent)
     : QDialog(parent), m_session(session), m_grid(1, kFirstSectionCol, 1, kFirstSectionCol) {
     setObjectName(QStringLiteral("Frmazgcf"));
-    setWindowTitle(QStringLiteral("统一设置安装工程费"));
+    // Named as the edit menu names the command that opens it.
+    const QAction* tool = parent ? parent->window()->findChild<QAction*>(QStringLiteral("miEazgcf")) : nullptr;
+    setWindowTitle(tool && !tool->text().isEmpty() ? tool->text() : kUniformFeesCaption);
     auto* layout = new QVBoxLayout(this);
     m_view = new grid::GridView(&m_grid, this);
     m_view->setObjectName(QStringLiteral("Grid1"));
@@ -39,6 +42,8 @@ Frmazgcf::Frmazgcf(project::ProjectSession& session, QWidget* parent)
         offerrules(row, col);
         if (m_grid.colComboList(col).isEmpty()) cancelled = true;
     });
+    // A chapter's choice is picked from its cell's list.
+    m_grid.setEditable(true);
     loaduniformfees(m_session, m_grid, 1);
     m_grid.setColWidthTwips(0, 1000);
     m_grid.setColWidthTwips(1, 3000);

@@ -1,5 +1,6 @@
 #pragma once
-// Frmazgcf, 统一设置安装工程费: one fee rule per chapter and fee section of
+// Frmazgcf, titled as the edit menu names the command that opens it
+// (统一设置安装增加费): one fee rule per chapter and fee section of
 // the quota library for every quota item of the current sheet
 // (installation_fees.h). The grid's current cell offers the rules of its
 // chapter and section; OK writes the fee lines and applies the fees of
@@ -16,6 +17,8 @@ class ProjectSession;
 }
 
 namespace gj::conversions {
+
+inline const QString kUniformFeesCaption = QStringLiteral("统一设置安装增加费");
 
 class Frmazgcf : public QDialog {
     Q_OBJECT

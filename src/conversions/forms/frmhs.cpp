@@ -127,10 +127,34 @@ void Frmhs::fill(int cls) {
 
 void Frmhs::afteredit(int row, int col, const QString& oldtext) {
     if (row < kHeaderRows || col == 0 || m_grid.text(row, col) == oldtext) return;
+    // The resource as it is now is read-only; an edit of it fills the
+    // replacement with it.
+    if (col >= 1 && col <= 5) {
+        for (int c = 6; c <= 10; ++c)
+            if (m_grid.text(row, c).isEmpty()) m_grid.setText(row, c, c - 5 == col ? oldtext : m_grid.text(row, c - 5));
+        m_grid.setText(row, col, oldtext);
+        return;
+    }
+    const QString code = m_grid.text(row, kCodeCol).trimmed();
+    const bool another = !code.isEmpty() && code.compare(m_grid.text(row, 1).trimmed(), Qt::CaseInsensitive) != 0;
+    if (col == kCodeCol && another) {
+        // Another code brings its own resource; one no list has is refused.
+        const auto found = replacementresource(m_session, code);
+        if (!found) {
+            ui::tell(unknownreplacement(code), ui::Style::Exclamation);
+            for (int c = kCodeCol; c <= 10; ++c) m_grid.setText(row, c, QString());
+            return;
+        }
+        m_grid.setRowTexts(row, kCodeCol, {(*found)[0], (*found)[1], (*found)[2], (*found)[3], (*found)[4]});
+        return;
+    }
+    // Another code's name, unit and prices are its list's.
+    if (col > kCodeCol && another) {
+        m_grid.setText(row, col, oldtext);
+        return;
+    }
     for (int c = 6; c <= 10; ++c)
         if (m_grid.text(row, c).isEmpty()) m_grid.setText(row, c, m_grid.text(row, c - 5));
-    // The resource as it is now is read-only.
-    if (col >= 1 && col <= 5) m_grid.setText(row, col, oldtext);
 }
 
 void Frmhs::pick(const libraries::PickedMaterial& m) {

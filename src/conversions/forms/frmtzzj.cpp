@@ -20,6 +20,9 @@ namespace gj::conversions {
 
 namespace {
 const QColor kEditable(240, 248, 255);
+// The amounts' five columns and what 开始调价 did.
+constexpr int kColumns = 6;
+const QString kChangeCaption = QStringLiteral("实际调整(%)");
 
 // An amount of the opening or the latest one, in yuan with its cents (the
 // grid's cells keep the amount itself for the spread).
@@ -34,13 +37,13 @@ Frmtzzj::Frmtzzj(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("工程造价调整"));
     auto* layout = new QVBoxLayout(this);
 
-    m_grid = new QTableWidget(9, 5, this);
+    m_grid = new QTableWidget(9, kColumns, this);
     m_grid->setObjectName(QStringLiteral("mstj(16)"));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(0, 110);
-    for (int c = 1; c < 5; ++c) m_grid->setColumnWidth(c, 105);
-    m_grid->setMinimumWidth(560);
+    for (int c = 1; c < kColumns; ++c) m_grid->setColumnWidth(c, 105);
+    m_grid->setMinimumWidth(110 + 105 * (kColumns - 1) + 6);
     m_grid->setMinimumHeight(m_grid->rowHeight(0) * 9 + 6);
     layout->addWidget(m_grid);
 
@@ -88,6 +91,10 @@ Frmtzzj::Frmtzzj(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     m_latest->setMinimumWidth(120);
     entry->addWidget(m_latest);
     layout->addLayout(entry);
+    m_outcome = new QLabel(this);
+    m_outcome->setObjectName(QStringLiteral("Label3"));
+    m_outcome->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_outcome);
 
     auto* buttons = new QHBoxLayout;
     auto* backupbutton = new QPushButton(QStringLiteral("备份工程"), this);
@@ -135,13 +142,15 @@ TargetOptions Frmtzzj::options() const {
 void Frmtzzj::showgrid() {
     m_filling = true;
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             QTableWidgetItem* item = m_grid->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
                 m_grid->setItem(r, c, item);
             }
-            const QString& text = m_cells[size_t(r)][size_t(c)];
+            const QString& text = c < 5 ? m_cells[size_t(r)][size_t(c)]
+                                  : r == 0 ? kChangeCaption
+                                           : m_change[size_t(r)];
             item->setText(r > 0 && (c == 1 || c == 2) ? shownamount(text) : text);
             if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (r == 0) {
@@ -158,7 +167,7 @@ void Frmtzzj::editablecolumn() {
     m_filling = true;
     const int editable = m_yuan->isChecked() ? 3 : 4;
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             QTableWidgetItem* item = m_grid->item(r, c);
             if (!item) continue;
             const bool on = r > 0 && c == editable;
@@ -184,8 +193,12 @@ void Frmtzzj::type(int r, int c, const QString& text) {
 }
 
 void Frmtzzj::start() {
+    m_change = {};
+    m_outcome->clear();
     try {
-        applytargetprice(m_session, m_cells, options());
+        const TargetResult result = applytargetprice(m_session, m_cells, options());
+        m_change = result.change;
+        m_outcome->setText(targetresulttext(result));
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("调价未能完成：\n"));
     }
@@ -193,6 +206,8 @@ void Frmtzzj::start() {
 }
 
 void Frmtzzj::restore() {
+    m_change = {};
+    m_outcome->clear();
     try {
         restoretargetprice(m_session, m_cells, options());
     } catch (const db::DbError& e) {

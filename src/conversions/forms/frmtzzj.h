@@ -1,7 +1,9 @@
 #pragma once
 // 工程造价调整: the target-price adjustment of the current unit (engine:
 // target_price.h). The grid shows the components with the amounts of the
-// opening, the latest amounts, and the editable target in yuan or percent.
+// opening, the latest amounts, the editable target in yuan or percent, and
+// after 开始调价 the change each amount made; a line below says the total
+// reached and its difference from the target.
 #include <QDialog>
 
 #include "conversions/target_price.h"
@@ -23,6 +25,7 @@ public:
 
     QTableWidget* grid() const { return m_grid; }
     QLabel* latest() const { return m_latest; }
+    QLabel* outcome() const { return m_outcome; }
     QPushButton* startbutton() const { return m_start; }
     // Options: 按单价调整 / 按系数调整 and 调整报价(元) / 调价系数(%).
     QRadioButton* byprice() const { return m_byprice; }
@@ -45,8 +48,10 @@ private:
 
     project::ProjectSession& m_session;
     TargetGrid m_cells;
+    std::array<QString, 9> m_change;  // column 5: what 开始调价 did to each amount
     QTableWidget* m_grid = nullptr;
     QLabel* m_latest = nullptr;
+    QLabel* m_outcome = nullptr;
     QPushButton* m_start = nullptr;
     QRadioButton* m_byprice = nullptr;
     QRadioButton* m_bycoefficient = nullptr;

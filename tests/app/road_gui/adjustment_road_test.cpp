@@ -19,6 +19,7 @@
 #include "calc/forms/fee_file_view.h"
 #include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmazgcf.h"
+#include "conversions/installation_fees.h"
 #include "conversions/forms/frmdjft.h"
 #include "conversions/forms/frmnewzj.h"
 #include "conversions/forms/frmtzzj.h"
@@ -267,9 +268,9 @@ TEST_F(AdjustmentRoad, TargetByMarketPricesReachesMachinesPricedFromTheirComposi
     }
 }
 
-// 统一设置安装工程费 with the defaults over a typed bill: the measure fee of
-// the chosen rule (综合脚手架费, a 措施费用) is counted once, either in the
-// items or on the measures sheet, never in both.
+// 统一设置安装增加费 over a typed bill: the measure fee of the chosen rule
+// (综合脚手架费, a 措施费用) is counted once, either in the items or on the
+// measures sheet, never in both.
 TEST_F(AdjustmentRoad, UniformInstallationFeesCountAMeasureFeeOnce) {
     startwithnewproject(QStringLiteral("安装费道路"));
     if (HasFatalFailure()) return;
@@ -281,6 +282,14 @@ TEST_F(AdjustmentRoad, UniformInstallationFeesCountAMeasureFeeOnce) {
         s.optionflags[24] = option24;
         const bool shown = withdialog<conversions::Frmazgcf>(QStringLiteral("miEazgcf"), [&](conversions::Frmazgcf* d) {
             picture(d, "43_uniform_installation_fees_from_menu");
+            // The items' choice (none the first time), then the measure
+            // fee's rule chosen.
+            grid::GridData& g = d->grid();
+            for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c)
+                if (g.text(0, c) == QStringLiteral("综合脚手架费")) {
+                    EXPECT_EQ(g.text(1, c), option24 == -1 ? QStringLiteral("无") : QStringLiteral("单层建筑综合脚手架"));
+                    EXPECT_TRUE(g.editCell(1, c, QStringLiteral("单层建筑综合脚手架")));
+                }
             d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
         });
         ASSERT_TRUE(shown) << "统一设置安装工程费 did not come up";

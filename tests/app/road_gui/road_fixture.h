@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -314,6 +315,17 @@ protected:
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
+    }
+    // A lower page of the item, by its caption.
+    void lowerpage(const QString& caption) {
+        QTabWidget* tabs = window()->sstab1(1);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no page " << caption.toStdString();
     }
     void select(int row, int col) {
         grid::GridView* view = window()->mstj(1);

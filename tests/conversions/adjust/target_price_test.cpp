@@ -123,14 +123,21 @@ TEST_F(TargetPrice, PricesOfTheUnitsComponentsAreScaledExceptTheKeptOnes) {
     EXPECT_DOUBLE_EQ(price(kQuota, "M2"), 22);
     EXPECT_DOUBLE_EQ(price(kQuota, "Z1"), 110);
 
+    // The restore brings back what an adjustment with its boxes changes:
+    // with main materials and owner-supplied ones kept out, their prices
+    // stay as they are.
     TargetOptions back;
     back.restoreprices = true;
     restoretargetprice(*s, again, back);
     EXPECT_DOUBLE_EQ(price(kQuota, "R1"), 40);
     EXPECT_DOUBLE_EQ(price(kQuota, "M1"), 10.3);
+    EXPECT_DOUBLE_EQ(price(kQuota, "M2"), 22);
+    EXPECT_DOUBLE_EQ(price(kQuota, "Z1"), 110);
+    EXPECT_DOUBLE_EQ(price(kMeasure, "J1"), 8);
+    all.restoreprices = true;
+    restoretargetprice(*s, again, all);
     EXPECT_DOUBLE_EQ(price(kQuota, "M2"), 20);
     EXPECT_DOUBLE_EQ(price(kQuota, "Z1"), 100);
-    EXPECT_DOUBLE_EQ(price(kMeasure, "J1"), 8);
 }
 
 TEST_F(TargetPrice, CoefficientsAreScaledToFiveDecimalsAndRestoredToOne) {

@@ -102,16 +102,26 @@ TEST_F(BatchConversions, AReplacementCodeTakesThePriceListRowItAlreadyHasOrElseT
     EXPECT_EQ(listed(QStringLiteral("020102")), QStringList{QStringLiteral("白水泥|kg|0.8|0.9")});
     EXPECT_TRUE(listed(QStringLiteral("020101")).isEmpty());
 
-    // 020199 is not listed: the old row takes the new code and values.
+    // 020199 is in neither list: refused, nothing changes.
     BatchResource c;
     c.now = {QStringLiteral("020102"), QStringLiteral("白水泥"), QStringLiteral("kg"), QStringLiteral("0.8"),
              QStringLiteral("0.9")};
     c.replacement = {QStringLiteral("020199"), QStringLiteral("快硬水泥"), QStringLiteral("kg"), QStringLiteral("1.1"),
                      QStringLiteral("1.2")};
+    EXPECT_EQ(conversions::applybatchconversion(*s, {c}), conversions::unknownreplacement(QStringLiteral("020199")));
+    EXPECT_TRUE(listed(QStringLiteral("020199")).isEmpty());
+    EXPECT_EQ(listed(QStringLiteral("020102")), QStringList{QStringLiteral("白水泥|kg|0.8|0.9")});
+
+    // 020301 is in the library's list only: the old row takes the library's
+    // resource (name, specification, unit, class, prices), whatever the
+    // row's other cells say.
+    c.replacement[0] = QStringLiteral("020301");
     EXPECT_EQ(conversions::applybatchconversion(*s, {c}), std::nullopt);
-    EXPECT_EQ(listed(QStringLiteral("020199")), QStringList{QStringLiteral("快硬水泥|kg|1.1|1.2")});
+    EXPECT_EQ(listed(QStringLiteral("020301")), QStringList{QStringLiteral("碎石|m3|110|110")});
     EXPECT_TRUE(listed(QStringLiteral("020102")).isEmpty());
-    EXPECT_TRUE(resources(kOtherUnit).contains(QStringLiteral("020199|快硬水泥|kg|1.1|1.2")));
+    EXPECT_TRUE(resources(kOtherUnit).contains(QStringLiteral("020301|碎石|m3|110|110")));
+    EXPECT_EQ(value("SELECT DISTINCT xhgg || '|' || cjlb FROM hlb WHERE cjid = '020301'").toString(),
+              QStringLiteral("5~20mm|2"));
 }
 
 TEST_F(BatchConversions, ATickedRowRemovesTheResourceFromTheSheetOfThisUnitOnlyAndIgnoresItsReplacement) {
@@ -132,7 +142,7 @@ TEST_F(BatchConversions, AReplacementPriceThatIsNotANumberChangesNothing) {
     removed.now[0] = QStringLiteral("000101");
     removed.remove = true;
     BatchResource b = cement();
-    b.replacement = {QStringLiteral("020199"), QStringLiteral("水泥"), QStringLiteral("kg"), QStringLiteral("0.5"),
+    b.replacement = {QStringLiteral("020101"), QStringLiteral("水泥"), QStringLiteral("kg"), QStringLiteral("0.5"),
                      QStringLiteral("五毛")};
     const auto message = conversions::applybatchconversion(*s, {removed, b});
     ASSERT_TRUE(message.has_value());

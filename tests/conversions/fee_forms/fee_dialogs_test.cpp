@@ -129,7 +129,11 @@ TEST_F(FeeDialogs, TheInstallationFeeGridOffersTheRulesOfTheCurrentCell) {
     g.setCurrentCell(1, 3);
     EXPECT_EQ(g.colComboList(3), QStringLiteral("无\t人工费的(0%)|檐高20m以上\t人工费的(2%)|檐高40m以上\t人工费的(4%)"));
     EXPECT_FALSE(g.canEdit(1, 1));
-    EXPECT_EQ(g.text(1, 2), QStringLiteral("脚手架搭拆费"));
+    EXPECT_TRUE(g.canEdit(1, 2));
+    // The items carry no fee: every cell opens at "无".
+    EXPECT_EQ(g.text(1, 2), QStringLiteral("无"));
+    ASSERT_TRUE(g.editCell(1, 2, QStringLiteral("脚手架搭拆费")));
+    g.setCurrentCell(1, 3);
     child<QPushButton>(&d, QStringLiteral("cmdqd(2)"))->click();
     EXPECT_EQ(g.text(1, 2), QStringLiteral("无"));
     EXPECT_EQ(g.currentCol(), 3);

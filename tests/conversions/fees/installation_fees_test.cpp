@@ -75,10 +75,9 @@ TEST_F(UniformFees, TheGridListsChaptersBySectionWithTheRulesInForceAndMarksTheS
     QStringList captions;
     for (int c = kFirstSectionCol; c < g.colCount(); ++c) captions << g.text(0, c);
     EXPECT_EQ(captions, (QStringList{"脚手架搭拆费", "超高增加费", "安装与生产同时进行增加费", "综合脚手架费"}));
-    // Sections named with 脚手架 start at their second rule; a chapter
-    // without rules has empty cells.
-    EXPECT_EQ(rows(g, kFirstSectionCol),
-              (QStringList{"脚手架搭拆费|檐高40m以上|无|单层建筑综合脚手架", "|||"}));
+    // A section without lines shows "无", what the items carry (脚手架
+    // sections too); a chapter without rules has empty cells.
+    EXPECT_EQ(rows(g, kFirstSectionCol), (QStringList{"无|檐高40m以上|无|无", "|||"}));
     // Only the chapter of the sheet's quota items takes row colour 2.
     EXPECT_EQ(g.backColor(1, kFirstSectionCol), rowcolour2());
     EXPECT_EQ(g.backColor(1, g.colCount() - 1), rowcolour2());
@@ -137,7 +136,10 @@ TEST_F(UniformFees, OkReplacesTheLibraryLinesOfTheSheetsItemsKeepsTheUsersAndApp
     line(kQuota100, QStringLiteral("超高增加费"), QStringLiteral("檐高40m以上"), QStringLiteral("x"), 4);
     grid::GridData g;
     conversions::loaduniformfees(*s, g, 1);
-    // A rule the library no longer has writes no line.
+    // The scaffolding rules chosen; a rule the library no longer has writes
+    // no line.
+    g.setText(1, kFirstSectionCol, QStringLiteral("脚手架搭拆费"));
+    g.setText(1, kFirstSectionCol + 3, QStringLiteral("单层建筑综合脚手架"));
     g.setText(1, kFirstSectionCol + 2, QStringLiteral("已取消的规则"));
     s->cursheet = 1;
     conversions::applyuniformfees(*s, g);
@@ -147,11 +149,13 @@ TEST_F(UniformFees, OkReplacesTheLibraryLinesOfTheSheetsItemsKeepsTheUsersAndApp
                                           "超高增加费|檐高20m以上|子目费用|ajzzj|2|100|0|rgfhj"}));
     EXPECT_EQ(lines(kQuota100), QStringList{"超高增加费|檐高40m以上|子目费用|x|4|100|0|rgfhj"});
     // The current sheet is the one it was, and the item fees went into the
-    // item: on the labour base 5 × 40 = 200, 脚手架 5 % and 超高 2 %, all of
-    // it labour as the base is: 14 per 5 units. 综合脚手架 is a measure fee,
-    // counted on the measures sheet only.
+    // item: on the labour base 5 × 40 = 200, 脚手架 5 % = 10 split 25 %
+    // labour and 75 % material, 超高 2 % = 4 all labour: labour 6.5 and
+    // material 7.5 per 5 units. 综合脚手架 is a measure fee, counted on the
+    // measures sheet only.
     EXPECT_EQ(s->cursheet, 1);
-    EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%'").toDouble(), 2.8, 1e-9);
+    EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%'").toDouble(), 1.3, 1e-9);
+    EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzcl%'").toDouble(), 1.5, 1e-9);
     EXPECT_EQ(value("SELECT count(*) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftz%' AND mc = '综合脚手架费'").toInt(), 0);
 
     // With sheet 10's tab hidden every line is an item fee.
@@ -169,7 +173,10 @@ TEST_F(UniformFees, WithTheTerrainTableAnItemsTerrainClassGivesItsLinesTheRate) 
     conversions::loaduniformfees(*s, g, 0);
     g.setText(1, kFirstSectionCol, QStringLiteral("脚手架搭拆费"));
     conversions::saveuniformfees(*s, g);
-    EXPECT_EQ(value("SELECT group_concat(DISTINCT xs) FROM gcf WHERE id = 11").toString(), QStringLiteral("0.22"));
+    // The chosen rule takes the terrain's rate; "无" stays no fee.
+    EXPECT_EQ(value("SELECT group_concat(DISTINCT xs) FROM gcf WHERE id = 11 AND tz <> '无'").toString(),
+              QStringLiteral("0.22"));
+    EXPECT_EQ(value("SELECT count(*) FROM gcf WHERE id = 11 AND tz = '无' AND xs <> 0").toInt(), 0);
     EXPECT_EQ(value("SELECT rgxs FROM gcf WHERE id = 11 AND tz = '脚手架搭拆费'").toDouble(), 25);
 }
 

@@ -101,22 +101,26 @@ TEST_F(BatchDialogs, BatchReplacementGridUndoesEditsOfTheResourceAndTakesThePick
     EXPECT_EQ(opened, QStringList{QStringLiteral("510001")});
     conversions::commandhooks().frmhspick = nullptr;
     conversions::installbatchconversiondialogs();
-    conversions::commandhooks().frmhspick({QStringLiteral("510002"), QStringLiteral("钢门"), {}, QStringLiteral("樘"),
+    // The picker offers the user's supplementary materials too.
+    supplement().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES "
+                                        "('510099', '钢门', '樘', 1200, 1250, 5)"));
+    conversions::commandhooks().frmhspick({QStringLiteral("510099"), QStringLiteral("钢门"), {}, QStringLiteral("樘"),
                                            1200, 1250, 5});
-    EXPECT_EQ(g.text(2, 6), QStringLiteral("510002"));
+    EXPECT_EQ(g.text(2, 6), QStringLiteral("510099"));
     EXPECT_EQ(g.text(2, 10), QStringLiteral("1250"));
     d.button(0)->click();
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(resources(kQuota).contains(QStringLiteral("510002|钢门|樘|1200|1250")));
+    EXPECT_TRUE(resources(kQuota).contains(QStringLiteral("510099|钢门|樘|1200|1250")));
     conversions::resetcommandhooks();
 }
 
 // A mortar T401 made of 1 t of cement T021 (150) and 1 m3 of sand T022
 // (60) costs 210. One item uses the mortar, the other the cement and the
 // sand themselves. 批量换算 puts the listed cement T023 in the cement's
-// place and a sand T025 not listed yet in the sand's: that item takes
-// them, and the mortar, still made of T021 and T022, keeps 210 after the
-// summary is made again (not 60 for a cement gone from the price list).
+// place and a sand T025 that only the library lists in the sand's: that
+// item takes them, and the mortar, still made of T021 and T022, keeps 210
+// after the summary is made again (not 60 for a cement gone from the price
+// list).
 TEST_F(BatchDialogs, ReplacingMixComponentsLeavesTheMixItsPrice) {
     for (const auto& [code, name, unit, price] : {std::tuple{"T021", "水泥", "t", 150.0},
                                                   {"T022", "中砂", "m3", 60.0},
@@ -128,6 +132,8 @@ TEST_F(BatchDialogs, ReplacingMixComponentsLeavesTheMixItsPrice) {
     put(kQuota, QStringLiteral("T401"), QStringLiteral("砂浆"), 4, QStringLiteral("m3"), 210, 210, 1);
     put(kQuota100, QStringLiteral("T021"), QStringLiteral("水泥"), 2, QStringLiteral("t"), 150, 150, 1);
     put(kQuota100, QStringLiteral("T022"), QStringLiteral("中砂"), 2, QStringLiteral("m3"), 60, 60, 1);
+    s->libraries.quotalibdb->execute(
+        QStringLiteral("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('T025', '中砂', 'm3', 62, 62, 2)"));
     conversions::Frmhs dialog(*s);
     dialog.load();
     grid::GridData& grid = dialog.grid();
@@ -138,14 +144,14 @@ TEST_F(BatchDialogs, ReplacingMixComponentsLeavesTheMixItsPrice) {
     }
     dialog.button(0)->click();
     EXPECT_EQ(resources(kQuota100), (QStringList{QStringLiteral("T023|水泥 普通|t|160|160"),
-                                                 QStringLiteral("T025|中砂|m3|60|60")}));
+                                                 QStringLiteral("T025|中砂|m3|62|62")}));
     prices::rcj(*s, 1);
     EXPECT_EQ(test::rowsof(d(), QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'T401' UNION ALL "
                                                "SELECT scdj FROM hlb WHERE cjid = 'T401'")),
               (QStringList{QStringLiteral("210"), QStringLiteral("210")}));
     EXPECT_EQ(listed(QStringLiteral("T021")), QStringList{QStringLiteral("水泥|t|150|150")});
     EXPECT_EQ(listed(QStringLiteral("T022")), QStringList{QStringLiteral("中砂|m3|60|60")});
-    EXPECT_EQ(listed(QStringLiteral("T025")), QStringList{QStringLiteral("中砂|m3|60|60")});
+    EXPECT_EQ(listed(QStringLiteral("T025")), QStringList{QStringLiteral("中砂|m3|62|62")});
     EXPECT_EQ(prompts().texts(), QStringList{});
 }
 

@@ -85,15 +85,16 @@ TEST_F(ItemFees, IntoItemsAFeeBecomesPseudoResourcesPerUnitOfQuantityAndASecondA
     for (int run = 0; run < 2; ++run) {
         const conversions::FeeApplyReport r = conversions::applyfeeadjust(*s);
         EXPECT_TRUE(r.refused.isEmpty());
-        // 超高费: base 200 + 25 = 225 per line, fee 2 × 4.5 = 9, of it labour 9 × 400 / 450 = 8 and machine 1.
-        EXPECT_EQ(pseudoresources(kQuota), (QStringList{"gcftzjx1 |超高费|0.2|3", "gcftzrg0 |安装增加费|4|1",
-                                                        "gcftzrg1 |超高费|1.6|1"}))
+        // 超高费: base 200 + 25 = 225 per line, fee 2 × 4.5 = 9, split by its
+        // shares: labour 50 % and machine 50 %, 4.5 each, 0.9 a unit.
+        EXPECT_EQ(pseudoresources(kQuota), (QStringList{"gcftzjx1 |超高费|0.9|3", "gcftzrg0 |安装增加费|4|1",
+                                                        "gcftzrg1 |超高费|0.9|1"}))
             << run;
         EXPECT_TRUE(pseudoresources(kQuota100).isEmpty());
         EXPECT_TRUE(feerows().isEmpty());
     }
-    // The item's price carries the fee: labour 40 + 4 + 1.6 per unit.
-    EXPECT_NEAR(number(kQuota, QStringLiteral("rgf")), 45.6, 1e-6);
+    // The item's price carries the fee: labour 40 + 4 + 0.9 per unit.
+    EXPECT_NEAR(number(kQuota, QStringLiteral("rgf")), 44.9, 1e-6);
 }
 
 TEST_F(ItemFees, WithoutTheOptionTheFeesOfABillBecomeOneFeeRowAtTheEndOfItsBlock) {
@@ -103,9 +104,10 @@ TEST_F(ItemFees, WithoutTheOptionTheFeesOfABillBecomeOneFeeRowAtTheEndOfItsBlock
     fee(kQuota, QStringLiteral("材料检验费"), QStringLiteral("clfhj"), 2, 0, 100);
     for (int run = 0; run < 2; ++run) {
         conversions::applyfeeadjust(*s);
-        // 安装增加费: labour bases 200 and 200, fee 40, all of it on labour
-        // (the parts follow the bases); 材料检验费 on material.
-        EXPECT_EQ(feerows(), (QStringList{"10|安装增加费|40|0|0|40|1", "10|材料检验费|0|3|0|3|1"})) << run;
+        // 安装增加费: labour bases 200 and 200, fee 20 + 20, split by each
+        // line's shares: 20 labour, then 12 labour and 8 material; the
+        // parts add up to the fee. 材料检验费 on material.
+        EXPECT_EQ(feerows(), (QStringList{"10|安装增加费|32|8|0|40|1", "10|材料检验费|0|3|0|3|1"})) << run;
     }
     EXPECT_DOUBLE_EQ(value("SELECT hj FROM gcf WHERE mc = '材料检验费'").toDouble(), 150);
     EXPECT_EQ(value("SELECT count(DISTINCT id1) FROM gcf").toInt(), 1);
@@ -115,6 +117,27 @@ TEST_F(ItemFees, WithoutTheOptionTheFeesOfABillBecomeOneFeeRowAtTheEndOfItsBlock
     EXPECT_EQ(g(1).text(last + 1, 3), QStringLiteral("费用"));
     EXPECT_EQ(g(1).text(last + 2, 3), QStringLiteral("费用"));
     EXPECT_TRUE(pseudoresources(kQuota).isEmpty());
+}
+
+// A fee with a management share: its parts still add up to the fee, and
+// the 管理费 part is counted once in the fee summary: inside the row's 合价
+// where the summary takes the bills' totals, in its 管理费 only where the
+// summary adds the items' 管理费 on a line of its own (the quota budget).
+TEST_F(ItemFees, AManagementShareIsCountedOnceInTheFeeSummary) {
+    // Labour base 200 at 10 %: 20, of it 60 % labour and 40 % management.
+    d().execute(QStringLiteral("INSERT INTO gcf (id, lb, mc, tz, js, xs, rgxs, clxs, jxxs, glxs) "
+                               "VALUES (?, '子目费用', '安装增加费', '自定义', 'rgfhj', 10, 60, 0, 0, 40)"),
+                {kQuota});
+    const auto row = [&] {
+        return value("SELECT rgf || '|' || glf || '|' || hj FROM tjb WHERE lb = '费用'").toString();
+    };
+    conversions::applyfeeadjust(*s);
+    EXPECT_EQ(row(), QStringLiteral("12.0|8.0|20.0"));
+    d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, row, id, mc, gs, fl, hj, bl) "
+                               "VALUES (?, 0, '099', 99, 99, '企业管理费', 'glf+jglf', NULL, 0, 'glfhz')"),
+                {*s->curunit});
+    conversions::applyfeeadjust(*s);
+    EXPECT_EQ(row(), QStringLiteral("12.0|8.0|12.0"));
 }
 
 TEST_F(ItemFees, ARefusedBaseIsToldOnceAndAddsNothing) {
@@ -234,7 +257,8 @@ TEST_F(ItemFees, AMeasureFeeGoesUnderTheScaffoldingDivisionOfTheMeasuresSheet) {
     s->cursheet = 10;
     for (int run = 0; run < 2; ++run) {
         conversions::applyfeeadjust(*s);
-        EXPECT_EQ(feerows(), QStringList{QStringLiteral("%1|综合脚手架费|16|0|0|16|1").arg(kScaffolding)}) << run;
+        // 16 split by the shares 25 / 70 / 5: 4 + 11.2 + 0.8.
+        EXPECT_EQ(feerows(), QStringList{QStringLiteral("%1|综合脚手架费|4|11.2|0.8|16|1").arg(kScaffolding)}) << run;
     }
     // Shown as the division's last row.
     grid::GridData& measures = g(10);

@@ -146,7 +146,10 @@ TEST_F(Seletab, ItemFeesAndAuditShowTheirPanels) {
     select(kQuota, 6);
     EXPECT_EQ(view().panel, 6);
     EXPECT_EQ(cell(8, 2, 1), QStringLiteral("超高增加费"));
-    EXPECT_DOUBLE_EQ(cell(8, 2, 9).toDouble(), 1000 * 10 * 50 / 10000.0);
+    // The fee 1000 × 10 % split by its shares, taken in proportion so that
+    // the parts add up to the fee: a share of labour alone makes it all labour.
+    EXPECT_DOUBLE_EQ(cell(8, 2, 9).toDouble(), 1000 * 10 / 100.0);
+    EXPECT_DOUBLE_EQ(cell(8, 2, 10).toDouble(), 0);
     select(kQuota, 9);
     EXPECT_EQ(view().panel, 9);
     select(kQuota, 8);  // nothing is done on tab 8
