@@ -186,4 +186,63 @@ TEST_F(PricedAsShownRoad, AMixRepricedByTheResourceSummaryReachesItsItems) {
     checkitem(path, bill, 256.447, 6.395, 440.46, 35236.80);
 }
 
+// The unit's figures as the file `path` (the working copy when empty)
+// holds them, with the nodes above it: name, 规费, 税金 and total of each
+// node of the tree, and the unit's variables gf, sj and zzj.
+QStringList storedtotals(project::ProjectSession& s, qint64 unit, const QString& path = {}) {
+    db::Database saved;
+    db::Database* d = s.projectdb.get();
+    if (!path.isEmpty()) {
+        saved.open(path, db::OpenMode::ReadOnly);
+        d = &saved;
+    }
+    QStringList out = test::rowsof(*d, QStringLiteral("SELECT mc, gf, sl, zj FROM gcgl ORDER BY syid"));
+    out << test::rowsof(*d, QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? AND bl IN ('gf', 'sj', 'zzj') "
+                                           "ORDER BY bl"),
+                        {unit});
+    return out;
+}
+
+// On 费用汇总 of the priced estimate (demo_estimate.h), 税金 renamed 增值税
+// as the contract calls it, then its rate typed 10: the tax is 10 % of
+// 第1至4项 64,088.52, 6,408.85, and 工程造价 70,497.37, on the screen, in
+// the unit's stored tax and total and, once saved, in the single works and
+// the project above it. Then the 规费 line deleted: the unit has no 规费
+// any more (0, not the 7,841.16 it had), the tax is 10 % of 42,695.40 +
+// 13,551.96 = 5,624.74, and the total 61,872.10.
+TEST_F(PricedAsShownRoad, TheTaxAndTheFeesFollowTheirLinesHoweverTheyAreNamed) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& summary = data(13);
+    const int tax = summary.findRow(QStringLiteral("税金"), summary.fixedRows(), 2);
+    const int total = summary.findRow(QStringLiteral("工程造价"), summary.fixedRows(), 2);
+    ASSERT_GE(tax, summary.fixedRows());
+    ASSERT_GE(total, summary.fixedRows());
+    typeat(13, tax, 2, QStringLiteral("增值税"));
+    typeat(13, tax, 5, QStringLiteral("10"));
+    EXPECT_EQ(summary.text(tax, 6), QStringLiteral("6408.85"));
+    EXPECT_EQ(summary.text(total, 6), QStringLiteral("70497.37"));
+    EXPECT_EQ(storedtotals(*session(), unit).mid(2),
+              (QStringList{"演示单位工程|7841.16|6408.85|70497.37", "gf|7841.16", "sj|6408.85", "zzj|70497.37"}));
+    click(QStringLiteral("miFSave"));
+    const QString path = session()->projectpath;
+    EXPECT_EQ(storedtotals(*session(), unit, path),
+              (QStringList{"演示综合楼|7841.16|6408.85|70497.37", "演示单项工程|7841.16|6408.85|70497.37",
+                           "演示单位工程|7841.16|6408.85|70497.37", "gf|7841.16", "sj|6408.85", "zzj|70497.37"}));
+
+    selectat(13, summary.findRow(QStringLiteral("规费"), summary.fixedRows(), 2), 2);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEDelete"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否删除当前行？")});
+    EXPECT_EQ(summary.text(summary.findRow(QStringLiteral("增值税"), summary.fixedRows(), 2), 6), QStringLiteral("5624.74"));
+    EXPECT_EQ(summary.text(summary.findRow(QStringLiteral("工程造价"), summary.fixedRows(), 2), 6), QStringLiteral("61872.1"));
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(storedtotals(*session(), unit, path),
+              (QStringList{"演示综合楼|0|5624.74|61872.1", "演示单项工程|0|5624.74|61872.1",
+                           "演示单位工程|0|5624.74|61872.1", "gf|0", "sj|5624.74", "zzj|61872.1"}));
+}
+
 }  // namespace
