@@ -19,6 +19,7 @@
 // -0.0014 in A2-1, +0.0026 in A2-2, which make its materials at quota
 // prices the quota's 材料 2849.42 and 2889.78).
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +32,9 @@ namespace {
 
 class PricedAsShownRoad : public test::DemoEstimate {
 protected:
+    bool takestyping(int gridindex, int row, int col);
+    QStringList shownlines(int gridindex);
+
     // The program's own start installs the adjustment dialogs (main.cpp).
     void SetUp() override {
         DemoEstimate::SetUp();
@@ -243,6 +247,248 @@ TEST_F(PricedAsShownRoad, TheTaxAndTheFeesFollowTheirLinesHoweverTheyAreNamed) {
     EXPECT_EQ(storedtotals(*session(), unit, path),
               (QStringList{"演示综合楼|0|5624.74|61872.1", "演示单项工程|0|5624.74|61872.1",
                            "演示单位工程|0|5624.74|61872.1", "gf|0", "sj|5624.74", "zzj|61872.1"}));
+}
+
+// 管理类别 一类 → 三类 on the quota budget of demo_estimate.h (seven items
+// on sheet 1, the scaffold on the measures sheet), answered 是 on 工程信息
+// while the fee-table tab last showed 其他项目: the class's rates reach the
+// items (企业管理费 11 % and 利润 8 % of 定额人工 + 定额机械 a unit) and every
+// measure line that lists a rate per class, whichever table was shown:
+// 夜间施工增加费 0.5 → 0.3 % and 二次搬运费 0.3 → 0.2 % of 直接工程费
+// 35,275.02 + the scaffold's 9,084.20 = 44,359.22:
+//   安全文明施工费 3 %   1,330.78
+//   夜间施工增加费 0.3 %   133.08
+//   二次搬运费   0.2 %      88.72   措施项目合计 1,552.58
+//   其他措施 (no class rates) 0.2 % 88.72 + 0.1 % 44.36 = 133.08
+// 措施项目费 9,084.20 + 1,552.58 + 133.08 = 10,769.86; 企业管理费 the items'
+// 2,445.67 + the scaffold's 828.70 = 3,274.37 (A1-5 11 % of 4,001.65 =
+// 440.18 × 1.5 = 660.27, A1-21 130.90, A6-8 341.09, A6-1 151.73, A6-2*2
+// 47.03, A9-4 643.62, A9-5 471.03); 利润 1,778.66 + 602.70 = 2,381.36;
+// 规费 7,841.16; 税金 9 % of 59,541.77 = 5,358.76; 工程造价 64,900.53 — on
+// the screen at once, and in the file saved.
+TEST_F(PricedAsShownRoad, AClassChangeReachesEveryRateThatDependsOnTheClass) {
+    startwithnewproject(QStringLiteral("演示综合楼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typeestimate(false);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const auto showtable = [&](const char* tool) {
+        window()->sstab1(0)->setCurrentIndex(3);
+        settle();
+        QAction* action = window()->abar1(1)->findChild<QAction*>(QString::fromLatin1(tool));
+        ASSERT_TRUE(action) << tool;
+        action->trigger();
+        settle();
+    };
+    showtable("feetable3");
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(choosemanagementclass(QStringLiteral("三类")), QStringList{QStringLiteral("是否统一设置管理类别:[三类]?")});
+
+    const auto lines = [&](grid::GridData& g, int namecol, int ratecol, int amountcol) {
+        QStringList out;
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+            out << g.text(r, namecol) + QLatin1Char('|') + g.text(r, ratecol) + QLatin1Char('|') + g.text(r, amountcol);
+        return out;
+    };
+    const QStringList measures{"安全文明施工费|3|1330.78", "夜间施工增加费|0.3|133.08", "二次搬运费|0.2|88.72",
+                               "措施项目合计||1552.58"};
+    const QStringList others{"冬雨季施工增加费|0.2|88.72", "已完工程及设备保护费|0.1|44.36", "其他措施合计||133.08"};
+    const QStringList summary{"直接工程费||35275.02", "措施项目费||10769.86", "企业管理费||3274.37", "利润||2381.36",
+                              "其他项目费||0",        "价差||0",           "规费||7841.16",      "税金|9|5358.76",
+                              "工程造价||64900.53"};
+    showtable("feetable1");
+    EXPECT_EQ(lines(data(11), 2, 7, 10), measures);
+    showtable("feetable2");
+    EXPECT_EQ(lines(data(11), 2, 7, 10), others);
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    EXPECT_EQ(lines(data(13), 2, 5, 6), summary);
+    EXPECT_MONEY_EQ(total(), 64900.53);
+
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const auto stored = [&](const char* table, const char* scope) {
+        return test::rowsof(file,
+                            QStringLiteral("SELECT mc, coalesce(fl, ''), je FROM %1 WHERE %2 = ? ORDER BY LayerID")
+                                .arg(QLatin1String(table), QLatin1String(scope)),
+                            {unit});
+    };
+    EXPECT_EQ(stored("csxmb", "syid"), measures);
+    EXPECT_EQ(stored("qtcsf", "syid"), others);
+    EXPECT_EQ(stored("hzb", "glid"), summary);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"64900.53"});
+}
+
+// Whether a cell of a grid of the project window opens an editor when the
+// user starts typing there (the editor is closed again without a change).
+bool PricedAsShownRoad::takestyping(int gridindex, int row, int col) {
+    grid::GridView* view = window()->mstj(gridindex);
+    view->setCurrentIndex(view->cellIndex(row, col));
+    settle();
+    view->edit(view->cellIndex(row, col));
+    settle();
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    if (!editor || !editor->isVisible()) return false;
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    return true;
+}
+
+// The lines of a fee grid as shown: name, formula, 计算基础, rate, quantity,
+// unit price and amount (the columns named in its field-name row; those it
+// lacks are left out).
+QStringList PricedAsShownRoad::shownlines(int gridindex) {
+    grid::GridData& g = data(gridindex);
+    QList<int> cols;
+    for (const char* f : {"mc", "gs", "gs1", "fl", "gcl", "dj", "je"})
+        for (int c = 1; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QLatin1String(f)) cols << c;
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+        QStringList line;
+        for (int c : cols) line << g.text(r, c);
+        out << line.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// 措施项目 of the priced estimate (demo_estimate.h), on 02 tab 措施项目费: its
+// lines are priced on 分部分项 42,695.40 + 单价措施 11,336.65 = 54,032.05.
+//  - The amounts, the 合计 line, the parts of a rate line and the 计算基础
+//    are worked out: they take no typing.
+//  - 单价 300 typed on 夜间施工增加费 (0.5 %): the line costs 300, its own
+//    price (formula 300, no rate, 计算基础 300), not 0.5 % of 300.
+//    措施项目合计 1,620.96 + 300 + 162.10 = 2,083.06.
+//  - The formula zjf typed on 二次搬运费: 0.3 % of 42,695.40 = 128.09, its
+//    计算基础 the formula in words (分部分项合计, as the unit names zjf).
+//    措施项目合计 2,049.05; 措施项目费 11,336.65 + 2,049.05 + 162.09 =
+//    13,547.79; 税金 9 % of 64,084.35 = 5,767.59; 工程造价 69,851.94, on
+//    费用汇总 and in the file saved.
+//  - 撤消 twice: each line as it was, 工程造价 69,856.49 again.
+//  - On 其他项目, 10,000 typed as the amount of 暂列金额 (nothing works it
+//    out): its formula 10000; 工程造价 (64,088.52 + 10,000) × 1.09 =
+//    80,756.49.
+TEST_F(PricedAsShownRoad, TheMeasureTablesTakeTypingWhereItMeansSomething) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    grid::GridData& g = data(11);
+    const int safety = g.findRow(QStringLiteral("安全文明施工费"), g.fixedRows(), 2);
+    const int night = g.findRow(QStringLiteral("夜间施工增加费"), g.fixedRows(), 2);
+    const int carry = g.findRow(QStringLiteral("二次搬运费"), g.fixedRows(), 2);
+    const int sum = g.findRow(QStringLiteral("措施项目合计"), g.fixedRows(), 2);
+    ASSERT_TRUE(safety > 0 && night > 0 && carry > 0 && sum > 0);
+    const QStringList before = shownlines(11);
+    EXPECT_EQ(before, (QStringList{"安全文明施工费|zjf+jzjf|分部分项工程费+单价措施项目费|3|1|1620.96|1620.96",
+                                   "夜间施工增加费|zjf+jzjf|分部分项工程费+单价措施项目费|0.5|1|270.16|270.16",
+                                   "二次搬运费|zjf+jzjf|分部分项工程费+单价措施项目费|0.3|1|162.1|162.1",
+                                   "措施项目合计|||||0|2053.22"}));
+    // Columns: 5 formula, 6 计算基础, 7 rate, 8 quantity, 9 unit price, 10
+    // amount, 11 人工费.
+    EXPECT_FALSE(takestyping(11, night, 10)) << "金额 of a formula line";
+    EXPECT_FALSE(takestyping(11, sum, 10)) << "金额 of the 合计 line";
+    EXPECT_FALSE(takestyping(11, sum, 9)) << "单价 of the 合计 line";
+    EXPECT_FALSE(takestyping(11, safety, 11)) << "人工费 of a rate line";
+    EXPECT_FALSE(takestyping(11, safety, 6)) << "计算基础";
+    for (int col : {1, 2, 5, 7, 8, 9}) EXPECT_TRUE(takestyping(11, night, col)) << col;
+
+    typeat(11, night, 9, QStringLiteral("300"));
+    typeat(11, carry, 5, QStringLiteral("zjf"));
+    const QStringList typed{"安全文明施工费|zjf+jzjf|分部分项工程费+单价措施项目费|3|1|1620.96|1620.96",
+                            "夜间施工增加费|300|300||1|300|300", "二次搬运费|zjf|分部分项合计|0.3|1|128.09|128.09",
+                            "措施项目合计|||||0|2049.05"};
+    EXPECT_EQ(shownlines(11), typed);
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& summary = data(13);
+    EXPECT_EQ(summary.text(summary.findRow(QStringLiteral("措施项目费"), summary.fixedRows(), 2), 6),
+              QStringLiteral("13547.79"));
+    EXPECT_EQ(summary.text(summary.findRow(QStringLiteral("税金"), summary.fixedRows(), 2), 6), QStringLiteral("5767.59"));
+    EXPECT_MONEY_EQ(total(), 69851.94);
+    click(QStringLiteral("miFSave"));
+    {
+        db::Database file;
+        file.open(session()->projectpath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(test::rowsof(file,
+                               QStringLiteral("SELECT mc, coalesce(gs, ''), coalesce(gs1, ''), coalesce(fl, ''), "
+                                              "coalesce(gcl, ''), coalesce(dj, ''), je FROM csxmb WHERE syid = ? ORDER BY "
+                                              "LayerID"),
+                               {unit}),
+                  (QStringList{"安全文明施工费|zjf+jzjf|分部分项工程费+单价措施项目费|3|1|1620.96|1620.96",
+                               "夜间施工增加费|300|300||1|300|300", "二次搬运费|zjf|分部分项合计|0.3|1|128.09|128.09",
+                               "措施项目合计|||||0|2049.05"}));
+        EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}),
+                  QStringList{"69851.94"});
+    }
+
+    // 撤消 on the measure table, answered 是 each time.
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    for (int step = 0; step < 2; ++step) {
+        selectat(11, night, 2);
+        test::prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miEundo"));
+    }
+    EXPECT_EQ(shownlines(11), before);
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    EXPECT_EQ(summary.text(summary.findRow(QStringLiteral("工程造价"), summary.fixedRows(), 2), 6),
+              QStringLiteral("69856.49"));
+    EXPECT_MONEY_EQ(total(), 69856.49);
+
+    window()->sstab1(0)->setCurrentIndex(3);
+    settle();
+    QAction* others = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable3"));
+    ASSERT_TRUE(others);
+    others->trigger();
+    settle();
+    const int provisional = g.findRow(QStringLiteral("暂列金额"), g.fixedRows(), 2);
+    const int estimated = g.findRow(QStringLiteral("总承包服务费"), g.fixedRows(), 2);
+    ASSERT_TRUE(provisional > 0 && estimated > 0);
+    EXPECT_FALSE(takestyping(11, estimated, 10)) << "金额 of a rate line";
+    typeat(11, provisional, 10, QStringLiteral("10000"));
+    EXPECT_EQ(shownlines(11).value(provisional - g.fixedRows()), QStringLiteral("暂列金额|10000|10000||||10000"));
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    EXPECT_MONEY_EQ(total(), 80756.49);
+}
+
+// On 费用汇总 the amounts and the 计算基础 are worked out: they take no
+// typing. The formula jzjf+qsf typed for 措施项目费 (其他措施费 left out):
+// 11,336.65 + 2,053.22 = 13,389.87, its 计算基础 单价措施项目费+总价措施项目费;
+// 税金 9 % of (42,695.40 + 13,389.87 + 7,841.16) = 5,753.38; 工程造价
+// 69,679.81, shown and saved.
+TEST_F(PricedAsShownRoad, TheFeeSummaryTakesTypingWhereItMeansSomething) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    grid::GridData& g = data(13);
+    const int measures = g.findRow(QStringLiteral("措施项目费"), g.fixedRows(), 2);
+    const int tax = g.findRow(QStringLiteral("税金"), g.fixedRows(), 2);
+    const int total = g.findRow(QStringLiteral("工程造价"), g.fixedRows(), 2);
+    ASSERT_TRUE(measures > 0 && tax > 0 && total > 0);
+    // Columns: 1 code, 2 name, 3 formula, 4 计算基础, 5 rate, 6 amount.
+    for (int row : {measures, tax, total}) {
+        EXPECT_FALSE(takestyping(13, row, 6)) << row;
+        EXPECT_FALSE(takestyping(13, row, 4)) << row;
+    }
+    for (int col : {1, 2, 3, 5}) EXPECT_TRUE(takestyping(13, tax, col)) << col;
+    typeat(13, measures, 3, QStringLiteral("jzjf+qsf"));
+    EXPECT_EQ(shownlines(13).mid(1, 4),
+              (QStringList{"措施项目费|jzjf+qsf|单价措施项目费+总价措施项目费||13389.87", "其他项目费|qtf|其他项目合计||0",
+                           "规费|lxf|规费项目合计||7841.16", "税金|F1+F2+F3+F4|第1至4项之和|9|5753.38"}));
+    EXPECT_EQ(g.text(total, 6), QStringLiteral("69679.81"));
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT gs, gs1, je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '002'"),
+                           {unit}),
+              QStringList{"jzjf+qsf|单价措施项目费+总价措施项目费|13389.87"});
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"69679.81"});
 }
 
 }  // namespace
