@@ -19,12 +19,16 @@
 // -0.0014 in A2-1, +0.0026 in A2-2, which make its materials at quota
 // prices the quota's 材料 2849.42 and 2889.78).
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "conversions/forms/adjustment_dialogs.h"
 #include "demo_estimate.h"
+#include "platform/numbers/numbers.h"
+#include "project/forms/frmxmname.h"
+#include "project/unit_tree.h"
 
 using namespace gj;
 
@@ -34,6 +38,8 @@ class PricedAsShownRoad : public test::DemoEstimate {
 protected:
     bool takestyping(int gridindex, int row, int col);
     QStringList shownlines(int gridindex);
+    struct TwoSingleWorks twosingleworks(const QString& name);
+    QStringList treefigures(const QString& path);
 
     // The program's own start installs the adjustment dialogs (main.cpp).
     void SetUp() override {
@@ -401,6 +407,8 @@ TEST_F(PricedAsShownRoad, TheMeasureTablesTakeTypingWhereItMeansSomething) {
                             "夜间施工增加费|300|300||1|300|300", "二次搬运费|zjf|分部分项合计|0.3|1|128.09|128.09",
                             "措施项目合计|||||0|2049.05"};
     EXPECT_EQ(shownlines(11), typed);
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/measure_price_and_formula_typed.png"));
     window()->sstab1(0)->setCurrentIndex(5);
     settle();
     grid::GridData& summary = data(13);
@@ -489,6 +497,222 @@ TEST_F(PricedAsShownRoad, TheFeeSummaryTakesTypingWhereItMeansSomething) {
                            {unit}),
               QStringList{"jzjf+qsf|单价措施项目费+总价措施项目费|13389.87"});
     EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"69679.81"});
+}
+
+// A bill project with two single works: 演示单项工程 holding 演示单位工程
+// (010101001 × 100 with A1-1, its total 3,346.65), and 新建项目 (新建同级项目)
+// holding two copies of that unit (复制工程, 粘贴工程 on 新建项目). The nodes'
+// stids: the unit and the copies.
+struct TwoSingleWorks {
+    qint64 first = 0, copy1 = 0, copy2 = 0, works = 0;
+};
+
+TwoSingleWorks PricedAsShownRoad::twosingleworks(const QString& name) {
+    TwoSingleWorks t;
+    startwithnewproject(name);
+    if (HasFatalFailure()) return t;
+    t.first = *session()->curunit;
+    unit = t.first;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101001"), 100, {{QStringLiteral("A1-1"), 100}});
+    EXPECT_EQ(ids.size(), 3) << test::prompts().texts().join('\n').toStdString();
+    click(QStringLiteral("miEzjs"));
+    EXPECT_MONEY_EQ(total(), 3346.65);
+    unittreemenu(QStringLiteral("演示单项工程"), "Toolnew");
+    for (int i = 0; i < 2; ++i) {
+        unittreemenu(QStringLiteral("演示单位工程"), "Toolcopy");
+        unittreemenu(QStringLiteral("新建项目"), "Toolpase");
+    }
+    const auto stidof = [&](const char* syid) {
+        return qint64(number(QStringLiteral("SELECT stid FROM gcgl WHERE syid = '%1'").arg(QLatin1String(syid))));
+    };
+    t.works = stidof("001002");
+    t.copy1 = stidof("001002001");
+    t.copy2 = stidof("001002002");
+    EXPECT_TRUE(t.works > 0 && t.copy1 > 0 && t.copy2 > 0);
+    return t;
+}
+
+// The figures of the file `path` a user would check: each node's total, in
+// the tree's order, and the units the rows stand in with their count.
+QStringList PricedAsShownRoad::treefigures(const QString& path) {
+    db::Database file;
+    file.open(path, db::OpenMode::ReadOnly);
+    QStringList out = test::rowsof(file, QStringLiteral("SELECT syid, mc, zj FROM gcgl ORDER BY syid"));
+    out << test::rowsof(file, QStringLiteral("SELECT g.syid, count(*) FROM tjb t LEFT JOIN gcgl g ON g.stid = t.glid "
+                                             "GROUP BY t.glid ORDER BY g.syid"));
+    return out;
+}
+
+// 删除工程 of 演示单位工程 (answered 是), then of 演示单项工程, now empty: the
+// window works on the next unit, the first copy, never on 新建项目 that holds
+// the copies. 插入清单 there with 010101002 × 50 and A1-18, 汇总计算 and 保存:
+// the bill stands in that unit, and 新建项目 and the project total its two
+// units. Then every node deleted: no unit is current, the sheets are empty
+// and their commands off; 插入子项 writes nothing, and the file holds no
+// row and the project's 76 variables as they were.
+TEST_F(PricedAsShownRoad, AfterADeleteTheCurrentUnitIsAUnitOrNone) {
+    const TwoSingleWorks t = twosingleworks(QStringLiteral("两个单项"));
+    if (HasFailure()) return;
+    const int variables = int(number(QStringLiteral("SELECT count(*) FROM xtbl WHERE glid = 0")));
+    EXPECT_EQ(variables, 76);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    unittreemenu(QStringLiteral("演示单位工程"), "Tooldel");
+    EXPECT_EQ(session()->curunit, t.copy1);
+    unittreemenu(QStringLiteral("演示单项工程"), "Tooldel");
+    EXPECT_EQ(test::prompts().texts(), QStringList{project::deleteunitquestion(QStringLiteral("演示单位工程"))});
+    EXPECT_EQ(session()->curunit, t.copy1);
+    QTreeWidgetItem* current = window()->tree2()->currentItem();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(0), QStringLiteral("演示单位工程"));
+    EXPECT_EQ(current->parent() ? current->parent()->text(0) : QString(), QStringLiteral("新建项目"));
+
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 copied = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND lb = '清单'").arg(t.copy1)));
+    EXPECT_GE(rowof(copied), 2) << "the first copy's bill is not shown";
+    const qint64 bill = newrow(1, rowid(sheet1().rowCount() - 1), "miEqd");
+    typeinto(rowof(bill), 2, QStringLiteral("010101002"));
+    typeinto(rowof(bill), 8, QStringLiteral("50"));
+    const qint64 quota = this->quota(1, bill, "A1-18", 50);
+    click(QStringLiteral("miEzjs"));
+    const double first = total();
+    unit = t.copy1;
+    EXPECT_EQ(number(QStringLiteral("SELECT glid FROM tjb WHERE id = %1").arg(quota)), t.copy1);
+    EXPECT_GT(total(), 3346.65);
+    click(QStringLiteral("miFSave"));
+    const QString path = session()->projectpath;
+    const QString both = num::plainText(num::roundHalfAway(total() + 3346.65, 2));
+    EXPECT_EQ(treefigures(path), (QStringList{"001|两个单项|" + both, "001002|新建项目|" + both,
+                                              "001002001|演示单位工程|" + num::plainText(total()),
+                                              "001002002|演示单位工程|3346.65", "001002001|9", "001002002|7"}));
+    (void)first;
+
+    // Every node deleted, units first.
+    for (const char* node : {"演示单位工程", "演示单位工程", "新建项目", "两个单项"}) {
+        // Only a unit with rows asks.
+        if (QByteArray(node) != QByteArray("新建项目") && QByteArray(node) != QByteArray("两个单项"))
+            test::prompts().answer(ui::Answer::Yes);
+        unittreemenu(QString::fromUtf8(node), "Tooldel");
+    }
+    EXPECT_EQ(window()->tree2()->topLevelItemCount(), 0);
+    EXPECT_FALSE(session()->curunit.has_value());
+    for (int n : {1, 10, 11, 13}) EXPECT_EQ(data(n).rowCount(), data(n).fixedRows()) << n;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    for (const char* tool : {"miEgc", "miEqd", "miEinsert"}) {
+        QAction* action = main()->findChildren<QAction*>(QString::fromLatin1(tool)).value(0);
+        ASSERT_TRUE(action) << tool;
+        EXPECT_FALSE(action->isEnabled()) << tool;
+        action->trigger();  // as a key would
+        settle();
+    }
+    EXPECT_EQ(data(1).rowCount(), data(1).fixedRows());
+    // With GUJIA_GALLERY=DIR the window as the user sees it is saved there.
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/no_unit_left.png"));
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(path, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT count(*) FROM tjb")), QStringList{"0"});
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT count(*) FROM xtbl WHERE glid = 0")),
+              QStringList{QString::number(variables)});
+}
+
+// A file an earlier version wrote with the first copy's rows under 新建项目
+// itself (the node that holds the copies), and another with rows under no
+// node at all (glid 0, the tree's nodes of those rows gone): each opened,
+// the rows are told and put into a unit of their own, 恢复的单位工程, under
+// the node they were written to (else under the project), with the fee
+// setup of the project's first unit. 汇总计算 on it prices them as before (3,346.65), and
+// 新建项目 and the project total its units, in the file saved: nothing is
+// lost.
+TEST_F(PricedAsShownRoad, RowsAFileHoldsOutsideEveryUnitAreOpenedIntoAUnitOfTheirOwn) {
+    const TwoSingleWorks t = twosingleworks(QStringLiteral("旧版文件"));
+    if (HasFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEzjs"));
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+    const QString rows = QString::number(int(number(QStringLiteral("SELECT count(*) FROM tjb"))));
+    struct Case {
+        const char* file;
+        qint64 into;            // the glid the earlier version gave the first copy's rows
+        const char* recovered;  // the code of the unit that takes them
+        QStringList figures;
+    };
+    const QList<Case> cases = {
+        {"旧版一.vxqd", t.works, "001002001",
+         {"001|旧版文件|10039.95", "001001|演示单项工程|3346.65", "001001001|演示单位工程|3346.65",
+          "001002|新建项目|6693.3", "001002001|恢复的单位工程|3346.65", "001002002|演示单位工程|3346.65",
+          "001001001|7", "001002001|7", "001002002|7"}},
+        {"旧版二.vxqd", 0, "001003",
+         {"001|旧版文件|10039.95", "001001|演示单项工程|3346.65", "001001001|演示单位工程|3346.65",
+          "001002|新建项目|3346.65", "001002002|演示单位工程|3346.65", "001003|恢复的单位工程|3346.65",
+          "001001001|7", "001002002|7", "001003|7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = test::tempDir() + QLatin1Char('/') + QString::fromUtf8(c.file);
+        ASSERT_TRUE(QFile::copy(saved, path));
+        {
+            db::Database old;
+            old.open(path, db::OpenMode::ReadWrite);
+            old.execute(QStringLiteral("UPDATE tjb SET glid = ? WHERE glid = ?"), {c.into, t.copy1});
+            old.execute(QStringLiteral("DELETE FROM gcgl WHERE stid = ?"), {t.copy1});
+            for (const char* table : {"hzb", "zjb", "fylist", "xtbl", "xmb"})
+                old.execute(QStringLiteral("DELETE FROM %1 WHERE glid = ?").arg(QLatin1String(table)), {t.copy1});
+            for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "jzjc", "azjc"})
+                old.execute(QStringLiteral("DELETE FROM %1 WHERE syid = ?").arg(QLatin1String(table)), {t.copy1});
+        }
+        test::prompts().clear();
+        const app::OpenGcResult opened = app::opengcfile(path);
+        ASSERT_TRUE(opened.ok()) << test::prompts().texts().join('\n').toStdString();
+        settle();
+        EXPECT_EQ(test::prompts().texts(), QStringList{project::rehomedrows(7)});
+        unit = qint64(number(QStringLiteral("SELECT stid FROM gcgl WHERE syid = '%1'").arg(QLatin1String(c.recovered))));
+        ASSERT_GT(unit, 0);
+        EXPECT_EQ(text(QStringLiteral("SELECT lb FROM gcgl WHERE stid = %1").arg(unit)), QStringLiteral("工程量清单计价"));
+        pickunit(unit);
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        EXPECT_GE(rowof(qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND lb = '清单'").arg(unit)))), 2);
+        click(QStringLiteral("miEzjs"));
+        EXPECT_MONEY_EQ(total(), 3346.65);
+        click(QStringLiteral("miFSave"));
+        EXPECT_EQ(treefigures(path), c.figures);
+        EXPECT_EQ(test::rowsof(*session()->projectdb, QStringLiteral("SELECT count(*) FROM tjb")), QStringList{rows});
+    }
+}
+
+// 项目属性 of the priced unit (010101001 × 100 with A1-1, 3,346.65): its
+// 项目类别 and 定额库 cleared and 确定. The node still holds its rows and
+// their figures: the single works and the project keep its total, in the
+// file saved.
+TEST_F(PricedAsShownRoad, AUnitWhoseKindIsClearedKeepsItsTotalInTheProject) {
+    startwithnewproject(QStringLiteral("清空类别"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101001"), 100, {{QStringLiteral("A1-1"), 100}});
+    ASSERT_EQ(ids.size(), 3) << test::prompts().texts().join('\n').toStdString();
+    click(QStringLiteral("miEzjs"));
+    ASSERT_NEAR(total(), 3346.65, 0.005);
+    bool cleared = false;
+    whilemodal([&] { unittreemenu(QStringLiteral("演示单位工程"), "Toolname"); },
+               [&](QWidget* m) {
+                   auto* d = qobject_cast<project::Frmxmname*>(m);
+                   ASSERT_TRUE(d) << "not 项目属性";
+                   d->box(2)->clear();  // 项目类别
+                   d->box(6)->clear();  // 定额库
+                   d->ok();
+                   cleared = true;
+               });
+    ASSERT_TRUE(cleared);
+    click(QStringLiteral("miFSave"));
+    EXPECT_EQ(treefigures(session()->projectpath),
+              (QStringList{"001|清空类别|3346.65", "001001|演示单项工程|3346.65", "001001001|演示单位工程|3346.65",
+                           "001001001|7"}));
 }
 
 }  // namespace
