@@ -57,11 +57,15 @@ protected:
         EXPECT_GE(row, 0) << id;
         return col > 0 && row >= 0 ? data(1).text(row, col) : QString();
     }
-    // The fields of row `id` as the file `path` holds them.
-    static QStringList filed(const QString& path, qint64 id, const QString& fields) {
+    // What the file saved at `path` answers to `sql`, row by row.
+    static QStringList infile(const QString& path, const QString& sql, const QVariantList& params = {}) {
         db::Database file;
         file.open(path, db::OpenMode::ReadOnly);
-        return test::rowsof(file, QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(fields), {id});
+        return test::rowsof(file, sql, params);
+    }
+    // The fields of row `id` as the file `path` holds them.
+    static QStringList filed(const QString& path, qint64 id, const QString& fields) {
+        return infile(path, QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(fields), {id});
     }
     // A new project from the bill template: 010401001 (80 m3) on sheet 1
     // with A2-1 (8 × 10 m3) under it; the ids of the bill and of A2-1.
@@ -138,11 +142,9 @@ TEST_F(PricedAsShownRoad, AMixBroughtInByANewItemTakesTheProjectsComponentPrices
     const int line = summary.findRow(QStringLiteral("分部分项工程费"), summary.fixedRows(), 2);
     ASSERT_GE(line, summary.fixedRows());
     EXPECT_EQ(summary.text(line, 6), QStringLiteral("76000.8"));
-    db::Database file;
-    file.open(path, db::OpenMode::ReadOnly);
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'fbfx'"), {unit}),
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'fbfx'"), {unit}),
               QStringList{"76000.8"});
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '402002'")), QStringList{"242.64"});
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '402002'")), QStringList{"242.64"});
 }
 
 // 市场价系数 0.9 on 材料 from the price bar of 工料机汇总: the materials cost
@@ -313,18 +315,17 @@ TEST_F(PricedAsShownRoad, AClassChangeReachesEveryRateThatDependsOnTheClass) {
     EXPECT_MONEY_EQ(total(), 64900.53);
 
     click(QStringLiteral("miFSave"));
-    db::Database file;
-    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    const QString path = session()->projectpath;
     const auto stored = [&](const char* table, const char* scope) {
-        return test::rowsof(file,
-                            QStringLiteral("SELECT mc, coalesce(fl, ''), je FROM %1 WHERE %2 = ? ORDER BY LayerID")
-                                .arg(QLatin1String(table), QLatin1String(scope)),
-                            {unit});
+        return infile(path,
+                      QStringLiteral("SELECT mc, coalesce(fl, ''), je FROM %1 WHERE %2 = ? ORDER BY LayerID")
+                          .arg(QLatin1String(table), QLatin1String(scope)),
+                      {unit});
     };
     EXPECT_EQ(stored("csxmb", "syid"), measures);
     EXPECT_EQ(stored("qtcsf", "syid"), others);
     EXPECT_EQ(stored("hzb", "glid"), summary);
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"64900.53"});
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"64900.53"});
 }
 
 // Whether a cell of a grid of the project window opens an editor when the
@@ -418,18 +419,16 @@ TEST_F(PricedAsShownRoad, TheMeasureTablesTakeTypingWhereItMeansSomething) {
     EXPECT_MONEY_EQ(total(), 69851.94);
     click(QStringLiteral("miFSave"));
     {
-        db::Database file;
-        file.open(session()->projectpath, db::OpenMode::ReadOnly);
-        EXPECT_EQ(test::rowsof(file,
-                               QStringLiteral("SELECT mc, coalesce(gs, ''), coalesce(gs1, ''), coalesce(fl, ''), "
-                                              "coalesce(gcl, ''), coalesce(dj, ''), je FROM csxmb WHERE syid = ? ORDER BY "
-                                              "LayerID"),
-                               {unit}),
+        const QString path = session()->projectpath;
+        EXPECT_EQ(infile(path,
+                         QStringLiteral("SELECT mc, coalesce(gs, ''), coalesce(gs1, ''), coalesce(fl, ''), "
+                                        "coalesce(gcl, ''), coalesce(dj, ''), je FROM csxmb WHERE syid = ? ORDER BY "
+                                        "LayerID"),
+                         {unit}),
                   (QStringList{"安全文明施工费|zjf+jzjf|分部分项工程费+单价措施项目费|3|1|1620.96|1620.96",
                                "夜间施工增加费|300|300||1|300|300", "二次搬运费|zjf|分部分项合计|0.3|1|128.09|128.09",
                                "措施项目合计|||||0|2049.05"}));
-        EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}),
-                  QStringList{"69851.94"});
+        EXPECT_EQ(infile(path, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"69851.94"});
     }
 
     // 撤消 on the measure table, answered 是 each time.
@@ -491,12 +490,11 @@ TEST_F(PricedAsShownRoad, TheFeeSummaryTakesTypingWhereItMeansSomething) {
                            "规费|lxf|规费项目合计||7841.16", "税金|F1+F2+F3+F4|第1至4项之和|9|5753.38"}));
     EXPECT_EQ(g.text(total, 6), QStringLiteral("69679.81"));
     click(QStringLiteral("miFSave"));
-    db::Database file;
-    file.open(session()->projectpath, db::OpenMode::ReadOnly);
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT gs, gs1, je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '002'"),
-                           {unit}),
+    const QString path = session()->projectpath;
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT gs, gs1, je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '002'"),
+                     {unit}),
               QStringList{"jzjf+qsf|单价措施项目费+总价措施项目费|13389.87"});
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"69679.81"});
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}), QStringList{"69679.81"});
 }
 
 // A bill project with two single works: 演示单项工程 holding 演示单位工程
@@ -535,12 +533,9 @@ TwoSingleWorks PricedAsShownRoad::twosingleworks(const QString& name) {
 // The figures of the file `path` a user would check: each node's total, in
 // the tree's order, and the units the rows stand in with their count.
 QStringList PricedAsShownRoad::treefigures(const QString& path) {
-    db::Database file;
-    file.open(path, db::OpenMode::ReadOnly);
-    QStringList out = test::rowsof(file, QStringLiteral("SELECT syid, mc, zj FROM gcgl ORDER BY syid"));
-    out << test::rowsof(file, QStringLiteral("SELECT g.syid, count(*) FROM tjb t LEFT JOIN gcgl g ON g.stid = t.glid "
-                                             "GROUP BY t.glid ORDER BY g.syid"));
-    return out;
+    return infile(path, QStringLiteral("SELECT syid, mc, zj FROM gcgl ORDER BY syid")) +
+           infile(path, QStringLiteral("SELECT g.syid, count(*) FROM tjb t LEFT JOIN gcgl g ON g.stid = t.glid "
+                                       "GROUP BY t.glid ORDER BY g.syid"));
 }
 
 // 删除工程 of 演示单位工程 (answered 是), then of 演示单项工程, now empty: the
@@ -576,7 +571,6 @@ TEST_F(PricedAsShownRoad, AfterADeleteTheCurrentUnitIsAUnitOrNone) {
     typeinto(rowof(bill), 8, QStringLiteral("50"));
     const qint64 quota = this->quota(1, bill, "A1-18", 50);
     click(QStringLiteral("miEzjs"));
-    const double first = total();
     unit = t.copy1;
     EXPECT_EQ(number(QStringLiteral("SELECT glid FROM tjb WHERE id = %1").arg(quota)), t.copy1);
     EXPECT_GT(total(), 3346.65);
@@ -586,7 +580,6 @@ TEST_F(PricedAsShownRoad, AfterADeleteTheCurrentUnitIsAUnitOrNone) {
     EXPECT_EQ(treefigures(path), (QStringList{"001|两个单项|" + both, "001002|新建项目|" + both,
                                               "001002001|演示单位工程|" + num::plainText(total()),
                                               "001002002|演示单位工程|3346.65", "001002001|9", "001002002|7"}));
-    (void)first;
 
     // Every node deleted, units first.
     for (const char* node : {"演示单位工程", "演示单位工程", "新建项目", "两个单项"}) {
@@ -612,10 +605,8 @@ TEST_F(PricedAsShownRoad, AfterADeleteTheCurrentUnitIsAUnitOrNone) {
     if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
         main()->grab().save(gallery + QStringLiteral("/no_unit_left.png"));
     click(QStringLiteral("miFSave"));
-    db::Database file;
-    file.open(path, db::OpenMode::ReadOnly);
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT count(*) FROM tjb")), QStringList{"0"});
-    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT count(*) FROM xtbl WHERE glid = 0")),
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT count(*) FROM tjb")), QStringList{"0"});
+    EXPECT_EQ(infile(path, QStringLiteral("SELECT count(*) FROM xtbl WHERE glid = 0")),
               QStringList{QString::number(variables)});
 }
 
