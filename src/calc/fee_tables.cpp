@@ -320,13 +320,13 @@ void classvariables(Run& r, const QString& table, const QString& name) {
     }
 }
 
-// The unit's fee totals from its fee summaries; a sum over no rows leaves
-// the stored values as they are.
+// The unit's fee totals from its fee summaries. A sum over no rows is 0:
+// a summary without such a line has no such fee, and the unit must not
+// keep the figure of a line that is gone or was given another code.
 void summarytotal(Run& r, const QString& where, const QString& variable, const QString& unitfield) {
-    const QVariant sum =
-        r.d.scalar(QStringLiteral("SELECT sum(je) FROM hzb WHERE %1 AND glid = ?").arg(where), {r.unit});
-    if (!sum.isValid() || sum.isNull()) return;
-    const double v = sum.toDouble();
+    const double v =
+        r.d.scalar(QStringLiteral("SELECT coalesce(sum(je), 0) FROM hzb WHERE %1 AND glid = ?").arg(where), {r.unit})
+            .toDouble();
     setvariable(r, variable, v);
     r.d.execute(QStringLiteral("UPDATE gcgl SET %1 = ? WHERE stid = ?")
                     .arg(r.d.quotedColumn(QStringLiteral("gcgl"), unitfield)),
@@ -380,8 +380,13 @@ void publishsummary(Run& r, const TableRun& t) {
     if (file != 0) return;
     const bool building = zj.compare(QStringLiteral("jzzj"), Qt::CaseInsensitive) == 0 ||
                           zj.compare(QStringLiteral("azzj"), Qt::CaseInsensitive) == 0;
-    summarytotal(r, QStringLiteral("mc = '规费' AND syid = 0"), QStringLiteral("gf"), QStringLiteral("gf"));
-    summarytotal(r, QStringLiteral("mc = '税金' AND syid = 0"), QStringLiteral("sj"), QStringLiteral("sl"));
+    // The lines are found by their codes (bl), as the quick wizard and the
+    // bid files find them: a user may name them as the contract does
+    // (增值税 for 税金).
+    summarytotal(r, QStringLiteral("lower(trim(coalesce(bl, ''))) = 'gf' AND syid = 0"), QStringLiteral("gf"),
+                 QStringLiteral("gf"));
+    summarytotal(r, QStringLiteral("lower(trim(coalesce(bl, ''))) = 'sj' AND syid = 0"), QStringLiteral("sj"),
+                 QStringLiteral("sl"));
     summarytotal(r, QStringLiteral("hj IS NOT NULL AND hj <> 0"), QStringLiteral("zzj"), QStringLiteral("zj"));
     if (building) {
         s.fees.rebl(QStringLiteral("xmzj"), t.lasttotal);

@@ -56,7 +56,9 @@ struct FeeRunReport {
 // xtbl, with the class rows "_x" as qsf_x / qtf_x / dlf_x; xmb as xzzj,
 // JTZZJ and jjzb, after which the summary is shown and its cost columns
 // split (splitsummary); hzb as its file's note and zj variable, and the
-// default fee summary (file 0) also as the unit's gf, sj and zzj, then the
+// default fee summary (file 0) also as the unit's gf and sj (its lines coded
+// gf and sj, whatever their names) and zzj (its total rows and those of the
+// unit's other summaries), each 0 when no line has it, then the
 // measure table when its file's total is jzzj or azzj, then the project
 // summary with key "-1".
 //

@@ -1,6 +1,7 @@
 #include "calc/rate_classes.h"
 
 #include "calc/fee_display.h"
+#include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "project/project_session.h"
@@ -83,22 +84,23 @@ ChangeLbResult changelb(project::ProjectSession& s, int scope, const QString& cl
         r.feeprogramrows = all ? applyclass(db, QStringLiteral("zjb"), QStringLiteral("fl1"), cls, {}, {})
                                : applyclass(db, QStringLiteral("zjb"), QStringLiteral("fl1"), cls,
                                             QStringLiteral("glid = ?"), {unit});
-        // 2. The measure table, only while it is the one shown.
-        if (s.feetablekind == 1)
-            r.measurerows = all ? applyclass(db, QStringLiteral("csxmb"), QStringLiteral("fl"), cls, {}, {})
-                                : applyclass(db, QStringLiteral("csxmb"), QStringLiteral("fl"), cls,
-                                             QStringLiteral("syid = ?"), {unit});
-        // 3. The fee summary file shown.
+        // 2. Every measure and other-item table of the unit, whichever is
+        // shown: a rate left at the old class would price the unit at it.
+        for (const QString& table : feetablenames())
+            r.measurerows += all ? applyclass(db, table, QStringLiteral("fl"), cls, {}, {})
+                                 : applyclass(db, table, QStringLiteral("fl"), cls, QStringLiteral("syid = ?"), {unit});
+        // 3. Every fee summary of the unit (of no other unit).
         r.summaryrows = all ? applyclass(db, QStringLiteral("hzb"), QStringLiteral("fl"), cls, {}, {})
                             : applyclass(db, QStringLiteral("hzb"), QStringLiteral("fl"), cls,
-                                         QStringLiteral("syid = ? AND glid = ?"), {s.feesummaryfile, unit});
+                                         QStringLiteral("glid = ?"), {unit});
         // 5. The unit's fee files are repriced later (chazj).
         if (scope == 1 && r.feeprogramrows > 0 && db.hasTable(QStringLiteral("fylist")))
             db.execute(QStringLiteral("UPDATE fylist SET note = '修改' WHERE glid = ?"), {unit});
         t.commit();
     }
-    // 4.
+    // 4. What the window shows of the rates written.
     if (scope == 2 || r.summaryrows > 0) xsjfb(s, s.feesummaryfile);
+    if (r.measurerows > 0) xscsb(s, QString::number(s.feetablekind));
     // 5. - 6.
     if (scope == 1 && r.feeprogramrows > 0) {
         s.feetablesdirty = true;

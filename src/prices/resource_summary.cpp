@@ -427,35 +427,65 @@ void fillattributes(project::ProjectSession& s, db::Database& db) {
         "WHERE cjid IN (SELECT cjid FROM rcj WHERE cjlb IS NOT NULL)"));
 }
 
+// The components' sums at the price list's market prices of the composites
+// `which` selects (a condition on p.phid), each with its class: what a mix
+// or machine shift is worth at the project's prices. The class is the
+// price list's, else the summary's: a mix that came with a new item is in
+// the price list only once the rebuild has completed it, after the
+// composites are priced.
+struct CompositeSum {
+    QString code;
+    double sum;
+    int cls;
+};
+QList<CompositeSum> compositesums(db::Database& db, const QString& which, const QVariantList& params) {
+    QList<CompositeSum> out;
+    for (db::Recordset rs = db.query(QStringLiteral(
+                                         "SELECT p.phid AS phid, sum(p.sl * c.scdj) AS scdj, coalesce((SELECT k.cjlb FROM "
+                                         "cjb k WHERE k.cjid = p.phid LIMIT 1), (SELECT r.cjlb FROM rcj r WHERE "
+                                         "r.cjid = p.phid LIMIT 1)) AS cjlb FROM cjphb p INNER JOIN cjb c ON "
+                                         "p.cjid = c.cjid WHERE %1 GROUP BY p.phid")
+                                         .arg(which),
+                                     params);
+         !rs.eof(); rs.moveNext())
+        out.append({rs.text(QStringLiteral("phid")), rs.number(QStringLiteral("scdj")),
+                    int(rs.number(QStringLiteral("cjlb")))});
+    return out;
+}
+
+// Whether a composite of class `cls` follows its components: not while the
+// options say its kind is priced by hand (13 machine shifts, 20 mixes);
+// other classes keep their price.
+bool followscomponents(const project::ProjectSession& s, int cls) {
+    return (cls == 3 && s.optionflags[13] == 0) || (cls == 4 && s.optionflags[20] == 0);
+}
+
 // Mixes (class 4) and machine shifts (class 3) present in the unit take the
 // sum of their components at the price list's market prices, unless their
-// prices are entered by hand (options 20 and 13). True when the summary's
-// market prices changed.
+// prices are entered by hand (options 20 and 13). The items whose resource
+// record held another price are marked to be priced again: the roll-up
+// prices marked rows only, and a composite repriced here by any road (its
+// components' prices typed, a price file, rows brought in or put back at
+// other prices) must reach the items. True when the summary's market
+// prices changed.
 bool pricecomposites(project::ProjectSession& s, db::Database& db) {
-    const bool machinesbyhand = s.optionflags[13] != 0;
-    const bool mixesbyhand = s.optionflags[20] != 0;
-    if (machinesbyhand && mixesbyhand) return false;
+    if (s.optionflags[13] != 0 && s.optionflags[20] != 0) return false;
     const double before = db.scalar(QStringLiteral("SELECT coalesce(sum(scdj), 0) FROM rcj")).toDouble();
     struct Composite {
         QString code;
         double price;
     };
     QList<Composite> composites;
-    for (db::Recordset rs = db.query(QStringLiteral(
-             "SELECT p.phid AS phid, sum(p.sl * c.scdj) AS scdj, (SELECT k.cjlb FROM cjb k WHERE k.cjid = p.phid "
-             "LIMIT 1) AS cjlb FROM cjphb p INNER JOIN cjb c ON p.cjid = c.cjid "
-             "WHERE p.phid IN (SELECT cjid FROM rcj) GROUP BY p.phid"));
-         !rs.eof(); rs.moveNext()) {
-        const double sum = rs.number(QStringLiteral("scdj"));
-        const int cls = int(rs.number(QStringLiteral("cjlb")));
-        if (sum == 0) continue;
-        if ((cls == 3 && !machinesbyhand) || (cls == 4 && !mixesbyhand))
-            composites.append({rs.text(QStringLiteral("phid")), compositeprice(sum)});
-    }
-    for (const Composite& c : composites)
+    for (const CompositeSum& c : compositesums(db, QStringLiteral("p.phid IN (SELECT cjid FROM rcj)"), {}))
+        if (c.sum != 0 && followscomponents(s, c.cls)) composites.append({c.code, compositeprice(c.sum)});
+    for (const Composite& c : composites) {
+        db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id IN (SELECT id FROM hlb WHERE cjid = ? AND "
+                                  "(scdj IS NULL OR abs(scdj - ?) > 1e-9))"),
+                   {c.code, c.price});
         for (const char* table : {"hlb", "cjb", "rcj"})
             db.execute(QStringLiteral("UPDATE %1 SET scdj = ? WHERE cjid = ?").arg(QLatin1String(table)),
                        {c.price, c.code});
+    }
     const double after = db.scalar(QStringLiteral("SELECT coalesce(sum(scdj), 0) FROM rcj")).toDouble();
     return after != before;
 }
@@ -526,6 +556,14 @@ bool rebuild(project::ProjectSession& s, db::Database& db, qint64 unit) {
 void setsumshortcuts(bool on) { sumshortcuts = on; }
 
 double compositeprice(double sum) { return num::roundHalfAway(sum, 2); }
+
+std::optional<double> compositemarketprice(const project::ProjectSession& session, db::Database& db,
+                                           const QString& code, int cls) {
+    if (!followscomponents(session, cls)) return std::nullopt;
+    for (const CompositeSum& c : compositesums(db, QStringLiteral("p.phid = ?"), {code}))
+        if (c.sum != 0) return compositeprice(c.sum);
+    return std::nullopt;
+}
 
 bool rcj(project::ProjectSession& s, int lb, const std::optional<ResourceNode>& shown) {
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return false;

@@ -9,6 +9,9 @@
 namespace gj::project {
 class ProjectSession;
 }
+namespace gj::db {
+class Database;
+}
 
 namespace gj::prices {
 
@@ -40,7 +43,9 @@ struct ResourceNode {
 //  - Mixes and machine shifts present in the unit take the sum of their
 //    components at price-list prices (compositeprice) in hlb, cjb and rcj,
 //    unless options 20 (mixes) or 13 (machines) say they are priced by
-//    hand; pricesdirty is set when the summary's market prices changed.
+//    hand; the items whose record of such a composite held another price
+//    (of any unit) are marked to be priced again; pricesdirty is set when
+//    the summary's market prices changed.
 //  - The price list's own attributes (coefficient, market price, supply
 //    kind...) then win; codes it lacks are added to it and quotas (class 0)
 //    removed from it.
@@ -53,6 +58,15 @@ struct ResourceNode {
 // The market price of a composite from the sum of its components: two
 // decimals, a half away from zero. Every re-pricing of a composite uses it.
 double compositeprice(double sum);
+
+// The market price a mix (class 4) or machine shift (class 3) `code` of the
+// project's cjphb has at the project's prices: the sum of its components
+// at the price list's market prices (compositeprice), as the rebuild
+// prices the composites present. Nothing while the options say its kind
+// is priced by hand (20 mixes, 13 machines), for another class, or when
+// the components sum to 0.
+std::optional<double> compositemarketprice(const project::ProjectSession& session, db::Database& db,
+                                           const QString& code, int cls);
 
 bool rcj(project::ProjectSession& session, int lb, const std::optional<ResourceNode>& shown = std::nullopt);
 

@@ -366,6 +366,12 @@ void acceptfile(ProjectSession& s, OpenResult& r) {
 // Steps 10-12: the unit tree, the field list of the rich-text bar.
 void buildunitsandfields(ProjectSession& s, const QString& path, OpenResult& r) {
     db::Database& db = *s.projectdb;
+    // Rows an earlier version wrote outside every unit get a unit of their
+    // own before the tree is built, and the user is told where they went.
+    step([&] {
+        if (const int moved = rehomestrayrows(s); moved > 0)
+            ui::tell(rehomedrows(moved), ui::Style::Information);
+    });
     step([&] { buildunittree(s); });
     step([&] {
         r.butbl << fieldlist(db, QStringLiteral("SELECT bl, mc FROM gcxx WHERE syid = '0103' ORDER BY rowid"),

@@ -437,6 +437,25 @@ void changerates(ProjectSession& session, const QString& cls) {
     }
 }
 
+// The management class is the project's: the rates listed per class in
+// every unit (fee programs, the six measure and other-item tables, fee
+// summaries) take the class's rate, whichever table the window shows. An
+// item priced at a fee program's old rate is marked to be priced again.
+// True when any rate was written (the units must then be worked out
+// again).
+bool classrates(ProjectSession& session, const QString& cls) {
+    db::Database* db = session.projectdb.get();
+    if (!db || !db->isOpen()) return false;
+    try {
+        const calc::ChangeLbResult r = calc::changelb(session, 0, cls);
+        if (r.feeprogramrows > 0) tryexecute(*db, QStringLiteral("UPDATE tjb SET zjid=0"));
+        return r.feeprogramrows > 0 || r.measurerows > 0 || r.summaryrows > 0;
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e, QStringLiteral("费率类别未能应用："));
+        return false;
+    }
+}
+
 bool commonstep(ProjectSession& session, const QString& xtxxkey, const QString& gcxxkey, const QString& value,
                 const SettingsRowServices& services) {
     if (db::Database* db = session.projectdb.get(); db && db->isOpen()) {
@@ -568,10 +587,12 @@ bool changemanagementclass(ProjectSession& session, const QString& cls, const Se
     // is priced, so no item is priced at the old class's rates.
     const QString column = overheadcolumn(cls);
     const bool others = !column.isEmpty() && writeoverheads(session, column, previous);
+    const bool rates = classrates(session, cls);
     const bool recalculated =
         commonstep(session, QStringLiteral("地区类别"), QStringLiteral("dqlb"), cls, services);
-    // Other units' items priced again too, when nothing has done so yet.
-    if (!recalculated && others)
+    // Every unit priced again at the class's rates, when nothing has done
+    // so yet and they reach beyond the current unit's items.
+    if (!recalculated && (others || rates))
         recalcproject(session);
     else if (!column.isEmpty() && !recalculated)
         rollupitemsheets(session);

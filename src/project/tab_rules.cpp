@@ -120,12 +120,16 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
         {"miEgq", "", !flagset(flags, 13), true},
         {"miEfindde", "barTable", true, true},
     };
+    // Without a current unit (its last one deleted) there is nothing to add
+    // rows to: the sheet tools are off until there is one again.
+    const bool unit = session.curunit.has_value();
     for (const Row& r : rows) {
         if (sheet) {
             if (r.onsheet) t << show(S(r.tool), *r.onsheet, S(r.band));
         } else if (r.hideelsewhere) {
             t << show(S(r.tool), false, S(r.band));
         }
+        t << enable(S(r.tool), unit);
     }
 
     // 5. For every tab.
@@ -164,6 +168,8 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
     default:
         break;
     }
+    if (!unit)
+        for (const char* tool : {"miEinsert", "miEDelete", "miEzjs"}) t << enable(S(tool), false);
     return t;
 }
 

@@ -57,7 +57,8 @@ bool issheettab(int tab);
 int gridoftab(int tab);
 
 // The main window's tools after switching to upper tab `tab`, in the order
-// they are decided.
+// they are decided. Without a current unit the sheet tools, 插入, 删除 and
+// 汇总计算 are off.
 ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& facts, const ProductFlags& flags,
                          int tab);
 

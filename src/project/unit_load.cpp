@@ -76,6 +76,15 @@ void followlibrary(ProjectSession& s, const QString& programfolder) {
     if (!libraries::opendek(s, *file, dek)) s.quotalibname = previous;
 }
 
+// No unit to show: the sheets, fee tables, summaries and panels that showed
+// the unit left show none of its rows (their captions stay), so nothing is
+// typed into a unit that is gone.
+void showwithoutunit(ProjectSession& s) {
+    for (int n : {1, 10, 19, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 18})
+        if (grid::GridData* g = s.window.mstj(n); g && g->rowCount() > g->fixedRows()) g->setRowCount(g->fixedRows());
+    s.currowid = 0;
+}
+
 qint64 currentrowid(ProjectSession& s) {
     const grid::GridData* sheet1 = s.window.mstj(1);
     if (!sheet1 || sheet1->colCount() == 0 || sheet1->currentRow() < 0 ||
@@ -99,7 +108,10 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
 
     step([&] { leaveunit(s); });
     s.window.unittree.tag = s.curunit ? QString::number(*s.curunit) : QString();
-    if (!s.curunit) return;
+    if (!s.curunit) {
+        showwithoutunit(s);
+        return;
+    }
     step([&] { followlibrary(s, programfolder); });
 
     call(h.rcj, s, 1);

@@ -11,6 +11,7 @@
 #include "project/project_session.h"
 #include "project/pricing_template.h"
 #include "project/unit_load.h"
+#include "sheet/row_details.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::project {
@@ -61,6 +62,19 @@ bool unitholdsrows(db::Database& db, qint64 stid) {
 }
 
 bool isblank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+// Whether node `handle` of the tree can be the unit the window works on: a
+// leaf that is a unit (it has a kind or a quota library) or that holds
+// rows of its own. A single works whose units are all gone is none.
+bool isunit(db::Database& db, const UnitTree& tree, int handle) {
+    if (!tree.valid(handle) || !tree.children(handle).isEmpty()) return false;
+    const auto stid = tree.stid(handle);
+    if (!stid) return false;
+    db::Recordset rs = db.query(QStringLiteral("SELECT lb, dek FROM gcgl WHERE stid = ?"), {*stid});
+    if (rs.eof()) return false;
+    return !rs.text(QStringLiteral("lb")).trimmed().isEmpty() || !isblank(rs.field(QStringLiteral("dek"))) ||
+           unitholdsrows(db, *stid);
+}
 
 // The stored name: up to the first "(".
 QString storedname(const QString& name) {
@@ -355,11 +369,98 @@ bool deleteunit(ProjectSession& session) {
         return false;
     }
 
+    // The unit the window works on next: the next unit in the tree's
+    // order, else the one before, else none (the sheets then show nothing
+    // and take no rows). Never a node that has units under it: what was
+    // priced there would stand outside every unit and outside the total.
+    const QList<int> order = tree.treeorder();
+    const int at = int(order.indexOf(node));
     tree.remove(node);
-    session.curunit = tree.stid(tree.selected()).value_or(0);
+    std::optional<int> next;
+    for (int i = at + 1; i < order.size() && !next; ++i)
+        if (isunit(db, tree, order[i])) next = order[i];
+    for (int i = at - 1; i >= 0 && !next; --i)
+        if (isunit(db, tree, order[i])) next = order[i];
+    tree.select(next.value_or(-1));
+    session.curunit = next ? tree.stid(*next) : std::nullopt;
     tree.tag.clear();
     loadxm(session);
     return true;
+}
+
+QString rehomedrows(int n) {
+    return QStringLiteral("工程中有%1行数据不属于任何单位工程，已放入新建的单位工程[%2]。").arg(n).arg(kRehomedUnitName);
+}
+
+int rehomestrayrows(ProjectSession& session) {
+    if (!session.projectdb || !session.projectdb->isOpen()) return 0;
+    db::Database& db = *session.projectdb;
+    if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("gcgl"))) return 0;
+    // The units rows may stand in: leaves of the tree.
+    const QString leaf = QStringLiteral("NOT EXISTS (SELECT 1 FROM gcgl c WHERE length(c.syid) > length(g.syid) AND "
+                                        "substr(c.syid, 1, length(g.syid)) = g.syid)");
+    QList<QVariant> strays;
+    for (db::Recordset rs = db.query(QStringLiteral("SELECT DISTINCT glid FROM tjb WHERE glid IS NULL OR NOT EXISTS "
+                                                    "(SELECT 1 FROM gcgl g WHERE g.stid = tjb.glid AND %1) ORDER BY glid")
+                                         .arg(leaf));
+         !rs.eof(); rs.moveNext())
+        strays << rs.field(0);
+    if (strays.isEmpty()) return 0;
+    int moved = 0;
+    db::Transaction t(db);
+    // What a new unit is: the kind and library of the project's first unit.
+    QString kind = QStringLiteral("单位工程");
+    QVariant library = session.quotalibname.isEmpty() ? QVariant() : QVariant(session.quotalibname);
+    std::optional<qint64> model;
+    for (db::Recordset rs = db.query(QStringLiteral("SELECT stid, lb, dek FROM gcgl g WHERE trim(coalesce(lb, '')) <> '' "
+                                                    "AND %1 ORDER BY syid LIMIT 1")
+                                         .arg(leaf));
+         !rs.eof(); rs.moveNext()) {
+        model = rs.field(QStringLiteral("stid")).toLongLong();
+        kind = rs.text(QStringLiteral("lb")).trimmed();
+        if (!isblank(rs.field(QStringLiteral("dek")))) library = rs.field(QStringLiteral("dek"));
+    }
+    for (const QVariant& glid : strays) {
+        // Under the node the rows were written to, else under the project's
+        // top node, else as the top node.
+        QString parent;
+        bool known = false;
+        if (!glid.isNull())
+            for (db::Recordset rs = db.query(QStringLiteral("SELECT syid FROM gcgl WHERE stid = ?"), {glid}); !rs.eof();
+                 rs.moveNext()) {
+                parent = rs.text(QStringLiteral("syid"));
+                known = true;
+            }
+        if (!known)
+            parent = db.scalar(QStringLiteral("SELECT syid FROM gcgl WHERE length(syid) = 3 ORDER BY syid LIMIT 1"))
+                         .toString();
+        const QString code = parent.isEmpty() && !codetaken(db, QStringLiteral("001"))
+                                 ? QStringLiteral("001")
+                                 : nextfreecode(db, parent.isEmpty() ? QStringLiteral("001") : parent, 1);
+        db.execute(QStringLiteral("INSERT INTO gcgl (syid, noid, mc, lb, dek, bzsj, xg, sl) VALUES (?, ?, ?, ?, ?, ?, 1, 0)"),
+                   {code, int(code.size() / 3), kRehomedUnitName, kind, library, lastthree(code) + 1});
+        const qint64 unit = db.scalar(QStringLiteral("SELECT stid FROM gcgl WHERE syid = ?"), {code}).toLongLong();
+        const QString rows = glid.isNull() ? QStringLiteral("glid IS NULL") : QStringLiteral("glid = ?");
+        const QVariantList params = glid.isNull() ? QVariantList{} : QVariantList{glid};
+        moved += db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE ") + rows, params).toInt();
+        // Priced again by the unit's own programs at its next recalculation.
+        db.execute(QStringLiteral("UPDATE tjb SET glid = ?, zjid = 0 WHERE ") + rows, QVariantList{unit} + params);
+        // Its fee setup (programs, tables, summaries, variables): the
+        // project's first unit's, so that its rows are priced as the
+        // project prices and reach the total. A node worked on by mistake
+        // as a unit holds only what loading it made up. Without any unit,
+        // what the rows were written with: copied from the project's own
+        // rows (glid 0), never taken from them.
+        const std::optional<qint64> from = model ? model : glid.isNull() ? std::nullopt : std::optional<qint64>(glid.toLongLong());
+        if (from)
+            for (const TemplateTable& table : templatetables(12)) {
+                if (!db.hasTable(table.table) || !db.hasColumn(table.table, table.key)) continue;
+                sheet::copyrowsbyname(db, db, table.table, db.quotedColumn(table.table, table.key) + QStringLiteral(" = ?"),
+                                      {*from}, {QStringLiteral("stid")}, {{table.key, unit}}, QStringLiteral("rowid"));
+            }
+    }
+    t.commit();
+    return moved;
 }
 
 // ---- copy and paste ----
@@ -432,11 +533,15 @@ void rolluptree(db::Database& db) {
 
     db::Transaction t(db);
     // Deepest nodes first, so a node is summed after its children.
+    // A node holding rows of its own keeps the totals its fee summary gave
+    // it, whatever its kind says: what is priced there reaches the total.
     db::Recordset rs = db.query(QStringLiteral("SELECT stid, ") + f.join(QLatin1Char(',')) +
-                                QStringLiteral(", syid, dek, lb FROM gcgl ORDER BY length(syid) DESC, syid"));
+                                QStringLiteral(", syid, dek, lb, EXISTS (SELECT 1 FROM tjb WHERE tjb.glid = gcgl.stid) "
+                                               "AS hasrows FROM gcgl ORDER BY length(syid) DESC, syid"));
     for (; !rs.eof(); rs.moveNext()) {
         const QString syid = rs.text(QStringLiteral("syid"));
-        const bool plain = isblank(rs.field(QStringLiteral("dek"))) && rs.text(QStringLiteral("lb")).trimmed().isEmpty();
+        const bool plain = isblank(rs.field(QStringLiteral("dek"))) && rs.text(QStringLiteral("lb")).trimmed().isEmpty() &&
+                           rs.field(QStringLiteral("hasrows")).toInt() == 0;
         db::Recordset sum = db.query(sumsql, {syid});
         QVariantList values;
         bool same = true;

@@ -65,8 +65,27 @@ void renumbersiblings(ProjectSession& session, const QString& oldcode, int selec
 
 // Deletes the selected leaf with all its rows, asking first when it holds
 // item rows; every per-unit row goes in one transaction, and the tree
-// changes only after it committed. Returns whether the unit was deleted.
+// changes only after it committed. The window then works on the next unit
+// in the tree's order (else the one before; a leaf with a kind, a library
+// or rows of its own), never on a node with units under it; with none
+// left, on no unit. Returns whether the unit was deleted.
 bool deleteunit(ProjectSession& session);
+
+// The name of the unit that takes rows found outside every unit.
+inline const QString kRehomedUnitName = QStringLiteral("恢复的单位工程");
+// Rows of a file standing in no unit (their glid names no node, or a node
+// with nodes under it, as an earlier version could write them) are moved
+// into a new unit of their own, named kRehomedUnitName, of the kind and
+// library of the project's first unit: under the node they were written
+// to, else under the project's top node (the top node itself in a tree
+// left empty). Its fee setup (fee programs, tables, summaries, variables)
+// is a copy of the project's first unit's, else, in a project left without
+// units, of the records the rows were written with. The rows are marked to
+// be priced again. One transaction; returns how many rows were moved.
+int rehomestrayrows(ProjectSession& session);
+// What the opening tells of them: "工程中有" n "行数据不属于任何单位工程，已放入
+// 新建的单位工程[恢复的单位工程]。"
+QString rehomedrows(int n);
 
 // ---- copy and paste (program-wide) ----
 // Remembers the selected node and the window it came from.
@@ -82,8 +101,9 @@ void clearcopiedunit();
 std::optional<qint64> pasteprojectnode(ProjectSession& target);
 
 // Sums the nine totals of gcgl from the leaves up: a node with children
-// takes their sums; a node without children and without dek and lb gets
-// zeroes; a unit keeps what the fee engine wrote. A node that holds its
+// takes their sums; a node without children, without dek and lb and
+// without rows of its own gets zeroes; a unit keeps what the fee engine
+// wrote. A node that holds its
 // totals already is left unwritten.
 void rolluptree(db::Database& db);
 

@@ -2,6 +2,7 @@
 
 #include "calc/fee_files.h"
 #include "calc/fee_table_rows.h"
+#include "calc/fee_display.h"
 #include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -14,14 +15,65 @@
 #include "prices/material_formula.h"
 #include "prices/summary_prices.h"
 #include "project/project_session.h"
+#include "reports/base_words.h"
 #include "sheet/after_edit.h"
 #include "sheet/detail_grids.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::sheet {
 
 namespace {
 
 const QStringList kSummaryTables = {QStringLiteral("rcj"), QStringLiteral("cjb")};
+
+// The field a column of a fee grid shows: its name in the field-name row
+// (the last fixed row), lower-cased.
+QString fieldof(const grid::GridData& g, int col) {
+    if (g.fixedRows() < 1 || col < 0 || col >= g.colCount()) return {};
+    return g.text(g.fixedRows() - 1, col).trimmed().toLower();
+}
+
+int columnof(const grid::GridData& g, const QString& field) {
+    for (int c = 1; c < g.colCount(); ++c)
+        if (fieldof(g, c) == field) return c;
+    return -1;
+}
+
+QString cellof(const grid::GridData& g, int row, const QString& field) {
+    const int c = columnof(g, field);
+    return c >= 0 ? g.text(row, c).trimmed() : QString();
+}
+
+// A total line (合计行): its flag ticked, or a true value where the column
+// shows no tick.
+bool istotal(const grid::GridData& g, int row) {
+    const int c = columnof(g, QStringLiteral("hj"));
+    if (c < 0) return false;
+    if (g.effectiveCheck(row, c) == grid::CheckState::Ticked) return true;
+    const QString t = g.text(row, c).trimmed();
+    return t == QLatin1String("-1") || t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether lines stand under the line: a LayerID that begins with its own.
+bool haslinesunder(const grid::GridData& g, int row) {
+    const int c = columnof(g, QStringLiteral("layerid"));
+    const QString layer = c >= 0 ? g.text(row, c).trimmed() : QString();
+    if (layer.isEmpty()) return false;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+        const QString other = g.text(r, c).trimmed();
+        if (other.size() > layer.size() && other.startsWith(layer)) return true;
+    }
+    return false;
+}
+
+// A line whose amount is its own: nothing works it out (no formula but a
+// plain number, no rate, no quantity, no lines under it, no total).
+bool ownamount(const grid::GridData& g, int row) {
+    const QString gs = cellof(g, row, QStringLiteral("gs"));
+    const QString gcl = cellof(g, row, QStringLiteral("gcl"));
+    return (gs.isEmpty() || num::isNumeric(gs)) && cellof(g, row, QStringLiteral("fl")).isEmpty() &&
+           (gcl.isEmpty() || num::val(gcl) == 0) && !istotal(g, row) && !haslinesunder(g, row);
+}
 
 // Text naming a supplied or provisional material.
 bool specialsupply(const QString& kind) {
@@ -54,21 +106,65 @@ struct FeeEdit {
         }
     }
 
+    // ---- grids 11 and 13: what a typed cell decides for the line ----
+
+    // Other fields of the line set with the typed one, each written
+    // (stored and shown) and kept for the undo of the edit.
+    void alongside(const QList<std::pair<QString, QString>>& fields) {
+        QList<std::pair<int, QString>> before;
+        for (const auto& [field, value] : fields) {
+            const int c = columnof(g, field);
+            if (c < 0 || g.text(row, c) == value) continue;
+            before.append({c, g.text(row, c)});
+            saveauxcell(s, g, n, QString(), QString(), row, c, value);
+        }
+        if (!before.isEmpty()) recordalongside(s, n, row, before);
+    }
+
+    // The 计算基础 of a formula: the formula in words, its codes named as
+    // the unit names them and its row references by the lines of the table.
+    QString basewords(const QString& formula) {
+        if (!s.curunit) return formula;
+        reports::BaseWords words(db(), *s.curunit);
+        if (n == 13)
+            words.uselines(QStringLiteral("hzb"), s.feesummaryfile);
+        else
+            words.uselines(calc::feetableshown(g));
+        return words.words(formula);
+    }
+
+    // A formula typed: the 计算基础 describes it. A unit price typed: it is
+    // the line's own price from now on, the formula its number, the rate
+    // gone (it would take a share of the price typed) and the 计算基础 the
+    // price; the amount is the quantity times the price. An amount typed on
+    // a line whose amount is its own: the formula its number. While 撤消
+    // puts a cell back, the cells it decided come back with it instead.
+    void decideline(const QString& field) {
+        if (undorestoring()) return;
+        const QString value = text().trimmed();
+        if (field == QLatin1String("gs")) {
+            alongside({{QStringLiteral("gs1"), basewords(value)}});
+        } else if (field == QLatin1String("dj")) {
+            alongside({{QStringLiteral("gs"), value}, {QStringLiteral("fl"), value.isEmpty() ? cellof(g, row, QStringLiteral("fl")) : QString()},
+                       {QStringLiteral("gs1"), value}});
+        } else if (field == QLatin1String("je")) {
+            alongside({{QStringLiteral("gs"), value}, {QStringLiteral("gs1"), value}});
+        }
+    }
+
     // ---- grid 11 ----
 
     void feetable() {
         if (g.colCount() > 3) g.autoSizeColumns(2, g.colCount() - 2);
-        if (col < 5 || col == 17) return;
-        const QString value = text();
-        if (col == 6) {
-            // A calculation basis gives the quantity; nothing (or 0) counts one.
-            const double q = s.fees.jsblValue(value, s.formulacontext(11));
-            saveauxcell(s, g, 11, QString(), QString(), row, 8, num::plainText(q == 0 ? 1 : q));
-        }
-        if (col == 5 && value.isEmpty() && g.colCount() > 9) g.setText(row, 9, QString());
-        if (col == 9) {
-            g.setText(row, 5, value);
-            saveauxcell(s, g, 11, QString(), QString(), row, 5, value);
+        const QString field = fieldof(g, col);
+        // Code, name, unit, kind and note are stored and change no amount.
+        if (field.isEmpty() || field == QLatin1String("bl") || field == QLatin1String("mc") ||
+            field == QLatin1String("dw") || field == QLatin1String("lb") || field == QLatin1String("note"))
+            return;
+        decideline(field);
+        if (field == QLatin1String("gs") && text().isEmpty()) {
+            const int dj = columnof(g, QStringLiteral("dj"));
+            if (dj >= 0) g.setText(row, dj, QString());
         }
         const int kind = s.feetablekind;
         calc::jfjs(s, QString::number(kind), QString(), 1);
@@ -189,7 +285,12 @@ struct FeeEdit {
 
     void feesummary() {
         if (g.colCount() > 3) g.autoSizeColumns(2, g.colCount() - 2);
-        if (col == 3 || col == 5 || col == 6 || col == 7) calc::jfjs(s, QStringLiteral("hzb"), QString(), 1);
+        const QString field = fieldof(g, col);
+        decideline(field);
+        // The code too: the unit's tax and fees are the lines coded so.
+        if (field == QLatin1String("bl") || field == QLatin1String("gs") || field == QLatin1String("fl") ||
+            field == QLatin1String("je") || field == QLatin1String("hj"))
+            calc::jfjs(s, QStringLiteral("hzb"), QString(), 1);
     }
 
     void materialpanel() {
@@ -251,6 +352,21 @@ struct FeeEdit {
 
 QString supplykindrefused(const QString& kind) {
     return QStringLiteral("对不起,当前材料不能设置为[") + kind + QStringLiteral("]!");
+}
+
+bool feecelltakestyping(const grid::GridData& g, int row, int col) {
+    if (row < g.fixedRows() || row >= g.rowCount() || col < 1 || col >= g.colCount() - 1) return false;
+    const QString field = fieldof(g, col);
+    // Worked out by the table, or the line's place in it.
+    static const QStringList workedout = {QStringLiteral("gs1"), QStringLiteral("rgf"), QStringLiteral("clf"),
+                                          QStringLiteral("jxf"), QStringLiteral("glf"), QStringLiteral("lr"),
+                                          QStringLiteral("id"),  QStringLiteral("layerid"), QStringLiteral("stid")};
+    if (field.isEmpty() || workedout.contains(field)) return false;
+    if (field == QLatin1String("je")) return ownamount(g, row);
+    // A total line sums the others; a quota line (定额) is priced from the
+    // sheet's division its formula names.
+    if (field == QLatin1String("dj")) return !istotal(g, row) && cellof(g, row, QStringLiteral("lb")) != QStringLiteral("定额");
+    return true;
 }
 
 bool isfeegrid(int gridindex) {

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
+#include "prices/resource_summary.h"
 #include "project/project_session.h"
 #include "sheet/library_reads.h"
 
@@ -353,7 +354,13 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
             if (zcf == QStringLiteral("甲供材") || zcf == QStringLiteral("暂定材料")) note = zcf;
         }
         if (c.cjlb == 3 || c.cjlb == 4) {
-            if (auto p = copymix(s, d, lib, code, c.cjid, c.dedj)) dedj = scdj = *p;
+            if (auto p = copymix(s, d, lib, code, c.cjid, c.dedj)) {
+                // The library's price is the quota price; the market price
+                // is what its components cost at the project's prices, as
+                // the resource summary prices the mixes already there.
+                dedj = scdj = *p;
+                if (const auto market = prices::compositemarketprice(s, d, code, c.cjlb)) scdj = *market;
+            }
         }
         const bool own = c.cjid1 == key;
         const QVariant deh = own ? QStringLiteral("0") : c.cjid1;

@@ -13,6 +13,7 @@
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
+#include "sheet/fee_edits.h"
 #include "sheet/grid_events.h"
 #include "sheet/item_fee_choice.h"
 #include "sheet/refresh_row.h"
@@ -346,12 +347,12 @@ void itemfees(Move& m) {
 }
 
 // Grids 11 and 13: a button column (toggle A) and a rate column whose
-// candidates stand 4 columns from the right (toggle B). Every cell but the
-// row's key (the last column) takes typing: a formula, rate, quantity or
-// price typed goes to the after-edit, which stores it and works the table
-// out again.
+// candidates stand 4 columns from the right (toggle B). A cell takes typing
+// where it means something (feecelltakestyping): what the table works out
+// does not; a formula, rate, quantity or price typed goes to the
+// after-edit, which stores it and works the table out again.
 void feetable(Move& m, int buttoncol, int ratecol) {
-    m.g.setEditable(m.col < m.g.colCount() - 1);
+    m.g.setEditable(feecelltakestyping(m.g, m.row, m.col));
     if (m.col == buttoncol)
         togglea(m.g);
     else if (m.col == ratecol && fromright(m.g, m.row, 4).contains(QLatin1Char('|')))

@@ -453,6 +453,7 @@ int insertrow(project::ProjectSession& session, int kindcode, int gridindex) {
 }
 
 int insertrow(project::ProjectSession& session, int kindcode, int gridindex, NewRowDraw draw) {
+    if (!session.curunit) return 0;  // a row always belongs to a unit
     if (const auto table = feegridtable(session, gridindex)) {
         calc::insertfeerow(session, kindcode, gridindex, *table);
         return 0;

@@ -61,6 +61,7 @@ QString kindrefusal(const QString& kindtext);
 // hzb, 18 xmb. Grid 3 adds a feature line to the bill at the cursor of the
 // current sheet (addfeatureline). Any other grid adds nothing and gives 0.
 //
+// Without a current unit nothing is added (every row belongs to a unit).
 // Result: the grid row of the new row, 0 when nothing was added (a refusal
 // has been shown through ui::tell, or held by a HeldRefusals below; a
 // database failure has been shown too: the insertion is

@@ -33,6 +33,9 @@ struct UndoEntry {
     QString key;    // the row's key: the last column's text
     int col = 0;
     QString oldtext;
+    // Other cells of the row the edit changed with it (column, text
+    // before), taken back with it.
+    QList<std::pair<int, QString>> alongside;
     // A command that replaced the sheet's rows: the rows as they were.
     std::shared_ptr<const SheetSnapshot> rows;
 };
@@ -76,7 +79,7 @@ void record(project::ProjectSession& s, int grid, int row, int col, QList<UndoEn
     if (row < g->fixedRows() || row >= g->rowCount() || col < 0 || col >= g->colCount()) return;
     const QString key = g->text(row, g->colCount() - 1).trimmed();
     if (key.isEmpty()) return;  // a row without key cannot be found again
-    ring.append({&s, grid, tableof(s, grid), key, col, s.editoldtext, {}});
+    ring.append({&s, grid, tableof(s, grid), key, col, s.editoldtext, {}, {}});
     while (ring.size() > kRingSize) ring.removeFirst();
 }
 
@@ -157,8 +160,11 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
     if (grid == 1 || grid == 10) {
         restoresheetcell(s, *g, grid, row, e.col, e.oldtext);
     } else {
-        // As if the old text was typed back: stored, then the grid's own
-        // after-edit follows.
+        // The cells changed with it first, as they were; then the cell
+        // itself as if its old text was typed back: stored, then the
+        // grid's own after-edit follows.
+        for (const auto& [col, text] : e.alongside)
+            if (col >= 0 && col < g->colCount()) saveauxcell(s, *g, grid, QString(), QString(), row, col, text);
         g->setCurrentCell(row, e.col);
         s.editoldtext = current;
         g->setText(row, e.col, e.oldtext);
@@ -215,6 +221,20 @@ bool undoedit(project::ProjectSession& session, int grid, int action, int row, i
             return false;
     }
 }
+
+void recordalongside(const project::ProjectSession& session, int grid, int row,
+                     const QList<std::pair<int, QString>>& cells) {
+    const int k = ringof(grid);
+    const grid::GridData* g = session.window.mstj(grid);
+    if (k < 0 || !g || row < g->fixedRows() || row >= g->rowCount() || rings().restoring) return;
+    QList<UndoEntry>& ring = rings().rings[size_t(k)];
+    if (ring.isEmpty()) return;
+    UndoEntry& e = ring.last();
+    if (e.window != &session || e.grid != grid || e.rows || e.key != g->text(row, g->colCount() - 1).trimmed()) return;
+    e.alongside << cells;
+}
+
+bool undorestoring() { return rings().restoring; }
 
 void forgetundoentries(const project::ProjectSession& session) {
     for (QList<UndoEntry>& ring : rings().rings)

@@ -9,7 +9,9 @@
 // the table it showed), the column and the text before the edit. So an
 // undo after rows were inserted, moved or deleted restores the row it was
 // made on, and never a row of another project.
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace gj::project {
 class ProjectSession;
@@ -46,6 +48,17 @@ bool undoedit(project::ProjectSession& session, int grid, int action, int row = 
 void recordreplacedrows(const project::ProjectSession& session, int grid, SheetSnapshot rows);
 QString undoreplacequestion(const SheetSnapshot& rows);
 QString undootherunit(const SheetSnapshot& rows);
+
+// The edit just recorded on row `row` of `grid` changed other cells of the
+// row with it (a fee line's formula and rate when its unit price was
+// typed): `cells` holds them as (column, text before the edit), and one
+// undo of the edit puts them back too, before the cell itself. Nothing
+// when the newest entry of the grid's ring is not that row's.
+void recordalongside(const project::ProjectSession& session, int grid, int row,
+                     const QList<std::pair<int, QString>>& cells);
+// True while an undo is putting a cell back: what a typed cell decides for
+// other cells is not decided again then.
+bool undorestoring();
 
 // Drops every entry of the window from every ring (its session is going).
 void forgetundoentries(const project::ProjectSession& session);

@@ -535,6 +535,7 @@ TEST_F(AppOpenFixture, DamageBeyondThePagesIsRefusedBeforeAnythingReadsIt) {
 TEST_F(AppOpenFixture, AFileFailingItsCheckWhileTheWindowLoadsIsRefusedBeforeAnythingIsAsked) {
     const auto made = [&](const QString& name) {
         return project(gj::test::tempDir(), name, [](db::Database& d) {
+            d.execute(QStringLiteral("INSERT INTO gcgl (stid, syid, noid, mc, lb) VALUES (3, '001', 1, '单位', '定额预算')"));
             for (int k = 1; k <= 40; ++k)
                 d.execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, mc, dw) VALUES (?, 3, 1, ?, 'm3')"),
                           {k, QStringLiteral("名称%1").arg(k)});

@@ -974,10 +974,14 @@ void Fortb::showunittreemenu(const QPoint& pos) {
 }
 
 void Fortb::rununittreetool(const QString& tool) {
-    if (tool == QLatin1String("Toolname"))
+    if (tool == QLatin1String("Toolname")) {
         openproperties();
-    else
+    } else {
+        const std::optional<qint64> unit = m_session.curunit;
         project::rununittreetool(m_session, tool);
+        // Another unit, or none: the tab and its tools follow it.
+        if (m_session.curunit != unit) switchuppertab(m_upper->currentIndex());
+    }
     syncunittree();
 }
 

@@ -1107,3 +1107,76 @@ TEST_F(KeptWorkRoad, EscWhileATakeoffRowGoesInStopsThereAndKeepsTheTypedWork) {
 }
 
 }  // namespace
+
+// A mix brought in by an import takes the project's prices, and one put
+// back by 撤消 is priced as the project prices it now. 水泥 bought at 0.45;
+// 导入EXCEL replaces 分部分项 (010401001 with A2-1) by 010401001 with A2-2,
+// whose mortar 402002 is new: 265 × 0.45 + 122.40 + 0.99 = 242.64, so A2-2's
+// 材料 is 2360.93 + 2.36 × 242.64 (572.63) = 2933.56. Then 水泥 at 0.50 and
+// 撤消: A2-1 comes back with its mortar as the import found it (222.39),
+// while the project prices 402001 at 220 × 0.50 + 123.39 = 233.39; 汇总计算
+// prices it so, 材料 2360.92 + 2.36 × 233.39 (550.80) = 2911.72, in the
+// window and in the file.
+TEST_F(KeptWorkRoad, AMixAnImportBringsOrAnUndoPutsBackIsPricedAsTheProjectPricesIt) {
+    startwithnewproject(QStringLiteral("导入砂浆"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010401001"), 80, {{QStringLiteral("A2-1"), 80}});
+    ASSERT_EQ(ids.size(), 3) << test::prompts().texts().join('\n').toStdString();
+    changemarketprice(QStringLiteral("材料"), QStringLiteral("020101"), 0.45);
+    const QString path = writeworkbook(QStringLiteral("砖基础.xlsx"), {{"项目编码", "项目名称", "计量单位", "工程量"},
+                                                                      {"010401001001", "砖基础", "m3", "80"},
+                                                                      {"A2-2", "砖基础 水泥砂浆M7.5", "10m3", "8"}});
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    test::prompts().clear();
+    importform(
+        [&](exchange::Frmex& f) {
+            f.cmdex(3)->click();
+            test::prompts().answer(ui::Answer::Yes);  // the sheet's rows replaced
+            f.cmdex(1)->click();
+        },
+        path);
+    const auto figure = [&](const QString& file, const char* code, const char* field) {
+        db::Database saved;
+        db::Database* d = session()->projectdb.get();
+        if (!file.isEmpty()) {
+            saved.open(file, db::OpenMode::ReadOnly);
+            d = &saved;
+        }
+        return d->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE glid = ? AND bg = 1 AND deh = ?").arg(QLatin1String(field)),
+                         {unit, QString::fromLatin1(code)})
+            .toDouble();
+    };
+    const auto shownclf = [&](const char* code) {
+        const qint64 id = qint64(figure({}, code, "id"));
+        const int col = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'scclf'")));
+        return rowof(id) >= 0 && col > 0 ? sheet1().text(rowof(id), col).toDouble() : -1;
+    };
+    ASSERT_GT(figure({}, "A2-2", "id"), 0) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(test::rowsof(*session()->projectdb,
+                           QStringLiteral("SELECT h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.deh = 'A2-2' "
+                                          "AND h.cjid = '402002'")),
+              QStringList{"242.64"});
+    click(QStringLiteral("miEzjs"));
+    click(QStringLiteral("miFSave"));
+    const QString file = session()->projectpath;
+    EXPECT_MONEY_EQ(figure({}, "A2-2", "scclf"), 2933.56);
+    EXPECT_MONEY_EQ(shownclf("A2-2"), 2933.56);
+    EXPECT_MONEY_EQ(figure(file, "A2-2", "scclf"), 2933.56);
+
+    changemarketprice(QStringLiteral("材料"), QStringLiteral("020101"), 0.5);
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(2, 2);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    ASSERT_GT(figure({}, "A2-1", "id"), 0) << test::prompts().texts().join('\n').toStdString();
+    click(QStringLiteral("miEzjs"));
+    click(QStringLiteral("miFSave"));
+    EXPECT_MONEY_EQ(figure({}, "A2-1", "scclf"), 2911.72);
+    EXPECT_MONEY_EQ(shownclf("A2-1"), 2911.72);
+    EXPECT_MONEY_EQ(figure(file, "A2-1", "scclf"), 2911.72);
+    EXPECT_MONEY_EQ(figure(file, "A2-1", "dj"), 1408.06 + 2911.72 + 64.25 + 220.85 + 147.23);
+}

@@ -55,7 +55,9 @@ TEST_F(FeeTableEngine, TotalRowsCountHoweverTheirFlagWasWritten) {
     summaryrow(3, 1, "001", "规费", "1000");
     summaryrow(3, 2, "002", "合计", {}, {}, true);
     d().execute("UPDATE hzb SET je = CASE LayerID WHEN '001' THEN 1000 ELSE 60 END WHERE syid = 3");
+    summarycode(3, "001", "gf");
     summaryrow(0, 6, "006", "规费", "3");
+    summarycode(0, "006", "gf");
     summaryrow(0, 1, "001", "直接费", "100");
     summaryrow(0, 2, "002", "合计", {}, {}, true);
     summaryrow(0, 3, "003", "其他", "40");

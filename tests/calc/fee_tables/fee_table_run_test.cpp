@@ -175,8 +175,11 @@ TEST_F(FeeTableRun, DefaultFeeSummaryWritesUnitTotalsAndRecalculatesDependants) 
     summaryrow(0, 1, "001", "直接费", "zjf");
     summaryrow(0, 2, "002", "措施费", "qsf");
     summaryrow(0, 3, "003", "规费", "F1+F2", 5.0);
-    summaryrow(0, 4, "004", "税金", "F1+F2+F3", 3.41);
+    summaryrow(0, 4, "004", "增值税", "F1+F2+F3", 3.41);
     summaryrow(0, 5, "005", "工程造价", {}, {}, true);
+    // The unit's fees are the lines coded gf and sj, whatever their names.
+    summarycode(0, "003", "gf");
+    summarycode(0, "004", " SJ");
     // The project summary of the unit: a row without formula sums the rows
     // below it in every unit.
     d().execute("INSERT INTO xmb (glid, syid, LayerID, gs, hj, je) VALUES (3, 3, '001', NULL, -1, 0)");
@@ -206,17 +209,27 @@ TEST_F(FeeTableRun, DefaultFeeSummaryWritesUnitTotalsAndRecalculatesDependants) 
     EXPECT_MONEY_EQ(var("jjzb").toDouble(), 222.16);
 }
 
-TEST_F(FeeTableRun, SummaryTotalsWithoutMatchingRowsKeepTheirValues) {
+// A summary without a 规费 or tax line gives the unit none: 0, not what an
+// earlier run stored. A line only named 税金 is no tax line without its
+// code.
+TEST_F(FeeTableRun, SummaryTotalsWithoutTheirLinesAreZero) {
     d().execute("INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (0, 1, '建筑', 'qtzj', ' ', 3)");
     variable("0601", "gf", 12.5);
+    variable("0601", "sj", 3);
     d().execute("UPDATE gcgl SET gf = 12.5, sl = 3 WHERE stid = 3");
     summaryrow(0, 1, "001", "直接费", "100");
-    summaryrow(0, 2, "002", "合计", {}, {}, true);
+    summaryrow(0, 2, "002", "税金", "10");
+    summaryrow(0, 3, "003", "合计", {}, {}, true);
     ASSERT_TRUE(jfjs(s, "hzb").ok) << told();
-    EXPECT_MONEY_EQ(var("gf").toDouble(), 12.5);
-    EXPECT_MONEY_EQ(unitfield("gf"), 12.5);
-    EXPECT_MONEY_EQ(unitfield("sl"), 3);
-    EXPECT_MONEY_EQ(unitfield("zj"), 100);
+    EXPECT_MONEY_EQ(var("gf").toDouble(), 0);
+    EXPECT_MONEY_EQ(unitfield("gf"), 0);
+    EXPECT_MONEY_EQ(var("sj").toDouble(), 0);
+    EXPECT_MONEY_EQ(unitfield("sl"), 0);
+    EXPECT_MONEY_EQ(unitfield("zj"), 110);
+    // Without any total row the unit's total is 0 as well.
+    d().execute("UPDATE hzb SET hj = 0");
+    ASSERT_TRUE(jfjs(s, "hzb").ok) << told();
+    EXPECT_MONEY_EQ(unitfield("zj"), 0);
 }
 
 TEST_F(FeeTableRun, UnitRecalculationRunsTablesInDependencyOrder) {

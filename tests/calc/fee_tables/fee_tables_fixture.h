@@ -42,6 +42,10 @@ struct FeeTablesFixture : ::testing::Test {
             "INSERT INTO hzb (glid, syid, id, LayerID, mc, gs, fl, hj, je) VALUES (?,?,?,?,?,?,?,?,0)",
             {unit, file, id, layer, mc, gs, fl, total ? -1 : 0});
     }
+    // The code (bl) of a summary line, by which the unit's fees find it.
+    void summarycode(int file, const QString& layer, const QString& bl, int unit = 3) {
+        d().execute("UPDATE hzb SET bl = ? WHERE glid = ? AND syid = ? AND LayerID = ?", {bl, unit, file, layer});
+    }
     void variable(const QString& syid, const QString& bl, double je = 0, int unit = 3) {
         d().execute("INSERT INTO xtbl (glid, syid, bl, mc, je) VALUES (?,?,?,?,?)", {unit, syid, bl, bl, je});
     }

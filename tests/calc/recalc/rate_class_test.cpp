@@ -56,8 +56,9 @@ TEST_F(RateClass, TheCurrentUnitTakesTheRatesAndMarksEveryFeeFile) {
     EXPECT_EQ(fl1(3, "glf"), QStringLiteral("13"));
     EXPECT_EQ(fl1(3, "lr"), QStringLiteral("10"));  // its text does not name 二类
     EXPECT_DOUBLE_EQ(measure(3), 0.4);
+    // Every fee summary of the unit, the one shown and the others.
     EXPECT_DOUBLE_EQ(summary(3, 2), 2.5);
-    EXPECT_DOUBLE_EQ(summary(3, 0), 1);  // not the summary shown
+    EXPECT_DOUBLE_EQ(summary(3, 0), 2.5);
     // Another unit keeps its rates, even in the fee summary of the same id.
     EXPECT_EQ(fl1(4, "glf"), QStringLiteral("15"));
     EXPECT_DOUBLE_EQ(measure(4), 0.5);
@@ -85,11 +86,24 @@ TEST_F(RateClass, EveryUnitWithScope0AndNothingMarked) {
     EXPECT_FALSE(s.feetablesdirty);
 }
 
-TEST_F(RateClass, TheMeasureTableOnlyWhileItIsShown) {
-    s.feetablekind = 2;
-    const ChangeLbResult r = changelb(s, 1, QStringLiteral("二类"));
-    EXPECT_EQ(r.measurerows, 0);
-    EXPECT_DOUBLE_EQ(measure(3), 0.5);
+// Whichever fee table the window shows, every measure and other-item table
+// of the unit takes the class's rates; rows that list no rate (a class code
+// such as _1) keep theirs.
+TEST_F(RateClass, EveryMeasureTableWhicheverIsShown) {
+    d().execute("INSERT INTO qtcsf (syid, id, LayerID, mc, fl, st) VALUES (3, 1, '001', '冬雨季', 0.2, "
+                "'0.2[一类]|0.15[二类]')");
+    d().execute("INSERT INTO qtxmf (syid, id, LayerID, mc, fl, st) VALUES (3, 1, '001', '总包', 1.5, '_1')");
+    for (int kind : {2, 4}) {
+        s.feetablekind = kind;
+        d().execute("UPDATE csxmb SET fl = 0.5");
+        d().execute("UPDATE qtcsf SET fl = 0.2");
+        const ChangeLbResult r = changelb(s, 1, QStringLiteral("二类"));
+        EXPECT_EQ(r.measurerows, 2) << kind;
+        EXPECT_DOUBLE_EQ(measure(3), 0.4) << kind;
+        EXPECT_DOUBLE_EQ(d().scalar("SELECT fl FROM qtcsf WHERE syid = 3").toDouble(), 0.15) << kind;
+        EXPECT_DOUBLE_EQ(d().scalar("SELECT fl FROM qtxmf WHERE syid = 3").toDouble(), 1.5) << kind;
+        EXPECT_DOUBLE_EQ(measure(4), 0.5) << kind;
+    }
 }
 
 TEST_F(RateClass, TheClassTextMatchesLiterally) {

@@ -445,13 +445,14 @@ TEST_F(SettingsRow, ManagementClassYesWritesOverheadsAndRollsUp) {
 }
 
 // Without a rate script of the class, the overheads written into another
-// unit's items still price them at once.
+// unit's items still price them at once, and the fee program takes the
+// rate its rate text lists for the class (6 for 三类).
 TEST_F(SettingsRow, ManagementClassWithoutARateScriptPricesEveryUnitsItems) {
     withlibrary();
     gj::test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(changemanagementclass(session, "三类", row));
     EXPECT_EQ(d().scalar("SELECT group_concat(CAST(shl AS INTEGER)) FROM hlb WHERE id IN (1, 2, 4) ORDER BY id").toString(), "10,100,10");
-    EXPECT_EQ(overheadrate(), "10");
+    EXPECT_EQ(overheadrate(), "6");
     EXPECT_EQ(d().scalar("SELECT group_concat(id) FROM tjb WHERE zjid=0 AND lb='子目'").toString(), "");
     EXPECT_EQ(session.curunit, 7);
 }

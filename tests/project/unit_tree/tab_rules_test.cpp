@@ -196,6 +196,7 @@ TEST_F(TabRules, EveryTabSetsTheEditTools) {
         {7, false, true, true, true, true, std::nullopt},
         {8, false, true, true, true, false, QStringLiteral("插入主材")},
     };
+    s->curunit = 3;  // a window on a unit
     for (const Case& c : cases) {
         const auto t = resolvetools(uppertabtools(*s, {}, flags, c.tab));
         EXPECT_EQ(t.value(QStringLiteral("miEsort")).visible, std::optional<bool>(c.sort)) << c.tab;
@@ -210,6 +211,15 @@ TEST_F(TabRules, EveryTabSetsTheEditTools) {
         EXPECT_EQ(t.value(QStringLiteral("miEbc")).visible, c.open) << c.tab;
         EXPECT_EQ(t.value(QStringLiteral("miEzc@popEdit")).caption, c.zccaption) << c.tab;
     }
+    // Without a current unit (its last one deleted) the sheet tools, 插入,
+    // 删除 and 汇总计算 are off on every tab.
+    s->curunit.reset();
+    for (const Case& c : cases) {
+        const auto t = resolvetools(uppertabtools(*s, {}, flags, c.tab));
+        for (const char* tool : {"miEinsert", "miEDelete", "miEzjs", "miEgc", "miEqd", "miEfb"})
+            EXPECT_EQ(t.value(QString::fromLatin1(tool)).enabled, std::optional<bool>(false)) << c.tab << tool;
+    }
+    s->curunit = 3;
     // Product flag 12 keeps 排序 hidden on tab 1 too.
     flags[12] = -1;
     EXPECT_EQ(resolvetools(uppertabtools(*s, {}, flags, 1)).value(QStringLiteral("miEsort")).visible,

@@ -513,4 +513,22 @@ TEST_F(UnitTreeTest, ToolNamesRunTheirCommands) {
     EXPECT_FALSE(rununittreetool(*s, QStringLiteral("miFnew")));
 }
 
+// Rows in no unit of a project whose tree was left empty (glid 0, no
+// node at all): they go into a unit of their own as the top node, and a
+// tree built then makes it current. Rows in a unit are left alone.
+TEST_F(UnitTreeTest, RowsOfATreeLeftEmptyGetATopUnitOfTheirOwn) {
+    items(0, 1, {QStringLiteral("工程"), QStringLiteral("清单"), QStringLiteral("子目")});
+    d().execute(QStringLiteral("INSERT INTO hzb (glid, syid, LayerID, mc, gs, bl) VALUES (0, 0, '001', '税金', '1', 'sj')"));
+    EXPECT_EQ(rehomestrayrows(*s), 3);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT syid || '|' || mc || '|' || lb FROM gcgl")).toString(),
+              QStringLiteral("001|恢复的单位工程|单位工程"));
+    const qint64 made = d().scalar(QStringLiteral("SELECT stid FROM gcgl")).toLongLong();
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND zjid = 0"), {made}).toInt(), 3);
+    // What the rows were written with is copied, not taken.
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE bl = 'sj'")).toInt(), 2);
+    EXPECT_EQ(rehomestrayrows(*s), 0);
+    buildunittree(*s);
+    EXPECT_EQ(s->curunit, made);
+}
+
 }  // namespace

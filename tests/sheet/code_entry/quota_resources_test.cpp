@@ -75,9 +75,11 @@ TEST_F(QuotaResources, CompositionWithAdjustmentsMixAndPercentage) {
     EXPECT_DOUBLE_EQ(amount("rgtz"), 0.5);
     EXPECT_DOUBLE_EQ(value("dedj", "rgtz").toDouble(), 1);
     EXPECT_EQ(value("mc", "rgtz").toString(), QStringLiteral("A 人工调整"));
-    // The mix: priced at its parts, the difference as a phbtz part.
+    // The mix: its quota price its parts', the difference as a phbtz part;
+    // its market price what the parts and the phbtz part (1 元 in the
+    // price list) cost at the project's prices, 20 + 4.50 + 0.50.
     EXPECT_DOUBLE_EQ(value("dedj", "M1").toDouble(), 24.5);
-    EXPECT_DOUBLE_EQ(value("scdj", "M1").toDouble(), 24.5);
+    EXPECT_DOUBLE_EQ(value("scdj", "M1").toDouble(), 25);
     EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = 'M1' AND cjid = 'phbtz'")).toDouble(), 0.5);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid IN ('C1', 'C2')")).toInt(), 2);
     // 其他材料 at 2 per cent of 251 + 2 x 24.5 = 300: price 3, adding 6.
@@ -118,6 +120,22 @@ TEST_F(QuotaResources, ProjectPricesAndOtherQuotaPrices) {
     EXPECT_DOUBLE_EQ(value("scdj", "L1").toDouble(), 120);
     EXPECT_TRUE(value("note", "L1").isNull());  // only 甲供材 and 暂定材料 are noted
     EXPECT_DOUBLE_EQ(value("dedj", "B1", 900).toDouble(), 240);  // the other row keeps its code
+}
+
+// A mix new to the project is worth its parts at the prices the project
+// has for them (水泥 bought at 30: 30 + 4.50 + 0.50 = 35), unless mixes are
+// priced by hand (option 20): then at its parts' quota prices, 24.50.
+TEST_F(QuotaResources, ANewMixIsPricedAtTheProjectsPricesOfItsParts) {
+    d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('C1', '水泥', 20, 30, 2)"));
+    ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
+    EXPECT_DOUBLE_EQ(value("dedj", "M1").toDouble(), 24.5);
+    EXPECT_DOUBLE_EQ(value("scdj", "M1").toDouble(), 35);
+
+    d().execute(QStringLiteral("DELETE FROM hlb"));
+    d().execute(QStringLiteral("DELETE FROM cjphb"));
+    s->optionflags[20] = -1;
+    ASSERT_TRUE(sheet::rebuildresources(*s, kItem, QStringLiteral("T-1")));
+    EXPECT_DOUBLE_EQ(value("scdj", "M1").toDouble(), 24.5);
 }
 
 // Empty values in the project: a first record of the code without a quota

@@ -184,17 +184,23 @@ TEST_F(FeeGridEdit, AFormulaRateOrTargetOfTheFeeProgramMarksItsFile) {
     EXPECT_EQ(prompts().pendingAnswers(), 0);
 }
 
-TEST_F(FeeGridEdit, AMeasureBasisGivesTheQuantityAndTheOtherItemsFollow) {
+// A measure line's quantity and formula are worked out at once, with the
+// other items after them; a typed formula gets its 计算基础 in words; a name
+// changes no amount. A unit price typed is the line's own price: its
+// formula the price, its rate (3 %) gone, so the line costs quantity ×
+// price.
+TEST_F(FeeGridEdit, AMeasureLineTypedIsWorkedOutAndItsBasisFollowsItsFormula) {
     s->feetablekind = 1;
     calc::xscsb(*s, QStringLiteral("csxmb"));
     grid::GridData& table = g(11);
     const int namerow = table.fixedRows() - 1;
+    ASSERT_EQ(table.text(namerow, 5), QStringLiteral("gs"));
     ASSERT_EQ(table.text(namerow, 6), QStringLiteral("gs1"));
     ASSERT_EQ(table.text(namerow, 8), QStringLiteral("gcl"));
     const int r = table.fixedRows();
     const QString key = table.text(r, table.colCount() - 1);
-    auto quantity = [&] {
-        return d().scalar(QStringLiteral("SELECT gcl FROM csxmb WHERE rowid = ?"), {key}).toDouble();
+    auto stored = [&](const char* field) {
+        return d().scalar(QStringLiteral("SELECT %1 FROM csxmb WHERE rowid = ?").arg(QLatin1String(field)), {key});
     };
     auto spoilothers = [&] { d().execute(QStringLiteral("UPDATE qtxmf SET je = 999 WHERE syid = 3")); };
     auto otherstouched = [&] {
@@ -203,27 +209,30 @@ TEST_F(FeeGridEdit, AMeasureBasisGivesTheQuantityAndTheOtherItemsFollow) {
     struct Case {
         int col;
         const char* typed;
-        double quantity;
         bool recalculated;
     } cases[] = {
-        {6, "2*3", 6, true},
-        {6, "0", 1, true},   // nothing counts once
-        {2, "场地清理", 1, false},  // the name: no recalculation
+        {8, "2", true},
+        {5, "100*3", true},
+        {2, "场地清理", false},  // the name: no recalculation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         spoilothers();
         ASSERT_TRUE(edit(11, r, c.col, QString::fromUtf8(c.typed)));
-        EXPECT_DOUBLE_EQ(quantity(), c.quantity);
-        EXPECT_EQ(num::val(table.text(r, 8)), c.quantity);
         EXPECT_EQ(otherstouched(), c.recalculated);
         EXPECT_EQ(s->feetablekind, 1);
     }
-    // A unit price typed becomes the row's formula (the row's rate is 3 %).
+    // 2 × 3 % of 300; the 计算基础 the formula (no codes in it).
+    EXPECT_EQ(stored("gs1").toString(), QStringLiteral("100*3"));
+    EXPECT_EQ(table.text(r, 6), QStringLiteral("100*3"));
+    EXPECT_DOUBLE_EQ(stored("je").toDouble(), 18);
     ASSERT_TRUE(edit(11, r, 9, QStringLiteral("120")));
     EXPECT_EQ(table.text(r, 5), QStringLiteral("120"));
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM csxmb WHERE rowid = ?"), {key}).toString(), QStringLiteral("120"));
-    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT je FROM csxmb WHERE rowid = ?"), {key}).toDouble(), 3.6);
+    EXPECT_EQ(table.text(r, 7), QString());
+    EXPECT_EQ(stored("gs").toString(), QStringLiteral("120"));
+    EXPECT_TRUE(stored("fl").isNull());
+    EXPECT_EQ(stored("gs1").toString(), QStringLiteral("120"));
+    EXPECT_DOUBLE_EQ(stored("je").toDouble(), 240);
 }
 
 TEST_F(FeeGridEdit, FeeAndProjectSummaryEditsRecalculateTheirTables) {

@@ -200,6 +200,19 @@ TEST_F(InsertFixture, AnEmptySheetTakesItsTopHeadingFirst) {
     EXPECT_EQ(field(s->currowid, "lbid").toInt(), 1);
 }
 
+// Without a current unit (its last unit deleted) no row is added, neither
+// to a sheet nor to a fee table: every row belongs to a unit.
+TEST_F(InsertFixture, NothingIsAddedWithoutACurrentUnit) {
+    d().execute(QStringLiteral("DELETE FROM tjb WHERE bg = 19"));
+    sheet::settjb(*s, 19);
+    s->curunit.reset();
+    const int records = tjbcount();
+    for (int grid : {19, 1, 11}) EXPECT_EQ(sheet::insertrow(*s, 0, grid), 0) << grid;
+    EXPECT_EQ(tjbcount(), records);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM csxmb WHERE syid = 0 OR syid IS NULL")).toInt(), 0);
+    EXPECT_TRUE(prompts().texts().isEmpty());
+}
+
 TEST_F(InsertFixture, RefusesANoteWhereOnlyTheTopRowStands) {
     // Sheet 10 keeps only its top row.
     g(10).setRowCount(3);
