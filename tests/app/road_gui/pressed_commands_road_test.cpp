@@ -3,6 +3,7 @@
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
 #include <QTabWidget>
+#include <QToolBar>
 
 #include "road_fixture.h"
 #include "support/modal_dialog.h"
@@ -25,6 +26,46 @@ protected:
         const QModelIndex at = view->cellIndex(row, col);
         view->scrollTo(at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        settle();
+    }
+    // A click on the tick box of a cell of grid n, where it is drawn (at the
+    // cell's left).
+    void clickbox(int n, int row, int col) {
+        grid::GridView* view = window()->mstj(n);
+        ASSERT_TRUE(view && view->isVisible()) << "grid " << n << " is not shown";
+        const QModelIndex at = view->cellIndex(row, col);
+        view->scrollTo(at);
+        const QRect cell = view->visualRect(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+        settle();
+    }
+    // The project saved through its tool, and the rows `sql` selects from
+    // the file written, a line each with their fields joined by "|".
+    QStringList saved(const QString& sql, const QVariantList& params = {}) {
+        click(QStringLiteral("miFSave"));
+        db::Database file;
+        file.open(session()->projectpath, db::OpenMode::ReadOnly);
+        QStringList out;
+        for (db::Recordset r = file.query(sql, params); !r.eof(); r.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < r.fieldCount(); ++i) fields << r.field(i).toString();
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The library node whose text holds `text`, in the tree of the library
+    // the pane's tool `tool` shows, clicked.
+    void picklibrarynode(const char* tool, int tree, const QString& text) {
+        QAction* a = window()->abar1(0)->findChild<QAction*>(QString::fromLatin1(tool));
+        ASSERT_TRUE(a) << tool;
+        a->trigger();
+        settle();
+        QTreeWidget* t = window()->tree1(tree);
+        const auto found = t->findItems(text, Qt::MatchContains | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        t->scrollToItem(found[0]);
+        t->setCurrentItem(found[0]);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(found[0]).center());
         settle();
     }
     // The sheet row whose name cell reads `name`.
@@ -91,6 +132,73 @@ TEST_F(PressedRoad, InsertOnAHeadingSaysWhyWhicheverGridWasClickedLast) {
     typeinto(rowof(id), 2, QStringLiteral("010405"));
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}), QStringLiteral("010405"));
+}
+
+// The library list's tick boxes take the mouse and Space: the 清单 line of a
+// bill's guide (which ticks its work contents), a content unticked by
+// Space, a guided quota ticked by the mouse; Enter puts the bill in with
+// what is ticked. A quota list's lines take ticks the same way.
+TEST_F(PressedRoad, TheLibraryListsTickBoxesTakeTheMouseAndSpace) {
+    startwithnewproject(QStringLiteral("勾选"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    picklibrarynode("butqd", 1, QStringLiteral("010101001"));
+    if (HasFatalFailure()) return;
+    grid::GridView* view = window()->mstj(2);
+    grid::GridData& list = *view->grid();
+    ASSERT_EQ(list.text(1, 1), QStringLiteral("清单"));
+    const int site = list.findRow(QStringLiteral("场地找平"), 2, 3);
+    const int guided = list.findRow(QStringLiteral("A1-23"), 2, 2);
+    ASSERT_GT(site, 1);
+    ASSERT_GT(guided, 1);
+
+    clickbox(2, 1, 0);
+    QStringList ticked;
+    for (int r = 1; r < list.rowCount(); ++r)
+        if (list.check(r, 0) == grid::CheckState::Ticked) ticked << list.text(r, 3);
+    EXPECT_EQ(ticked, (QStringList{"平整场地", "土方挖填", "场地找平", "运输"}));
+    view->setCurrentIndex(view->cellIndex(site, 0));
+    QTest::keyClick(view, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(list.check(site, 0), grid::CheckState::Cleared);
+    clickbox(2, guided, 0);
+    EXPECT_EQ(list.check(guided, 0), grid::CheckState::Ticked);
+    // The texts stay the library's: a text cell takes no typing.
+    view->setCurrentIndex(view->cellIndex(guided, 2));
+    settle();
+    EXPECT_FALSE(view->model()->flags(view->cellIndex(guided, 2)) & Qt::ItemIsEditable);
+
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    QStringList shown;
+    for (int r = 3; r < sheet1().rowCount(); ++r) shown << sheet1().text(r, 3) + "|" + sheet1().text(r, 2) + "|" + sheet1().text(r, 4);
+    const QStringList rows{"清单|010101001001|平整场地", "内容||土方挖填", "内容||运输", "子目|A1-23|平整场地"};
+    EXPECT_EQ(shown, rows);
+    const qint64 unit = *session()->curunit;
+    EXPECT_EQ(saved(QStringLiteral("SELECT lb, deh, mc FROM tjb WHERE glid = ? AND bg = 1 AND lbid > 0 "
+                                   "ORDER BY syid"),
+                    {unit}),
+              rows);
+
+    // A quota list: two lines ticked by the mouse go in under the bill.
+    select(3, 2);
+    picklibrarynode("butde", 2, QStringLiteral("1. 人工土方"));
+    if (HasFatalFailure()) return;
+    const int first = list.findRow(QStringLiteral("A1-1"), 1, 2);
+    const int second = list.findRow(QStringLiteral("A1-2"), 1, 2);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    clickbox(2, first, 0);
+    clickbox(2, second, 0);
+    EXPECT_EQ(list.check(first, 0), grid::CheckState::Ticked);
+    EXPECT_EQ(list.check(second, 0), grid::CheckState::Ticked);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh IN ('A1-1', 'A1-2') AND lb = '子目'"),
+                    {unit}),
+              2);
 }
 
 }  // namespace
