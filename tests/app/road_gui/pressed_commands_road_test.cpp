@@ -2,20 +2,18 @@
 // cell, toolbar, keys, dialog buttons), offscreen: each does in the window
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
-#include <QTabWidget>
-#include <QToolBar>
-
-#include "road_fixture.h"
+#include "demo_estimate.h"
 #include "support/modal_dialog.h"
 
 namespace gj::test {
 namespace {
 
-class PressedRoad : public RoadFixture {
+class PressedRoad : public DemoEstimate {
 protected:
-    QString text(const QString& sql, const QVariantList& params = {}) {
+    QString text(const QString& sql, const QVariantList& params) {
         return session()->projectdb->scalar(sql, params).toString();
     }
+    using DemoEstimate::text;
     int count(const QString& sql, const QVariantList& params = {}) {
         return session()->projectdb->scalar(sql, params).toInt();
     }
@@ -45,13 +43,7 @@ protected:
         click(QStringLiteral("miFSave"));
         db::Database file;
         file.open(session()->projectpath, db::OpenMode::ReadOnly);
-        QStringList out;
-        for (db::Recordset r = file.query(sql, params); !r.eof(); r.moveNext()) {
-            QStringList fields;
-            for (int i = 0; i < r.fieldCount(); ++i) fields << r.field(i).toString();
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowsof(file, sql, params);
     }
     // The library node whose text holds `text`, in the tree of the library
     // the pane's tool `tool` shows, clicked.
@@ -176,7 +168,7 @@ TEST_F(PressedRoad, TheLibraryListsTickBoxesTakeTheMouseAndSpace) {
     for (int r = 3; r < sheet1().rowCount(); ++r) shown << sheet1().text(r, 3) + "|" + sheet1().text(r, 2) + "|" + sheet1().text(r, 4);
     const QStringList rows{"清单|010101001001|平整场地", "内容||土方挖填", "内容||运输", "子目|A1-23|平整场地"};
     EXPECT_EQ(shown, rows);
-    const qint64 unit = *session()->curunit;
+    unit = *session()->curunit;
     EXPECT_EQ(saved(QStringLiteral("SELECT lb, deh, mc FROM tjb WHERE glid = ? AND bg = 1 AND lbid > 0 "
                                    "ORDER BY syid"),
                     {unit}),
@@ -199,6 +191,51 @@ TEST_F(PressedRoad, TheLibraryListsTickBoxesTakeTheMouseAndSpace) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh IN ('A1-1', 'A1-2') AND lb = '子目'"),
                     {unit}),
               2);
+}
+
+// A rate typed on the measure table (其他项目, 夜间施工增加费 0.5 → 0.8) and
+// on the fee summary (税金 9 → 3), Enter: 撤消 is offered at once, without
+// a move of the cursor, and takes the rate back in the grid and the file.
+TEST_F(PressedRoad, UndoIsOfferedAsSoonAsARateIsTyped) {
+    startwithnewproject(QStringLiteral("撤消"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    struct Case {
+        int tab;
+        int grid;
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* rate;  // the rate stored, of the unit's row of that name
+    };
+    for (const Case& c : {Case{3, 11, "夜间施工增加费", "0.5", "0.8", "SELECT fl FROM csxmb WHERE syid = ? AND mc = ?"},
+                          Case{5, 13, "税金", "9", "3", "SELECT fl FROM hzb WHERE glid = ? AND syid = 0 AND mc = ?"}}) {
+        SCOPED_TRACE(c.name);
+        window()->sstab1(0)->setCurrentIndex(c.tab);
+        settle();
+        grid::GridData& g = data(c.grid);
+        const int row = g.findRow(QString::fromUtf8(c.name), g.fixedRows(), 2);
+        const int fl = fieldcolumn(c.grid, "fl");
+        ASSERT_GE(row, g.fixedRows());
+        ASSERT_EQ(g.text(row, fl), QString::fromLatin1(c.from));
+        QAction* undo = main()->findChildren<QAction*>(QStringLiteral("miEundo")).value(0);
+        ASSERT_TRUE(undo);
+        EXPECT_FALSE(undo->isEnabled());
+        typeat(c.grid, row, fl, QString::fromLatin1(c.to));
+        EXPECT_EQ(g.currentRow(), row);
+        EXPECT_TRUE(undo->isEnabled());
+        const QString rate = QString::fromLatin1(c.rate);
+        EXPECT_EQ(text(rate, {unit, QString::fromUtf8(c.name)}), QString::fromLatin1(c.to));
+
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miEundo"));
+        EXPECT_EQ(prompts().texts(),
+                  QStringList{QStringLiteral("是否把[%1]还原为[%2]?").arg(QLatin1String(c.to), QLatin1String(c.from))});
+        EXPECT_EQ(g.text(row, fl), QString::fromLatin1(c.from));
+        EXPECT_EQ(text(rate, {unit, QString::fromUtf8(c.name)}), QString::fromLatin1(c.from));
+        EXPECT_FALSE(undo->isEnabled());
+    }
 }
 
 }  // namespace
