@@ -3,6 +3,7 @@
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
 #include "demo_estimate.h"
+#include "sheet/row_clipboard.h"
 #include "support/modal_dialog.h"
 
 namespace gj::test {
@@ -14,6 +15,8 @@ protected:
         return session()->projectdb->scalar(sql, params).toString();
     }
     using DemoEstimate::text;
+    using DemoEstimate::number;
+    using RoadFixture::number;
     int count(const QString& sql, const QVariantList& params = {}) {
         return session()->projectdb->scalar(sql, params).toInt();
     }
@@ -59,6 +62,33 @@ protected:
         t->setCurrentItem(found[0]);
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(found[0]).center());
         settle();
+    }
+    // 插入 with the mouse on the sheet row named `heading`, then the quota's
+    // code and quantity typed into the new row; its id.
+    qint64 quotaunder(const QString& heading, const QString& code, double quantity) {
+        clickcell(1, sheetrow(heading), 2);
+        click(QStringLiteral("miEinsert"));
+        const qint64 id = rowid(sheet1().currentRow());
+        typeinto(rowof(id), 2, code);
+        typeinto(rowof(id), 8, QString::number(quantity));
+        EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}), code);
+        return id;
+    }
+    // A key pressed in grid n with the keyboard in it, the main window
+    // active (its tools' keys reach them).
+    void presskey(int n, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        main()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
+        window()->mstj(n)->setFocus();
+        QTest::keyClick(window()->mstj(n), key, modifiers);
+        settle();
+    }
+    // The sheet's column captioned `caption`.
+    int sheetcolumn(const QString& caption) {
+        for (int c = 0; c < sheet1().colCount(); ++c)
+            if (sheet1().text(1, c) == caption) return c;
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return 0;
     }
     // The sheet row whose name cell reads `name`.
     int sheetrow(const QString& name) { return sheet1().findRow(name, 2, 4); }
@@ -236,6 +266,93 @@ TEST_F(PressedRoad, UndoIsOfferedAsSoonAsARateIsTyped) {
         EXPECT_EQ(text(rate, {unit, QString::fromUtf8(c.name)}), QString::fromLatin1(c.from));
         EXPECT_FALSE(undo->isEnabled());
     }
+}
+
+// Over the quota template's headings, A2-9 copied and pasted on A2-4 with
+// the toolbar (the cursor moved by the keys between) and on A1-23 with
+// Ctrl+C/V (the cursor moved by the mouse): each paste shows the new row
+// beside its destination and its 分部's total grown by the row's amount;
+// a paste where none can go says why.
+TEST_F(PressedRoad, AQuotaRowIsCopiedAndPastedByTheToolbarAndTheKeys) {
+    startwithnewproject(QStringLiteral("复制"), QStringLiteral("演示定额预算"), true);
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 a123 = quotaunder(QStringLiteral("1.1.1.1 土方工程"), QStringLiteral("A1-23"), 10);
+    const qint64 a24 = quotaunder(QStringLiteral("1.1.2.1 砖砌体"), QStringLiteral("A2-4"), 20);
+    const qint64 a29 = quotaunder(QStringLiteral("1.1.2.1 砖砌体"), QStringLiteral("A2-9"), 30);
+    if (HasFailure()) return;
+    const double amount = number(a29, "hj");
+    ASSERT_GT(amount, 0);
+    const int total = sheetcolumn(QStringLiteral("合价"));
+    struct Case {
+        const char* division;    // the 分部 whose total takes the pasted row
+        const char* subdivision;  // the 分项 the row goes under
+        qint64 destination;
+        bool keys;  // Ctrl+C/V and the mouse, else the toolbar and the arrow keys
+    };
+    for (const Case& c : {Case{"1.1.2 砌筑工程", "1.1.2.1 砖砌体", a24, false},
+                          Case{"1.1.1 土石方工程", "1.1.1.1 土方工程", a123, true}}) {
+        SCOPED_TRACE(c.keys ? "Ctrl+C/V" : "toolbar");
+        const qint64 division = rowid(sheetrow(QString::fromUtf8(c.division)));
+        const qint64 under = rowid(sheetrow(QString::fromUtf8(c.subdivision)));
+        const double before = number(division, "hj");
+        const int rows = sheet1().rowCount();
+        prompts().clear();
+        if (c.keys) {
+            clickcell(1, rowof(a29), 2);
+            presskey(1, Qt::Key_C, Qt::ControlModifier);
+            clickcell(1, rowof(c.destination), 2);
+            presskey(1, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Down from A2-4 to A2-9, 复制, up again, 粘贴.
+            clickcell(1, rowof(a24), 2);
+            presskey(1, Qt::Key_Down);
+            ASSERT_EQ(sheet1().currentRow(), rowof(a29));
+            click(QStringLiteral("miECopy"));
+            presskey(1, Qt::Key_Up);
+            ASSERT_EQ(sheet1().currentRow(), rowof(c.destination));
+            click(QStringLiteral("miEPaste"));
+        }
+        settle();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        ASSERT_EQ(sheet1().rowCount(), rows + 1);
+        const int pasted = rowof(c.destination) + 1;
+        EXPECT_EQ(sheet1().text(pasted, 2), QStringLiteral("A2-9"));
+        const qint64 copy = rowid(pasted);
+        EXPECT_NE(copy, a29);
+        EXPECT_EQ(number(copy, "dwxs"), double(under));
+        EXPECT_MONEY_EQ(number(copy, "hj"), amount);
+        EXPECT_MONEY_EQ(number(division, "hj"), before + amount);
+        EXPECT_MONEY_EQ(sheet1().text(rowof(division), total).toDouble(), before + amount);
+    }
+
+    // On the top row a quota cannot go: told, nothing pasted.
+    clickcell(1, 2, 2);
+    prompts().clear();
+    const int rows = sheet1().rowCount();
+    click(QStringLiteral("miEPaste"));
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kNoPasteHere});
+    EXPECT_EQ(sheet1().rowCount(), rows);
+
+    // A row copied, then deleted before the paste: the paste says so.
+    const qint64 gone = quotaunder(QStringLiteral("1.1.2.2 垫层"), QStringLiteral("A2-4"), 1);
+    clickcell(1, rowof(gone), 2);
+    click(QStringLiteral("miECopy"));
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEDelete"));
+    ASSERT_LT(rowof(gone), 0);
+    clickcell(1, rowof(a24), 2);
+    prompts().clear();
+    click(QStringLiteral("miEPaste"));
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kCopiedRowsGone});
+    EXPECT_EQ(sheet1().rowCount(), rows);
+
+    EXPECT_EQ(saved(QStringLiteral("SELECT p.mc, count(*) FROM tjb t JOIN tjb p ON p.id = t.dwxs "
+                                   "WHERE t.glid = ? AND t.deh = 'A2-9' GROUP BY p.mc ORDER BY p.mc"),
+                    {unit}),
+              (QStringList{"1.1.1.1 土方工程|1", "1.1.2.1 砖砌体|2"}));
 }
 
 }  // namespace
