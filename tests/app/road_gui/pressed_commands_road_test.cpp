@@ -2,6 +2,8 @@
 // cell, toolbar, keys, dialog buttons), offscreen: each does in the window
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
+#include <QAbstractItemView>
+
 #include "demo_estimate.h"
 #include "sheet/row_clipboard.h"
 #include "support/modal_dialog.h"
@@ -81,6 +83,25 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(main()));
         window()->mstj(n)->setFocus();
         QTest::keyClick(window()->mstj(n), key, modifiers);
+        settle();
+    }
+    // The list of a cell of grid n opened, and the entry whose first column
+    // reads `entry` clicked with the mouse.
+    void pickfromlist(int n, int row, int col, const QString& entry) {
+        clickcell(n, row, col);
+        grid::GridView* view = window()->mstj(n);
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* combo = view->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(combo) << "no list in grid " << n << " row " << row << " column " << col;
+        combo->showPopup();
+        settle();
+        QAbstractItemView* popup = combo->view();
+        const int at = combo->findText(entry);
+        ASSERT_GE(at, 0) << entry.toStdString();
+        const QModelIndex item = popup->model()->index(at, 0);
+        popup->scrollTo(item);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
         settle();
     }
     // The sheet's column captioned `caption`.
@@ -353,6 +374,57 @@ TEST_F(PressedRoad, AQuotaRowIsCopiedAndPastedByTheToolbarAndTheKeys) {
                                    "WHERE t.glid = ? AND t.deh = 'A2-9' GROUP BY p.mc ORDER BY p.mc"),
                     {unit}),
               (QStringList{"1.1.1.1 土方工程|1", "1.1.2.1 砖砌体|2"}));
+}
+
+// An entry picked with the mouse from a cell's list is what the cell shows
+// and what the file keeps: the fee file of a quota row (sheet 1), the kind
+// of estimate (工程信息) and the supply of a material (工料机汇总).
+TEST_F(PressedRoad, AnEntryPickedFromACellsListIsStored) {
+    startwithnewproject(QStringLiteral("下拉"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A2-4"), 5}});
+    ASSERT_EQ(ids.size(), 4);
+    struct Case {
+        const char* place;
+        int uppertab;
+        int lowertab;  // -1: none
+        qint64 sheetrow;  // the sheet row the cursor stands on first
+        int grid;
+        const char* rowtext;  // the grid row whose column `textcol` reads this
+        int textcol;
+        const char* column;  // the column, by its field name (last fixed row)
+        const char* entry;
+        const char* shown;
+        const char* stored;  // SELECT of the value kept
+    };
+    const Case cases[] = {
+        {"sheet 1 取费", 1, -1, ids[3], 1, "A2-4", 2, nullptr, "2", "2",
+         "SELECT fy FROM tjb WHERE deh = 'A2-4' AND glid = ?"},
+        {"工程信息 编制类别", 0, -1, 0, 0, "yslb", 1, nullptr, "投标", "投标",
+         "SELECT nr FROM gcxx WHERE bl = 'yslb' AND ? IS NOT NULL"},
+        {"工料机汇总 供应方式", 4, -1, 0, 12, "一般技工", 2, "zcf", "甲供材", "甲供材",
+         "SELECT zcf FROM cjb WHERE mc = '一般技工' AND ? IS NOT NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        window()->sstab1(0)->setCurrentIndex(c.uppertab);
+        settle();
+        if (c.sheetrow) clickcell(1, rowof(c.sheetrow), 2);
+        if (c.lowertab >= 0) {
+            window()->sstab1(1)->setCurrentIndex(c.lowertab);
+            settle();
+        }
+        grid::GridData& g = data(c.grid);
+        const int row = g.findRow(QString::fromUtf8(c.rowtext), g.fixedRows(), c.textcol);
+        const int col = c.column ? fieldcolumn(c.grid, c.column) : c.grid == 1 ? 6 : 3;
+        ASSERT_GE(row, g.fixedRows());
+        pickfromlist(c.grid, row, col, QString::fromUtf8(c.entry));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(g.text(row, col), QString::fromUtf8(c.shown));
+        EXPECT_EQ(saved(QString::fromUtf8(c.stored), {unit}), QStringList{QString::fromUtf8(c.shown)});
+    }
 }
 
 }  // namespace
