@@ -6,6 +6,7 @@
 
 #include "demo_estimate.h"
 #include "sheet/row_clipboard.h"
+#include "sheet/row_order.h"
 #include "support/modal_dialog.h"
 
 namespace gj::test {
@@ -102,6 +103,29 @@ protected:
         const QModelIndex item = popup->model()->index(at, 0);
         popup->scrollTo(item);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
+        settle();
+    }
+    // The 编辑 menu as the user sees it on the current tab, separators as "-".
+    QStringList editmenu() {
+        QMenu* edit = main()->bars()->menu(QStringLiteral("popEdit"));
+        QStringList shown;
+        if (!edit) return {QStringLiteral("(no 编辑 menu)")};
+        for (QAction* a : edit->actions())
+            if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return shown;
+    }
+    // The project window whose file is `title`.vxqd brought to the front.
+    void activate(const QString& title) {
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+            if (sub->windowTitle().endsWith(QLatin1Char('/') + title + QStringLiteral(".vxqd"))) {
+                main()->mdiArea()->setActiveSubWindow(sub);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no window of " << title.toStdString();
+    }
+    void showtab(int tab) {
+        window()->sstab1(0)->setCurrentIndex(tab);
         settle();
     }
     // The sheet's column captioned `caption`.
@@ -425,6 +449,79 @@ TEST_F(PressedRoad, AnEntryPickedFromACellsListIsStored) {
         EXPECT_EQ(g.text(row, col), QString::fromUtf8(c.shown));
         EXPECT_EQ(saved(QString::fromUtf8(c.stored), {unit}), QStringList{QString::fromUtf8(c.shown)});
     }
+}
+
+// A quota budget has no bills: on its sheet tab the 编辑 menu offers none
+// of the bill tools (插入清单, 重新排列清单编码, 工程造价调整, 按章节自动进行
+// 排序), and it is the same menu when the project is new, after a bill
+// project's window was in front, and when it is opened again.
+TEST_F(PressedRoad, AQuotaBudgetShowsTheSameToolsHoweverItWasOpened) {
+    startwithnewproject(QStringLiteral("清单工程"));
+    if (HasFatalFailure()) return;
+    showtab(1);
+    const QStringList bill = editmenu();
+    for (const char* tool : {"插入清单", "重新排列清单编码", "按章节自动进行排序"})
+        EXPECT_TRUE(bill.contains(QString::fromUtf8(tool))) << tool;
+
+    newproject(QStringLiteral("定额工程"), QStringLiteral("演示定额预算"));
+    ASSERT_EQ(session()->pricingmode, 4);
+    showtab(1);
+    const QStringList quota = editmenu();
+    for (const char* tool : {"插入清单", "重新排列清单编码", "工程造价调整", "按章节自动进行排序"})
+        EXPECT_FALSE(quota.contains(QString::fromUtf8(tool))) << tool;
+    EXPECT_TRUE(quota.contains(QStringLiteral("插入子目")));
+
+    activate(QStringLiteral("清单工程"));
+    showtab(1);
+    EXPECT_EQ(editmenu(), bill);
+    activate(QStringLiteral("定额工程"));
+    showtab(0);
+    showtab(1);
+    EXPECT_EQ(editmenu(), quota);
+
+    // Saved, closed, opened again from the recent list.
+    click(QStringLiteral("miFSave"));
+    prompts().clear();
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    click(QStringLiteral("file1"));
+    ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("定额工程.vxqd")));
+    showtab(1);
+    EXPECT_EQ(editmenu(), quota);
+}
+
+// 按章节自动进行排序 on a bill sheet without bills says there is nothing to
+// sort; with bills of two chapters it makes their two divisions, named and
+// in chapter order, as its question says.
+TEST_F(PressedRoad, TheChapterSortSortsTheBillsOrSaysWhyNot) {
+    startwithnewproject(QStringLiteral("排序"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    showtab(1);
+    click(QStringLiteral("miEgc"));
+    prompts().clear();
+    click(QStringLiteral("miEsort"));
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kNoBillsToSort});
+
+    const qint64 top = rowid(2);
+    for (const char* code : {"010401001", "010101002"}) {
+        select(rowof(top), 2);
+        click(QStringLiteral("miEqd"));
+        const qint64 b = rowid(sheet1().currentRow());
+        typeinto(rowof(b), 2, QString::fromLatin1(code));
+        typeinto(rowof(b), 8, QStringLiteral("10"));
+    }
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEsort"));
+    EXPECT_EQ(prompts().texts(), QStringList{sheet::kSortQuestion});
+    QStringList shown;
+    for (int r = 3; r < sheet1().rowCount(); ++r) shown << sheet1().text(r, 3) + "|" + sheet1().text(r, 4);
+    EXPECT_EQ(shown, (QStringList{"分部|土石方工程", "清单|挖一般土方", "分部|砌筑工程", "清单|砖基础"}));
+    EXPECT_EQ(saved(QStringLiteral("SELECT t.debh, t.mc, count(b.id) FROM tjb t JOIN tjb b ON b.dwxs = t.id "
+                                   "WHERE t.glid = ? AND t.bg = 1 AND t.lb = '分部' GROUP BY t.id ORDER BY t.syid"),
+                    {unit}),
+              (QStringList{"0101|土石方工程|1", "0104|砌筑工程|1"}));
 }
 
 }  // namespace
