@@ -519,7 +519,7 @@ QWidget* Fortb::buildfeesummarypage() {
     auto* top = new QHBoxLayout;
     top->addWidget(makegrid(13, page), 1);
     auto* files = new calc::FeeSummaryPanel(m_session, page);
-    files->setFixedWidth(px(2400));
+    files->setbasewidth(px(2400));
     top->addWidget(files);
     v->addLayout(top, 1);
     auto* basis = new QHBoxLayout;

@@ -3,6 +3,7 @@
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
 #include <QAbstractItemView>
+#include <QFile>
 
 #include "demo_estimate.h"
 #include "sheet/row_clipboard.h"
@@ -95,6 +96,10 @@ protected:
         settle();
         auto* combo = view->viewport()->findChild<QComboBox*>();
         ASSERT_TRUE(combo) << "no list in grid " << n << " row " << row << " column " << col;
+        pickincombo(combo, entry);
+    }
+    // A combo's list opened and its entry `entry` clicked with the mouse.
+    void pickincombo(QComboBox* combo, const QString& entry) {
         combo->showPopup();
         settle();
         QAbstractItemView* popup = combo->view();
@@ -522,6 +527,48 @@ TEST_F(PressedRoad, TheChapterSortSortsTheBillsOrSaysWhyNot) {
                                    "WHERE t.glid = ? AND t.bg = 1 AND t.lb = '分部' GROUP BY t.id ORDER BY t.syid"),
                     {unit}),
               (QStringList{"0101|土石方工程|1", "0104|砌筑工程|1"}));
+}
+
+// The fee summary's combo (ImageCombo1(2)) names the fee file the summary
+// was taken from, whole: on a fresh bill project and a fresh quota budget
+// the template's own; after a fee file of a long name is picked in it and
+// taken over, that name, with the panel grown to show it.
+TEST_F(PressedRoad, TheFeeSummaryComboNamesTheFeeFileInUseWhole) {
+    // A fee file the user saved under a long name beside the shipped ones.
+    const QString folder = programFolder() + QStringLiteral("/取费文件/演示建筑装饰定额/");
+    const QString longname = QStringLiteral("演示建筑装饰工程一般计税法默认取费程序（二〇二六年三月修订）");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("演示默认取费.vxjf"), folder + longname + QStringLiteral(".vxjf")));
+    startwithnewproject(QStringLiteral("取费"));
+    if (HasFatalFailure()) return;
+    newproject(QStringLiteral("定额取费"), QStringLiteral("演示定额预算"));
+    const auto shown = [&](const QString& title) {
+        activate(title);
+        showtab(5);
+        auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)"));
+        EXPECT_TRUE(combo && combo->isVisible());
+        if (!combo) return QString();
+        // Whole: the edit field holds the text's width.
+        const QLineEdit* edit = combo->lineEdit();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(combo->currentText()) + 4)
+            << combo->currentText().toStdString();
+        return combo->currentText();
+    };
+    EXPECT_EQ(shown(QStringLiteral("取费")), QStringLiteral("演示默认取费"));
+    EXPECT_EQ(shown(QStringLiteral("定额取费")), QStringLiteral("演示定额预算取费"));
+
+    activate(QStringLiteral("取费"));
+    showtab(5);
+    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(2)"));
+    ASSERT_TRUE(combo);
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    pickincombo(combo, longname);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否更新当前取费程序？")});
+    EXPECT_EQ(shown(QStringLiteral("取费")), longname);
+    EXPECT_EQ(saved(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称2'")), QStringList{longname});
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        window()->grab().save(gallery + QStringLiteral("/70_fee_summary_combo.png"));
 }
 
 }  // namespace
