@@ -571,5 +571,31 @@ TEST_F(PressedRoad, TheFeeSummaryComboNamesTheFeeFileInUseWhole) {
         window()->grab().save(gallery + QStringLiteral("/70_fee_summary_combo.png"));
 }
 
+// A project made by the quick wizard from the quota template keeps the
+// template's own 专业类别 (建筑): the 工程信息 page shows it and the file
+// holds it. The power line's template takes 送电 from its name, as before.
+TEST_F(PressedRoad, TheQuickWizardKeepsTheTemplatesSpecialty) {
+    struct Case {
+        const char* project;
+        const char* templatename;
+        const char* specialty;
+    };
+    startwithnewproject(QStringLiteral("定额专业"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    newproject(QStringLiteral("线路专业"), QStringLiteral("演示送电线路"));
+    for (const Case& c : {Case{"定额专业", "演示定额预算", "建筑"}, Case{"线路专业", "演示送电线路", "送电"}}) {
+        SCOPED_TRACE(c.templatename);
+        activate(QString::fromUtf8(c.project));
+        showtab(0);
+        const grid::GridData& page = data(0);
+        const int row = page.findRow(QStringLiteral("zylb"), page.fixedRows(), 1);
+        ASSERT_GE(row, page.fixedRows()) << "no 专业类别 on the page";
+        EXPECT_EQ(page.text(row, 2), QStringLiteral("专业类别"));
+        EXPECT_EQ(page.text(row, 3), QString::fromUtf8(c.specialty));
+        EXPECT_EQ(saved(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zylb'")),
+                  QStringList{QString::fromUtf8(c.specialty)});
+    }
+}
+
 }  // namespace
 }  // namespace gj::test
