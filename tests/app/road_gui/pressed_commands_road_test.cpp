@@ -6,9 +6,12 @@
 #include <QFile>
 
 #include "demo_estimate.h"
+#include "exchange/forms/frmdrxm.h"
+#include "project/forms/frmxmname.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/row_order.h"
 #include "support/modal_dialog.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -131,6 +134,23 @@ protected:
     }
     void showtab(int tab) {
         window()->sstab1(0)->setCurrentIndex(tab);
+        settle();
+    }
+    // A tool of the unit tree's right-click menu chosen on the nth node named
+    // `name` (the road fixture's unittreemenu takes the first).
+    void unitmenuon(const QString& name, int nth, const char* tool) {
+        QTreeWidget* tree = window()->tree2();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_GT(found.size(), nth) << name.toStdString();
+        tree->scrollToItem(found[nth]);
+        emit tree->customContextMenuRequested(tree->visualItemRect(found[nth]).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        menu->hide();
+        QAction* action = main()->bars()->action(QString::fromLatin1(tool));
+        ASSERT_TRUE(action && action->isEnabled()) << tool;
+        action->trigger();
         settle();
     }
     // The sheet's column captioned `caption`.
@@ -595,6 +615,57 @@ TEST_F(PressedRoad, TheQuickWizardKeepsTheTemplatesSpecialty) {
         EXPECT_EQ(saved(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zylb'")),
                   QStringList{QString::fromUtf8(c.specialty)});
     }
+}
+
+// A unit brought in by 导入工程 (the unit tree's menu, its box ticked, 确定)
+// keeps its 项目类别: the file holds it, and after the project is opened
+// again a click on the unit loads its sheet as on any unit.
+TEST_F(PressedRoad, AUnitBroughtInByImportKeepsItsClass) {
+    startwithnewproject(QStringLiteral("导入目标"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}}).size(), 3);
+    click(QStringLiteral("miFSave"));
+    const QString source = tempDir() + QStringLiteral("/来源工程.vxqd");
+    ASSERT_TRUE(QFile::copy(session()->projectpath, source));
+    const QString unitclass = text(QStringLiteral("SELECT lb FROM gcgl WHERE stid = 3"));
+    ASSERT_FALSE(unitclass.isEmpty());
+
+    common::setFileChooser(std::make_unique<OneFile>(source));
+    prompts().clear();
+    whilemodal([&] { unittreemenu(QStringLiteral("演示单项工程"), "Tooldrgc"); },
+        [&](QWidget* m) {
+            auto* d = qobject_cast<exchange::Frmdrxm*>(m);
+            ASSERT_TRUE(d) << "not the 导入工程 dialog";
+            auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("Tree2"));
+            ASSERT_TRUE(tree);
+            const auto found = tree->findItems(QStringLiteral("演示单位工程"), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            found[0]->setCheckState(0, Qt::Checked);
+            d->findChild<QPushButton*>(QStringLiteral("cmdex(1)"))->click();
+        });
+    common::setFileChooser(nullptr);
+    const qint64 imported =
+        text(QStringLiteral("SELECT max(stid) FROM gcgl WHERE mc = ?"), {QStringLiteral("演示单位工程")}).toLongLong();
+    ASSERT_GT(imported, 3);
+    EXPECT_EQ(saved(QStringLiteral("SELECT lb FROM gcgl WHERE stid = ?"), {imported}), QStringList{unitclass});
+    // 项目属性 of the imported unit names its class.
+    QString shownclass = QStringLiteral("(no dialog)");
+    whilemodal([&] { unitmenuon(QStringLiteral("演示单位工程"), 1, "Toolname"); },
+               [&](QWidget* m) {
+                   if (auto* d = qobject_cast<project::Frmxmname*>(m)) shownclass = d->box(2)->text();
+               });
+    EXPECT_EQ(shownclass, unitclass);
+
+    // Opened again, the imported unit is a unit: its sheet comes up.
+    prompts().clear();
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    click(QStringLiteral("file1"));
+    ASSERT_TRUE(session());
+    clickunit(QStringLiteral("演示单位工程"), 1);
+    EXPECT_EQ(session()->curunit, std::optional<qint64>(imported));
+    showtab(1);
+    EXPECT_GE(sheet1().findRow(QStringLiteral("A1-1"), 2, 2), 2) << "the imported unit's sheet is not shown";
 }
 
 }  // namespace
