@@ -668,5 +668,29 @@ TEST_F(PressedRoad, AUnitBroughtInByImportKeepsItsClass) {
     EXPECT_GE(sheet1().findRow(QStringLiteral("A1-1"), 2, 2), 2) << "the imported unit's sheet is not shown";
 }
 
+// A right-click on a unit of the tree other than the current one makes it
+// the current unit, as a click does: the tree's highlight, the sheets and
+// the menu's tools speak of the same unit.
+TEST_F(PressedRoad, ARightClickOnAUnitLoadsTheUnitItHighlights) {
+    startwithnewproject(QStringLiteral("右键"));
+    if (HasFatalFailure()) return;
+    const qint64 first = *session()->curunit;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}}).size(), 3);
+    const QString firstname = text(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first});
+    newunitfromtemplate(firstname, QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    const qint64 second = *session()->curunit;
+    ASSERT_NE(second, first);
+    showtab(1);
+    ASSERT_LT(sheet1().findRow(QStringLiteral("A1-1"), 2, 2), 0);
+
+    ASSERT_TRUE(openunittreemenu(firstname));
+    EXPECT_EQ(session()->curunit, std::optional<qint64>(first));
+    QTreeWidgetItem* highlighted = window()->tree2()->currentItem();
+    ASSERT_TRUE(highlighted);
+    EXPECT_EQ(highlighted->text(0), firstname);
+    EXPECT_GE(sheet1().findRow(QStringLiteral("A1-1"), 2, 2), 2) << "the sheet shows another unit than the tree";
+}
+
 }  // namespace
 }  // namespace gj::test
