@@ -222,7 +222,9 @@ TEST_F(Desktop, TheUnitTreesMenuPastesTheCopiedProject) {
     };
     QTreeWidgetItem* top = tree->topLevelItem(0);
     ASSERT_TRUE(top);
-    QTreeWidgetItem* unit = top->childCount() ? top->child(0) : top;
+    // The unit project (the tree's first leaf): only a unit is pasted.
+    QTreeWidgetItem* unit = top;
+    while (unit->childCount()) unit = unit->child(0);
     const QString name = unit->text(0);
     const int before = count();
     QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));

@@ -692,5 +692,37 @@ TEST_F(PressedRoad, ARightClickOnAUnitLoadsTheUnitItHighlights) {
     EXPECT_GE(sheet1().findRow(QStringLiteral("A1-1"), 2, 2), 2) << "the sheet shows another unit than the tree";
 }
 
+// 复制工程 on a single works and 粘贴工程: refused with a message, the tree
+// and the file as they were; a unit copied and pasted comes with its rows.
+TEST_F(PressedRoad, OnlyAUnitIsPastedAndASingleWorksIsToldSo) {
+    startwithnewproject(QStringLiteral("粘贴工程"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}}).size(), 3);
+    const int nodes = count(QStringLiteral("SELECT count(*) FROM gcgl"));
+    const auto treeitems = [&] {
+        return window()->tree2()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size();
+    };
+    const auto shownnodes = treeitems();
+
+    unitmenuon(QStringLiteral("演示单项工程"), 0, "Toolcopy");
+    prompts().clear();
+    unitmenuon(QStringLiteral("演示单项工程"), 0, "Toolpase");
+    EXPECT_EQ(prompts().texts(),
+              QStringList{QStringLiteral("只能粘贴单位工程：复制的[演示单项工程]不是单位工程，请复制它下面的单位工程后再粘贴。")});
+    EXPECT_EQ(treeitems(), shownnodes);
+    EXPECT_EQ(saved(QStringLiteral("SELECT count(*) FROM gcgl")), QStringList{QString::number(nodes)});
+
+    // The unit itself: pasted beside it with its bill and quota.
+    unitmenuon(QStringLiteral("演示单位工程"), 0, "Toolcopy");
+    prompts().clear();
+    unitmenuon(QStringLiteral("演示单位工程"), 0, "Toolpase");
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const qint64 pasted = *session()->curunit;
+    EXPECT_EQ(saved(QStringLiteral("SELECT g.lb, count(t.id) FROM gcgl g JOIN tjb t ON t.glid = g.stid "
+                                   "WHERE g.stid = ? AND t.deh IN ('A1-1', '010101002001') GROUP BY g.stid"),
+                    {pasted}),
+              QStringList{text(QStringLiteral("SELECT lb FROM gcgl WHERE stid = 3")) + QStringLiteral("|2")});
+}
+
 }  // namespace
 }  // namespace gj::test
