@@ -49,17 +49,6 @@ protected:
         EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
     }
     QMdiSubWindow* subwindow() { return main()->mdiArea()->activeSubWindow(); }
-    // A lower page of the item, by its caption.
-    void lowerpage(const QString& caption) {
-        QTabWidget* tabs = window()->sstab1(1);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption && tabs->isTabVisible(i)) {
-                tabs->setCurrentIndex(i);
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no page " << caption.toStdString();
-    }
     // Every copy of a main-window tool (menu entry, toolbar button) in the
     // state asked.
     void expecttool(const QString& tool, bool visible, bool enabled) {

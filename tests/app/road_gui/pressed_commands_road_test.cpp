@@ -162,17 +162,6 @@ protected:
     }
     // The sheet row whose name cell reads `name`.
     int sheetrow(const QString& name) { return sheet1().findRow(name, 2, 4); }
-    // The lower tab captioned `caption` of the sheet tab shown.
-    void showlowertab(const QString& caption) {
-        QTabWidget* lower = window()->sstab1(1);
-        for (int i = 0; i < lower->count(); ++i)
-            if (lower->tabText(i) == caption && lower->isTabVisible(i)) {
-                lower->setCurrentIndex(i);
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no lower tab " << caption.toStdString();
-    }
 };
 
 // On the bill template's own headings, 插入 on the 分项 垫层 (no bill under
@@ -198,7 +187,7 @@ TEST_F(PressedRoad, InsertOnAHeadingSaysWhyWhicheverGridWasClickedLast) {
 
     // The fee panel under the sheet is clicked, then the heading's code cell
     // again (the sheet's cursor never left it).
-    showlowertab(QStringLiteral("工程取费及费用设置"));
+    lowerpage(QStringLiteral("工程取费及费用设置"));
     clickcell(6, window()->mstj(6)->grid()->fixedRows(), 2);
     clickcell(1, heading, 2);
     prompts().clear();

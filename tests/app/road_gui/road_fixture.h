@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -313,6 +314,18 @@ protected:
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
+    }
+    // A lower page of the sheet tab shown (清单定额库, 工程取费及费用设置 …),
+    // by its caption.
+    void lowerpage(const QString& caption) {
+        QTabWidget* tabs = window()->sstab1(1);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no page " << caption.toStdString();
     }
     void select(int row, int col) {
         grid::GridView* view = window()->mstj(1);
