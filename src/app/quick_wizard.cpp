@@ -431,9 +431,10 @@ void writecreationrows(db::Database& db, const CreationValues& v) {
         if (project::readxtxx(db, QStringLiteral("计价方式")).value_or(QString()).trimmed() != QLatin1String("4"))
             project::writextxx(db, QStringLiteral("计价方式"), m, RowWrite::ExistingOnly);
     });
-    skiponerror([&] {
-        project::writegcxx(db, QStringLiteral("zylb"), specialtyof(v.templatetext), RowWrite::ExistingOnly);
-    });
+    // The specialty a power template's name gives (变电, 发电, 送电); any
+    // other template keeps its own (a building template's 建筑).
+    if (const QString specialty = specialtyof(v.templatetext); !specialty.isEmpty())
+        skiponerror([&] { project::writegcxx(db, QStringLiteral("zylb"), specialty, RowWrite::ExistingOnly); });
     if (v.classtext.contains(QStringLiteral("类"))) {
         skiponerror([&] { project::writextxx(db, QStringLiteral("工程类别"), v.classtext); });
         skiponerror([&] { project::writegcxx(db, QStringLiteral("zylb"), v.classtext); });

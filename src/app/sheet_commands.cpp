@@ -111,9 +111,9 @@ void cutcopy(project::ProjectSession& s, bool cut, const SheetCommandContext& ct
 }
 
 void paste(project::ProjectSession& s, const SheetCommandContext& ctx) {
-    if (sheet::copybuffer().empty()) return;
-    sheet::pasterows(s);
-    if (ctx.bars) ctx.bars->setenabled(QStringLiteral("miEPaste"), false);
+    // The rows go in once; the next move of a cursor offers them again. A
+    // paste refused (and told) stays offered.
+    if (sheet::pasterows(s).rows > 0 && ctx.bars) ctx.bars->setenabled(QStringLiteral("miEPaste"), false);
 }
 
 // ---- delete and insert ----

@@ -243,13 +243,17 @@ TemplateOutcome openmbfile(ProjectSession& s, const QString& file, int lb, const
             srcunit = qint64(number);
             length = lb == 2 ? 15 : lb == 1 ? (s.libraries.libhasgjde ? 14 : 13) : 12;
             if (lb == 1) {
-                // Every filled column of the template unit from the sixth on.
+                // Every filled column of the template unit from the sixth on,
+                // and its kind (lb): a unit brought in stays a unit project
+                // of its class, never a grouping node.
                 db::Recordset rs = src.query(QStringLiteral("SELECT * FROM gcgl WHERE stid = ?"), {srcunit});
                 if (!rs.eof()) {
                     const QStringList names = rs.fieldNames();
                     for (int i = 5; i < names.size(); ++i)
                         if (!emptyvalue(rs.field(i)) && d.hasColumn(QStringLiteral("gcgl"), names[i]))
                             unitcolumns.insert(names[i], rs.field(i));
+                    if (const QVariant kind = rs.field(QStringLiteral("lb")); !emptyvalue(kind))
+                        unitcolumns.insert(QStringLiteral("lb"), kind);
                 }
             }
         }

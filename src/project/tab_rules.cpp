@@ -108,9 +108,12 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
         {"miEzcjs", "", facts.genrowsexist, true},
         {"miEtzhyt", "", facts.libhasbcptype, true},
         {"miEazgcf", "", facts.deazjjfb1, true},
-        {"miEqd", "", mode4 ? keep : std::optional<bool>(true), true},
-        {"miEtzzj", "", mode4 ? keep : std::optional<bool>(true), false},
-        {"miEsortqd", "", option39 ? std::optional<bool>(false) : (mode4 ? keep : std::optional<bool>(true)), true},
+        // A quota budget (pricing mode 4) has no bills: its bill tools are
+        // hidden whatever the window before it showed, so that the project
+        // shows the same tools however it was opened.
+        {"miEqd", "", !mode4, true},
+        {"miEtzzj", "", !mode4, mode4},
+        {"miEsortqd", "", !option39 && !mode4, true},
         {"miEde", "", session.unitpricemode != 0 ? keep : std::optional<bool>(true), true},
         {"miEbaths", "", true, true},
         {"miEjl", "", true, true},
@@ -133,7 +136,9 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
     }
 
     // 5. For every tab.
-    t << show(S("miEsort"), tab == 1 && !flagset(flags, 12));
+    // 按章节自动进行排序 builds divisions from the bills' chapters: offered
+    // only where there are bills to sort.
+    t << show(S("miEsort"), tab == 1 && !flagset(flags, 12) && !mode4);
     const bool moving = !(tab == 0 || tab == 4 || tab == 6);
     for (const char* m : {"miEmove1", "miEmove2", "miEmove3", "miEmove4"}) t << show(S(m), moving, S("barTable"));
     t << show(S("miEycl"), true) << enable(S("miEinsert"), false) << enable(S("miEDelete"), false)

@@ -502,6 +502,14 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target) {
         ui::tellfailure(e);
         return std::nullopt;
     }
+    // Only a unit project holds rows and fee tables to paste: a single
+    // works or the project copied would come in as an empty node.
+    if (lb.trimmed().isEmpty()) {
+        ui::tell(QStringLiteral("只能粘贴单位工程：复制的[") + mc +
+                     QStringLiteral("]不是单位工程，请复制它下面的单位工程后再粘贴。"),
+                 ui::Style::Information);
+        return std::nullopt;
+    }
 
     const auto added = addprojectnode(target, syid.size() == 6 ? 1 : 2, mc, c.workcopy, c.stid, 0);
     if (!added) return std::nullopt;

@@ -324,10 +324,10 @@ QString besidename(const QString& path) {
 void ReportBar::told(const QString& written, const QString& path, ReportBarResult& result) {
     result.file = path;
     result.opened = m_port.opendocument(path);
-    const QString text = exportnotice(written, path, result.opened);
-    m_port.status(text);
-    // Nothing shows the file: the user is told where it is.
-    if (!result.opened) m_port.tell(text);
+    m_port.status(exportnotice(written, path, result.opened));
+    // Nothing shows the file: the user is told where it is, as the success
+    // it is, with the note that nothing could open it.
+    if (!result.opened) m_port.inform(exportmessage(written, path, false));
 }
 
 ReportBarResult ReportBar::exportreports(bool excel) {

@@ -64,8 +64,10 @@ public:
     virtual void zoom(bool in) = 0;
     virtual void turnpage(bool forward) = 0;
     virtual void setfullscreen(bool on) = 0;
-    // Tells the user in a message.
+    // Tells the user in a message: a refusal or failure (warning icon), or
+    // what was done (information icon).
     virtual void tell(const QString& text) = 0;
+    virtual void inform(const QString& text) { tell(text); }
     // Shows a line in the status band.
     virtual void status(const QString& text) = 0;
 };

@@ -32,6 +32,18 @@ const QString kContentExists = QStringLiteral("选择的工作内容已存在!�
 const QString kQuotaExists = QStringLiteral("选择的子目已存在!不能添加子目!");
 const QString kMeasureLinkQuestion = QStringLiteral("是否自动生成措施项目关联!");
 
+// A heading row (工程 … 子项) holds the code of its chapter, never a quota:
+// a quota code typed there is told and the heading keeps its code.
+bool isheadingkind(const QString& kind) {
+    static const QStringList kinds = {QStringLiteral("工程"), QStringLiteral("单项"), QStringLiteral("分部"),
+                                      QStringLiteral("分项"), QStringLiteral("子项")};
+    return kinds.contains(kind);
+}
+QString quotaonheading(const QString& kind, const QString& code) {
+    return QStringLiteral("[") + kind + QStringLiteral("]行不能输入定额[") + code +
+           QStringLiteral("]：请先用“插入”在清单下增加子目行，再在子目行输入定额编号。");
+}
+
 bool issheet(int g) { return g == 1 || g == 10 || g == 19; }
 
 qint64 rowidof(const grid::GridData& g, int row) { return gridrowid(g, row).value_or(0); }
@@ -426,6 +438,18 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         // A resource row takes a resource code. Headings, notes and
         // contents keep their text: a code there is no library resource.
         k = 4;
+    } else if (isheadingkind(kindtext) && !code.isEmpty()) {
+        // A quota code over a heading is no chapter code: it is refused, and
+        // the heading keeps the code it had.
+        db::Database* quotas = session.libraries.quotalibdb.get();
+        if (!quotas || !quotas->isOpen()) return CodeEntryOutcome::Ignored;
+        const QString padded = paddedquotacode(code);
+        const bool quota =
+            quotas->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? OR deh = ? LIMIT 1"), {code, padded})
+                .isValid();
+        if (!quota) return CodeEntryOutcome::Ignored;
+        ui::tell(quotaonheading(kindtext, code), ui::Style::Information);
+        return CodeEntryOutcome::Kept;
     } else {
         return CodeEntryOutcome::Ignored;
     }
@@ -571,9 +595,10 @@ bool aftercodeenter(project::ProjectSession& session, int gridindex, int row, co
     session.codeappliedflag = false;
     // A code the libraries do not know, or one this entry does not take,
     // typed over a filled row leaves the row as it was: its stored code
-    // shows again beside its name and prices.
+    // shows again beside its name and prices. A code refused for its row (a
+    // quota over a heading) goes whatever the row held.
     const bool nottaken = entered == CodeEntryOutcome::NotFound || entered == CodeEntryOutcome::Kept;
-    if (!ok || (nottaken && filled)) {
+    if (!ok || entered == CodeEntryOutcome::Kept || (nottaken && filled)) {
         // The code typed goes with the entry that failed or was not taken.
         t.rollback();
         restorerow(session, *grid, row, id);

@@ -37,7 +37,7 @@ namespace gj::sheet {
 enum class CodeEntryOutcome {
     Ignored,   // sheet or kind out of range, no grid or no database
     NotFound,  // no library record for the code: the row is unchanged
-    Kept,      // a code this entry does not take (a bill code on a quota row): the row is unchanged
+    Kept,      // a code this entry does not take (a quota code on a heading, told): the row is unchanged
     NoRow,     // the grid row names no tjb row
     Filled,
     Failed,    // a write failed; everything was rolled back

@@ -23,9 +23,9 @@ bool runsheetcommand(project::ProjectSession& session, const QString& tool) {
                     session.currowid = gridrowid(*sheet, row).value_or(0);
             }
             // The detail panels' own insert buttons are pressed by the main
-            // window's command; grid 3 adds a feature line.
+            // window's command, not run here; grid 3 adds a feature line.
             const int g = session.curgrid;
-            if (g == 4 || g == 6 || g == 8 || g == 9) return true;
+            if (g == 4 || g == 6 || g == 8 || g == 9) return false;
             insertrow(session, kKindQuota, g == 3 ? 3 : session.cursheet);
         } else {
             insertrow(session, kKindHeading, session.curgrid);

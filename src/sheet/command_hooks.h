@@ -19,8 +19,8 @@ namespace gj::sheet {
 // runs itself on a session, by tool name; the main window's dispatcher
 // calls it directly. miEinsert: on the tabs of the item sheets (upper tab
 // 1, 2 or 8) currowid follows the sheet's cursor; grid 3 adds a feature
-// line, the detail panels 4, 6, 8 and 9 nothing (the main window presses
-// their insert buttons), any other grid a quota item at the cursor of the
+// line; the detail panels 4, 6, 8 and 9 are not run here (false: the main
+// window presses their insert buttons), any other grid a quota item at the cursor of the
 // current sheet; on any other tab a row of the current grid. miEzc on a tab other
 // than those: a child row of the current fee or summary row (on the sheet
 // tabs it is not run here). miEgc, miEfb, miEqd: a heading, a note, a bill

@@ -127,6 +127,9 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g) return out;
     CursorBatch batch(session);
+    // The grid the keys go to is the grid in use, whether or not its cursor
+    // moves: the main window's commands act on it.
+    session.curgrid = gridindex;
     const int row = g->currentRow(), col = g->currentCol();
     if (validcell(*g, row, col)) session.editoldtext = g->text(row, col);
     // Copy and paste take Ctrl; a plain letter starts the cell editor.
@@ -185,6 +188,10 @@ GridEventResult mouseup(project::ProjectSession& session, int gridindex, int but
     GridEventResult out;
     grid::GridData* g = session.window.mstj(gridindex);
     if (!g) return out;
+    // A click on a cell makes its grid the one in use even when the cursor
+    // stays where it was (a click back on the sheet's current cell after
+    // one in a detail panel): 插入 and the other commands act on it.
+    if (row >= 0 && col >= 0) session.curgrid = gridindex;
     if (gridindex == kConditionGrid && button == Qt::LeftButton && col == 0 && conditionrow(*g, row)) {
         if (g->property(kDoubleClicked).toBool()) {
             g->setProperty(kDoubleClicked, false);

@@ -331,6 +331,14 @@ QString numberedworkcontent(const QStringList& lines) {
 }
 
 void seletab(project::ProjectSession& s) {
+    // Filling the row's pages moves the cursors of their grids (the library
+    // list, the composition): the grid in use stays the one the user was in,
+    // so that 复制, 粘贴 and 插入 still act on the sheet.
+    struct KeepGrid {
+        project::ProjectSession& s;
+        const int grid = s.curgrid;
+        ~KeepGrid() { s.curgrid = grid; }
+    } keep{s};
     LowerTabView& v = s.lowertabs;
     v.focussheet = false;
     v.projectlisthit = -1;

@@ -257,6 +257,10 @@ void itemsheet(Move& m) {
 // ---- the detail and side grids ----
 
 void librarylist(Move& m) {
+    // Only the tick boxes take the mouse and Space (the 清单 line, its work
+    // contents, the guided quotas, a quota list's lines): the ticked lines
+    // go in together. The texts stay the library's.
+    m.g.setEditable(m.g.effectiveCheck(m.row, m.col) != grid::CheckState::None);
     quietly([&] {
         if (auto tip = quotanotestip(m.s, m.g.text(m.row, 2)); tip && !tip->isEmpty()) m.g.setToolTip(*tip);
     });

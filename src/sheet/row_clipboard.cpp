@@ -376,14 +376,21 @@ void copyfromside(db::Database& side, int grid, int lastrow, const QList<qint64>
 
 RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
     RowsPasted result;
+    // Nothing to paste, or nowhere: said, and nothing changes.
+    const auto refuse = [&result](const QString& why) {
+        ui::tell(why, ui::Style::Information);
+        result.ok = false;
+        return result;
+    };
     const CopyBuffer buf = copybuffer();
-    if (buf.empty() || !issheet(buf.sourcegrid)) return result;
+    if (buf.empty() || !issheet(buf.sourcegrid)) return refuse(kNothingToPaste);
     db::Database* src = buf.source();
     const int sheet = issheet(s.curgrid) ? s.curgrid : s.cursheet;
     grid::GridData* g = s.window.mstj(sheet);
-    if (!src || !g || !s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
+    if (!g || !s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
+    if (!src) return refuse(kCopiedRowsGone);
     const int r = g->currentRow();
-    if (r < kTopRow || r >= g->rowCount()) return result;
+    if (r < kTopRow || r >= g->rowCount()) return refuse(kPasteWhere);
     db::Database& db = *s.projectdb;
 
     Paste p(s, *g, sheet, *src, db);
@@ -394,7 +401,7 @@ RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
         // Step 1 and 3: the destination row and the first copied row.
         const qint64 destid = gridrowid(*g, r).value_or(0);
         dst = readfacts(db, destid);
-        if (!dst) return result;
+        if (!dst) return refuse(kPasteWhere);
         if (dst->lb == QStringLiteral("注解")) {
             ui::tell(kNoPasteInNote, ui::Style::Information);
             result.ok = false;
@@ -402,7 +409,7 @@ RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
         }
         for (qint64 id : buf.ids)
             if (id != 0 && (first = readfacts(*src, id))) break;
-        if (!first) return result;
+        if (!first) return refuse(kCopiedRowsGone);
     } catch (const db::DbError& e) {
         ui::tellfailure(e, QStringLiteral("粘贴未能完成，数据未作修改："));
         result.ok = false;

@@ -35,6 +35,10 @@ inline const QString kNoPasteInNote = QStringLiteral("对不起!不能注解中�
 inline const QString kNoPasteHere = QStringLiteral("对不起!不能在当前目录中粘贴子目");
 inline const QString kPasteSameKind = QStringLiteral("请选择相同的类别,才可以导入数据!");
 inline const QString kPasteRightKind = QStringLiteral("请选择正确的类别,才可以导入数据!");
+// 粘贴 without rows to paste, at no row, or after the copied rows went.
+inline const QString kNothingToPaste = QStringLiteral("没有复制或剪切的行，请先选择行再复制或剪切!");
+inline const QString kPasteWhere = QStringLiteral("请先在表中选择要粘贴到的行,再粘贴!");
+inline const QString kCopiedRowsGone = QStringLiteral("复制的行已不存在(已被删除或所在工程已关闭),不能粘贴!");
 // A cut pasted under one of its own rows would be deleted with them.
 inline const QString kNoPasteIntoCut =
     QStringLiteral("不能粘贴到正在剪切的行中，请选择剪切范围以外的位置再粘贴!");
@@ -84,8 +88,10 @@ struct RowsPasted {
 };
 
 // pasterows: the buffer's rows into the current grid (curgrid, or cursheet
-// when curgrid is no item sheet) of `session` at its cursor row. Nothing
-// happens with an empty buffer or one from another grid than 1, 10 or 19.
+// when curgrid is no item sheet) of `session` at its cursor row. An empty
+// buffer (or one from another grid than 1, 10 or 19), a cursor on no row
+// and copied rows that are gone are told (kNothingToPaste, kPasteWhere,
+// kCopiedRowsGone) and paste nothing.
 // A cut whose rows would go under one of the cut rows (or below one of
 // them) is refused with kNoPasteIntoCut before anything changes: the cut
 // would delete its own copies. `watch`, when given, is told the rows

@@ -325,6 +325,18 @@ QString chapterkey(const QString& debh) {
 
 bool sortbychapter(project::ProjectSession& session) {
     if (!session.projectdb || !session.projectdb->isOpen() || !session.curunit) return false;
+    try {
+        if (!session.projectdb
+                 ->scalar(QStringLiteral("SELECT 1 FROM tjb WHERE lb = '清单' AND bg = 1 AND glid = ? LIMIT 1"),
+                          {*session.curunit})
+                 .isValid()) {
+            ui::tell(kNoBillsToSort, ui::Style::Information);
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e);
+        return false;
+    }
     if (ui::ask(kSortQuestion, ui::Style::QuestionInformation) != ui::Answer::Yes) return false;
     if (!savesheetorder(session, 1)) return false;
     db::Database& db = *session.projectdb;

@@ -14,6 +14,9 @@ namespace gj::sheet {
 
 inline const QString kMergeQuestion = QStringLiteral("是否对相同的定额号及名称进行合并？");
 inline const QString kSortQuestion = QStringLiteral("是否按章节自动进行排序,提示:排序后结果不能还原!");
+// The chapter sort of a sheet without bills: nothing to sort, said before
+// the question.
+inline const QString kNoBillsToSort = QStringLiteral("分部分项中没有清单，无须按章节排序!");
 
 // moverows(direction) on mstj(curgrid): the cursor row's node with its
 // subtree goes 1 one place up among its siblings, 2 one place down, 3 out
@@ -42,7 +45,8 @@ void moverows(project::ProjectSession& session, int direction);
 // Returns the number of rows absorbed.
 int mergequotarows(project::ProjectSession& session);
 
-// sortbychapter: after kSortQuestion, the divisions (分部) of sheet 1 of the
+// sortbychapter: a sheet 1 without bills is told (kNoBillsToSort); else,
+// after kSortQuestion, the divisions (分部) of sheet 1 of the
 // current unit are made again, one per chapter key of the bills' library
 // codes (the first 4 characters of a code starting with a digit, else its
 // characters 2 to 7; per 单项 when the unit has 单项 rows), named from the

@@ -185,9 +185,12 @@ TEST_F(WizardFixture, CreationWritesTheChoicesOpensAndRemovesTheTarget) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM jzjc WHERE mc LIKE '%税金%'")).toInt(), 0);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(), QStringLiteral("5"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT st FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(), QString());
-    // changelb(一类) then the rate script: 利润 by class, 管理费 by the 变电] line.
+    // The template's own specialty stays: no power template's name replaces it.
+    EXPECT_EQ(gcxx(d, QStringLiteral("zylb")), QStringLiteral("建筑"));
+    // changelb(一类) then the rate script: 利润 and 管理费 by class; the
+    // script's 变电] line is not for a building project.
     EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'lr' LIMIT 1")).toDouble(), 10);
-    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'glf' LIMIT 1")).toDouble(), 16);
+    EXPECT_DOUBLE_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE dh = 'glf' LIMIT 1")).toDouble(), 15);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT note FROM zjb WHERE dh = 'glf' LIMIT 1")).toString(),
               QStringLiteral("广州地区费率(演示)"));
 }

@@ -22,6 +22,8 @@ INSERT INTO xtxx (mc, nr) VALUES ('行高', '300');
 INSERT INTO xtxx (mc, nr) VALUES ('重算工程', '0');
 INSERT INTO xtxx (mc, nr) VALUES ('密码', '');
 INSERT INTO xtxx (mc, nr) VALUES ('编页码', '0');
+-- The fee file (取费文件) the fee summary was taken from, named in its combo.
+INSERT INTO xtxx (mc, nr) VALUES ('下拉名称2', '演示默认取费');
 INSERT INTO xtxx (mc, nr) VALUES ('单价分析', '10|10');
 INSERT INTO xtxx (mc, nr) VALUES ('单价上限', '10');
 INSERT INTO xtxx (mc, nr) VALUES ('编制依据', '《建设工程工程量清单计价规范》及当地计价办法（演示）');

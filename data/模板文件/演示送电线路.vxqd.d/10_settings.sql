@@ -4,4 +4,6 @@
 UPDATE xtxx SET nr = substr(nr, 1, 72) || '1' || substr(nr, 74) WHERE mc = '报表设置';
 -- The rows of the demo unit are stored unpriced: the first opening prices them.
 UPDATE xtxx SET nr = '1' WHERE mc = '重算工程';
+-- No fee file of the building library: the fee summary is the template's own.
+UPDATE xtxx SET nr = '' WHERE mc = '下拉名称2';
 UPDATE xtxx SET nr = '《电力建设工程概预算定额》及当地计价办法（演示）' WHERE mc = '编制依据';

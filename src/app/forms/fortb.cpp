@@ -519,7 +519,7 @@ QWidget* Fortb::buildfeesummarypage() {
     auto* top = new QHBoxLayout;
     top->addWidget(makegrid(13, page), 1);
     auto* files = new calc::FeeSummaryPanel(m_session, page);
-    files->setFixedWidth(px(2400));
+    files->setbasewidth(px(2400));
     top->addWidget(files);
     v->addLayout(top, 1);
     auto* basis = new QHBoxLayout;
@@ -942,10 +942,10 @@ void Fortb::onunittreeedited(QTreeWidgetItem* item) {
 }
 
 void Fortb::showunittreemenu(const QPoint& pos) {
-    if (QTreeWidgetItem* item = m_tree2->itemAt(pos)) {
-        m_session.window.unittree.select(item->data(0, Qt::UserRole).toInt());
-        syncunittree();
-    }
+    // The node under the mouse is highlighted by the press: it becomes the
+    // current one as a click makes it (its unit loaded), so that the tree,
+    // the sheets and the menu's tools all speak of the same node.
+    if (QTreeWidgetItem* item = m_tree2->itemAt(pos)) onunittreeclick(item);
     // The main window's pop-up 工程管理 when it has one; 粘贴工程 there is on
     // while a copied project waits.
     if (QMenu* menu = window()->findChild<QMenu*>(QStringLiteral("popgcgl")); menu && window() != this) {

@@ -85,6 +85,11 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     m_area->setViewMode(QMdiArea::SubWindowView);
     m_area->viewport()->installEventFilter(this);
     setCentralWidget(m_area);
+    // A project window brought to the front (a click on it, the 窗口 menu)
+    // shows its own tools, whatever the window before it showed.
+    connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* w = sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr) w->restoretools();
+    });
 
     // The bars start from their layout whatever an earlier window left.
     BarModel& model = mainbars();

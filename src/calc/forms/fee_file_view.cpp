@@ -1,5 +1,6 @@
 #include "calc/forms/fee_file_view.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
 #include <QFrame>
@@ -66,6 +67,14 @@ int comboroomfor(const QComboBox* combo, const QString& text) {
     return combo->fontMetrics().horizontalAdvance(text) + margins + (opt.rect.width() - field.width()) + 2;
 }
 
+// A panel beside its grid, `base` wide, grows to show its combo's text
+// whole, up to three times that; a text wider still shows its beginning.
+void fitname(QWidget* panel, QComboBox* combo, int base, const QString& text) {
+    combo->lineEdit()->setCursorPosition(0);
+    if (base <= 0) return;
+    panel->setFixedWidth(std::clamp(comboroomfor(combo, text), base, 3 * base));
+}
+
 }  // namespace
 
 FeeProgramPanel::FeeProgramPanel(project::ProjectSession& session, QWidget* parent)
@@ -93,10 +102,7 @@ void FeeProgramPanel::showname(const QString& name) {
     if (!m_combo->isEditable()) return;
     m_combo->setEditText(name);
     // A name the panel cannot hold shows its beginning, never its end alone.
-    m_combo->lineEdit()->setCursorPosition(0);
-    if (m_basewidth <= 0) return;
-    const int widest = 3 * m_basewidth;
-    setFixedWidth(std::clamp(comboroomfor(m_combo, name), m_basewidth, widest));
+    fitname(this, m_combo, m_basewidth, name);
 }
 
 void FeeProgramPanel::picked(QListWidgetItem* item) {
@@ -120,12 +126,32 @@ FeeSummaryPanel::FeeSummaryPanel(project::ProjectSession& session, QWidget* pare
     m_combo->setEditable(true);
     m_combo->lineEdit()->setReadOnly(true);
     v->addWidget(m_combo);
+    // The fee file in use is named whole, however it came into the combo
+    // (the project's remembered file on opening, a pick, a file taken over).
+    connect(m_combo, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { fitname(this, m_combo, m_basewidth, text); });
+    // Its list names each fee file whole too, however narrow the combo.
+    const auto fitlist = [this] {
+        int widest = 0;
+        for (int i = 0; i < m_combo->count(); ++i)
+            widest = std::max(widest, m_combo->fontMetrics().horizontalAdvance(m_combo->itemText(i)));
+        m_combo->view()->setMinimumWidth(widest + 4 * m_combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                                         m_combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    };
+    connect(m_combo->model(), &QAbstractItemModel::rowsInserted, this, fitlist);
+    connect(m_combo->model(), &QAbstractItemModel::modelReset, this, fitlist);
     m_list = makelist("ListView2", this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(m_list);
     connect(m_list, &QListWidget::itemClicked, this, &FeeSummaryPanel::picked);
     connect(m_list, &QListWidget::itemChanged, this, &FeeSummaryPanel::edited);
     connect(m_list, &QWidget::customContextMenuRequested, this, &FeeSummaryPanel::menu);
+}
+
+void FeeSummaryPanel::setbasewidth(int width) {
+    m_basewidth = width;
+    setFixedWidth(width);
+    fitname(this, m_combo, m_basewidth, m_combo->currentText());
 }
 
 void FeeSummaryPanel::picked(QListWidgetItem* item) {

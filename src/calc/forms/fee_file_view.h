@@ -56,6 +56,10 @@ public:
     QComboBox* imagecombo() const { return m_combo; }
     QListWidget* list() const { return m_list; }
 
+    // The panel's width beside the fee summary; it grows past it only to
+    // name the fee file in use (ImageCombo1(2)) whole, as FeeProgramPanel.
+    void setbasewidth(int width);
+
 private:
     void picked(QListWidgetItem* item);
     void edited(QListWidgetItem* item);
@@ -64,6 +68,7 @@ private:
     project::ProjectSession& m_session;
     QComboBox* m_combo = nullptr;
     QListWidget* m_list = nullptr;
+    int m_basewidth = 0;
 };
 
 // Refills the two lists found under `window` (a missing list is passed

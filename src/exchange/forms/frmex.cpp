@@ -475,13 +475,17 @@ void Frmex::ok() {
     // are let through a few times a second, the progress shown with them.
     ui::StoppableRun run(sheet::loadprogress(), this);
     o.watch = [&run](int done, int total) { return run(done, total); };
+    SheetImportResult r;
     try {
-        locked(run, [&] { importrows(*s, m_grid, o); });
+        locked(run, [&] { r = importrows(*s, m_grid, o); });
     } catch (const std::bad_alloc&) {
         // Before any row was written (the import takes back its own).
         ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
     }
     showundo(*s);
+    // The rows are in the sheet: the form's work is done, and the sheet
+    // that took them is in front again.
+    if (r.end == SheetImportEnd::Imported && r.written > 0) cancel();
 }
 
 void Frmex::locked(ui::StoppableRun& run, const std::function<void()>& pass) {

@@ -213,8 +213,7 @@ QWidget* GridViewDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             if (!grid) return;
             combo->setCurrentIndex(i);
             grid->pickComboEntry(i);
-            emit self->commitData(combo);
-            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            self->commitAndClose(combo);
         });
         return combo;
     }
@@ -241,10 +240,12 @@ void GridViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                     const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         QString text;
+        // The entry picked is read from the editor's own list: a handler of
+        // the pick may have taken the grid's list away meanwhile.
         if (combo->isEditable())
             text = combo->currentText();
-        else if (m_grid && combo->currentIndex() >= 0)
-            text = m_grid->comboListAt(index.row(), index.column()).cellText(combo->currentIndex());
+        else if (combo->currentIndex() >= 0)
+            text = combo->itemText(combo->currentIndex());
         else
             text = index.data(Qt::EditRole).toString();
         model->setData(index, text, Qt::EditRole);
@@ -269,6 +270,28 @@ void GridViewDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
     editor->setGeometry(r);
 }
 
+void GridViewDelegate::commitAndClose(QWidget* editor) {
+    // Writing the text may open dialogs (a code's related items, then its
+    // conversions) or reload the rows: the focus they take or the reload
+    // lets the view close the editor meanwhile, and its deletion would run
+    // in their loops under this very call. The editor lives until the
+    // writing ends.
+    const QPointer<QWidget> alive(editor);
+    m_committing = editor;
+    m_released = false;
+    emit commitData(editor);
+    m_committing = nullptr;
+    const bool released = m_released;
+    m_released = false;
+    if (!alive) return;  // its view went with it
+    if (released) {
+        editor->deleteLater();
+        if (m_grid && m_grid->isEditing()) m_grid->cancelEdit();
+    } else {
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 bool GridViewDelegate::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::KeyPress && m_grid) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -276,28 +299,9 @@ bool GridViewDelegate::eventFilter(QObject* object, QEvent* event) {
         if (m_grid->userKeyInEditor(key->key())) return true;
         switch (key->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: {
-                // Writing the text may open dialogs (a code's related items,
-                // then its conversions): the focus they take or a reload of
-                // the rows lets the view close the editor meanwhile, and its
-                // deletion would run in their loops under this very call.
-                // The editor lives until the writing ends.
-                const QPointer<QWidget> alive(editor);
-                m_committing = editor;
-                m_released = false;
-                emit commitData(editor);
-                m_committing = nullptr;
-                const bool released = m_released;
-                m_released = false;
-                if (!alive) return true;  // its view went with it
-                if (released) {
-                    editor->deleteLater();
-                    if (m_grid && m_grid->isEditing()) m_grid->cancelEdit();
-                } else {
-                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                }
+            case Qt::Key_Enter:
+                commitAndClose(editor);
                 return true;
-            }
             case Qt::Key_Escape:
                 emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
                 return true;

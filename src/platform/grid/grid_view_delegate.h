@@ -54,9 +54,11 @@ protected:
 private:
     int outlineIndent(const QModelIndex& index) const;
     bool isOutlineCell(const QModelIndex& index) const;
+    // Writes the editor's text (Enter, a pick from its list) and closes it.
+    void commitAndClose(QWidget* editor);
 
     QPointer<GridData> m_grid;
-    // The editor whose Enter is being handled, and whether the view let it
+    // The editor whose text is being written, and whether the view let it
     // go meanwhile (its deletion waits for the end of the writing).
     QPointer<QWidget> m_committing;
     mutable bool m_released = false;

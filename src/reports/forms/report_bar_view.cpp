@@ -157,6 +157,8 @@ void ReportBarWindow::setfullscreen(bool on) {
 
 void ReportBarWindow::tell(const QString& text) { ui::tell(text, ui::Style::Exclamation); }
 
+void ReportBarWindow::inform(const QString& text) { ui::tell(text, ui::Style::Information); }
+
 void ReportBarWindow::status(const QString& text) {
     if (m_statusband) m_statusband(text);
 }

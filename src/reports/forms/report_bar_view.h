@@ -49,6 +49,7 @@ public:
     void turnpage(bool forward) override;
     void setfullscreen(bool on) override;
     void tell(const QString& text) override;
+    void inform(const QString& text) override;
     void status(const QString& text) override;
     // Where status lines go (the main window's status band); unset, nowhere.
     void setstatusband(std::function<void(const QString&)> band) { m_statusband = std::move(band); }

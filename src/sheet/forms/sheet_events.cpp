@@ -6,13 +6,26 @@
 
 #include "conversions/forms/frmdjft.h"
 #include "platform/grid/grid_data.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "sheet/after_edit.h"
 #include "sheet/code_completion.h"
 #include "sheet/grid_events.h"
 #include "sheet/item_fee_choice.h"
+#include "sheet/undo_edit.h"
 
 namespace gj::sheet {
+
+namespace {
+
+// 撤消 follows the edit just recorded at once: Enter on a rate leaves the
+// cursor where it was, so no move of it would bring the tool up.
+void showundo(project::ProjectSession& session, QObject* context, int n) {
+    if (auto* w = qobject_cast<project::ProjectWindow*>(context))
+        w->setcommandenabled(QStringLiteral("miEundo"), undoedit(session, n, 3));
+}
+
+}  // namespace
 
 void installsheetevents(project::ProjectSession& session, QObject* context) {
     if (!conversions::unitpricesplitdialog()) conversions::installfrmdjft();
@@ -32,10 +45,12 @@ void installsheetevents(project::ProjectSession& session, QObject* context) {
         if (n == 10 || n == 19) continue;
         grid::GridData* grid = session.window.mstj(n);
         if (!grid) continue;
-        QObject::connect(grid, &grid::GridData::afterEdit, context, [&session, n](int row, int col, const QString& old) {
-            session.editoldtext = old;
-            afteredit(session, n, row, col);
-        });
+        QObject::connect(grid, &grid::GridData::afterEdit, context,
+                         [&session, n, context](int row, int col, const QString& old) {
+                             session.editoldtext = old;
+                             afteredit(session, n, row, col);
+                             showundo(session, context, n);
+                         });
         QObject::connect(grid, &grid::GridData::comboPicked, context,
                          [&session, n](int, int, int, const QStringList&) { itemfeechoice(session, n); });
     }
@@ -62,6 +77,7 @@ void installsheetevents(project::ProjectSession& session, QObject* context) {
                                  session.editoldtext = old;
                                  afteredit(session, n, row, col);
                              }
+                             showundo(session, context, n);
                              if (!enter) return;
                              // On to the next place to type once the cell editor has closed.
                              QTimer::singleShot(0, context, [&session, grid, n, row, col] {

@@ -1519,7 +1519,7 @@ QString Comparer::report() {
     }
     QDir(folder).removeRecursively();
     const bool opened = ui::opendocument(res.path);
-    tell(reports::exportnotice(QStringLiteral("已生成分析报告"), res.path, opened));
+    tell(reports::exportmessage(QStringLiteral("已生成分析报告"), res.path, opened));
     return res.path;
 }
 

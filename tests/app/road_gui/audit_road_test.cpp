@@ -201,7 +201,8 @@ TEST_F(AuditRoad, AnEditedCopyIsComparedMarkedAndReported) {
     ASSERT_TRUE(QFileInfo::exists(book)) << prompts().texts().join('\n').toStdString();
     EXPECT_EQ(opened, QStringList{book});
     EXPECT_EQ(prompts().texts(),
-              QStringList{QStringLiteral("已生成分析报告[%1]，没有可以打开它的程序。").arg(QDir::toNativeSeparators(book))});
+              QStringList{QStringLiteral("已生成分析报告[%1]\n注：没有可以打开它的程序，请到文件所在的文件夹中打开。").arg(QDir::toNativeSeparators(book))});
+    EXPECT_EQ(prompts().shown().value(0).style, ui::Style::Information);
     QString error;
     const auto sheets = reports::readxlsx(book, &error);
     ASSERT_TRUE(sheets) << error.toStdString();

@@ -55,6 +55,15 @@ protected:
         grid::GridData& g = data(gridindex);
         return g.findRow(QString::number(id), g.fixedRows(), g.colCount() - 1);
     }
+    // The column of a fee grid that shows `field`, named in its last fixed
+    // row; -1 when none does.
+    int fieldcolumn(int gridindex, const char* field) {
+        grid::GridData& g = data(gridindex);
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QLatin1String(field)) return c;
+        ADD_FAILURE() << "no column " << field << " in grid " << gridindex;
+        return -1;
+    }
     void selectat(int gridindex, int row, int col) {
         grid::GridView* view = window()->mstj(gridindex);
         view->setCurrentIndex(view->cellIndex(row, col));

@@ -71,15 +71,6 @@ public slots:
 
 class DemoEstimateRoad : public test::DemoEstimate {
 protected:
-    // The column of a fee grid that shows `field`, named in its last fixed
-    // row; -1 when none does.
-    int fieldcolumn(int gridindex, const char* field) {
-        grid::GridData& g = data(gridindex);
-        for (int c = 0; c < g.colCount(); ++c)
-            if (g.text(g.fixedRows() - 1, c) == QLatin1String(field)) return c;
-        ADD_FAILURE() << "no column " << field << " in grid " << gridindex;
-        return -1;
-    }
     // Each item's stored 单价 and 合价, and the sheet's row: the same price
     // and total shown, and the parts shown (`parts`, the columns of those
     // fields) adding up to the price shown.

@@ -222,7 +222,9 @@ TEST_F(Desktop, TheUnitTreesMenuPastesTheCopiedProject) {
     };
     QTreeWidgetItem* top = tree->topLevelItem(0);
     ASSERT_TRUE(top);
-    QTreeWidgetItem* unit = top->childCount() ? top->child(0) : top;
+    // The unit project (the tree's first leaf): only a unit is pasted.
+    QTreeWidgetItem* unit = top;
+    while (unit->childCount()) unit = unit->child(0);
     const QString name = unit->text(0);
     const int before = count();
     QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
@@ -262,6 +264,11 @@ TEST_F(Desktop, TheUnitTreesMenuPastesTheCopiedProject) {
 TEST_F(Desktop, InsertPutsTheKeyboardInTheNewRowsCodeCell) {
     click(QStringLiteral("miEgc"));
     ASSERT_GE(sheet1().rowCount(), 3);
+    // A bill for the quota item to go under.
+    click(QStringLiteral("miEqd"));
+    const qint64 bill = rowid(sheet1().currentRow());
+    typeinto(rowof(bill), 2, QStringLiteral("010101001"));
+    select(rowof(bill), 2);
     main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     window()->sstab1(0)->tabBar()->setFocus();
@@ -271,6 +278,8 @@ TEST_F(Desktop, InsertPutsTheKeyboardInTheNewRowsCodeCell) {
     EXPECT_EQ(QApplication::focusWidget(), window()->mstj(1));
     EXPECT_EQ(sheet1().currentCol(), 2);
     const qint64 added = rowid(sheet1().currentRow());
+    EXPECT_NE(added, bill);
+    EXPECT_EQ(sheet1().text(sheet1().currentRow(), 3), QStringLiteral("子目"));
     // Each key to whatever holds the keyboard, as typing does: the first
     // one opens the cell's editor.
     for (const QChar c : QStringLiteral("A1-1")) {

@@ -365,11 +365,14 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
         EXPECT_EQ(test::prompts().texts(), QStringList{question});
         EXPECT_EQ(filerows({}, 1), typedrows);
         EXPECT_EQ(kinds(g).size(), 6) << "the import grid lost rows";
+        EXPECT_TRUE(f.isVisible()) << "the form went with nothing imported";
 
+        // 确定, Yes: the rows go in and the form's work is done.
         test::prompts().clear();
         test::prompts().answer(ui::Answer::Yes);
         f.cmdex(1)->click();
         EXPECT_EQ(test::prompts().texts(), (QStringList{question, exchange::kImported}));
+        EXPECT_FALSE(f.isVisible()) << "the form stayed open after the import";
     });
     EXPECT_TRUE(undoenabled()) << "the import's question names 撤消";
     click(QStringLiteral("miFSave"));

@@ -316,7 +316,8 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
     }
-    // A lower page of the item, by its caption.
+    // A lower page of the sheet tab shown (清单定额库, 工程取费及费用设置 …),
+    // by its caption.
     void lowerpage(const QString& caption) {
         QTabWidget* tabs = window()->sstab1(1);
         for (int i = 0; i < tabs->count(); ++i)

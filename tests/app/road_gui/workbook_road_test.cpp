@@ -478,13 +478,13 @@ TEST_F(WorkbookRoad, APdfBatchNamesEveryFileItWrote) {
                                  "03工程量清单综合单价分析表.pdf"};
     for (const QString& name : written) EXPECT_TRUE(QFile::exists(mine + QLatin1Char('/') + name)) << name.toStdString();
     EXPECT_EQ(bytesof(mine + QStringLiteral("/02单位工程费用汇总表.pdf")), QByteArray("the user's earlier pdf"));
-    const QString told = QStringLiteral("已输出3个PDF文件（%1）到文件夹[%2]，没有可以打开它的程序。")
+    const QString told = QStringLiteral("已输出3个PDF文件（%1）到文件夹[%2]")
                              .arg(written.join(QStringLiteral("、")), QDir::toNativeSeparators(mine));
     EXPECT_EQ(test::prompts().texts(),
               (QStringList{QStringLiteral("文件夹[%1]中已有同名的PDF文件（02单位工程费用汇总表.pdf），是否替换？")
                                .arg(QDir::toNativeSeparators(mine)),
-                           told}));
-    EXPECT_EQ(band(), told);
+                           told + QStringLiteral("\n注：没有可以打开它的程序，请到文件所在的文件夹中打开。")}));
+    EXPECT_EQ(band(), told + QStringLiteral("，没有可以打开它的程序。"));
 }
 
 // A bill typed with a code of sixteen digits and a name of two lines (its
@@ -586,7 +586,12 @@ TEST_F(WorkbookRoad, AnExportTellsWhereItsFileWentAndWhenNothingShowedIt) {
         const QString line = QStringLiteral("%1[%2]").arg(QString::fromUtf8(c.written), QDir::toNativeSeparators(path));
         const QString notshown = line + QStringLiteral("，没有可以打开它的程序。");
         EXPECT_EQ(band(), c.opens ? line : notshown);
-        EXPECT_EQ(test::prompts().texts(), c.opens ? QStringList{} : QStringList{notshown});
+        // A success: the information icon, the missing program a note on
+        // its own line.
+        EXPECT_EQ(test::prompts().texts(), c.opens ? QStringList{} : QStringList{line + QStringLiteral("\n注：没有可以打开它的程序，请到文件所在的文件夹中打开。")});
+        if (!c.opens) {
+            EXPECT_EQ(test::prompts().shown().value(0).style, ui::Style::Information);
+        }
     }
 
     // 预览's PDF tool.

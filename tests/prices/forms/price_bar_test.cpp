@@ -258,10 +258,14 @@ TEST_F(PriceBar, TheFeeFileComboListsTheLibrarysFeeFilesAndAsksBeforeLoading) {
     QApplication::sendEvent(combo, &press);
     combo->hidePopup();
     ASSERT_EQ(combo->count(), 1);
-    // A listed name whose file is gone changes nothing and asks nothing.
+    // A listed name whose file is gone changes nothing and asks nothing: the
+    // fee file remembered stays the template's.
+    const QString remembered = QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称2'");
+    const QString before = s->projectdb->scalar(remembered).toString();
     emit combo->activated(0);
     EXPECT_TRUE(test::prompts().texts().isEmpty());
-    EXPECT_FALSE(s->projectdb->scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '下拉名称2'")).isValid());
+    EXPECT_EQ(s->projectdb->scalar(remembered).toString(), before);
+    EXPECT_NE(before, QStringLiteral("不存在"));
 }
 
 TEST_F(PriceBar, AWeightedPriceFileGoesToTheCurrentProjectWindowAndItsCombo) {

@@ -153,16 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"tzhyt", "miEtzhyt", "",
                  [](ProjectSession&, LibraryFacts& f, ProductFlags&) { f.libhasbcptype = true; }, kShown, kHidden},
         ToolCase{"qd", "miEqd", "", nullptr, kShown, kHidden},
+        // A quota budget hides its bill tools whatever the tools were before.
         ToolCase{"qd_mode4", "miEqd", "", [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.pricingmode = 4; },
-                 kKept, kHidden},
+                 kHidden, kHidden},
         ToolCase{"tzzj", "miEtzzj", "", nullptr, kShown, kKept},
         ToolCase{"tzzj_mode4", "miEtzzj", "",
-                 [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.pricingmode = 4; }, kKept, kKept},
+                 [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.pricingmode = 4; }, kHidden, kHidden},
         ToolCase{"sortqd", "miEsortqd", "", nullptr, kShown, kHidden},
         ToolCase{"sortqd_option39", "miEsortqd", "",
                  [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.optionflags[39] = -1; }, kHidden, kHidden},
         ToolCase{"sortqd_mode4", "miEsortqd", "",
-                 [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.pricingmode = 4; }, kKept, kHidden},
+                 [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.pricingmode = 4; }, kHidden, kHidden},
         ToolCase{"de", "miEde", "", nullptr, kShown, kHidden},
         ToolCase{"de_unitprice", "miEde", "",
                  [](ProjectSession& s, LibraryFacts&, ProductFlags&) { s.unitpricemode = -1; }, kKept, kHidden},
@@ -220,8 +221,13 @@ TEST_F(TabRules, EveryTabSetsTheEditTools) {
             EXPECT_EQ(t.value(QString::fromLatin1(tool)).enabled, std::optional<bool>(false)) << c.tab << tool;
     }
     s->curunit = 3;
-    // Product flag 12 keeps 排序 hidden on tab 1 too.
+    // Product flag 12 keeps 排序 hidden on tab 1 too, and so does a quota
+    // budget (no bills to sort).
     flags[12] = -1;
+    EXPECT_EQ(resolvetools(uppertabtools(*s, {}, flags, 1)).value(QStringLiteral("miEsort")).visible,
+              std::optional<bool>(false));
+    flags[12] = 0;
+    s->pricingmode = 4;
     EXPECT_EQ(resolvetools(uppertabtools(*s, {}, flags, 1)).value(QStringLiteral("miEsort")).visible,
               std::optional<bool>(false));
 }

@@ -504,8 +504,16 @@ TEST_F(UnitTreeTest, ToolNamesRunTheirCommands) {
     EXPECT_EQ(codes(), (QStringList{"001 项目", "001001 新建项目"}));
     EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Toolnew")));
     EXPECT_EQ(codes().size(), 3);
+    // A node that is no unit project (no class) is not pasted: told.
     EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Toolcopy")));
     EXPECT_TRUE(canpasteunit());
+    gj::test::prompts().clear();
+    EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Toolpase")));
+    EXPECT_EQ(codes().size(), 3);
+    EXPECT_EQ(gj::test::prompts().texts().size(), 1);
+    // A unit project is.
+    d().execute(QStringLiteral("UPDATE gcgl SET lb = '建筑' WHERE stid = ?"), {*tree().stid(tree().selected())});
+    EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Toolcopy")));
     EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Toolpase")));
     EXPECT_EQ(codes().size(), 4);
     EXPECT_TRUE(rununittreetool(*s, QStringLiteral("Tooldel")));

@@ -25,7 +25,7 @@ struct Recorder : ReportBarPort {
     QList<ReportBarNode> nodes;
     QString selectedkey;
     bool answer = true;
-    QStringList asked, told, opened, printed, calls;
+    QStringList asked, told, informed, opened, printed, calls;
     QString chosen;  // the file a dialog gives
     QStringList dialogs;
 
@@ -89,6 +89,7 @@ struct Recorder : ReportBarPort {
     void turnpage(bool forward) override { calls << (forward ? QStringLiteral("next") : QStringLiteral("previous")); }
     void setfullscreen(bool on) override { calls << QStringLiteral("fullscreen %1").arg(on); }
     void tell(const QString& text) override { told << text; }
+    void inform(const QString& text) override { informed << text; }
 };
 
 struct Bar : ::testing::Test {
@@ -338,6 +339,7 @@ TEST_F(Bar, AnExportTellsItsFileAndWhenNoProgramShowedIt) {
                           Case{"butexcel", true, false, merged, "已输出Excel文件"}}) {
         SCOPED_TRACE(std::string(c.tool) + (c.batch ? " batch" : "") + (c.opens ? " opened" : " not opened"));
         port.told.clear();
+        port.informed.clear();
         port.band.clear();
         port.opened.clear();
         port.opens = c.opens;
@@ -350,7 +352,10 @@ TEST_F(Bar, AnExportTellsItsFileAndWhenNoProgramShowedIt) {
         const QString line = QStringLiteral("%1[%2]").arg(QString::fromUtf8(c.written), QDir::toNativeSeparators(c.file));
         const QString notopened = line + QStringLiteral("，没有可以打开它的程序。");
         EXPECT_EQ(port.band, QStringList{c.opens ? line : notopened});
-        EXPECT_EQ(port.told, c.opens ? QStringList{} : QStringList{notopened});
+        // Told as the success it is, the note on a line of its own.
+        EXPECT_TRUE(port.told.isEmpty()) << port.told.join('\n').toStdString();
+        EXPECT_EQ(port.informed,
+                  c.opens ? QStringList{} : QStringList{line + QStringLiteral("\n注：没有可以打开它的程序，请到文件所在的文件夹中打开。")});
     }
 }
 

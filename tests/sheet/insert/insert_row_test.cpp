@@ -1,6 +1,9 @@
 // Inserting rows into the item sheets: what each kind code makes at each
 // kind of cursor row, the refusals, numbering, fee files and failures.
 #include "insert_fixture.h"
+
+#include <tuple>
+
 #include "support/failing_writes.h"
 #include "sheet/command_hooks.h"
 
@@ -414,13 +417,15 @@ TEST_F(InsertFixture, InsertCommandAddsAQuotaItemOnTheSheetTabs) {
     EXPECT_EQ(field(s->currowid, "lb").toString(), QStringLiteral("子目"));
     EXPECT_EQ(field(s->currowid, "dwxs").toLongLong(), 4);
 
-    // The detail panels with insert buttons of their own, and the tabs
-    // without item sheets, add no item row.
+    // The detail panels with insert buttons of their own are not run here
+    // (the main window presses their buttons); the tabs without item sheets
+    // add no item row.
     const int records = tjbcount();
-    for (const auto& [tab, grid] : {std::pair{1, 4}, {1, 9}, {8, 6}, {3, 11}, {4, 12}}) {
+    for (const auto& [tab, grid, run] :
+         {std::tuple{1, 4, false}, {1, 9, false}, {8, 6, false}, {3, 11, true}, {4, 12, true}}) {
         s->window.uppertab = tab;
         s->curgrid = grid;
-        EXPECT_TRUE(sheet::runsheetcommand(*s, QStringLiteral("miEinsert")));
+        EXPECT_EQ(sheet::runsheetcommand(*s, QStringLiteral("miEinsert")), run) << grid;
     }
     EXPECT_EQ(tjbcount(), records);
     EXPECT_FALSE(sheet::runsheetcommand(*s, QStringLiteral("miECopy")));

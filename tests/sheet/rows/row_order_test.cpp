@@ -444,8 +444,11 @@ TEST_F(ChapterSort, DivisionsAreMadeAgainFromTheBillCodes) {
 TEST_F(ChapterSort, NoOrNoBillsLeavesTheSheetAlone) {
     EXPECT_FALSE(sort(ui::Answer::No));
     EXPECT_TRUE(exists(kDivA));
+    // Without bills nothing is asked: it says there is nothing to sort.
     d().execute(QStringLiteral("DELETE FROM tjb WHERE lb = '清单'"));
-    EXPECT_FALSE(sort());
+    test::prompts().clear();
+    EXPECT_FALSE(sheet::sortbychapter(*s));
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kNoBillsToSort});
     EXPECT_TRUE(exists(kDivA));
     EXPECT_TRUE(exists(kDivC));
 }
