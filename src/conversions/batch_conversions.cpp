@@ -106,7 +106,7 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
     struct Replacement {
         QString oldcode, code, name, unit;
         double quotaprice = 0, marketprice = 0;
-        QVariant size = {}, cls = {};  // another code's specification and class
+        QVariant size = {}, cls = {};  // another code's 规格 and class
     };
     std::vector<Replacement> replacements;
     QStringList removed;
@@ -165,7 +165,7 @@ std::optional<QString> applybatchconversion(project::ProjectSession& s, const st
                 d.scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE cjid = ? AND phid <> cjid LIMIT 1"),
                          {r.oldcode})
                     .isValid();
-            // The specification and class stay the old code's only for a
+            // The 规格 and class stay the old code's only for a
             // rename of it.
             const QString size = another ? QStringLiteral("?") : QStringLiteral("xhgg");
             const QString cls = another ? QStringLiteral("?") : QStringLiteral("cjlb");

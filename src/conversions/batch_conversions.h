@@ -56,7 +56,7 @@ QString unknownreplacement(const QString& code);
 //  - a ticked row: the resource goes from every item of sheet s;
 //  - else a row with a replacement code: the resource takes code, name,
 //    unit and prices wherever the project uses it. Another code than the
-//    resource's own brings its own resource (name, specification, unit,
+//    resource's own brings its own resource (name, 规格, unit,
 //    class and prices of the project's price list, else of the library's,
 //    else of the user's supplementary materials); a code found in none
 //    refuses the whole OK with unknownreplacement.

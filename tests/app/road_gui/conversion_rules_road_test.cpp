@@ -558,7 +558,7 @@ TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsCh
 
 // 统一批量换算 in the quota budget: 020301 typed for 碎石 5~40mm (020302,
 // 105) of A2-13 brings the library's 碎石 5~20mm at 110 (name,
-// specification, unit, prices), and a code no list has is refused.
+// 规格, unit, prices), and a code no list has is refused.
 TEST_F(ConversionRulesRoad, AReplacementCodeTypedInTheBatchConversionBringsItsOwnResource) {
     startwithnewproject(QStringLiteral("批量换算"), QStringLiteral("演示定额预算"));
     if (HasFatalFailure()) return;

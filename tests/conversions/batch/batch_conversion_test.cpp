@@ -113,7 +113,7 @@ TEST_F(BatchConversions, AReplacementCodeTakesThePriceListRowItAlreadyHasOrElseT
     EXPECT_EQ(listed(QStringLiteral("020102")), QStringList{QStringLiteral("白水泥|kg|0.8|0.9")});
 
     // 020301 is in the library's list only: the old row takes the library's
-    // resource (name, specification, unit, class, prices), whatever the
+    // resource (name, 规格, unit, class, prices), whatever the
     // row's other cells say.
     c.replacement[0] = QStringLiteral("020301");
     EXPECT_EQ(conversions::applybatchconversion(*s, {c}), std::nullopt);
