@@ -309,6 +309,17 @@ namespace {
 const std::array<QString, 4> kPartColumns = {QStringLiteral("人工合计"), QStringLiteral("材料合计"),
                                               QStringLiteral("机械合计"), QStringLiteral("主材合计")};
 
+// The buffer columns of those parts the sheet has, and the column of what a
+// power budget's total holds beyond them (its fees and tax, 取费合计): with
+// it the parts make the total.
+QList<int> partcolumns(const Cells& c) {
+    QList<int> out;
+    for (const QString& name : kPartColumns)
+        if (c.has(name) && c.column(name) > 0) out << c.column(name);
+    if (const int fees = c.headercolumn(QStringLiteral("取费合计")); fees > 0) out << fees;
+    return out;
+}
+
 // The places a buffer column prints with (its field's column pattern);
 // nullopt when no column prints it as a number.
 std::optional<PrintedPlaces> placesat(const BuildContext& ctx, int column) {
@@ -325,9 +336,8 @@ void apportionbudgetline(BuildContext& ctx, int row) {
     if (!whole) return;
     QList<int> columns;
     QList<double> parts;
-    for (const QString& name : kPartColumns) {
-        const int col = c.column(name);
-        const auto v = col > 0 ? num::numberOf(c.at(row, col)) : std::nullopt;
+    for (const int col : partcolumns(c)) {
+        const auto v = num::numberOf(c.at(row, col));
         if (!v) continue;
         columns << col;
         parts << *v;
@@ -349,16 +359,21 @@ void budgetlinefigures(BuildContext& ctx) {
     // A unit price the sheet works back from its item's total (a power
     // budget's items hold their fees and tax in the total): printed to the
     // fewest places, from the column's own, that give the total again; the
-    // fees and tax beside it what it holds beyond the costs printed.
+    // fees and tax beside it what it holds beyond the costs printed. Where
+    // the sheet prints the equipment's amount in a column of its own (a
+    // power budget's 设备费), the quantity times the price makes the two
+    // amounts together: an equipment line's 合价 holds nothing of it.
     const auto priceplaces = placesat(ctx, pricecol);
     const auto totalplaces = placesat(ctx, totalcol);
     const int totaldecimals = totalplaces ? totalplaces->most : 2;
+    const int equipmentcol = placesat(ctx, c.column(QStringLiteral("设备购置费"))) ? c.column(QStringLiteral("设备购置费")) : 0;
     if (qtycol > 0 && priceplaces && priceplaces->most > priceplaces->least)
         for (int r = 1; r <= c.rows(); ++r) {
             if (!calc::isitemkind(c.at(r, kindcol)) || c.at(r, kindcol).isEmpty()) continue;
             const auto q = num::numberOf(c.at(r, qtycol));
             const auto p = num::numberOf(c.at(r, pricecol));
-            const auto h = num::numberOf(c.at(r, totalcol));
+            auto h = num::numberOf(c.at(r, totalcol));
+            if (h && equipmentcol > 0) *h += num::numberOf(c.at(r, equipmentcol)).value_or(0);
             if (!q || !p || !h || *q == 0) continue;
             const double total = printed(*h, totaldecimals);
             if (printed(*q * printed(*p, priceplaces->least), totaldecimals) == total) continue;
@@ -379,9 +394,8 @@ void budgetlinefigures(BuildContext& ctx) {
 
     // Each item's costs make its total as printed; each heading's costs are
     // those of the items under it, as printed.
-    bool parts = false;
-    for (const QString& name : kPartColumns) parts = parts || c.has(name);
-    if (!parts) return;
+    const QList<int> parts = partcolumns(c);
+    if (parts.isEmpty()) return;
     for (int r = 1; r <= c.rows(); ++r)
         if (calc::isitemkind(c.at(r, kindcol)) && !c.at(r, kindcol).isEmpty()) apportionbudgetline(ctx, r);
     db::Database* db = budget::projectdb(ctx);
@@ -419,7 +433,7 @@ void budgetlinefigures(BuildContext& ctx) {
     for (int r = 1; r <= c.rows(); ++r)
         if (const auto id = budget::idof(c.at(r, idcol)); id && !calc::isitemkind(c.at(r, kindcol)))
             headingrow.insert(*id, r);
-    QHash<int, std::array<double, 4>> sums;  // a heading's line → its items' costs
+    QHash<int, QList<double>> sums;  // a heading's line → its items' costs, column by column of `parts`
     for (int r = 1; r <= c.rows(); ++r) {
         const QString kind = c.at(r, kindcol);
         const auto id = budget::idof(c.at(r, idcol));
@@ -432,14 +446,13 @@ void budgetlinefigures(BuildContext& ctx) {
             seen.insert(at);
             const auto line = headingrow.constFind(at);
             if (line == headingrow.constEnd()) continue;
-            std::array<double, 4>& s = sums[*line];
-            for (size_t i = 0; i < kPartColumns.size(); ++i)
-                s[i] += printed(c.number(r, kPartColumns[i]).value_or(0));
+            QList<double>& s = sums[*line];
+            s.resize(parts.size());
+            for (qsizetype i = 0; i < parts.size(); ++i) s[i] += printed(num::val(c.at(r, parts[i])));
         }
     }
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        for (size_t i = 0; i < kPartColumns.size(); ++i)
-            if (c.has(kPartColumns[i])) c.put(it.key(), kPartColumns[i], printed(it.value()[i]));
+        for (qsizetype i = 0; i < parts.size(); ++i) c.setat(it.key(), parts[i], budget::amount(printed(it.value()[i])));
 }
 
 void budgetrowdressing(BuildContext& ctx) {
