@@ -13,8 +13,8 @@ void budgetrowdressing(BuildContext& ctx);  // numbers, codes, blanked cells of 
 // back from its item's total to the places that give it, each item's costs
 // making its total, each heading's costs those of its items (all as printed).
 void budgetlinefigures(BuildContext& ctx);
-// One item line's costs (人工合计 … 主材合计) rounded to make its 合价, where
-// they are its total's parts.
+// One item line's costs (人工合计 … 主材合计, and a power budget's fees and
+// tax, 取费合计) rounded to make its 合价, where they are its total's parts.
 void apportionbudgetline(BuildContext& ctx, int row);
 
 // Cost summaries.

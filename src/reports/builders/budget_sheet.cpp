@@ -366,7 +366,8 @@ void budgetlinefigures(BuildContext& ctx) {
     const auto priceplaces = placesat(ctx, pricecol);
     const auto totalplaces = placesat(ctx, totalcol);
     const int totaldecimals = totalplaces ? totalplaces->most : 2;
-    const int equipmentcol = placesat(ctx, c.column(QStringLiteral("设备购置费"))) ? c.column(QStringLiteral("设备购置费")) : 0;
+    const int equipmentcol =
+        placesat(ctx, c.column(QStringLiteral("设备购置费"))) ? c.column(QStringLiteral("设备购置费")) : 0;
     if (qtycol > 0 && priceplaces && priceplaces->most > priceplaces->least)
         for (int r = 1; r <= c.rows(); ++r) {
             if (!calc::isitemkind(c.at(r, kindcol)) || c.at(r, kindcol).isEmpty()) continue;
@@ -452,7 +453,8 @@ void budgetlinefigures(BuildContext& ctx) {
         }
     }
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        for (qsizetype i = 0; i < parts.size(); ++i) c.setat(it.key(), parts[i], budget::amount(printed(it.value()[i])));
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            c.setat(it.key(), parts[i], budget::amount(printed(it.value()[i])));
 }
 
 void budgetrowdressing(BuildContext& ctx) {

@@ -109,8 +109,10 @@ void resourcegroupheadings(BuildContext& ctx) {
         const auto key = keyof(r);
         const auto cls = budget::idof(key.second);
         if (!cls || *cls < 1 || *cls >= qint64(ctx.costnames.size())) continue;
-        quota += printedamount(ctx, QStringLiteral("定额合价"), c.number(r, QStringLiteral("定额合价")).value_or(0));
-        market += printedamount(ctx, QStringLiteral("市场合价"), c.number(r, QStringLiteral("市场合价")).value_or(0));
+        quota += printedamount(ctx, QStringLiteral("定额合价"),
+                               c.number(r, QStringLiteral("定额合价")).value_or(0));
+        market += printedamount(ctx, QStringLiteral("市场合价"),
+                                c.number(r, QStringLiteral("市场合价")).value_or(0));
         if (r > 1 && keyof(r - 1) == key) continue;
         c.insert(r);
         c.put(r, QStringLiteral("名称"), QStringLiteral("[%1]:").arg(ctx.costnames[size_t(*cls)]));

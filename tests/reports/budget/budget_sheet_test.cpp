@@ -433,17 +433,21 @@ TEST_F(BudgetLineFigures, APowerBudgetsLinesMakeTheirTotalAndItsEquipmentShowsIt
     row("tjb", {{"id", 1}, {"lb", "分部"}, {"mc", "土石方工程"}});
     row("tjb", {{"id", 2}, {"dwxs", 1}, {"lb", "子目"}});
     row("tjb", {{"id", 3}, {"dwxs", 1}, {"lb", "设备"}});
-    const QStringList fields{"序号", "名称", "类别", "工程量", "单价", "合价", "人工合计", "材料合计", "机械合计", "主材合计",
-                             "取费合计", "设备购置费", "索引"};
+    const QStringList fields{"序号",     "名称",     "类别",     "工程量",   "单价",       "合价", "人工合计",
+                             "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费", "索引"};
     QHash<QString, QString> formats{{"工程量", "0.000#####"}, {"单价", "0.00####"}};
-    for (const char* amount : {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"})
+    for (const char* amount :
+         {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"})
         formats.insert(QString::fromUtf8(amount), "0.00");
     setreport(fields, {}, formats);
     // The query's 取费合计: the item's total less its costs, unrounded.
-    fill(fields, {{"1", "土石方工程", "分部", "", "", "1502.36", "175", "0", "1120", "0", "207.36", "342720", "1"},
-                  {"2", "挖掘机挖土方", "子目", "0.35", "4292.46", "1502.36", "175.004", "0", "1120.164", "0", "207.192", "0", "1"},
-                  {"3", "开关柜", "设备", "4", "85680", "0", "0", "0", "0", "0", "0", "342720", "1"}});
-    reports::BuildContext ctx = context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
+    fill(fields,
+         {{"1", "土石方工程", "分部", "", "", "1502.36", "175", "0", "1120", "0", "207.36", "342720", "1"},
+          {"2", "挖掘机挖土方", "子目", "0.35", "4292.46", "1502.36", "175.004", "0", "1120.164", "0",
+           "207.192", "0", "1"},
+          {"3", "开关柜", "设备", "4", "85680", "0", "0", "0", "0", "0", "0", "342720", "1"}});
+    reports::BuildContext ctx =
+        context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
     reports::budgetlinefigures(ctx);
     const QStringList parts{"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"};
     for (const int line : {1, 2}) {
