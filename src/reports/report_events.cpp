@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 #include <sqlite3.h>
@@ -11,6 +13,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
+#include "reports/builders/printed_figures.h"
 #include "reports/command_hooks.h"
 #include "reports/query_rewrite.h"
 #include "reports/report_params.h"
@@ -133,6 +136,128 @@ void billparameters(project::ProjectSession& s, ProjectReportEvents::BillPages& 
     report.setparameter(QStringLiteral("清单定额号"), list.join(QLatin1Char(',')));
 }
 
+// The figures of a bill's analysis sheet, one pair of boxes each: per unit
+// of the bill (单价 …) and for the item's quantity per bill unit (合价 …).
+struct AnalysisPair {
+    QString unit;
+    QString total;
+    QStringList sums;  // the boxes of the page's 小计 that sum it
+};
+const QList<AnalysisPair>& analysispairs() {
+    static const QList<AnalysisPair> pairs{
+        {QStringLiteral("人工费"), QStringLiteral("人工合计"), {QStringLiteral("人工总计")}},
+        {QStringLiteral("材料费"), QStringLiteral("材料合计"), {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
+        {QStringLiteral("机械费"), QStringLiteral("机械合计"), {QStringLiteral("机械总计")}},
+        {QStringLiteral("管理费"), QStringLiteral("管理合计"), {QStringLiteral("管理总计")}},
+        {QStringLiteral("管理利润费"), QStringLiteral("管理利润合计"), {QStringLiteral("管理利润总计")}},
+        {QStringLiteral("利润费"), QStringLiteral("利润合计"), {QStringLiteral("利润总计")}},
+        {QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计")}},
+        {QStringLiteral("单价"), QStringLiteral("合价"), {QStringLiteral("合价")}},
+    };
+    return pairs;
+}
+enum Pair { Labour, Material, Machine, Overhead, OverheadProfit, Profit, MainMaterial, Price, Pairs };
+
+// One line of a bill's analysis sheet: a quota item, its quantity per unit
+// of the bill (or its own, in a sheet per quota) and each pair's figures as
+// printed (nullopt: the box stays empty); or the line of the bill's
+// rounding, which holds a 合价 alone.
+struct AnalysisLine {
+    qint64 id = 0;
+    QString deh, mc, dw, quantity;
+    std::array<std::optional<double>, Pairs> unit{}, total{};
+};
+
+// A bill's lines as its analysis sheet prints them. An item's amounts are
+// its per-unit figures times its quantity as printed; its costs, overhead
+// and profit are rounded to make its 合价 where they are its unit price.
+// When the items' 合价 do not make the bill's 综合单价 (each item is
+// rounded on its own), a last line holds the difference, so the sheet's
+// 小计 is the bill's 综合单价.
+QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, int sheet, const QString& title) {
+    QList<AnalysisLine> lines;
+    const QString material =
+        title.contains(QStringLiteral("主材材料")) ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
+    const bool perquota = title.contains(QStringLiteral("定额"));
+    double billquantity = 0;
+    std::optional<double> billprice;
+    step([&] {
+        db::Recordset b = db.query(QStringLiteral("SELECT gcl, dj FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
+                                                  "lb = '清单' AND glid = ? ORDER BY bg, syid, id"),
+                                   {bill, sheet, sheet, unit});
+        if (b.eof()) return;
+        billquantity = b.number(QStringLiteral("gcl"));
+        if (!b.isNull(QStringLiteral("dj"))) billprice = num::roundHalfAway(b.number(QStringLiteral("dj")), 2);
+    });
+    step([&] {
+        for (db::Recordset rs = db.query(
+                 QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, lr, zcf, dj, id, xs FROM tjb "
+                                "WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
+                                "lb IN ('子目', '估价') ORDER BY syid, id")
+                     .arg(material),
+                 {bill, sheet, sheet, unit});
+             !rs.eof(); rs.moveNext()) {
+            AnalysisLine l;
+            l.id = qint64(rs.number(QStringLiteral("id")));
+            l.deh = rs.text(QStringLiteral("deh"));
+            l.mc = rs.text(QStringLiteral("mc"));
+            l.dw = rs.text(QStringLiteral("dw"));
+            // Per unit of the bill: a quota row's xs holds its bill's
+            // quantity where it is set, else the bill's own quantity divides;
+            // the quantity is worked with as printed, to four places.
+            const double xs = rs.number(QStringLiteral("xs"));
+            const double divisor = xs != 0 ? xs : billquantity;
+            const double gcl = rs.number(QStringLiteral("gcl"));
+            const double q = num::roundHalfAway(perquota ? gcl : (divisor != 0 ? gcl / divisor : 0), 4);
+            l.quantity = num::plainText(q);
+            std::array<double, Pairs> v{};
+            v[Labour] = rs.number(QStringLiteral("scrgf"));
+            v[Material] = rs.number(QStringLiteral("cl"));
+            v[Machine] = rs.number(QStringLiteral("scjxf"));
+            v[Overhead] = rs.number(QStringLiteral("glf"));
+            v[Profit] = rs.number(QStringLiteral("lr"));
+            v[OverheadProfit] = v[Overhead] + v[Profit];
+            v[MainMaterial] = rs.number(QStringLiteral("zcf"));
+            v[Price] = rs.number(QStringLiteral("dj"));
+            for (int k = 0; k < Pairs; ++k)
+                if (v[size_t(k)] != 0) {
+                    l.unit[size_t(k)] = v[size_t(k)];
+                    l.total[size_t(k)] = num::roundHalfAway(q * v[size_t(k)], 2);
+                }
+            // The costs, overhead and profit make the 合价 where they make
+            // the unit price (to the cent).
+            const std::array<Pair, 6> parts{Labour, Material, Machine, Overhead, Profit, MainMaterial};
+            double perunit = 0;
+            QList<double> exact;
+            for (const Pair k : parts) {
+                perunit += v[size_t(k)];
+                exact << q * v[size_t(k)];
+            }
+            if (l.total[Price] && std::abs(perunit - v[Price]) < 1e-6) {
+                const QList<double> shares = apportion(exact, *l.total[Price]);
+                for (int i = 0; i < int(parts.size()); ++i)
+                    if (l.total[size_t(parts[size_t(i)])]) l.total[size_t(parts[size_t(i)])] = shares[i];
+                if (l.total[OverheadProfit])
+                    l.total[OverheadProfit] =
+                        num::roundHalfAway(l.total[Overhead].value_or(0) + l.total[Profit].value_or(0), 2);
+            }
+            lines << l;
+        }
+    });
+    if (lines.isEmpty() || !billprice) return lines;
+    double items = 0;
+    for (const AnalysisLine& l : lines) items += l.total[Price].value_or(0);
+    const double tail = num::roundHalfAway(*billprice - items, 2);
+    if (tail != 0 && !perquota) {
+        AnalysisLine l;
+        l.mc = kRoundingLine;
+        l.dw = QStringLiteral("元");
+        l.total[Price] = tail;
+        lines << l;
+    }
+    return lines;
+}
+
 // The analysis sheet shows a bill's items in a fixed number of slots: a
 // bill with more items than slots gets one record (page) per slot block,
 // numbered in the field "分页" when the template has it.
@@ -151,16 +276,10 @@ void splitanalysisrecords(project::ProjectSession& s, Report& report, const std:
     }
     report.clearrecords();
     for (const QVariantList& row : records) {
-        int items = 0;
-        step([&] {
-            const qint64 number = qint64(num::val(row[bill].toString()));
-            const int sheet = billsheet(paged, number);
-            items = s.projectdb
-                        ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
-                                                "glid = ? AND hj <> 0 AND lb IN ('子目', '估价')"),
-                                 {number, sheet, sheet, s.curunit.value_or(0)})
-                        .toInt();
-        });
+        const qint64 number = qint64(num::val(row[bill].toString()));
+        const int items = int(analysislines(*s.projectdb, s.curunit.value_or(0), number, billsheet(paged, number),
+                                            report.title())
+                                  .size());
         const int blocks = items <= n ? 1 : (items + n - 1) / n;
         for (int k = 1; k <= blocks; ++k) {
             report.append();
@@ -399,79 +518,15 @@ void ProjectReportEvents::pagestart(Report& report) {
     const QVariant partvalue = report.currentvalue(QStringLiteral("分页"));
     const int part = partvalue.isValid() && num::val(partvalue.toString()) >= 1 ? int(num::val(partvalue.toString())) : 1;
 
-    struct Item {
-        QString deh, mc, dw;
-        double gcl = 0, xs = 0, rgf = 0, clf = 0, jxf = 0, glf = 0, glflr = 0, lr = 0, zcf = 0, dj = 0;
-        qint64 id = 0;
-    };
-    QList<Item> items;
-    const QString material =
-        title.contains(QStringLiteral("主材材料")) ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
-    // The bill's own sheet (each sheet numbers its bills from 1) and its
-    // quantity, per unit of which its items are shown.
-    const int sheet = billsheet(pagedbill, bill);
-    double billquantity = 0;
-    step([&] {
-        billquantity = db.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
-                                                "lb = '清单' AND glid = ? ORDER BY bg, syid, id"),
-                                 {bill, sheet, sheet, s.curunit.value_or(0)})
-                           .toDouble();
-    });
-    step([&] {
-        for (db::Recordset rs = db.query(
-                 QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, glf+lr AS 管理费1, lr, zcf, dj, hj, "
-                                "id, xs FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
-                                "lb IN ('子目', '估价') ORDER BY syid, id")
-                     .arg(material),
-                 {bill, sheet, sheet, s.curunit.value_or(0)});
-             !rs.eof(); rs.moveNext()) {
-            Item it;
-            it.deh = rs.text(QStringLiteral("deh"));
-            it.mc = rs.text(QStringLiteral("mc"));
-            it.dw = rs.text(QStringLiteral("dw"));
-            it.gcl = rs.number(QStringLiteral("gcl"));
-            it.xs = rs.number(QStringLiteral("xs"));
-            it.rgf = rs.number(QStringLiteral("scrgf"));
-            it.clf = rs.number(QStringLiteral("cl"));
-            it.jxf = rs.number(QStringLiteral("scjxf"));
-            it.glf = rs.number(QStringLiteral("glf"));
-            it.glflr = rs.number(QStringLiteral("管理费1"));
-            it.lr = rs.number(QStringLiteral("lr"));
-            it.zcf = rs.number(QStringLiteral("zcf"));
-            it.dj = rs.number(QStringLiteral("dj"));
-            it.id = qint64(rs.number(QStringLiteral("id")));
-            items << it;
-        }
-    });
+    const QList<AnalysisLine> items = analysislines(db, s.curunit.value_or(0), bill, billsheet(pagedbill, bill), title);
 
     const QString slottext = report.property(QStringLiteral("slotcount"));
     const int n = slottext.isEmpty() ? 20 : qMax(0, int(num::val(slottext)));
     const QStringList& boxes = analysisslotboxes();
     // The sums of the page: a sum nothing was added to stays empty.
-    struct Pair {
-        double Item::*value;
-        QString unit;
-        QString total;
-        QStringList sums;
-    };
-    static const QList<Pair> pairs{
-        {&Item::rgf, QStringLiteral("人工费"), QStringLiteral("人工合计"), {QStringLiteral("人工总计")}},
-        {&Item::clf,
-         QStringLiteral("材料费"),
-         QStringLiteral("材料合计"),
-         {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
-        {&Item::jxf, QStringLiteral("机械费"), QStringLiteral("机械合计"), {QStringLiteral("机械总计")}},
-        {&Item::glf, QStringLiteral("管理费"), QStringLiteral("管理合计"), {QStringLiteral("管理总计")}},
-        {&Item::glflr,
-         QStringLiteral("管理利润费"),
-         QStringLiteral("管理利润合计"),
-         {QStringLiteral("管理利润总计")}},
-        {&Item::lr, QStringLiteral("利润费"), QStringLiteral("利润合计"), {QStringLiteral("利润总计")}},
-        {&Item::zcf, QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计")}},
-        {&Item::dj, QStringLiteral("单价"), QStringLiteral("合价"), {QStringLiteral("合价")}},
-    };
+    const QList<AnalysisPair>& pairs = analysispairs();
     QMap<QString, std::optional<double>> sums;
-    for (const Pair& p : pairs)
+    for (const AnalysisPair& p : pairs)
         for (const QString& name : p.sums) sums.insert(name, std::nullopt);
     const auto writesums = [&] {
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -495,6 +550,7 @@ void ProjectReportEvents::pagestart(Report& report) {
         return;
     }
     step([&] {
+        if (items[first].id == 0) return;  // the line of the bill's rounding
         const QVariant price = db.scalar(
             QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjlb = 1 AND dw = '工日' ORDER BY rowid"),
             {items[first].id});
@@ -503,7 +559,6 @@ void ProjectReportEvents::pagestart(Report& report) {
     });
     if (slottext.isEmpty()) report.setgroupheaderheight(2, slottop + shown * slotheight);
 
-    const bool perquota = title.contains(QStringLiteral("定额"));
     // Each slot's boxes are named by a box of analysisslotboxes() and the
     // slot's number; the names are made once, and each box of the page is
     // found once.
@@ -518,7 +573,7 @@ void ProjectReportEvents::pagestart(Report& report) {
     const int code = at(QStringLiteral("编号")), name = at(QStringLiteral("名称")),
               unitof = at(QStringLiteral("单位")), quantity = at(QStringLiteral("数量"));
     std::vector<std::pair<int, int>> pairboxes;  // each pair's unit box and total box
-    for (const Pair& p : pairs) pairboxes.emplace_back(at(p.unit), at(p.total));
+    for (const AnalysisPair& p : pairs) pairboxes.emplace_back(at(p.unit), at(p.total));
     std::vector<Control*> slot(size_t(boxes.size()), nullptr);
     for (int i = 1; i <= n; ++i) {
         const bool hasrow = i <= shown;
@@ -539,28 +594,20 @@ void ProjectReportEvents::pagestart(Report& report) {
             if (box >= 0)
                 if (Control* c = slot[size_t(box)]) c->text = text;
         };
-        const Item& it = items[first + i - 1];
+        const AnalysisLine& it = items[first + i - 1];
         settext(code, it.deh);
         settext(name, it.mc);
         settext(unitof, it.dw);
-        // Per unit of the bill: a quota row's xs holds its bill's quantity
-        // where it is set, else the bill's own quantity divides.
-        const double divisor = it.xs != 0 ? it.xs : billquantity;
-        const double q = perquota ? it.gcl : (divisor != 0 ? it.gcl / divisor : 0);
-        settext(quantity, num::plainText(num::roundHalfAway(q, 4)));
+        settext(quantity, it.quantity);
         for (qsizetype k = 0; k < pairs.size(); ++k) {
-            const Pair& p = pairs[k];
-            const double v = it.*(p.value);
+            const AnalysisPair& p = pairs[k];
             const auto [unitbox, totalbox] = pairboxes[size_t(k)];
-            if (v == 0) {
-                settext(unitbox, QString());
-                settext(totalbox, QString());
-                continue;
-            }
-            const double total = num::roundHalfAway(q * v, 2);
-            settext(unitbox, num::formatDecimals(v, 2));
-            settext(totalbox, num::formatDecimals(total, 2));
-            for (const QString& sum : p.sums) sums[sum] = sums.value(sum).value_or(0) + total;
+            const std::optional<double>& v = it.unit[size_t(k)];
+            const std::optional<double>& total = it.total[size_t(k)];
+            settext(unitbox, v ? num::formatDecimals(*v, 2) : QString());
+            settext(totalbox, total ? num::formatDecimals(*total, 2) : QString());
+            if (total)
+                for (const QString& sum : p.sums) sums[sum] = sums.value(sum).value_or(0) + *total;
         }
     }
     writesums();

@@ -14,6 +14,7 @@
 #include "project/project_session.h"
 #include "reports/base_words.h"
 #include "reports/builders/build_chain.h"
+#include "reports/builders/printed_figures.h"
 #include "reports/engine/report.h"
 #include "reports/field_positions.h"
 #include "reports/sheets/report_sheets.h"
@@ -177,7 +178,10 @@ QStringList runsheets(project::ProjectSession& s, grid::GridData& buffer, Report
         if (!text.isEmpty()) said.append(text);
     };
     if (titlehas(title, "送电工程工地运输重量计算表")) note(sheettransportweight(s, buffer, &report));
-    if (titlehas(title, "送电工程工地运输工程量计算表")) note(sheettransportqty(s, buffer));
+    if (titlehas(title, "送电工程工地运输工程量计算表")) {
+        const auto places = fieldplaces(report, QStringLiteral("数量"));
+        note(sheettransportqty(s, buffer, places ? places->most : 3));
+    }
     if (title == QStringLiteral("机械台班单价计算表")) sheetmachineshift(s, buffer);
     if (titlehas(title, "赋值表")) sheetdesignfee(s, buffer);
     if (titlehas(title, "勘察系数表")) sheetsurveyfee(s, buffer);
@@ -270,6 +274,9 @@ std::optional<int> fetchreportrecords(project::ProjectSession& session, Report& 
     // The bases the rows print, in words (the builders above read them as
     // formulas).
     basesinwords(session, buffer, query);
+    // The figures as the page prints them: the sums the page's bands make
+    // are sums of the figures its lines print.
+    roundtoprinted(buffer, report);
 
     // 7. Hand-off: each field takes the buffer column of its own query
     // column, found once.

@@ -161,6 +161,13 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=(), size
     }
 
 
+# A quantity or a unit price printed beside the amount it makes prints the
+# places it is worked with (at least three and two, more where it has
+# them): 数量 × 单价 on the line gives the 合价 printed.
+QUANTITY = "0.000#####"
+PRICE = "0.00####"
+
+
 def cell(name, text, first, last, row=0):
     return {"name": name, "text": text, "row": row, "first": first, "last": last, "visible": True}
 
@@ -168,7 +175,7 @@ def cell(name, text, first, last, row=0):
 def billsheet(title, sheet):
     cols = [column("序号", 0.8, "integer", align="center"), column("项目编码", 2.7), column("项目名称", 2.6),
             column("项目特征", 3.3), column("计量单位", 1.0, align="center"),
-            column("工程量", 1.7, "float", "0.000"), column("综合单价", 1.7, "float", "0.00"),
+            column("工程量", 1.7, "float", QUANTITY), column("综合单价", 1.7, "float", "0.00"),
             column("合价", 1.9, "float", "0.00"), column("暂估价", 1.8, "float", "0.00")]
     # The row kind (类别, no column of its own) tells the printed form a
     # bill from a heading: bills are numbered in sheet order and keep their
@@ -306,7 +313,7 @@ def measuresheet():
     lines of the measure tables with their bases and rates: the amounts add
     up to the unit's 措施项目费."""
     cols = [column("序号", 0.8, "integer", align="center"), column("项目编码", 2.4), column("项目名称", 3.4),
-            column("计量单位", 1.3, align="center", title="单位"), column("工程量", 1.5, "float", "0.000"),
+            column("计量单位", 1.3, align="center", title="单位"), column("工程量", 1.5, "float", QUANTITY),
             column("综合单价", 1.7, "float", "0.00"), column("计算基础", 3.0), column("费率", 1.2, "float", "0.00",
                                                                                    title="费率(%)"),
             column("合价", 2.0, "float", "0.00", title="金额(元)")]
@@ -338,14 +345,16 @@ def budgetbook(fees=False):
     # unit price) a last part, 取费及税金, is what the unit price holds
     # beyond labour, material and machine, so the parts make the price.
     cols = [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
-            column("工程量", 2.0, "float", "0.000"), column("单价", 2.2, "float", "0.00"),
+            column("工程量", 2.0, "float", QUANTITY), column("单价", 2.2, "float", PRICE if fees else "0.00"),
             column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
             column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")]
     material = "case when lb='主材' then dj else clf end"
     fee = ""
     last = "机械费"
     if fees:
-        cols.append(column("取费", 2.2, "float", "0.00", title="取费及税金"))
+        # A price worked back from its total prints the places that give it
+        # again, its fees and tax what it holds beyond the costs.
+        cols.append(column("取费", 2.2, "float", PRICE, title="取费及税金"))
         fee = (",case when lb='主材' then 0 else coalesce(dj,0)-coalesce(rgf,0)-coalesce(clf,0)-coalesce(jxf,0) end"
                " as 取费")
         last = "取费"
@@ -376,8 +385,8 @@ TEMPLATES = {
         "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,dedj as 定额价,scdj*xs as 市场价,"
         "sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid",
         [column("编码", 2.0), column("名称", 4.0), column("规格型号", 3.0), column("单位", 1.2, align="center"),
-         column("数量", 2.0, "float", "0.000"), column("定额价", 1.7, "float", "0.00"),
-         column("市场价", 1.7, "float", "0.00"), column("市场合价", 1.9, "float", "0.00", title="合价")],
+         column("数量", 2.0, "float", QUANTITY), column("定额价", 1.7, "float", PRICE),
+         column("市场价", 1.7, "float", PRICE), column("市场合价", 1.9, "float", "0.00", title="合价")],
         titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
     "建筑工程预算书": budgetbook(),
     "电力建筑工程预算书": budgetbook(fees=True),

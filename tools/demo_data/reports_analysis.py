@@ -8,7 +8,7 @@ and class subtotals of the origin groups. The query gives the skeleton and
 empty columns the builders fill, in the order the builders read them.
 Loaded by gen_reports.py.
 """
-from gen_reports import TYPED, band, cellrow, column, template
+from gen_reports import PRICE, QUANTITY, TYPED, band, cellrow, column, template
 
 MONEY = "0.00"
 
@@ -17,8 +17,17 @@ def money(name, width=1.8, title=None):
     return column(name, width, "float", MONEY, title=title)
 
 
-def qty(name, width=1.6, title=None):
-    return column(name, width, "float", "0.000", title=title)
+def qty(name, width=1.6, title=None, fmt="0.000"):
+    return column(name, width, "float", fmt, title=title)
+
+
+# A quantity and a price that make the amount printed beside them.
+def worked(name, width=1.6, title=None):
+    return qty(name, width, title, QUANTITY)
+
+
+def price(name, width=1.8, title=None):
+    return column(name, width, "float", PRICE, title=title)
 
 
 # A row's parts at the prices its unit price is built from: in a bill of
@@ -67,7 +76,7 @@ def billquotas():
     """清单综合单价分析表: the quota items and main materials of every bill of
     the item sheet, under the bill's own line (its fields filled by the
     builder), closed by the bill's 合价."""
-    cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.5, align="center"), qty("工程量"),
+    cols = [column("编码", 2.0), column("名称", 4.6), column("单位", 1.5, align="center"), worked("工程量"),
             money("单价"), money("合价", 2.0), money("人工费"), money("材料费"), money("机械费"),
             money("管理费"), money("利润费"), hidden("分类", "integer"), hidden("清单编码"), hidden("清单名称"),
             hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float"), hidden("清单合价", "float")]
@@ -95,7 +104,7 @@ def billresources(title, whole):
         amount = "rcjsl1.shl/tjb.gcl"
     cols = [column("序号", 1.0, align="center"), column("编码", 1.8), column("名称", 4.0),
             column("单位", 1.1, align="center"), column("类别名称", 1.8), column("费率", 1.2, "float", "0.00"),
-            qty("消耗量", 1.8, "数量"), money("市场单价", 1.8, "单价"), money("市场合价", 2.0, "合价"),
+            worked("消耗量", 1.8, "数量"), price("市场单价", 1.8, "单价"), money("市场合价", 2.0, "合价"),
             hidden("分类", "integer"), hidden("类别"), hidden("费用名称"), hidden("清单编码"), hidden("清单名称"),
             hidden("清单单位"), hidden("清单工程量", "float"), hidden("清单单价", "float")]
     query = ("select '' as 序号,rcjsl1.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,'' as 类别名称,'' as 费率,"
@@ -113,8 +122,8 @@ def billform():
     materials (provisional ones in their own columns; labour and machines
     are in the unit price's other parts), then its fee lines."""
     cols = [column("序号", 1.0, align="center"), column("编码", 1.8), column("名称", 4.0),
-            column("单位", 1.1, align="center"), column("费率", 1.2, "float", "0.00"), qty("消耗量", 1.8, "数量"),
-            money("市场单价", 1.7, "单价"), money("市场合价", 1.8, "合价"), money("暂估价", 1.7, "暂估单价"),
+            column("单位", 1.1, align="center"), column("费率", 1.2, "float", "0.00"), worked("消耗量", 1.8, "数量"),
+            price("市场单价", 1.7, "单价"), money("市场合价", 1.8, "合价"), money("暂估价", 1.7, "暂估单价"),
             money("暂估价合计", 1.8, "暂估合价"), hidden("分类", "integer"), hidden("类别"), hidden("费用名称"),
             hidden("清单编码"), hidden("清单名称"), hidden("清单单位"), hidden("清单工程量", "float"),
             hidden("清单单价", "float"), column("清单定额号", 2.4, title="定额编号")]
@@ -173,8 +182,8 @@ def formone():
 def resourcesbyorigin():
     """工料机汇总表 split by origin: the item sheet's resources, then the
     measure sheet's, each class under its subtotal line."""
-    cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"), qty("数量", 2.0),
-            money("定额价", 1.7), money("市场价", 1.7), money("定额合价", 2.0), money("市场合价", 2.0),
+    cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"), worked("数量", 2.0),
+            price("定额价", 1.7), price("市场价", 1.7), money("定额合价", 2.0), money("市场合价", 2.0),
             hidden("来源"), hidden("类别")]
     # 来源 before 类别: a query with "lb as 来源 from" is a price-difference
     # table's.

@@ -14,13 +14,15 @@ are chosen for what the report shows:
   主材及设备, any other) and may leave equipment out (不计设备);
 - the price-difference table carries each row's part in its last query
   column (来源: 1 entity, 2 measures), which is no field of the report;
-- the fee budget (费用预算表) gets a column per division of the works, and the
+- the fee budget (费用预算表) gets a column per division of the works (its
+  合计 holding every line above it, its figures per unit of size named
+  经济指标: each line's own, not the project's investment per unit), and the
   compilation-year table (编制年价差计算表) the divisions under its
   adjustment row.
 Demo data: the catalogue rows say so in their remark, the templates in
 their page footer.
 """
-from gen_reports import TYPED, column, template
+from gen_reports import PRICE, QUANTITY, TYPED, column, template
 
 HEADING_KINDS = "'分部'"
 ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
@@ -39,8 +41,8 @@ def budgetsheet(title, sheet, market=False, power=False):
     works, shows its price per unit and its amount in a column 设备费 (a
     heading's: the equipment under it)."""
     cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
-            column("单位", 1.5, align="center"), column("工程量", 1.8, "float", "0.000"),
-            column("单价", 1.9, "float", "0.00"), column("合价", 2.2, "float", "0.00"),
+            column("单位", 1.5, align="center"), column("工程量", 1.8, "float", QUANTITY),
+            column("单价", 1.9, "float", PRICE), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
             column("机械合计", 1.9, "float", "0.00", title="机械费"), column("主材合计", 1.9, "float", "0.00", title="主材费")]
     if power:
@@ -77,7 +79,7 @@ def budgetsheet(title, sheet, market=False, power=False):
 def billlist():
     cols = [column("序号", 1.0, align="center"), column("清单定额", 4.8, title="项目编码及组成"),
             column("清单定额号", 6.4, title="项目名称及定额"), column("单位", 1.2, align="center"),
-            column("工程量", 1.8, "float", "0.000"), column("单价", 1.9, "float", "0.00", title="综合单价"),
+            column("工程量", 1.8, "float", QUANTITY), column("单价", 1.9, "float", "0.00", title="综合单价"),
             column("合价", 2.2, "float", "0.00")]
     t = template("清单项目定额组成表",
                  "select id as 序号,deh as 清单定额,mc as 清单定额号,dw as 单位,lb as 类别,gcl as 工程量,dj as 单价,"
@@ -123,8 +125,8 @@ def projectsummary():
 
 def resourcesummary(title):
     cols = [column("编码", 2.0), column("名称", 4.0), column("单位", 1.2, align="center"),
-            column("消耗量", 2.0, "float", "0.000", title="数量"), column("定额单价", 1.8, "float", "0.00", title="定额价"),
-            column("市场单价", 1.8, "float", "0.00", title="市场价"), column("定额合价", 2.0, "float", "0.00"),
+            column("消耗量", 2.0, "float", QUANTITY, title="数量"), column("定额单价", 1.8, "float", PRICE, title="定额价"),
+            column("市场单价", 1.8, "float", PRICE, title="市场价"), column("定额合价", 2.0, "float", "0.00"),
             column("市场合价", 2.0, "float", "0.00"), column("金额", 2.0, "float", "0.00", title="计入金额")]
     query = ("select rcjsl.id1 as 分类,cjb.cjlb as 类别,rcjsl.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,"
              "rcjsl.shl as 消耗量,cjb.dedj as 定额单价,cjb.scdj*cjb.xs as 市场单价,cjb.dedj*rcjsl.shl as 定额合价,"
@@ -157,7 +159,7 @@ def feebudget():
     cols = [column("序号", 1.0, align="center"), column("名称", 4.0, title="费用名称")]
     cols += [column("费用%d" % k, 2.2, "float", "0.00") for k in range(1, 5)]
     cols += [column("合计", 2.4, "float", "0.00"), column("比例", 1.6, "float", "0.00", title="比例(%)"),
-             column("单位投资", 2.2, "float", "0.00", title="单位投资(元/km)")]
+             column("单位投资", 2.2, "float", "0.00", title="经济指标(元/km)")]
     # The lines of the works' fee program that are amounts of the works: its
     # unit price (dj) and the base of the material and machine adjustment
     # (jctz) are no share of the total, and are left out.

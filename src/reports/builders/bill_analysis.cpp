@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/db/query.h"
@@ -10,6 +11,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
 #include "reports/builders/builder_helpers.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 namespace {
@@ -107,6 +109,32 @@ void billheaderfill(BuildContext& ctx) {
             const int f = fields.value(b.text(0, c), -1);
             if (f >= 0) b.setText(r, c, bill.text(f));
         }
+    }
+
+    // A bill's 合价 is its 综合单价, rounded to the cent, times its quantity,
+    // a few cents off what its items' totals make: a line after its items
+    // holds the difference, so the lines printed add up to the bill's 合价
+    // its group closes with.
+    int billtotal = 0;
+    for (int c = from + 1; c < b.colCount(); ++c)
+        if (b.text(0, c) == u"清单合价"_s) billtotal = c;
+    const int total = ctx.positions.at(u"合价"_s);
+    if (billtotal <= 0 || total <= 0) return;
+    for (int r = b.rowCount() - 1; r >= 1; --r) {
+        const QString g = b.text(r, from);
+        if (g.isEmpty() || (r + 1 < b.rowCount() && b.text(r + 1, from) == g)) continue;  // not the group's last
+        const auto whole = num::numberOf(b.text(r, billtotal));
+        if (!whole) continue;
+        double items = 0;
+        for (int k = r; k >= 1 && b.text(k, from) == g; --k)
+            items += printedamount(ctx, u"合价"_s, cellnumber(b.text(k, total)));
+        const double tail = printed(printedamount(ctx, u"合价"_s, *whole) - items);
+        if (tail == 0) continue;
+        b.insertRows(r + 1);
+        copycells(ctx, r, r + 1, from);
+        setposcell(ctx, r + 1, u"名称"_s, kRoundingLine);
+        setposcell(ctx, r + 1, u"单位"_s, u"元"_s);
+        setposcell(ctx, r + 1, u"合价"_s, numtext(tail));
     }
 }
 
@@ -236,8 +264,16 @@ void billresourcelines(BuildContext& ctx) {
             }
         }
         const QString g = poscell(ctx, r, u"索引"_s);
-        const QString amount = poscell(ctx, r, u"市场合价"_s);
         const QString code = poscell(ctx, r, u"编码"_s);
+        // A resource's amount is its quantity times its price as the line
+        // prints them: a quantity of more places than printed (a share of a
+        // bill unit that does not end) is worked with as printed.
+        if (const auto q = num::numberOf(poscell(ctx, r, u"消耗量"_s)),
+            p = num::numberOf(poscell(ctx, r, u"单价"_s));
+            q && p && code != u"glf"_s && num::numberOf(poscell(ctx, r, u"市场合价"_s)))
+            setposcell(ctx, r, u"市场合价"_s,
+                       numtext(printedamount(ctx, u"消耗量"_s, *q) * printedamount(ctx, u"单价"_s, *p)));
+        const QString amount = poscell(ctx, r, u"市场合价"_s);
         setposcell(ctx, r, u"列标题"_s, columntitle);
 
         if (code == u"glf"_s) {
@@ -339,47 +375,29 @@ QList<Fee> feerows(Lookup& program, const QString& F, const BuildContext& ctx) {
     return fees;
 }
 
-// Whether the fee row `by` sums `row`: without a rate, its formula is a sum
-// of rows (F5+F6, f5, a range F1:F4) that names it, or it has no formula
-// and `row` stands directly below it. A row that prices a rate on others
-// (F5 at 15 %) or works a figure from them (F1*0.5) sums nothing.
 bool sums(const Fee& by, const Fee& row) {
-    if (!by.fl1.trimmed().isEmpty()) return false;
-    if (by.gs.trimmed().isEmpty())
-        return row.layer.size() == by.layer.size() + 3 && row.layer.startsWith(by.layer) &&
-               !by.layer.isEmpty();
-    static const QRegularExpression sum(
-        QStringLiteral("^\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?(?:\\s*\\+\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?)*\\s*$"));
-    if (!sum.match(by.gs).hasMatch()) return false;
-    static const QRegularExpression ref(QStringLiteral("[Ff](\\d+)(?:\\s*:\\s*[Ff](\\d+))?"));
-    for (auto it = ref.globalMatch(by.gs); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const int from = m.captured(1).toInt();
-        const int to = m.capturedLength(2) > 0 ? m.captured(2).toInt() : from;
-        if (row.row >= from && row.row <= to) return true;
-    }
-    return false;
+    return feerowsums(by.gs, !by.fl1.trimmed().isEmpty(), by.layer, row.row, row.layer);
 }
 
-// In an analysis of whole bills, the lines that make the bill's 综合合价:
-// the lines above its 综合单价 (or, without one, its 综合合价) line that no
-// other of them sums (直接工程费, 企业管理费, 利润 — not the 人工费 … that
-// 直接工程费 sums). Their indexes in `fees`, and where the closing line
-// goes (that 综合单价 or 综合合价 line); none when the program prints no
-// 综合合价.
+// The lines that make the bill's 综合合价 (in an analysis of whole bills)
+// or its 综合单价 (per bill unit): the lines above its 综合单价 (or, without
+// one, its 综合合价) line that no other of them sums (直接工程费, 企业管理费,
+// 利润 — not the 人工费 … that 直接工程费 sums). Their indexes in `fees`,
+// and where the closing line goes (that 综合单价 or 综合合价 line); none
+// when the program prints no 综合合价 (whole bills) or no 综合单价 (per unit).
 struct Closing {
     QList<int> parts;
     int at = -1;
 };
 
-Closing closingof(const QList<Fee>& fees) {
+Closing closingof(const QList<Fee>& fees, bool wholebill) {
     Closing c;
     bool amount = false;
     for (int i = 0; i < fees.size(); ++i) {
-        if (fees[i].dh == u"hj"_s) amount = true;
+        if (fees[i].dh == (wholebill ? u"hj"_s : u"dj"_s)) amount = true;
         if (c.at < 0 && (fees[i].dh == u"dj"_s || fees[i].dh == u"hj"_s)) c.at = i;
     }
-    if (!amount) return {};
+    if (!amount || (!wholebill && fees[c.at].dh != u"dj"_s)) return {};
     for (int i = 0; i < c.at; ++i) {
         bool summed = false;
         for (int j = 0; j < c.at && !summed; ++j) summed = j != i && sums(fees[j], fees[i]);
@@ -439,36 +457,14 @@ void billfeelines(BuildContext& ctx) {
             setposcell(ctx, q, u"名称"_s, name);
             setposcell(ctx, q, u"市场合价"_s, v ? numtext(*v) : QString());
         };
-        // In an analysis of whole bills the bill's 综合合价 is its rounded
-        // 综合单价 times its quantity, while its fee lines are what its items
-        // cost: a line of the difference stands above the 综合单价, so the
-        // lines printed add up to the 综合合价 printed.
-        const Closing closing = wholebill && found && hj ? closingof(fees) : Closing{};
-        qint64 partcents = 0;
-        int q = p + 1;
-        for (int i = 0; i < fees.size(); ++i) {
-            const Fee& f = fees[i];
-            if (i == closing.at)
-                addline(q++, QString(), kRoundingLine, u"元"_s, QString(),
-                        double(qRound64(num::roundHalfEven(*hj, 2) * 100) - partcents) / 100);
-            QString name = f.mc, unit, rate;
-            double r = 0;
-            if (num::isNumeric(f.fl1, &r) && r == 100) {
-                unit = u"元"_s;
-            } else if (!num::isNumeric(f.fl1, &r)) {
-                unit = u"%"_s;
-            } else {
-                if (r != 0) rate = f.fl1.trimmed();
-                const qsizetype at = f.note.indexOf(u"*%"_s);
-                if (at >= 0) name += u" "_s + f.note.left(at) + u"×"_s + f.fl1.trimmed() + u"%"_s;
-                unit = u"%"_s;
-            }
-            // The amount: the unit price itself on the "dj" row and the
-            // bill's 合价 as the sheet holds it on the "hj" row (the fee row's
-            // own amount sums the items unrounded, a few cents off the
-            // rounded unit price times the quantity); else the bill's amount
-            // of that fee row, per bill unit unless the report is for whole
-            // bills; empty when it cannot be computed.
+        // The amount of each line: the unit price itself on the "dj" row and
+        // the bill's 合价 as the sheet holds it on the "hj" row (the fee row's
+        // own amount sums the items unrounded, a few cents off the rounded
+        // unit price times the quantity); else the bill's amount of that fee
+        // row, per bill unit unless the report is for whole bills; empty when
+        // it cannot be computed. Each is the figure printed, to the cent.
+        QList<std::optional<double>> values;
+        for (const Fee& f : fees) {
             std::optional<double> v;
             if (f.dh == u"dj"_s) {
                 if (hj && gcl && *gcl != 0) v = *hj / *gcl;
@@ -485,8 +481,54 @@ void billfeelines(BuildContext& ctx) {
                     v = fv / *per;
             }
             if (v) v = num::roundHalfEven(*v, 2);
-            if (v && closing.parts.contains(i)) partcents += qRound64(*v * 100);
-            addline(q++, f.mc1, name, unit, rate, v);
+            values << v;
+        }
+        // A line that sums others (直接工程费 of 人工费 … 主材费) is the sum of
+        // them as printed, not their unrounded sum rounded on its own.
+        for (int i = 0; i < fees.size(); ++i) {
+            if (fees[i].dh == u"dj"_s || fees[i].dh == u"hj"_s) continue;
+            qint64 cents = 0;
+            bool any = false;
+            for (int k = 0; k < i; ++k)
+                if (sums(fees[i], fees[k]) && values[k]) {
+                    cents += qRound64(*values[k] * 100);
+                    any = true;
+                }
+            if (any) values[i] = double(cents) / 100;
+        }
+        // The bill's 综合单价 (per bill unit) or 综合合价 (for whole bills) is
+        // the estimate's, while the lines that make it are what its items
+        // cost: a line of the difference stands above the 综合单价, so the
+        // lines printed add up to the figure printed under them.
+        const Closing closing = found && hj ? closingof(fees, wholebill) : Closing{};
+        std::optional<double> tail;
+        if (closing.at >= 0) {
+            const std::optional<double> target = wholebill ? std::optional<double>(num::roundHalfEven(*hj, 2))
+                                                           : values[closing.at];
+            if (target) {
+                qint64 partcents = 0;
+                for (const int i : closing.parts)
+                    if (values[i]) partcents += qRound64(*values[i] * 100);
+                tail = double(qRound64(*target * 100) - partcents) / 100;
+            }
+        }
+        int q = p + 1;
+        for (int i = 0; i < fees.size(); ++i) {
+            const Fee& f = fees[i];
+            if (i == closing.at && tail) addline(q++, QString(), kRoundingLine, u"元"_s, QString(), tail);
+            QString name = f.mc, unit, rate;
+            double r = 0;
+            if (num::isNumeric(f.fl1, &r) && r == 100) {
+                unit = u"元"_s;
+            } else if (!num::isNumeric(f.fl1, &r)) {
+                unit = u"%"_s;
+            } else {
+                if (r != 0) rate = f.fl1.trimmed();
+                const qsizetype at = f.note.indexOf(u"*%"_s);
+                if (at >= 0) name += u" "_s + f.note.left(at) + u"×"_s + f.fl1.trimmed() + u"%"_s;
+                unit = u"%"_s;
+            }
+            addline(q++, f.mc1, name, unit, rate, values[i]);
         }
     }
 }
@@ -531,8 +573,9 @@ void sourcegroupheadings(BuildContext& ctx) {
             continue;
         }
         Sums& s = runs[k];
-        s.base += cellnumber(poscell(ctx, r, u"定额合价"_s));
-        s.market += cellnumber(poscell(ctx, r, u"市场合价"_s));
+        // As the lines print them: each subtotal is the sum of its lines.
+        s.base += printedamount(ctx, u"定额合价"_s, cellnumber(poscell(ctx, r, u"定额合价"_s)));
+        s.market += printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s)));
         if (r == 1 || poscell(ctx, r - 1, u"类别"_s) != k) {
             Sums& t = first ? one : other;
             t.base += s.base;
@@ -588,6 +631,27 @@ void sortrows(grid::GridData& b, int col) {
     }
 }
 
+// A bill's costs per unit (to the places the sheet keeps them) make its
+// 综合单价 before that is rounded to the cent: printed to the cent they are
+// rounded so that they add up to the 综合单价 printed beside them.
+void apportionunitprice(BuildContext& ctx, int r) {
+    const auto whole = num::numberOf(poscell(ctx, r, u"单价"_s));
+    if (!whole) return;
+    QList<QString> names;
+    QList<double> parts;
+    double sum = 0;
+    for (const QString& name : costpositionnames()) {
+        const auto v = num::numberOf(poscell(ctx, r, name));
+        if (!v) continue;
+        names << name;
+        parts << *v;
+        sum += *v;
+    }
+    if (names.isEmpty() || std::abs(sum - *whole) >= 0.01) return;
+    const QList<double> shares = apportion(parts, printed(*whole));
+    for (qsizetype i = 0; i < names.size(); ++i) setposcell(ctx, r, names[i], numtext(shares[i]));
+}
+
 // Each bill row becomes its group's "小计" line after its item rows; every
 // item row shows the bill's number, code, name and price with its own name
 // (its quota code first under option 45) as work content.
@@ -597,6 +661,7 @@ void billitemlayout(BuildContext& ctx) {
     QString S, C, U, N;
     for (int r = 1; r < b.rowCount(); ++r) {
         if (poscell(ctx, r, u"类别"_s) == u"清单"_s) {
+            apportionunitprice(ctx, r);
             S = poscell(ctx, r, u"序号"_s);
             C = poscell(ctx, r, u"编码"_s);
             U = poscell(ctx, r, u"单价"_s);

@@ -5,6 +5,7 @@
 // project database through bound look-ups restricted to the run's unit.
 // buildchain decides when each runs.
 #include "reports/builders/build_context.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 
@@ -23,13 +24,13 @@ void billresourcelines(BuildContext& ctx);
 
 // Below each group: one line per coded row of the bill's fee program with
 // its rate and its amount (per bill unit, or for the whole bill in
-// "合价分析表"). Sets the run's fee program. For whole bills, a line
-// kRoundingLine above the 综合单价 line holds what the bill's 综合合价 (its
+// "合价分析表"), each to the cent, a row that sums others the sum of them as
+// printed. Sets the run's fee program. A line kRoundingLine above the
+// 综合单价 line holds what the bill's 综合单价 (per unit) or 综合合价 (its
 // 综合单价, rounded to the cent, times its quantity) leaves of the lines
 // that make it (the lines above that no other of them sums), so the lines
-// printed add up to the 综合合价 printed.
+// printed add up to the figure printed under them.
 void billfeelines(BuildContext& ctx);
-inline const QString kRoundingLine = QStringLiteral("综合单价尾差");
 
 // Headings of the two origin groups (来源 1 and 2), a subtotal line above
 // each run of one resource class, and the closing "合计:".

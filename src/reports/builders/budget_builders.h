@@ -9,6 +9,13 @@ namespace gj::reports {
 // Budget sheets.
 void budgetwithfees(BuildContext& ctx);     // division fee-program lines (option 27)
 void budgetrowdressing(BuildContext& ctx);  // numbers, codes, blanked cells of the budget rows
+// The figures of budget lines as a checker adds them: a unit price worked
+// back from its item's total to the places that give it, each item's costs
+// making its total, each heading's costs those of its items (all as printed).
+void budgetlinefigures(BuildContext& ctx);
+// One item line's costs (人工合计 … 主材合计, and a power budget's fees and
+// tax, 取费合计) rounded to make its 合价, where they are its total's parts.
+void apportionbudgetline(BuildContext& ctx, int row);
 
 // Cost summaries.
 void unitsummaryprovisional(BuildContext& ctx);  // provisional total of 单位工程汇总表

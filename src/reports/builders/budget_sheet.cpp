@@ -1,13 +1,19 @@
 // The budget sheet builders: fee-program lines under each division (option
 // 27) and the printed form of the budget rows.
+#include <QSet>
 #include <array>
+#include <cmath>
 #include <vector>
 
+#include "calc/rollup.h"
+
 #include "platform/db/database.h"
+#include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 namespace {
@@ -155,7 +161,7 @@ void budgetwithfees(BuildContext& ctx) {
             const int sumcol = c.column(col);
             if (sumcol <= 0) continue;  // nothing to sum nor to write
             double sum = 0;
-            for (int r = top; r < sub; ++r) sum += num::val(c.at(r, sumcol));
+            for (int r = top; r < sub; ++r) sum += printed(num::val(c.at(r, sumcol)));
             c.putat(sub, sumcol, sum);
         }
         // The division's total fee line (else its last fee line) carries its
@@ -166,7 +172,7 @@ void budgetwithfees(BuildContext& ctx) {
             c.put(last, QStringLiteral("设备购置费"), c.text(sub, QStringLiteral("设备购置费")));
             c.put(last, QStringLiteral("主材合计"), num::val(c.text(sub, QStringLiteral("主材合计"))) + moved);
         }
-        for (size_t i = 0; i < kSumColumns.size(); ++i) grand[i] += num::val(c.text(carrier, kSumColumns[i]));
+        for (size_t i = 0; i < kSumColumns.size(); ++i) grand[i] += printed(num::val(c.text(carrier, kSumColumns[i])));
         moved = 0;
     };
 
@@ -191,6 +197,7 @@ void budgetwithfees(BuildContext& ctx) {
                 if (const budget::UnitRow* v = storedrow(*id)) {
                     c.putat(r, pricecol, v->dj);
                     c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
+                    apportionbudgetline(ctx, r);
                 }
             }
             continue;
@@ -294,6 +301,160 @@ void budgetwithfees(BuildContext& ctx) {
         c.put(row, QStringLiteral("名称"), QStringLiteral("总计："));
         for (size_t i = 0; i < kSumColumns.size(); ++i) c.put(row, kSumColumns[i], grand[i]);
     }
+}
+
+namespace {
+
+// The parts of an item's total a budget sheet prints beside it.
+const std::array<QString, 4> kPartColumns = {QStringLiteral("人工合计"), QStringLiteral("材料合计"),
+                                              QStringLiteral("机械合计"), QStringLiteral("主材合计")};
+
+// The buffer columns of those parts the sheet has, and the column of what a
+// power budget's total holds beyond them (its fees and tax, 取费合计): with
+// it the parts make the total.
+QList<int> partcolumns(const Cells& c) {
+    QList<int> out;
+    for (const QString& name : kPartColumns)
+        if (c.has(name) && c.column(name) > 0) out << c.column(name);
+    if (const int fees = c.headercolumn(QStringLiteral("取费合计")); fees > 0) out << fees;
+    return out;
+}
+
+// The places a buffer column prints with (its field's column pattern);
+// nullopt when no column prints it as a number.
+std::optional<PrintedPlaces> placesat(const BuildContext& ctx, int column) {
+    if (column <= 0) return std::nullopt;
+    return fieldplaces(ctx.report, ctx.buffer.text(0, column));
+}
+
+}  // namespace
+
+void apportionbudgetline(BuildContext& ctx, int row) {
+    Cells c(ctx);
+    const int totalcol = c.column(QStringLiteral("合价"));
+    const auto whole = num::numberOf(c.at(row, totalcol));
+    if (!whole) return;
+    QList<int> columns;
+    QList<double> parts;
+    for (const int col : partcolumns(c)) {
+        const auto v = num::numberOf(c.at(row, col));
+        if (!v) continue;
+        columns << col;
+        parts << *v;
+    }
+    const auto places = placesat(ctx, totalcol);
+    const int decimals = places ? places->most : 2;
+    if (columns.isEmpty()) return;
+    const QList<double> shares = itemcosts(parts, printed(*whole, decimals), decimals);
+    for (qsizetype i = 0; i < columns.size(); ++i) c.setat(row, columns[i], budget::amount(shares[i]));
+}
+
+void budgetlinefigures(BuildContext& ctx) {
+    Cells c(ctx);
+    const int kindcol = c.column(QStringLiteral("类别")), idcol = c.column(QStringLiteral("序号")),
+              qtycol = c.column(QStringLiteral("工程量")), pricecol = c.column(QStringLiteral("单价")),
+              totalcol = c.column(QStringLiteral("合价")), feecol = c.headercolumn(QStringLiteral("取费"));
+    if (kindcol <= 0 || totalcol <= 0) return;
+
+    // A unit price the sheet works back from its item's total (a power
+    // budget's items hold their fees and tax in the total): printed to the
+    // fewest places, from the column's own, that give the total again; the
+    // fees and tax beside it what it holds beyond the costs printed. Where
+    // the sheet prints the equipment's amount in a column of its own (a
+    // power budget's 设备费), the quantity times the price makes the two
+    // amounts together: an equipment line's 合价 holds nothing of it.
+    const auto priceplaces = placesat(ctx, pricecol);
+    const auto totalplaces = placesat(ctx, totalcol);
+    const int totaldecimals = totalplaces ? totalplaces->most : 2;
+    const int equipmentcol =
+        placesat(ctx, c.column(QStringLiteral("设备购置费"))) ? c.column(QStringLiteral("设备购置费")) : 0;
+    if (qtycol > 0 && priceplaces && priceplaces->most > priceplaces->least)
+        for (int r = 1; r <= c.rows(); ++r) {
+            if (!calc::isitemkind(c.at(r, kindcol)) || c.at(r, kindcol).isEmpty()) continue;
+            const auto q = num::numberOf(c.at(r, qtycol));
+            const auto p = num::numberOf(c.at(r, pricecol));
+            auto h = num::numberOf(c.at(r, totalcol));
+            if (h && equipmentcol > 0) *h += num::numberOf(c.at(r, equipmentcol)).value_or(0);
+            if (!q || !p || !h || *q == 0) continue;
+            const double total = printed(*h, totaldecimals);
+            if (printed(*q * printed(*p, priceplaces->least), totaldecimals) == total) continue;
+            for (int k = priceplaces->least; k <= priceplaces->most; ++k) {
+                const double worked = printed(*h / *q, k);
+                if (printed(*q * worked, totaldecimals) != total) continue;
+                double costs = 0;
+                for (const char* part : {"人工费", "材料费", "机械费"})
+                    costs += printed(c.number(r, QString::fromUtf8(part)).value_or(0));
+                const auto fee = num::numberOf(c.at(r, feecol));
+                // The fees and tax are the price less its costs (as the query
+                // worked them), now of the price printed.
+                if (fee && std::abs(*fee - (*p - costs)) < 0.01) c.setat(r, feecol, budget::amount(worked - costs));
+                c.setat(r, pricecol, budget::amount(worked));
+                break;
+            }
+        }
+
+    // Each item's costs make its total as printed; each heading's costs are
+    // those of the items under it, as printed.
+    const QList<int> parts = partcolumns(c);
+    if (parts.isEmpty()) return;
+    for (int r = 1; r <= c.rows(); ++r)
+        if (calc::isitemkind(c.at(r, kindcol)) && !c.at(r, kindcol).isEmpty()) apportionbudgetline(ctx, r);
+    db::Database* db = budget::projectdb(ctx);
+    if (!db || idcol <= 0) return;
+    QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind
+    budget::eachrow(*db, QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"), {budget::unitvalue(ctx)},
+                    [&](const QVariantList& v) {
+                        tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()});
+                    });
+
+    // A bill's 合价 is its 综合单价, rounded to the cent, times its quantity,
+    // a few cents off what its items' totals make: a line under its items
+    // holds the difference, so the lines printed make the bill's 合价.
+    const auto totalof = [&](int r) { return printed(num::numberOf(c.at(r, totalcol)).value_or(0), totaldecimals); };
+    for (int b = c.rows(); b >= 1; --b) {
+        const auto bill = budget::idof(c.at(b, idcol));
+        if (!bill || c.at(b, kindcol) != QStringLiteral("清单") || !num::numberOf(c.at(b, totalcol))) continue;
+        int last = 0;
+        double items = 0;
+        for (int r = b + 1; r <= c.rows(); ++r) {
+            const auto id = budget::idof(c.at(r, idcol));
+            if (!id || tree.value(*id).first != *bill || !calc::isitemkind(c.at(r, kindcol))) continue;
+            last = r;
+            items += totalof(r);
+        }
+        const double tail = printed(totalof(b) - items, totaldecimals);
+        if (last == 0 || tail == 0) continue;
+        c.insert(last + 1);
+        c.put(last + 1, QStringLiteral("名称"), kRoundingLine);
+        c.put(last + 1, QStringLiteral("单位"), QStringLiteral("元"));
+        c.put(last + 1, QStringLiteral("索引"), QString::number(*bill));  // under the bill, as its items
+        c.setat(last + 1, totalcol, budget::amount(tail));
+    }
+    QHash<qint64, int> headingrow;  // a heading's id → its line
+    for (int r = 1; r <= c.rows(); ++r)
+        if (const auto id = budget::idof(c.at(r, idcol)); id && !calc::isitemkind(c.at(r, kindcol)))
+            headingrow.insert(*id, r);
+    QHash<int, QList<double>> sums;  // a heading's line → its items' costs, column by column of `parts`
+    for (int r = 1; r <= c.rows(); ++r) {
+        const QString kind = c.at(r, kindcol);
+        const auto id = budget::idof(c.at(r, idcol));
+        if (!id || kind.isEmpty() || !calc::isitemkind(kind)) continue;
+        // An item under another item is counted in that item's total.
+        qint64 at = tree.value(*id).first;
+        if (tree.contains(at) && calc::isitemkind(tree.value(at).second)) continue;
+        QSet<qint64> seen;
+        for (; tree.contains(at) && !seen.contains(at); at = tree.value(at).first) {
+            seen.insert(at);
+            const auto line = headingrow.constFind(at);
+            if (line == headingrow.constEnd()) continue;
+            QList<double>& s = sums[*line];
+            s.resize(parts.size());
+            for (qsizetype i = 0; i < parts.size(); ++i) s[i] += printed(num::val(c.at(r, parts[i])));
+        }
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            c.setat(it.key(), parts[i], budget::amount(printed(it.value()[i])));
 }
 
 void budgetrowdressing(BuildContext& ctx) {

@@ -68,6 +68,8 @@ void buildchain(BuildContext& ctx) {
     }
     if (queryhas(ctx, "tjb") && !queryhas(ctx, "tjb.") && !titlehas(ctx, "自动编号") &&
         !titlehas(ctx, "装置性材料统计表") && !titlehas(ctx, "综合单价分析表") && !titlehas(ctx, "综合单价计算表")) {
+        // The lines' figures first, while 序号 still holds each row's id.
+        budgetlinefigures(ctx);
         step(8);
         budgetrowdressing(ctx);
     }

@@ -1,5 +1,7 @@
 #include "reports/builders/builder_helpers.h"
 
+#include <QRegularExpression>
+
 #include "platform/grid/grid_data.h"
 #include "reports/builders/build_context.h"
 
@@ -30,6 +32,23 @@ void setposcell(BuildContext& ctx, int row, const QString& name, const QString& 
 void copycells(BuildContext& ctx, int from, int to, int first) {
     if (first <= 0) return;
     for (int c = first; c < ctx.buffer.colCount(); ++c) ctx.buffer.setText(to, c, ctx.buffer.text(from, c));
+}
+
+bool feerowsums(const QString& formula, bool rated, const QString& bylayer, int row, const QString& layer) {
+    if (rated) return false;
+    if (formula.trimmed().isEmpty())
+        return layer.size() == bylayer.size() + 3 && layer.startsWith(bylayer) && !bylayer.isEmpty();
+    static const QRegularExpression sum(
+        QStringLiteral("^\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?(?:\\s*\\+\\s*[Ff]\\d+(?:\\s*:\\s*[Ff]\\d+)?)*\\s*$"));
+    if (!sum.match(formula).hasMatch()) return false;
+    static const QRegularExpression ref(QStringLiteral("[Ff](\\d+)(?:\\s*:\\s*[Ff](\\d+))?"));
+    for (auto it = ref.globalMatch(formula); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int from = m.captured(1).toInt();
+        const int to = m.capturedLength(2) > 0 ? m.captured(2).toInt() : from;
+        if (row >= from && row <= to) return true;
+    }
+    return false;
 }
 
 }  // namespace gj::reports

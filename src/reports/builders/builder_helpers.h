@@ -33,4 +33,12 @@ void setposcell(BuildContext& ctx, int row, const QString& name, const QString& 
 // when first is 0: a missing position).
 void copycells(BuildContext& ctx, int from, int to, int first);
 
+// Whether a fee-program row (its formula, whether it has a rate, its
+// outline code LayerID) sums the row numbered `row` (outline `layer`):
+// without a rate, its formula is a sum of rows (F5+F6, f5, a range F1:F4)
+// that names it, or it has no formula and the row stands directly below
+// it. A row that prices a rate on others (F5 at 15 %) or works a figure
+// from them (F1*0.5) sums nothing.
+bool feerowsums(const QString& formula, bool rated, const QString& bylayer, int row, const QString& layer);
+
 }  // namespace gj::reports

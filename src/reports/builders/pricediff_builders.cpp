@@ -7,6 +7,7 @@
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 
@@ -75,6 +76,47 @@ void perunitdifferences(BuildContext& ctx) {
     }
 }
 
+// Class subtotals (option 11): above each run of one class, a line of
+// the run's sums as its lines print them.
+void classsubtotals(BuildContext& ctx) {
+    Cells c(ctx);
+    const QString diff = QStringLiteral("价差合计");
+    // A mix counts as material; an unreadable class too.
+    const auto classof = [&](int r) {
+        const auto k = budget::idof(c.text(r, QStringLiteral("类别")));
+        if (!k) return qint64(2);
+        return *k == 4 ? qint64(2) : *k;
+    };
+    struct Sums {
+        double diff = 0, quota = 0, market = 0;
+    };
+    std::map<qint64, Sums> sums;
+    for (int r = c.rows(); r >= 1; --r) {
+        const QString text = c.text(r, QStringLiteral("类别"));
+        if (text.isEmpty()) continue;
+        const auto raw = budget::idof(text);
+        if (!raw || *raw < 1 || *raw >= qint64(ctx.costnames.size())) continue;
+        const qint64 k = *raw == 4 ? 2 : *raw;
+        if (*raw == 4) c.put(r, QStringLiteral("类别"), QStringLiteral("2"));
+        Sums& s = sums[k];
+        // As the lines print them: each subtotal is the sum of its lines.
+        s.diff += printedamount(ctx, diff, num::val(c.text(r, diff)));
+        s.quota += printedamount(ctx, QStringLiteral("定额合价"), num::val(c.text(r, QStringLiteral("定额合价"))));
+        s.market += printedamount(ctx, QStringLiteral("市场合价"), num::val(c.text(r, QStringLiteral("市场合价"))));
+        // The top of a run of one class: the header row, a heading or a
+        // blank row above it, or a row of another class.
+        const bool top = r == 1 || c.text(r - 1, QStringLiteral("类别")).isEmpty() || classof(r - 1) != k;
+        if (!top) continue;
+        c.insert(r);
+        c.put(r, QStringLiteral("名称"), QStringLiteral("[%1价差]:").arg(ctx.costnames[size_t(k)].left(2)));
+        c.put(r, QStringLiteral("单位"), QStringLiteral("元"));
+        c.put(r, diff, s.diff);
+        c.put(r, QStringLiteral("定额合价"), s.quota);
+        c.put(r, QStringLiteral("市场合价"), s.market);
+        s = Sums{};
+    }
+}
+
 }  // namespace
 
 void yearpricediff(BuildContext& ctx, int pass) {
@@ -88,6 +130,19 @@ void pricedifftotals(BuildContext& ctx) {
     Cells c(ctx);
     const int source = ctx.query.contains(QStringLiteral("lb as 来源 from")) ? c.columns() : 0;
     const QString diff = QStringLiteral("价差合计");
+
+    // A resource's difference is its market amount less its quota amount
+    // as the line prints them (the buffer holds them to the cent), not the
+    // difference of the unrounded figures a cent off their printed ones.
+    if (c.has(diff) && c.has(QStringLiteral("定额合价")) && c.has(QStringLiteral("市场合价")))
+        for (int r = 1; r <= c.rows(); ++r) {
+            const auto quota = c.number(r, QStringLiteral("定额合价"));
+            const auto market = c.number(r, QStringLiteral("市场合价"));
+            if (quota && market && c.number(r, diff))
+                c.put(r, diff,
+                      printedamount(ctx, QStringLiteral("市场合价"), *market) -
+                          printedamount(ctx, QStringLiteral("定额合价"), *quota));
+        }
 
     if (ctx.options[8] != 0 && c.has(diff) && ctx.title.contains(QStringLiteral("价差")))
         for (int r = c.rows(); r >= 1; --r) {
@@ -115,40 +170,33 @@ void pricedifftotals(BuildContext& ctx) {
         }
     }
 
-    if (ctx.options[11] == 0 || !c.has(QStringLiteral("类别"))) return;
-    // A mix counts as material; an unreadable class too.
-    const auto classof = [&](int r) {
-        const auto k = budget::idof(c.text(r, QStringLiteral("类别")));
-        if (!k) return qint64(2);
-        return *k == 4 ? qint64(2) : *k;
-    };
-    struct Sums {
-        double diff = 0, quota = 0, market = 0;
-    };
-    std::map<qint64, Sums> sums;
-    for (int r = c.rows(); r >= 1; --r) {
-        const QString text = c.text(r, QStringLiteral("类别"));
-        if (text.isEmpty()) continue;
-        const auto raw = budget::idof(text);
-        if (!raw || *raw < 1 || *raw >= qint64(ctx.costnames.size())) continue;
-        const qint64 k = *raw == 4 ? 2 : *raw;
-        if (*raw == 4) c.put(r, QStringLiteral("类别"), QStringLiteral("2"));
-        Sums& s = sums[k];
-        s.diff += num::val(c.text(r, diff));
-        s.quota += num::val(c.text(r, QStringLiteral("定额合价")));
-        s.market += num::val(c.text(r, QStringLiteral("市场合价")));
-        // The top of a run of one class: the header row, a heading or a
-        // blank row above it, or a row of another class.
-        const bool top = r == 1 || c.text(r - 1, QStringLiteral("类别")).isEmpty() || classof(r - 1) != k;
-        if (!top) continue;
-        c.insert(r);
-        c.put(r, QStringLiteral("名称"), QStringLiteral("[%1价差]:").arg(ctx.costnames[size_t(k)].left(2)));
-        c.put(r, QStringLiteral("单位"), QStringLiteral("元"));
-        c.put(r, diff, s.diff);
-        c.put(r, QStringLiteral("定额合价"), s.quota);
-        c.put(r, QStringLiteral("市场合价"), s.market);
-        s = Sums{};
-    }
+    if (ctx.options[11] != 0 && c.has(QStringLiteral("类别"))) classsubtotals(ctx);
+
+    // A part's difference is the estimate's (its fee tables' 价差), its
+    // resources' a few cents off it: a line right under the part's heading
+    // holds what they leave, so the part's lines add up to its heading.
+    if (source > 0 && c.has(diff))
+        for (int r = c.rows(); r >= 1; --r) {
+            const QString heading = c.text(r, QStringLiteral("编码"));
+            const auto whole = c.number(r, diff);
+            if ((heading != QStringLiteral("[实体项目]:") && heading != QStringLiteral("[措施项目]:")) || !whole) continue;
+            // Its resources: the lines up to the next part's heading that
+            // are no subtotal (a subtotal has no class).
+            double lines = 0;
+            for (int k = r + 1; k <= c.rows(); ++k) {
+                const QString next = c.text(k, QStringLiteral("编码"));
+                if (next == QStringLiteral("[实体项目]:") || next == QStringLiteral("[措施项目]:")) break;
+                if (!c.text(k, QStringLiteral("类别")).isEmpty() || !c.has(QStringLiteral("类别")))
+                    lines += printedamount(ctx, diff, c.number(k, diff).value_or(0));
+            }
+            const double tail = printed(printedamount(ctx, diff, *whole) - lines);
+            if (tail == 0) continue;
+            c.insert(r + 1);
+            c.put(r + 1, QStringLiteral("名称"), kTailLine);
+            c.put(r + 1, QStringLiteral("单位"), QStringLiteral("元"));
+            c.setat(r + 1, source, c.at(r, source));
+            c.put(r + 1, diff, tail);
+        }
 }
 
 }  // namespace gj::reports

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_sort.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 
@@ -98,7 +99,8 @@ void resourcegroupheadings(BuildContext& ctx) {
     Cells c(ctx);
     if (ctx.options[11] == 0 || !c.has(QStringLiteral("类别"))) return;
     // From the bottom: a run of rows of one class (and one bill) gets its
-    // heading above its first row, with the run's amounts.
+    // heading above its first row, with the run's amounts as its rows
+    // print them (the heading is the sum of the lines under it).
     const auto keyof = [&](int r) {
         return std::pair{c.text(r, QStringLiteral("索引")), c.text(r, QStringLiteral("类别"))};
     };
@@ -107,8 +109,10 @@ void resourcegroupheadings(BuildContext& ctx) {
         const auto key = keyof(r);
         const auto cls = budget::idof(key.second);
         if (!cls || *cls < 1 || *cls >= qint64(ctx.costnames.size())) continue;
-        quota += c.number(r, QStringLiteral("定额合价")).value_or(0);
-        market += c.number(r, QStringLiteral("市场合价")).value_or(0);
+        quota += printedamount(ctx, QStringLiteral("定额合价"),
+                               c.number(r, QStringLiteral("定额合价")).value_or(0));
+        market += printedamount(ctx, QStringLiteral("市场合价"),
+                                c.number(r, QStringLiteral("市场合价")).value_or(0));
         if (r > 1 && keyof(r - 1) == key) continue;
         c.insert(r);
         c.put(r, QStringLiteral("名称"), QStringLiteral("[%1]:").arg(ctx.costnames[size_t(*cls)]));

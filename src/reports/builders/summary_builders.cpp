@@ -3,8 +3,9 @@
 // divisions before a summary, and measure-cost rows without an amount.
 #include <QRegularExpression>
 #include <QSet>
-#include <functional>
 #include <array>
+#include <cmath>
+#include <functional>
 
 #include "calc/rollup.h"
 #include "platform/numbers/numbers.h"
@@ -12,6 +13,7 @@
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
+#include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
 
@@ -58,8 +60,34 @@ using FeeProgramLines = QHash<QString, QHash<int, FeeLine>>;  // fee file → ro
 struct BudgetItem {
     QString feefile;  // the program that priced it
     double hj = 0;    // its total as the sheet shows it
+    // Its costs per unit as the sheet holds them (rgf … lr) times its
+    // quantity, as the budget sheets print them (itemcosts).
+    QHash<QString, double> amounts;
     std::array<double, budget::kFeeValueFields + 1> f{};  // its fee-row values, by row
 };
+
+// The costs per unit a sheet row holds (rgf … zcf are its unit price's
+// parts, glf and lr fees beside it).
+const QStringList& costfields() {
+    static const QStringList fields{QStringLiteral("rgf"), QStringLiteral("clf"), QStringLiteral("jxf"),
+                                    QStringLiteral("zcf"), QStringLiteral("glf"), QStringLiteral("lr")};
+    return fields;
+}
+
+// The cost of the sheet a fee line is (its code names it, or, without a
+// rate, its formula is that cost times the quantity), empty when none:
+// such a line is what the sheet, the fee summary and the budget sheets
+// count (a quota's overhead per unit is the sheet's own, rounded, times
+// the quantity, not the rate worked on the item again). A line at a rate
+// of a cost (规费 at 25 % of RGF*gcl) is a fee, no cost.
+QString costfield(const FeeLine& line) {
+    const QString code = line.code.toLower();
+    if (costfields().contains(code)) return code;
+    if (line.rate) return {};
+    for (const QString& field : costfields())
+        if (line.formula == field + QStringLiteral("*gcl")) return field;
+    return {};
+}
 
 // The row of `own` that is the same line as `line`: the one of the line's
 // code, else of its name, else one that works out the same base at the
@@ -94,6 +122,7 @@ double lineamount(const BudgetItem& item, int row, const QString& program, const
     const QHash<int, FeeLine> lines = programs.value(program);
     const FeeLine line = lines.value(row);
     if (line.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) return item.hj;
+    if (const QString field = costfield(line); !field.isEmpty()) return item.amounts.value(field);
     if (item.feefile == program) return row >= 1 && row <= budget::kFeeValueFields ? item.f[size_t(row)] : 0;
     if (const auto same = sameline(line, programs.value(item.feefile)))
         return *same >= 1 && *same <= budget::kFeeValueFields ? item.f[size_t(*same)] : 0;
@@ -129,7 +158,7 @@ void costbudgettable(BuildContext& ctx) {
     const int count = lastfee - first + 1;
     QList<int> feecolumns;  // buffer column of 费用k (0: none)
     for (int k = 1; k <= count; ++k) feecolumns << c.headercolumn(QStringLiteral("费用%1").arg(k));
-    const int total = c.headercolumn(QStringLiteral("合计"));
+    const int totalcolumn = c.headercolumn(QStringLiteral("合计"));
     const int share = c.headercolumn(QStringLiteral("比例"));
     const int perunit = c.headercolumn(QStringLiteral("单位投资"));
 
@@ -162,9 +191,9 @@ void costbudgettable(BuildContext& ctx) {
         QHash<qint64, SheetRow> rows;
         QList<qint64> order;
         budget::eachrow(*db,
-                        QStringLiteral("SELECT id, dwxs, lbid, lb, fy, mc, hj, %1 FROM tjb WHERE bg = ? AND glid = ? "
-                                       "ORDER BY syid, id")
-                            .arg(budget::feevaluefields()),
+                        QStringLiteral("SELECT id, dwxs, lbid, lb, fy, mc, hj, gcl, %1, %2 FROM tjb WHERE bg = ? AND "
+                                       "glid = ? ORDER BY syid, id")
+                            .arg(costfields().join(QStringLiteral(", ")), budget::feevaluefields()),
                         {sheet, budget::unitvalue(ctx)}, [&](const QVariantList& v) {
                             SheetRow r;
                             r.parent = v[1].toLongLong();
@@ -175,8 +204,20 @@ void costbudgettable(BuildContext& ctx) {
                             // an item is priced by the rows of the sheet's.
                             r.item.feefile = fy.isEmpty() || fy == QLatin1String("0") ? program : fy;
                             r.item.hj = budget::storednumber(v[6]).value_or(0);
-                            for (int n = 1; n <= budget::kFeeValueFields && 6 + n < v.size(); ++n)
-                                r.item.f[size_t(n)] = budget::storednumber(v[6 + n]).value_or(0);
+                            const double gcl = budget::storednumber(v[7]).value_or(0);
+                            const int fees = 8 + int(costfields().size());  // where the fee values start
+                            QList<double> parts;  // the unit price's parts, rgf … zcf
+                            for (int i = 0; i < costfields().size(); ++i) {
+                                const double amount = budget::storednumber(v[8 + i]).value_or(0) * gcl;
+                                if (i < 4)
+                                    parts << amount;
+                                else
+                                    r.item.amounts.insert(costfields()[i], amount);
+                            }
+                            const QList<double> printedparts = itemcosts(parts, r.item.hj);
+                            for (int i = 0; i < 4; ++i) r.item.amounts.insert(costfields()[i], printedparts[i]);
+                            for (int n = 1; n <= budget::kFeeValueFields && fees + n - 1 < v.size(); ++n)
+                                r.item.f[size_t(n)] = budget::storednumber(v[fees + n - 1]).value_or(0);
                             const qint64 id = v[0].toLongLong();
                             if (!rows.contains(id)) order << id;
                             rows.insert(id, r);
@@ -240,52 +281,220 @@ void costbudgettable(BuildContext& ctx) {
             }
     }
 
-    // Each line: its row of the report's program, the program's code and
-    // name of that row.
-    const QHash<int, FeeLine> lines = programs.value(program);
-    int totalline = c.rows();  // the line the two closing rows are worked out from
-    QList<double> sums(c.rows() + 1, 0.0);
+    // ---- the lines, as a checker adds them ----
+    // A line the program works from other lines (直接费 of 直接工程费 and
+    // 措施费) is the sum of them as printed; the program's total line (code
+    // hj) closes every line above it that no other one sums, so the page's
+    // 合计 holds each line it stands under. A line whose amount is each
+    // item's total (a direct cost of quota items, a power budget's total) is
+    // the sheet's, column by column; where the lines it sums do not make it,
+    // a line of the difference stands right above it. Any other line is its
+    // items' amounts: each division's to the cent, rounded so that they add
+    // up to the line's 合计, which is the sheet's figure (its top row's, the
+    // fee summary's).
+    const QHash<int, FeeLine> programlines = programs.value(program);
+    struct Line {
+        int row = 0;     // its buffer row (a line of the difference: none)
+        int feerow = 0;  // its row of the program
+        FeeLine fee;
+        int parent = -1;       // the line that sums it
+        QList<int> children;   // the lines it sums (its line of the difference last)
+        bool items = false;    // each item's amount of it is the item's total
+        bool fixed = false;    // it is the sheet's, its parts leave a difference
+        QList<double> exact;   // per column, unrounded
+        QList<double> cells;   // per column, printed
+        double sum = 0;        // its 合计, printed
+        double share = 0, perunit = 0;
+    };
+    QList<Line> lines;
+    int total = -1;  // the program's total line
+    QList<double> itemtotals(count, 0.0);  // per column, the items' totals
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (itemcolumn[i] >= 0) itemtotals[itemcolumn[i]] += items[i].hj;
     for (int r = 1; r <= c.rows(); ++r) {
         const auto feerow = budget::idof(c.text(r, QStringLiteral("序号")));
-        if (!feerow || !lines.contains(int(*feerow))) continue;
-        const FeeLine line = lines.value(int(*feerow));
-        if (line.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) totalline = r;
-        QList<double> cells(count, 0.0);
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (itemcolumn[i] >= 0) cells[itemcolumn[i]] += lineamount(items[i], int(*feerow), program, programs);
-        for (int k = 0; k < count && k < shown.size(); ++k) {
-            if (!shown[k]) continue;
-            if (feecolumns[k] > 0) c.setat(r, feecolumns[k], budget::amount(cells[k]));
-            sums[r] += cells[k];
+        if (!feerow || !programlines.contains(int(*feerow))) continue;
+        Line l;
+        l.row = r;
+        l.feerow = int(*feerow);
+        l.fee = programlines.value(l.feerow);
+        l.exact = QList<double>(count, 0.0);
+        l.items = !items.isEmpty();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const double a = lineamount(items[i], l.feerow, program, programs);
+            if (itemcolumn[i] >= 0) l.exact[itemcolumn[i]] += a;
+            if (printed(a) != printed(items[i].hj)) l.items = false;
         }
+        if (l.fee.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) total = int(lines.size());
+        lines << l;
     }
-    for (int r = 1; r <= c.rows(); ++r) {
-        c.setat(r, total, budget::amount(sums[r]));
-        if (base && *base != 0) c.setat(r, share, budget::amount(sums[r] * 100 / *base));
-        if (perkm.isEmpty())
-            c.setat(r, perunit, budget::amount(sums[r]));
-        else if (length && *length != 0)
-            c.setat(r, perunit, budget::amount(sums[r] / *length));
+    const auto sumsline = [&](const Line& by, const Line& l) {
+        return feerowsums(by.fee.formula, by.fee.rate.has_value(), by.fee.layer, l.feerow, l.fee.layer);
+    };
+    for (int a = 0; a < lines.size(); ++a)
+        for (int b = 0; b < lines.size(); ++b)
+            if (a != b && b != total && lines[b].parent < 0 && sumsline(lines[a], lines[b])) {
+                lines[b].parent = a;
+                lines[a].children << b;
+            }
+    if (total >= 0) {
+        // The total closes every line no other line sums: the sheet's own
+        // total when its program sums them all.
+        bool all = true;
+        for (int b = 0; b < lines.size(); ++b)
+            if (b != total && lines[b].parent < 0) {
+                all = all && sumsline(lines[total], lines[b]);
+                lines[b].parent = total;
+                lines[total].children << b;
+            }
+        lines[total].items = lines[total].items && all;
+    }
+    const auto shownsum = [&](const QList<double>& cells) {
+        double sum = 0;
+        for (int k = 0; k < count; ++k)
+            if (k < shown.size() && shown[k]) sum += cells[k];
+        return printed(sum);
+    };
+    // Bottom up, so that every line's children are worked out before it.
+    // (Lines are appended while this runs: they are reached by index.)
+    std::function<void(int)> work = [&](int at) {
+        if (!lines[at].cells.isEmpty()) return;
+        const QList<int> children = lines[at].children;
+        for (const int child : children) work(child);
+        QList<double> cells(count, 0.0);
+        if (children.isEmpty()) {
+            // Its divisions, rounded to make its 合计.
+            QList<double> exact;
+            double sum = 0;
+            for (int k = 0; k < count; ++k)
+                if (k < shown.size() && shown[k]) {
+                    exact << lines[at].exact[k];
+                    sum += lines[at].exact[k];
+                }
+            const QList<double> parts = apportion(exact, sum);
+            for (int k = 0, i = 0; k < count; ++k)
+                if (k < shown.size() && shown[k]) cells[k] = parts[i++];
+            lines[at].cells = cells;
+            lines[at].sum = shownsum(cells);
+            return;
+        }
+        for (const int child : children)
+            for (int k = 0; k < count; ++k) cells[k] += lines[child].cells[k];
+        if (lines[at].items) {
+            // The sheet's totals; what the lines above leave of them.
+            QList<double> tail(count, 0.0);
+            bool any = false;
+            for (int k = 0; k < count; ++k) {
+                if (k >= shown.size() || !shown[k]) continue;
+                tail[k] = printed(itemtotals[k] - cells[k]);
+                any = any || tail[k] != 0;
+                cells[k] = printed(itemtotals[k]);
+            }
+            if (any) {
+                Line t;
+                t.parent = at;
+                t.cells = tail;
+                t.sum = shownsum(tail);
+                lines << t;
+                lines[at].children << int(lines.size() - 1);
+                lines[at].fixed = true;
+            }
+        }
+        for (int k = 0; k < count; ++k) cells[k] = printed(cells[k]);
+        lines[at].cells = cells;
+        lines[at].sum = shownsum(cells);
+    };
+    for (int at = 0; at < lines.size(); ++at)
+        if (lines[at].parent < 0) work(at);
+
+    // Shares of the page's total (else of the sheet's works) and the
+    // figures per unit of size: the total's 100 and its own per unit, each
+    // line's children rounded to make their parent's.
+    const double whole = total >= 0 ? lines[total].sum : base.value_or(0);
+    const bool pershares = whole != 0;
+    const bool perlength = length && *length != 0;
+    std::function<void(int)> divide = [&](int at) {
+        const QList<int> children = lines[at].children;
+        QList<double> shares, perunits;
+        for (const int child : children) {
+            shares << (pershares ? lines[child].sum * 100 / whole : 0);
+            perunits << (perlength ? lines[child].sum / *length : 0);
+        }
+        const QList<double> s1 = apportion(shares, lines[at].share), s2 = apportion(perunits, lines[at].perunit);
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            Line& child = lines[children[i]];
+            child.share = total >= 0 ? s1[i] : printed(shares[i]);
+            child.perunit = total >= 0 ? s2[i] : printed(perunits[i]);
+            divide(children[i]);
+        }
+    };
+    for (int at = 0; at < lines.size(); ++at) {
+        if (lines[at].parent >= 0) continue;
+        lines[at].share = pershares ? printed(lines[at].sum * 100 / whole) : 0;
+        lines[at].perunit = perlength ? printed(lines[at].sum / *length) : 0;
+        divide(at);
     }
 
-    // The investment is stated per the unit of the project's size.
+    // The lines of the difference go in right above the lines they close,
+    // from the bottom up; each line is numbered in its order.
+    const auto write = [&](int r, const Line& l) {
+        for (int k = 0; k < count && k < shown.size(); ++k)
+            if (shown[k] && feecolumns[k] > 0) c.setat(r, feecolumns[k], budget::amount(l.cells[k]));
+        c.setat(r, totalcolumn, budget::amount(l.sum));
+        if (pershares) c.setat(r, share, budget::amount(l.share));
+        if (perkm.isEmpty())
+            c.setat(r, perunit, budget::amount(l.sum));
+        else if (perlength)
+            c.setat(r, perunit, budget::amount(l.perunit));
+    };
+    for (const Line& l : std::as_const(lines))
+        if (l.row > 0) write(l.row, l);
+    for (int at = int(lines.size()) - 1; at >= 0; --at) {
+        const Line& l = lines[at];
+        if (l.row > 0) continue;
+        const int r = lines[l.parent].row;
+        c.insert(r);
+        for (Line& other : lines)
+            if (other.row >= r) ++other.row;
+        c.put(r, QStringLiteral("名称"), kTailLine);
+        write(r, l);
+    }
+    int number = 0;
+    for (int r = 1; r <= c.rows(); ++r)
+        if (budget::idof(c.text(r, QStringLiteral("序号")))) c.put(r, QStringLiteral("序号"), QString::number(++number));
+
+    // The figures per unit of size have a name of their own: they are each
+    // line's amount per unit, not the project's investment per unit.
     const QString unit = db ? sizeunit(*db) : QString();
     const QString perwhat = unit.isEmpty() ? QStringLiteral("km") : unit;
-    ctx.report.settitletext(QStringLiteral("单位投资"), QStringLiteral("单位投资(元/%1)").arg(perwhat));
+    const QString perunitname = QStringLiteral("经济指标(元/%1)").arg(perwhat);
+    ctx.report.settitletext(QStringLiteral("单位投资"), perunitname);
 
     // Under the lines, each column's share of the total and its amount per
-    // unit of size, from the total line.
+    // unit of size, from the total line, each rounded to make the 合计's.
     const int shares = c.append();
     const int investment = c.append();
     c.put(shares, QStringLiteral("名称"), QStringLiteral("各项占总计(%)"));
-    c.put(investment, QStringLiteral("名称"), QStringLiteral("单位投资(元/%1)").arg(perwhat));
-    QList<int> columns = feecolumns;
-    columns << total << c.column(QStringLiteral("合价"));
-    for (const int col : columns) {
-        const auto v = totalline >= 1 ? num::numberOf(c.at(totalline, col)) : std::nullopt;
-        if (!v || col <= 0) continue;
-        if (base && *base != 0) c.setat(shares, col, budget::amount(*v * 100 / *base));
-        if (length && *length != 0) c.setat(investment, col, budget::amount(*v / *length));
+    c.put(investment, QStringLiteral("名称"), perunitname);
+    if (total < 0) return;
+    const Line& t = lines[total];
+    QList<double> columnshares, columnperunits;
+    QList<int> columnsshown;
+    for (int k = 0; k < count && k < shown.size(); ++k)
+        if (shown[k] && feecolumns[k] > 0) {
+            columnsshown << feecolumns[k];
+            columnshares << (pershares ? t.cells[k] * 100 / whole : 0);
+            columnperunits << (perlength ? t.cells[k] / *length : 0);
+        }
+    if (pershares) {
+        const QList<double> v = apportion(columnshares, 100);
+        for (qsizetype i = 0; i < columnsshown.size(); ++i) c.setat(shares, columnsshown[i], budget::amount(v[i]));
+        c.setat(shares, totalcolumn, budget::amount(100));
+    }
+    if (perlength) {
+        const QList<double> v = apportion(columnperunits, t.perunit);
+        for (qsizetype i = 0; i < columnsshown.size(); ++i) c.setat(investment, columnsshown[i], budget::amount(v[i]));
+        c.setat(investment, totalcolumn, budget::amount(t.perunit));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/numbers/numbers.h"
 #include "platform/ui/desktop_pictures.h"
+#include "reports/engine/number_pattern.h"
 #include "reports/engine/report.h"
 
 namespace gj::reports {
@@ -169,12 +170,16 @@ QString formatvalue(const QVariant& value, const QString& format) {
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
+        if (const auto places = printedplaces(format)) return printednumber(value.toDouble(), *places);
         return format.isEmpty() ? num::plainText(value.toDouble()) : num::format(value.toDouble(), format);
     default: break;
     }
     const QString s = value.toString();
     double d = 0;
-    if (!format.isEmpty() && num::isNumeric(s, &d)) return num::format(d, format);
+    if (!format.isEmpty() && num::isNumeric(s, &d)) {
+        if (const auto places = printedplaces(format)) return printednumber(d, *places);
+        return num::format(d, format);
+    }
     return s;
 }
 

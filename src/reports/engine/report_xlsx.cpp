@@ -449,7 +449,12 @@ void XlsxReportSheet::add(const Report& report) {
                     look.number = true;
                     look.value = QString::number(
                         shownvalue(typedtext(*item), isnumbertype(v) ? v.toDouble() : number), 'g', 17);
-                    if (patterned) look.numfmt = col->format;
+                    // A column of the places its figures have ("0.000###")
+                    // shows each as the page does.
+                    if (patterned)
+                        look.numfmt = col->format;
+                    else if (double shownas = 0; col && !col->format.isEmpty())
+                        shownnumber(typedtext(*item), &shownas, &look.numfmt);
                 } else if (shownnumber(typedtext(*item), &number, &shape)) {
                     look.number = true;
                     look.value = QString::number(number, 'g', 17);

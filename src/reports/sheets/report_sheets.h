@@ -27,7 +27,9 @@ struct FieldPositions;
 // has none. Both name in their result the divisions past the tenth.
 QString sheettransportweight(project::ProjectSession& session, grid::GridData& buffer, Report* report);
 QString sheettransportweight(project::ProjectSession& session, grid::GridData& buffer);
-QString sheettransportqty(project::ProjectSession& session, grid::GridData& buffer);
+// The quantities to `places` (as the sheet prints them), each class's
+// terrains making its total.
+QString sheettransportqty(project::ProjectSession& session, grid::GridData& buffer, int places = 3);
 void sheetmachineshift(project::ProjectSession& session, grid::GridData& buffer);
 void sheetdesignfee(project::ProjectSession& session, grid::GridData& buffer);
 void sheetsurveyfee(project::ProjectSession& session, grid::GridData& buffer);

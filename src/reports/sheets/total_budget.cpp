@@ -14,6 +14,7 @@
 #include "project/project_session.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
+#include "reports/builders/printed_figures.h"
 #include "reports/engine/report.h"
 #include "reports/field_positions.h"
 #include "reports/sheets/report_sheets.h"
@@ -101,6 +102,59 @@ QString restname(db::Database& db, qint64 unit, bool installation, bool equipmen
     return names.isEmpty() ? QStringLiteral("其他费用") : names.join(QStringLiteral("、"));
 }
 
+// The shares as the page prints them: the outermost rows' add up to 100
+// (the rows beside the headings and the line of what the headings leave
+// make the investment), and the headings within one make its share where
+// their totals make its total. Each share is its own rounding but where
+// a unit of the last place must move for them to close (apportion).
+// The sum of figures each rounded on its own (so apportion leaves them so).
+double printedsum(const QList<double>& figures) {
+    double sum = 0;
+    for (const double v : figures) sum += printed(v);
+    return sum;
+}
+
+struct ShareRow {
+    int row;
+    int level;  // the outermost rows: 0; a heading within one: its level
+    double total;
+};
+void closeshares(grid::GridData& buffer, int sharecol, const QList<ShareRow>& rows, double T, double S) {
+    if (sharecol <= 0 || T == 0 || rows.isEmpty()) return;
+    const auto place = [&](const QList<int>& members, double whole) {
+        QList<double> exact;
+        double sum = 0;
+        for (const int i : members) {
+            exact << 100 * rows[i].total * S / T;
+            sum += exact.last();
+        }
+        // Rows that do not make the whole (a static investment's rows below
+        // its ratio row get no share) keep each its own rounding.
+        const bool closes = std::abs(sum - whole) < 0.005 * double(members.size()) + 1e-9;
+        const QList<double> shares = closes ? apportion(exact, whole) : apportion(exact, printedsum(exact));
+        for (qsizetype k = 0; k < members.size(); ++k) sb::setnumber(buffer, rows[members[k]].row, sharecol, shares[k]);
+    };
+    QList<int> outer;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].level == 0) outer << i;
+    place(outer, 100);
+    // Each outermost heading's own headings, one level in.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].level != 0) continue;
+        QList<int> inner;
+        double sum = 0;
+        int level = -1;
+        for (int j = i + 1; j < rows.size() && rows[j].level > 0; ++j) {
+            if (level < 0) level = rows[j].level;
+            if (rows[j].level != level) continue;
+            inner << j;
+            sum += rows[j].total;
+        }
+        if (!inner.isEmpty() && std::abs(sum - rows[i].total) < 0.005)
+            place(inner, sb::number(buffer, rows[i].row, sharecol));
+    }
+}
+
 }  // namespace
 
 void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, Report& report,
@@ -128,6 +182,7 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     // in yuan.
     bool noshare = false;
     Amounts queried{0, 0, 0, 0, 0};
+    QList<ShareRow> sharerows;  // the query's cost rows (moved down as rows go in above them)
     for (int r = 1; r < buffer.rowCount(); ++r) {
         const QString kind = sb::text(buffer, r, col.kind);
         if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标")) {
@@ -150,6 +205,7 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
             queried.building += sb::number(buffer, r, col.building) * S;
             queried.installation += sb::number(buffer, r, col.installation) * S;
             queried.equipment += sb::number(buffer, r, col.equipment) * S;
+            if (!noshare) sharerows.append({r, 0, total});
         }
         if (!noshare && T != 0) sb::setnumber(buffer, r, col.share, 100 * (total * S) / T);
         if (area != 0) sb::setnumber(buffer, r, col.index, indexinwan ? total / area : total * S / area);
@@ -210,6 +266,7 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
             }
             const double G = h1 + h2 + s1 + s2;
             headings.push_back({level, G, h1, h2, s1 + s2});
+            for (ShareRow& q : sharerows) ++q.row;
             // "一、建筑工程" → 一 and 建筑工程; a blank goes first wherever it stands.
             const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"),
                                          QStringLiteral("）")};
@@ -233,6 +290,20 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     if (col.total == 0 || T == 0) return;
     int outer = 1000;
     for (const Heading& h : headings) outer = std::min(outer, h.level);
+    // The headings' rows (1 …) and the query's cost rows, as their shares close.
+    const auto shares = [&](int restrow) {
+        QList<ShareRow> rows;
+        for (int j = 0; j < int(headings.size()); ++j) {
+            const int row = j + 1 + (restrow > 0 && restrow <= j + 1 ? 1 : 0);
+            rows.append({row, headings[size_t(j)].level - outer, headings[size_t(j)].total / S});
+        }
+        if (restrow > 0) rows.append({restrow, 0, sb::number(buffer, restrow, col.total)});
+        for (ShareRow q : sharerows) {
+            if (restrow > 0 && q.row >= restrow) ++q.row;
+            rows.append(q);
+        }
+        closeshares(buffer, col.share, rows, T, S);
+    };
     Amounts rest{T - queried.total, -queried.building, -queried.installation, -queried.equipment, 0};
     for (const Heading& h : headings) {
         if (h.level != outer) continue;
@@ -241,7 +312,10 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
         rest.installation -= h.installation;
         rest.equipment -= h.equipment;
     }
-    if (std::abs(rest.total) < 0.005) return;
+    if (std::abs(rest.total) < 0.005) {
+        shares(0);
+        return;
+    }
     // The project summary's total row of that investment: its split (other
     // cost what the three parts leave); without one the rest is other cost.
     std::optional<Amounts> split;
@@ -271,6 +345,7 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
     sb::settext(buffer, row, col.name,
                 restname(db, unit, installation, headingequipment != 0 && std::abs(rest.equipment) < 0.005));
     amounts(buffer, row, col, rest, S, T, area, indexinwan);
+    shares(row);
 }
 
 }  // namespace gj::reports

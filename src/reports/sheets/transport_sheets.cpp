@@ -16,6 +16,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
+#include "reports/builders/printed_figures.h"
 #include "reports/engine/report.h"
 #include "reports/sheets/report_sheets.h"
 #include "reports/sheets/sheet_buffer.h"
@@ -284,7 +285,7 @@ QString sheettransportweight(project::ProjectSession& session, grid::GridData& b
     return sheettransportweight(session, buffer, nullptr);
 }
 
-QString sheettransportqty(project::ProjectSession& session, grid::GridData& buffer) {
+QString sheettransportqty(project::ProjectSession& session, grid::GridData& buffer, int places) {
     const int typecol = sb::column(buffer, QStringLiteral("类型"));
     const int kindcol = sb::column(buffer, QStringLiteral("运输类型"));
     const int classcol = sb::column(buffer, QStringLiteral("材料类型"));
@@ -346,14 +347,22 @@ QString sheettransportqty(project::ProjectSession& session, grid::GridData& buff
                 if (setting.eof() || setting.isNull(distancefields[carrier])) continue;
                 const double D = setting.number(distancefields[carrier]);
                 double quantity = 0;
+                QList<double> terrains;
+                QList<int> terraincols;
                 for (int t = 0; t < 6; ++t) {
                     if (distcols[t] == 0) continue;
                     const double q = share[t] * (D * W) / 100;
                     sb::setnumber(buffer, r, distcols[t], share[t] * D / 100);
-                    sb::setnumber(buffer, r, distcols[t] + 1, q);
+                    terrains << q;
+                    terraincols << distcols[t] + 1;
                     quantity += q;
                 }
-                sb::settext(buffer, r, qtycol, quantity == 0 ? QString() : num::plainText(quantity));
+                // The terrains' quantities, as printed, make the class's.
+                const QList<double> printedterrains = apportion(terrains, quantity, places);
+                for (qsizetype t = 0; t < terraincols.size(); ++t)
+                    sb::setnumber(buffer, r, terraincols[t], printedterrains[t]);
+                sb::settext(buffer, r, qtycol,
+                            quantity == 0 ? QString() : num::plainText(num::roundHalfAway(quantity, places)));
             } catch (const db::DbError&) {
                 continue;
             }

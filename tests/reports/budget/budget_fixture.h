@@ -2,6 +2,7 @@
 // A report run over a small project: the report's fields (and detail
 // columns of the same names), a row buffer laid out as the query would
 // load it, and item rows of unit 3 in an in-memory project database.
+#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <utility>
@@ -43,12 +44,14 @@ public:
     }
 
     // The report's fields and detail columns are `fields`; `columns` adds
-    // detail columns of no field.
-    void setreport(const QStringList& fields, const QStringList& columns = {}) {
+    // detail columns of no field; `formats` a field's column's number
+    // pattern ("0.00").
+    void setreport(const QStringList& fields, const QStringList& columns = {},
+                   const QHash<QString, QString>& formats = {}) {
         reports::ReportTemplate def;
         for (const QString& f : fields) {
             def.fields.append(reports::FieldDef{f});
-            def.detail.columns.append(reports::ColumnDef{f, f, f, 2, {}});
+            def.detail.columns.append(reports::ColumnDef{f, f, f, 2, formats.value(f)});
         }
         for (const QString& c : columns) def.detail.columns.append(reports::ColumnDef{c, {}, c, 2, {}});
         report.load(def);

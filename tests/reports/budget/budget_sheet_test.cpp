@@ -1,6 +1,7 @@
 // Budget sheets: fee-program lines under each division (option 27) and the
 // printed form of the budget rows.
 #include "budget_fixture.h"
+#include "platform/numbers/numbers.h"
 #include "reports/builders/budget_support.h"
 
 using namespace gj;
@@ -419,6 +420,49 @@ TEST_F(RowDressing, BillsListTheirQuotaItems) {
     dress();
     EXPECT_EQ(cell(1, "序号"), "1");
     EXPECT_EQ(cell(1, "清单定额"), "010101003\r\n1.抹灰");
+}
+
+// A power budget's lines as printed: an item's costs and the fees and tax
+// beside them (取费合计) are rounded to make its 合价 (each on its own they
+// make a cent less), a heading's are its items', and an equipment line's
+// 单价 is its price, its quantity times that price its 设备购置费 beside a
+// 合价 of nought (the works' 合价 holds none of it).
+class BudgetLineFigures : public BudgetFixture {};
+
+TEST_F(BudgetLineFigures, APowerBudgetsLinesMakeTheirTotalAndItsEquipmentShowsItsPrice) {
+    row("tjb", {{"id", 1}, {"lb", "分部"}, {"mc", "土石方工程"}});
+    row("tjb", {{"id", 2}, {"dwxs", 1}, {"lb", "子目"}});
+    row("tjb", {{"id", 3}, {"dwxs", 1}, {"lb", "设备"}});
+    const QStringList fields{"序号",     "名称",     "类别",     "工程量",   "单价",       "合价", "人工合计",
+                             "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费", "索引"};
+    QHash<QString, QString> formats{{"工程量", "0.000#####"}, {"单价", "0.00####"}};
+    for (const char* amount :
+         {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"})
+        formats.insert(QString::fromUtf8(amount), "0.00");
+    setreport(fields, {}, formats);
+    // The query's 取费合计: the item's total less its costs, unrounded.
+    fill(fields,
+         {{"1", "土石方工程", "分部", "", "", "1502.36", "175", "0", "1120", "0", "207.36", "342720", "1"},
+          {"2", "挖掘机挖土方", "子目", "0.35", "4292.46", "1502.36", "175.004", "0", "1120.164", "0",
+           "207.192", "0", "1"},
+          {"3", "开关柜", "设备", "4", "85680", "0", "0", "0", "0", "0", "0", "342720", "1"}});
+    reports::BuildContext ctx =
+        context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
+    reports::budgetlinefigures(ctx);
+    const QStringList parts{"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"};
+    for (const int line : {1, 2}) {
+        SCOPED_TRACE(cell(line, "名称").toStdString());
+        double sum = 0;
+        for (const QString& part : parts) sum += num::roundHalfAway(num::val(cell(line, part)), 2);
+        EXPECT_NEAR(sum, 1502.36, 1e-6);
+        EXPECT_EQ(cell(line, "人工合计"), "175");
+        EXPECT_EQ(cell(line, "机械合计"), "1120.17");
+        EXPECT_EQ(cell(line, "取费合计"), "207.19");
+    }
+    const int equipment = find("开关柜");
+    EXPECT_EQ(cell(equipment, "单价"), "85680");
+    EXPECT_EQ(cell(equipment, "合价"), "0");
+    EXPECT_EQ(cell(equipment, "设备购置费"), "342720");
 }
 
 }  // namespace

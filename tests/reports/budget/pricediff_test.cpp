@@ -87,11 +87,14 @@ TEST_F(PriceDifference, ZeroLinesGoOnlyInPriceDifferenceTitles) {
     }
 }
 
+// The parts' differences are the estimate's (jzjc, szjc): the entity
+// part's resources leave a cent of its 10.01, which a line of its own right
+// under the heading holds; the measure part's make its 3.
 TEST_F(PriceDifference, PartsGetHeadingsAndClassRunsGetSubtotals) {
     const QStringList fields{"编码", "名称", "单位", "类别", "定额合价", "市场合价", "价差合计", "来源"};
     setreport(fields);
-    report.addparameter("jzjc", true, 12.5);
-    report.addparameter("szjc", false, "30");
+    report.addparameter("jzjc", true, 3);
+    report.addparameter("szjc", false, "10.01");
     fill(fields, {{"r1", "人工", "工日", "1", "10", "12", "2", "1"},
                   {"c1", "水泥", "t", "2", "10", "15", "5", "1"},
                   {"p1", "砂浆", "m3", "4", "4", "5", "1", "1"},
@@ -104,22 +107,37 @@ TEST_F(PriceDifference, PartsGetHeadingsAndClassRunsGetSubtotals) {
     ctx.costnames[2] = "材料费";
     ctx.costnames[3] = "机械费";
     reports::pricedifftotals(ctx);
-    EXPECT_EQ(column("编码"), (QStringList{"[实体项目]:", "", "r1", "", "c1", "p1", "c2", "", "m1", "[措施项目]:", "", "c3"}));
-    EXPECT_EQ(column("名称"),
-              (QStringList{"", "[人工价差]:", "人工", "[材料价差]:", "水泥", "砂浆", "砂", "[机械价差]:", "搅拌机", "",
-                           "[材料价差]:", "模板"}));
-    EXPECT_EQ(column("来源"), (QStringList{"1", "", "1", "", "1", "1", "1", "", "1", "2", "", "2"}));
-    EXPECT_EQ(cell(1, "价差合计"), "30");
-    EXPECT_EQ(cell(10, "价差合计"), "12.5");
-    // The mix counts as material, in its sums and its class.
-    EXPECT_EQ(cell(6, "类别"), "2");
-    EXPECT_EQ(cell(4, "价差合计"), "7");
-    EXPECT_EQ(cell(4, "定额合价"), "15");
-    EXPECT_EQ(cell(4, "市场合价"), "22");
-    EXPECT_EQ(cell(4, "单位"), "元");
-    // The measure part's materials are summed apart from the entity part's.
+    EXPECT_EQ(column("编码"),
+              (QStringList{"[实体项目]:", "", "", "r1", "", "c1", "p1", "c2", "", "m1", "[措施项目]:", "", "c3"}));
+    EXPECT_EQ(column("名称"), (QStringList{"", "尾差", "[人工价差]:", "人工", "[材料价差]:", "水泥", "砂浆", "砂",
+                                           "[机械价差]:", "搅拌机", "", "[材料价差]:", "模板"}));
+    EXPECT_EQ(column("来源"), (QStringList{"1", "1", "", "1", "", "1", "1", "1", "", "1", "2", "", "2"}));
+    EXPECT_EQ(cell(1, "价差合计"), "10.01");
+    EXPECT_EQ(cell(2, "价差合计"), "0.01");
     EXPECT_EQ(cell(11, "价差合计"), "3");
-    EXPECT_EQ(cell(2, "价差合计"), "2");
+    // The mix counts as material, in its sums and its class.
+    EXPECT_EQ(cell(7, "类别"), "2");
+    EXPECT_EQ(cell(5, "价差合计"), "7");
+    EXPECT_EQ(cell(5, "定额合价"), "15");
+    EXPECT_EQ(cell(5, "市场合价"), "22");
+    EXPECT_EQ(cell(5, "单位"), "元");
+    // The measure part's materials are summed apart from the entity part's.
+    EXPECT_EQ(cell(12, "价差合计"), "3");
+    EXPECT_EQ(cell(3, "价差合计"), "2");
+}
+
+// A resource's difference is its market amount less its quota amount as
+// the line prints them, to the cent: 2.345 − 1.114 prints 2.35 − 1.11 =
+// 1.24, where the unrounded difference 1.231 would print 1.23.
+TEST_F(PriceDifference, AResourcesDifferenceIsItsPrintedAmountsDifference) {
+    const QStringList fields{"编码", "名称", "单位", "类别", "定额合价", "市场合价", "价差合计", "来源"};
+    setreport(fields);
+    for (reports::ColumnDef& c : report.definition().detail.columns)
+        if (c.name.endsWith(QStringLiteral("合价")) || c.name == QStringLiteral("价差合计")) c.format = QStringLiteral("0.00");
+    fill(fields, {{"c1", "水泥", "t", "2", "1.114", "2.345", "1.231", "1"}});
+    reports::BuildContext ctx = context("材料价差表", "select rcjsl.cjid, lb as 来源 from rcjsl");
+    reports::pricedifftotals(ctx);
+    EXPECT_EQ(cell(2, "价差合计"), "1.24");
 }
 
 }  // namespace

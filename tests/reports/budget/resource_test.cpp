@@ -2,6 +2,7 @@
 // class grouping by title.
 #include "budget_fixture.h"
 #include "platform/common/program_state.h"
+#include "platform/numbers/numbers.h"
 
 using namespace gj;
 using test::BudgetFixture;
@@ -106,6 +107,28 @@ TEST_F(ResourceSummary, LeavingOutEquipmentZeroesItsPriceThroughTheCountedAmount
     EXPECT_EQ(cell(pump, "金额"), "0");
     EXPECT_EQ(cell(pump, "备注"), "进口");
     EXPECT_EQ(cell(find("水泥"), "金额"), "60");
+}
+
+// A grouped summary's heading over a class holds the amounts its lines print:
+// three lines of 0.334 print 0.33 each, and their heading 0.99, not the
+// 1.00 their unrounded amounts make.
+TEST_F(ResourceSummary, AClassHeadingIsTheSumOfItsLinesAsPrinted) {
+    const QStringList fields{"索引", "类别", "编码", "名称", "单位", "定额合价", "市场合价"};
+    setreport(fields, {}, {{"定额合价", "0.00"}, {"市场合价", "0.00"}});
+    fill(fields, {{"", "1", "r1", "普工", "工日", "0.334", "0.334"},
+                  {"", "1", "r2", "技工", "工日", "0.334", "0.334"},
+                  {"", "1", "r3", "高级技工", "工日", "0.334", "0.334"},
+                  {"", "2", "c1", "水泥", "t", "2.5", "3.005"}});
+    reports::BuildContext ctx = context("分部分项工料机汇总表(分类)", "select * from rcjsl", 1);
+    ctx.costnames = common::programstate().costnames;
+    ctx.options[11] = 1;
+    reports::resourcegroupheadings(ctx);
+    ASSERT_EQ(column("名称"), (QStringList{"[" + ctx.costnames[1] + "]:", "普工", "技工", "高级技工",
+                                           "[" + ctx.costnames[2] + "]:", "水泥"}));
+    EXPECT_DOUBLE_EQ(num::val(cell(1, "定额合价")), 0.99);
+    EXPECT_DOUBLE_EQ(num::val(cell(1, "市场合价")), 0.99);
+    EXPECT_DOUBLE_EQ(num::val(cell(5, "定额合价")), 2.5);
+    EXPECT_DOUBLE_EQ(num::val(cell(5, "市场合价")), 3.01);
 }
 
 }  // namespace

@@ -124,23 +124,30 @@ protected:
 // Each single work a column, each line its items' amounts of that line in
 // whatever program priced them (by code, name, or the same base at the same
 // rate; a group line their program lacks made of its sub-lines), the total
-// line their totals as the sheet shows them; the row totals make the sheet's total, the closing rows each
-// column's share of it and its amount per km.
+// line their totals as the sheet shows them; the row totals make the
+// sheet's total, the closing rows each column's share of it and its amount
+// per km. Shares and amounts per km are each line's own, rounded so that
+// they close: 直接费 90.91, 间接费 and 税金 4.545… each, one of which takes
+// 4.54 so that the three make 100.00 (企业管理费, the whole of 间接费, the
+// same), as 2.73 + 0.13 + 0.14 make the 3.00 per km of the total.
 TEST_F(FeeBudget, EachSingleWorkIsAColumnOfItsItemsAmountsThatAddUpToTheSheet) {
     run(3);
     const QStringList cols{"费用1", "费用2", "合计", "比例", "单位投资"};
     EXPECT_EQ(line(1, cols), (QStringList{"100.00", "200.00", "300.00", "90.91", "2.73"}));
     EXPECT_EQ(line(2, cols), (QStringList{"100.00", "195.00", "295.00", "89.39", "2.68"}));
     EXPECT_EQ(line(3, cols), (QStringList{"0.00", "5.00", "5.00", "1.52", "0.05"}));
-    for (const int r : {4, 5, 6}) EXPECT_EQ(line(r, cols), (QStringList{"5.00", "10.00", "15.00", "4.55", "0.14"})) << r;
+    for (const int r : {4, 5}) EXPECT_EQ(line(r, cols), (QStringList{"5.00", "10.00", "15.00", "4.54", "0.13"})) << r;
+    EXPECT_EQ(line(6, cols), (QStringList{"5.00", "10.00", "15.00", "4.55", "0.14"}));
     EXPECT_EQ(line(7, cols), (QStringList{"110.00", "220.00", "330.00", "100.00", "3.00"}));
     EXPECT_EQ(cell(8, "名称"), "各项占总计(%)");
     EXPECT_EQ(line(8, cols), (QStringList{"33.33", "66.67", "100.00", "", ""}));
-    EXPECT_EQ(cell(9, "名称"), "单位投资(元/km)");
+    // The figures per km are each line's: a name of their own, not the
+    // project's investment per km.
+    EXPECT_EQ(cell(9, "名称"), "经济指标(元/km)");
     EXPECT_EQ(line(9, cols), (QStringList{"1.00", "2.00", "3.00", "", ""}));
     EXPECT_EQ(report.titletext("费用1"), "主控楼");
     EXPECT_EQ(report.titletext("费用2"), "构支架");
-    EXPECT_EQ(report.titletext("单位投资"), "单位投资(元/km)");
+    EXPECT_EQ(report.titletext("单位投资"), "经济指标(元/km)");
     // The third column has no work: it is not shown, and the two shown
     // share the width of the three, as often as the report runs.
     for (int run = 1; run <= 2; ++run) {
@@ -180,11 +187,92 @@ TEST_F(FeeBudget, WorksBeyondTheColumnsAndLooseItemsGoIntoTheLastColumn) {
 TEST_F(FeeBudget, InvestmentIsStatedPerTheUnitOfTheProjectsSize) {
     row("gcxx", {{"syid", "0103"}, {"id", 14}, {"bl", "JZDW"}, {"mc", "规模单位"}, {"nr", "kV"}});
     run(2);
-    EXPECT_EQ(report.titletext("单位投资"), "单位投资(元/kV)");
-    EXPECT_EQ(cell(9, "名称"), "单位投资(元/kV)");
+    EXPECT_EQ(report.titletext("单位投资"), "经济指标(元/kV)");
+    EXPECT_EQ(cell(9, "名称"), "经济指标(元/kV)");
     run(2, "");
     EXPECT_EQ(line(7, {"合计", "单位投资"}), (QStringList{"330.00", "330.00"}));
     EXPECT_EQ(line(9, {"费用1", "合计"}), (QStringList{"", ""}));
+}
+
+// A power line's program: 人工费 … 主材费 (rgf*gcl …), 直接工程费 = F1:F4,
+// 企业管理费 and 利润 at rates, 单价, and 合计 = F5 (the direct cost only).
+// Its two divisions each hold one quota item (A3-34 and A2-4 of the
+// shipped line): the items' overhead per unit is the sheet's own (145.24
+// and 303.74), not the rate worked again on the item (its F6, 372.19031).
+class LineFeeBudget : public CostSummary {
+protected:
+    void SetUp() override {
+        CostSummary::SetUp();
+        for (const auto& [r, dh, mc, layer, gs, fl1] :
+             {std::tuple{1, "", "人工费", "001", "rgf*gcl", ""}, std::tuple{2, "", "材料费", "002", "clf*gcl", ""},
+              std::tuple{3, "", "机械费", "003", "jxf*gcl", ""}, std::tuple{4, "", "主材费", "004", "zcf*gcl", ""},
+              std::tuple{5, "zjgcf", "直接工程费", "005", "F1:F4", ""},
+              std::tuple{6, "glf", "企业管理费", "006", "(rgf+jxf)*gcl", "15"},
+              std::tuple{7, "lr", "利润", "007", "(rgf+jxf)*gcl", "10"},
+              std::tuple{9, "hj", "合计", "009", "F5", ""}})
+            row("zjb", {{"fy", "1"}, {"row", r}, {"dh", dh}, {"mc", mc}, {"LayerID", layer}, {"gs", gs},
+                        {"fl1", QString::fromUtf8(fl1).isEmpty() ? QVariant() : QVariant(QString::fromUtf8(fl1))}});
+        row("tjb", {{"id", 1}, {"bg", 1}, {"syid", 1}, {"lbid", 0}, {"dwxs", 0}, {"lb", "工程"}, {"mc", "送电线路本体工程"}});
+        row("tjb", {{"id", 2}, {"bg", 1}, {"syid", 2}, {"lbid", 1}, {"dwxs", 1}, {"lb", "分部"}, {"mc", "一、基础工程"}});
+        item(3, 3, 2, 2.5625, 797.18, 6110.48, 171.12, 145.24, 96.83);
+        row("tjb", {{"id", 4}, {"bg", 1}, {"syid", 4}, {"lbid", 1}, {"dwxs", 1}, {"lb", "分部"}, {"mc", "二、终端配电房"}});
+        item(5, 5, 4, 1.8, 1962.36, 2896.92, 62.6, 303.74, 202.5);
+        row("gcxx", {{"syid", "0103"}, {"id", 6}, {"bl", "jzmj"}, {"mc", "线路长度(km)"}, {"nr", "3.2"}});
+    }
+    // A quota item as the sheet prices it: its total its rounded unit price
+    // times its quantity; its fee values the program's rows worked on it.
+    void item(qint64 id, int syid, qint64 parent, double gcl, double rgf, double clf, double jxf, double glf, double lr) {
+        const double dj = rgf + clf + jxf;
+        row("tjb", {{"id", id}, {"bg", 1}, {"syid", syid}, {"lbid", 2}, {"dwxs", parent}, {"lb", "子目"}, {"fy", "1"},
+                    {"gcl", gcl}, {"dj", dj}, {"hj", num::roundHalfAway(gcl * dj, 2)}, {"rgf", rgf}, {"clf", clf},
+                    {"jxf", jxf}, {"zcf", 0}, {"glf", glf}, {"lr", lr}, {"F1", rgf * gcl}, {"F2", clf * gcl},
+                    {"F3", jxf * gcl}, {"F4", 0}, {"F5", dj * gcl}, {"F6", (rgf + jxf) * gcl * 0.15},
+                    {"F7", (rgf + jxf) * gcl * 0.10}, {"F9", dj * gcl}});
+    }
+    void run() {
+        const QStringList fields{"序号", "名称", "费用1", "费用2", "费用3", "费用4", "合计", "比例", "单位投资", "合价"};
+        setreport(fields);
+        report.addparameter("zjf", true, 26998.75);
+        report.addparameter("jzmj", false, "3.2");
+        fill(fields, {{"1", "人工费"}, {"2", "材料费"}, {"3", "机械费"}, {"4", "主材费"}, {"5", "直接工程费"},
+                      {"6", "企业管理费"}, {"7", "利润"}, {"9", "合计"}});
+        reports::BuildContext ctx = context("费用预算表", "select * from zjb where fy='1'");
+        reports::costbudgettable(ctx);
+    }
+    QStringList line(int r) const {
+        QStringList out;
+        for (const char* c : {"序号", "名称", "费用1", "费用2", "合计", "比例", "单位投资"}) {
+            const QString t = cell(r, QString::fromUtf8(c));
+            out << (num::isNumeric(t) && QString::fromUtf8(c) != "序号" ? QString::number(num::val(t), 'f', 2) : t);
+        }
+        return out;
+    }
+};
+
+// The page adds up as a checker adds it, and prints what the sheet and the
+// fee summary print: 企业管理费 is the items' overhead as the sheet holds it
+// (372.18 + 546.73 = 918.91, not the rate worked again, 918.93), 利润 612.63
+// (not 612.62); each item's costs make its total (A2-4's 3,532.248 +
+// 5,214.456 + 112.68 make 8,859.38: 5,214.45), so the costs make 直接工程费,
+// printed once; the 合计 holds every line above it (the program's own total
+// is the direct cost alone), its 比例 the one 100.00, the shares of the
+// lines it holds adding to it; the lines are numbered without a gap. The
+// figures per km close the same way: 28,530.29 ÷ 3.2 = 8,915.72 is
+// 8,437.11 + 287.16 + 191.45, and 人工费's 1,742.19375 takes 1,742.20 so
+// that its lines make 直接工程费's 8,437.11.
+TEST_F(LineFeeBudget, ThePagesTotalHoldsEveryLineAboveItAndEachLineIsTheSheets) {
+    run();
+    EXPECT_EQ(line(1), (QStringList{"1", "人工费", "2042.77", "3532.25", "5575.02", "19.54", "1742.20"}));
+    EXPECT_EQ(line(2), (QStringList{"2", "材料费", "15658.10", "5214.45", "20872.55", "73.16", "6522.67"}));
+    EXPECT_EQ(line(3), (QStringList{"3", "机械费", "438.50", "112.68", "551.18", "1.93", "172.24"}));
+    EXPECT_EQ(line(4), (QStringList{"4", "主材费", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(line(5), (QStringList{"5", "直接工程费", "18139.37", "8859.38", "26998.75", "94.63", "8437.11"}));
+    EXPECT_EQ(line(6), (QStringList{"6", "企业管理费", "372.18", "546.73", "918.91", "3.22", "287.16"}));
+    EXPECT_EQ(line(7), (QStringList{"7", "利润", "248.13", "364.50", "612.63", "2.15", "191.45"}));
+    EXPECT_EQ(line(8), (QStringList{"8", "合计", "18759.68", "9770.61", "28530.29", "100.00", "8915.72"}));
+    EXPECT_EQ(line(9), (QStringList{"", "各项占总计(%)", "65.75", "34.25", "100.00", "", ""}));
+    EXPECT_EQ(line(10), (QStringList{"", "经济指标(元/km)", "5862.40", "3053.32", "8915.72", "", ""}));
+    EXPECT_EQ(buffer.rowCount(), 11);
 }
 
 TEST_F(CostSummary, FeeBudgetWithoutAFirstFeeFieldIsLeftAlone) {

@@ -128,6 +128,22 @@ TEST_F(ResourceLines, LinesAreLabelledAndTheBillsQuotaCodesAndContentShown) {
     EXPECT_EQ(column("市场合价")[4], "80");
 }
 
+// A resource's amount is its quantity times its price as the line prints
+// them: a quantity per bill unit of more places than printed is worked
+// with as printed (0.000124999996 prints 0.000125, and 0.000125 × 40.00 is
+// the 0.01 printed, where the unrounded product would print 0.00).
+TEST_F(ResourceLines, AResourcesAmountIsItsQuantityTimesItsPriceAsPrinted) {
+    const QStringList fields{"编码", "名称", "类别", "消耗量", "市场单价", "市场合价", "分类"};
+    run("清单综合单价分析表", "select * from rcjsl1,cjb", 1, fields,
+        {{"020401", "标准砖", "2", "0.000124999996", "40", "0.00499999984", "1"},
+         {"00010", "综合工日", "1", "2.5", "92", "230", "1"}});
+    for (const QString& f : fields)
+        report->definition().detail.columns.append(reports::ColumnDef{
+            f, f, f, 2, f == "消耗量" ? "0.000#####" : f.startsWith("市场") ? "0.00" : QString()});
+    reports::billresourcelines(*ctx);
+    EXPECT_EQ(column("市场合价"), (QStringList{"0.005", "230"}));
+}
+
 TEST_F(ResourceLines, TheColumnTitleStandsOneCharacterALine) {
     run("清单综合单价分析表", "select * from cjb", 1, {"编码", "名称", "类别", "列标题"}, {{"00010", "综合工日", "1", ""}});
     reports::billresourcelines(*ctx);
@@ -216,6 +232,8 @@ TEST_F(FeeLines, EachCodedFeeRowFollowsItsBillWithRateAndAmount) {
                           "A||管理费 直接费×12%|%|12|间接费|12.12" + bill,
                           "B||安全费|元||间接费|5" + bill,
                           "C||其他|%||间接费|" + bill,  // no amount stored for row 4
+                          // What the lines above leave of the 综合单价: 250 − (12.12 + 5).
+                          "||综合单价尾差|元||间接费|232.88" + bill,
                           "D||综合单价|%||间接费|250" + bill,
                           "E||利润 人工费×0%|%||间接费|0.5" + bill,
                           // The bill's 合价 as the sheet holds it, in any analysis.
@@ -294,8 +312,17 @@ TEST_F(WholeBillLines, TheLinesOfAWholeBillAddUpToItsAmount) {
                            "|综合工日|90", "一|直接费|90", "1|人工费|60", "2|材料费|30", "二|管理费|9.01",
                            // 99.99 − (90 + 9.01)
                            "|综合单价尾差|0.98", "三|综合单价|33.33", "四|综合合价|99.99"}));
-    // Per unit of the bill the lines stay as the fee program has them.
-    EXPECT_FALSE(lines("清单综合单价分析表(工料机)").join('\n').contains("尾差"));
+    // Per unit of the bill the same: the lines above its 综合单价 and the
+    // line of their rounding make the 综合单价 printed.
+    // 直接工程费 is 人工费 … 主材费 as printed (45.00, not 13,500.004 / 300).
+    EXPECT_EQ(lines("清单综合单价分析表(工料机)"),
+              (QStringList{"|综合工日|3000", "A|人工费|10", "B|材料费|33.33", "C|机械费|1.67", "D|主材费|0",
+                           "E|直接工程费|45", "F|企业管理费|5.33", "G|利润|3.59",
+                           // 53.92 − (45.00 + 5.33 + 3.59)
+                           "|综合单价尾差|0", "H|综合单价|53.92", "I|综合合价|16176", "J|材机系数调整|0.04",
+                           "|综合工日|90", "一|直接费|30", "1|人工费|20", "2|材料费|10", "二|管理费|3",
+                           // 33.33 − (30.00 + 3.00)
+                           "|综合单价尾差|0.33", "三|综合单价|33.33", "四|综合合价|99.99"}));
 }
 
 TEST_F(BillAnalysis, OriginGroupsGetHeadingsClassSubtotalsAndTheClosingTotal) {

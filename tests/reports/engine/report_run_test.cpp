@@ -4,8 +4,9 @@
 
 #include "../whole_figures.h"
 #include "report_fixture.h"
-#include "reports/engine/report_layout.h"
+#include "reports/engine/number_pattern.h"
 #include "reports/engine/report.h"
+#include "reports/engine/report_layout.h"
 #include "support/test_support.h"
 
 using namespace gj;
@@ -454,4 +455,33 @@ TEST(ReportRun, TheDumpGivesBandPositionAndText) {
     EXPECT_TRUE(lines.contains(QStringLiteral("reportheader text 200 150 1000 100 \"演示工程清单\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("detail text 210 330 280 60 \"Q1\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("detail text 910 330 280 60 \"10.00\"")));
+}
+
+// A quantity printed beside its price and amount shows the places it is
+// worked with: "0.000#####" prints at least three places and at most
+// eight, the places beyond three only where the number has them; "0.00"
+// and plain numbers print as before; any other text is no such pattern.
+TEST(ReportRun, AnOptionalPlacesPatternPrintsThePlacesANumberHas) {
+    const struct {
+        double value;
+        const char* pattern;
+        const char* printed;
+    } cases[] = {
+        {2.5625, "0.000#####", "2.5625"},   {3.4, "0.000#####", "3.400"},       {17.1356875, "0.000#####", "17.1356875"},
+        {0.000869999999999999, "0.000#####", "0.00087"}, {1.0 / 3, "0.000#####", "0.33333333"},
+        {30.28275, "0.00####", "30.28275"}, {48, "0.000#####", "48.000"},       {-0.1234567891, "0.000#####", "-0.12345679"},
+        {2.675, "0.00", "2.68"},            {7, "0", "7"},                       {1.5, "", "1.5"},
+        {1.25, "0.0#0", "1.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(formatvalue(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.printed)) << c.value;
+        EXPECT_EQ(formatvalue(QString::number(c.value, 'g', 17), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.printed))
+            << c.value;
+    }
+    EXPECT_FALSE(printedplaces(QStringLiteral("0.0#0")));
+    EXPECT_FALSE(printedplaces(QStringLiteral("#.00")));
+    ASSERT_TRUE(printedplaces(QStringLiteral("0.000#####")));
+    EXPECT_EQ(printedplaces(QStringLiteral("0.000#####"))->least, 3);
+    EXPECT_EQ(printedplaces(QStringLiteral("0.000#####"))->most, 8);
 }

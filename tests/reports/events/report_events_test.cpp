@@ -660,6 +660,44 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_DOUBLE_EQ(report.group(2)->header.height, 18.7);
 }
 
+// GB 50500's 表-09 ends in the bill's 综合单价: a bill of 3 at 1.00 whose
+// three items (1 each, so 0.3333 of a bill unit as printed and worked
+// with, at 0.50 + 0.50) print 0.33 each. Each item's costs make its 合价
+// (0.16665 each: one takes 0.16), and a line of the bill's rounding holds
+// the 0.01 the items leave, so the 小计 prints the 综合单价; 数量 × 单价
+// gives each 合价 printed. (The test's boxes are narrow: texts wrap.)
+TEST_F(ReportEventsTest, TheAnalysisSheetEndsInTheBillsPriceWithTheLineOfItsRounding) {
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, dj) VALUES "
+                       "(1, 3, 1, 1, 2, 1, '清单', 'Q1', 3, 1)"));
+    for (int i = 1; i <= 3; ++i)
+        sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, "
+                           "scclf, scjxf, glf, lr, zcf, dj, hj) VALUES (?, 3, 1, ?, 3, 1, '子目', 3, ?, '子目', 'm3', 1, "
+                           "3, 0.5, 0.5, 0, 0, 0, 0, 1, 1)"),
+            {10 + i, 1 + i, QStringLiteral("A%1").arg(i)});
+    report.load(analysissheet());
+    run();
+    ASSERT_EQ(report.pagecount(), 1);
+    QMap<QString, QString> page = boxes(report.pages()[0]);
+    for (QString& text : page) text.remove(QLatin1Char('\n'));
+    double labour = 0, material = 0;
+    for (int i = 1; i <= 3; ++i) {
+        const QString n = QString::number(i);
+        EXPECT_EQ(page.value(QStringLiteral("数量") + n), QStringLiteral("0.3333"));
+        EXPECT_EQ(page.value(QStringLiteral("合价") + n), QStringLiteral("0.33"));
+        const double l = page.value(QStringLiteral("人工合计") + n).toDouble();
+        const double m = page.value(QStringLiteral("材料合计") + n).toDouble();
+        EXPECT_NEAR(l + m, 0.33, 1e-9) << i;
+        labour += l;
+        material += m;
+    }
+    EXPECT_EQ(page.value(QStringLiteral("名称4")), QStringLiteral("综合单价尾差"));
+    EXPECT_EQ(page.value(QStringLiteral("合价4")), QStringLiteral("0.01"));
+    EXPECT_TRUE(page.value(QStringLiteral("人工合计4")).isEmpty());
+    EXPECT_EQ(page.value(QStringLiteral("合价")), QStringLiteral("1.00"));
+    EXPECT_EQ(page.value(QStringLiteral("人工总计")), QString::number(labour, 'f', 2));
+    EXPECT_EQ(page.value(QStringLiteral("材料总计")), QString::number(material, 'f', 2));
+}
+
 // The bills of a report paged by bill, written into one file, number their
 // pages through the file (第k页 共N页) and run the page counter's numbers
 // on: a bill whose items fill two pages makes the count three, not the two

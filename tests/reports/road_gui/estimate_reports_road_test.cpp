@@ -276,18 +276,21 @@ protected:
                                    .arg(unit)
                                    .arg(book.sheet)
                                    .arg(codes[r]));
-                    EXPECT_MONEY_EQ(printed[r], cost) << codes[r].toStdString();
+                    // Its cost to the cent: where the costs make the item's
+                    // 合价 one may stand a cent off its own rounding.
+                    EXPECT_LT(std::abs(printed[r] - cost), 0.01 + 1e-9) << codes[r].toStdString();
                     items += printed[r];
                     if (!billitems.isEmpty()) billitems.last().second += printed[r];
                 }
-                for (const auto& [row, sum] : billitems) EXPECT_NEAR(printed[row], sum, 0.01) << codes[row].toStdString();
-                EXPECT_NEAR(printed[top], billitems.isEmpty() ? items : bills, 0.01);
+                // A bill's and the top row's are the sums of the lines printed.
+                for (const auto& [row, sum] : billitems) EXPECT_NEAR(printed[row], sum, 1e-6) << codes[row].toStdString();
+                EXPECT_NEAR(printed[top], billitems.isEmpty() ? items : bills, 1e-6);
             }
             if (addup)
                 for (int r = 0; r < kinds.size(); ++r) {
                     double sum = 0;
                     for (const QList<double>& c : columns) sum += c[r];
-                    EXPECT_NEAR(sum, amounts[r], 0.01) << kinds[r].toStdString() << " " << codes[r].toStdString();
+                    EXPECT_NEAR(sum, amounts[r], 1e-6) << kinds[r].toStdString() << " " << codes[r].toStdString();
                 }
         }
     }
@@ -358,15 +361,18 @@ TEST_F(EstimateReports, TheUnitPriceAnalysisShowsEachBillOfEitherSheetWithItsOwn
                      "SELECT id FROM tjb WHERE dwxs = ? AND coalesce(deh, '') <> '' ORDER BY syid"),
                  {b.id}))
             items << shown(b.sheet, id, "deh");
-        for (int i = 1; page.contains(QStringLiteral("编号%1").arg(i)); ++i)
-            filled << page.value(QStringLiteral("编号%1").arg(i));
-        EXPECT_EQ(filled, items);
-        // Per unit of the bill: the items' amounts add up to its 综合单价
-        // within a cent an item (each item rounded on its own).
+        // Per unit of the bill: the items' amounts and the line of the
+        // bill's rounding (where its items leave some) add up to its
+        // 综合单价, which the 小计 prints.
         double sum = 0;
-        for (int i = 1; i <= items.size(); ++i) sum += num::val(page.value(QStringLiteral("合价%1").arg(i)));
-        EXPECT_NEAR(sum, num::val(shown(b.sheet, b.id, "dj")), 0.01 * items.size());
-        EXPECT_EQ(num::val(page.value(QStringLiteral("合价"))), sum);
+        for (int i = 1; page.contains(QStringLiteral("名称%1").arg(i)); ++i) {
+            if (page.value(QStringLiteral("名称%1").arg(i)) != QStringLiteral("综合单价尾差"))
+                filled << page.value(QStringLiteral("编号%1").arg(i));
+            sum += num::val(page.value(QStringLiteral("合价%1").arg(i)));
+        }
+        EXPECT_EQ(filled, items);
+        EXPECT_NEAR(sum, num::val(shown(b.sheet, b.id, "dj")), 1e-6);
+        EXPECT_NEAR(num::val(page.value(QStringLiteral("合价"))), sum, 1e-6);
         EXPECT_EQ(brokenamounts(), QStringList());
     }
 
@@ -444,14 +450,17 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
         const QStringList codes = a.quota ? test::recordvalues(shownreport(), a.quota) : QStringList();
         const QStringList work = test::recordvalues(shownreport(), "工作内容");
         const QStringList billcodes = test::recordvalues(shownreport(), "编码");
+        const QStringList names = test::recordvalues(shownreport(), "名称");
         int quotas = 0, subtotals = 0;
         for (int r = 0; r < shownreport().recordcount(); ++r) {
+            if (names.value(r) == QStringLiteral("综合单价尾差")) continue;  // a bill's rounding
             if (work.value(r) == QStringLiteral("小计")) {
-                // The bill's own line: its parts per unit of the bill.
+                // The bill's own line: its parts per unit of the bill, which
+                // make its 综合单价 as printed.
                 const qint64 b = bills.value(subtotals++);
                 SCOPED_TRACE(shown(1, b, "deh").toStdString());
                 EXPECT_EQ(billcodes.value(r), shown(1, b, "deh"));
-                EXPECT_NEAR(partsum(r), num::val(shown(1, b, "dj")), 0.005 * (int(sizeof parts / sizeof *parts) + 1));
+                EXPECT_NEAR(partsum(r), num::val(shown(1, b, "dj")), 1e-6);
                 EXPECT_MONEY_EQ(numbers("合价").value(r), num::val(shown(1, b, "hj")));
                 continue;
             }
@@ -465,7 +474,7 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
     }
 
     // 清单综合单价分析表 closes each bill's lines with the bill's 合价, which
-    // they make up to the rounding of the bill's unit price.
+    // they make with the line of the rounding of the bill's unit price.
     ASSERT_TRUE(showreport(QStringLiteral("清单综合单价分析表")));
     QMap<QString, double> lines;  // by bill number
     const QStringList groups = test::recordvalues(shownreport(), "分类");
@@ -475,7 +484,7 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
     for (qint64 b : bills) {
         SCOPED_TRACE(shown(1, b, "deh").toStdString());
         EXPECT_NEAR(lines.value(text(QStringLiteral("SELECT id1 FROM tjb WHERE id = %1").arg(b))),
-                    num::val(shown(1, b, "hj")), 0.005 * num::val(shown(1, b, "gcl")));
+                    num::val(shown(1, b, "hj")), 1e-6);
     }
     QStringList closing, sheet;
     for (const reports::Page& p : shownreport().pages())
@@ -490,7 +499,8 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
 // The resource analyses of each bill (per unit of the bill, and for the
 // whole bill) end with the bill's fee-program lines: the 综合单价 line is the
 // bill's unit price and the 综合合价 line its 合价 as the sheet shows them;
-// per unit, the bill's costs and fees add up to its unit price.
+// the bill's direct cost, overhead, profit and the rounding of its unit
+// price add up to its unit price (per unit) or its 合价 (whole bills).
 TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
     pricedestimate(true);
     if (HasFatalFailure()) return;
@@ -503,9 +513,9 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
     const QString amount = text(QStringLiteral("SELECT mc FROM zjb WHERE glid = %1 AND fy = '1' AND dh = 'hj'").arg(unit));
     ASSERT_EQ(price, QStringLiteral("综合单价"));
     ASSERT_EQ(amount, QStringLiteral("综合合价"));
-    const QStringList parts{"人工费", "材料费", "机械费", "主材费", "企业管理费", "利润"};
-    // What a whole bill's 综合合价 is made of: its direct cost, overhead and
-    // profit, and the rounding of its 综合单价 to the cent.
+    // What a bill's 综合单价 (per unit) or 综合合价 (whole bills) is made of:
+    // its direct cost, overhead and profit, and the rounding of its 综合单价
+    // to the cent.
     const QStringList makers{"直接工程费", "企业管理费", "利润", "综合单价尾差"};
 
     const struct {
@@ -520,19 +530,19 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
         const QStringList names = test::recordvalues(shownreport(), "名称");
         const QStringList codes = test::recordvalues(shownreport(), "清单编码");
         const QList<double> amounts = numbers("市场合价");
-        QMap<QString, double> partsof, madeof, roundingof;
+        QMap<QString, double> madeof, roundingof;
         QStringList closed;
         for (int r = 0; r < names.size(); ++r) {
             const qint64 b = bills.value(codes.value(r));
             ASSERT_GT(b, 0) << codes.value(r).toStdString();
             SCOPED_TRACE(codes.value(r).toStdString() + " " + names[r].toStdString());
-            if (parts.contains(names[r])) partsof[codes[r]] += amounts[r];
             if (makers.contains(names[r])) madeof[codes[r]] += amounts[r];
             if (names[r] == QStringLiteral("综合单价尾差")) roundingof[codes[r]] += amounts[r];
             if (names[r] == price) {
                 EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "dj")));
                 if (a.perunit) {
-                    EXPECT_NEAR(partsof.value(codes[r]), amounts[r], 0.005 * (parts.size() + 1));
+                    EXPECT_NEAR(madeof.value(codes[r]), amounts[r], 1e-6);
+                    EXPECT_TRUE(roundingof.contains(codes[r]));
                 }
             }
             if (names[r] == amount) {
@@ -549,8 +559,7 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
             }
         }
         EXPECT_EQ(closed, bills.keys());
-        // Only the analysis of whole bills prints the rounding.
-        EXPECT_EQ(roundingof.size(), a.perunit ? 0 : bills.size());
+        EXPECT_EQ(roundingof.size(), bills.size());
     }
 }
 
@@ -623,7 +632,8 @@ TEST_F(EstimateReports, TheFeeSheetWithTheProjectSummaryPrintsEachAmountPerSquar
             continue;
         }
         ASSERT_FALSE(figures[i].isEmpty());
-        EXPECT_NEAR(num::val(figures[i]), amounts[i] / area, 1e-6);
+        // To the cent it is printed to.
+        EXPECT_NEAR(num::val(figures[i]), num::roundHalfAway(amounts[i] / area, 2), 1e-6);
         if (names[i] == QStringLiteral("工程总投资")) {
             EXPECT_MONEY_EQ(num::roundHalfAway(num::val(figures[i]), 2), perarea);
         }

@@ -116,19 +116,30 @@ std::optional<double> figure(const Line& line, const QString& column) {
     return num::val(t);
 }
 
-// Half a unit of the last decimal a printed number shows: how far the
-// printing may have moved it ("a+b": the slack of each).
-double printedslack(const Line& line, const QString& column) {
+// The decimals a printed number shows ("a+b": the most of either).
+int places(const Line& line, const QString& column) {
     if (column.contains(QLatin1Char('+'))) {
-        double slack = 0;
-        for (const QString& part : column.split(QLatin1Char('+'))) slack += printedslack(line, part);
-        return slack;
+        int most = 0;
+        for (const QString& part : column.split(QLatin1Char('+'))) most = qMax(most, places(line, part));
+        return most;
     }
     const QString text = line.value(column);
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
-    return 0.5 * std::pow(10.0, -double(decimals));
+    return dot < 0 ? 0 : int(text.size() - dot - 1);
 }
+
+// A figure worked out from other figures as the page prints it (a product,
+// a quotient, a figure the window shows to more places): rounded to the
+// places the column prints, halves away from nought, as a calculator's
+// user rounds.
+double asprinted(const Line& line, const QString& column, double value) {
+    return num::roundHalfAway(value, places(line, column));
+}
+
+// Two figures a checker finds equal: printed numbers and sums of them are
+// decimals, so they agree to the last place (the tolerance only absorbs
+// the binary doubles' own error).
+constexpr double kExact = 1e-6;
 
 QString describe(const Line& line) {
     QStringList cells;
@@ -156,6 +167,8 @@ struct Window {
     QList<double> unittotals;     // each unit's 工程总投资, in the unit tree's order
     QHash<QString, QString> category;  // each resource's category of the resource tab (人工 … 设备), by code
     double area = 0;              // the unit's building area (or line length), 经济指标's divisor
+    QHash<qint64, qint64> parents;  // the unit's rows: each row's parent row (tjb.dwxs)
+    QHash<qint64, QString> kinds;   // and its kind (tjb.lb)
     QString measureunit;          // the unit its caption names (m2, km)
     QString measurescaption;      // the caption of the tab of sheet 10 (措施项目, 安装工程)
 
@@ -217,15 +230,19 @@ struct Footer {
     const char* column;
 };
 // On each item line whose `key` cell names a row of the window's table, the
-// column is printed as the window shows the row's field (the k-th line of
-// a key takes the k-th row of it; `keyfield` the table's field that names
-// the row, its own key field when empty). Lines whose key names no row pass.
+// column is printed as the window shows the row's field, to the places of
+// the two that show fewer (the k-th line of a key takes the k-th row of it;
+// `keyfield` the table's field that names the row, its own key field when
+// empty). Lines whose key names no row pass. A part `apportioned` to make
+// the whole printed beside it may stand one unit of its last place off
+// its own rounding (the line's sum rule holds it to its whole).
 struct Match {
     const char* key;
     Source source;
     const char* column;
     const char* field;
     const char* keyfield = "";
+    bool apportioned = false;
 };
 using Figures = std::function<QList<double>(const Window&)>;
 // The k-th printing of a figure is the k-th figure of a list the window
@@ -239,7 +256,6 @@ struct Each {
     const char* column;
     Figures expected;
     const char* what;
-    double slack = 0;  // beyond the printing's own
 };
 // A figure of the report equals one the window shows.
 struct Shown {
@@ -255,7 +271,7 @@ struct Shown {
 };
 // Lines numbered by letters (A 人工费 … E 直接工程费 …), in runs that begin
 // again at the first part: in each run, the total's `column` is the sum of
-// the parts'.
+// the parts' (a part that is no letter: the line of that 名称 in the run).
 struct Lettered {
     const char* key;
     const char* column;
@@ -305,11 +321,13 @@ std::function<std::optional<double>(const Window&)> constant(double v) {
     return [v](const Window&) { return std::optional<double>(v); };
 }
 std::optional<double> projecttotal(const Window& w) { return w.projecttotal; }
-// The resource summary's market amounts, summed.
+// The resource summary's market amounts as its rows show them (each to
+// the cent), summed.
 std::optional<double> resourcestotal(const Window& w) {
     double sum = 0;
     for (const Row& r : w.tables[Source::Resources])
-        if (num::val(r.value(QStringLiteral("sc"))) != 0) sum += num::val(r.value(QStringLiteral("市场合价")));
+        if (num::val(r.value(QStringLiteral("sc"))) != 0)
+            sum += num::roundHalfAway(num::val(r.value(QStringLiteral("市场合价"))), 2);
     return num::roundHalfAway(sum, 2);
 }
 // A field of the bills of the works sheet (with `measures`, then of the
@@ -343,8 +361,193 @@ std::optional<double> perunitinvestment(const Window& w) {
     return std::nullopt;
 }
 
+// A budget sheet's lines whose costs are their total (a quota item's, not
+// a bill item's, whose total holds its fees too): the costs printed add up
+// to the total printed. A line counts so where the sheet's per-unit costs
+// of its row make its unit price; a heading where every item does.
+QString keyof(const Line& line, const char* key);
+
+// A division of a budget sheet (its record's 索引 its row, an item's its
+// parent row) closes the items of the rows under it, divisions within it
+// too, column by column; an item under an item is in that item's total.
+// The amounts of a budget sheet's line: its total, its costs, and on a power
+// budget's page the fees and tax its total holds beyond them and the
+// equipment beside it.
+const std::vector<const char*> kBudgetColumns = {"合价",     "人工合计", "材料合计",  "机械合计",
+                                                 "主材合计", "取费合计", "设备购置费"};
+void divisionsclose(const QList<Line>& lines, const Window& w) {
+    static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
+    const auto within = [&w](qint64 row, qint64 division) {
+        QSet<qint64> seen;
+        for (; row != 0 && !seen.contains(row); row = w.parents.value(row)) {
+            if (row == division) return true;
+            seen.insert(row);
+        }
+        return false;
+    };
+    for (const Line& d : lines) {
+        if (d.value(QStringLiteral("@类别")) != QStringLiteral("分部")) continue;
+        const qint64 division = d.value(QStringLiteral("@索引")).toLongLong();
+        if (division == 0) continue;
+        for (const char* column : kBudgetColumns) {
+            const QString col = QString::fromUtf8(column);
+            double sum = 0;
+            int closed = 0;
+            for (const Line& l : lines) {
+                const qint64 parent = l.value(QStringLiteral("@索引")).toLongLong();
+                // Items, and the lines a bill's rounding adds under its items.
+                const bool isitem = item.match(l.value(QStringLiteral("@类别"))).hasMatch() ||
+                                    l.value(QStringLiteral("名称")) == QStringLiteral("综合单价尾差");
+                if (!isitem || item.match(w.kinds.value(parent)).hasMatch()) continue;
+                if (!within(parent, division)) continue;
+                sum += figure(l, col).value_or(0);
+                ++closed;
+            }
+            if (!figure(d, col)) continue;
+            EXPECT_NEAR(figure(d, col).value_or(0), sum, kExact)
+                << column << " of " << describe(d).toStdString() << " is not the sum of the " << closed
+                << " items under it";
+        }
+    }
+}
+
+void costsmaketheirtotal(const QList<Line>& lines, const Window& w) {
+    static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
+    const auto costs = [](const Line& l) {
+        double sum = 0;
+        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计"})
+            sum += figure(l, QString::fromUtf8(part)).value_or(0);
+        return sum;
+    };
+    bool everyitem = true;
+    int items = 0;
+    for (const Line& l : lines) {
+        if (!item.match(l.value(QStringLiteral("@类别"))).hasMatch()) continue;
+        const QString key = keyof(l, "编码");
+        const QList<Row> rows = key.isEmpty() ? QList<Row>() : w.rows(Source::Sheet, key);
+        if (rows.isEmpty()) continue;
+        const Row& r = rows.first();
+        double perunit = 0;
+        for (const char* part : {"单价(元)-人工费", "单价(元)-材料费", "单价(元)-机械费", "单价(元)-装材费"})
+            perunit += num::val(r.value(QString::fromUtf8(part)));
+        if (std::abs(perunit - num::val(r.value(QStringLiteral("dj")))) > kExact) {
+            everyitem = false;
+            continue;
+        }
+        ++items;
+        EXPECT_NEAR(costs(l), figure(l, QStringLiteral("合价")).value_or(0), kExact)
+            << "the costs do not make the total of " << describe(l).toStdString();
+    }
+    if (!everyitem || items == 0) return;
+    for (const Line& l : lines)
+        if (!item.match(l.value(QStringLiteral("@类别"))).hasMatch() && figure(l, QStringLiteral("合价"))) {
+            EXPECT_NEAR(costs(l), figure(l, QStringLiteral("合价")).value_or(0), kExact)
+                << "the costs do not make the total of " << describe(l).toStdString();
+        }
+}
+
+// A fee budget adds up in every direction: each group's total line is the
+// sum of its parts' lines (and of the line of their rounding right above
+// it) in each division, in 合计, 比例 and the figure per unit of size; each
+// line's 合计 is the sum of its divisions (a sum rule); its share of the
+// 合计 line and its figure per unit are its own to within one unit of their
+// last place (rounded so that they close); the numbers run without a gap;
+// the closing rows' divisions make their 合计, which is 100 and the 合计
+// line's per unit.
+void feebudgetcloses(const QList<Line>& lines, const Window& w,
+                     const std::vector<std::pair<const char*, std::vector<const char*>>>& groups) {
+    const QStringList columns{QStringLiteral("费用1"), QStringLiteral("费用2"), QStringLiteral("费用3"),
+                              QStringLiteral("费用4"), QStringLiteral("合计"),  QStringLiteral("比例"),
+                              QStringLiteral("单位投资")};
+    QHash<QString, int> at;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!at.contains(lines[i].value(QStringLiteral("名称")))) at.insert(lines[i].value(QStringLiteral("名称")), i);
+    for (const auto& [total, parts] : groups) {
+        const QString name = QString::fromUtf8(total);
+        ASSERT_TRUE(at.contains(name)) << total;
+        const int t = at.value(name);
+        QList<int> closed;
+        for (const char* part : parts) {
+            ASSERT_TRUE(at.contains(QString::fromUtf8(part))) << part;
+            closed << at.value(QString::fromUtf8(part));
+        }
+        if (t > 0 && lines[t - 1].value(QStringLiteral("名称")) == QStringLiteral("尾差")) closed << t - 1;
+        for (const QString& col : columns) {
+            if (!figure(lines[t], col)) continue;
+            double sum = 0;
+            for (const int i : closed) sum += figure(lines[i], col).value_or(0);
+            EXPECT_NEAR(*figure(lines[t], col), sum, kExact)
+                << col.toStdString() << " of " << describe(lines[t]).toStdString() << " is not the sum of its "
+                << closed.size() << " lines";
+        }
+    }
+    // A line of the difference holds the items' roundings: half a cent an
+    // item of the sheet at most (a larger one is a line worked wrong).
+    int items = 0;
+    static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
+    for (const Row& r : w.tables[Source::Sheet])
+        if (item.match(r.value(QStringLiteral("lb"))).hasMatch()) ++items;
+    for (const Line& l : lines)
+        if (l.value(QStringLiteral("名称")) == QStringLiteral("尾差"))
+            for (const QString& col : columns.mid(0, 5)) {
+                EXPECT_LE(std::abs(figure(l, col).value_or(0)), 0.005 * items + kExact)
+                    << col.toStdString() << " of " << describe(l).toStdString() << ": more than the rounding of "
+                    << items << " items";
+            }
+    ASSERT_TRUE(at.contains(QStringLiteral("合计")));
+    const Line& whole = lines[at.value(QStringLiteral("合计"))];
+    const double total = figure(whole, QStringLiteral("合计")).value_or(0);
+    ASSERT_GT(total, 0);
+    EXPECT_NEAR(figure(whole, QStringLiteral("比例")).value_or(0), 100, kExact);
+    int number = 0;
+    for (const Line& l : lines) {
+        if (const QString n = l.value(QStringLiteral("序号")); !n.isEmpty()) {
+            EXPECT_EQ(n, QString::number(++number)) << "the lines are numbered with a gap: " << describe(l).toStdString();
+        }
+        const auto amount = figure(l, QStringLiteral("合计"));
+        if (!amount || l.value(QStringLiteral("名称")).startsWith(QStringLiteral("各项")) ||
+            l.value(QStringLiteral("名称")).startsWith(QStringLiteral("经济指标")))
+            continue;
+        EXPECT_LT(std::abs(figure(l, QStringLiteral("比例")).value_or(0) - *amount * 100 / total), 0.01 + kExact)
+            << describe(l).toStdString();
+        if (w.area > 0) {
+            EXPECT_LT(std::abs(figure(l, QStringLiteral("单位投资")).value_or(0) - *amount / w.area), 0.01 + kExact)
+                << describe(l).toStdString();
+        }
+    }
+    for (const Line& l : lines) {
+        const QString name = l.value(QStringLiteral("名称"));
+        if (!name.startsWith(QStringLiteral("各项占总计")) && !name.startsWith(QStringLiteral("经济指标"))) continue;
+        double sum = 0;
+        for (const char* col : {"费用1", "费用2", "费用3", "费用4"}) sum += figure(l, QString::fromUtf8(col)).value_or(0);
+        EXPECT_NEAR(figure(l, QStringLiteral("合计")).value_or(0), sum, kExact) << describe(l).toStdString();
+        const double expected = name.startsWith(QStringLiteral("各项")) ? 100 : asprinted(l, QStringLiteral("合计"), total / w.area);
+        EXPECT_NEAR(figure(l, QStringLiteral("合计")).value_or(0), expected, kExact) << describe(l).toStdString();
+    }
+}
+
+// The total budget's outermost lines (neither its ratio and index rows nor a
+// division numbered 1, 2 … within a work) have shares that add up to the
+// 100.00 of its ratio row, as printed.
+void outersharesmake100(const QList<Line>& lines, const Window&) {
+    static const QRegularExpression division(QStringLiteral("^[0-9]+$"));
+    double shares = 0;
+    int counted = 0;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标") ||
+            division.match(l.value(QStringLiteral("序号"))).hasMatch())
+            continue;
+        shares += figure(l, QStringLiteral("比例")).value_or(0);
+        ++counted;
+    }
+    EXPECT_GE(counted, 2);
+    EXPECT_NEAR(shares, 100, kExact) << "the shares of the " << counted << " outermost lines";
+}
+
 // The top line of a budget sheet (the sheet's 工程 row) carries the parts of
-// every item of the sheet, whatever the headings in between.
+// every item of the sheet as printed, whatever the headings in between (a
+// bill's 综合单价尾差 line counting as an item).
 void toplinesums(const QList<Line>& lines, const std::vector<const char*>& parts) {
     static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
     if (lines.isEmpty()) return;
@@ -354,21 +557,18 @@ void toplinesums(const QList<Line>& lines, const std::vector<const char*>& parts
     ASSERT_TRUE(top) << "no line of the sheet's top row";
     for (const char* part : parts) {
         const QString column = QString::fromUtf8(part);
-        double sum = 0, slack = 0.005 + printedslack(*top, column);
+        double sum = 0;
         int items = 0;
         for (const Line& l : lines)
-            if (item.match(l.value(QStringLiteral("@类别"))).hasMatch()) {
+            if (item.match(l.value(QStringLiteral("@类别"))).hasMatch() ||
+                l.value(QStringLiteral("名称")) == QStringLiteral("综合单价尾差")) {
                 sum += figure(l, column).value_or(0);
-                slack += printedslack(l, column);
                 ++items;
             }
-        EXPECT_NEAR(figure(*top, column).value_or(0), sum, slack)
+        EXPECT_NEAR(figure(*top, column).value_or(0), sum, kExact)
             << part << " of the top line is not the sum of the " << items << " items of the sheet ("
             << describe(*top).toStdString() << ")";
     }
-}
-void toplinecloses(const QList<Line>& lines, const Window&) {
-    toplinesums(lines, {"人工合计", "材料合计", "机械合计", "主材合计"});
 }
 
 // The figure per m2 (or km) of an amount line: its amount over the unit's
@@ -386,7 +586,7 @@ void economicfigures(const QList<Line>& lines, const Window& w) {
         if (!amount) continue;
         EXPECT_TRUE(perarea) << "no figure per m2 on " << describe(l).toStdString();
         if (perarea) {
-            EXPECT_NEAR(*perarea, *amount / w.area, 0.005 + printedslack(l, QStringLiteral("合价")) / w.area)
+            EXPECT_NEAR(*perarea, asprinted(l, QStringLiteral("经济指标"), *amount / w.area), kExact)
                 << describe(l).toStdString();
         }
     }
@@ -420,7 +620,7 @@ void ofwhich(const QList<Line>& lines, const Window& w) {
         used.insert(line);
         const double works = figure(*line, QStringLiteral("合价")).value_or(0) -
                              figure(*line, QStringLiteral("设备购置费")).value_or(0);
-        EXPECT_NEAR(works, num::val(r.value(QStringLiteral("hj"))), 0.01)
+        EXPECT_NEAR(works, asprinted(*line, QStringLiteral("合价"), num::val(r.value(QStringLiteral("hj")))), kExact)
             << name.toStdString() << ": its works and its equipment (" << describe(*line).toStdString() << ")";
     }
 }
@@ -537,7 +737,7 @@ Rule groupedresources(const char* title, const Groups& groups, bool noequipment 
                         for (const Row& row : w.tables[Source::Resources])
                             if (num::val(row.value(QStringLiteral("sc"))) != 0 &&
                                 w.category.value(row.value(QStringLiteral("cjid"))) != QStringLiteral("设备"))
-                                sum += num::val(row.value(QStringLiteral("市场合价")));
+                                sum += num::roundHalfAway(num::val(row.value(QStringLiteral("市场合价"))), 2);
                         return num::roundHalfAway(sum, 2);
                     },
                     "the resource summary's market amounts but the equipment's"}};
@@ -579,22 +779,28 @@ void namesthemeasuressheet(const Printed& printed, const Window& w) {
 // line the sheet's top row, holding the parts of all its items.
 Rule budgetwithfees(const char* title, int sheet) {
     return {.title = title,
+            // A page that prints the fees and tax beside the costs (a power
+            // budget's 取费及税金): together they make each line's 合价.
+            .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}, "取费合计", "^$"}},
             .products = {{"合价", "工程量", "单价"}},
+            // Each heading (the top row, a single work, a division, a bill)
+            // closes the items under it, column by column.
+            // (a division within a division: divisionsclose).
+            .closings = {{"@类别", "^工程$", 0, kBudgetColumns},
+                         {"@类别", "^单项$", 1, kBudgetColumns},
+                         {"@类别", "^(分部|分项|子项)$", 2, {}},
+                         {"@类别", "^清单$", 5, kBudgetColumns}},
             .matches = {{"编码", Source::Sheet, "单价", "dj"},
                         {"编码", Source::Sheet, "合价", "hj"},
-                        {"编码", Source::Sheet, "人工合计", "合价(元)-人工费"},
-                        {"编码", Source::Sheet, "材料合计", "合价(元)-材料费"},
-                        {"编码", Source::Sheet, "机械合计", "合价(元)-机械费"}},
-            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"},
-                      {Shown::Where::Line, "工程", "@类别", "人工合计", sheettotal(sheet, "合价(元)-人工费"),
-                       "the sheet's top row's 人工费"},
-                      {Shown::Where::Line, "工程", "@类别", "材料合计", sheettotal(sheet, "合价(元)-材料费"),
-                       "the sheet's top row's 材料费"},
-                      {Shown::Where::Line, "工程", "@类别", "机械合计", sheettotal(sheet, "合价(元)-机械费"),
-                       "the sheet's top row's 机械费"},
-                      {Shown::Where::Line, "工程", "@类别", "主材合计", sheettotal(sheet, "合价(元)-装材费"),
-                       "the sheet's top row's 主材费"}},
-            .extra = toplinecloses,
+                        {"编码", Source::Sheet, "人工合计", "合价(元)-人工费", "", true},
+                        {"编码", Source::Sheet, "材料合计", "合价(元)-材料费", "", true},
+                        {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
+            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
+            .extra =
+                [](const QList<Line>& lines, const Window& w) {
+                    costsmaketheirtotal(lines, w);
+                    divisionsclose(lines, w);
+                },
             .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
 
@@ -610,8 +816,10 @@ Rule billanalysis(const char* title, const char* amount, bool whole) {
            .each = {{nullptr, "名称", "^综合单价$", amount, bills("dj"), "each bill's 综合单价"},
                     {nullptr, "名称", "^综合合价$", amount, bills("hj"), "each bill's 合价"},
                     {"清单单价", nullptr, nullptr, nullptr, bills("dj"), "each bill's 综合单价"}},
-           .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}}}};
-    if (!whole) r.lettered.push_back({"序号", amount, "H", {"E", "F", "G"}});
+           .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}},
+                        // The lines that make the bill's 综合合价 (whole bills)
+                        // or 综合单价, with the line of their rounding.
+                        {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "综合单价尾差"}}}};
     return r;
 }
 
@@ -644,10 +852,13 @@ const std::vector<Rule>& rules() {
         // 综合单价 is the sheet's.
         {.title = "工程量清单综合单价分析表",
          .over = Over::Slots,
-         .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "管理合计", "利润合计", "主材合计"}},
+         // An item's costs, overhead and profit make its 合价; the line of
+         // the bill's rounding holds a 合价 alone.
+         .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "管理合计", "利润合计", "主材合计"}, "名称", "^综合单价尾差$"},
                   {"管理利润合计", {"管理合计", "利润合计"}},
                   {"单价", {"人工费", "材料费", "机械费", "管理费", "利润费", "主材费"}},
                   {"管理利润费", {"管理费", "利润费"}}},
+         .products = {{"合价", "数量", "单价"}},
          .footers = {{"人工总计", "人工合计"},
                      {"材料总计", "材料合计"},
                      {"机械总计", "机械合计"},
@@ -657,17 +868,17 @@ const std::vector<Rule>& rules() {
                      {"主材总计", "主材合计"},
                      {"合价", "合价"}},
          .matches = {{"编号", Source::Sheet, "单价", "dj"}},
-         // Each item's amount per unit of the bill is rounded on its own, as
-         // the sheet rounds it: the items' sum may be a cent off a bill's
-         // 综合单价 for each item.
-         .each = {{"合价", nullptr, nullptr, nullptr, bills("dj", true), "each bill's 综合单价", 0.03},
+         // The 小计 is the bill's 综合单价 as the sheet shows it.
+         .each = {{"合价", nullptr, nullptr, nullptr, bills("dj", true), "each bill's 综合单价"},
                   {"清单工程量", nullptr, nullptr, nullptr, bills("gcl", true), "each bill's quantity"}},
          .filled = {"编号", "合价"}},
         // The analysis family: each quota item's parts add up to its unit
         // price at the prices it is built from; each bill's lines to its.
+        // A bill's items and the line of its rounding make its 合价.
         {.title = "清单综合单价分析表",
          .sums = {{"单价", {"人工费", "材料费", "机械费", "管理费", "利润费"}}},
          .products = {{"合价", "工程量", "单价"}},
+         .footers = {{"合价合计", "合价"}},
          .matches = {{"编码", Source::Sheet, "单价", "dj"}, {"编码", Source::Sheet, "合价", "hj"}},
          .each = {{"清单单价", nullptr, nullptr, nullptr, bills("dj"), "each bill's 综合单价"},
                   {"合价合计", nullptr, nullptr, nullptr, bills("hj"), "each bill's 合价"}},
@@ -689,14 +900,15 @@ const std::vector<Rule>& rules() {
         budgetwithfees("措施项目预算书(带取费)", 10),
         // The resources by the part of the works they come from: prices as
         // the resource summary shows them, the parts and classes summed.
+        // A resource used in both parts is a line in each, each rounded on
+        // its own: the 合计 is the sum of the lines printed, which may stand
+        // a few cents off the resource summary's rows of whole resources.
         {.title = "工料机汇总表(按来源)",
          .products = {{"定额合价", "数量", "定额价"}, {"市场合价", "数量", "市场价"}},
          .closings = {{"编码", "^\\[(分部分项|措施项目)\\]:$", 1, {"定额合价", "市场合价"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价"}},
                       {"名称", "^合计:$", 0, {"定额合价", "市场合价"}}},
-         .matches = {{"编码", Source::Resources, "定额价", "dedj"}, {"编码", Source::Resources, "市场价", "scdj"}},
-         .shown = {{Shown::Where::Line, "合计:", "名称", "市场合价", resourcestotal,
-                    "the resource summary's market amounts"}}},
+         .matches = {{"编码", Source::Resources, "定额价", "dedj"}, {"编码", Source::Resources, "市场价", "scdj"}}},
         {.title = "清单项目定额组成表",
          .products = {{"合价", "工程量", "单价"}},
          .footers = {{"合价合计", "合价"}},
@@ -731,7 +943,9 @@ const std::vector<Rule>& rules() {
         // The price differences of the resources, by part and class: the
         // parts are those the fee tables count as 价差.
         {.title = "材料价差表(分实体及措施)",
-         .sums = {{"价差合计", {"市场合价", "-定额合价"}}},
+         // A part's heading is the estimate's difference: the line of its
+         // rounding stands under it, before the classes.
+         .sums = {{"价差合计", {"市场合价", "-定额合价"}, "名称", "^尾差$"}},
          .closings = {{"编码", "^\\[(实体项目|措施项目)\\]:$", 1, {"价差合计"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价", "价差合计"}}},
          .shown = {{Shown::Where::SumOf, "^\\[(实体项目|措施项目)\\]:$", "编码", "价差合计",
@@ -755,13 +969,22 @@ const std::vector<Rule>& rules() {
                      {"项目名称", Source::ProjectSummary, "其他费", "qsf"},
                      {"项目名称", Source::ProjectSummary, "合计", "je"}},
          .filled = {"合计"}},
-        // The comparison and budget sheets. The fee budget: the lines of the
-        // sheet's fee program over its divisions, which together are the
-        // sheet's works: the 合计 line's total is the sheet's.
+        // The comparison and budget sheets. The fee budget of the line: the
+        // lines of the sheet's fee program over its divisions; the direct
+        // cost is the sheet's total (its costs and the line of their
+        // rounding above it), overhead and profit the fee summary's, and
+        // the 合计 holds every line above it.
         {.title = "费用预算表",
          .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}},
-         .shown = {{Shown::Where::Line, "合计", "名称", "合计", sheettotal(1), "the sheet's total"}},
-         .filled = {"合计"}},
+         .shown = {{Shown::Where::Line, "直接工程费", "名称", "合计", sheettotal(1), "the sheet's total"},
+                   {Shown::Where::Line, "企业管理费", "名称", "合计", feeline("企业管理费"), "the fee summary's 企业管理费"},
+                   {Shown::Where::Line, "利润", "名称", "合计", feeline("利润"), "the fee summary's 利润"}},
+         .filled = {"合计"},
+         .extra =
+             [](const QList<Line>& lines, const Window& w) {
+                 feebudgetcloses(lines, w, {{"直接工程费", {"人工费", "材料费", "机械费", "主材费"}},
+                                            {"合计", {"直接工程费", "企业管理费", "利润"}}});
+             }},
         {.title = "编制年价差计算表",
          .shown = {{Shown::Where::Line, "价差合计", "名称", "金额", summaryline("其中：价差", "je"),
                     "the project summary's 其中：价差"}}},
@@ -785,12 +1008,14 @@ const std::vector<Rule>& rules() {
          .shown = {{Shown::Where::Line, "", "编号", "合计", projecttotal, "the project's total"}},
          .filled = {"合计"},
          .extra = unitsofthetree},
+        // The outermost lines' shares add up to the 100.00 of the ratio line.
         {.title = "总预算表",
          .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
          .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100), "the shares' 100 %"},
                    {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment, "the project summary's 单位投资"},
                    {Shown::Where::SumOf, "^(?!各项费用比例|单位投资).*$", "名称", "安装工程费",
-                    summaryline("安装工程费", "je"), "the project summary's 安装工程费"}}},
+                    summaryline("安装工程费", "je"), "the project summary's 安装工程费"}},
+         .extra = outersharesmake100},
         // The quota items of the works, each priced as the sheet prices it,
         // the total the works' as the fee summary shows it.
         {.title = "建筑工程预算书",
@@ -848,21 +1073,17 @@ void checksums(const QList<Line>& lines, const Rule& rule) {
         for (const Line& line : lines) {
             if (s.unless && matches(line, s.key, s.unless)) continue;
             std::optional<double> sum;
-            double slack = 1e-6 + printedslack(line, total);
             for (const char* p : s.parts) {
                 QString part = QString::fromUtf8(p);
                 const bool minus = part.startsWith(QLatin1Char('-'));
                 if (minus) part.remove(0, 1);
-                if (const auto v = figure(line, part)) {
-                    sum = sum.value_or(0) + (minus ? -*v : *v);
-                    slack += printedslack(line, part);
-                }
+                if (const auto v = figure(line, part)) sum = sum.value_or(0) + (minus ? -*v : *v);
             }
             const auto t = figure(line, total);
             // An item line prints its total with its parts; a heading or
             // closing line may total some columns only.
             if (levelof(line, rule.closings) >= 0 ? !t || !sum : !t && !sum) continue;
-            EXPECT_NEAR(t.value_or(0), sum.value_or(0), slack)
+            EXPECT_NEAR(t.value_or(0), sum.value_or(0), kExact)
                 << total.toStdString() << " is not the sum of its parts on " << describe(line).toStdString();
         }
     }
@@ -871,9 +1092,7 @@ void checksums(const QList<Line>& lines, const Rule& rule) {
         for (const Line& line : lines) {
             const auto x = figure(line, a), y = figure(line, b);
             if (!x || !y || levelof(line, rule.closings) >= 0) continue;
-            const double slack = 0.005 + 1e-6 +
-                                 (std::abs(*y) * printedslack(line, a) + std::abs(*x) * printedslack(line, b)) / p.divisor;
-            EXPECT_NEAR(figure(line, total).value_or(0), *x * *y / p.divisor, slack)
+            EXPECT_NEAR(figure(line, total).value_or(0), asprinted(line, total, *x * *y / p.divisor), kExact)
                 << total.toStdString() << " is not " << p.a << " × " << p.b << " on " << describe(line).toStdString();
         }
     }
@@ -897,12 +1116,9 @@ void checkclosings(const QList<Line>& lines, const Rule& rule) {
             }
             for (const char* column : c.columns) {
                 const QString col = QString::fromUtf8(column);
-                double sum = 0, slack = 1e-6 + printedslack(lines[i], col);
-                for (const Line* l : closed) {
-                    sum += figure(*l, col).value_or(0);
-                    slack += printedslack(*l, col);
-                }
-                EXPECT_NEAR(figure(lines[i], col).value_or(0), sum, qMax(slack, 0.005))
+                double sum = 0;
+                for (const Line* l : closed) sum += figure(*l, col).value_or(0);
+                EXPECT_NEAR(figure(lines[i], col).value_or(0), sum, kExact)
                     << col.toStdString() << " of " << describe(lines[i]).toStdString() << " is not the sum of the "
                     << closed.size() << " lines it closes";
             }
@@ -922,12 +1138,9 @@ void checkfooters(const Printed& printed, const QList<Line>& lines, const Rule& 
                 any = true;
             }
         if (!any) continue;
-        double sum = 0, slack = 0.005;
-        for (const Line* l : itemlines(lines, rule)) {
-            sum += figure(*l, column).value_or(0);
-            slack += printedslack(*l, column);
-        }
-        EXPECT_NEAR(printedsum, sum, slack) << box.toStdString() << " is not the sum of " << column.toStdString();
+        double sum = 0;
+        for (const Line* l : itemlines(lines, rule)) sum += figure(*l, column).value_or(0);
+        EXPECT_NEAR(printedsum, sum, kExact) << box.toStdString() << " is not the sum of " << column.toStdString();
     }
 }
 
@@ -969,7 +1182,13 @@ void checkmatches(const QList<Line>& lines, const Rule& rule, const Window& wind
             EXPECT_TRUE(printedfigure) << column.toStdString() << " of " << k.toStdString()
                                        << " is not printed; the window shows " << shown.toStdString();
             if (printedfigure) {
-                EXPECT_NEAR(*printedfigure, num::val(shown), printedslack(*line, column) + 1e-6)
+                // A figure the page works out to more places than the
+                // window holds (a unit price worked back from its total)
+                // is the window's to the window's places.
+                const int windowplaces = places(Row{{QStringLiteral("v"), shown}}, QStringLiteral("v"));
+                const int at = qMin(places(*line, column), windowplaces);
+                const double unit = m.apportioned ? std::pow(10.0, -at) : 0;
+                EXPECT_NEAR(num::roundHalfAway(*printedfigure, at), num::roundHalfAway(num::val(shown), at), unit + kExact)
                     << column.toStdString() << " of " << k.toStdString() << ": the window shows " << shown.toStdString()
                     << " (" << describe(*line).toStdString() << ")";
             }
@@ -985,21 +1204,20 @@ void checkmatches(const QList<Line>& lines, const Rule& rule, const Window& wind
 void checkeach(const Printed& printed, const QList<Line>& lines, const Rule& rule, const Window& window, int first) {
     for (const Each& e : rule.each) {
         SCOPED_TRACE(e.what);
-        QList<std::pair<double, double>> got;  // figure, slack
+        QList<std::pair<double, const Line*>> got;  // the figure, its line
+        const QString column = QString::fromUtf8(e.box ? e.box : e.column);
         if (e.box) {
             for (const Line& band : printed.bands)
-                if (const auto v = figure(band, QString::fromUtf8(e.box)))
-                    got.append({*v, printedslack(band, QString::fromUtf8(e.box))});
+                if (const auto v = figure(band, column)) got.append({*v, &band});
         } else {
             for (const Line& l : lines)
-                if (matches(l, e.key, e.pattern))
-                    got.append({figure(l, QString::fromUtf8(e.column)).value_or(0),
-                                printedslack(l, QString::fromUtf8(e.column))});
+                if (matches(l, e.key, e.pattern)) got.append({figure(l, column).value_or(0), &l});
         }
         const QList<double> expected = e.expected(window);
         ASSERT_LE(first + got.size(), expected.size()) << "more printings than the window shows figures";
         for (qsizetype k = 0; k < got.size(); ++k)
-            EXPECT_NEAR(got[k].first, expected[first + k], got[k].second + e.slack + 1e-6) << "printing " << k + 1;
+            EXPECT_NEAR(got[k].first, asprinted(*got[k].second, column, expected[first + k]), kExact)
+                << column.toStdString() << ", printing " << k + 1 << ": " << describe(*got[k].second).toStdString();
     }
 }
 
@@ -1009,7 +1227,8 @@ void checkshown(const Printed& printed, const QList<Line>& lines, const Rule& ru
         const auto expected = s.expected(window);
         ASSERT_TRUE(expected) << "the window shows no such figure";
         std::optional<double> got;
-        double slack = 0.005;
+        int decimals = 0;  // the places of what is printed
+        const QString column = QString::fromUtf8(s.column ? s.column : "");
         switch (s.where) {
         case Shown::Where::Box:
             // The box's figure, or the figure of its text that `key` finds.
@@ -1017,27 +1236,33 @@ void checkshown(const Printed& printed, const QList<Line>& lines, const Rule& ru
                 if (!band.contains(QString::fromUtf8(s.at))) continue;
                 if (!s.key) {
                     got = figure(band, QString::fromUtf8(s.at));
+                    decimals = places(band, QString::fromUtf8(s.at));
                 } else if (const auto m = QRegularExpression(QString::fromUtf8(s.key)).match(band.value(QString::fromUtf8(s.at)));
                            m.hasMatch()) {
                     got = m.captured(1).toDouble();
+                    decimals = places(Line{{QStringLiteral("v"), m.captured(1)}}, QStringLiteral("v"));
                 }
             }
             break;
         case Shown::Where::Line:
             for (const Line& l : lines)
-                if (!got && keyof(l, s.key) == QString::fromUtf8(s.at)) got = figure(l, QString::fromUtf8(s.column));
+                if (!got && keyof(l, s.key) == QString::fromUtf8(s.at)) {
+                    got = figure(l, column);
+                    decimals = places(l, column);
+                }
             break;
         case Shown::Where::SumOf:
             for (const Line& l : lines)
                 if (matches(l, s.key, s.at)) {
-                    got = got.value_or(0) + figure(l, QString::fromUtf8(s.column)).value_or(0);
-                    slack += 0.005;
+                    got = got.value_or(0) + figure(l, column).value_or(0);
+                    decimals = qMax(decimals, places(l, column));
                 }
             break;
         }
         ASSERT_TRUE(got) << "the report prints no such figure";
         // A window figure of three decimals (…275) prints rounded to cents.
-        EXPECT_NEAR(*got, *expected, slack + 1e-6);
+        EXPECT_NEAR(*got, num::roundHalfAway(*expected, decimals), kExact)
+            << (s.at ? s.at : "") << " " << column.toStdString() << " of the report, against " << *expected;
     }
 }
 
@@ -1048,18 +1273,20 @@ void checklettered(const QList<Line>& lines, const Rule& rule) {
         const auto close = [&] {
             const Line* total = run.value(QString::fromUtf8(l.total));
             if (!total) return;
-            double sum = 0, slack = 1e-6 + printedslack(*total, column);
+            double sum = 0;
             for (const char* p : l.parts)
-                if (const Line* part = run.value(QString::fromUtf8(p))) {
-                    sum += figure(*part, column).value_or(0);
-                    slack += printedslack(*part, column);
-                }
-            EXPECT_NEAR(figure(*total, column).value_or(0), sum, slack)
+                if (const Line* part = run.value(QString::fromUtf8(p))) sum += figure(*part, column).value_or(0);
+            EXPECT_NEAR(figure(*total, column).value_or(0), sum, kExact)
                 << l.total << " is not the sum of its lines on " << describe(*total).toStdString();
         };
         for (const Line& line : lines) {
             const QString letter = line.value(QString::fromUtf8(l.key));
-            if (letter.isEmpty()) continue;
+            if (letter.isEmpty()) {
+                const QString name = line.value(QStringLiteral("名称"));
+                for (const char* p : l.parts)
+                    if (name == QString::fromUtf8(p)) run.insert(name, &line);
+                continue;
+            }
             if (letter == QString::fromUtf8(l.parts.front())) {
                 close();
                 run.clear();
@@ -1070,9 +1297,17 @@ void checklettered(const QList<Line>& lines, const Rule& rule) {
     }
 }
 
+// Whether a line holds what a total the estimate fixes differs from the
+// lines it closes (a bill's 综合单价尾差, a 尾差): a figure and a name only.
+bool roundingline(const Line& line) {
+    const QString name = line.value(QStringLiteral("名称"));
+    return name == QStringLiteral("综合单价尾差") || name == QStringLiteral("尾差");
+}
+
 // The item lines that print a figure: their filled columns print one.
 void checkfilled(const QList<Line>& lines, const Rule& rule) {
     for (const Line* l : itemlines(lines, rule)) {
+        if (roundingline(*l)) continue;
         bool figures = false;
         for (auto it = l->begin(); it != l->end() && !figures; ++it)
             figures = !it.key().startsWith(QLatin1Char('@')) && num::isNumeric(it.value());
@@ -1127,7 +1362,7 @@ void checkperunit(const Printed& printed, const QList<Line>& lines, const Window
                 const auto v = figure(l, QString::fromUtf8(column));
                 const auto whole = own ? figure(*own, QString::fromUtf8(column)) : total;
                 if (!v || !whole) continue;
-                EXPECT_NEAR(*v, *whole / w.area, printedslack(l, QString::fromUtf8(column)) + 0.005)
+                EXPECT_NEAR(*v, asprinted(l, QString::fromUtf8(column), *whole / w.area), kExact)
                     << column << " of " << describe(l).toStdString() << " is not "
                     << (own ? "the report's 合计 " : "工程总投资 ") << *whole << " over " << w.area;
             }
@@ -1273,6 +1508,14 @@ protected:
         shown.tables[Source::Resources] = resources();
         shown.area = num::val(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY id")));
         shown.measurescaption = window()->sstab1(0)->tabText(2);
+        shown.parents.clear();
+        shown.kinds.clear();
+        for (db::Recordset rs = session()->projectdb->query(QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"),
+                                                             {*session()->curunit});
+             !rs.eof(); rs.moveNext()) {
+            shown.parents.insert(qint64(rs.number(QStringLiteral("id"))), qint64(rs.number(QStringLiteral("dwxs"))));
+            shown.kinds.insert(qint64(rs.number(QStringLiteral("id"))), rs.text(QStringLiteral("lb")));
+        }
         // The unit of the measure: the project information's 规模单位 (kV)
         // where it names one, else the caption's: 建筑面积(m2), 线路长度(km).
         static const QRegularExpression unitof(QStringLiteral("\\(([^()]+)\\)$"));
@@ -1491,6 +1734,45 @@ TEST_F(EveryReport, OfThePowerLineAddsUp) {
     }
 }
 
+// The power line as its template makes it, priced by 汇总计算 alone: every
+// report adds up as printed, its fee budget's overhead and profit those of
+// the fee summary (918.91 and 612.63 where its items' fee values, worked
+// again, make 918.93 and 612.62).
+TEST_F(EveryReport, OfTheFreshPowerLineAddsUp) {
+    startwithnewproject(QStringLiteral("演示送电线路一期"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    recalculate();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const QStringList titles = checkcatalogue();
+    EXPECT_TRUE(titles.contains(QStringLiteral("费用预算表")));
+    EXPECT_EQ(shown.fee(QStringLiteral("企业管理费")).value_or(0), 918.91);
+    EXPECT_EQ(shown.fee(QStringLiteral("利润")).value_or(0), 612.63);
+}
+
+// The line's first excavation typed as 39 m3 and 汇总计算: its total
+// budget's outermost lines (基础工程, 终端配电房 and what they leave of the
+// investment) are 66.758…, 16.337… and 16.905… % of it, each rounded 100.01
+// in all; printed, they add up to the 100.00 of the ratio line.
+TEST_F(EveryReport, ALinesTotalBudgetSharesAddUpToAHundred) {
+    pricedline();
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 dug = qint64(
+        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND deh = 'A1-5' ORDER BY syid").arg(unit)));
+    const int quantity = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'gcl'")));
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    typeat(1, rowat(1, dug), quantity, QStringLiteral("39"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT gcl FROM tjb WHERE id = %1").arg(dug)), 0.39);
+    recalculate();
+    readwindow();
+    openreporttab();
+    ASSERT_TRUE(showreport(QStringLiteral("总预算表")));
+    const Printed printed = readpages(report());
+    outersharesmake100(printed.lines, shown);
+    EXPECT_FALSE(HasFailure()) << printed.dump.toStdString();
+}
+
 }  // namespace
 }  // namespace gj::test
 
@@ -1607,7 +1889,9 @@ protected:
         Rule r = budgetwithfees(title, sheet);
         r.sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}}};
         r.products = {{"合价+设备购置费", "工程量", "单价"}};
-        r.extra = [](const QList<Line>& lines, const Window&) {
+        r.extra = [](const QList<Line>& lines, const Window& w) {
+            costsmaketheirtotal(lines, w);
+            divisionsclose(lines, w);
             toplinesums(lines, {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"});
             for (const Line& l : lines) {
                 EXPECT_GE(figure(l, QStringLiteral("取费合计")).value_or(0), -0.005) << describe(l).toStdString();
@@ -1697,7 +1981,7 @@ protected:
             // The resources' differences before the tax the 编制年价差 adds:
             // the 小计 of the window's price-difference tables.
             {.title = "材料价差表(分实体及措施)",
-             .sums = {{"价差合计", {"市场合价", "-定额合价"}}},
+             .sums = {{"价差合计", {"市场合价", "-定额合价"}, "名称", "^尾差$"}},
              .closings = {{"编码", "^\\[(实体项目|措施项目)\\]:$", 1, {"价差合计"}},
                           {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价", "价差合计"}}},
              .shown = {{Shown::Where::SumOf, "^\\[(实体项目|措施项目)\\]:$", "编码", "价差合计",
@@ -1714,42 +1998,21 @@ protected:
                        "the second single work's total"}},
              .shown = {{Shown::Where::Line, "合计", "名称", "合计", sheettotal(1), "the building works' total"},
                        {Shown::Where::Line, "各项占总计(%)", "名称", "合计", constant(100), "the shares' 100 %"},
-                       {Shown::Where::Line, "单位投资(元/kV)", "名称", "合计", perunit, "the works per kV"}},
+                       {Shown::Where::Line, "经济指标(元/kV)", "名称", "合计", perunit, "the works per kV"}},
              .filled = {"费用1", "费用2", "合计"},
              .extra =
                  [](const QList<Line>& lines, const Window& w) {
-                     const auto works = sheettotal(1)(w);
-                     ASSERT_TRUE(works && *works > 0 && w.area > 0);
-                     QHash<QString, const Line*> byname;
-                     for (const Line& l : lines) byname.insert(l.value(QStringLiteral("名称")), &l);
-                     for (const Line& l : lines) {
-                         if (!figure(l, QStringLiteral("比例"))) continue;
-                         const double sum = figure(l, QStringLiteral("合计")).value_or(0);
-                         EXPECT_NEAR(*figure(l, QStringLiteral("比例")), sum * 100 / *works, 0.006) << describe(l).toStdString();
-                         EXPECT_NEAR(figure(l, QStringLiteral("单位投资")).value_or(0), sum / w.area, 0.006)
-                             << describe(l).toStdString();
-                     }
                      // The fee tables' lines close on their groups and the
                      // total in every column, the 土石方 items' table (no
                      // 措施费, no 间接费) as the works' one.
-                     const std::pair<const char*, std::vector<const char*>> groups[] = {
-                         {"直接费", {"直接工程费", "措施费"}},
-                         {"间接费", {"规费", "企业管理费"}},
-                         {"合计", {"直接费", "间接费", "利润", "税金"}}};
-                     for (const char* column : {"费用1", "费用2", "合计"})
-                         for (const auto& [group, parts] : groups) {
-                             double sum = 0;
-                             for (const char* name : parts) {
-                                 ASSERT_TRUE(byname.value(QString::fromUtf8(name))) << name;
-                                 sum += figure(*byname.value(QString::fromUtf8(name)), QString::fromUtf8(column)).value_or(0);
-                             }
-                             ASSERT_TRUE(byname.value(QString::fromUtf8(group))) << group;
-                             EXPECT_NEAR(figure(*byname.value(QString::fromUtf8(group)), QString::fromUtf8(column)).value_or(0),
-                                         sum, 0.005 * double(parts.size() + 1))
-                                 << group << " of " << column;
-                         }
+                     feebudgetcloses(lines, w,
+                                     {{"直接费", {"直接工程费", "措施费"}},
+                                      {"间接费", {"规费", "企业管理费"}},
+                                      {"合计", {"直接费", "间接费", "利润", "税金"}}});
+                     QSet<QString> names;
+                     for (const Line& l : lines) names.insert(l.value(QStringLiteral("名称")));
                      for (const char* left : {"单价", "材机系数调整"})
-                         EXPECT_FALSE(byname.contains(QString::fromUtf8(left))) << left << " is no share of the works";
+                         EXPECT_FALSE(names.contains(QString::fromUtf8(left))) << left << " is no share of the works";
                  }},
             year("编制年价差计算表"),
             year("编制年价差计算表明细"),
@@ -1778,9 +2041,9 @@ protected:
                          if (l.value(QStringLiteral("名称")).contains(QStringLiteral("设备购置费"))) {
                              EXPECT_GT(figure(l, QStringLiteral("设备购置费")).value_or(0), 0) << describe(l).toStdString();
                          }
-                     EXPECT_NEAR(sum, total(w).value_or(-1), 0.005 * counted);
-                     EXPECT_NEAR(shares, 100, 0.005 * counted);
-                     EXPECT_NEAR(installed, summaryline("安装工程费", "je")(w).value_or(-1), 0.005 * counted);
+                     EXPECT_NEAR(sum, total(w).value_or(-1), kExact);
+                     EXPECT_NEAR(shares, 100, kExact);
+                     EXPECT_NEAR(installed, summaryline("安装工程费", "je")(w).value_or(-1), kExact);
                  }},
         };
     }

@@ -3,6 +3,8 @@
 // bounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "reports/field_positions.h"
 #include "reports/sheets/report_sheets.h"
 #include "sheets_fixture.h"
@@ -102,6 +104,28 @@ TEST_F(TotalBudget, ABuildingProjectsMeasuresAreNoInstallationAndTheRestClosesTh
     EXPECT_DOUBLE_EQ(shares, 100);
 }
 
+// Shares as printed: the outermost rows' (the project's 1009, the query's
+// 20 and 30, what they leave of 1100) are 91.727…, 1.818…, 2.727… and
+// 3.727…, each rounded 100.01 in all; one of them gives up a cent so that
+// they add up to the ratio row's 100.00. The headings within the project
+// (680 and 300, not its 1009) keep their own roundings.
+TEST_F(TotalBudget, TheOutermostRowsSharesAddUpToAHundredAsPrinted) {
+    run("总预算表", 1000, 1100, 100);
+    ASSERT_EQ(buffer.rowCount(), 10);
+    double shares = 0;
+    const double exact[] = {100 * 1009 / 1100.0, 100 * 41 / 1100.0, 100 * 20 / 1100.0, 100 * 30 / 1100.0};
+    int i = 0;
+    for (int r : {1, 5, 6, 8}) {
+        const double share = buffer.text(r, 10).toDouble();
+        EXPECT_LT(std::abs(share - exact[i++]), 0.01) << r;
+        EXPECT_EQ(share, std::round(share * 100) / 100) << r;
+        shares += share;
+    }
+    EXPECT_NEAR(shares, 100, 1e-9);
+    EXPECT_NEAR(buffer.text(2, 10).toDouble(), 100 * 680 / 1100.0, 1e-9);
+    EXPECT_NEAR(buffer.text(4, 10).toDouble(), 100 * 300 / 1100.0, 1e-9);
+}
+
 // A sheet whose bills stand right under its top row has no heading below
 // it: the top row, named by the sheet's caption, stands for the works even
 // where option 29 leaves the whole project out.
@@ -118,11 +142,12 @@ TEST_F(TotalBudget, WithoutHeadingsTheTopRowStandsForTheWorks) {
 
 TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan) {
     run("静态总预算表(万元)", 4000000, 1, 100);
-    // Headings: amounts in 万元, share and index from yuan.
-    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009|10.09|0.025225");
+    // Headings: amounts in 万元, share and index from yuan; shares to the
+    // cent they are printed to.
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009|10.09|0.03");
     // The rest of the static investment, in 万元 with its share and index
     // from yuan.
-    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.8991|349.8991|34989.91|87.474775");
+    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.8991|349.8991|34989.91|87.47");
     // Query rows are in 万元 already: share and index go through yuan.
     EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|2000|5");
     EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|5000|2500|1250|1250|100||");
@@ -133,7 +158,7 @@ TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan
 
 TEST_F(TotalBudget, IndexInTenThousandAndAnEmptyAreaLeavesIndexesEmpty) {
     run("总预算表(万元)指标万元单位投资万元", 1, 20000000, 0);
-    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009||0.005045");
+    EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009||0.01");
     EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||0.0003||");
     run("总预算表(万元)单位投资万元", 1, 20000000, 2);
     EXPECT_EQ(buffer.text(1, 9), "0.05045");  // G ÷ JZMJ ÷ 10000

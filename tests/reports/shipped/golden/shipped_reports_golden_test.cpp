@@ -216,16 +216,24 @@ TEST_F(ShippedReports, PowerLineTemplateReportsPrintTheLine) {
 
     // The fee budget: the first column is the division the new pits stand
     // in (一、基础工程, right under the works' top row), its fee-program
-    // lines down to its total.
+    // lines: its direct cost its total, then its overhead and profit, and
+    // the 合计 of the three.
     show("费用预算表");
     const qint64 division = qint64(number(QStringLiteral("SELECT dwxs FROM tjb WHERE id = %1").arg(pits)));
     EXPECT_EQ(number(QStringLiteral("SELECT lbid FROM tjb WHERE id = %1").arg(division)), 1);
     const QStringList lines = values("名称"), first = values("费用1");
+    const qsizetype direct = lines.indexOf(QStringLiteral("直接工程费"));
     const qsizetype sum = lines.indexOf(QStringLiteral("合计"));
+    ASSERT_GE(direct, 0) << lines.join(" | ").toStdString();
     ASSERT_GE(sum, 0) << lines.join(" | ").toStdString();
-    EXPECT_NEAR(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(division)), 0.005)
+    EXPECT_NEAR(num::val(first[direct]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(division)), 0.005)
         << first.join(" | ").toStdString();
-    EXPECT_GT(num::val(first[sum]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)));
+    EXPECT_GT(num::val(first[direct]), number(QStringLiteral("SELECT hj FROM tjb WHERE id = %1").arg(pits)));
+    EXPECT_NEAR(num::val(first[sum]),
+                num::val(first[direct]) + num::val(first[lines.indexOf(QStringLiteral("企业管理费"))]) +
+                    num::val(first[lines.indexOf(QStringLiteral("利润"))]),
+                1e-6)
+        << first.join(" | ").toStdString();
 
     // The price differences of the compilation year are the fee tables'.
     show("编制年价差计算表");
