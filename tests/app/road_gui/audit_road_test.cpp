@@ -350,6 +350,27 @@ protected:
         settle();
         common::setFileChooser(nullptr);
     }
+    // The code of the unit's resource (rcj1) of that name.
+    QString unitresource(const char* name) {
+        return text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
+                                   "WHERE cjb.mc = '%1' AND rcj1.glid = %2 ORDER BY cjb.cjid")
+                        .arg(QString::fromUtf8(name))
+                        .arg(unit));
+    }
+    // 保存, the saved file copied as the submitted side (送审综合楼.vxqd),
+    // the comparer (Toolvs) opened on the copy and the saved file chosen as
+    // the approved side: the comparer, the saved file in `approved`.
+    tools::Frmvs* compareagainstcopy(QString& approved) {
+        approved = saveestimate();
+        const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
+        EXPECT_TRUE(QFile::copy(approved, submitted));
+        common::setFileChooser(std::make_unique<OneFile>(submitted));
+        click(QStringLiteral("Toolvs"));
+        tools::Frmvs* w = showncomparer();
+        EXPECT_NE(w, nullptr);
+        if (w) chooseapproved(w, approved);
+        return w;
+    }
 };
 
 // Two files of the same figures, one a copy of the other, 水泥 bought at a
@@ -364,22 +385,14 @@ TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) 
     pricedestimate(true);
     if (HasFatalFailure() || HasFailure()) return;
     // The cement of the unit's resources (the screed's mortar takes it).
-    const QString cement = text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
-                                               "WHERE cjb.mc = '水泥' AND rcj1.glid = %1 ORDER BY cjb.cjid")
-                                    .arg(unit));
+    const QString cement = unitresource("水泥");
     ASSERT_FALSE(cement.isEmpty());
     changemarketprice(QStringLiteral("材料"), cement, 0.513);
     recalculate();
     if (HasFatalFailure()) return;
-    const QString approved = saveestimate();
-    const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
-    ASSERT_TRUE(QFile::copy(approved, submitted));
-
-    common::setFileChooser(std::make_unique<OneFile>(submitted));
-    click(QStringLiteral("Toolvs"));
-    tools::Frmvs* w = showncomparer();
+    QString approved;
+    tools::Frmvs* w = compareagainstcopy(approved);
     ASSERT_NE(w, nullptr);
-    chooseapproved(w, approved);
     ASSERT_EQ(w->text1(1)->text(), approved);
     // The auditor looks at the project summary before the report.
     w->tabtool(7)->trigger();
@@ -504,27 +517,16 @@ TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) 
 TEST_F(AuditEstimate, EqualFilesWithPricesStoredUnroundedReportNoDifference) {
     pricedestimate(true);
     if (HasFatalFailure() || HasFailure()) return;
-    const auto resource = [&](const char* name) {
-        return text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
-                                   "WHERE cjb.mc = '%1' AND rcj1.glid = %2 ORDER BY cjb.cjid")
-                        .arg(QString::fromUtf8(name))
-                        .arg(unit));
-    };
-    const QString cement = resource("水泥"), water = resource("水");
+    const QString cement = unitresource("水泥"), water = unitresource("水");
     ASSERT_FALSE(cement.isEmpty());
     ASSERT_FALSE(water.isEmpty());
     changemarketprice(QStringLiteral("材料"), cement, 1.0 / 3);
     changemarketprice(QStringLiteral("材料"), water, 0.1 + 0.2);
     recalculate();
     if (HasFatalFailure()) return;
-    const QString approved = saveestimate();
-    const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
-    ASSERT_TRUE(QFile::copy(approved, submitted));
-    common::setFileChooser(std::make_unique<OneFile>(submitted));
-    click(QStringLiteral("Toolvs"));
-    tools::Frmvs* w = showncomparer();
+    QString approved;
+    tools::Frmvs* w = compareagainstcopy(approved);
     ASSERT_NE(w, nullptr);
-    chooseapproved(w, approved);
     const QList<AuditSheet> sheets = auditreport(w);
     const AuditSheet* resources = nullptr;
     for (const AuditSheet& s : sheets)
