@@ -102,6 +102,14 @@ QString programfolder(const QString& home, const QString& templatefile) {
 class SayingPrompter : public ui::Prompter {
 public:
     int told = 0;
+    // The box's details (which file, and what is wrong with it) go after
+    // its text: they say why.
+    ui::Answer promptwithdetail(ui::Style style, const QString& text, const QString& title,
+                                const QString& detail) override {
+        const ui::Answer answer = prompt(style, text, title);
+        if (!detail.trimmed().isEmpty()) say(detail.trimmed());
+        return answer;
+    }
     ui::Answer prompt(ui::Style style, const QString& text, const QString&) override {
         say(text);
         ++told;

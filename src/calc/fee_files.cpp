@@ -163,6 +163,13 @@ QString xszjb(ProjectSession& s, const QString& fy) {
         // 2. - 3. The program's rows; rates are input cells; row hidden.
         g->setColCount(16);
         feegridcaptions(*g, programcaptions());
+        // Widths that keep the amounts (金额) in view beside the program
+        // list and its buttons on a laptop's screen: the rates and the note
+        // take what their short texts need. A width the user gave a column
+        // stays; the grid still widens a column for a figure wider than it.
+        static constexpr int kProgramWidths[] = {900, 1500, 1800, 1200, 750, 750, 750, 750, 1400};
+        for (int c = 1; c <= 9; ++c)
+            if (g->colWidthTwips(c) < 0) g->setColWidthTwips(c, kProgramWidths[c - 1]);
         if (sheet::gridfromsql(d, *g,
                                QStringLiteral("SELECT mc1, mc, gs, note, fl1, fl2, fl3, fl4, je, dh, dh1, st, \"row\", "
                                               "LayerID, stid FROM zjb WHERE fy = ? AND glid = ? ORDER BY LayerID, stid"),

@@ -80,7 +80,7 @@ void openqdk(LibraryState& st, const QString& path) {
         try {
             if (!QFileInfo(path).isFile()) throw db::DbError(path);
             auto db = std::make_unique<db::Database>();
-            db->open(path, db::OpenMode::ReadWrite);
+            db->openWritableOrReadOnly(path);  // a read-only library is read
             db->tables();  // a file that is no database fails here
             st.billlibdb = std::move(db);
         } catch (const db::DbError&) {

@@ -171,7 +171,9 @@ std::unique_ptr<db::Database> checklibrary(const QString& path, LibraryTables& t
             refuse(db::faulttext(db::DbFault::Missing, shown));
             return nullptr;
         }
-        db->open(path, db::OpenMode::ReadWrite);
+        // A library the user may not write (a shared, read-only program
+        // folder) is read: the sheets and reports only read it.
+        db->openWritableOrReadOnly(path);
         tables = findtables(db->tables());
         // A library holds tables only; a view in it answers for a table the
         // program reads: the file was altered by another program.

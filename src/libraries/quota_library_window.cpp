@@ -102,7 +102,9 @@ bool QuotaLibraryWindow::dkdek(const QString& path) {
     auto dbp = std::make_unique<db::Database>();
     QList<DekChapter> chapters;
     try {
-        dbp->open(path, db::OpenMode::ReadWrite);
+        // A library the user may not write is shown; its edits are refused
+        // as a permission fault.
+        dbp->openWritableOrReadOnly(path);
         if (!dbp->hasTable(QStringLiteral("deb")) || !dbp->hasTable(QStringLiteral("cjb")))
             throw db::DbError(kBadQuotaLibrary);
         // The work tables live on this connection only: showing and merging

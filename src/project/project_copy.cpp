@@ -22,6 +22,7 @@
 #include "platform/db/value_limit.h"
 #include "platform/db/write_ahead_log.h"
 #include "platform/files/durable_files.h"
+#include "platform/files/file_access.h"
 #include "project/file_companions.h"
 #include "project/project_error.h"
 
@@ -692,6 +693,28 @@ QString writefailure(const db::DbError& e) {
     }
 }
 
+namespace {
+
+// The reason the project file `file` could not be read, in the user's
+// words: a file or folder closed to this user is told as a permission
+// fault, not as damaged.
+QString readfailure(const db::DbError& e, const QString& file) {
+    switch (files::readproblem(file)) {
+    case files::ReadProblem::FileClosed: return QStringLiteral("没有读取的权限（当前用户不能读这个文件）。");
+    case files::ReadProblem::FolderClosed: return QStringLiteral("没有读取的权限（当前用户不能进入它所在的文件夹）。");
+    default: break;
+    }
+    switch (e.fault()) {
+    case db::DbFault::NoPermission: return QStringLiteral("没有读取的权限。");
+    case db::DbFault::Missing: return QStringLiteral("文件不存在。");
+    case db::DbFault::ReadWrite: return QStringLiteral("读写出错（磁盘或网络故障）。");
+    case db::DbFault::Busy: return QStringLiteral("文件正被另一个程序使用，请稍后再试。");
+    default: return QStringLiteral("文件已损坏。");
+    }
+}
+
+}  // namespace
+
 QString targetproblem(const QString& to) {
     const QFileInfo target(to);
     if (to.isEmpty() || !target.absoluteDir().exists()) return QStringLiteral("目标文件夹不存在。");
@@ -747,7 +770,7 @@ std::unique_ptr<SourceCheck::State> copyfile(const QString& from, const QString&
         try {
             s->source.open(from, db::OpenMode::ReadOnly);
         } catch (const db::DbError& e) {
-            throw CopyError(from, QStringLiteral("文件已损坏。"), e.detail());
+            throw CopyError(from, readfailure(e, from), e.detail().isEmpty() ? e.message() : e.detail());
         }
         writethrough(from, to, Check::Source,
                      [&](const QString& temp, Check& check) { check = compactinto(*s, from, temp, later); });

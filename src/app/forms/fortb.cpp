@@ -51,6 +51,7 @@
 #include <QEvent>
 #include "platform/files/program_folder.h"
 #include "platform/ui/desktop_pictures.h"
+#include "platform/ui/window_fit.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "project/command_hooks.h"
@@ -547,8 +548,9 @@ QWidget* Fortb::buildreportpage() {
     v->addWidget(bar);
     QSplitter* split = makesplitter(4, Qt::Horizontal, page);
     // The catalogue shows each report's whole title: its column is as wide
-    // as the longest title (the tree scrolls sideways when it is narrower),
-    // and each node's tip repeats its title.
+    // as the longest title, the pane as wide as the column asks (up to half
+    // the tab; the tree scrolls sideways past that), and each node's tip
+    // repeats its title.
     QTreeWidget* catalogue = maketree1(6, split);
     catalogue->header()->setStretchLastSection(false);
     catalogue->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -570,6 +572,7 @@ QWidget* Fortb::buildreportpage() {
     split->addWidget(pic1);
     split->setStretchFactor(1, 1);
     split->setSizes({px(3000), px(9000)});
+    ui::fitpanetotree(split, catalogue, 0.5);
     v->addWidget(split, 1);
     return page;
 }

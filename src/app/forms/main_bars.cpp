@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -32,6 +34,13 @@ MainBars::MainBars(QMainWindow* window, BarModel& model) : QObject(window), m_wi
     for (const Band& b : m_model.bands())
         for (const ToolInstance& t : b.tools) sync(b.name, t.name);
     syncStyle();
+    // A window made narrower or wider fits its toolbars again.
+    window->installEventFilter(this);
+}
+
+bool MainBars::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Resize) fitbarslater();
+    return QObject::eventFilter(watched, event);
 }
 
 MainBars::~MainBars() { m_model.setlistener({}); }
@@ -233,6 +242,7 @@ void MainBars::sync(const QString& band, const QString& tool) {
         }
         return;
     }
+    if (m_toolbars.contains(band)) fitbarslater();
     if (m_firstBand.value(tool) == band) {
         QAction* a = m_actions.value(tool);
         a->setText(t->caption);
@@ -255,21 +265,42 @@ void MainBars::sync(const QString& band, const QString& tool) {
 }
 
 void MainBars::syncStyle() {
-    const Qt::ToolButtonStyle style = toolbuttonstyle(m_model.barstyle());
-    // Larger pictures over their captions, small ones beside them.
-    const QSize pictures = style == Qt::ToolButtonTextUnderIcon ? QSize(22, 22) : QSize(16, 16);
     for (QToolBar* bar : m_toolbars) {
-        bar->setToolButtonStyle(style);
-        bar->setIconSize(pictures);
-        for (const BandItem& i : m_bandItems)
-            if (i.button && i.button->parentWidget() == bar) {
-                i.button->setToolButtonStyle(style);
-                i.button->setIconSize(pictures);
-            }
         // The XP look: flat buttons that rise under the mouse.
         bar->setProperty("xplook", m_model.xplook());
         bar->update();
     }
+    fitbars();
+}
+
+void MainBars::fitbars() {
+    m_fitpending = false;
+    const Qt::ToolButtonStyle chosen = toolbuttonstyle(m_model.barstyle());
+    // Larger pictures over their captions, small ones beside them.
+    const QSize pictures = chosen == Qt::ToolButtonTextUnderIcon ? QSize(22, 22) : QSize(16, 16);
+    for (QToolBar* bar : m_toolbars) {
+        const auto apply = [&](Qt::ToolButtonStyle style) {
+            bar->setToolButtonStyle(style);
+            bar->setIconSize(pictures);
+            for (const BandItem& i : m_bandItems)
+                if (i.button && i.button->parentWidget() == bar) {
+                    i.button->setToolButtonStyle(style);
+                    i.button->setIconSize(pictures);
+                }
+        };
+        apply(chosen);
+        if (chosen == Qt::ToolButtonTextBesideIcon && bar->sizeHint().width() > m_window->width())
+            apply(Qt::ToolButtonTextUnderIcon);
+    }
+}
+
+// Tools shown or hidden one by one (a tab switch) are fitted once.
+void MainBars::fitbarslater() {
+    if (m_fitpending) return;
+    m_fitpending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_fitpending) fitbars();
+    });
 }
 
 void MainBars::clicked(const QString& band, const QString& tool) {

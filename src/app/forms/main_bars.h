@@ -55,6 +55,9 @@ public:
     // Whether an object is one of the bars' own tools.
     bool owns(const QObject* object) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct BandItem {
         QPointer<QToolButton> button;  // a toolbar's own button
@@ -64,6 +67,12 @@ private:
     void addStatusTool(const ToolInstance& t);
     void sync(const QString& band, const QString& tool);
     void syncStyle();
+    // Each toolbar in the display style chosen, but with its captions under
+    // the pictures where the window is too narrow for them beside: the tools
+    // that are left over go behind the bar's "»" from its end, so that the
+    // tools at its start (保存, 插入, 汇总计算) stay on a laptop's screen.
+    void fitbars();
+    void fitbarslater();
     void clicked(const QString& band, const QString& tool);
 
     QMainWindow* m_window;
@@ -76,6 +85,7 @@ private:
     QHash<QString, QComboBox*> m_combos;
     QHash<QString, QLabel*> m_labels;
     QProgressBar* m_progress = nullptr;
+    bool m_fitpending = false;
     std::function<void(const ToolClick&)> m_click;
     std::function<void(const QString&)> m_combo;
 };

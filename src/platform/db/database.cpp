@@ -994,6 +994,15 @@ void Database::open(const QString& path, OpenMode mode) {
     d->conn = std::move(conn);
 }
 
+void Database::openWritableOrReadOnly(const QString& path) {
+    try {
+        open(path, OpenMode::ReadWrite);
+    } catch (const DbError& e) {
+        if (e.fault() != DbFault::NoPermission) throw;
+        open(path, OpenMode::ReadOnly);
+    }
+}
+
 void Database::openMemory() {
     close();
     if (!d) d = std::make_unique<Impl>();

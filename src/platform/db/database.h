@@ -149,6 +149,11 @@ public:
     // one exists. Throws DbError naming the file when it cannot be opened
     // or is not a database.
     void open(const QString& path, OpenMode mode);
+    // Opens `path` for writing where this user may write the file, else for
+    // reading only (a library in a shared, read-only program folder): what
+    // only reads it works, and a write is refused as a permission fault
+    // (DbFault::NoPermission). Any other failure is thrown as open throws it.
+    void openWritableOrReadOnly(const QString& path);
     // An in-memory database, for scratch work and tests.
     void openMemory();
     void close();

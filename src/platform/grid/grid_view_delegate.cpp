@@ -97,6 +97,7 @@ bool istoken(const QString& text) {
 
 void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
     if (m_grid && index.row() >= m_grid->fixedRows()) {
         const auto* view = qobject_cast<const QTableView*>(option.widget);
         if (view && view->columnSpan(index.row(), index.column()) == 1 &&
@@ -105,9 +106,13 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             const QRect button = cellButtonRect(index, option.rect);
             if (!button.isNull()) needed += button.width();
             if (needed > option.rect.width()) emit cutOff(index.column(), needed);
+            // A cell the grid's right edge cuts through shows its figure in
+            // what the edge leaves of it: whole where it fits there, else
+            // elided, never as a shorter figure ("11264." for 11264.35).
+            const int edge = view->viewport()->rect().right();
+            if (opt.rect.left() <= edge && opt.rect.right() > edge) opt.rect.setRight(edge);
         }
     }
-    QStyleOptionViewItem opt(option);
     const int indent = outlineIndent(index);
     const QRect button = cellButtonRect(index, option.rect);
     if (indent > 0 || !button.isNull()) {

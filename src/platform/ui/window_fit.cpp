@@ -7,7 +7,11 @@
 #include <QTreeView>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
 #include <QWidget>
 
 namespace gj::ui {
@@ -56,7 +60,66 @@ protected:
     }
 };
 
+// The pane of a splitter that holds a tree, kept as wide as the tree's
+// entries ask (fitpanetotree).
+class TreePaneFit : public QObject {
+public:
+    TreePaneFit(QSplitter* split, QTreeView* tree, double maxshare)
+        : QObject(tree), m_split(split), m_tree(tree), m_share(maxshare) {
+        tree->installEventFilter(this);
+        connect(split, &QSplitter::splitterMoved, this, [this] { m_moved = true; });
+        if (QAbstractItemModel* model = tree->model()) {
+            for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+                connect(model, signal, this, &TreePaneFit::later);
+            connect(model, &QAbstractItemModel::modelReset, this, &TreePaneFit::later);
+            connect(model, &QAbstractItemModel::dataChanged, this, &TreePaneFit::later);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_tree && event->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    // Entries come one by one: the pane is fitted once they are in.
+    void later() {
+        if (m_pending || !m_tree->isVisible()) return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
+        });
+    }
+    void fit() {
+        if (!m_split) return;
+        const int pane = m_split->indexOf(m_tree);
+        if (m_moved || pane < 0 || !m_split->isVisible()) return;
+        QList<int> sizes = m_split->sizes();
+        int total = 0;
+        for (int s : sizes) total += s;
+        if (total <= 0 || sizes.size() != 2) return;
+        const int wanted = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
+                           m_tree->verticalScrollBar()->sizeHint().width() + 4;
+        const int width = qBound(1, wanted, int(total * m_share));
+        sizes[pane] = width;
+        sizes[1 - pane] = total - width;
+        m_split->setSizes(sizes);
+    }
+
+    QPointer<QSplitter> m_split;
+    QTreeView* m_tree;
+    double m_share;
+    bool m_moved = false;
+    bool m_pending = false;
+};
+
 }  // namespace
+
+void fitpanetotree(QSplitter* split, QTreeView* tree, double maxshare) {
+    if (split && tree) new TreePaneFit(split, tree, maxshare);
+}
 
 int titlewidth(const QWidget* window) {
     QString title = window->windowTitle();
@@ -97,12 +160,17 @@ void fitcolumns(QTreeView* list, int maxwidth) {
     if (!list || !list->model()) return;
     const int columns = list->model()->columnCount();
     // A little air after each text, so that columns do not run together.
+    // The widths come from the texts and headings alone, never from what
+    // the list was stretched to before: filled again, it asks the same.
+    int needed = 2 * list->frameWidth() + 2;
     for (int c = 0; c < columns; ++c)
         if (!list->isColumnHidden(c)) {
-            list->resizeColumnToContents(c);
-            list->setColumnWidth(c, list->columnWidth(c) + 12);
+            const int width = qMax(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c),
+                                   list->header()->sectionSizeHint(c)) +
+                              12;
+            list->setColumnWidth(c, width);
+            needed += width;
         }
-    const int needed = list->header()->length() + 2 * list->frameWidth() + 2;
     list->setMinimumWidth(qMin(needed, maxwidth));
 }
 

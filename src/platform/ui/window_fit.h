@@ -9,6 +9,7 @@
 // Main windows, menus, tool tips and splash forms are left alone: they lay
 // themselves out.
 class QApplication;
+class QSplitter;
 class QTreeView;
 class QWidget;
 
@@ -29,6 +30,12 @@ void placesitself(QWidget* window);
 // least as wide as its columns (up to maxwidth pixels), so that no name in
 // it is cut.
 void fitcolumns(QTreeView* list, int maxwidth = 600);
+
+// A tree in a pane of a splitter: the pane as wide as the tree's widest
+// entry asks (its indent, check box, picture and text), at most `maxshare`
+// of the splitter, each time the tree is shown or its entries change, until
+// the user moves the splitter; what the user made of it then stays.
+void fitpanetotree(QSplitter* split, QTreeView* tree, double maxshare);
 
 // The width a title needs on a window's caption bar, with room for the
 // caption buttons.

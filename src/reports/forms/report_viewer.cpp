@@ -102,6 +102,17 @@ void ReportViewer::settools(const QList<int>& tools) {
         }
     }
     updatepagebox();
+    fitbar();
+}
+
+void ReportViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitbar();
+}
+
+void ReportViewer::fitbar() {
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (m_bar->sizeHint().width() > width()) m_bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
 void ReportViewer::setpages(const Pages& pages, const QString& title) {

@@ -73,7 +73,13 @@ signals:
     // The close tool was pressed.
     void closed();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The tools' captions beside their pictures where the bar has the room,
+    // under them where it has not, so that every tool shows on the bar.
+    void fitbar();
     void paint(QPrinter* printer);
     void printpages();
     void exportpdf();

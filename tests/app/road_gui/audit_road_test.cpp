@@ -351,6 +351,27 @@ protected:
         settle();
         common::setFileChooser(nullptr);
     }
+    // The code of the unit's resource (rcj1) of that name.
+    QString unitresource(const char* name) {
+        return text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
+                                   "WHERE cjb.mc = '%1' AND rcj1.glid = %2 ORDER BY cjb.cjid")
+                        .arg(QString::fromUtf8(name))
+                        .arg(unit));
+    }
+    // 保存, the saved file copied as the submitted side (送审综合楼.vxqd),
+    // the comparer (Toolvs) opened on the copy and the saved file chosen as
+    // the approved side: the comparer, the saved file in `approved`.
+    tools::Frmvs* compareagainstcopy(QString& approved) {
+        approved = saveestimate();
+        const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
+        EXPECT_TRUE(QFile::copy(approved, submitted));
+        common::setFileChooser(std::make_unique<OneFile>(submitted));
+        click(QStringLiteral("Toolvs"));
+        tools::Frmvs* w = showncomparer();
+        EXPECT_NE(w, nullptr);
+        if (w) chooseapproved(w, approved);
+        return w;
+    }
 };
 
 // Two files of the same figures, one a copy of the other, 水泥 bought at a
@@ -365,22 +386,14 @@ TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) 
     pricedestimate(true);
     if (HasFatalFailure() || HasFailure()) return;
     // The cement of the unit's resources (the screed's mortar takes it).
-    const QString cement = text(QStringLiteral("SELECT cjb.cjid FROM cjb INNER JOIN rcj1 ON rcj1.cjid = cjb.cjid "
-                                               "WHERE cjb.mc = '水泥' AND rcj1.glid = %1 ORDER BY cjb.cjid")
-                                    .arg(unit));
+    const QString cement = unitresource("水泥");
     ASSERT_FALSE(cement.isEmpty());
     changemarketprice(QStringLiteral("材料"), cement, 0.513);
     recalculate();
     if (HasFatalFailure()) return;
-    const QString approved = saveestimate();
-    const QString submitted = QDir(programFolder()).filePath(QStringLiteral("我的工程文件/送审综合楼.vxqd"));
-    ASSERT_TRUE(QFile::copy(approved, submitted));
-
-    common::setFileChooser(std::make_unique<OneFile>(submitted));
-    click(QStringLiteral("Toolvs"));
-    tools::Frmvs* w = showncomparer();
+    QString approved;
+    tools::Frmvs* w = compareagainstcopy(approved);
     ASSERT_NE(w, nullptr);
-    chooseapproved(w, approved);
     ASSERT_EQ(w->text1(1)->text(), approved);
     // The auditor looks at the project summary before the report.
     w->tabtool(7)->trigger();
@@ -495,6 +508,41 @@ TEST_F(AuditEstimate, EqualFiguresReportNoDifferenceAndAChangedPriceIsReported) 
         EXPECT_GE(dearer, 1);
     }
     picture(w, QStringLiteral("41_audit_after_report.png"));
+}
+
+// Two files of the same figures whose prices are stored to their last digit
+// as a price calculator leaves them: 水泥 at 1/3 and 水 at 0.1 + 0.2
+// (0.30000000000000004) a unit. The resource sheet of 分析报告 reads both
+// sides from their files, so no row differs and none has a remark, though
+// the grids show the prices rounded.
+TEST_F(AuditEstimate, EqualFilesWithPricesStoredUnroundedReportNoDifference) {
+    pricedestimate(true);
+    if (HasFatalFailure() || HasFailure()) return;
+    const QString cement = unitresource("水泥"), water = unitresource("水");
+    ASSERT_FALSE(cement.isEmpty());
+    ASSERT_FALSE(water.isEmpty());
+    changemarketprice(QStringLiteral("材料"), cement, 1.0 / 3);
+    changemarketprice(QStringLiteral("材料"), water, 0.1 + 0.2);
+    recalculate();
+    if (HasFatalFailure()) return;
+    QString approved;
+    tools::Frmvs* w = compareagainstcopy(approved);
+    ASSERT_NE(w, nullptr);
+    const QList<AuditSheet> sheets = auditreport(w);
+    const AuditSheet* resources = nullptr;
+    for (const AuditSheet& s : sheets)
+        if (s.name == QStringLiteral("工料机汇总")) resources = &s;
+    ASSERT_TRUE(resources);
+    QStringList shown;
+    for (const AuditRow& row : resources->rows) {
+        SCOPED_TRACE(row.texts.join('|').toStdString());
+        shown << row.texts.value(0);
+        EXPECT_EQ(row.text(QStringLiteral("对比意见")), QString());
+        for (const char* caption : {"消耗量差额", "价差差额", "合价差额"})
+            for (const QString& figure : row.under(QString::fromUtf8(caption))) EXPECT_TRUE(nodifference(figure)) << caption;
+    }
+    EXPECT_TRUE(shown.contains(cement));
+    EXPECT_TRUE(shown.contains(water));
 }
 
 }  // namespace

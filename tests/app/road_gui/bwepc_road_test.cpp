@@ -51,8 +51,7 @@ TEST_F(BwepcRoad, StartedWithACostFileTheProgramOpensItAsAPricedProject) {
     startprogram({QStringLiteral("gujia"), file});
     expectpricedproject(programFolder() + QStringLiteral("/我的工程文件/示例变电站.vxqd"));
     if (!gallery().isEmpty() && main()) {
-        main()->showNormal();
-        main()->resize(1600, 1000);
+        showatroadsize();
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
         EXPECT_TRUE(main()->grab().save(gallery() + QStringLiteral("/20_bwepc_imported.png")));

@@ -207,7 +207,8 @@ protected:
         for (int c = 0; c < g.colCount(); ++c)
             if (g.text(g.fixedRows() - 1, c) == QStringLiteral("scdj")) market = c;
         ASSERT_GE(market, 0);
-        typeat(12, row, market, QString::number(price));
+        // Typed to its last digit, as a price calculator leaves it (1/3).
+        typeat(12, row, market, QString::number(price, 'g', QLocale::FloatingPointShortest));
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code)), price);
     }
 

@@ -90,8 +90,7 @@ TEST_F(PrjRoad, TheMenuCommandAsksThroughTheDialogAndOpensAPricedProject) {
     EXPECT_TRUE(told.contains(QStringLiteral("已导入"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("XYZ1"))) << told.toStdString();
     if (!gallery().isEmpty() && main()) {
-        main()->showNormal();
-        main()->resize(1600, 1000);
+        showatroadsize();
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
         EXPECT_TRUE(main()->grab().save(gallery() + QStringLiteral("/21b_prj_imported.png")));

@@ -274,10 +274,21 @@ protected:
         EXPECT_TRUE(mainseen);
         ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
         ASSERT_TRUE(window());
-        // A desktop's size (the offscreen screen is smaller), so that the
-        // toolbars show every tool.
+        showatroadsize();
+    }
+
+    // The size of the main window on the road: a desktop's 1600×1000, or the
+    // screen GUJIA_ROAD_SCREEN names ("1366x768", a laptop's) where the
+    // build runs the road a second time.
+    static QSize roadsize() {
+        const QStringList wh = qEnvironmentVariable("GUJIA_ROAD_SCREEN").split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) return {wh[0].toInt(), wh[1].toInt()};
+        return {1600, 1000};
+    }
+    // The main window shown at the road's size.
+    void showatroadsize() {
         main()->showNormal();
-        main()->resize(1600, 1000);
+        main()->resize(roadsize());
         settle();
     }
 

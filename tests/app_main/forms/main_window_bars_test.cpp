@@ -217,7 +217,11 @@ TEST_F(MainWindowBarsTest, FirstWindowSwitchesProjectToolsOn) {
 TEST_F(MainWindowBarsTest, StyleToolsRestyleTheToolbars) {
     MainWindow& w = make();
     // The style decides whether a caption stands under its picture or
-    // beside it; the bars' own buttons for further bands follow.
+    // beside it; the bars' own buttons for further bands follow. (A window
+    // wide enough for the captions beside their pictures.)
+    w.show();
+    w.resize(2400, 800);
+    QApplication::processEvents();
     w.findChild<QAction*>("Toolxp2")->trigger();
     EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(w.bars()->bandButton("barTable", "miFnew")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
@@ -225,6 +229,15 @@ TEST_F(MainWindowBarsTest, StyleToolsRestyleTheToolbars) {
     EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(w.bars()->bandButton("barTable", "miFnew")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     w.findChild<QAction*>("Toolxp4")->trigger();
+    EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // A window too narrow for the captions beside their pictures shows them
+    // under, and beside again once it is wide enough.
+    w.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(w.bars()->bandButton("barTable", "miFnew")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    w.resize(2400, 800);
+    QApplication::processEvents();
     EXPECT_EQ(w.findChild<QToolBar*>("barTable")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 

@@ -1816,9 +1816,7 @@ protected:
         common::setFileChooser(nullptr);
         ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
         prompts().clear();
-        main()->showNormal();
-        main()->resize(1600, 1000);
-        settle();
+        showatroadsize();
         unit = *session()->curunit;
     }
 

@@ -10,12 +10,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <functional>
 #include <QToolBar>
 
 #include "../report_tab.h"
 #include "platform/ui/desktop_open.h"
 #include "reports/engine/xlsx_cells.h"
 #include "reports/report_services.h"
+#include "support/file_modes.h"
 #include "support/one_file.h"
 
 namespace gj::test {
@@ -26,8 +29,11 @@ struct Ran {
     QString output;
 };
 
-Ran reportcommand(const QStringList& args) {
+// `inchild` runs in the command's process before it starts (a modifier of
+// QProcess: system calls only).
+Ran reportcommand(const QStringList& args, const std::function<void()>& inchild = {}) {
     QProcess p;
+    if (inchild) p.setChildProcessModifier(inchild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("GUJIA_HOME"));
@@ -258,6 +264,96 @@ TEST_F(ReportCommand, TheLinesSiteTransportSheetsPrintWhatTheWindowPrints) {
     EXPECT_EQ(ran.code, 1) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("定额库"))) << ran.output.toStdString();
     EXPECT_TRUE(detaillines(readtext(out + QStringLiteral("/运输重量.txt"))).isEmpty());
+}
+
+// Whether the kernel refuses `how` ("<" read, ">>" write) on `file` to a
+// process held to the files' modes, as it refuses the command's.
+bool refusedtochild(const QString& file, const char* how) {
+    QProcess p;
+    p.setChildProcessModifier(holdchildtofilemodes);
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec 3%1\"$0\"").arg(QLatin1String(how)), file});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0;
+}
+
+// The command held to the files' modes, as a user who is not root runs it:
+// a program folder whose quota library the user may not write (a shared,
+// read-only installation) prints the line's site transport sheet as one
+// the user may write, and says nothing; a project file the user may not
+// read (mode 000) is told as such, not as damaged; a damaged library is
+// told with what is wrong with it (the box's detail) after the headline.
+TEST_F(ReportCommand, WhatTheUserMayNotReadOrWriteIsToldAsSuchAndAReadOnlyLibraryPrints) {
+    pricedline();
+    if (HasFatalFailure() || HasFailure()) return;
+    const QString saved = saveestimate();
+    ASSERT_TRUE(QFile::exists(saved));
+    const QString title = QStringLiteral("送电工程工地运输重量计算表");
+    const QString file = programFolder() + QStringLiteral("/报表文件/") + title + QStringLiteral(".vxbb");
+    const QString out = tempDir() + QStringLiteral("/out");
+    const QStringList render{QStringLiteral("render"), file, saved, out, title, QStringLiteral("--home"), programFolder()};
+    const Ran writable = reportcommand(render);
+    ASSERT_EQ(writable.code, 0) << writable.output.toStdString();
+    const QStringList printed = detaillines(readtext(out + QLatin1Char('/') + title + QStringLiteral(".txt")));
+    ASSERT_FALSE(printed.isEmpty());
+
+    const QString libraries = programFolder() + QStringLiteral("/定额文件");
+    const QString library = session()->libraries.quotalibpath;
+    ASSERT_TRUE(library.startsWith(libraries)) << library.toStdString();
+    const QByteArray librarybytes = bytesof(library);
+    const auto setmodes = [&](QFile::Permissions files, QFile::Permissions folder) {
+        for (const QFileInfo& f : QDir(libraries).entryInfoList(QDir::Files)) QFile::setPermissions(f.absoluteFilePath(), files);
+        QFile::setPermissions(libraries, folder);
+    };
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const auto restore = qScopeGuard([&] {
+        setmodes(readable | QFile::WriteOwner, readable | enterable | QFile::WriteOwner);
+        QFile::setPermissions(saved, readable | QFile::WriteOwner);
+    });
+    {
+        SCOPED_TRACE("a read-only quota library");
+        setmodes(readable, readable | enterable);
+        ASSERT_TRUE(refusedtochild(library, ">>")) << "the kernel lets the command write a file of mode 0444";
+        QDir(out).removeRecursively();
+        const Ran ran = reportcommand(render, holdchildtofilemodes);
+        EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+        EXPECT_EQ(ran.output, QString());
+        EXPECT_EQ(detaillines(readtext(out + QLatin1Char('/') + title + QStringLiteral(".txt"))), printed);
+        EXPECT_EQ(bytesof(library), librarybytes);
+        setmodes(readable | QFile::WriteOwner, readable | enterable | QFile::WriteOwner);
+    }
+    {
+        SCOPED_TRACE("a project file of mode 000");
+        QFile::setPermissions(saved, {});
+        ASSERT_TRUE(refusedtochild(saved, "<")) << "the kernel lets the command read a file of mode 000";
+        const Ran ran = reportcommand(render, holdchildtofilemodes);
+        EXPECT_EQ(ran.code, 1) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("工程文件不能复制"))) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("没有读取的权限"))) << ran.output.toStdString();
+        EXPECT_FALSE(ran.output.contains(QStringLiteral("损坏"))) << ran.output.toStdString();
+        QFile::setPermissions(saved, readable | QFile::WriteOwner);
+    }
+    {
+        SCOPED_TRACE("a damaged quota library");
+        {
+            QFile f(library);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("这不是定额库。").repeated(200));
+        }
+        const Ran ran = reportcommand(render);
+        {
+            QFile f(library);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(librarybytes);
+        }
+        EXPECT_EQ(ran.code, 1) << ran.output.toStdString();
+        const QStringList lines = ran.output.split(QLatin1Char('\n'));
+        const qsizetype headline = lines.indexOf(QStringLiteral("定额文件格式不对，请与当地代理商联系！"));
+        ASSERT_GE(headline, 0) << ran.output.toStdString();
+        ASSERT_GT(lines.size(), headline + 1) << ran.output.toStdString();
+        EXPECT_TRUE(lines[headline + 1].contains(QStringLiteral("已损坏"))) << ran.output.toStdString();
+        EXPECT_TRUE(lines[headline + 1].contains(QDir::toNativeSeparators(library))) << ran.output.toStdString();
+    }
 }
 
 }  // namespace

@@ -591,6 +591,48 @@ TEST_F(FrmexForm, NewUserImportsABillWorkbookIntoPricedRows) {
     EXPECT_GE(sheet.findRow(QStringLiteral("平整场地"), 2, 4), 2);
 }
 
+// A workbook whose cells stand in the file out of order, as some writers
+// leave them (row 2 before row 1, and B1 before A1): 打开 shows each cell
+// where its reference puts it, the caption row first, A1 in column A; and
+// OK writes the bill and its quota item with their quantities (50 m3 of a
+// quota priced by the 100 m3: 0.5).
+TEST_F(FrmexForm, CellsWrittenOutOfOrderInAWorkbookAreReadWhereTheyStand) {
+    project::ProjectSession& s = window();
+    const QString path = test::tempDir() + QStringLiteral("/乱序.xlsx");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("workbook/xlsx_cells_out_of_order.xlsx")), path));
+    Frmex f;
+    choose(path);
+    f.cmdex(3)->click();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    const grid::GridData& g = f.msex();
+    ASSERT_EQ(g.rowCount(), 5);
+    QStringList shown;
+    for (int r = 2; r < g.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c < g.colCount(); ++c) row << g.text(r, c);
+        shown << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(shown, (QStringList{"编码|名称|单位|工程量", "010101002001|挖一般土方|m3|50",
+                                  "A1-1|人工挖一般土方 一、二类土|100m3|50"}));
+    QStringList kinds;
+    for (int r = 2; r < g.rowCount(); ++r) kinds << g.text(r, 0);
+    EXPECT_EQ(kinds, (QStringList{"表头", "清单", "子目"}));
+
+    test::prompts().answer(ui::Answer::Yes);
+    f.check1(0)->setChecked(true);
+    f.cmdex(1)->click();
+    EXPECT_EQ(test::prompts().lasttext(), kImported);
+    QStringList rows;
+    for (db::Recordset rs = s.projectdb->query(QStringLiteral("SELECT lb, deh, gcl FROM tjb WHERE glid = 3 AND bg = 1 "
+                                                              "AND id > ? ORDER BY syid"),
+                                               {test::kLastTemplateRow});
+         !rs.eof(); rs.moveNext())
+        rows << rs.field(0).toString() + QLatin1Char('|') + rs.field(1).toString() + QLatin1Char('|') +
+                    rs.field(2).toString();
+    EXPECT_EQ(rows, (QStringList{"清单|010101002001|50", "子目|A1-1|0.5"}));
+}
+
 // Workbooks of a few hundred bytes naming a cell past the last row or
 // column a sheet may have, or one cell at XFD1048576 (inside the sheet, past
 // what the import grid shows), and a text file wider than the grid: each is
@@ -726,7 +768,9 @@ TEST_F(FrmexForm, MemoryRunningOutIsToldAndLeavesTheGridAndTheProjectAsTheyWere)
     const QString resources = QStringLiteral("SELECT * FROM hlb ORDER BY id, cjid");
     const QStringList rows = test::rowsof(d, all), lines = test::rowsof(d, resources);
     const int shown = s.window.mstj(1)->rowCount();
-    const int option36 = s.optionflags[36];
+    // Option 36 (没有清单时可以增加子目) off, as the project has it before
+    // any import: the import switches it on, and a failed one puts it back.
+    s.optionflags[36] = 0;
     {
         test::MemoryOutAtCall out(60);
         test::prompts().clear();
@@ -738,7 +782,7 @@ TEST_F(FrmexForm, MemoryRunningOutIsToldAndLeavesTheGridAndTheProjectAsTheyWere)
     EXPECT_EQ(test::rowsof(d, all), rows);
     EXPECT_EQ(test::rowsof(d, resources), lines);
     EXPECT_EQ(s.window.mstj(1)->rowCount(), shown);
-    EXPECT_EQ(s.optionflags[36], option36);
+    EXPECT_EQ(s.optionflags[36], 0);
     EXPECT_FALSE(f.importing());
     EXPECT_TRUE(f.cmdex(1)->isEnabled());
     test::prompts().answer(ui::Answer::Yes);
