@@ -210,7 +210,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
     writerow(e.d, e.rowid, values);
     tx.commit();
     e.refresh();
-    seletab(e.s);
+    e.showtabs();
     return CodeEntryOutcome::Filled;
 }
 

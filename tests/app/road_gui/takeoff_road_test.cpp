@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTabWidget>
 
+#include "app/forms/program_dialogs.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "exchange/foreign/import_report.h"
@@ -14,6 +16,7 @@
 #include "sheet/row_insert.h"
 #include "exchange/takeoff/takeoff_database.h"
 #include "support/escape_at_call.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "../../exchange/takeoff/takeoff_fixture.h"
 
@@ -146,6 +149,82 @@ TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
     EXPECT_EQ(session()->libraries.quotalibpath, ownlibrary);
     EXPECT_FALSE(labour("A1-5").isEmpty());
     EXPECT_FALSE(labour("A1-5").contains(QStringLiteral("R0001"))) << "the project's own library prices its items";
+}
+
+// A takeoff brings quota items with a mix list (A6-8) and with a mix list
+// and a step rule (A5-9), which typed into a cell open 子目换算. Imported,
+// from a takeoff database and from a takeoff text alike, every item goes in
+// as the library has it, without a dialog, and the import runs to its end
+// with no key pressed; the items keep the library's composition for the
+// conversion panel to convert later.
+TEST_F(TakeoffRoad, MixAndStepQuotasGoInAsTheLibraryHasThemWithoutADialog) {
+    startwithnewproject(QStringLiteral("算量换算"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}}).size(), 3);
+    // The program's own dialogs answer the row engine, as they do for a person.
+    app::installprogramdialogs();
+    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
+    const qint64 unit = *session()->curunit;
+    const QString database = takeofffile();
+    {
+        db::Database t;
+        t.open(database, db::OpenMode::ReadWrite);
+        t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (1, 3, '11', '002001002', '011102003001', 'A5-9', '', "
+                                 "'刚性防水', '100m2', 0.8)"));
+    }
+    const QString text = tempDir() + QStringLiteral("/换算.tkq");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A6-8|120|\r\nA5-9|80|\r\nA6-8|60|\r\n");
+    }
+    // The lines of a quota in the library (code and amount), and the lines
+    // of an item's resources with those codes.
+    const auto library = [&](const char* deh) {
+        QStringList lines = rowsof(*session()->libraries.quotalibdb,
+                                   QStringLiteral("SELECT cjid, sl FROM decjb WHERE deh = ?"), {QString::fromLatin1(deh)});
+        lines.sort();
+        return lines;
+    };
+    const auto composition = [&](qint64 id, const QStringList& of) {
+        QSet<QString> codes;
+        for (const QString& line : of) codes << line.section(QLatin1Char('|'), 0, 0);
+        QStringList lines;
+        for (const QString& line : rowsof(*session()->projectdb, QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = ?"), {id}))
+            if (codes.contains(line.section(QLatin1Char('|'), 0, 0))) lines << line;
+        lines.sort();
+        return lines;
+    };
+    const struct {
+        const char* what;
+        QString file;
+        bool asked;  // the question before a takeoff database replaces the sheets
+        int items;   // A6-8 and A5-9 items brought
+    } cases[] = {{"takeoff database", database, true, 2}, {"takeoff text", text, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = rowsof(*session()->projectdb, QStringLiteral("SELECT id FROM tjb"));
+        common::setFileChooser(std::make_unique<OneFile>(c.file));
+        prompts().clear();
+        if (c.asked) prompts().answer(ui::Answer::Yes);
+        const QStringList dialogs = dialogsshown([&] { click(QStringLiteral("miFsl")); });
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(dialogs, QStringList{}) << "a dialog came up during the import";
+        EXPECT_EQ(prompts().pendingAnswers(), 0);
+        // Each item as the library has it: its composition unconverted.
+        int items = 0;
+        for (const char* deh : {"A6-8", "A5-9"})
+            for (const QString& id : rowsof(*session()->projectdb,
+                                            QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND deh = ?"),
+                                            {unit, QString::fromLatin1(deh)})) {
+                if (before.contains(id)) continue;
+                ++items;
+                SCOPED_TRACE(deh);
+                EXPECT_EQ(composition(id.toLongLong(), library(deh)), library(deh));
+                EXPECT_GT(number(id.toLongLong(), "hj"), 0);
+            }
+        EXPECT_EQ(items, c.items);
+    }
 }
 
 // No to the question, or Esc pressed while the rows go in (after both
