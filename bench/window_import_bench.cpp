@@ -1,23 +1,30 @@
 // The imports as a person runs them, in the program's own window (started
-// offscreen as the program starts, the power-line demo project open in its
-// project window), beside the same import's functions on the same file in
-// a project without a window, as the import benches run them:
+// offscreen as the program starts, a copy of the power-line demo project
+// open in its project window), beside the same import's functions on the
+// same file in the same project without a window, as the import benches
+// run them:
 //  - 导入EXCEL电子表格数据: the bill workbook opened, its columns named and
-//    arranged in the import form over the project window, then 确定
-//    pressed; the functions: importrows on the same arranged rows;
+//    arranged in the import form over the project window, then 确定;
+//    the functions: importrows on the same arranged rows;
 //  - 导入算量软件数据 of a takeoff database (.qfmd), Yes to the question;
-//    the functions: takeofftarget and importtakeoffrows on the same file;
+//    the functions: takeofftarget and importtakeoffrows;
 //  - 导入算量软件数据 of a takeoff text (.tkq) of 2,000 entries (all a file
-//    may bring); the functions: importtakeofftext.
-// Each at 5,000, 20,000 and 40,000 rows (the text at its 2,000), each run
-// timed in CPU seconds of the process (the machine may be shared: its
-// other work leaves this process's CPU time alone), the window and the
-// functions in turn, several times. Prints the middle CPU seconds of each,
-// their ratio (`…_ratio`, the window's to the functions') and the window's
-// milliseconds per 1,000 rows, which stay flat as the rows grow when the
-// window adds a cost per row and not per row already shown; and the
-// dialogs that came up while the window imported (each closed at once),
-// which must be none.
+//    may bring); the functions: importtakeofftext;
+//  - 导入电力造价 of a .BWEPC and of a .prj cost file into the window's
+//    project, and of a .BWEPC as a new project (built, opened in a window
+//    and priced there; the functions build it, open it without a window and
+//    price it); the functions: importbwepc, importprj;
+//  - 导入工程数据 (the rows of another project's sheet ticked and 导入) and
+//    导入工程项目 (another project's unit ticked and 确定); the functions:
+//    importchosen, importunits.
+// Each at 5,000, 20,000 and 40,000 rows (the text at its 2,000), timed in
+// CPU seconds of the process (the machine may be shared: its other work
+// leaves this process's CPU time alone), the functions and the window in
+// turn, three times. Prints the middle CPU seconds of each, their ratio
+// (`…_ratio`, the window's to the functions') and the window's milliseconds
+// per 1,000 rows, which stay flat as the rows grow when the window adds a
+// cost per row and not per row already shown; and the dialogs that came up
+// while the window imported (each closed at once), which must be none.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -31,9 +38,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "../tests/support/one_file.h"
 #include "../tests/support/xls_workbook.h"
@@ -49,8 +59,13 @@
 #include "app/startup_hooks.h"
 #include "bench_clock.h"
 #include "demo_power_line.h"
+#include "takeoff_file.h"
 #include "exchange/foreign/bwepc_import.h"
+#include "exchange/foreign/prj_import.h"
+#include "exchange/forms/frmdrxm.h"
 #include "exchange/forms/frmex.h"
+#include "exchange/forms/frmgcl.h"
+#include "exchange/project_import.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/sheet_import.h"
 #include "exchange/takeoff/takeoff_database.h"
@@ -61,7 +76,9 @@
 #include "platform/ui/messages.h"
 #include "project/forms/project_window.h"
 #include "project/price_workbook.h"
+#include "project/project_copy.h"
 #include "project/project_session.h"
+#include "project/project_open.h"
 #include "project/project_save.h"
 #include "project/unit_load.h"
 #include "project/window_hooks.h"
@@ -117,6 +134,12 @@ public:
         QObject::connect(&m_dialogs, &QTimer::timeout, [this] {
             QWidget* m = QApplication::activeModalWidget();
             if (!m || !m->isVisible()) return;
+            // The choices a .prj import asks once, before anything is
+            // written, are taken as the file's name presets them.
+            if (m->objectName() == QStringLiteral("Frmzhwj")) {
+                if (auto* ok = m->findChild<QPushButton*>(QStringLiteral("Cmdsd(0)"))) ok->click();
+                return;
+            }
             ++dialogs;
             if (auto* d = qobject_cast<QDialog*>(m))
                 d->reject();
@@ -212,20 +235,90 @@ struct Windowless {
     }
 };
 
-struct Figures {
-    std::vector<double> window, functions, ratios;
-    int dialogs = 0;
-    QString told;
-};
+// The CPU seconds `step` takes.
+double cpuof(const std::function<void()>& step) {
+    const double c0 = cpuseconds();
+    step();
+    return cpuseconds() - c0;
+}
 
-void print(const QString& name, int rows, const Figures& f) {
+// One import run its way: its CPU seconds, or nothing when it did not
+// import (`why` then says what happened).
+using Run = std::function<std::optional<double>(QString& why)>;
+
+// `state`'s iterations of one import run by its functions and then from
+// the window, in turn, each on a fresh copy of the project; prints the
+// figures of `name` at `rows`.
+void againstfunctions(benchmark::State& state, const QString& name, int rows, const Run& functions,
+                      const Run& window) {
+    Program& p = program();
+    std::vector<double> wcpu, fcpu, ratios;
+    int dialogs = 0;
+    for (auto _ : state) {
+        QString why;
+        const std::optional<double> f = functions(why);
+        if (!f) {
+            state.SkipWithError(("the functions did not import: " + why).toStdString().c_str());
+            return;
+        }
+        p.prompts().shown.clear();
+        const int before = p.dialogs;
+        const std::optional<double> w = window(why);
+        dialogs += p.dialogs - before;
+        p.closewindows();
+        if (!w) {
+            state.SkipWithError(("the window did not import: " + why + ' ' + p.prompts().shown.join(' '))
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        fcpu.push_back(*f);
+        wcpu.push_back(*w);
+        ratios.push_back(*w / *f);
+    }
     const QByteArray n = name.toUtf8();
-    std::printf("metric %s_window_cpu %.3f s\n", n.constData(), median(f.window));
-    std::printf("metric %s_functions_cpu %.3f s\n", n.constData(), median(f.functions));
-    std::printf("metric %s_ratio %.2f x\n", n.constData(), median(f.ratios));
-    std::printf("metric %s_window_per_1000_rows %.1f ms\n", n.constData(), median(f.window) * 1e6 / rows);
-    std::printf("metric %s_dialogs %d count\n", n.constData(), f.dialogs);
+    std::printf("metric %s_window_cpu %.3f s\n", n.constData(), median(wcpu));
+    std::printf("metric %s_functions_cpu %.3f s\n", n.constData(), median(fcpu));
+    std::printf("metric %s_ratio %.2f x\n", n.constData(), median(ratios));
+    std::printf("metric %s_window_per_1000_rows %.1f ms\n", n.constData(), median(wcpu) * 1e6 / rows);
+    std::printf("metric %s_dialogs %d count\n", n.constData(), dialogs);
     std::fflush(stdout);
+}
+
+// The functions on the windowless project: `import` timed, false when it
+// did not import.
+Run windowless(const std::function<bool(project::ProjectSession&)>& import) {
+    return [import](QString& why) -> std::optional<double> {
+        Windowless w;
+        if (!w.open()) {
+            why = QStringLiteral("project not opened");
+            return std::nullopt;
+        }
+        bool imported = false;
+        const double cpu = cpuof([&] { imported = import(w.s); });
+        if (!imported) return std::nullopt;
+        return cpu;
+    };
+}
+
+// The window's command `tool` on `file` (the file dialog answers it) over
+// the project's window: timed, and it must add at least `added` rows.
+Run command(const char* tool, const QString& file, int added) {
+    return [tool, file, added](QString& why) -> std::optional<double> {
+        Program& p = program();
+        project::ProjectSession* s = p.openproject();
+        if (!s) {
+            why = QStringLiteral("project not opened");
+            return std::nullopt;
+        }
+        const auto held = [s] { return s->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); };
+        const int before = held();
+        auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(file));
+        const double cpu = cpuof([&] { p.click(tool); });
+        common::setFileChooser(std::move(chooser));
+        if (held() - before < added) return std::nullopt;
+        return cpu;
+    };
 }
 
 // ---- the spreadsheet import -------------------------------------------------
@@ -234,177 +327,76 @@ void print(const QString& name, int rows, const Figures& f) {
 // columns the guess missed named, then 排列.
 const QStringList kBillColumns{"序号", "编码", "名称", "单位", "数量", "单价"};
 
+void arrangeworkbook(grid::GridData& g, const QString& xls) {
+    const auto sheet = project::readworkbook(xls);
+    if (!sheet) return;
+    exchange::DataTable t;
+    t.rows = sheet->rows;
+    t.colcount = sheet->colcount;
+    exchange::loadworksheetgrid(g, t);
+    exchange::guesscolumns(g);
+    for (int c = 0; c < kBillColumns.size(); ++c) g.setText(1, c + 1, kBillColumns[c]);
+    exchange::arrangerows(g, false);
+}
+
 void BM_SpreadsheetImport(benchmark::State& state) {
     const int rows = int(state.range(0));
     Started started;
-    Program& p = program();
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("清单.xls"));
     if (!test::writexls(xls, {test::billsheet(rows)})) {
         state.SkipWithError("workbook not written");
         return;
     }
-    Figures f;
-    for (auto _ : state) {
-        // The functions.
-        double functions = 0;
-        {
-            Windowless w;
-            if (!w.open()) {
-                state.SkipWithError("quota library not opened");
-                return;
-            }
-            grid::GridData g;
-            const auto sheet = project::readworkbook(xls);
-            exchange::DataTable t;
-            t.rows = sheet->rows;
-            t.colcount = sheet->colcount;
-            exchange::loadworksheetgrid(g, t);
-            exchange::guesscolumns(g);
-            for (int c = 0; c < kBillColumns.size(); ++c) g.setText(1, c + 1, kBillColumns[c]);
-            exchange::arrangerows(g, false);
-            const double c0 = cpuseconds();
-            exchange::importrows(w.s, g, {});
-            functions = cpuseconds() - c0;
+    const Run functions = [&](QString& why) -> std::optional<double> {
+        Windowless w;
+        if (!w.open()) {
+            why = QStringLiteral("project not opened");
+            return std::nullopt;
         }
-        // The window: the form over the project window, its file opened,
-        // columns named, 排列, then 确定.
-        project::ProjectSession* s = p.openproject();
-        if (!s) {
-            state.SkipWithError("project not opened");
-            return;
+        grid::GridData g;
+        arrangeworkbook(g, xls);
+        return cpuof([&] { exchange::importrows(w.s, g, {}); });
+    };
+    // The form over the project window: its file opened, columns named,
+    // 排列, then 确定 timed.
+    const Run window = [&](QString& why) -> std::optional<double> {
+        Program& p = program();
+        if (!p.openproject()) {
+            why = QStringLiteral("project not opened");
+            return std::nullopt;
         }
         exchange::Frmex* form = exchange::Frmex::instance(&p.main());
         form->show();
         Program::settle();
-        {
-            auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(xls));
-            form->cmdex(3)->click();
-            common::setFileChooser(std::move(chooser));
-        }
-        grid::GridData& g = form->msex();
-        for (int c = 0; c < kBillColumns.size(); ++c) g.setText(1, c + 1, kBillColumns[c]);
+        auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(xls));
+        form->cmdex(3)->click();
+        common::setFileChooser(std::move(chooser));
+        for (int c = 0; c < kBillColumns.size(); ++c) form->msex().setText(1, c + 1, kBillColumns[c]);
         form->cmdex(0)->click();
         Program::settle();
-        p.prompts().shown.clear();
-        const int dialogs = p.dialogs;
-        const double c0 = cpuseconds();
-        form->cmdex(1)->click();
-        const double window = cpuseconds() - c0;
-        f.dialogs += p.dialogs - dialogs;
-        if (!p.prompts().shown.contains(exchange::kImported)) {
-            state.SkipWithError(("not imported: " + p.prompts().shown.join('\n')).toStdString().c_str());
-            return;
-        }
-        f.window.push_back(window);
-        f.functions.push_back(functions);
-        f.ratios.push_back(window / functions);
-        p.closewindows();
-    }
-    print(QStringLiteral("window_spreadsheet_%1_rows").arg(rows), rows, f);
+        const double cpu = cpuof([&] { form->cmdex(1)->click(); });
+        if (!p.prompts().shown.contains(exchange::kImported)) return std::nullopt;
+        return cpu;
+    };
+    againstfunctions(state, QStringLiteral("window_spreadsheet_%1_rows").arg(rows), rows, functions, window);
 }
 
-// ---- the takeoff database ---------------------------------------------------
-
-// One block of the takeoff file: bg, lbid, zj, syid, debh, deh, deid, mc,
-// dw, gcl; A6-8 has a mix conversion in the library.
-struct TakeoffRow {
-    int bg, lbid;
-    const char *zj, *syid, *debh, *deh, *deid, *mc, *dw;
-    double gcl;
-};
-const TakeoffRow kBlock[] = {
-    {1, 1, "01", "001", nullptr, nullptr, nullptr, "土石方工程", nullptr, 0},
-    {1, 2, "01", "001001", "010101003001", nullptr, nullptr, "挖沟槽土方(算量)", "m3", 150},
-    {1, 3, "01", "001001001", "010101003001", "A1-5", "1", "人工挖沟槽", "100m3", 1.5},
-    {1, 2, "11", "002001", "011102003001", nullptr, nullptr, "块料楼地面", "m2", 120},
-    {1, 3, "11", "002001001", "011102003001", "A6-8", nullptr, "地砖楼地面", "100m2", 1.2},
-    {1, 0, nullptr, "", nullptr, nullptr, nullptr, "教学楼", nullptr, 0},
-    {2, 1, "10", "001", nullptr, nullptr, nullptr, "脚手架工程", nullptr, 0},
-    {2, 3, "10", "001001", "S1", "A10-1", "1", "综合脚手架", "100m2", 5},
-};
-
-void writetakeoff(const QString& path, int blocks) {
-    QFile::remove(path);
-    db::Database t;
-    t.open(path, db::OpenMode::Create);
-    t.executeScript(QStringLiteral(
-        "CREATE TABLE \"定额信息\" (\"编号\" Long Integer, \"定额库\" Text(100));"
-        "INSERT INTO \"定额信息\" VALUES (1, '演示建筑装饰定额');"
-        "CREATE TABLE \"分部分项\" (bg Long Integer, lbid Long Integer, zj Text(20), syid Text(30), debh Text(20), "
-        "deh Text(20), deid Text(10), mc Text(100), dw Text(20), gcl Double);"));
-    const auto text = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
-    db::Transaction tx(t);
-    for (int b = 0; b < blocks; ++b)
-        for (const TakeoffRow& r : kBlock)
-            t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.bg, r.lbid, text(r.zj), text(r.syid), text(r.debh), text(r.deh), text(r.deid), text(r.mc),
-                       text(r.dw), r.gcl});
-    tx.commit();
-}
-
-// The command `tool` on `file` (the file dialog answers it) in the window,
-// which must add at least `added` rows to the project, against `functions`
-// (the same import without a window), `state`'s iterations.
-Figures commandagainstfunctions(benchmark::State& state, const char* tool, const QString& file, int added,
-                                const std::function<bool(project::ProjectSession&)>& functions) {
-    Program& p = program();
-    Figures f;
-    for (auto _ : state) {
-        double fcpu = 0;
-        {
-            Windowless w;
-            if (!w.open()) {
-                state.SkipWithError("quota library not opened");
-                return f;
-            }
-            const double c0 = cpuseconds();
-            if (!functions(w.s)) {
-                state.SkipWithError("the functions did not import");
-                return f;
-            }
-            fcpu = cpuseconds() - c0;
-        }
-        project::ProjectSession* s = p.openproject();
-        if (!s) {
-            state.SkipWithError("project not opened");
-            return f;
-        }
-        const auto rowsheld = [s] { return s->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); };
-        const int before = rowsheld();
-        p.prompts().shown.clear();
-        const int dialogs = p.dialogs;
-        auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(file));
-        const double c0 = cpuseconds();
-        p.click(tool);
-        const double window = cpuseconds() - c0;
-        common::setFileChooser(std::move(chooser));
-        f.dialogs += p.dialogs - dialogs;
-        f.told = p.prompts().shown.join(QLatin1Char('\n'));
-        if (rowsheld() - before < added) {
-            state.SkipWithError(("the window did not import: " + f.told).toStdString().c_str());
-            return f;
-        }
-        f.window.push_back(window);
-        f.functions.push_back(fcpu);
-        f.ratios.push_back(window / fcpu);
-        p.closewindows();
-    }
-    return f;
-}
+// ---- the takeoff imports ------------------------------------------------------
 
 void BM_TakeoffDatabase(benchmark::State& state) {
     const int rows = int(state.range(0));
     Started started;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
-    writetakeoff(file, rows / int(std::size(kBlock)));
+    bench::writetakeofffile(file, rows / bench::kTakeoffBlockRows);
     const QString home = program().home();
-    const Figures f = commandagainstfunctions(state, "miFsl", file, rows / 2, [&](project::ProjectSession& s) {
-        const exchange::TakeoffTarget target = exchange::takeofftarget(&s, file, 1, home, common::systemdb(), {});
-        return target.go && exchange::importtakeoffrows(s, file, 1, home).ok;
-    });
-    if (!f.window.empty()) print(QStringLiteral("window_takeoff_db_%1_rows").arg(rows), rows, f);
+    againstfunctions(state, QStringLiteral("window_takeoff_db_%1_rows").arg(rows), rows,
+                     windowless([&](project::ProjectSession& s) {
+                         return exchange::takeofftarget(&s, file, 1, home, common::systemdb(), {}).go &&
+                                exchange::importtakeoffrows(s, file, 1, home).ok;
+                     }),
+                     command("miFsl", file, rows / 2));
 }
 
 void BM_TakeoffText(benchmark::State& state) {
@@ -420,44 +412,55 @@ void BM_TakeoffText(benchmark::State& state) {
             out.write(k % 4 == 3 ? "A6-8|" + QByteArray::number(10 + k % 50) + "|\r\n"
                                  : "A1-" + QByteArray::number(1 + k % 28) + "|" + QByteArray::number(10 + k % 90) + "|\r\n");
     }
-    const Figures f = commandagainstfunctions(state, "miFsl", file, entries, [&](project::ProjectSession& s) {
-        return exchange::importtakeofftext(s, file).failed.isEmpty();
-    });
-    if (!f.window.empty()) print(QStringLiteral("window_takeoff_text_%1_entries").arg(entries), entries, f);
+    againstfunctions(
+        state, QStringLiteral("window_takeoff_text_%1_entries").arg(entries), entries,
+        windowless([&](project::ProjectSession& s) { return exchange::importtakeofftext(s, file).failed.isEmpty(); }),
+        command("miFsl", file, entries));
 }
 
-// ---- the cost file (.BWEPC) -------------------------------------------------
+// ---- the cost files -------------------------------------------------------------
 
-// A cost file of format A: the substation the tests import, its items (and
-// their resources) written again and again under its divisions, to about
-// `rows` items.
-void writebwepc(const QString& path, int rows) {
+// A cost file made from the SQL text of a test's (tests/fixtures/`fixture`),
+// its items (`items` of table `table`) and their resources (`resources`)
+// written again and again under its units, to about `rows` items: each copy
+// k shifts the columns of `shifted` by k times the step given.
+struct Copied {
+    QString table;
+    QHash<QString, int> shifted;  // column: step
+};
+void writecostfile(const QString& path, const QString& fixture, int rows, const QList<Copied>& tables) {
     QFile::remove(path);
     db::Database d;
     d.open(path, db::OpenMode::Create);
-    QFile sql(QStringLiteral(GUJIA_BENCH_FIXTURES_DIR) + QStringLiteral("/bwepc/station.sql"));
+    QFile sql(QStringLiteral(GUJIA_BENCH_FIXTURES_DIR) + QLatin1Char('/') + fixture);
     sql.open(QIODevice::ReadOnly);
     d.executeScript(QString::fromUtf8(sql.readAll()));
-    const int items = d.scalar(QStringLiteral("SELECT count(*) FROM \"tbl工程量\"")).toInt();
-    const auto columns = [&d](const QString& table, const QHash<QString, QString>& moved) {
-        QStringList out;
-        for (const db::ColumnInfo& c : d.columns(table)) out << moved.value(c.name, d.quotedColumn(table, c.name));
-        return out.join(QLatin1Char(','));
-    };
+    const QString first = db::quoteIdentifier(tables.value(0).table);
+    const int items = d.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(first)).toInt();
     db::Transaction tx(d);
     d.execute(QStringLiteral("CREATE TEMP TABLE copies (k INTEGER)"));
     for (int k = 1; k < rows / items; ++k) d.execute(QStringLiteral("INSERT INTO copies VALUES (?)"), {k});
-    d.execute(QStringLiteral("INSERT INTO \"tbl工程量\" SELECT %1 FROM \"tbl工程量\", copies")
-                  .arg(columns(QStringLiteral("tbl工程量"), {{QStringLiteral("SortID"), QStringLiteral("SortID + k * 100")},
-                                                           {QStringLiteral("OnlyID"), QStringLiteral("OnlyID + k * 100000")}})));
-    d.execute(QStringLiteral("INSERT INTO \"tbl人材机\" SELECT %1 FROM \"tbl人材机\", copies")
-                  .arg(columns(QStringLiteral("tbl人材机"), {{QStringLiteral("QtyID"), QStringLiteral("QtyID + k * 100000")}})));
+    for (const Copied& t : tables) {
+        QStringList columns;
+        for (const db::ColumnInfo& c : d.columns(t.table)) {
+            const QString name = d.quotedColumn(t.table, c.name);
+            columns << (t.shifted.contains(c.name) ? QStringLiteral("%1 + k * %2").arg(name).arg(t.shifted[c.name]) : name);
+        }
+        d.execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %1, copies")
+                      .arg(db::quoteIdentifier(t.table), columns.join(QLatin1Char(','))));
+    }
     tx.commit();
 }
 
-// 导入电力造价 BWEPC文件 into the window's project (current-project mode,
-// Yes to the question), against importbwepc into the same project without
-// a window.
+// The substation of the .BWEPC tests.
+void writebwepc(const QString& path, int rows) {
+    writecostfile(path, QStringLiteral("bwepc/station.sql"), rows,
+                  {{QStringLiteral("tbl工程量"), {{QStringLiteral("SortID"), 100}, {QStringLiteral("OnlyID"), 100000}}},
+                   {QStringLiteral("tbl人材机"), {{QStringLiteral("QtyID"), 100000}}}});
+}
+
+// 导入电力造价 BWEPC文件 into the window's project (Yes to the question),
+// against importbwepc into the same project without a window.
 void BM_CostFileIntoTheProject(benchmark::State& state) {
     const int rows = int(state.range(0));
     Started started;
@@ -465,19 +468,210 @@ void BM_CostFileIntoTheProject(benchmark::State& state) {
     const QString file = dir.filePath(QStringLiteral("变电站.BWEPC"));
     writebwepc(file, rows);
     const QString home = program().home();
-    const Figures f = commandagainstfunctions(state, "miFgj", file, rows / 2, [&](project::ProjectSession& s) {
-        exchange::BwepcRequest req;
-        req.file = file;
-        req.programfolder = home;
-        req.window = &s;
-        return exchange::importbwepc(req).imported;
-    });
-    if (!f.window.empty()) print(QStringLiteral("window_cost_file_%1_rows").arg(rows), rows, f);
+    againstfunctions(state, QStringLiteral("window_cost_file_%1_rows").arg(rows), rows,
+                     windowless([&](project::ProjectSession& s) {
+                         exchange::BwepcRequest req;
+                         req.file = file;
+                         req.programfolder = home;
+                         req.window = &s;
+                         return exchange::importbwepc(req).imported;
+                     }),
+                     command("miFgj", file, rows / 2));
+}
+
+// 导入电力造价 Prj文件 (the line of the .prj tests) into the window's project
+// (Yes to the question, the choices as the file's name presets them),
+// against importprj into the same project without a window.
+void BM_PrjIntoTheProject(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Started started;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("线路.prj"));
+    writecostfile(file, QStringLiteral("prj/line.sql"), rows,
+                  {{QStringLiteral("WorkList"), {{QStringLiteral("PrintID"), 10}, {QStringLiteral("Number"), 1000}}},
+                   {QStringLiteral("MaterialList"), {{QStringLiteral("WorkNo"), 1000}}}});
+    const QString home = program().home();
+    againstfunctions(state, QStringLiteral("window_prj_file_%1_rows").arg(rows), rows,
+                     windowless([&](project::ProjectSession& s) {
+                         exchange::PrjRequest req;
+                         req.file = file;
+                         req.programfolder = home;
+                         req.window = &s;
+                         req.chooser = [](exchange::PrjChoices&) { return true; };
+                         return exchange::importprj(req).imported;
+                     }),
+                     command("miFhw", file, rows / 2));
+}
+
+// The .BWEPC file imported as a new project (no window open): in the window
+// the command builds it, opens it in a window and prices it there; the
+// functions build it, open it without a window (as the program opens a
+// project) and price it there.
+void BM_CostFileAsANewProject(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Started started;
+    Program& p = program();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("变电站.BWEPC"));
+    writebwepc(file, rows);
+    const QString made = p.home() + QStringLiteral("/我的工程文件/变电站.vxqd");
+    const Run functions = [&](QString&) -> std::optional<double> {
+        p.closewindows();
+        app::resetappstate();
+        bool opened = false;
+        const double cpu = cpuof([&] {
+            exchange::BwepcRequest req;
+            req.file = file;
+            req.programfolder = p.home();
+            const exchange::BwepcResult result = exchange::importbwepc(req);
+            if (!result.imported) return;
+            // Copied and checked as a window's working copy is.
+            const QString copy = p.home() + QStringLiteral("/新工程.vxqd");
+            QFile::remove(copy);
+            try {
+                project::copyprojectfile(result.newpath, copy);
+            } catch (const project::CopyError&) {
+                return;
+            }
+            project::ProjectSession s(project::WindowSlots::kSlotCount);
+            project::OpenContext context;
+            context.programfolder = p.home();
+            context.userfile = result.newpath;
+            opened = project::openfile(s, copy, context).ok();
+            if (opened) exchange::finishbwepc(s, result);
+            s.closedatabases();
+        });
+        if (!opened) return std::nullopt;
+        return cpu;
+    };
+    const Run window = [&](QString&) -> std::optional<double> {
+        QFile::remove(made);
+        auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(file));
+        const double cpu = cpuof([&] { p.click("miFgj"); });
+        common::setFileChooser(std::move(chooser));
+        project::ProjectSession* s = app::windowslots().current();
+        if (!s || s->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt() < rows / 2) return std::nullopt;
+        return cpu;
+    };
+    againstfunctions(state, QStringLiteral("window_cost_file_new_project_%1_rows").arg(rows), rows, functions, window);
+}
+
+// ---- the project imports ----------------------------------------------------
+
+// Another project: a copy of the demo whose sheet 1 of unit 3 took the
+// bill workbook of `rows` rows.
+void writeproject(const QString& path, const QString& xls, int rows) {
+    if (!test::writexls(xls, {test::billsheet(rows)})) return;
+    app::resetappstate();
+    project::ProjectSession s(0);
+    s.rowengine.dialogs = {};
+    if (!bench::opendemopowerline(s, path)) return;
+    grid::GridData g;
+    arrangeworkbook(g, xls);
+    exchange::importrows(s, g, {});
+    s.closedatabases();
+}
+
+// 导入工程数据: the rows of the other project's sheet ticked in the import
+// dialog over the window, then 导入; they are pasted under the sheet's top
+// row. The functions: importchosen with the same rows.
+void BM_ProjectRows(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Started started;
+    Program& p = program();
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("另一工程.vxqd"));
+    writeproject(other, dir.filePath(QStringLiteral("清单.xls")), rows);
+    const Run functions = [&](QString& why) -> std::optional<double> {
+        Windowless w;
+        if (!w.open() || !exchange::loadgc(other)) {
+            why = QStringLiteral("not opened");
+            return std::nullopt;
+        }
+        // The rows the dialog lists, but the first (the sheet's top row,
+        // never taken).
+        QList<qint64> ids;
+        for (const exchange::ImportRow& r : exchange::importrows(exchange::importsource().unit, 1)) ids << r.id;
+        w.s.window.mstj(1)->setCurrentCell(2, 2);
+        w.s.curgrid = 1;
+        std::optional<int> pasted;
+        const double cpu = cpuof([&] { pasted = exchange::importchosen(w.s, ids.mid(1), int(ids.size()) + 1); });
+        exchange::closegc();
+        if (!pasted || *pasted < rows / 2) return std::nullopt;
+        return cpu;
+    };
+    const Run window = [&](QString& why) -> std::optional<double> {
+        project::ProjectSession* s = p.openproject();
+        if (!s || !exchange::loadgc(other)) {
+            why = QStringLiteral("not opened");
+            return std::nullopt;
+        }
+        s->window.mstj(1)->setCurrentCell(2, 2);
+        exchange::Frmgcl* form = exchange::Frmgcl::instance(&p.main());
+        form->showsource(*s);
+        form->show();
+        Program::settle();
+        // Every row ticked, a row picked (导入 waits for one).
+        QTreeWidget* list = form->vs1();
+        for (QTreeWidgetItemIterator it(list); *it; ++it) (*it)->setCheckState(1, Qt::Checked);
+        list->setCurrentItem(list->topLevelItem(0));
+        const double cpu = cpuof([&] { form->cmdqd(0)->click(); });
+        form->hide();
+        exchange::closegc();
+        if (!p.prompts().shown.join(QString()).contains(QStringLiteral("共成功导入子目"))) return std::nullopt;
+        return cpu;
+    };
+    againstfunctions(state, QStringLiteral("window_project_rows_%1_rows").arg(rows), rows, functions, window);
+}
+
+// 导入工程项目: the other project's unit ticked in its tree, then 确定: the
+// unit is added beside the window's, filled from the file. The functions:
+// importunits with the same unit.
+void BM_ProjectUnit(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Started started;
+    Program& p = program();
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("另一工程.vxqd"));
+    writeproject(other, dir.filePath(QStringLiteral("清单.xls")), rows);
+    const QString unit = QStringLiteral("演示送电线路工程");
+    const auto units = [](project::ProjectSession& s) {
+        return s.projectdb->scalar(QStringLiteral("SELECT count(*) FROM gcgl")).toInt();
+    };
+    // The other file's tree with its unit (stid 3) ticked.
+    const exchange::UnitPick ticked{3, unit, true, {}};
+    const exchange::UnitPick group{2, QStringLiteral("演示单项工程"), false, {ticked}};
+    const QList<exchange::UnitPick> picks{{1, QStringLiteral("演示工程"), false, {group}}};
+    const Run window = [&](QString& why) -> std::optional<double> {
+        project::ProjectSession* s = p.openproject();
+        if (!s) {
+            why = QStringLiteral("not opened");
+            return std::nullopt;
+        }
+        const int before = units(*s);
+        auto* form = new exchange::Frmdrxm(*s, &p.main());
+        form->showfile(other);
+        form->show();
+        Program::settle();
+        for (QTreeWidgetItemIterator it(form->tree2()); *it; ++it)
+            if ((*it)->text(0) == unit) (*it)->setCheckState(0, Qt::Checked);
+        const double cpu = cpuof([&] { form->cmdex(1)->click(); });
+        delete form;
+        if (units(*s) <= before) return std::nullopt;
+        return cpu;
+    };
+    againstfunctions(
+        state, QStringLiteral("window_project_unit_%1_rows").arg(rows), rows,
+        windowless([&](project::ProjectSession& s) { return exchange::importunits(s, other, picks) > 0; }), window);
 }
 
 BENCHMARK(BM_SpreadsheetImport)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_TakeoffDatabase)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_TakeoffText)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_CostFileIntoTheProject)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_PrjIntoTheProject)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_CostFileAsANewProject)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ProjectRows)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ProjectUnit)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
