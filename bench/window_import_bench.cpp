@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -140,6 +141,8 @@ public:
                 if (auto* ok = m->findChild<QPushButton*>(QStringLiteral("Cmdsd(0)"))) ok->click();
                 return;
             }
+            // The form the benchmark works is its own.
+            if (m == form) return;
             ++dialogs;
             if (auto* d = qobject_cast<QDialog*>(m))
                 d->reject();
@@ -207,6 +210,8 @@ public:
     }
 
     int dialogs = 0;
+    // The form the benchmark is working (a dialog it shows and closes).
+    QPointer<QWidget> form;
 
 private:
     QTemporaryDir m_home;
@@ -367,6 +372,7 @@ void BM_SpreadsheetImport(benchmark::State& state) {
             return std::nullopt;
         }
         exchange::Frmex* form = exchange::Frmex::instance(&p.main());
+        p.form = form;
         form->show();
         Program::settle();
         auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(xls));
@@ -608,6 +614,7 @@ void BM_ProjectRows(benchmark::State& state) {
         }
         s->window.mstj(1)->setCurrentCell(2, 2);
         exchange::Frmgcl* form = exchange::Frmgcl::instance(&p.main());
+        p.form = form;
         form->showsource(*s);
         form->show();
         Program::settle();
@@ -650,6 +657,7 @@ void BM_ProjectUnit(benchmark::State& state) {
         }
         const int before = units(*s);
         auto* form = new exchange::Frmdrxm(*s, &p.main());
+        p.form = form;
         form->showfile(other);
         form->show();
         Program::settle();
