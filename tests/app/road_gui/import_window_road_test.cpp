@@ -70,7 +70,7 @@ protected:
 
     // Sheet 1 as its view shows it once the import is in: every row of the
     // sheet the project holds (at least `rows`), and the cursor on the
-    // sheet's current cell.
+    // sheet's current cell, its row in sight.
     void expectshowstheproject(qsizetype rows) {
         grid::GridView* view = window()->mstj(1);
         grid::GridData& g = sheet1();
@@ -86,6 +86,10 @@ protected:
         EXPECT_GE(held.size(), rows);
         EXPECT_EQ(view->currentIndex().row(), g.currentRow());
         EXPECT_EQ(view->currentIndex().column(), g.currentCol());
+        // The cursor's row in sight, whether its column shows or not.
+        const int y = view->rowViewportPosition(g.currentRow());
+        EXPECT_GE(y, 0);
+        EXPECT_LT(y + view->rowHeight(g.currentRow()), view->viewport()->height() + 1);
     }
 };
 
@@ -121,6 +125,9 @@ TEST_F(ImportWindowRoad, AThousandRowsImportedAreDrawnOnceWhenTheImportEnds) {
         EXPECT_LE(drawn.paints, 3);
         EXPECT_LE(drawn.rowstold, 3);
         expectshowstheproject(900);
+        // With GUJIA_GALLERY=DIR the window as the import left it is saved there.
+        if (const QString dir = qEnvironmentVariable("GUJIA_GALLERY"); !dir.isEmpty())
+            main()->grab().save(dir + QStringLiteral("/导入千行后.png"));
     }
 
     // 导入算量软件数据: a takeoff database of 1,000 rows (its eight rows
