@@ -6,8 +6,10 @@
 //  - 导入EXCEL电子表格数据: the bill workbook opened, its columns named and
 //    arranged in the import form over the project window, then 确定;
 //    the functions: importrows on the same arranged rows;
-//  - 导入算量软件数据 of a takeoff database (.qfmd), Yes to the question;
-//    the functions: takeofftarget and importtakeoffrows;
+//  - 导入算量软件数据 of a takeoff database (.qfmd), Yes to the question,
+//    into the power line and into the bill-of-quantities demo (whose bills
+//    are filled from the bill library); the functions: takeofftarget and
+//    importtakeoffrows;
 //  - 导入算量软件数据 of a takeoff text (.tkq) of 2,000 entries (all a file
 //    may bring); the functions: importtakeofftext;
 //  - 导入电力造价 of a .BWEPC and of a .prj cost file into the window's
@@ -93,6 +95,10 @@ using namespace benchclock;
 namespace {
 
 const QString kData = QStringLiteral(GUJIA_BENCH_DATA_DIR);
+// The demo projects the imports go into: the power line (a quota budget)
+// and the bill-of-quantities demo.
+const QString kPowerLine = QStringLiteral("演示送电线路");
+const QString kBills = QStringLiteral("演示清单计价");
 
 // Every question answered Yes; what was told is kept.
 class YesPrompter : public ui::Prompter {
@@ -177,12 +183,13 @@ public:
     YesPrompter& prompts() { return *m_prompter; }
     app::MainWindow& main() { return *m_controller->mainWindow(); }
 
-    // A fresh copy of the demo project opened in a window, sheet 1 shown.
-    project::ProjectSession* openproject() {
+    // A fresh copy of a demo project (the power line unless another
+    // template is named) opened in a window, sheet 1 shown.
+    project::ProjectSession* openproject(const QString& demo = kPowerLine) {
         closewindows();
-        const QString copy = m_home.filePath(QStringLiteral("我的工程文件/送电线路.vxqd"));
+        const QString copy = m_home.filePath(QStringLiteral("我的工程文件/") + demo + QStringLiteral(".vxqd"));
         QFile::remove(copy);
-        QFile::copy(kData + QStringLiteral("/模板文件/演示送电线路.vxqd"), copy);
+        QFile::copy(kData + QStringLiteral("/模板文件/") + demo + QStringLiteral(".vxqd"), copy);
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         const app::OpenGcResult opened = app::opengcfile(copy);
         if (!opened.ok()) return nullptr;
@@ -233,10 +240,22 @@ struct Started {
 // the window's dialogs.
 struct Windowless {
     project::ProjectSession s{0};
-    bool open() {
+    bool open(const QString& demo = kPowerLine) {
         app::resetappstate();
         s.rowengine.dialogs = {};
-        return bench::opendemopowerline(s, program().home() + QStringLiteral("/函数.vxqd"));
+        const QString copy = program().home() + QStringLiteral("/函数.vxqd");
+        if (demo == kPowerLine) return bench::opendemopowerline(s, copy);
+        // Another demo opened as the program opens a project.
+        QFile::remove(copy);
+        QFile::copy(kData + QStringLiteral("/模板文件/") + demo + QStringLiteral(".vxqd"), copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        project::OpenContext context;
+        context.programfolder = program().home();
+        context.userfile = copy;
+        if (!project::openfile(s, copy, context).ok()) return false;
+        s.projectpath = copy;
+        s.rowengine.dialogs = {};
+        return true;
     }
 };
 
@@ -292,10 +311,10 @@ void againstfunctions(benchmark::State& state, const QString& name, int rows, co
 
 // The functions on the windowless project: `import` timed, false when it
 // did not import.
-Run windowless(const std::function<bool(project::ProjectSession&)>& import) {
-    return [import](QString& why) -> std::optional<double> {
+Run windowless(const std::function<bool(project::ProjectSession&)>& import, const QString& demo = kPowerLine) {
+    return [import, demo](QString& why) -> std::optional<double> {
         Windowless w;
-        if (!w.open()) {
+        if (!w.open(demo)) {
             why = QStringLiteral("project not opened");
             return std::nullopt;
         }
@@ -308,10 +327,10 @@ Run windowless(const std::function<bool(project::ProjectSession&)>& import) {
 
 // The window's command `tool` on `file` (the file dialog answers it) over
 // the project's window: timed, and it must add at least `added` rows.
-Run command(const char* tool, const QString& file, int added) {
-    return [tool, file, added](QString& why) -> std::optional<double> {
+Run command(const char* tool, const QString& file, int added, const QString& demo = kPowerLine) {
+    return [tool, file, added, demo](QString& why) -> std::optional<double> {
         Program& p = program();
-        project::ProjectSession* s = p.openproject();
+        project::ProjectSession* s = p.openproject(demo);
         if (!s) {
             why = QStringLiteral("project not opened");
             return std::nullopt;
@@ -390,19 +409,29 @@ void BM_SpreadsheetImport(benchmark::State& state) {
 
 // ---- the takeoff imports ------------------------------------------------------
 
-void BM_TakeoffDatabase(benchmark::State& state) {
+// Into the power line (a quota budget: the file's bills are left out) and
+// into the bill-of-quantities demo (its bills filled from the bill library).
+void takeoffdatabase(benchmark::State& state, const QString& name, const QString& demo) {
     const int rows = int(state.range(0));
     Started started;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
     bench::writetakeofffile(file, rows / bench::kTakeoffBlockRows);
     const QString home = program().home();
-    againstfunctions(state, QStringLiteral("window_takeoff_db_%1_rows").arg(rows), rows,
-                     windowless([&](project::ProjectSession& s) {
-                         return exchange::takeofftarget(&s, file, 1, home, common::systemdb(), {}).go &&
-                                exchange::importtakeoffrows(s, file, 1, home).ok;
-                     }),
-                     command("miFsl", file, rows / 2));
+    againstfunctions(state, name.arg(rows), rows,
+                     windowless(
+                         [&](project::ProjectSession& s) {
+                             return exchange::takeofftarget(&s, file, 1, home, common::systemdb(), {}).go &&
+                                    exchange::importtakeoffrows(s, file, 1, home).ok;
+                         },
+                         demo),
+                     command("miFsl", file, rows / 2, demo));
+}
+void BM_TakeoffDatabase(benchmark::State& state) {
+    takeoffdatabase(state, QStringLiteral("window_takeoff_db_%1_rows"), kPowerLine);
+}
+void BM_TakeoffDatabaseWithBills(benchmark::State& state) {
+    takeoffdatabase(state, QStringLiteral("window_takeoff_db_bills_%1_rows"), kBills);
 }
 
 void BM_TakeoffText(benchmark::State& state) {
@@ -675,6 +704,7 @@ void BM_ProjectUnit(benchmark::State& state) {
 
 BENCHMARK(BM_SpreadsheetImport)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_TakeoffDatabase)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_TakeoffDatabaseWithBills)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_TakeoffText)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_CostFileIntoTheProject)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_PrjIntoTheProject)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kSecond)->Iterations(3);
