@@ -192,7 +192,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
     }
     if (!e.rowexists()) return CodeEntryOutcome::NoRow;
     db::Transaction tx(e.d);
-    code = makebillcode(e.s, code);
+    if (!e.batch.billcodeafter) code = makebillcode(e.s, code);
     QList<QPair<QString, QVariant>> values = {
         {QStringLiteral("deh"), code},
         {QStringLiteral("debh"), q.field(QStringLiteral("bh"))},

@@ -1,5 +1,7 @@
 #include "sheet/row_batch.h"
 
+#include <utility>
+
 #include "project/project_session.h"
 
 namespace gj::sheet {

@@ -12,6 +12,7 @@
 //    (grid::GridData::Hold). A window shows the sheet drawn once, not row
 //    by row, and the command costs what its rows cost.
 // end() ends it early, before the command tells its outcome.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 

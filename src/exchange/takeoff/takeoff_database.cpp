@@ -446,6 +446,8 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                     if (lookup && !key.isEmpty()) {
                         sheet::BatchFill batch;
                         batch.lowertabsskipped = &r != tabsfollow;
+                        // The bill's code from the file is written below.
+                        batch.billcodeafter = true;
                         const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, key, false, batch);
                         if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
                         if (filled.outcome == sheet::CodeEntryOutcome::NotFound)

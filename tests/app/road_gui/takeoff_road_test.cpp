@@ -18,6 +18,7 @@
 #include "support/escape_at_call.h"
 #include "support/modal_dialog.h"
 #include "support/one_file.h"
+#include "support/statement_steps.h"
 #include "../../exchange/takeoff/takeoff_fixture.h"
 
 namespace gj::test {
@@ -225,6 +226,49 @@ TEST_F(TakeoffRoad, MixAndStepQuotasGoInAsTheLibraryHasThemWithoutADialog) {
             }
         EXPECT_EQ(items, c.items);
     }
+}
+
+// A takeoff database whose bills share their codes (its eight rows written
+// again and again: every bill 010101003001 or 011102003001), into the bill
+// sheet: each bill keeps the code the file gives it, and the import's work
+// grows with its rows, not with the bills already in the sheet. Counted in
+// SQLite's steps: twice the rows, at most 2.3 times the work.
+TEST_F(TakeoffRoad, BillsOfOneCodeCostWorkInProportionToTheirRows) {
+    startwithnewproject(QStringLiteral("算量同码清单"));
+    if (HasFatalFailure()) return;
+    // Each import into a new project of its own, its sheet holding the top
+    // row, a bill and a quota item typed.
+    const auto steps = [&](int copies) -> qint64 {
+        newproject(QStringLiteral("算量同码清单%1").arg(copies));
+        EXPECT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}}).size(), 3);
+        const qint64 unit = *session()->curunit;
+        const QString file = takeofffile();
+        {
+            db::Database t;
+            t.open(file, db::OpenMode::ReadWrite);
+            db::Transaction tx(t);
+            for (int k = 1; k < copies; ++k)
+                t.execute(QStringLiteral("INSERT INTO \"分部分项\" SELECT * FROM \"分部分项\" WHERE rowid <= 8"));
+            tx.commit();
+        }
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        const StatementSteps counted(*session()->projectdb);
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(rowsof(*session()->projectdb,
+                         QStringLiteral("SELECT deh, count(*) FROM tjb WHERE glid = ? AND bg = 1 AND lb = '清单' "
+                                        "GROUP BY deh ORDER BY deh"),
+                         {unit}),
+                  (QStringList{QStringLiteral("010101003001|%1").arg(copies),
+                               QStringLiteral("011102003001|%1").arg(copies)}));
+        return counted.steps();
+    };
+    const qint64 small = steps(250);
+    const qint64 large = steps(500);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(double(large) / double(small), 2.3) << small << " steps for 2,000 rows, " << large << " for 4,000";
 }
 
 // No to the question, or Esc pressed while the rows go in (after both
