@@ -1,6 +1,9 @@
 // Benchmark entry: runs the benchmarks, then prints every result as
 // "metric NAME VALUE UNIT" lines, the form the project's figures are read in.
 #include <QGuiApplication>
+#ifdef GUJIA_BENCH_WIDGETS
+#include <QApplication>
+#endif
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -30,9 +33,14 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A GUI application without a screen: the report benchmarks lay text out.
+    // A GUI application without a screen: the report benchmarks lay text out,
+    // the window benchmarks run the program's windows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef GUJIA_BENCH_WIDGETS
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MetricReporter reporter;

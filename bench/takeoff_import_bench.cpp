@@ -1,9 +1,7 @@
 // The takeoff database import (导入算量 of a .qfmd file into the open
-// project) at 2,008, 4,008, 10,008 and 20,008 rows, made as the file that
-// took over a minute is made: a small building's division, two bills and
-// their quota items on sheet 1 and a measure division with its quota item
-// on sheet 10, written again and again. Every row goes through the row
-// engine into the power-line demo project.
+// project) at 2,008, 4,008, 10,008 and 20,008 rows of the file
+// takeoff_file.h makes. Every row goes through the row engine into the
+// power-line demo project.
 //
 // The floor, timed in the same run: the spreadsheet import (导入EXCEL → 确定)
 // of the same sheet-1 rows, which fills its rows through the same row engine
@@ -24,6 +22,7 @@
 #include "app/app_state.h"
 #include "bench_clock.h"
 #include "demo_power_line.h"
+#include "takeoff_file.h"
 #include "calc/load_services.h"
 #include "exchange/spreadsheet/import_grid.h"
 #include "exchange/spreadsheet/import_sources.h"
@@ -49,41 +48,8 @@ public:
 
 const QString kData = QStringLiteral(GUJIA_BENCH_DATA_DIR);
 
-// One block of the file: bg, lbid, zj, syid, debh, deh, deid, mc, dw, gcl.
-struct TakeoffRow {
-    int bg, lbid;
-    const char *zj, *syid, *debh, *deh, *deid, *mc, *dw;
-    double gcl;
-};
-const TakeoffRow kBlock[] = {
-    {1, 1, "01", "001", nullptr, nullptr, nullptr, "土石方工程", nullptr, 0},
-    {1, 2, "01", "001001", "010101003001", nullptr, nullptr, "挖沟槽土方(算量)", "m3", 150},
-    {1, 3, "01", "001001001", "010101003001", "A1-5", "1", "人工挖沟槽", "100m3", 1.5},
-    {1, 2, "11", "002001", "011102003001", nullptr, nullptr, "块料楼地面", "m2", 120},
-    {1, 3, "11", "002001001", "011102003001", "A6-8", nullptr, "地砖楼地面", "100m2", 1.2},
-    {1, 0, nullptr, "", nullptr, nullptr, nullptr, "教学楼", nullptr, 0},
-    {2, 1, "10", "001", nullptr, nullptr, nullptr, "脚手架工程", nullptr, 0},
-    {2, 3, "10", "001001", "S1", "A10-1", "1", "综合脚手架", "100m2", 5},
-};
-
-void writefile(const QString& path, int blocks) {
-    QFile::remove(path);
-    db::Database t;
-    t.open(path, db::OpenMode::Create);
-    t.executeScript(QStringLiteral(
-        "CREATE TABLE \"定额信息\" (\"编号\" Long Integer, \"定额库\" Text(100));"
-        "INSERT INTO \"定额信息\" VALUES (1, '演示建筑装饰定额');"
-        "CREATE TABLE \"分部分项\" (bg Long Integer, lbid Long Integer, zj Text(20), syid Text(30), debh Text(20), "
-        "deh Text(20), deid Text(10), mc Text(100), dw Text(20), gcl Double);"));
-    const auto text = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
-    db::Transaction tx(t);
-    for (int b = 0; b < blocks; ++b)
-        for (const TakeoffRow& r : kBlock)
-            t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.bg, r.lbid, text(r.zj), text(r.syid), text(r.debh), text(r.deh), text(r.deid), text(r.mc),
-                       text(r.dw), r.gcl});
-    tx.commit();
-}
+using bench::kTakeoffBlock;
+using bench::TakeoffRow;
 
 // The floor: the sheet-1 rows of the same blocks through the spreadsheet
 // import, each block's division, bills and quota items at their levels; its
@@ -95,7 +61,7 @@ std::pair<double, double> floorrun(const QString& copy, int blocks) {
     exchange::DataTable t;
     QList<std::pair<QString, int>> kinds;
     for (int b = 0; b < blocks; ++b)
-        for (const TakeoffRow& r : kBlock) {
+        for (const TakeoffRow& r : kTakeoffBlock) {
             if (r.bg != 1 || r.lbid == 0) continue;
             const QString code = QString::fromUtf8(r.lbid == 2 ? r.debh : r.lbid == 3 ? r.deh : "");
             t.rows << QStringList{QString(), code, QString::fromUtf8(r.mc), QString::fromUtf8(r.dw ? r.dw : ""),
@@ -131,10 +97,10 @@ constexpr double kRatioLine = 4.0;
 
 void BM_TakeoffDatabase(benchmark::State& state) {
     const int rows = int(state.range(0));
-    const int blocks = rows / int(std::size(kBlock));
+    const int blocks = rows / bench::kTakeoffBlockRows;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("教学楼.qfmd"));
-    writefile(file, blocks);
+    bench::writetakeofffile(file, blocks);
     ui::setPrompter(std::make_unique<QuietPrompter>());
     std::vector<double> imports, floors, ratios, cpuratios, cpus;
     int added = 0;

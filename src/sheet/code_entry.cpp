@@ -192,7 +192,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
     }
     if (!e.rowexists()) return CodeEntryOutcome::NoRow;
     db::Transaction tx(e.d);
-    code = makebillcode(e.s, code);
+    if (!e.batch.billcodeafter) code = makebillcode(e.s, code);
     QList<QPair<QString, QVariant>> values = {
         {QStringLiteral("deh"), code},
         {QStringLiteral("debh"), q.field(QStringLiteral("bh"))},
@@ -210,7 +210,7 @@ CodeEntryOutcome librarybill(Entry& e, QString& code) {
     writerow(e.d, e.rowid, values);
     tx.commit();
     e.refresh();
-    seletab(e.s);
+    e.showtabs();
     return CodeEntryOutcome::Filled;
 }
 

@@ -88,6 +88,11 @@ struct BatchFill {
     // everything the batch wrote: a quota's entry opens no savepoint of
     // its own inside it.
     bool failureendsbatch = false;
+    // The batch writes a bill's whole code into the row itself once the
+    // entry is done (a takeoff brings each bill's running number): the
+    // entry writes the library's code as it stands, without looking for
+    // the next running number among the unit's codes.
+    bool billcodeafter = false;
 };
 
 // fillrowfromcode for one row of such a batch; with a default BatchFill

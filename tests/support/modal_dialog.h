@@ -1,11 +1,13 @@
 #pragma once
-// Drives a modal dialog that a step of the program opens: while `open` runs
+// Drives a modal dialog that a step of the program opens, or tells those a
+// step opens. whenmodal: while `open` runs
 // (and with it the dialog's own loop), the first shown dialog of type D is
 // handed to `drive`, and closed afterwards when it is still up; a further
 // modal dialog the step brings up after it is cancelled. Returns whether
 // such a dialog came up.
 #include <QApplication>
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -33,6 +35,28 @@ bool whenmodal(const std::function<void()>& open, const std::function<void(D*)>&
     open();
     driver.stop();
     return seen;
+}
+
+// Runs `open`; every modal window that comes up meanwhile (a dialog of
+// the program, not a message, which the scripted prompter answers) is
+// closed at once. Returns their titles, in the order they came up.
+inline QStringList dialogsshown(const std::function<void()>& open) {
+    QStringList titles;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        titles << modal->windowTitle();
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->hide();
+    });
+    watch.start();
+    open();
+    watch.stop();
+    return titles;
 }
 
 }  // namespace gj::test

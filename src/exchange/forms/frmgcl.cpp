@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -294,9 +295,12 @@ void Frmgcl::ok() {
         if (!pasted) return;  // stopped, and told so
         ui::tell(importedmessage(*pasted), ui::Style::Exclamation);
         if (*pasted > 0) {
-            m_spreading = true;
-            for (QTreeWidgetItemIterator it(m_rows); *it; ++it) (*it)->setCheckState(1, Qt::Unchecked);
-            m_spreading = false;
+            // The ticks go with one repaint of the list, not one per row.
+            {
+                const QSignalBlocker quiet(m_rows->model());
+                for (QTreeWidgetItemIterator it(m_rows); *it; ++it) (*it)->setCheckState(1, Qt::Unchecked);
+            }
+            m_rows->viewport()->update();
         }
         return;
     }

@@ -25,6 +25,7 @@
 #include "sheet/code_entry.h"
 #include "sheet/library_reads.h"
 #include "sheet/refresh_row.h"
+#include "sheet/row_batch.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
@@ -191,24 +192,17 @@ struct RowWritten {
 // The row engine's state an import changes, put back however it ends.
 class EngineState {
 public:
-    EngineState(project::ProjectSession& s, bool batch, bool mainmaterials)
-        : m_s(s), m_libversion(s.libraries.libversionflag), m_dialogs(s.rowengine.dialogs),
-          m_followups(s.rowengine.followupsuppressed), m_cursheet(s.cursheet),
+    EngineState(project::ProjectSession& s, bool mainmaterials)
+        : m_s(s), m_libversion(s.libraries.libversionflag), m_cursheet(s.cursheet),
           m_shortdeferred(s.rollup.shortdeferred) {
         s.libraries.libversionflag = false;
         // Every import ends with a full roll-up of the sheet.
         s.rollup.shortdeferred = true;
         s.rowengine.importmainmatflag = mainmaterials;
-        if (batch) {
-            s.rowengine.dialogs = {};
-            s.rowengine.followupsuppressed = true;
-        }
     }
     ~EngineState() {
         m_s.libraries.libversionflag = m_libversion;
         m_s.rowengine.importmainmatflag = false;
-        m_s.rowengine.dialogs = m_dialogs;
-        m_s.rowengine.followupsuppressed = m_followups;
         m_s.cursheet = m_cursheet;
         m_s.rollup.shortdeferred = m_shortdeferred;
     }
@@ -218,8 +212,6 @@ public:
 private:
     project::ProjectSession& m_s;
     bool m_libversion;
-    sheet::RowEngineDialogs m_dialogs;
-    bool m_followups;
     int m_cursheet;
     bool m_shortdeferred;
 };
@@ -462,7 +454,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     }
     bool mainmaterials = false;
     for (int r = 1; r < g.rowCount() && !mainmaterials; ++r) mainmaterials = g.text(r, 0) == QStringLiteral("主材");
-    EngineState state(s, true, mainmaterials);
+    EngineState state(s, mainmaterials);
+    // The sheet and the import grid are shown again once the rows are in.
+    sheet::RowBatch rowbatch(s, {sg, &g});
     sheet::LibraryReadScope libraryreads(s);
     // The bills are numbered once, when the rows are in.
     const sheet::DeferredBillNumbers billnumbers(*sg);
@@ -774,12 +768,14 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         res.end = SheetImportEnd::Cancelled;
         res.written = 0;
         res.leftout.clear();
+        rowbatch.end();
         ui::tell(kImportCancelled, ui::Style::Information);
         return res;
     } catch (const db::DbError& e) {
         t.reload();
         res.end = SheetImportEnd::Failed;
         res.written = 0;
+        rowbatch.end();
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
         return res;
     } catch (const std::bad_alloc&) {
@@ -790,6 +786,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
         res.end = SheetImportEnd::Failed;
         res.written = 0;
         res.leftout.clear();
+        rowbatch.end();
         ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
         return res;
     }
@@ -797,6 +794,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
     res.end = SheetImportEnd::Imported;
     if (before && res.written > 0) sheet::recordreplacedrows(s, sheetno, std::move(*before));
     if (lastquota) sheet::settjb(s, sheetno);
+    rowbatch.end();
     tellleftout(res.written > 0 ? kImported : kNothingImported, res.leftout);
     return res;
 }
@@ -816,7 +814,8 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
         return res;
     }
     Target t(s, *sg, sheetno);
-    EngineState state(s, false, false);
+    EngineState state(s, false);
+    sheet::RowBatch rowbatch(s, {sg});
     sheet::LibraryReadScope libraryreads(s);
     RowWriter w(t.d, res.leftout);
     std::optional<sheet::SheetSnapshot> before;
@@ -917,18 +916,21 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
         s.optionflags[36] = option36;
         t.reload();
         res.end = AutoImportEnd::Failed;
+        rowbatch.end();
         ui::tell(kImportFailed + QLatin1Char('\n') + e.message(), ui::Style::Exclamation);
         return res;
     } catch (const std::bad_alloc&) {
         s.optionflags[36] = option36;
         t.reload();
         res.end = AutoImportEnd::Failed;
+        rowbatch.end();
         ui::tell(kImportFailed + QLatin1Char('\n') + ui::kOutOfMemory, ui::Style::Exclamation);
         return res;
     }
     res.written = t.written;
     res.end = AutoImportEnd::Imported;
     if (before && res.written > 0) sheet::recordreplacedrows(s, sheetno, std::move(*before));
+    rowbatch.end();
     s.cursheet = sheetno;
     // The sheet stays the grid the window's tools work on (撤消 among them).
     const int curgrid = s.curgrid;

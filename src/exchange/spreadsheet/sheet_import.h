@@ -89,8 +89,10 @@ struct SheetImportResult {
 // value left out is told by the caption of its source column, the row of
 // the source (worksheet row or record) and the value. Tells its outcome
 // through ui::tell. Its cost grows with the rows: the row engine's short
-// roll-up after each row is left to the one roll-up of the sheet at the end;
-// options.watch, told each row done, can stop it with everything rolled back.
+// roll-up after each row is left to the one roll-up of the sheet at the end,
+// and a window shows the sheet and the import grid again once, when the
+// rows are in (sheet/row_batch.h); options.watch, told each row done, can
+// stop it with everything rolled back.
 SheetImportResult importrows(project::ProjectSession& session, grid::GridData& grid, const SheetImportOptions& options);
 
 enum class AutoImportEnd { Declined, Imported, Failed };
@@ -105,7 +107,8 @@ struct AutoImportResult {
 // has rows under its top row), then replaces the current sheet's rows
 // under its top row (a sheet without any row gets its top row first), as
 // one step that 撤消 takes back, and brings the unit up to date (loadjs).
-// Like the OK import it switches option 36 on (quotas without a bill).
+// Like the OK import it switches option 36 on (quotas without a bill) and
+// fills each quota as the library has it, without a dialog.
 AutoImportResult autoimportsheet(project::ProjectSession& session, const grid::GridData& grid);
 
 }  // namespace gj::exchange

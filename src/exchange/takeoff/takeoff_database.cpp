@@ -33,6 +33,7 @@
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/library_reads.h"
+#include "sheet/row_batch.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
 #include "sheet/sheet_layout.h"
@@ -342,6 +343,9 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         const sheet::LibraryReadScope libraryreads(s);
         const JournalsInMemory journals(d);
         const db::SourceRow* const tabsfollow = lastquota(rows);
+        // Each row is filled as it stands in the library, without a dialog;
+        // the window shows both sheets again once the rows are in.
+        sheet::RowBatch rowbatch(s, {s.window.mstj(1), s.window.mstj(10)});
         db::Transaction tx(d);
         library.holdreads();
         // Each new row's id: the mark of used ids is read once for the
@@ -442,6 +446,8 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                     if (lookup && !key.isEmpty()) {
                         sheet::BatchFill batch;
                         batch.lowertabsskipped = &r != tabsfollow;
+                        // The bill's code from the file is written below.
+                        batch.billcodeafter = true;
                         const sheet::CodeEntryResult filled = sheet::fillrowfromcode(s, lbid, sheet, key, false, batch);
                         if (filled.outcome == sheet::CodeEntryOutcome::Failed) throw db::DbError(filled.message);
                         if (filled.outcome == sheet::CodeEntryOutcome::NotFound)
@@ -479,6 +485,7 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
         if (run(total, total)) throw db::ReadStopped();
         library.endreads();
         tx.commit();
+        rowbatch.end();
         result.ok = true;
         for (const QString& name : library.missing())
             result.skipped.prepend(QStringLiteral("定额库[") + name +

@@ -7,7 +7,9 @@
 // number, 分部分项 the rows. Every row goes through the row engine
 // (inserted, looked up in the bill or quota library, its code, name, unit
 // and quantity written as if typed), so that prices, resources and fees
-// follow.
+// follow; a quota is filled as the library has it, without the conversion
+// and other dialogs of typing (sheet/row_batch.h), and the sheets are
+// shown again once, when the rows are in.
 #include <QString>
 #include <QStringList>
 #include <functional>

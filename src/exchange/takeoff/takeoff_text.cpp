@@ -27,6 +27,7 @@
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/library_reads.h"
+#include "sheet/row_batch.h"
 #include "sheet/row_insert.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
@@ -127,6 +128,9 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
     const JournalsInMemory journals(d);
     GridRows rows(*grid);
     try {
+        // Each line is filled as it stands in the library, without a
+        // dialog; the window shows the sheet again once the lines are in.
+        sheet::RowBatch rowbatch(s, {grid});
         db::Transaction tx(d);
         // Each new row's id: the mark of used ids is read once for the
         // import, not once per row.
@@ -143,6 +147,7 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
                 report.skipped.clear();
                 report.failed = QStringLiteral("第%1条数据不能插入子目，导入已停止。").arg(entry);
                 sheet::settjb(s, 1);
+                rowbatch.end();
                 s.cursheet = sheet == 10 || sheet == 19 ? sheet : 1;
                 return report;
             }

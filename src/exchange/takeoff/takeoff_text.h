@@ -1,8 +1,10 @@
 #pragma once
 // Quantities of takeoff programs appended to item sheet 1 of a project
 // window as quota items, through the row engine (inserted at the cursor,
-// filled from the quota library, the quantity written as if typed), so
-// that prices, resources and fees follow:
+// filled from the quota library as it has the quota, without the
+// conversion and other dialogs of typing, the quantity written as if
+// typed), so that prices, resources and fees follow; the sheet is shown
+// again once, when the rows are in:
 // - importtakeofftext: a .tkq text file, entries "code|quantity|";
 // - importsteellist: a steel-bar list (.vxgj, entries "code\quantity")
 //   through the mapping tables of 钢筋配置.gj, or a takeoff database through

@@ -1285,6 +1285,18 @@ GridData::Rebuild::~Rebuild() {
     emit m_grid.resetDone();
 }
 
+GridData::Hold::Hold(GridData& grid) : m_grid(grid), m_row(grid.m_curRow), m_col(grid.m_curCol) {
+    emit m_grid.aboutToReset();
+    m_wasBlocked = m_grid.blockSignals(true);
+}
+
+GridData::Hold::~Hold() {
+    m_grid.blockSignals(m_wasBlocked);
+    emit m_grid.resetDone();
+    if (m_grid.m_curRow != m_row || m_grid.m_curCol != m_col)
+        emit m_grid.currentCellChanged(m_grid.m_curRow, m_grid.m_curCol, m_row, m_col);
+}
+
 // ---- Outline -----------------------------------------------------------------
 
 bool GridData::isNode(int row) const { return row >= m_fixedRows && row < rowCount() && m_rows[row].node; }

@@ -327,6 +327,28 @@ public:
         bool m_wasBlocked;
     };
 
+    // While a Hold lives the grid tells nothing of what changes in it, as
+    // in a Rebuild: when it ends, views re-read the whole grid once, and a
+    // move of the current cell is told once, from the cell current when
+    // the hold began to the one current at its end. For a command that
+    // changes rows one by one (an import of many rows): a view told of
+    // each row redoes its layout and scrolls each time, and what follows
+    // the cursor follows it from row to row. Holds and Rebuilds nest; the
+    // outermost tells.
+    class Hold {
+    public:
+        explicit Hold(GridData& grid);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        GridData& m_grid;
+        bool m_wasBlocked;
+        int m_row;
+        int m_col;
+    };
+
     // ---- Whole-grid copy ------------------------------------------------
     // What a grid file holds: texts of all rows, counts, each row's outline
     // flag and level and hidden flag, the outline bar and column, column

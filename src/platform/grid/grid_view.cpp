@@ -214,6 +214,9 @@ void GridView::applyAll() {
         }
     }
     applySpans();
+    // The scroll range follows the rows now, so the current cell the
+    // selection brings into view can be scrolled to.
+    executeDelayedItemsLayout();
     applySelectionFromGrid();
     updateOverlays();
 }
@@ -367,7 +370,14 @@ void GridView::updateGeometries() {
     if (m_top) updateOverlays();
 }
 
-void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+void GridView::scrollTo(const QModelIndex& requested, ScrollHint hint) {
+    // A cell of a hidden column brings its row into view, the columns left
+    // as they are (the first column shown past the frozen ones stands in).
+    QModelIndex index = requested;
+    if (index.isValid() && isColumnHidden(index.column())) {
+        const int shown = columnAt(frozenWidth());
+        index = shown >= 0 ? index.sibling(index.row(), shown) : QModelIndex();
+    }
     QTableView::scrollTo(index, hint);
     if (!index.isValid() || !m_grid) return;
     // Keep the cell out from under the frozen rows and columns.

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
@@ -44,9 +45,15 @@ void installsheetloader(QWidget* window) {
         return QStringList();
     };
     QPointer<QWidget> w(window);
-    loadprogress() = [w](int value, int maximum) {
+    // The main window's bar, looked for again only when the window stands
+    // in another one: a pass tells each of its rows (a roll-up, a load),
+    // and a search of every widget for each would cost more than the row.
+    auto bar = std::make_shared<QPointer<QProgressBar>>();
+    loadprogress() = [w, bar](int value, int maximum) {
         if (!w) return;
-        ui::showprogress(w->window() ? w->window()->findChild<QProgressBar*>() : nullptr, value, maximum);
+        QWidget* top = w->window();
+        if (!*bar || (*bar)->window() != top) *bar = top ? top->findChild<QProgressBar*>() : nullptr;
+        ui::showprogress(*bar, value, maximum);
     };
 }
 

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTabWidget>
 
+#include "app/forms/program_dialogs.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "exchange/foreign/import_report.h"
@@ -14,7 +16,9 @@
 #include "sheet/row_insert.h"
 #include "exchange/takeoff/takeoff_database.h"
 #include "support/escape_at_call.h"
+#include "support/modal_dialog.h"
 #include "support/one_file.h"
+#include "support/statement_steps.h"
 #include "../../exchange/takeoff/takeoff_fixture.h"
 
 namespace gj::test {
@@ -146,6 +150,125 @@ TEST_F(TakeoffRoad, ATakeoffDatabaseReplacesTheSheetsOfTheOpenProject) {
     EXPECT_EQ(session()->libraries.quotalibpath, ownlibrary);
     EXPECT_FALSE(labour("A1-5").isEmpty());
     EXPECT_FALSE(labour("A1-5").contains(QStringLiteral("R0001"))) << "the project's own library prices its items";
+}
+
+// A takeoff brings quota items with a mix list (A6-8) and with a mix list
+// and a step rule (A5-9), which typed into a cell open 子目换算. Imported,
+// from a takeoff database and from a takeoff text alike, every item goes in
+// as the library has it, without a dialog, and the import runs to its end
+// with no key pressed; the items keep the library's composition for the
+// conversion panel to convert later.
+TEST_F(TakeoffRoad, MixAndStepQuotasGoInAsTheLibraryHasThemWithoutADialog) {
+    startwithnewproject(QStringLiteral("算量换算"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}}).size(), 3);
+    // The program's own dialogs answer the row engine, as they do for a person.
+    app::installprogramdialogs();
+    session()->rowengine.dialogs = sheet::defaultrowenginedialogs();
+    const qint64 unit = *session()->curunit;
+    const QString database = takeofffile();
+    {
+        db::Database t;
+        t.open(database, db::OpenMode::ReadWrite);
+        t.execute(QStringLiteral("INSERT INTO \"分部分项\" VALUES (1, 3, '11', '002001002', '011102003001', 'A5-9', '', "
+                                 "'刚性防水', '100m2', 0.8)"));
+    }
+    const QString text = tempDir() + QStringLiteral("/换算.tkq");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A6-8|120|\r\nA5-9|80|\r\nA6-8|60|\r\n");
+    }
+    // The lines of a quota in the library (code and amount), and the lines
+    // of an item's resources with those codes.
+    const auto library = [&](const char* deh) {
+        QStringList lines = rowsof(*session()->libraries.quotalibdb,
+                                   QStringLiteral("SELECT cjid, sl FROM decjb WHERE deh = ?"), {QString::fromLatin1(deh)});
+        lines.sort();
+        return lines;
+    };
+    const auto composition = [&](qint64 id, const QStringList& of) {
+        QSet<QString> codes;
+        for (const QString& line : of) codes << line.section(QLatin1Char('|'), 0, 0);
+        QStringList lines;
+        for (const QString& line : rowsof(*session()->projectdb, QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = ?"), {id}))
+            if (codes.contains(line.section(QLatin1Char('|'), 0, 0))) lines << line;
+        lines.sort();
+        return lines;
+    };
+    const struct {
+        const char* what;
+        QString file;
+        bool asked;  // the question before a takeoff database replaces the sheets
+        int items;   // A6-8 and A5-9 items brought
+    } cases[] = {{"takeoff database", database, true, 2}, {"takeoff text", text, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = rowsof(*session()->projectdb, QStringLiteral("SELECT id FROM tjb"));
+        common::setFileChooser(std::make_unique<OneFile>(c.file));
+        prompts().clear();
+        if (c.asked) prompts().answer(ui::Answer::Yes);
+        const QStringList dialogs = dialogsshown([&] { click(QStringLiteral("miFsl")); });
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(dialogs, QStringList{}) << "a dialog came up during the import";
+        EXPECT_EQ(prompts().pendingAnswers(), 0);
+        // Each item as the library has it: its composition unconverted.
+        int items = 0;
+        for (const char* deh : {"A6-8", "A5-9"})
+            for (const QString& id : rowsof(*session()->projectdb,
+                                            QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND deh = ?"),
+                                            {unit, QString::fromLatin1(deh)})) {
+                if (before.contains(id)) continue;
+                ++items;
+                SCOPED_TRACE(deh);
+                EXPECT_EQ(composition(id.toLongLong(), library(deh)), library(deh));
+                EXPECT_GT(number(id.toLongLong(), "hj"), 0);
+            }
+        EXPECT_EQ(items, c.items);
+    }
+}
+
+// A takeoff database whose bills share their codes (its eight rows written
+// again and again: every bill 010101003001 or 011102003001), into the bill
+// sheet: each bill keeps the code the file gives it, and the import's work
+// grows with its rows, not with the bills already in the sheet. Counted in
+// SQLite's steps: twice the rows, at most 2.3 times the work.
+TEST_F(TakeoffRoad, BillsOfOneCodeCostWorkInProportionToTheirRows) {
+    startwithnewproject(QStringLiteral("算量同码清单"));
+    if (HasFatalFailure()) return;
+    // Each import into a new project of its own, its sheet holding the top
+    // row, a bill and a quota item typed.
+    const auto steps = [&](int copies) -> qint64 {
+        newproject(QStringLiteral("算量同码清单%1").arg(copies));
+        EXPECT_EQ(typebillwithquotas(QStringLiteral("010101002"), 10, {{QStringLiteral("A1-1"), 10}}).size(), 3);
+        const qint64 unit = *session()->curunit;
+        const QString file = takeofffile();
+        {
+            db::Database t;
+            t.open(file, db::OpenMode::ReadWrite);
+            db::Transaction tx(t);
+            for (int k = 1; k < copies; ++k)
+                t.execute(QStringLiteral("INSERT INTO \"分部分项\" SELECT * FROM \"分部分项\" WHERE rowid <= 8"));
+            tx.commit();
+        }
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        const StatementSteps counted(*session()->projectdb);
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+        EXPECT_EQ(rowsof(*session()->projectdb,
+                         QStringLiteral("SELECT deh, count(*) FROM tjb WHERE glid = ? AND bg = 1 AND lb = '清单' "
+                                        "GROUP BY deh ORDER BY deh"),
+                         {unit}),
+                  (QStringList{QStringLiteral("010101003001|%1").arg(copies),
+                               QStringLiteral("011102003001|%1").arg(copies)}));
+        return counted.steps();
+    };
+    const qint64 small = steps(250);
+    const qint64 large = steps(500);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(double(large) / double(small), 2.3) << small << " steps for 2,000 rows, " << large << " for 4,000";
 }
 
 // No to the question, or Esc pressed while the rows go in (after both

@@ -150,6 +150,52 @@ TEST(GridCells, ARebuildIsOneResetAndSignalsComeBackAfterIt) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A Hold is one reset, like a Rebuild, and the cursor's moves in it are
+// told once, from where it stood to where it ends; nested in a Rebuild it
+// tells no move (the Rebuild's rule), and a Hold whose cursor comes back
+// where it stood tells none.
+TEST(GridCells, AHoldIsOneResetAndOneMoveOfTheCursor) {
+    GridData g(10, 4, 1, 0);
+    g.setCurrentCell(2, 1);
+    QSignalSpy about(&g, &GridData::aboutToReset);
+    QSignalSpy done(&g, &GridData::resetDone);
+    QSignalSpy inserted(&g, &GridData::rowsInserted);
+    QSignalSpy moved(&g, &GridData::currentCellChanged);
+    {
+        GridData::Hold outer(g);
+        {
+            GridData::Hold inner(g);
+            for (int r = 0; r < 5; ++r) {
+                g.insertRows(g.rowCount(), 1);
+                g.setCurrentCell(g.rowCount() - 1, 2);
+            }
+        }
+        EXPECT_EQ(done.count(), 0);
+        g.setCurrentCell(12, 3);
+    }
+    EXPECT_EQ(about.count(), 1);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0], (QList<QVariant>{12, 3, 2, 1}));
+
+    moved.clear();
+    {
+        GridData::Rebuild rebuild(g);
+        GridData::Hold hold(g);
+        g.setCurrentCell(3, 0);
+    }
+    EXPECT_EQ(moved.count(), 0);
+    {
+        GridData::Hold hold(g);
+        g.setCurrentCell(4, 0);
+        g.setCurrentCell(3, 0);
+    }
+    EXPECT_EQ(moved.count(), 0);
+    g.setCurrentCell(4, 0);
+    EXPECT_EQ(moved.count(), 1);
+}
+
 TEST(GridCells, StyleSettersCoverExactlyTheirRange) {
     GridData g(5, 5, 1, 1);
     const CellRange range{3, 3, 1, 2};  // given upwards: normalised to rows 1-3, columns 2-3
