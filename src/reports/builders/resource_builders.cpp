@@ -6,6 +6,7 @@
 #include "platform/grid/grid_sort.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
+#include "reports/builders/builder_helpers.h"
 #include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
@@ -16,7 +17,9 @@ void othermaterialtotals(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
     Cells c(ctx);
-    const int after = c.has(QStringLiteral("市场合价")) ? c.column(QStringLiteral("市场合价")) + 1 : 0;
+    // The amount's neighbour takes it too, unless another position names it
+    // (a bill analysis's group: a line written there would leave its bill).
+    const int after = amountneighbour(ctx);
     for (int r = 1; r <= c.rows(); ++r) {
         const QString name = c.text(r, QStringLiteral("名称"));
         if (name != QStringLiteral("其他材料") && name != QStringLiteral("其他船机")) continue;

@@ -37,6 +37,20 @@ TEST_F(ResourceSummary, OtherMaterialLinesSumTheBillsResourceAmounts) {
     EXPECT_EQ(values(3), (QStringList{"", "", "", "", "", "x"}));
 }
 
+// In a bill analysis the column after 市场合价 is the bill's (分类): the
+// line's amount does not go there, so the line stays in its bill.
+TEST_F(ResourceSummary, AnOtherMaterialLineStaysInItsBillWhereTheBillsColumnFollowsTheAmount) {
+    row("tjb", {{"id", 11}, {"id1", 4}, {"lb", "子目"}, {"gcl", 2}, {"xs", 1}});
+    row("hlb", {{"id", 11}, {"cjid", "070101"}, {"dedj", 1}, {"scdj", 1.2}, {"shl", 1.5}, {"xs", 1}});
+    const QStringList fields{"编码", "名称", "类别", "定额单价", "市场单价", "消耗量", "定额合价", "市场合价", "分类"};
+    setreport(fields);
+    fill(fields, {{"070101", "其他材料", "2", "", "", "", "", "", "4"}});
+    reports::BuildContext ctx = context("清单综合单价分析表(工料机)", "select * from rcjsl1", 1);
+    reports::othermaterialtotals(ctx);
+    EXPECT_EQ(cell(1, "市场合价"), "3.6");
+    EXPECT_EQ(cell(1, "分类"), "4");
+}
+
 TEST_F(ResourceSummary, TitlesGroupTheClassesAndNameTheirCosts) {
     const QStringList fields{"分类", "类别", "编码", "名称", "市场单价", "市场合价", "金额"};
     const QList<QStringList> rows{
