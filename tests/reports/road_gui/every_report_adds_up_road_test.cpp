@@ -1797,6 +1797,22 @@ TEST_F(EveryReport, OfABillProjectWithAMainMaterialAddsUp) {
               700);
     const QStringList titles = checkcatalogue();
     EXPECT_TRUE(titles.contains(QStringLiteral("工程量清单综合单价分析表")));
+    // With GUJIA_GALLERY set, 表-09 of each bill is saved there as printed.
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+        QDir().mkpath(gallery);
+        ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
+        for (int bill = 1; bill <= report().billpagecount; ++bill) {
+            if (bill > 1) reportbar("butnext");
+            const reports::Page& page = report().pages().first();
+            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
+            reports::paintpage(painter, page);
+            painter.end();
+            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/66_bill_analysis_%1.png").arg(bill)));
+        }
+    }
 }
 
 TEST_F(EveryReport, OfTheQuotaTemplateAddsUp) {
