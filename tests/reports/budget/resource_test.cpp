@@ -35,6 +35,12 @@ TEST_F(ResourceSummary, OtherMaterialLinesSumTheBillsResourceAmounts) {
     EXPECT_EQ(values(2), (QStringList{"300", "310", "1", "300", "310", "310"}));
     // A bill without such resources keeps its line as it was.
     EXPECT_EQ(values(3), (QStringList{"", "", "", "", "", "x"}));
+
+    // For the whole bill: 1.5 × 2 + 0.5 × 4 = 5, at 1.2 = 6.
+    fill(fields, {{"1", "070101", "其他材料", "2", "", "", "", "", "", ""}});
+    reports::BuildContext whole = context("清单合价分析表", "select * from rcjsl1", 1);
+    reports::othermaterialtotals(whole);
+    EXPECT_EQ(values(1), (QStringList{"1", "1", "5", "5", "6", "6"}));
 }
 
 // In a bill analysis the column after 市场合价 is the bill's (分类): the

@@ -856,10 +856,16 @@ void classlinesclose(const QList<Line>& lines, const char* amount, const std::ve
         const QString name = l.value(QStringLiteral("名称"));
         if (l.value(QStringLiteral("序号")).isEmpty()) {
             const int k = l.value(QStringLiteral("@类别")).toInt();
-            if (k >= 1 && k < classes.size()) {
-                sums[classes[k]] += figure(l, column).value_or(0);
-                ++counted[classes[k]];
+            if (k < 1 || k >= classes.size()) continue;
+            // A line of a class's rounding holds rounding: half a cent a
+            // line of the class at most, and the cent its part may stand off
+            // its own rounding.
+            if (name.endsWith(QStringLiteral("尾差"))) {
+                EXPECT_LE(std::abs(figure(l, column).value_or(0)), 0.005 * counted.value(classes[k]) + 0.01 + kExact)
+                    << "more than the rounding of " << counted.value(classes[k]) << " lines: " << describe(l).toStdString();
             }
+            sums[classes[k]] += figure(l, column).value_or(0);
+            ++counted[classes[k]];
             continue;
         }
         if (std::find_if(listed.begin(), listed.end(), [&](const char* c) { return name == QString::fromUtf8(c); }) ==
@@ -940,6 +946,26 @@ void subtotalcloses(const Printed& printed, const Window&) {
                        {"利润", box("利润总计")}});
     }
     EXPECT_GT(subtotals, 0) << "no 小计";
+}
+
+// 表-09's line of a bill's rounding holds rounding, never a part of the
+// price left out: each of its figures at most half a cent an item line
+// above it, and the cent the bill's parts may stand off their own
+// rounding.
+void roundingonly(const QList<Line>& lines, const Window&) {
+    int items = 0;
+    for (const Line& l : lines) {
+        if (l.value(QStringLiteral("名称")) != QStringLiteral("综合单价尾差")) {
+            if (!l.value(QStringLiteral("编号")).isEmpty()) ++items;
+            continue;
+        }
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if (it.key().endsWith(QStringLiteral("合计")) || it.key() == QStringLiteral("合价")) {
+                EXPECT_LE(std::abs(figure(l, it.key()).value_or(0)), 0.005 * items + 0.01 + kExact)
+                    << it.key().toStdString() << " of the line of the rounding is more than the rounding of " << items
+                    << " items: " << describe(l).toStdString();
+            }
+    }
 }
 
 // 分部分项工程量清单综合单价分析表: each bill's 小计 prints its 合价, the sum
@@ -1031,6 +1057,7 @@ const std::vector<Rule>& rules() {
          .each = {{"合价", nullptr, nullptr, nullptr, bills("dj", true), "each bill's 综合单价"},
                   {"清单工程量", nullptr, nullptr, nullptr, bills("gcl", true), "each bill's quantity"}},
          .filled = {"编号", "合价"},
+         .extra = roundingonly,
          .page = subtotalcloses},
         // The analysis family: each quota item's parts add up to its unit
         // price at the prices it is built from; each bill's lines to its.
