@@ -102,6 +102,17 @@ Printed readpages(const reports::Report& report) {
     return out;
 }
 
+// A page as printed, saved as a picture of 6 dots a mm.
+bool savepage(const reports::Page& page, const QString& file) {
+    QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
+    reports::paintpage(painter, page);
+    painter.end();
+    return picture.save(file);
+}
+
 // A printed number; nullopt for an empty cell. A column "a+b" is the sum
 // of the columns printed.
 std::optional<double> figure(const Line& line, const QString& column) {
@@ -1830,14 +1841,7 @@ TEST_F(EveryReport, OfABillProjectWithAMainMaterialAddsUp) {
         ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
         for (int bill = 1; bill <= report().billpagecount; ++bill) {
             if (bill > 1) reportbar("butnext");
-            const reports::Page& page = report().pages().first();
-            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
-            reports::paintpage(painter, page);
-            painter.end();
-            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/66_bill_analysis_%1.png").arg(bill)));
+            EXPECT_TRUE(savepage(report().pages().first(), gallery + QStringLiteral("/66_bill_analysis_%1.png").arg(bill)));
         }
     }
 }
@@ -1934,14 +1938,8 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
         // With GUJIA_GALLERY set, the first page as printed is saved there.
         if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
             QDir().mkpath(gallery);
-            const reports::Page& page = report().pages().first();
-            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
-            reports::paintpage(painter, page);
-            painter.end();
-            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
+            EXPECT_TRUE(savepage(report().pages().first(),
+                                 gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
         }
         for (const QString& file : {pdf, printed}) {
             const QStringList words = pdftext(file).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
