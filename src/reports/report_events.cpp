@@ -13,6 +13,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
+#include "reports/builders/bill_unit_parts.h"
 #include "reports/builders/printed_figures.h"
 #include "reports/command_hooks.h"
 #include "reports/query_rewrite.h"
@@ -151,49 +152,56 @@ const QList<AnalysisPair>& analysispairs() {
         {QStringLiteral("管理费"), QStringLiteral("管理合计"), {QStringLiteral("管理总计")}},
         {QStringLiteral("管理利润费"), QStringLiteral("管理利润合计"), {QStringLiteral("管理利润总计")}},
         {QStringLiteral("利润费"), QStringLiteral("利润合计"), {QStringLiteral("利润总计")}},
-        {QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计")}},
+        {QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计"), QStringLiteral("材料费总计")}},
         {QStringLiteral("单价"), QStringLiteral("合价"), {QStringLiteral("合价")}},
     };
     return pairs;
 }
 enum Pair { Labour, Material, Machine, Overhead, OverheadProfit, Profit, MainMaterial, Price, Pairs };
 
-// One line of a bill's analysis sheet: a quota item, its quantity per unit
-// of the bill (or its own, in a sheet per quota) and each pair's figures as
-// printed (nullopt: the box stays empty); or the line of the bill's
-// rounding, which holds a 合价 alone.
+// One line of a bill's analysis sheet: a quota item or a main material, its
+// quantity per unit of the bill (or its own, in a sheet per quota) and each
+// pair's figures as printed (nullopt: the box stays empty); or a line of
+// the bill's rounding.
 struct AnalysisLine {
     qint64 id = 0;
     QString deh, mc, dw, quantity;
     std::array<std::optional<double>, Pairs> unit{}, total{};
 };
 
-// A bill's lines as its analysis sheet prints them. An item's amounts are
-// its per-unit figures times its quantity as printed; its costs, overhead
-// and profit are rounded to make its 合价 where they are its unit price.
-// When the items' 合价 do not make the bill's 综合单价 (each item is
-// rounded on its own), a last line holds the difference, so the sheet's
-// 小计 is the bill's 综合单价.
+// A bill's lines as its analysis sheet prints them: its quota items and
+// main materials, each amount (合价 …) the item's quantity times its figure
+// per unit (单价 …) as printed. The sheet's 小计 is the bill's 综合单价 and
+// its parts as every report prints them (bill_unit_parts.h): where the
+// items' amounts, each rounded on its own, do not make them, a last line
+// kRoundingLine holds what they lack, column by column. (Where the bill's
+// parts do not make its 综合单价, the line holds only what the 综合单价 holds
+// beyond its items' amounts.)
 QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, int sheet, const QString& title) {
     QList<AnalysisLine> lines;
-    const QString material =
-        title.contains(QStringLiteral("主材材料")) ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
+    // A title that counts the main materials among the materials.
+    const bool mainismaterial = title.contains(QStringLiteral("主材材料"));
+    const QString material = mainismaterial ? QStringLiteral("scclf+zcf") : QStringLiteral("scclf");
     const bool perquota = title.contains(QStringLiteral("定额"));
     double billquantity = 0;
-    std::optional<double> billprice;
+    std::optional<BillUnitParts> billparts;
     step([&] {
-        db::Recordset b = db.query(QStringLiteral("SELECT gcl, dj FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
-                                                  "lb = '清单' AND glid = ? ORDER BY bg, syid, id"),
+        db::Recordset b = db.query(QStringLiteral("SELECT gcl, %1 FROM tjb WHERE id1 = ? AND (? = 0 OR bg = ?) AND "
+                                                  "lb = '清单' AND glid = ? ORDER BY bg, syid, id")
+                                       .arg(billunitcolumns()),
                                    {bill, sheet, sheet, unit});
         if (b.eof()) return;
         billquantity = b.number(QStringLiteral("gcl"));
-        if (!b.isNull(QStringLiteral("dj"))) billprice = num::roundHalfAway(b.number(QStringLiteral("dj")), 2);
+        if (b.isNull(QStringLiteral("dj"))) return;
+        QList<double> figures;
+        for (const QString& column : billunitcolumns().split(QStringLiteral(", "))) figures << b.number(column);
+        billparts = billunitparts(figures);
     });
     step([&] {
         for (db::Recordset rs = db.query(
                  QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, lr, zcf, dj, id, xs FROM tjb "
                                 "WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
-                                "lb IN ('子目', '估价') ORDER BY syid, id")
+                                "lb IN ('子目', '估价', '主材') ORDER BY syid, id")
                      .arg(material),
                  {bill, sheet, sheet, unit});
              !rs.eof(); rs.moveNext()) {
@@ -216,45 +224,50 @@ QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, in
             v[Machine] = rs.number(QStringLiteral("scjxf"));
             v[Overhead] = rs.number(QStringLiteral("glf"));
             v[Profit] = rs.number(QStringLiteral("lr"));
+            // A main material's price is its own 主材费 (counted among the
+            // materials where the title says so).
+            if (!mainismaterial) v[MainMaterial] = rs.number(QStringLiteral("zcf"));
             v[OverheadProfit] = v[Overhead] + v[Profit];
-            v[MainMaterial] = rs.number(QStringLiteral("zcf"));
             v[Price] = rs.number(QStringLiteral("dj"));
             for (int k = 0; k < Pairs; ++k)
                 if (v[size_t(k)] != 0) {
-                    l.unit[size_t(k)] = v[size_t(k)];
-                    l.total[size_t(k)] = num::roundHalfAway(q * v[size_t(k)], 2);
+                    l.unit[size_t(k)] = num::roundHalfAway(v[size_t(k)], 2);
+                    l.total[size_t(k)] = num::roundHalfAway(q * *l.unit[size_t(k)], 2);
                 }
-            // The costs, overhead and profit make the 合价 where they make
-            // the unit price (to the cent).
-            const std::array<Pair, 6> parts{Labour, Material, Machine, Overhead, Profit, MainMaterial};
-            double perunit = 0;
-            QList<double> exact;
-            for (const Pair k : parts) {
-                perunit += v[size_t(k)];
-                exact << q * v[size_t(k)];
-            }
-            if (l.total[Price] && std::abs(perunit - v[Price]) < 1e-6) {
-                const QList<double> shares = apportion(exact, *l.total[Price]);
-                for (int i = 0; i < int(parts.size()); ++i)
-                    if (l.total[size_t(parts[size_t(i)])]) l.total[size_t(parts[size_t(i)])] = shares[i];
-                if (l.total[OverheadProfit])
-                    l.total[OverheadProfit] =
-                        num::roundHalfAway(l.total[Overhead].value_or(0) + l.total[Profit].value_or(0), 2);
-            }
             lines << l;
         }
     });
-    if (lines.isEmpty() || !billprice) return lines;
-    double items = 0;
-    for (const AnalysisLine& l : lines) items += l.total[Price].value_or(0);
-    const double tail = num::roundHalfAway(*billprice - items, 2);
-    if (tail != 0 && !perquota) {
-        AnalysisLine l;
-        l.mc = kRoundingLine;
-        l.dw = QStringLiteral("元");
-        l.total[Price] = tail;
-        lines << l;
+    if (lines.isEmpty() || !billparts || perquota) return lines;
+    // The bill's figure of a column.
+    const auto billfigure = [&](int k) {
+        switch (k) {
+        case Labour: return billparts->labour;
+        case Material: return billparts->material + (mainismaterial ? billparts->mainmaterial : 0);
+        case Machine: return billparts->machine;
+        case Overhead: return billparts->overhead;
+        case OverheadProfit: return billparts->overhead + billparts->profit;
+        case Profit: return billparts->profit;
+        case MainMaterial: return mainismaterial ? 0 : billparts->mainmaterial;
+        default: return billparts->price;
+        }
+    };
+    AnalysisLine tail;
+    tail.mc = kRoundingLine;
+    tail.dw = QStringLiteral("元");
+    bool any = false;
+    for (int k = 0; k < Pairs; ++k) {
+        // Where the bill's parts do not make its 综合单价, the 小计 sums its
+        // items' parts: the line holds what the 综合单价 holds beyond its
+        // items' amounts alone.
+        if (k != Price && !billparts->closes) continue;
+        double sum = 0;
+        for (const AnalysisLine& l : lines) sum += l.total[size_t(k)].value_or(0);
+        if (const double d = num::roundHalfAway(billfigure(k) - sum, 2); d != 0) {
+            tail.total[size_t(k)] = d;
+            any = true;
+        }
     }
+    if (any) lines << tail;
     return lines;
 }
 

@@ -3,13 +3,16 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "platform/db/query.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "project/project_session.h"
+#include "reports/builders/bill_unit_parts.h"
 #include "reports/builders/builder_helpers.h"
 #include "reports/builders/printed_figures.h"
 
@@ -83,6 +86,27 @@ QString classname(const BuildContext& ctx, const QString& k) {
     const auto n = num::numberOf(k);
     if (!n || *n < 1 || *n >= double(ctx.costnames.size()) || *n != double(int(*n))) return {};
     return ctx.costnames[size_t(*n)];
+}
+
+// The parts per unit of bill `g` from a look-up of billunitcolumns() by
+// bill number, kind and unit; none where the bill has no price.
+std::optional<BillUnitParts> unitparts(Lookup& perunit, const QString& g, const BuildContext& ctx) {
+    if (!perunit.first({groupvalue(g), u"清单"_s, unitof(ctx)}) || !perunit.number(6)) return std::nullopt;
+    QList<double> figures;
+    for (int i = 0; i < 7; ++i) figures << perunit.number(i).value_or(0.0);
+    return billunitparts(figures);
+}
+
+// Row `r` made the line of a class that holds what the filters left out:
+// its name and amount, no resource's code, quantity or price.
+void otherline(BuildContext& ctx, int r, const QString& name, double amount, int nextamount) {
+    for (const QString& position : {u"编码"_s, u"消耗量"_s, u"定额单价"_s, u"单价"_s, u"定额合价"_s, u"暂估价"_s,
+                                    u"暂估价合计"_s})
+        setposcell(ctx, r, position, QString());
+    setposcell(ctx, r, u"名称"_s, name);
+    setposcell(ctx, r, u"单位"_s, u"元"_s);
+    setposcell(ctx, r, u"市场合价"_s, numtext(amount));
+    if (nextamount > 0) ctx.buffer.setText(r, nextamount, numtext(amount));
 }
 
 }  // namespace
@@ -215,13 +239,7 @@ void billresourcelines(BuildContext& ctx) {
 
     const bool wholebill = ctx.title.contains(u"合价分析表"_s);
     const bool gbform = ctx.title.contains(u"工程量清单综合单价分析表"_s);
-    // The amount column's neighbour takes the line's amount too, unless it
-    // is a column another position names (the group, the bill's cells).
-    int nextamount = ctx.positions.at(u"市场合价"_s);
-    if (nextamount > 0) ++nextamount;
-    for (auto it = ctx.positions.columns.cbegin(); it != ctx.positions.columns.cend(); ++it)
-        if (it.value() == nextamount) nextamount = 0;
-    if (nextamount >= b.colCount()) nextamount = 0;
+    const int nextamount = amountneighbour(ctx);
     const int groupcol = ctx.positions.at(u"索引"_s);
     const int billcells = ctx.positions.at(u"清单编码"_s);
     const QString letters = u"ABCDEFGH"_s;
@@ -246,6 +264,9 @@ void billresourcelines(BuildContext& ctx) {
     QString quotalist, work;
     std::optional<double> base;
     int counter = 0;
+    // The group's line of each class that holds the lines the filters left
+    // out, by class: its row.
+    QHash<QString, int> others;
 
     for (int r = b.rowCount() - 1; r >= 1; --r) {
         const QString k = poscell(ctx, r, u"类别"_s);
@@ -331,6 +352,7 @@ void billresourcelines(BuildContext& ctx) {
             G = g;
             started = true;
             counter = 1;
+            others.clear();
         }
         setposcell(ctx, r, u"清单定额号"_s, quotalist);
         setposcell(ctx, r, u"工作内容"_s, work);
@@ -348,7 +370,27 @@ void billresourcelines(BuildContext& ctx) {
             if (limit > 0 && counter > limit) fails = true;
             ++counter;
         }
-        if (fails) b.removeRows(r);
+        if (!fails) continue;
+        // What a filter leaves out of a class the bill's lettered lines
+        // close (labour, materials, machines, main materials) stays on the
+        // page as one line of its class, "其他" and the class's name, so the
+        // class's lettered line is the sum of the lines printed above it.
+        // (Labour and machines are no lines of 工程量清单综合单价分析表.)
+        const QString name = classname(ctx, k);
+        if (!name.isEmpty() && code != u"glf"_s && !(gbform && (k == u"1"_s || k == u"3"_s))) {
+            const double v = printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s)));
+            if (const auto it = others.constFind(k); it == others.cend()) {
+                otherline(ctx, r, u"其他"_s + name, v, nextamount);
+                others.insert(k, r);
+                continue;
+            } else {
+                const int o = it.value();
+                setposcell(ctx, o, u"市场合价"_s, numtext(cellnumber(poscell(ctx, o, u"市场合价"_s)) + v));
+                if (nextamount > 0) b.setText(o, nextamount, poscell(ctx, o, u"市场合价"_s));
+            }
+        }
+        b.removeRows(r);
+        for (int& o : others) --o;  // each stands below the row taken out
     }
 }
 
@@ -407,6 +449,69 @@ Closing closingof(const QList<Fee>& fees, bool wholebill) {
     return c;
 }
 
+// The lines of a bill's own parts per unit (人工费 … 主材费, named as the
+// resource classes, and the rows coded glf and lr) take the parts as every
+// report prints them (bill_unit_parts.h), where the parts make the bill's
+// 综合单价 and each part has one line.
+void ownparts(const QList<Fee>& fees, QList<std::optional<double>>& values, const BillUnitParts& parts) {
+    if (!parts.closes) return;
+    const std::array<std::pair<double, std::function<bool(const Fee&)>>, 6> owners{{
+        {parts.labour, [](const Fee& f) { return f.mc == u"人工费"_s; }},
+        {parts.material, [](const Fee& f) { return f.mc == u"材料费"_s; }},
+        {parts.machine, [](const Fee& f) { return f.mc == u"机械费"_s; }},
+        {parts.mainmaterial, [](const Fee& f) { return f.mc == u"主材费"_s; }},
+        {parts.overhead, [](const Fee& f) { return f.dh.compare(u"glf"_s, Qt::CaseInsensitive) == 0; }},
+        {parts.profit, [](const Fee& f) { return f.dh.compare(u"lr"_s, Qt::CaseInsensitive) == 0; }},
+    }};
+    QList<std::pair<int, double>> taken;
+    for (const auto& [part, owns] : owners) {
+        QList<int> lines;
+        for (int i = 0; i < fees.size(); ++i)
+            if (owns(fees[i])) lines << i;
+        if (lines.size() > 1 || (lines.isEmpty() && part != 0)) return;
+        if (!lines.isEmpty()) taken.append({lines.first(), part});
+    }
+    for (const auto& [i, part] : taken) values[i] = part;
+}
+
+// Under the resource lines of the group whose bottom row is `bottom`, one
+// line per class where the class's lettered line (the fee line named as
+// the class) is not the sum of the class's lines as printed: "…尾差" with
+// the difference. The rows added.
+int classtails(BuildContext& ctx, int bottom, const QList<Fee>& fees, const QList<std::optional<double>>& values,
+               int nextamount) {
+    grid::GridData& b = ctx.buffer;
+    const QString g = poscell(ctx, bottom, u"索引"_s);
+    struct Class {
+        QString k;
+        int last = 0;
+        qint64 cents = 0;
+    };
+    QHash<QString, Class> classes;  // by class name
+    for (int r = bottom; r >= 1 && poscell(ctx, r, u"索引"_s) == g; --r) {
+        const QString k = poscell(ctx, r, u"类别"_s);
+        const QString name = classname(ctx, k);
+        if (name.isEmpty() || poscell(ctx, r, u"编码"_s) == u"glf"_s) continue;  // the fee is no resource
+        Class& c = classes[name];
+        if (c.k.isEmpty()) c = {k, r, 0};
+        c.cents += std::llround(printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s))) * 100);
+    }
+    QList<std::pair<Class, qint64>> tails;  // each class's line and the cents it lacks
+    for (int i = 0; i < fees.size(); ++i) {
+        const auto it = classes.constFind(fees[i].mc);
+        if (it == classes.cend() || !values[i]) continue;
+        if (const qint64 tail = std::llround(*values[i] * 100) - it->cents; tail != 0) tails.append({*it, tail});
+    }
+    std::sort(tails.begin(), tails.end(), [](const auto& x, const auto& y) { return x.first.last > y.first.last; });
+    for (const auto& [c, tail] : tails) {
+        const int at = c.last + 1;
+        b.insertRows(at);
+        copycells(ctx, c.last, at, 1);
+        otherline(ctx, at, classname(ctx, c.k) + kTailLine, double(tail) / 100, nextamount);
+    }
+    return int(tails.size());
+}
+
 }  // namespace
 
 void billfeelines(BuildContext& ctx) {
@@ -416,18 +521,21 @@ void billfeelines(BuildContext& ctx) {
     const int billcells = ctx.positions.at(u"清单编码"_s);
     const bool wholebill = ctx.title.contains(u"合价分析表"_s);
 
-    // The bill and its fee amounts F1 … F40 (the fee program's row n in Fn).
+    // The bill and its fee amounts F1 … F40 (the fee program's row n in Fn);
+    // its figures per unit.
     QString sql = u"SELECT fy, bg, gcl, hj, xs"_s;
     for (int i = 1; i <= 40; ++i) sql += u", F%1"_s.arg(i);
     sql += u" FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s;
     Lookup bill(ctx, sql);
+    Lookup perunit(ctx, u"SELECT "_s + billunitcolumns() + u" FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
     Lookup program(ctx,
                    u"SELECT mc1, note, mc, fl1, row, dh, gs, LayerID FROM zjb WHERE fy = ? AND glid = ? "
                    "ORDER BY row"_s);
 
+    const int nextamount = amountneighbour(ctx);
     QString G;
-    for (int p = b.rowCount() - 1; p >= 1; --p) {
-        const QString g = b.text(p, ix);
+    for (int bottom = b.rowCount() - 1; bottom >= 1; --bottom) {
+        const QString g = b.text(bottom, ix);
         if (g == G) continue;
         G = g;
         const bool found = bill.first({groupvalue(g), u"清单"_s, unitof(ctx)});
@@ -448,7 +556,7 @@ void billfeelines(BuildContext& ctx) {
         const auto addline = [&](int q, const QString& number, const QString& name, const QString& unit,
                                  const QString& rate, const std::optional<double>& v) {
             b.insertRows(q);
-            copycells(ctx, p, q, billcells);
+            copycells(ctx, bottom, q, billcells);
             setposcell(ctx, q, u"序号"_s, number);
             setposcell(ctx, q, u"费用名称"_s, u"间接费"_s);
             setposcell(ctx, q, u"索引"_s, g);
@@ -483,6 +591,10 @@ void billfeelines(BuildContext& ctx) {
             if (v) v = num::roundHalfEven(*v, 2);
             values << v;
         }
+        // Per bill unit, the lines of the bill's parts print them as every
+        // report does.
+        if (found && !wholebill)
+            if (const auto parts = unitparts(perunit, g, ctx)) ownparts(fees, values, *parts);
         // A line that sums others (直接工程费 of 人工费 … 主材费) is the sum of
         // them as printed, not their unrounded sum rounded on its own.
         for (int i = 0; i < fees.size(); ++i) {
@@ -512,10 +624,14 @@ void billfeelines(BuildContext& ctx) {
                 tail = double(qRound64(*target * 100) - partcents) / 100;
             }
         }
+        // Each class's line closes the resource lines of its class printed
+        // above it: a line of the difference stands under them where the
+        // bill's own figure is not their sum.
+        const int p = bottom + classtails(ctx, bottom, fees, values, nextamount);
         int q = p + 1;
         for (int i = 0; i < fees.size(); ++i) {
             const Fee& f = fees[i];
-            if (i == closing.at && tail) addline(q++, QString(), kRoundingLine, u"元"_s, QString(), tail);
+            if (i == closing.at && tail && *tail != 0) addline(q++, QString(), kRoundingLine, u"元"_s, QString(), tail);
             QString name = f.mc, unit, rate;
             double r = 0;
             if (num::isNumeric(f.fl1, &r) && r == 100) {
@@ -631,37 +747,35 @@ void sortrows(grid::GridData& b, int col) {
     }
 }
 
-// A bill's costs per unit (to the places the sheet keeps them) make its
-// 综合单价 before that is rounded to the cent: printed to the cent they are
-// rounded so that they add up to the 综合单价 printed beside them.
-void apportionunitprice(BuildContext& ctx, int r) {
-    const auto whole = num::numberOf(poscell(ctx, r, u"单价"_s));
-    if (!whole) return;
-    QList<QString> names;
-    QList<double> parts;
-    double sum = 0;
-    for (const QString& name : costpositionnames()) {
-        const auto v = num::numberOf(poscell(ctx, r, name));
-        if (!v) continue;
-        names << name;
-        parts << *v;
-        sum += *v;
-    }
-    if (names.isEmpty() || std::abs(sum - *whole) >= 0.01) return;
-    const QList<double> shares = apportion(parts, printed(*whole));
-    for (qsizetype i = 0; i < names.size(); ++i) setposcell(ctx, r, names[i], numtext(shares[i]));
+// A bill's line prints its parts per unit as every report prints them
+// (bill_unit_parts.h): 材料费 with its main material in it. `bill` looks
+// the bill up by its number (the row's 序号). Parts that do not make the
+// bill's 综合单价 are each printed as the row holds them.
+void billunitline(BuildContext& ctx, Lookup& bill, int r) {
+    const auto parts = unitparts(bill, poscell(ctx, r, u"序号"_s), ctx);
+    if (!parts || !parts->closes) return;  // each printed as the row holds it
+    const std::pair<const char16_t*, double> cells[] = {{u"人工费", parts->labour},
+                                                        {u"材料费", parts->material + parts->mainmaterial},
+                                                        {u"机械费", parts->machine},
+                                                        {u"管理费", parts->overhead},
+                                                        {u"利润费", parts->profit}};
+    for (const auto& [position, value] : cells) setposcell(ctx, r, QString::fromUtf16(position), numtext(printed(value)));
 }
 
 // Each bill row becomes its group's "小计" line after its item rows; every
 // item row shows the bill's number, code, name and price with its own name
-// (its quota code first under option 45) as work content.
+// (its quota code first under option 45) as work content. Where the bill's
+// 合价 is not the sum of its items' as printed (its 综合单价, rounded to the
+// cent, times its quantity), a line of the difference stands above its
+// 小计.
 void billitemlayout(BuildContext& ctx) {
     grid::GridData& b = ctx.buffer;
+    Lookup bill(ctx, u"SELECT "_s + billunitcolumns() + u" FROM tjb WHERE id1 = ? AND lb = ? AND glid = ?"_s);
     int n = 1, previous = 0;
     QString S, C, U, N;
     for (int r = 1; r < b.rowCount(); ++r) {
         if (poscell(ctx, r, u"类别"_s) == u"清单"_s) {
-            apportionunitprice(ctx, r);
+            billunitline(ctx, bill, r);
             S = poscell(ctx, r, u"序号"_s);
             C = poscell(ctx, r, u"编码"_s);
             U = poscell(ctx, r, u"单价"_s);
@@ -686,6 +800,27 @@ void billitemlayout(BuildContext& ctx) {
     }
     if (previous) setposcell(ctx, previous, u"类别"_s, QString::number(n));
     if (const int col = ctx.positions.at(u"类别"_s); col > 0) sortrows(b, col);
+
+    // The items of each 小计, as printed, and the line of what its 合价
+    // holds beyond them.
+    qint64 items = 0;
+    for (int r = 1; r < b.rowCount(); ++r) {
+        const qint64 amount = std::llround(printedamount(ctx, u"合价"_s, cellnumber(poscell(ctx, r, u"合价"_s))) * 100);
+        if (poscell(ctx, r, u"工作内容"_s) != u"小计"_s) {
+            items += amount;
+            continue;
+        }
+        const qint64 tail = amount - items;
+        items = 0;
+        if (tail == 0) continue;
+        b.insertRows(r);
+        for (const QString& position : {u"序号"_s, u"编码"_s, u"名称"_s, u"单价"_s, u"类别"_s})
+            setposcell(ctx, r, position, poscell(ctx, r + 1, position));
+        setposcell(ctx, r, u"工作内容"_s, kRoundingLine);
+        setposcell(ctx, r, u"单位"_s, u"元"_s);
+        setposcell(ctx, r, u"合价"_s, numtext(double(tail) / 100));
+        ++r;
+    }
 }
 
 // Bill rows (a code without "+") are hidden; the rows below them carry the

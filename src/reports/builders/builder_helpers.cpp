@@ -34,6 +34,15 @@ void copycells(BuildContext& ctx, int from, int to, int first) {
     for (int c = first; c < ctx.buffer.colCount(); ++c) ctx.buffer.setText(to, c, ctx.buffer.text(from, c));
 }
 
+int amountneighbour(const BuildContext& ctx) {
+    int next = ctx.positions.at(QStringLiteral("市场合价"));
+    if (next <= 0) return 0;
+    ++next;
+    for (auto it = ctx.positions.columns.cbegin(); it != ctx.positions.columns.cend(); ++it)
+        if (it.value() == next) return 0;
+    return next < ctx.buffer.colCount() ? next : 0;
+}
+
 bool feerowsums(const QString& formula, bool rated, const QString& bylayer, int row, const QString& layer) {
     if (rated) return false;
     if (formula.trimmed().isEmpty())

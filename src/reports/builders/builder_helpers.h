@@ -33,6 +33,11 @@ void setposcell(BuildContext& ctx, int row, const QString& name, const QString& 
 // when first is 0: a missing position).
 void copycells(BuildContext& ctx, int from, int to, int first);
 
+// The column right after 市场合价, which takes a line's amount too; 0 where
+// the report has no 市场合价, the column is past the last or another
+// position names it (the group, a bill's cells).
+int amountneighbour(const BuildContext& ctx);
+
 // Whether a fee-program row (its formula, whether it has a rate, its
 // outline code LayerID) sums the row numbered `row` (outline `layer`):
 // without a rate, its formula is a sum of rows (F5+F6, f5, a range F1:F4)

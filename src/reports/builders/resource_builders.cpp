@@ -6,6 +6,7 @@
 #include "platform/grid/grid_sort.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
+#include "reports/builders/builder_helpers.h"
 #include "reports/builders/printed_figures.h"
 
 namespace gj::reports {
@@ -16,19 +17,24 @@ void othermaterialtotals(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
     Cells c(ctx);
-    const int after = c.has(QStringLiteral("市场合价")) ? c.column(QStringLiteral("市场合价")) + 1 : 0;
+    // The amount's neighbour takes it too, unless another position names it
+    // (a bill analysis's group: a line written there would leave its bill).
+    const int after = amountneighbour(ctx);
+    // Per unit of the bill (a quota row's xs holds its bill's quantity),
+    // except in an analysis of whole bills, whose lines are the bill's.
+    const QString per = ctx.title.contains(QStringLiteral("合价分析表")) ? QString() : QStringLiteral(" / tjb.xs");
+    const QString sql = QStringLiteral("SELECT sum(hlb.dedj * hlb.xs * hlb.shl * tjb.gcl%1), "
+                                       "sum(hlb.scdj * hlb.xs * hlb.shl * tjb.gcl%1) "
+                                       "FROM hlb INNER JOIN tjb ON tjb.id = hlb.id WHERE tjb.id1 = ? AND hlb.cjid = ? "
+                                       "AND tjb.glid = ?")
+                            .arg(per);
     for (int r = 1; r <= c.rows(); ++r) {
         const QString name = c.text(r, QStringLiteral("名称"));
         if (name != QStringLiteral("其他材料") && name != QStringLiteral("其他船机")) continue;
         const auto bill = budget::idof(c.text(r, QStringLiteral("索引")));
         if (!bill) continue;
         // The bill's rows of this unit only: bill numbers restart in each unit.
-        const auto sums = budget::firstrow(
-            *db,
-            QStringLiteral("SELECT sum(hlb.dedj * hlb.xs * hlb.shl * tjb.gcl / tjb.xs), "
-                           "sum(hlb.scdj * hlb.xs * hlb.shl * tjb.gcl / tjb.xs) "
-                           "FROM hlb INNER JOIN tjb ON tjb.id = hlb.id WHERE tjb.id1 = ? AND hlb.cjid = ? AND tjb.glid = ?"),
-            {*bill, c.text(r, QStringLiteral("编码")), budget::unitvalue(ctx)});
+        const auto sums = budget::firstrow(*db, sql, {*bill, c.text(r, QStringLiteral("编码")), budget::unitvalue(ctx)});
         if (!sums || sums->at(0).isNull()) continue;
         c.put(r, QStringLiteral("定额单价"), QStringLiteral("1"));
         c.put(r, QStringLiteral("单价"), QStringLiteral("1"));

@@ -346,21 +346,20 @@ QString sheettransportqty(project::ProjectSession& session, grid::GridData& buff
                     QStringLiteral("SELECT * FROM tbl工程运距设置 WHERE 材料类型 = ? AND lb = ?"), {c.types.first(), *kindnumber});
                 if (setting.eof() || setting.isNull(distancefields[carrier])) continue;
                 const double D = setting.number(distancefields[carrier]);
+                // Each terrain's quantity is its distance times the class's
+                // weight as the pages print them (the weight table prints
+                // tonnes to the places of a quantity); the class's quantity
+                // is the sum of its terrains' as printed.
+                const double weight = printed(W, places);
                 double quantity = 0;
-                QList<double> terrains;
-                QList<int> terraincols;
                 for (int t = 0; t < 6; ++t) {
                     if (distcols[t] == 0) continue;
-                    const double q = share[t] * (D * W) / 100;
-                    sb::setnumber(buffer, r, distcols[t], share[t] * D / 100);
-                    terrains << q;
-                    terraincols << distcols[t] + 1;
+                    const double distance = printed(share[t] * D / 100, places);
+                    const double q = printed(distance * weight, places);
+                    sb::setnumber(buffer, r, distcols[t], distance);
+                    sb::setnumber(buffer, r, distcols[t] + 1, q);
                     quantity += q;
                 }
-                // The terrains' quantities, as printed, make the class's.
-                const QList<double> printedterrains = apportion(terrains, quantity, places);
-                for (qsizetype t = 0; t < terraincols.size(); ++t)
-                    sb::setnumber(buffer, r, terraincols[t], printedterrains[t]);
                 sb::settext(buffer, r, qtycol,
                             quantity == 0 ? QString() : num::plainText(num::roundHalfAway(quantity, places)));
             } catch (const db::DbError&) {

@@ -35,6 +35,26 @@ TEST_F(ResourceSummary, OtherMaterialLinesSumTheBillsResourceAmounts) {
     EXPECT_EQ(values(2), (QStringList{"300", "310", "1", "300", "310", "310"}));
     // A bill without such resources keeps its line as it was.
     EXPECT_EQ(values(3), (QStringList{"", "", "", "", "", "x"}));
+
+    // For the whole bill: 1.5 × 2 + 0.5 × 4 = 5, at 1.2 = 6.
+    fill(fields, {{"1", "070101", "其他材料", "2", "", "", "", "", "", ""}});
+    reports::BuildContext whole = context("清单合价分析表", "select * from rcjsl1", 1);
+    reports::othermaterialtotals(whole);
+    EXPECT_EQ(values(1), (QStringList{"1", "1", "5", "5", "6", "6"}));
+}
+
+// In a bill analysis the column after 市场合价 is the bill's (分类): the
+// line's amount does not go there, so the line stays in its bill.
+TEST_F(ResourceSummary, AnOtherMaterialLineStaysInItsBillWhereTheBillsColumnFollowsTheAmount) {
+    row("tjb", {{"id", 11}, {"id1", 4}, {"lb", "子目"}, {"gcl", 2}, {"xs", 1}});
+    row("hlb", {{"id", 11}, {"cjid", "070101"}, {"dedj", 1}, {"scdj", 1.2}, {"shl", 1.5}, {"xs", 1}});
+    const QStringList fields{"编码", "名称", "类别", "定额单价", "市场单价", "消耗量", "定额合价", "市场合价", "分类"};
+    setreport(fields);
+    fill(fields, {{"070101", "其他材料", "2", "", "", "", "", "", "4"}});
+    reports::BuildContext ctx = context("清单综合单价分析表(工料机)", "select * from rcjsl1", 1);
+    reports::othermaterialtotals(ctx);
+    EXPECT_EQ(cell(1, "市场合价"), "3.6");
+    EXPECT_EQ(cell(1, "分类"), "4");
 }
 
 TEST_F(ResourceSummary, TitlesGroupTheClassesAndNameTheirCosts) {

@@ -164,6 +164,9 @@ TEST_F(ResourceLines, TheBillFormMovesProvisionalMaterialsAndDropsLabourAndMachi
                                    "||2|||||3|010101001001"}));
 }
 
+// What a filter leaves out of a class stays as one line of the class,
+// "其他" and its name, holding the amounts of the lines left out (the
+// management fee's line is no class a lettered line closes).
 TEST_F(ResourceLines, FiltersByShareMainMaterialAndLineLimitKeepTheQueryText) {
     struct Case {
         const char* what;
@@ -171,15 +174,28 @@ TEST_F(ResourceLines, FiltersByShareMainMaterialAndLineLimitKeepTheQueryText) {
         bool withquotas;
         bool settings;
         QStringList names;
+        QStringList amounts;
     } cases[] = {
         // Base: 材料费 + 机械费 of bill 1's first quota item = 100; bill 2 has
         // no quota item, so no share of it can be computed.
-        {"shares 10 % and 20 %", 41, true, true, {"综合工日", "标准砖", "管理费"}},
-        {"shares without the quota column", 41, false, true, {"综合工日", "标准砖", "管理费"}},
-        {"main materials only", 42, true, true, {"综合工日", "钢筋", "夯实机", "管理费"}},
-        {"the last three lines of each bill", 43, true, true, {"钢筋", "夯实机", "管理费", "标准砖"}},
-        {"counted per bill without the quota column", 43, false, true, {"钢筋", "夯实机", "管理费", "标准砖"}},
-        {"no limit set: every line", 43, true, false, {"综合工日", "标准砖", "钢筋", "夯实机", "管理费", "标准砖"}},
+        {"shares 10 % and 20 %", 41, true, true,
+         {"综合工日", "标准砖", "其他材料费", "其他机械费", "管理费", "其他材料费"},
+         {"184", "45", "8", "15", "40", "900"}},
+        {"shares without the quota column", 41, false, true,
+         {"综合工日", "标准砖", "其他材料费", "其他机械费", "管理费", "其他材料费"},
+         {"184", "45", "8", "15", "40", "900"}},
+        {"main materials only", 42, true, true,
+         {"综合工日", "其他材料费", "钢筋", "夯实机", "管理费", "其他材料费"},
+         {"184", "45", "8", "15", "40", "900"}},
+        {"the last three lines of each bill", 43, true, true,
+         {"其他人工费", "其他材料费", "钢筋", "夯实机", "管理费", "标准砖"},
+         {"184", "45", "8", "15", "40", "900"}},
+        {"counted per bill without the quota column", 43, false, true,
+         {"其他人工费", "其他材料费", "钢筋", "夯实机", "管理费", "标准砖"},
+         {"184", "45", "8", "15", "40", "900"}},
+        {"no limit set: every line", 43, true, false,
+         {"综合工日", "标准砖", "钢筋", "夯实机", "管理费", "标准砖"},
+         {"184", "45", "8", "15", "40", "900"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,8 +205,19 @@ TEST_F(ResourceLines, FiltersByShareMainMaterialAndLineLimitKeepTheQueryText) {
         lines("清单综合单价分析表", c.withquotas);
         reports::billresourcelines(*ctx);
         EXPECT_EQ(column("名称"), c.names);
+        EXPECT_EQ(column("市场合价"), c.amounts);
         EXPECT_EQ(ctx->query, "select * from rcjsl1,cjb $(10)");
     }
+    // Two lines left out of one class make one line: bill 1 keeping its
+    // last line only.
+    exec("INSERT INTO xtxx (mc, nr) VALUES ('单价上限', '1')");
+    s->optionflags.fill(0);
+    s->optionflags[43] = -1;
+    lines("清单综合单价分析表");
+    reports::billresourcelines(*ctx);
+    EXPECT_EQ(column("名称"), (QStringList{"其他人工费", "其他材料费", "其他机械费", "管理费", "标准砖"}));
+    EXPECT_EQ(column("市场合价"), (QStringList{"184", "53", "15", "40", "900"}));
+    EXPECT_EQ(column("类别名称"), (QStringList{"人工费", "材料费", "机械费", "管理费", "材料费"}));
 }
 
 // Bill 1 (quantity 4, total 1000, fee program "1" by its sheet, no xs: its
@@ -317,9 +344,8 @@ TEST_F(WholeBillLines, TheLinesOfAWholeBillAddUpToItsAmount) {
     // 直接工程费 is 人工费 … 主材费 as printed (45.00, not 13,500.004 / 300).
     EXPECT_EQ(lines("清单综合单价分析表(工料机)"),
               (QStringList{"|综合工日|3000", "A|人工费|10", "B|材料费|33.33", "C|机械费|1.67", "D|主材费|0",
-                           "E|直接工程费|45", "F|企业管理费|5.33", "G|利润|3.59",
-                           // 53.92 − (45.00 + 5.33 + 3.59)
-                           "|综合单价尾差|0", "H|综合单价|53.92", "I|综合合价|16176", "J|材机系数调整|0.04",
+                           // 53.92 = 45.00 + 5.33 + 3.59: no line of a difference.
+                           "E|直接工程费|45", "F|企业管理费|5.33", "G|利润|3.59", "H|综合单价|53.92", "I|综合合价|16176", "J|材机系数调整|0.04",
                            "|综合工日|90", "一|直接费|30", "1|人工费|20", "2|材料费|10", "二|管理费|3",
                            // 33.33 − (30.00 + 3.00)
                            "|综合单价尾差|0.33", "三|综合单价|33.33", "四|综合合价|99.99"}));

@@ -660,15 +660,17 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_DOUBLE_EQ(report.group(2)->header.height, 18.7);
 }
 
-// GB 50500's 表-09 ends in the bill's 综合单价: a bill of 3 at 1.00 whose
-// three items (1 each, so 0.3333 of a bill unit as printed and worked
-// with, at 0.50 + 0.50) print 0.33 each. Each item's costs make its 合价
-// (0.16665 each: one takes 0.16), and a line of the bill's rounding holds
-// the 0.01 the items leave, so the 小计 prints the 综合单价; 数量 × 单价
-// gives each 合价 printed. (The test's boxes are narrow: texts wrap.)
+// GB 50500's 表-09 ends in the bill's 综合单价 and its parts: a bill of 3 at
+// 1.00 (0.50 labour, 0.50 materials a unit) whose three items (1 each, so
+// 0.3333 of a bill unit as printed and worked with, at 0.50 + 0.50) print
+// each amount as its quantity times its figure per unit: 0.17, 0.17 and
+// 0.33. A line of the bill's rounding holds what they lack, column by
+// column (−0.01, −0.01 and 0.01), so the 小计 prints the bill's parts, 0.50
+// and 0.50, and its 综合单价, 1.00: it closes down and across. (The test's
+// boxes are narrow: texts wrap.)
 TEST_F(ReportEventsTest, TheAnalysisSheetEndsInTheBillsPriceWithTheLineOfItsRounding) {
-    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, dj) VALUES "
-                       "(1, 3, 1, 1, 2, 1, '清单', 'Q1', 3, 1)"));
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, scrgf, scclf, scjxf, glf, lr, zcf, "
+                       "dj) VALUES (1, 3, 1, 1, 2, 1, '清单', 'Q1', 3, 0.5, 0.5, 0, 0, 0, 0, 1)"));
     for (int i = 1; i <= 3; ++i)
         sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, "
                            "scclf, scjxf, glf, lr, zcf, dj, hj) VALUES (?, 3, 1, ?, 3, 1, '子目', 3, ?, '子目', 'm3', 1, "
@@ -679,23 +681,23 @@ TEST_F(ReportEventsTest, TheAnalysisSheetEndsInTheBillsPriceWithTheLineOfItsRoun
     ASSERT_EQ(report.pagecount(), 1);
     QMap<QString, QString> page = boxes(report.pages()[0]);
     for (QString& text : page) text.remove(QLatin1Char('\n'));
-    double labour = 0, material = 0;
     for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
         const QString n = QString::number(i);
         EXPECT_EQ(page.value(QStringLiteral("数量") + n), QStringLiteral("0.3333"));
+        EXPECT_EQ(page.value(QStringLiteral("人工费") + n), QStringLiteral("0.50"));
+        EXPECT_EQ(page.value(QStringLiteral("人工合计") + n), QStringLiteral("0.17"));
+        EXPECT_EQ(page.value(QStringLiteral("材料合计") + n), QStringLiteral("0.17"));
         EXPECT_EQ(page.value(QStringLiteral("合价") + n), QStringLiteral("0.33"));
-        const double l = page.value(QStringLiteral("人工合计") + n).toDouble();
-        const double m = page.value(QStringLiteral("材料合计") + n).toDouble();
-        EXPECT_NEAR(l + m, 0.33, 1e-9) << i;
-        labour += l;
-        material += m;
     }
     EXPECT_EQ(page.value(QStringLiteral("名称4")), QStringLiteral("综合单价尾差"));
+    EXPECT_EQ(page.value(QStringLiteral("人工合计4")), QStringLiteral("-0.01"));
+    EXPECT_EQ(page.value(QStringLiteral("材料合计4")), QStringLiteral("-0.01"));
     EXPECT_EQ(page.value(QStringLiteral("合价4")), QStringLiteral("0.01"));
-    EXPECT_TRUE(page.value(QStringLiteral("人工合计4")).isEmpty());
+    EXPECT_TRUE(page.value(QStringLiteral("机械合计4")).isEmpty());
+    EXPECT_EQ(page.value(QStringLiteral("人工总计")), QStringLiteral("0.50"));
+    EXPECT_EQ(page.value(QStringLiteral("材料总计")), QStringLiteral("0.50"));
     EXPECT_EQ(page.value(QStringLiteral("合价")), QStringLiteral("1.00"));
-    EXPECT_EQ(page.value(QStringLiteral("人工总计")), QString::number(labour, 'f', 2));
-    EXPECT_EQ(page.value(QStringLiteral("材料总计")), QString::number(material, 'f', 2));
 }
 
 // The bills of a report paged by bill, written into one file, number their

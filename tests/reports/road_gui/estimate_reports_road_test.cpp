@@ -453,7 +453,10 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
         const QStringList names = test::recordvalues(shownreport(), "名称");
         int quotas = 0, subtotals = 0;
         for (int r = 0; r < shownreport().recordcount(); ++r) {
-            if (names.value(r) == QStringLiteral("综合单价尾差")) continue;  // a bill's rounding
+            // A bill's rounding (分部分项工程量清单综合单价分析表 names it as
+            // the work of its line).
+            if (names.value(r) == QStringLiteral("综合单价尾差") || work.value(r) == QStringLiteral("综合单价尾差"))
+                continue;
             if (work.value(r) == QStringLiteral("小计")) {
                 // The bill's own line: its parts per unit of the bill, which
                 // make its 综合单价 as printed.
@@ -500,7 +503,9 @@ TEST_F(EstimateReports, TheUnitPriceAnalysesPartsAddUpToThePricesTheSheetShows) 
 // whole bill) end with the bill's fee-program lines: the 综合单价 line is the
 // bill's unit price and the 综合合价 line its 合价 as the sheet shows them;
 // the bill's direct cost, overhead, profit and the rounding of its unit
-// price add up to its unit price (per unit) or its 合价 (whole bills).
+// price add up to its unit price (per unit) or its 合价 (whole bills). Per
+// unit the bill's parts are printed to make its 综合单价: no line of a
+// rounding stands above it.
 TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
     pricedestimate(true);
     if (HasFatalFailure()) return;
@@ -542,7 +547,7 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
                 EXPECT_MONEY_EQ(amounts[r], num::val(shown(1, b, "dj")));
                 if (a.perunit) {
                     EXPECT_NEAR(madeof.value(codes[r]), amounts[r], 1e-6);
-                    EXPECT_TRUE(roundingof.contains(codes[r]));
+                    EXPECT_FALSE(roundingof.contains(codes[r]));
                 }
             }
             if (names[r] == amount) {
@@ -559,7 +564,7 @@ TEST_F(EstimateReports, TheBillAnalysesFeeLinesEndAtTheBillsPriceAndTotal) {
             }
         }
         EXPECT_EQ(closed, bills.keys());
-        EXPECT_EQ(roundingof.size(), bills.size());
+        EXPECT_EQ(roundingof.size(), a.perunit ? 0 : bills.size());
     }
 }
 

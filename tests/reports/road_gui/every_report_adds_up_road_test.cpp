@@ -102,6 +102,17 @@ Printed readpages(const reports::Report& report) {
     return out;
 }
 
+// A page as printed, saved as a picture of 6 dots a mm.
+bool savepage(const reports::Page& page, const QString& file) {
+    QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
+    reports::paintpage(painter, page);
+    painter.end();
+    return picture.save(file);
+}
+
 // A printed number; nullopt for an empty cell. A column "a+b" is the sum
 // of the columns printed.
 std::optional<double> figure(const Line& line, const QString& column) {
@@ -804,13 +815,91 @@ Rule budgetwithfees(const char* title, int sheet) {
             .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
 
+// The figures of each bill's parts per unit as the first report of the
+// catalogue that printed them printed them (the bill's code, the part):
+// one part of one bill prints the same on every report that prints it.
+struct PrintedPart {
+    double figure;
+    QString report;
+};
+QHash<QString, QHash<QString, PrintedPart>>& printedbillparts() {
+    static QHash<QString, QHash<QString, PrintedPart>> parts;
+    return parts;
+}
+// A report's figures of a bill's parts, each against the first printing.
+void samebillparts(const char* report, const QString& bill, const QList<std::pair<const char*, std::optional<double>>>& parts) {
+    if (bill.isEmpty()) return;
+    QHash<QString, PrintedPart>& printed = printedbillparts()[bill];
+    for (const auto& [part, value] : parts) {
+        const QString name = QString::fromUtf8(part);
+        const double v = value.value_or(0);
+        if (!printed.contains(name)) {
+            printed.insert(name, {v, QString::fromUtf8(report)});
+            continue;
+        }
+        const PrintedPart& first = printed.value(name);
+        EXPECT_NEAR(v, first.figure, kExact) << bill.toStdString() << "'s " << part << " per unit: " << report
+                                             << " prints " << v << ", " << first.report.toStdString() << " "
+                                             << first.figure;
+    }
+}
+
+// A bill analysis's lettered lines of the resource classes (人工费 … 主材费)
+// each the sum of the lines of their class printed above them in their
+// bill (what a filter left out counted on a line "其他…", the rounding on a
+// line "…尾差"); `listed` the classes the report lists lines of.
+void classlinesclose(const QList<Line>& lines, const char* amount, const std::vector<const char*>& listed) {
+    // The classes as the analyses number them (main materials after the
+    // materials and machines).
+    static const QStringList classes{QString(), QStringLiteral("人工费"), QStringLiteral("材料费"),
+                                     QStringLiteral("机械费"), QStringLiteral("主材费")};
+    const QString column = QString::fromUtf8(amount);
+    QHash<QString, double> sums;
+    QHash<QString, int> counted;
+    QString bill;
+    int closed = 0;
+    for (const Line& l : lines) {
+        if (l.value(QStringLiteral("@分类")) != bill) {
+            bill = l.value(QStringLiteral("@分类"));
+            sums.clear();
+            counted.clear();
+        }
+        const QString name = l.value(QStringLiteral("名称"));
+        if (l.value(QStringLiteral("序号")).isEmpty()) {
+            const int k = l.value(QStringLiteral("@类别")).toInt();
+            if (k < 1 || k >= classes.size()) continue;
+            // A line of a class's rounding holds rounding: half a cent a
+            // line of the class at most, and the cent its part may stand off
+            // its own rounding.
+            if (name.endsWith(QStringLiteral("尾差"))) {
+                EXPECT_LE(std::abs(figure(l, column).value_or(0)), 0.005 * counted.value(classes[k]) + 0.01 + kExact)
+                    << "more than the rounding of " << counted.value(classes[k]) << " lines: " << describe(l).toStdString();
+            }
+            sums[classes[k]] += figure(l, column).value_or(0);
+            ++counted[classes[k]];
+            continue;
+        }
+        if (std::find_if(listed.begin(), listed.end(), [&](const char* c) { return name == QString::fromUtf8(c); }) ==
+            listed.end())
+            continue;
+        ++closed;
+        EXPECT_NEAR(figure(l, column).value_or(0), sums.value(name), kExact)
+            << name.toStdString() << " is not the sum of the " << counted.value(name)
+            << " lines of its class above it on " << describe(l).toStdString() << " (bill " << bill.toStdString() << ")";
+    }
+    EXPECT_GT(closed, 0) << "no lettered line of a class";
+}
+
 // The analysis of each bill's resources and fee lines (A … J), per unit of
 // the bill or, `whole`, for the whole bill: the unit price and the bill's
-// total on theirs, the direct cost the sum of its parts, and per unit the
-// unit price that of the direct cost, overhead and profit (for the whole
-// bill the parts are each rounded on the bill's quantity, the total is the
-// sheet's).
-Rule billanalysis(const char* title, const char* amount, bool whole) {
+// total on theirs, each class's line the sum of the lines of its class, the
+// direct cost the sum of its parts, and per unit the unit price that of the
+// direct cost, overhead and profit (for the whole bill the parts are each
+// rounded on the bill's quantity, the total is the sheet's); per unit, each
+// part as every report prints it. `listed`: the classes the report lists
+// lines of.
+Rule billanalysis(const char* title, const char* amount, bool whole,
+                  std::vector<const char*> listed = {"人工费", "材料费", "机械费", "主材费"}) {
     Rule r{.title = title,
            .products = {{amount, "消耗量", "市场单价"}},
            .each = {{nullptr, "名称", "^综合单价$", amount, bills("dj"), "each bill's 综合单价"},
@@ -819,8 +908,110 @@ Rule billanalysis(const char* title, const char* amount, bool whole) {
            .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}},
                         // The lines that make the bill's 综合合价 (whole bills)
                         // or 综合单价, with the line of their rounding.
-                        {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "综合单价尾差"}}}};
+                        {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "综合单价尾差"}}},
+           .extra = [title, amount, whole, listed](const QList<Line>& lines, const Window&) {
+               classlinesclose(lines, amount, listed);
+               if (whole) return;
+               QHash<QString, QHash<QString, std::optional<double>>> parts;  // by bill
+               for (const Line& l : lines)
+                   if (!l.value(QStringLiteral("序号")).isEmpty())
+                       parts[l.value(QStringLiteral("@清单编码"))][l.value(QStringLiteral("名称"))] =
+                           figure(l, QString::fromUtf8(amount));
+               for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+                   const auto& p = it.value();
+                   samebillparts(title, it.key(),
+                                 {{"人工费", p.value(QStringLiteral("人工费"))},
+                                  {"材料费(含主材)", p.value(QStringLiteral("材料费")).value_or(0) +
+                                                         p.value(QStringLiteral("主材费")).value_or(0)},
+                                  {"机械费", p.value(QStringLiteral("机械费"))},
+                                  {"管理费", p.value(QStringLiteral("企业管理费"))},
+                                  {"利润", p.value(QStringLiteral("利润"))}});
+               }
+           }};
     return r;
+}
+
+// 表-09's 小计 of each bill closes across as it closes down: its amounts
+// (each the sum of its column) add up to its 合计, the bill's 综合单价;
+// 管理费和利润 is 管理费 and 利润, 其中材料费 the materials and the main
+// materials; and its parts per unit are those every report prints.
+void subtotalcloses(const Printed& printed, const Window&) {
+    QString bill;
+    int subtotals = 0;
+    for (const Line& band : printed.bands) {
+        if (band.contains(QStringLiteral("清单编码"))) bill = band.value(QStringLiteral("清单编码"));
+        if (!band.contains(QStringLiteral("人工总计"))) continue;
+        ++subtotals;
+        const auto box = [&](const char* name) { return figure(band, QString::fromUtf8(name)).value_or(0); };
+        EXPECT_NEAR(box("合价"), box("人工总计") + box("材料总计") + box("机械总计") + box("管理总计") +
+                                     box("利润总计") + box("主材总计"),
+                    kExact)
+            << "the 小计 of " << bill.toStdString() << " does not close across: " << describe(band).toStdString();
+        EXPECT_NEAR(box("管理利润总计"), box("管理总计") + box("利润总计"), kExact) << describe(band).toStdString();
+        EXPECT_NEAR(box("材料费总计"), box("材料总计") + box("主材总计"), kExact) << describe(band).toStdString();
+        samebillparts("工程量清单综合单价分析表", bill,
+                      {{"人工费", box("人工总计")},
+                       {"材料费(含主材)", box("材料总计") + box("主材总计")},
+                       {"机械费", box("机械总计")},
+                       {"管理费", box("管理总计")},
+                       {"利润", box("利润总计")}});
+    }
+    EXPECT_GT(subtotals, 0) << "no 小计";
+}
+
+// 表-09's line of a bill's rounding holds rounding, never a part of the
+// price left out: each of its figures at most half a cent an item line
+// above it, and the cent the bill's parts may stand off their own
+// rounding.
+void roundingonly(const QList<Line>& lines, const Window&) {
+    int items = 0;
+    for (const Line& l : lines) {
+        if (l.value(QStringLiteral("名称")) != QStringLiteral("综合单价尾差")) {
+            if (!l.value(QStringLiteral("编号")).isEmpty()) ++items;
+            continue;
+        }
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if (it.key().endsWith(QStringLiteral("合计")) || it.key() == QStringLiteral("合价")) {
+                EXPECT_LE(std::abs(figure(l, it.key()).value_or(0)), 0.005 * items + 0.01 + kExact)
+                    << it.key().toStdString() << " of the line of the rounding is more than the rounding of " << items
+                    << " items: " << describe(l).toStdString();
+            }
+    }
+}
+
+// 分部分项工程量清单综合单价分析表: each bill's 小计 prints its 合价, the sum
+// of the 合价 of its items printed above it and of the line of its
+// rounding; its parts per unit are those every report prints.
+void itemsmaketheirsubtotal(const QList<Line>& lines, const Window&) {
+    double items = 0;
+    int closed = 0;
+    for (const Line& l : lines) {
+        if (l.value(QStringLiteral("工作内容")) != QStringLiteral("小计")) {
+            items += figure(l, QStringLiteral("合价")).value_or(0);
+            continue;
+        }
+        ++closed;
+        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0), items, kExact)
+            << "the 小计 is not the sum of the lines above it on " << describe(l).toStdString();
+        items = 0;
+        const auto cell = [&](const char* name) { return figure(l, QString::fromUtf8(name)); };
+        samebillparts("分部分项工程量清单综合单价分析表", l.value(QStringLiteral("编码")),
+                      {{"人工费", cell("人工费")},
+                       {"材料费(含主材)", cell("材料费")},
+                       {"机械费", cell("机械费")},
+                       {"管理费", cell("管理费")},
+                       {"利润", cell("利润费")}});
+    }
+    EXPECT_GT(closed, 0) << "no 小计";
+}
+
+// The site transport's weights as the weight table prints them (its
+// 总重, by the class's group and name): the quantity table's terrains are
+// their distances times them. The weight table stands before it in the
+// catalogue.
+QHash<QString, double>& printedweights() {
+    static QHash<QString, double> weights;
+    return weights;
 }
 
 const std::vector<Rule>& rules() {
@@ -852,13 +1043,18 @@ const std::vector<Rule>& rules() {
         // 综合单价 is the sheet's.
         {.title = "工程量清单综合单价分析表",
          .over = Over::Slots,
-         // An item's costs, overhead and profit make its 合价; the line of
-         // the bill's rounding holds a 合价 alone.
-         .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "管理合计", "利润合计", "主材合计"}, "名称", "^综合单价尾差$"},
-                  {"管理利润合计", {"管理合计", "利润合计"}},
-                  {"单价", {"人工费", "材料费", "机械费", "管理费", "利润费", "主材费"}},
+         // An item's (or a main material's) parts make its price per unit;
+         // each amount is its quantity times its figure per unit, as printed.
+         .sums = {{"单价", {"人工费", "材料费", "机械费", "管理费", "利润费", "主材费"}},
                   {"管理利润费", {"管理费", "利润费"}}},
-         .products = {{"合价", "数量", "单价"}},
+         .products = {{"人工合计", "数量", "人工费"},
+                      {"材料合计", "数量", "材料费"},
+                      {"机械合计", "数量", "机械费"},
+                      {"管理合计", "数量", "管理费"},
+                      {"管理利润合计", "数量", "管理利润费"},
+                      {"利润合计", "数量", "利润费"},
+                      {"主材合计", "数量", "主材费"},
+                      {"合价", "数量", "单价"}},
          .footers = {{"人工总计", "人工合计"},
                      {"材料总计", "材料合计"},
                      {"机械总计", "机械合计"},
@@ -871,7 +1067,9 @@ const std::vector<Rule>& rules() {
          // The 小计 is the bill's 综合单价 as the sheet shows it.
          .each = {{"合价", nullptr, nullptr, nullptr, bills("dj", true), "each bill's 综合单价"},
                   {"清单工程量", nullptr, nullptr, nullptr, bills("gcl", true), "each bill's quantity"}},
-         .filled = {"编号", "合价"}},
+         .filled = {"编号", "合价"},
+         .extra = roundingonly,
+         .page = subtotalcloses},
         // The analysis family: each quota item's parts add up to its unit
         // price at the prices it is built from; each bill's lines to its.
         // A bill's items and the line of its rounding make its 合价.
@@ -892,10 +1090,11 @@ const std::vector<Rule>& rules() {
                      {"定额编号", Source::Sheet, "合价", "hj"},
                      {"编码", Source::Sheet, "单价", "dj"}},
          .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"), "each bill's 综合单价"},
-                  {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}}},
+                  {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}},
+         .extra = itemsmaketheirsubtotal},
         billanalysis("清单合价分析表", "市场合价", true),
         billanalysis("清单综合单价分析表(工料机)", "市场合价", false),
-        billanalysis("工程量清单综合单价分析表(材料明细)", "市场合价", false),
+        billanalysis("工程量清单综合单价分析表(材料明细)", "市场合价", false, {"材料费", "主材费"}),
         budgetwithfees("建筑工程预算书(带取费)", 1),
         budgetwithfees("措施项目预算书(带取费)", 10),
         // The resources by the part of the works they come from: prices as
@@ -1032,10 +1231,40 @@ const std::vector<Rule>& rules() {
         {.title = "送电工程工地运输重量计算表",
          .sums = {{"合计", {"fb1", "fb2", "fb3", "fb4", "fb5", "fb6", "fb7", "fb8", "fb9", "fb10"}}},
          .products = {{"总重", "合计", "毛重", 1000}},
-         .filled = {"合计", "总重"}},
+         .filled = {"合计", "总重"},
+         .extra =
+             [](const QList<Line>& lines, const Window&) {
+                 printedweights().clear();
+                 for (const Line& l : lines)
+                     if (const auto weight = figure(l, QStringLiteral("总重")))
+                         printedweights().insert(l.value(QStringLiteral("运输类型")) + QLatin1Char('|') +
+                                                     l.value(QStringLiteral("材料类型")),
+                                                 *weight);
+             }},
+        // Each terrain's quantity is its distance times the class's weight,
+        // as the two tables print them; the class's quantity their sum.
         {.title = "送电工程工地运输工程量计算表",
          .sums = {{"数量", {"平地量", "丘陵量", "山地量", "高山量", "峻岭量", "泥沼量"}}},
-         .filled = {"数量"}},
+         .filled = {"数量"},
+         .extra =
+             [](const QList<Line>& lines, const Window&) {
+                 int terrains = 0;
+                 for (const Line& l : lines) {
+                     const QString key = l.value(QStringLiteral("类型")) + QLatin1Char('|') + l.value(QStringLiteral("材料类型"));
+                     ASSERT_TRUE(printedweights().contains(key)) << "no weight printed for " << key.toStdString();
+                     for (const char* terrain : {"平地", "丘陵", "山地", "高山", "峻岭", "泥沼"}) {
+                         const QString t = QString::fromUtf8(terrain);
+                         const auto distance = figure(l, t + QStringLiteral("运距"));
+                         if (!distance) continue;
+                         ++terrains;
+                         EXPECT_NEAR(figure(l, t + QStringLiteral("量")).value_or(0),
+                                     asprinted(l, t + QStringLiteral("量"), *distance * printedweights().value(key)), kExact)
+                             << terrain << ": not its distance × " << printedweights().value(key) << " t on "
+                             << describe(l).toStdString();
+                     }
+                 }
+                 EXPECT_GT(terrains, 0);
+             }},
     };
     return table;
 }
@@ -1538,6 +1767,7 @@ protected:
     // lines (the cover has none). The titles checked.
     // With `addsup` false only that: each report prints, its figures whole.
     QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false, bool addsup = true) {
+        printedbillparts().clear();
         readwindow();
         openreporttab();
         QStringList titles;
@@ -1584,6 +1814,38 @@ TEST_F(EveryReport, OfTheBillTemplateAddsUp) {
     EXPECT_TRUE(titles.contains(QStringLiteral("分部分项工程量清单计价表")));
 }
 
+// The bill template's estimate with a fourth bill, doors (010801001, 20
+// 樘), whose quota A4-1 (20 m2) lists the door as its main material,
+// bought at 700.00 a m2: the door is part of its bill's price on every
+// report (表-09 prints it in its 主材费 and in 其中材料费), never a line of
+// rounding.
+TEST_F(EveryReport, OfABillProjectWithAMainMaterialAddsUp) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 third = qint64(number(
+        QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '清单' ORDER BY syid DESC").arg(unit)));
+    quota(1, bill(third, "010801001", 20), "A4-1", 20);
+    if (HasFatalFailure() || HasFailure()) return;
+    changemarketprice(QStringLiteral("主材"), QStringLiteral("510001"), 700);
+    buylabourdearer();
+    if (HasFatalFailure() || HasFailure()) return;
+    ASSERT_EQ(number(QStringLiteral("SELECT zcf FROM tjb WHERE glid = %1 AND lb = '主材' AND deh = '510001'").arg(unit)),
+              700);
+    const QStringList titles = checkcatalogue();
+    EXPECT_TRUE(titles.contains(QStringLiteral("工程量清单综合单价分析表")));
+    // With GUJIA_GALLERY set, 表-09 of each bill is saved there as printed.
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+        QDir().mkpath(gallery);
+        ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
+        for (int bill = 1; bill <= report().billpagecount; ++bill) {
+            if (bill > 1) reportbar("butnext");
+            EXPECT_TRUE(savepage(report().pages().first(), gallery + QStringLiteral("/66_bill_analysis_%1.png").arg(bill)));
+        }
+    }
+}
+
 TEST_F(EveryReport, OfTheQuotaTemplateAddsUp) {
     pricedestimate(false);
     if (HasFatalFailure()) return;
@@ -1621,10 +1883,10 @@ TEST_F(EveryReport, OfTheSecondUnitOfAProjectAddsUp) {
 // A bill project of the size of an ordinary building (about 10 million
 // yuan): the demo's three bills typed with large quantities (a bill of one
 // 项 over a whole site's excavation: a 综合单价 of seven figures), 普工
-// bought dearer, 汇总计算. Every report of the catalogue prints every
-// figure whole in its cell or box; the bill list and 表-09 print the same
-// figures whole in the PDF the report bar writes and in what the print
-// command draws.
+// bought dearer, 汇总计算. Every report of the catalogue adds up as the
+// other projects' do and prints every figure whole in its cell or box; the
+// bill list and 表-09 print the same figures whole in the PDF the report bar
+// writes and in what the print command draws.
 TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
     startwithnewproject(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
@@ -1642,7 +1904,7 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
         number(QStringLiteral("SELECT dj FROM tjb WHERE glid = %1 AND deh = '010101003001'").arg(unit));
     EXPECT_GE(excavation, 1e6);
 
-    const QStringList titles = checkcatalogue({}, true, false);
+    const QStringList titles = checkcatalogue({}, true);
     EXPECT_TRUE(titles.contains(QStringLiteral("工程量清单综合单价分析表")));
 
     // What the preview shows, the PDF of the report bar and the print: each
@@ -1676,14 +1938,8 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
         // With GUJIA_GALLERY set, the first page as printed is saved there.
         if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
             QDir().mkpath(gallery);
-            const reports::Page& page = report().pages().first();
-            QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            painter.scale(0.06, 0.06);  // 0.01 mm to 6 dots a mm
-            reports::paintpage(painter, page);
-            painter.end();
-            EXPECT_TRUE(picture.save(gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
+            EXPECT_TRUE(savepage(report().pages().first(),
+                                 gallery + QStringLiteral("/65_ten_million_%1.png").arg(QString::fromUtf8(title))));
         }
         for (const QString& file : {pdf, printed}) {
             const QStringList words = pdftext(file).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
