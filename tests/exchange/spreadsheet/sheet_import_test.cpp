@@ -1073,5 +1073,32 @@ TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
     gridmatchesdatabase();
 }
 
+// In a V1.0 worksheet a quota's quantity that is no number, or a formula
+// the workbook stored no result for, leaves the quantity empty (never the
+// library's 1) and is named among the values left out.
+TEST_F(SheetImport, Version1QuantityThatIsNoNumberIsLeftEmptyAndNamed) {
+    struct Case {
+        const char* what;
+        const char* quantity;
+        bool pending;
+    };
+    for (const Case c : {Case{"text", "约2.5", false}, Case{"formula without result", "=E4*2", true}}) {
+        SCOPED_TRACE(c.what);
+        test::prompts().clear();
+        open();
+        version1grid();
+        if (HasFatalFailure()) return;
+        const int row = g.findRow(QStringLiteral("A1-1"), 4, 1);
+        ASSERT_GE(row, 4);
+        g.setText(row, 5, QString::fromUtf8(c.quantity));
+        if (c.pending) g.setCellToolTip(grid::CellRange::cell(row, 5), pendingnote(g.text(row, 5)));
+        test::prompts().answer(ui::Answer::Yes);
+        const AutoImportResult r = autoimportsheet(*s, g);
+        ASSERT_EQ(r.end, AutoImportEnd::Imported);
+        EXPECT_EQ(r.leftout, QStringList{QStringLiteral("第%1行 数量: %2").arg(row).arg(QString::fromUtf8(c.quantity))});
+        EXPECT_EQ(rows(QStringLiteral("SELECT gcl FROM tjb WHERE glid = 3 AND deh = 'A1-1'")), QStringList{"0"});
+    }
+}
+
 }  // namespace
 }  // namespace gj::exchange
