@@ -7,6 +7,7 @@
 // 第2部分 … holding its own bills and their total. Checked in the window,
 // in the saved file and after 汇总计算.
 #include <QAbstractItemModel>
+#include <functional>
 
 #include "exchange/forms/frmex.h"
 #include "exchange/spreadsheet/sheet_import.h"
@@ -67,11 +68,26 @@ protected:
         d->open(session()->projectpath, db::OpenMode::ReadOnly);
         return d;
     }
-    // 汇总计算 on the sheet.
-    void recalculate() {
+    // `check` (of the project's database, and whether the window shows it)
+    // on the project as imported, after 汇总计算 on the sheet, and on the
+    // file 保存 writes.
+    void everywhere(const std::function<void(db::Database&, bool)>& check) {
+        {
+            SCOPED_TRACE("as imported");
+            check(*session()->projectdb, true);
+        }
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
         click(QStringLiteral("miEzjs"));
+        {
+            SCOPED_TRACE("after 汇总计算");
+            check(*session()->projectdb, true);
+        }
+        {
+            SCOPED_TRACE("saved");
+            const auto d = saved();
+            check(*d, false);
+        }
     }
 };
 
@@ -158,20 +174,7 @@ TEST_F(ClientWorkbookRoad, AQuantityIsTheNumberTheWorkbookHoldsOrEmptyAndNamed) 
                             .toDouble(),
                         41281.61);
     };
-    {
-        SCOPED_TRACE("as imported");
-        check(*session()->projectdb, true);
-    }
-    recalculate();
-    {
-        SCOPED_TRACE("after 汇总计算");
-        check(*session()->projectdb, true);
-    }
-    {
-        SCOPED_TRACE("saved");
-        const auto d = saved();
-        check(*d, false);
-    }
+    everywhere(check);
 }
 
 }  // namespace
@@ -243,20 +246,7 @@ TEST_F(ClientWorkbookRoad, EachPartOfTheWorkbookHoldsItsOwnBillsAndTheirTotal) {
         }
         EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {top}).toDouble(), 23002.10);
     };
-    {
-        SCOPED_TRACE("as imported");
-        check(*session()->projectdb, true);
-    }
-    recalculate();
-    {
-        SCOPED_TRACE("after 汇总计算");
-        check(*session()->projectdb, true);
-    }
-    {
-        SCOPED_TRACE("saved");
-        const auto d = saved();
-        check(*d, false);
-    }
+    everywhere(check);
 }
 
 }  // namespace

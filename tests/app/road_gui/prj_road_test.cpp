@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "../../exchange/prj/prj_fixture.h"
 #include "app/forms/frmmm.h"
@@ -27,49 +28,65 @@ protected:
         if (!folder.isEmpty()) QDir().mkpath(folder);
         return folder;
     }
+
+    // What came up while a cost file was imported from the menu.
+    struct Asked {
+        bool dialog = false;  // 导入接口设置
+        int passwords = 0;    // the new project asking for the file's password
+    };
+    // The program started without a project; 导入电力造价 of `file` from the
+    // menu: the dialog 导入接口设置 with fee programs and the programs of
+    // every unit row ticked, `answer` doing the rest and pressing OK; the
+    // new project's question for the file's password answered `password`.
+    Asked importfrommenu(const QString& file, const QString& password,
+                         const std::function<void(exchange::Frmzhwj*)>& answer) {
+        Asked asked;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (app::Frmxd* w = app::quickwizard(); w && w->isVisible()) w->hide();
+            if (auto* p = qobject_cast<app::Frmmm*>(QApplication::activeModalWidget())) {
+                ++asked.passwords;
+                p->text1()->setText(password);
+                p->cmdqd(0)->click();
+                return;
+            }
+            auto* d = qobject_cast<exchange::Frmzhwj*>(QApplication::activeModalWidget());
+            if (!d || asked.dialog) return;
+            asked.dialog = true;
+            d->check1(2)->setChecked(true);
+            d->check1(3)->setChecked(true);
+            answer(d);
+        });
+        driver.start();
+        controller = std::make_unique<app::StartupController>(programFolder(), QStringList{QStringLiteral("gujia")});
+        controller->setSplashInterval(10);
+        controller->setEndProgram([] {});
+        controller->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
+        settle();
+        EXPECT_EQ(session(), nullptr);
+        prompts().clear();
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        const QList<QAction*> actions = main()->findChildren<QAction*>(QStringLiteral("miFhw"));
+        EXPECT_FALSE(actions.isEmpty());
+        if (!actions.isEmpty()) actions.first()->trigger();
+        settle();
+        common::setFileChooser(nullptr);
+        return asked;
+    }
 };
 
 TEST_F(PrjRoad, TheMenuCommandAsksThroughTheDialogAndOpensAPricedProject) {
     const QString file = prjfile(QStringLiteral("substation"), QStringLiteral("菜单变电站土建"));
-    QTimer driver;
-    driver.setInterval(20);
-    bool answered = false;
-    int passwords = 0;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (app::Frmxd* w = app::quickwizard(); w && w->isVisible()) w->hide();
-        // The new project carries the foreign file's password and asks for it.
-        if (auto* p = qobject_cast<app::Frmmm*>(QApplication::activeModalWidget())) {
-            ++passwords;
-            p->text1()->setText(QStringLiteral("abc123"));
-            p->cmdqd(0)->click();
-            return;
-        }
-        auto* d = qobject_cast<exchange::Frmzhwj*>(QApplication::activeModalWidget());
-        if (!d || answered) return;
-        answered = true;
-        d->check1(2)->setChecked(true);
-        d->check1(3)->setChecked(true);
+    const Asked asked = importfrommenu(file, QStringLiteral("abc123"), [this](exchange::Frmzhwj* d) {
         if (!gallery().isEmpty()) d->grab().save(gallery() + QStringLiteral("/21_prj_dialog.png"));
         d->cmdsd(0)->click();
     });
-    driver.start();
-    controller = std::make_unique<app::StartupController>(programFolder(), QStringList{QStringLiteral("gujia")});
-    controller->setSplashInterval(10);
-    controller->setEndProgram([] {});
-    controller->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-    settle();
-    ASSERT_EQ(session(), nullptr);
-    prompts().clear();
-    auto* chooser = new OneFile(file);
-    common::setFileChooser(std::unique_ptr<common::FileChooser>(chooser));
-    const QList<QAction*> actions = main()->findChildren<QAction*>(QStringLiteral("miFhw"));
-    ASSERT_FALSE(actions.isEmpty());
-    actions.first()->trigger();
-    settle();
-    common::setFileChooser(nullptr);
-    EXPECT_TRUE(answered) << "the dialog was shown";
-    EXPECT_EQ(passwords, 1) << "the project asked for the file's password once";
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(asked.dialog) << "the dialog was shown";
+    // The new project carries the foreign file's password and asks for it.
+    EXPECT_EQ(asked.passwords, 1) << "the project asked for the file's password once";
 
     project::ProjectSession* s = session();
     ASSERT_NE(s, nullptr) << prompts().texts().join('\n').toStdString();
@@ -114,39 +131,12 @@ namespace {
 // rows into its total.
 TEST_F(PrjRoad, WhatTheImportPlacesStaysWhereItWasPlaced) {
     const QString file = prjfile(QStringLiteral("line"), QStringLiteral("某线路"));
-    QTimer driver;
-    driver.setInterval(20);
-    bool answered = false;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (app::Frmxd* w = app::quickwizard(); w && w->isVisible()) w->hide();
-        if (auto* p = qobject_cast<app::Frmmm*>(QApplication::activeModalWidget())) {
-            p->text1()->setText(QStringLiteral("secret"));
-            p->cmdqd(0)->click();
-            return;
-        }
-        auto* d = qobject_cast<exchange::Frmzhwj*>(QApplication::activeModalWidget());
-        if (!d || answered) return;
-        answered = true;
+    const Asked asked = importfrommenu(file, QStringLiteral("secret"), [](exchange::Frmzhwj* d) {
         d->option2(0)->setChecked(true);  // 建筑工程
-        d->check1(2)->setChecked(true);
-        d->check1(3)->setChecked(true);
         d->cmdsd(0)->click();
     });
-    driver.start();
-    controller = std::make_unique<app::StartupController>(programFolder(), QStringList{QStringLiteral("gujia")});
-    controller->setSplashInterval(10);
-    controller->setEndProgram([] {});
-    controller->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->ticked(); }, 10000));
-    settle();
-    common::setFileChooser(std::make_unique<OneFile>(file));
-    const QList<QAction*> actions = main()->findChildren<QAction*>(QStringLiteral("miFhw"));
-    ASSERT_FALSE(actions.isEmpty());
-    actions.first()->trigger();
-    settle();
-    common::setFileChooser(nullptr);
-    driver.stop();
-    ASSERT_TRUE(answered);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(asked.dialog);
     project::ProjectSession* s = session();
     ASSERT_NE(s, nullptr) << prompts().texts().join('\n').toStdString();
     showatroadsize();
