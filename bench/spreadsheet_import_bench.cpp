@@ -48,6 +48,7 @@
 #include "sheet/sheet_loader.h"
 #include "sheet/sheet_services.h"
 #include "bench_clock.h"
+#include "bill_sheet_check.h"
 #include "demo_power_line.h"
 #include "resident_memory.h"
 
@@ -135,8 +136,11 @@ constexpr double kQuotaRowsRatioLine = 6.0;
 // import's reader and gives its row count; `arrange` reads it into the
 // import grid and arranges it as the user would. With `shown`, the rows of
 // the unit are numbered by their bills first, as a window does when it
-// shows the unit. Gives the last import's seconds of reading and writing,
-// the middle figures of all of them, and SQLite's steps in one more import.
+// shows the unit. `placed`, when given, says what is wrong with the rows
+// each import left in the sheet (empty when nothing is): a wrong sheet
+// ends the benchmark. Gives the last import's seconds of reading and
+// writing, the middle figures of all of them, and SQLite's steps in one
+// more import.
 struct ImportFigures {
     double read = 0, write = 0;
     std::vector<double> imports, floors, ratios, cpuratios, cpus;
@@ -145,7 +149,8 @@ struct ImportFigures {
 std::optional<ImportFigures> importagainstfloor(benchmark::State& state, QTemporaryDir& dir, int rows,
                                                 const std::function<qsizetype()>& read,
                                                 const std::function<bool(grid::GridData&)>& arrange,
-                                                bool shown = false) {
+                                                bool shown = false,
+                                                const std::function<QString(project::ProjectSession&)>& placed = {}) {
     auto* prompter = new CountingPrompter;
     ui::setPrompter(std::unique_ptr<ui::Prompter>(prompter));
     ImportFigures f;
@@ -180,6 +185,10 @@ std::optional<ImportFigures> importagainstfloor(benchmark::State& state, QTempor
             return std::nullopt;
         }
         state.PauseTiming();
+        if (const QString wrong = placed ? placed(s) : QString(); !wrong.isEmpty()) {
+            state.SkipWithError(("the sheet is not the workbook's: " + wrong).toStdString().c_str());
+            return std::nullopt;
+        }
         f.imports.push_back(f.read + f.write);
         const QString added = QStringLiteral("id > ?");
         const Records tjbrows = recordsof(*s.projectdb, QStringLiteral("tjb"), added, {lastid});
@@ -228,7 +237,8 @@ void BM_XlsImport(benchmark::State& state) {
     const int rows = int(state.range(0));
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("清单.xls"));
-    if (!test::writexls(xls, {test::billsheet(rows)})) {
+    const test::XlsSheet workbook = test::billsheet(rows);
+    if (!test::writexls(xls, {workbook})) {
         state.SkipWithError("workbook not written");
         return;
     }
@@ -247,7 +257,10 @@ void BM_XlsImport(benchmark::State& state) {
             for (int c = 0; c < kinds.size(); ++c) g.setText(1, c + 1, kinds[c]);
             exchange::arrangerows(g, false);
             return true;
-        });
+        },
+        false,
+        // Each part's bills under its heading, and the totals.
+        [&](project::ProjectSession& s) { return bench::billsheetplaced(*s.projectdb, *s.curunit, workbook); });
     // The line the 40,000-row ratio must stay under: the import in 4 s (5 s
     // less a fifth for margin) when the floor runs as fast as it runs on this
     // machine at rest: 0.80-0.84 s in seven of ten runs at load under 4.5

@@ -61,6 +61,7 @@
 #include "app/region_database.h"
 #include "app/startup_hooks.h"
 #include "bench_clock.h"
+#include "bill_sheet_check.h"
 #include "demo_power_line.h"
 #include "takeoff_file.h"
 #include "exchange/foreign/bwepc_import.h"
@@ -368,10 +369,16 @@ void BM_SpreadsheetImport(benchmark::State& state) {
     Started started;
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("清单.xls"));
-    if (!test::writexls(xls, {test::billsheet(rows)})) {
+    const test::XlsSheet workbook = test::billsheet(rows);
+    if (!test::writexls(xls, {workbook})) {
         state.SkipWithError("workbook not written");
         return;
     }
+    // Each part's bills under its heading and the totals, or why not.
+    const auto placed = [&](project::ProjectSession& s, QString& why) {
+        why = bench::billsheetplaced(*s.projectdb, *s.curunit, workbook);
+        return why.isEmpty();
+    };
     const Run functions = [&](QString& why) -> std::optional<double> {
         Windowless w;
         if (!w.open()) {
@@ -380,13 +387,16 @@ void BM_SpreadsheetImport(benchmark::State& state) {
         }
         grid::GridData g;
         arrangeworkbook(g, xls);
-        return cpuof([&] { exchange::importrows(w.s, g, {}); });
+        const double cpu = cpuof([&] { exchange::importrows(w.s, g, {}); });
+        if (!placed(w.s, why)) return std::nullopt;
+        return cpu;
     };
     // The form over the project window: its file opened, columns named,
     // 排列, then 确定 timed.
     const Run window = [&](QString& why) -> std::optional<double> {
         Program& p = program();
-        if (!p.openproject()) {
+        project::ProjectSession* s = p.openproject();
+        if (!s) {
             why = QStringLiteral("project not opened");
             return std::nullopt;
         }
@@ -401,7 +411,7 @@ void BM_SpreadsheetImport(benchmark::State& state) {
         form->cmdex(0)->click();
         Program::settle();
         const double cpu = cpuof([&] { form->cmdex(1)->click(); });
-        if (!p.prompts().shown.contains(exchange::kImported)) return std::nullopt;
+        if (!p.prompts().shown.contains(exchange::kImported) || !placed(*s, why)) return std::nullopt;
         return cpu;
     };
     againstfunctions(state, QStringLiteral("window_spreadsheet_%1_rows").arg(rows), rows, functions, window);

@@ -9,6 +9,7 @@
 
 #include "platform/files/file_access.h"
 #include "platform/grid/grid_data.h"
+#include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
 #include "project/workbook_extent.h"
 
@@ -28,7 +29,8 @@ struct Workbook {
 QString celltext(const FreeXL_CellValue& v) {
     switch (v.type) {
     case FREEXL_CELL_INT: return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE: return QString::number(v.value.double_value, 'g', 15);
+    // Written out in full: 0.00005, never 5e-05, which no number check takes.
+    case FREEXL_CELL_DOUBLE: return num::plainText(v.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:

@@ -168,6 +168,9 @@ void setjjlb(project::ProjectSession& session, int /*pricingmode*/, const QStrin
 namespace {
 
 const QString kResourceKinds = QStringLiteral("主材设备人工材料机械配合比");
+// The rows that hold the resource rows shown below them (a resource row
+// shown below an item is stored beside it).
+const QString kHolderKinds = QStringLiteral("工程单项分部分项子项清单内容");
 
 
 // A stored order column as far as writing a whole number is concerned: an
@@ -800,6 +803,7 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
         db::Transaction t(db);
         StoredOrder stored(db, session.curunit, sheets, kept);
         QHash<int, qint64> lastatlevel;  // row ids, as wide as tjb.id
+        QHash<int, QString> kindatlevel;  // their kinds
         qint64 enclosing = 0;            // the 单项 row around; carries over to the next sheet
         // Only the fields whose stored value differs are written: a row
         // already in its place is left untouched.
@@ -829,6 +833,7 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
                 }
                 const int level = g->outlineLevel(r);
                 lastatlevel.insert(level, *id);
+                kindatlevel.insert(level, kind);
 
                 OrderFields* row = stored.find(*id);
                 if (!row) continue;
@@ -838,9 +843,15 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
                 if (enclosing != 0) set(row->fbid, "fbid", enclosing);
                 if (level != 0) {
                     const bool resource = !kind.isEmpty() && kResourceKinds.contains(kind);
-                    if (!resource) {
+                    // A resource row shown below an item belongs beside it:
+                    // the item's parent holds it, at the item's level. One
+                    // shown below a heading or a bill belongs to that row.
+                    const qint64 above = lastatlevel.value(level - 1, 0);
+                    const QString abovekind = kindatlevel.value(level - 1);
+                    const bool beside =
+                        resource && (above <= 0 || abovekind.isEmpty() || !kHolderKinds.contains(abovekind));
+                    if (!resource || !beside) {
                         QVariant parent = row->dwxs;
-                        const qint64 above = lastatlevel.value(level - 1, 0);
                         if (above > 0) {
                             parent = above;
                             if (!holds(row->dwxs, above)) {
@@ -849,13 +860,13 @@ bool savesheetorder(project::ProjectSession& session, int mode) {
                                 row->dwxs = above;
                             }
                         }
-                        remembered = parent;
+                        if (!resource) remembered = parent;
                     } else if (!remembered.isNull() && remembered != row->dwxs) {
                         sets << QStringLiteral("dwxs = ?");
                         values << remembered;
                         row->dwxs = remembered;
                     }
-                    set(row->lbid, "lbid", level);
+                    set(row->lbid, "lbid", beside ? level - 1 : level);
                 }
                 if (unitprice) set(row->dxid, "dxid", ordinal);
                 if (sets.isEmpty()) continue;

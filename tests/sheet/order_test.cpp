@@ -62,8 +62,9 @@ TEST_F(Order, SavesheetorderWritesOrderParentsLevelsAndEnclosingSingleProjects) 
     EXPECT_EQ(fields(2, f), QStringLiteral("3 1 1 2 1"));
     EXPECT_EQ(fields(3, f), QStringLiteral("4 2 2 2 1"));
     EXPECT_EQ(fields(5, f), QStringLiteral("6 4 4 2 1"));
-    // The main material keeps its item's parent and its own level.
-    EXPECT_EQ(fields(6, f), QStringLiteral("7 4 5 2 1"));
+    // The main material, shown one level below its item, is stored beside
+    // it: its item's parent and level.
+    EXPECT_EQ(fields(6, f), QStringLiteral("7 4 4 2 1"));
     EXPECT_EQ(fields(7, f), QStringLiteral("8 3 3 2 1"));
     EXPECT_EQ(fields(8, f), QStringLiteral("10 1 1 8 2"));
     EXPECT_EQ(fields(9, f), QStringLiteral("11 8 2 8 2"));

@@ -1,6 +1,5 @@
 #include "exchange/bidxml/bid_codes.h"
 
-#include <QRegularExpression>
 #include <array>
 
 namespace gj::exchange {
@@ -89,35 +88,18 @@ int resourcecostkind(int cjlb) {
     }
 }
 
-QString formulabase(const QString& formula, bool perunit) {
-    QString f = formula.toLower();
-    f.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (perunit) {
-        // The quantity as a factor, on either side, as a whole name.
-        static const QRegularExpression quantity(
-            QStringLiteral("\\*gcl(?![a-z0-9_])|(?<![a-z0-9_.])gcl\\*"));
-        f.remove(quantity);
-    }
-    // One pair of brackets around the whole formula says nothing.
-    while (f.size() >= 2 && f.front() == QLatin1Char('(') && f.back() == QLatin1Char(')')) {
-        int depth = 0;
-        bool whole = true;
-        for (qsizetype i = 0; i < f.size() - 1 && whole; ++i) {
-            if (f[i] == QLatin1Char('(')) ++depth;
-            if (f[i] == QLatin1Char(')')) --depth;
-            if (depth == 0) whole = false;  // the first bracket closes before the end
-        }
-        if (!whole) break;
-        f = f.mid(1, f.size() - 2);
-    }
+QString formulacostkind(const QString& formula) {
+    const QString f = formula.toLower();
+    for (const char* kind : {"rgf", "clf", "jxf", "glf"})
+        if (f.contains(QLatin1String(kind))) return QString::fromLatin1(kind);
     return f;
 }
 
-QString analysiscostcode(const QString& rowcode, const QString& base) {
+QString analysiscostcode(const QString& rowcode, const QString& costkind) {
     const QString code = rowcode.toLower();
     if (code == QStringLiteral("dj")) return QStringLiteral("ZMDJ");
     if (code == QStringLiteral("hj")) return QStringLiteral("ZMHJ");
-    return base;
+    return costkind;
 }
 
 }  // namespace gj::exchange

@@ -35,14 +35,14 @@ int suretykind(const QString& text);
 // ResourceItem CostKind from the resource class cjlb: 1 → 1, 2 → 2, 3 → 9,
 // 4 → 8, 5 → 4, 6 → 5, any other class itself.
 int resourcecostkind(int cjlb);
-// The base of a fee-program line as the analysis files name it: the
-// formula in lower case without blanks, per unit of the item (`perunit`:
-// the quantity gcl as a factor left out), without brackets around the whole:
-// "(RGF+JXF)*gcl" is rgf+jxf, labour and machines at quota prices, where
-// "scrgf*gcl" is scrgf, labour at market prices.
-QString formulabase(const QString& formula, bool perunit);
+// The cost kind of a fee-program formula, as the analysis files name a
+// line's CostFormula: the formula in lower case reduced to the first of
+// rgf, clf, jxf and glf it holds, in that order ("(RGF+JXF)*gcl" and
+// "scrgf*gcl" are rgf, "scclf*0.5" is clf), else the lower-cased formula
+// itself.
+QString formulacostkind(const QString& formula);
 // The CostCode of an analysis line: ZMDJ for the row code dj, ZMHJ for hj
-// (any case), else the line's base.
-QString analysiscostcode(const QString& rowcode, const QString& base);
+// (any case), else the formula's cost kind.
+QString analysiscostcode(const QString& rowcode, const QString& costkind);
 
 }  // namespace gj::exchange

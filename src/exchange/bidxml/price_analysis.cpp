@@ -61,16 +61,13 @@ QString itemfields() { return QStringLiteral("id, id1, fy, bg, gcl, dj, hj, ") +
 // One row of a fee program (zjb).
 struct ProgramRow {
     QVariant row, mc, dh, gs, fl1, note;
-    QString base, code;  // the line's CostFormula and CostCode, the same for every item
+    QString kind, code;  // the line's CostFormula and CostCode, the same for every item
 };
 
 ProgramRow programrow(const db::Query& q) {
     ProgramRow p{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), {}, {}};
-    // The line's amount is per unit of the item, but the total line's (hj),
-    // which is the item's whole amount: its base is named so.
-    const QString rowcode = storedtext(p.dh);
-    p.base = formulabase(storedtext(p.gs), rowcode.compare(QStringLiteral("hj"), Qt::CaseInsensitive) != 0);
-    p.code = analysiscostcode(rowcode, p.base);
+    p.kind = formulacostkind(storedtext(p.gs));
+    p.code = analysiscostcode(storedtext(p.dh), p.kind);
     return p;
 }
 
@@ -139,7 +136,7 @@ private:
             l.set(QStringLiteral("OrdCode"), storedtext(p.row));
             l.set(QStringLiteral("CostName"), storedtext(p.mc));
             l.set(QStringLiteral("Unit"), QString());
-            l.set(QStringLiteral("CostFormula"), p.base);
+            l.set(QStringLiteral("CostFormula"), p.kind);
             l.set(QStringLiteral("CostCode"), p.code);
             l.set(QStringLiteral("CostRate"), percentrate(p.fl1));
             l.set(QStringLiteral("Total"), linetotal(item, p, p.code));
@@ -218,10 +215,11 @@ private:
     void billrows(XmlNode unit) {
         // The rows under each bill item, read bill by bill: a bill's rows
         // carry its number on its own sheet (each sheet numbers its bill
-        // items from 1).
+        // items from 1). A heading after a bill carries the bill's number
+        // too, but it is no row of the bill.
         db::Query rowsof(m_db, QStringLiteral("SELECT ") + itemfields() +
                                    QStringLiteral(" FROM tjb WHERE glid = ? AND id1 = ? AND bg = ? AND lb NOT IN "
-                                                  "('内容', '清单') AND ") +
+                                                  "('内容', '清单', '工程', '单项', '分部', '分项', '子项', '注解') AND ") +
                                    QLatin1String(kFilledRow) + QStringLiteral(" ORDER BY syid, id"));
         const UnitUsages usages(m_db);
         for (const Item& bill : bills()) {

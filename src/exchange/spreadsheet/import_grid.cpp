@@ -114,6 +114,17 @@ void loadworksheetgrid(grid::GridData& g, const DataTable& sheet) {
         g.setRowTexts(r + 1, 1, sheet.rows.held(r));
         g.setRowHeightTwips(r + 1, kSheetRowTwips);
     }
+    for (const auto& [r, c] : sheet.pending)
+        g.setCellToolTip(grid::CellRange::cell(r + 1, c + 1), pendingnote(g.text(r + 1, c + 1)));
+}
+
+QString pendingnote(const QString& formula) {
+    return QStringLiteral("公式%1在工作簿中没有保存计算结果，不能导入。").arg(formula);
+}
+
+bool pendingformula(const grid::GridData& g, int row, int col) {
+    if (col < 1 || !g.text(row, col).startsWith(QLatin1Char('='))) return false;
+    return g.cellToolTip(row, col) == pendingnote(g.text(row, col));
 }
 
 void loadtablegrid(grid::GridData& g, const DataTable& table) {

@@ -37,8 +37,16 @@ inline const QStringList kVersion1Kinds = {QStringLiteral("编码"),   QStringLi
                                            QStringLiteral("损耗率"), QStringLiteral("单重"),   QStringLiteral("运输类型")};
 
 // A worksheet into the grid: cell A1 at (1, 1), column letters in row 0,
-// row heights 280 twips, column 0 fixed.
+// row heights 280 twips, column 0 fixed. A cell holding a formula whose
+// result the workbook did not store shows the formula and carries a note
+// that says so (pendingnote), with its row wherever the row goes.
 void loadworksheetgrid(grid::GridData& g, const DataTable& sheet);
+// The note of a cell showing `formula`, whose result the workbook did not
+// store.
+QString pendingnote(const QString& formula);
+// Whether a cell of the grid still shows a formula whose result the
+// workbook did not store (a value typed over it is a value).
+bool pendingformula(const grid::GridData& g, int row, int col);
 // A table into the grid: its field names in row 0, record k at row k + 1,
 // column 0 fixed.
 void loadtablegrid(grid::GridData& g, const DataTable& table);

@@ -17,6 +17,7 @@
 #include "platform/db/statement_limit.h"
 #include "platform/db/table_source.h"
 #include "platform/files/file_access.h"
+#include "platform/numbers/numbers.h"
 #include "project/price_workbook.h"
 #include "reports/engine/xlsx_cells.h"
 
@@ -67,7 +68,7 @@ std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const 
         }
         const reports::XlsxCell& c = sheet.cells[k];
         const auto at = reports::xlsxcellpos(c.ref);
-        if (!at || (c.value.isEmpty() && !c.number)) continue;
+        if (!at || (c.value.isEmpty() && !c.number && c.pending.isEmpty())) continue;
         if (!places.empty() && std::pair(at->first, at->second) <= std::pair(places.back().row, places.back().col))
             inorder = false;
         places.push_back({at->first, at->second, qsizetype(k)});
@@ -92,10 +93,14 @@ std::optional<DataTable> xlsxrows(const reports::XlsxSheetContent& sheet, const 
             if (p + 1 < places.size() && places[p + 1].row == r && places[p + 1].col == places[p].col) continue;
             for (; col < places[p].col; ++col) t.rows.addcell({});
             const reports::XlsxCell& c = sheet.cells[places[p].cell];
-            if (c.number)
-                t.rows.addcell(QString::number(c.value.toDouble(), 'g', 15));
-            else
+            if (!c.pending.isEmpty()) {
+                t.rows.addcell(c.pending);
+                t.pending.emplace_back(r, col);
+            } else if (c.number) {
+                t.rows.addcell(num::plainText(c.value.toDouble()));
+            } else {
                 t.rows.addcell(c.value);
+            }
             ++col;
         }
         t.rows.endrow();

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/common/clock.h"
@@ -113,6 +114,9 @@ struct DataTable {
     QStringList fields;
     DataRows rows;
     int colcount = 0;
+    // The cells (row, column, from 0) of a worksheet holding a formula the
+    // workbook stored no result for; such a cell's text is the formula.
+    std::vector<std::pair<int, int>> pending;
 };
 
 // What the import grid shows at most: the rows of a worksheet, the columns
@@ -135,8 +139,10 @@ inline constexpr qint64 kMostGridCells = 16777216;
 QString pastgridmessage(const QString& table, qint64 rows, qint64 columns, bool worksheet);
 
 // Worksheet `index` (0 the first) of a workbook, .xls or .xlsx by its
-// ending: its cells from A1 on as rows (numbers as the sheets show them, to
-// 15 digits), every row as wide as the widest; nullopt with a message when
+// ending: its cells from A1 on as rows (numbers to 15 digits, written out
+// in full: 0.00005, never 5e-05), every row as wide as the widest; a
+// formula without a stored result as its text ("=B3*2"), listed in
+// `pending`; nullopt with a message when
 // the file cannot be read, has no such sheet or the sheet spans more than
 // the import grid shows (pastgridmessage). An .xlsx sheet's reading is
 // told to `watch` as a table's read is (DataSource::read); answered true,

@@ -52,6 +52,12 @@ const QLatin1String kMixIndex("gj_import_cjphb_phid");
 
 QString plain(double v) { return num::plainText(v); }
 
+// A value not imported, as the message lists it: the source's row, the
+// column's caption, the value.
+QString leftoutline(int sourcerow, const QString& caption, const QString& value) {
+    return QStringLiteral("第%1行 %2: %3").arg(sourcerow).arg(caption, value);
+}
+
 double number(const QString& text) {
     double v = 0;
     return num::isNumeric(text, &v) ? v : 0;
@@ -99,7 +105,7 @@ public:
             }
         }
         if (!fits) {
-            m_leftout << QStringLiteral("第%1行 %2: %3").arg(m_row).arg(caption.isEmpty() ? field : caption, value.toString());
+            refuse(caption.isEmpty() ? field : caption, value.toString());
             return false;
         }
         // A field set again takes the later value, as a second UPDATE would.
@@ -111,6 +117,9 @@ public:
         m_pending.push_back({&*it, v});
         return true;
     }
+
+    // A value of the row's source left out, by the caption of its column.
+    void refuse(const QString& caption, const QString& value) { m_leftout << leftoutline(m_row, caption, value); }
 
     // The value the next save writes into the field, as it is stored; none
     // when the field is not being written.
@@ -539,11 +548,21 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
 
         for (int r = first; r <= last; ++r) {
             watch(r - first);
-            QString c = cell(g, r, col.code);
-            const QString c0 = c, sn = cell(g, r, col.serial), m = cell(g, r, col.name), p = cell(g, r, col.price),
-                          tt = cell(g, r, col.total), rem = cell(g, r, col.remark), wt = cell(g, r, col.weight),
-                          ty = cell(g, r, col.transport);
-            QString q = cell(g, r, col.quantity), u = cell(g, r, col.unit), formula;
+            // A cell showing a formula whose result the workbook did not
+            // store gives nothing: it is named among the values left out.
+            QList<int> pending;
+            const auto read = [&g, &pending, r](int column) {
+                if (column > 0 && pendingformula(g, r, column)) {
+                    if (!pending.contains(column)) pending << column;
+                    return QString();
+                }
+                return cell(g, r, column);
+            };
+            QString c = read(col.code);
+            const QString c0 = c, sn = read(col.serial), m = read(col.name), p = read(col.price), tt = read(col.total),
+                          rem = read(col.remark), wt = read(col.weight), ty = read(col.transport),
+                          features = read(col.features), content = read(col.content), mp = read(col.matprice);
+            QString q = read(col.quantity), u = read(col.unit), formula;
             const QString k = g.text(r, 0).trimmed();
             if (k == kHeaderRow) continue;
             const int v = qBound(0, g.outlineLevel(r), kLevels - 1);
@@ -557,6 +576,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
             std::optional<RowWritten> joined;
             const auto fields = [&](const QList<QPair<QString, QVariant>>* filled) {
                 w.begin(sourcerow.value(r, r - 1), id);
+                for (const int column : pending) w.refuse(col.caption(column), g.text(r, column));
                 w.set(QStringLiteral("zjid"), 0);
                 // The row engine stores these kinds as the import names them:
                 // their kind is not written again (it is in an index of the
@@ -571,7 +591,12 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 }
                 const QString name = k != QStringLiteral("清单") && !sn.isEmpty() && !m.isEmpty() ? sn + QLatin1Char(' ') + m : m;
                 const bool named = !name.isEmpty() && w.set(QStringLiteral("mc"), name, col.caption(col.name));
-                const bool quantity = !q.isEmpty() && w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
+                bool quantity = !q.isEmpty() && w.set(QStringLiteral("gcl"), q, col.caption(col.quantity));
+                // A quantity the source gives but not as a number (named
+                // above) leaves the row's quantity empty: never the 1 a new
+                // row starts with.
+                if (!quantity && (!q.isEmpty() || pending.contains(col.quantity)))
+                    quantity = w.set(QStringLiteral("gcl"), 0.0);
                 if (!u.isEmpty()) w.set(QStringLiteral("dw"), u, col.caption(col.unit));
                 // The row's values are written once, with those the kind adds
                 // below; what those read of the row comes from what is being
@@ -599,10 +624,8 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                     w.set(QStringLiteral("jsgs"), formula, col.caption(col.quantity));
                 }
                 if (k == QStringLiteral("清单")) {
-                    if (const QString f = cell(g, r, col.features); !f.isEmpty())
-                        w.set(QStringLiteral("xmtz"), f, col.caption(col.features));
-                    if (const QString f = cell(g, r, col.content); !f.isEmpty())
-                        w.set(QStringLiteral("nr"), f, col.caption(col.content));
+                    if (!features.isEmpty()) w.set(QStringLiteral("xmtz"), features, col.caption(col.features));
+                    if (!content.isEmpty()) w.set(QStringLiteral("nr"), content, col.caption(col.content));
                 }
                 if (k == QStringLiteral("主材")) {
                     if (!wt.isEmpty()) w.set(QStringLiteral("zl"), wt, col.caption(col.weight));
@@ -617,7 +640,7 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                     lastquota = id;
                 }
                 if (k == QStringLiteral("主材") || k == QStringLiteral("设备")) {
-                    double price = number(col.matprice > 0 ? cell(g, r, col.matprice) : p);
+                    double price = number(col.matprice > 0 ? mp : p);
                     double gcl = stored(QStringLiteral("gcl")).toDouble();
                     if (price == 0) {
                         if (!tt.isEmpty()) price = number(tt);
@@ -712,7 +735,9 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 id = t.insert(sheet::kKindHeading);
                 if (id) itemanchor = id;
             } else {
-                const qint64 parent = levelrow[size_t(v == 0 ? 0 : v - 1)];
+                // A heading at level 0 (第1部分, 第2部分 …) goes under the
+                // row the import started from, each beside the one before.
+                const qint64 parent = v == 0 ? startid : levelrow[size_t(v - 1)];
                 if (parent && t.rowof(parent) >= kTopRow) {
                     t.makecurrent(parent);
                     id = t.insert(sheet::kKindHeading);
@@ -720,8 +745,10 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (id) {
                     billanchor = id;
                     levelrow[size_t(v)] = id;
-                    for (int up = v + 1; up <= v + 2 && up < kLevels; ++up)
-                        if (!levelrow[size_t(up)]) levelrow[size_t(up)] = id;
+                    // The rows below it are its own until the next heading:
+                    // no level below it keeps an earlier heading's row.
+                    for (int down = v + 1; down < kLevels; ++down)
+                        if (levelrow[size_t(down)] || down <= v + 2) levelrow[size_t(down)] = id;
                 }
                 if (q.isEmpty() || number(q) <= 0) q = QStringLiteral("1");
             }
@@ -832,10 +859,21 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
         sg->setRowCount(kTopRow + 1);
         qint64 anchor = t.idof(kTopRow);
         int d = 0, h = 0;
-        const auto at = [&g](int r, int c) { return g.text(r, c); };
         for (int r = 4; r < g.rowCount(); ++r) {
-            const QString c = at(r, 1), m = at(r, 2), u = at(r, 3), p = at(r, 4), q = at(r, 5), mp = at(r, 6),
-                          lr = at(r, 7), wt = at(r, 8), ty = at(r, 9);
+            // A cell showing a formula whose result the workbook did not
+            // store gives nothing, and is named among the values left out.
+            QList<int> pending;
+            const auto at = [&g, &pending, r](int c) {
+                if (pendingformula(g, r, c)) {
+                    pending << c;
+                    return QString();
+                }
+                return g.text(r, c);
+            };
+            const QString c = at(1), m = at(2), u = at(3), p = at(4), q = at(5), mp = at(6), lr = at(7), wt = at(8),
+                          ty = at(9);
+            for (const int column : pending)
+                res.leftout << leftoutline(r, kVersion1Kinds.value(column - 1), g.text(r, column));
             t.makecurrent(anchor);
             QString kind;
             qint64 id = 0;
@@ -878,7 +916,17 @@ AutoImportResult autoimportsheet(project::ProjectSession& s, const grid::GridDat
                     if (!m.isEmpty()) w.set(QStringLiteral("mc"), m);
                     if (!u.isEmpty()) w.set(QStringLiteral("dw"), u);
                 }
-                if (num::isNumeric(q)) w.set(QStringLiteral("gcl"), q);
+                // An item's quantity given but not as a number is named and
+                // leaves the quantity empty, never the 1 a new row starts
+                // with; a heading's is left out as it was.
+                const bool heading = kind == QStringLiteral("单项") || kind == QStringLiteral("分部");
+                if (heading) {
+                    if (num::isNumeric(q)) w.set(QStringLiteral("gcl"), q);
+                } else if (!q.trimmed().isEmpty() && !w.set(QStringLiteral("gcl"), q, kVersion1Kinds.value(4))) {
+                    w.set(QStringLiteral("gcl"), 0.0);
+                } else if (pending.contains(5)) {
+                    w.set(QStringLiteral("gcl"), 0.0);
+                }
                 if (num::isNumeric(p)) w.set(QStringLiteral("dj"), p);
                 if (kind == QStringLiteral("估价")) w.set(QStringLiteral("fy"), 0);
                 w.set(QStringLiteral("zjid"), 0);

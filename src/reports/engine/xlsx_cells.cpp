@@ -289,6 +289,8 @@ std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringL
     XlsxCell cell;
     QString type;
     bool incell = false;
+    bool valued = false;  // the cell's result (or value) is stored
+    QString formula;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -307,18 +309,27 @@ std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringL
                 cell.number = false;
                 cell.value.clear();
                 type = a.value(QLatin1String("t")).toString();
+                valued = false;
+                formula.clear();
+            } else if (incell && r.name() == QLatin1String("f")) {
+                formula = QLatin1Char('=') + r.readElementText();
             } else if (incell && r.name() == QLatin1String("v")) {
                 const QString v = r.readElementText();
                 if (type == QLatin1String("s")) {
                     cell.value = strings.value(v.toInt());
+                    valued = true;
                 } else if (type == QLatin1String("str") || type == QLatin1String("b")) {
                     cell.value = v;
-                } else {
+                    valued = true;
+                } else if (!v.trimmed().isEmpty()) {
+                    // An empty number is none: a formula's result not stored.
                     cell.number = true;
                     cell.value = v;
+                    valued = true;
                 }
             } else if (incell && r.name() == QLatin1String("t")) {
                 cell.value += r.readElementText();  // an inline string
+                valued = true;
             } else if (r.name() == QLatin1String("row")) {
                 const QXmlStreamAttributes a = r.attributes();
                 if (a.value(QLatin1String("customHeight")) == QLatin1String("1") && a.hasAttribute(QLatin1String("ht")))
@@ -333,7 +344,9 @@ std::optional<XlsxSheetContent> sheetcells(const QByteArray& xml, const QStringL
             }
         } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
             incell = false;
-            if (!cell.value.isEmpty() || cell.number || styled(cell)) s.cells << std::move(cell);
+            cell.pending = valued ? QString() : formula;
+            if (!cell.value.isEmpty() || cell.number || !cell.pending.isEmpty() || styled(cell))
+                s.cells << std::move(cell);
         }
     }
     return s;

@@ -33,6 +33,9 @@ struct XlsxCell {
     XlsxAlign align = XlsxAlign::General;
     XlsxVAlign valign = XlsxVAlign::Bottom;
     bool wrap = false;
+    // A formula the workbook stored no result for: "=" and its text ("="
+    // alone for a copy of a shared formula); empty for any other cell.
+    QString pending;
 };
 
 // Columns first … last (0 = A) of one width, in characters as shown (the

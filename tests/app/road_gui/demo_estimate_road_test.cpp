@@ -34,6 +34,7 @@
 #include "exchange/forms/frmdcgdbs.h"
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
+#include "sheet/row_order.h"
 #include "support/modal_dialog.h"
 
 using namespace gj;
@@ -836,8 +837,9 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
 // costs are the fee summary's lines (分部分项 also the sheet's total); the
 // measure table lists the scaffold, the formwork bill and the five 总价措施
 // lines, adding up to 措施项目费; each bill's parts are the figures its row
-// shows, material at the market price; the analysis names the base of
-// 企业管理费, labour and machines at quota prices, and works it from them.
+// shows, material at the market price; the analysis names the cost kind
+// of each line's formula (rgf for 企业管理费 on labour and machines at quota
+// prices) and works 企业管理费 from them.
 TEST_F(DemoEstimateRoad, BidEvaluationFileTracesEveryCostToWhatTheWindowShows) {
     pricedestimate(true);
     if (HasFatalFailure()) return;
@@ -899,14 +901,14 @@ TEST_F(DemoEstimateRoad, BidEvaluationFileTracesEveryCostToWhatTheWindowShows) {
             const QString name = line.value(QStringLiteral("CostName"));
             const double total = line.value(QStringLiteral("Total")).toDouble();
             if (name == QStringLiteral("人工费")) {
-                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("scrgf"));
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("rgf"));
                 EXPECT_MONEY_EQ(total, shown(1, id, QStringLiteral("scrgf")));
             } else if (name == QStringLiteral("材料费")) {
-                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("scclf"));
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("clf"));
                 EXPECT_MONEY_EQ(total, shown(1, id, QStringLiteral("scclf")));
             } else if (name == QStringLiteral("企业管理费")) {
                 overheads << line.value(QStringLiteral("Total"));
-                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("rgf+jxf"));
+                EXPECT_EQ(line.value(QStringLiteral("CostFormula")), QStringLiteral("rgf"));
                 EXPECT_EQ(line.value(QStringLiteral("CostRate")), QStringLiteral("15"));
                 EXPECT_NEAR(total, number(QStringLiteral("SELECT (rgf + jxf) * 0.15 FROM tjb WHERE id = %1").arg(id)), 0.01);
             }
@@ -949,6 +951,85 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfAProjectWithNothingPricedAreRefused
     exportbidfiles();
     EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件未能生成：") + exchange::kNoPricedUnit});
     EXPECT_FALSE(QFile::exists(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
+}
+
+// Two bills typed (平整场地 with A1-23, 砖基础 with A1-21), 排序 pressed:
+// the chapters' headings 0101 土石方工程 and 0104 砌筑工程 come in, the
+// second right after 平整场地's quota; once the reports are shown it
+// carries 平整场地's number, as every row after that bill does. 生成标书: the quota-row analysis lists the two quota
+// rows only, each under its own bill, and each line names the cost kind of
+// its formula (the first of rgf, clf, jxf, glf it holds, else the
+// formula). The bill analysis the same for the bills.
+TEST_F(DemoEstimateRoad, ThePriceAnalysisListsOnlyTheQuotaRowsOfABillAndTheCostKindOfEachLine) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typebills({{"010101001", 100, {{"A1-23", 100}}}, {"010401001", 20, {{"A1-21", 20}}}}, true);
+    if (HasFatalFailure() || HasFailure()) return;
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEsort"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kSortQuestion});
+    recalculate();
+    // The reports looked at: the rows are numbered by their bills.
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    test::prompts().clear();
+    const auto idof = [&](const char* where) {
+        return qint64(
+            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND %2").arg(unit).arg(QString::fromUtf8(where))));
+    };
+    const qint64 site = idof("deh LIKE '010101001%'"), brick = idof("deh LIKE '010401001%'");
+    const qint64 sitequota = idof("deh = 'A1-23'"), brickquota = idof("deh = 'A1-21'");
+    const qint64 masonry = idof("lb = '分部' AND mc = '砌筑工程'");
+    ASSERT_TRUE(site && brick && sitequota && brickquota && masonry);
+    // The heading stands after 平整场地's quota and carries its number.
+    EXPECT_EQ(rowat(1, masonry), rowat(1, sitequota) + 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT id1 FROM tjb WHERE id = %1").arg(masonry)),
+              text(QStringLiteral("SELECT id1 FROM tjb WHERE id = %1").arg(site)));
+
+    exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(), QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    const QString folder = test::programFolder() + QStringLiteral("/导出格式/");
+    // Each line of fee program 1 (人工费 scrgf*gcl, 材料费 scclf*gcl, 机械费
+    // scjxf*gcl, 主材费 zcf*gcl, 直接工程费 F1:F4, 企业管理费 and 利润
+    // (rgf+jxf)*gcl, 综合单价 scrgf+scclf+…, 综合合价 F8*gcl, 材机系数调整
+    // (clf+jxf)*gcl) by the cost kind of its formula; 综合合价 the item's
+    // amount as its row shows it.
+    const QStringList kinds{"rgf", "clf", "jxf", "zcf*gcl", "f1:f4", "rgf", "rgf", "rgf", "f8*gcl", "clf"};
+    const QStringList codes{"rgf", "clf", "jxf", "zcf*gcl", "f1:f4", "rgf", "rgf", "ZMDJ", "ZMHJ", "clf"};
+    const auto checklines = [&](const exchange::XmlElement& item, qint64 id) {
+        SCOPED_TRACE(id);
+        QStringList formulas, costcodes;
+        for (const exchange::XmlElement& line : item.children) {
+            if (!line.name.endsWith(QStringLiteral("PriceAnalysis"))) continue;
+            formulas << line.value(QStringLiteral("CostFormula"));
+            costcodes << line.value(QStringLiteral("CostCode"));
+            if (line.value(QStringLiteral("CostCode")) == QStringLiteral("ZMHJ")) {
+                EXPECT_MONEY_EQ(line.value(QStringLiteral("Total")).toDouble(), shown(1, id, QStringLiteral("hj")));
+            }
+        }
+        EXPECT_EQ(formulas, kinds);
+        EXPECT_EQ(costcodes, codes);
+    };
+    const exchange::XmlElement normrows = test::readxml(test::readbytes(folder + QStringLiteral("演示综合楼_BQNormItemPriceAnalysis.xml")));
+    const auto normunits = test::childrennamed(normrows, QStringLiteral("ProjectList"));
+    ASSERT_EQ(normunits.size(), 1u);
+    QStringList listed;
+    for (const exchange::XmlElement& row : normunits[0]->children) {
+        listed << row.value(QStringLiteral("BQItemID")) + QLatin1Char('|') + row.value(QStringLiteral("BQNormItemID"));
+        checklines(row, row.value(QStringLiteral("BQNormItemID")).toLongLong());
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("%1|%2").arg(site).arg(sitequota),
+                                   QStringLiteral("%1|%2").arg(brick).arg(brickquota)}));
+    const exchange::XmlElement items = test::readxml(test::readbytes(folder + QStringLiteral("演示综合楼_BQItemPriceAnalysis.xml")));
+    const auto itemunits = test::childrennamed(items, QStringLiteral("ProjectList"));
+    ASSERT_EQ(itemunits.size(), 1u);
+    QStringList bills;
+    for (const exchange::XmlElement& bill : itemunits[0]->children) {
+        bills << bill.value(QStringLiteral("BQItemID"));
+        checklines(bill, bill.value(QStringLiteral("BQItemID")).toLongLong());
+    }
+    EXPECT_EQ(bills, (QStringList{QString::number(site), QString::number(brick)}));
 }
 
 #include "demo_estimate_road_test.moc"

@@ -473,7 +473,8 @@ TEST_F(KeptWorkRoad, CaptionsNameTheirColumnsAndAnImportedQuantityFollowsItsBill
 // 导入EXCEL with 报表输出 showing: 确定 names the tabs that take an import
 // and 是 imports into 分部分项, which the window then shows; a quantity
 // that is no number is told by its column's caption, its worksheet row and
-// the text, and the row comes without it.
+// the text, and the row comes with its quantity empty, not one the
+// workbook never gave.
 TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
     startwithnewproject(QStringLiteral("导入工程"));
     if (HasFatalFailure()) return;
@@ -490,7 +491,7 @@ TEST_F(KeptWorkRoad, AnImportFromAnotherTabGoesWhereTheUserSays) {
     EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
     click(QStringLiteral("miFSave"));
     EXPECT_EQ(filerows(session()->projectpath, 1),
-              (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|2.5"}));
+              (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|0"}));
 
     // The import into the empty sheet is one step 撤消 takes back.
     undoimportintoemptysheet();
@@ -547,8 +548,9 @@ TEST_F(KeptWorkRoad, TheTabQuestionReachesTheThirdTabThatTakesRows) {
     EXPECT_EQ(window()->sstab1(0)->currentIndex(), 8);
     click(QStringLiteral("miFSave"));
     // (The substation's library has no A1-1: the quota row keeps the
-    // workbook's code and name; its quantity, 约250, is no number.)
-    EXPECT_EQ(filerows(substation, 19), (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|1"}));
+    // workbook's code and name; its quantity, 约250, is no number and
+    // leaves it empty.)
+    EXPECT_EQ(filerows(substation, 19), (QStringList{"清单|010101001001|平整场地|250", "子目|A1-1|人工平整场地|0"}));
     EXPECT_EQ(filerows(substation, 10), installation);
 }
 

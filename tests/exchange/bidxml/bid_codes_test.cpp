@@ -96,34 +96,32 @@ TEST(BidKinds, MapsOfTextsAndClasses) {
     for (auto [cjlb, kind] : classes) EXPECT_EQ(exchange::resourcecostkind(cjlb), kind) << cjlb;
 }
 
-// An analysis line names the base its amount comes from, per unit of the
-// item: labour and machines at quota prices are rgf+jxf, never rgf alone.
-TEST(BidKinds, BaseAndCodeOfAFeeProgramLine) {
+// An analysis line names the cost kind of its formula: the first of rgf,
+// clf, jxf and glf the formula holds, in that order, else the formula.
+TEST(BidKinds, CostKindAndCodeOfAFeeProgramLine) {
     struct Case {
         const char* formula;
         const char* dh;
-        bool perunit;
-        const char* base;
+        const char* kind;
         const char* code;
     };
     const Case cases[] = {
-        {"rgf*gcl", "", true, "rgf", "rgf"},
-        {"scrgf * gcl", "", true, "scrgf", "scrgf"},
-        {"(RGF+JXF)*GCL", "glf", true, "rgf+jxf", "rgf+jxf"},
-        {"gcl*(rgf+jxf)", "", true, "rgf+jxf", "rgf+jxf"},
-        {"JXF*GCL+RGF*GCL", "", true, "jxf+rgf", "jxf+rgf"},
-        {"(f1)+(f3)", "", true, "(f1)+(f3)", "(f1)+(f3)"},  // no bracket around the whole
-        {"((F1:F4))", "", true, "f1:f4", "f1:f4"},
-        {"scclf*0.5", "", true, "scclf*0.5", "scclf*0.5"},
-        {"rgf*gcl1+xgcl*2", "", true, "rgf*gcl1+xgcl*2", "rgf*gcl1+xgcl*2"},  // other names
-        {"hj/gcl", "DJ", true, "hj/gcl", "ZMDJ"},
-        {"F8*gcl", "hj", false, "f8*gcl", "ZMHJ"},  // the item's whole amount
-        {"", "", true, "", ""},
+        {"rgf*gcl", "", "rgf", "rgf"},
+        {"JXF*GCL+RGF*GCL", "", "rgf", "rgf"},  // the first of the four names in the list wins
+        {"(RGF+JXF)*GCL", "glf", "rgf", "rgf"},
+        {"scrgf * gcl", "", "rgf", "rgf"},
+        {"scclf*0.5", "", "clf", "clf"},
+        {"jxf*gcl", "", "jxf", "jxf"},
+        {"sglf", "", "glf", "glf"},
+        {"F1+F3", "glf", "f1+f3", "f1+f3"},
+        {"hj/gcl", "DJ", "hj/gcl", "ZMDJ"},
+        {"F5+F6+F7", "hj", "f5+f6+f7", "ZMHJ"},
+        {"", "", "", ""},
     };
     for (const Case& c : cases) {
-        const QString base = exchange::formulabase(QString::fromUtf8(c.formula), c.perunit);
-        EXPECT_EQ(base, QString::fromUtf8(c.base)) << c.formula;
-        EXPECT_EQ(exchange::analysiscostcode(QString::fromUtf8(c.dh), base), QString::fromUtf8(c.code)) << c.formula;
+        const QString kind = exchange::formulacostkind(QString::fromUtf8(c.formula));
+        EXPECT_EQ(kind, QString::fromUtf8(c.kind)) << c.formula;
+        EXPECT_EQ(exchange::analysiscostcode(QString::fromUtf8(c.dh), kind), QString::fromUtf8(c.code)) << c.formula;
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(PriceAnalysis, LinesOfTheBillProgramPerUnitOfTheItem) {
                                {"f1+f3", "f1+f3", "3.41", "2.00"},
                                {"hj/gcl", "ZMDJ", "100", "12.3456"},
                                {"f1+f2", "ZMHJ", "15", "123.456"},
-                               {"scclf*0.5", "scclf*0.5", "abc", "0.78"}};
+                               {"clf", "clf", "abc", "0.78"}};
     int i = 0;
     for (const XmlElement& line : bill.children) {
         const Expect& e = expected[i];

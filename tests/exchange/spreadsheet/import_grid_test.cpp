@@ -14,7 +14,9 @@
 #include "reports/engine/report_xlsx.h"
 #include "support/stepped_clock.h"
 #include "support/test_support.h"
+#include "support/xls_workbook.h"
 #include "support/xlsx_cells_workbook.h"
+#include "support/xlsx_parts.h"
 
 namespace gj::exchange {
 namespace {
@@ -202,6 +204,48 @@ TEST(ImportSources, AnXlsxSheetIsReadOnTheWatchAsTheWorkbookHoldsIt) {
     }
     EXPECT_FALSE(readworksheet(path, 3, &error));
     EXPECT_EQ(error, QStringLiteral("工作簿[清单.xlsx]中没有第4张工作表。"));
+}
+
+// A number a worksheet holds arrives as its number, written out in full
+// (0.00005, not the 5e-05 no number check takes), from an .xlsx and from an
+// .xls alike. A formula whose result the workbook did not store arrives as
+// its text and is marked so in the grid, wherever its row goes, until a
+// value is typed over it; a text that merely begins with "=" is a text.
+TEST(ImportSources, ANumberArrivesWholeAndAFormulaWithoutResultAsItsMarkedText) {
+    using Cell = test::XlsxPartCell;
+    const QString xlsx = test::tempDir() + QStringLiteral("/数.xlsx");
+    ASSERT_TRUE(test::writexlsxparts(xlsx, QStringLiteral("清单"),
+                                     {{{QStringLiteral("A1"), QStringLiteral("5.0000000000000002E-5"), Cell::Number},
+                                       {QStringLiteral("B1"), QStringLiteral("1E+15"), Cell::Number},
+                                       {QStringLiteral("C1"), QStringLiteral("12.5"), Cell::Number},
+                                       {QStringLiteral("D1"), QStringLiteral("E2*2"), Cell::Formula},
+                                       {QStringLiteral("E1"), QStringLiteral("SUM(A1:B1)"), Cell::EmptyResult},
+                                       {QStringLiteral("F1"), QStringLiteral("=不是公式")}}}));
+    const QString xls = test::tempDir() + QStringLiteral("/数.xls");
+    ASSERT_TRUE(test::writexls(xls, {{QStringLiteral("清单"), {{0.00005, 1e15, 12.5}}}}));
+    QString error;
+    const auto fromxls = readworksheet(xls, 0, &error);
+    ASSERT_TRUE(fromxls) << error.toStdString();
+    EXPECT_EQ(fromxls->rows, (QList<QStringList>{{"0.00005", "1000000000000000", "12.5"}}));
+    const auto fromxlsx = readworksheet(xlsx, 0, &error);
+    ASSERT_TRUE(fromxlsx) << error.toStdString();
+    EXPECT_EQ(fromxlsx->rows,
+              (QList<QStringList>{{"0.00005", "1000000000000000", "12.5", "=E2*2", "=SUM(A1:B1)", "=不是公式"}}));
+    EXPECT_EQ(fromxlsx->pending, (std::vector<std::pair<int, int>>{{0, 3}, {0, 4}}));
+
+    grid::GridData g;
+    loadworksheetgrid(g, *fromxlsx);
+    guesscolumns(g);  // the 设置 row goes in above: the marks go with their row
+    const auto marked = [&g] {
+        QList<int> cols;
+        for (int c = 1; c < g.colCount(); ++c)
+            if (pendingformula(g, 2, c)) cols << c;
+        return cols;
+    };
+    EXPECT_EQ(marked(), (QList<int>{4, 5}));
+    EXPECT_EQ(g.cellToolTip(2, 4), pendingnote(QStringLiteral("=E2*2")));
+    g.setText(2, 4, QStringLiteral("3"));
+    EXPECT_EQ(marked(), QList<int>{5});
 }
 
 // A table spanning more than the import grid shows (1,048,576 rows, 256

@@ -269,8 +269,8 @@ TEST_F(SheetImport, TheSheetShowsWhatLoadingItGives) {
           {"主材", 3, {"", "", "中砂", "m3", "1", "80"}},
           {"子目", 3, {"", "A1-2", "挖五", "", "80"}}},
          {"单项|一 土石方工程|送电线路本体工程|1", "清单|平整场地|一 土石方工程|2", "子目|挖一|平整场地|3",
-          "主材|钢筋|平整场地|4", "子目|挖二|平整场地|3", "子目|混凝土垫层|平整场地|3", "清单|挖基础土方|一 土石方工程|2",
-          "子目|挖三|挖基础土方|3", "子目|挖四|挖基础土方|3", "主材|中砂|挖基础土方|4", "子目|挖五|挖基础土方|3"}},
+          "主材|钢筋|平整场地|3", "子目|挖二|平整场地|3", "子目|混凝土垫层|平整场地|3", "清单|挖基础土方|一 土石方工程|2",
+          "子目|挖三|挖基础土方|3", "子目|挖四|挖基础土方|3", "主材|中砂|挖基础土方|3", "子目|挖五|挖基础土方|3"}},
     };
     // Where the rows stand in the file: their order, parents and levels.
     const auto placed = [&] {
@@ -873,7 +873,7 @@ TEST_F(SheetImport, SelectedRowsAtAQuotaGoInOrderAndShowWhatLoadingGives) {
     o.selectedonly = true;
     ASSERT_EQ(importrows(*s, g, o).end, SheetImportEnd::Imported);
     EXPECT_EQ(added(QStringLiteral("lb, mc, (SELECT p.mc FROM tjb p WHERE p.id = tjb.dwxs), lbid, syid")),
-              (QStringList{"子目|挖一|一、基础工程|2|7", "主材|钢筋|一、基础工程|3|8", "主材|中砂|一、基础工程|3|9",
+              (QStringList{"子目|挖一|一、基础工程|2|7", "主材|钢筋|一、基础工程|2|8", "主材|中砂|一、基础工程|2|9",
                            "子目|挖二|一、基础工程|2|10", "子目|挖三|一、基础工程|2|11", "子目|挖四|一、基础工程|2|12",
                            "子目|人工挖沟槽土方 一、二类土 深度2m以内|一、基础工程|2|13"}));
     const QStringList shown = shownrows();
@@ -1062,7 +1062,7 @@ TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
                   "单项|1|一|建筑工程|1",
                   "分部|2|3|土方分部|1",
                   "子目|3|A1-1|人工挖一般土方 一、二类土|2.5",
-                  "主材|4|" + d().scalar("SELECT deh FROM tjb WHERE mc = '水泥'").toString() + "|水泥|1.5",
+                  "主材|3|" + d().scalar("SELECT deh FROM tjb WHERE mc = '水泥'").toString() + "|水泥|1.5",
                   "估价|3||暂列金额|1",
               }));
     EXPECT_EQ(rows(QStringLiteral("SELECT zc, dj, sh, zl, SUBTYPE FROM tjb WHERE mc = '水泥'")), QStringList{"400|408|1.02|1000|汽车"});
@@ -1071,6 +1071,33 @@ TEST_F(SheetImport, Version1WorksheetImportsAtOnce) {
     EXPECT_EQ(rows(QStringLiteral("SELECT h.cjlb, h.scdj FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.mc = '水泥'")),
               QStringList{"5|400"});
     gridmatchesdatabase();
+}
+
+// In a V1.0 worksheet a quota's quantity that is no number, or a formula
+// the workbook stored no result for, leaves the quantity empty (never the
+// library's 1) and is named among the values left out.
+TEST_F(SheetImport, Version1QuantityThatIsNoNumberIsLeftEmptyAndNamed) {
+    struct Case {
+        const char* what;
+        const char* quantity;
+        bool pending;
+    };
+    for (const Case c : {Case{"text", "约2.5", false}, Case{"formula without result", "=E4*2", true}}) {
+        SCOPED_TRACE(c.what);
+        test::prompts().clear();
+        open();
+        version1grid();
+        if (HasFatalFailure()) return;
+        const int row = g.findRow(QStringLiteral("A1-1"), 4, 1);
+        ASSERT_GE(row, 4);
+        g.setText(row, 5, QString::fromUtf8(c.quantity));
+        if (c.pending) g.setCellToolTip(grid::CellRange::cell(row, 5), pendingnote(g.text(row, 5)));
+        test::prompts().answer(ui::Answer::Yes);
+        const AutoImportResult r = autoimportsheet(*s, g);
+        ASSERT_EQ(r.end, AutoImportEnd::Imported);
+        EXPECT_EQ(r.leftout, QStringList{QStringLiteral("第%1行 数量: %2").arg(row).arg(QString::fromUtf8(c.quantity))});
+        EXPECT_EQ(rows(QStringLiteral("SELECT gcl FROM tjb WHERE glid = 3 AND deh = 'A1-1'")), QStringList{"0"});
+    }
 }
 
 }  // namespace
