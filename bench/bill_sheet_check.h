@@ -67,4 +67,27 @@ inline QString billsheetplaced(db::Database& d, qint64 unit, const test::XlsShee
     return {};
 }
 
+// Empty when every quota item of the unit's sheets 1 and 10 written after
+// row `after` (the rows an import brought) holds the amount of the
+// quantity it holds: 合价 = 工程量 × 单价 to the cent. Otherwise the first
+// item that does not, with its figures. A fast import that leaves its
+// items priced at another quantity is no figure.
+inline QString importeditemspriced(db::Database& d, qint64 unit, qint64 after) {
+    db::Query q(d, QStringLiteral("SELECT id, deh, gcl, dj, hj FROM tjb WHERE glid = ? AND bg IN (1, 10) AND id > ? "
+                                  "AND lb = '子目' ORDER BY id"));
+    q.bind({unit, after});
+    while (q.next()) {
+        const double gcl = q.value(2).toDouble(), dj = q.value(3).toDouble(), hj = q.value(4).toDouble();
+        // Half a cent either way: the amount is the product rounded to the cent.
+        if (std::abs(hj - gcl * dj) > 0.005 + 1e-6)
+            return QStringLiteral("%1 (row %2): 合价 %3 where 工程量 %4 × 单价 %5")
+                .arg(q.text(1))
+                .arg(q.value(0).toLongLong())
+                .arg(hj)
+                .arg(gcl)
+                .arg(dj);
+    }
+    return {};
+}
+
 }  // namespace gj::bench

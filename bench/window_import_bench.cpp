@@ -310,26 +310,46 @@ void againstfunctions(benchmark::State& state, const QString& name, int rows, co
     std::fflush(stdout);
 }
 
+// What an import must have left in the project, checked after it was
+// timed: empty when all is as it should be, else what is wrong. `after` is
+// the highest row id before the import.
+using Check = std::function<QString(project::ProjectSession& s, qint64 after)>;
+
+qint64 lastrowid(project::ProjectSession& s) {
+    return s.projectdb->scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")).toLongLong();
+}
+
+// The items the takeoff imports bring, each priced at the quantity it brings.
+const Check kItemsPriced = [](project::ProjectSession& s, qint64 after) {
+    return bench::importeditemspriced(*s.projectdb, *s.curunit, after);
+};
+
 // The functions on the windowless project: `import` timed, false when it
-// did not import.
-Run windowless(const std::function<bool(project::ProjectSession&)>& import, const QString& demo = kPowerLine) {
-    return [import, demo](QString& why) -> std::optional<double> {
+// did not import or `check` finds it wrong.
+Run windowless(const std::function<bool(project::ProjectSession&)>& import, const QString& demo = kPowerLine,
+               const Check& check = {}) {
+    return [import, demo, check](QString& why) -> std::optional<double> {
         Windowless w;
         if (!w.open(demo)) {
             why = QStringLiteral("project not opened");
             return std::nullopt;
         }
+        const qint64 after = lastrowid(w.s);
         bool imported = false;
         const double cpu = cpuof([&] { imported = import(w.s); });
         if (!imported) return std::nullopt;
+        if (check) why = check(w.s, after);
+        if (!why.isEmpty()) return std::nullopt;
         return cpu;
     };
 }
 
 // The window's command `tool` on `file` (the file dialog answers it) over
-// the project's window: timed, and it must add at least `added` rows.
-Run command(const char* tool, const QString& file, int added, const QString& demo = kPowerLine) {
-    return [tool, file, added, demo](QString& why) -> std::optional<double> {
+// the project's window: timed, and it must add at least `added` rows and
+// leave what `check` looks for.
+Run command(const char* tool, const QString& file, int added, const QString& demo = kPowerLine,
+            const Check& check = {}) {
+    return [tool, file, added, demo, check](QString& why) -> std::optional<double> {
         Program& p = program();
         project::ProjectSession* s = p.openproject(demo);
         if (!s) {
@@ -338,10 +358,13 @@ Run command(const char* tool, const QString& file, int added, const QString& dem
         }
         const auto held = [s] { return s->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); };
         const int before = held();
+        const qint64 after = lastrowid(*s);
         auto chooser = common::setFileChooser(std::make_unique<test::OneFile>(file));
         const double cpu = cpuof([&] { p.click(tool); });
         common::setFileChooser(std::move(chooser));
         if (held() - before < added) return std::nullopt;
+        if (check) why = check(*s, after);
+        if (!why.isEmpty()) return std::nullopt;
         return cpu;
     };
 }
@@ -434,8 +457,8 @@ void takeoffdatabase(benchmark::State& state, const QString& name, const QString
                              return exchange::takeofftarget(&s, file, 1, home, common::systemdb(), {}).go &&
                                     exchange::importtakeoffrows(s, file, 1, home).ok;
                          },
-                         demo),
-                     command("miFsl", file, rows / 2, demo));
+                         demo, kItemsPriced),
+                     command("miFsl", file, rows / 2, demo, kItemsPriced));
 }
 void BM_TakeoffDatabase(benchmark::State& state) {
     takeoffdatabase(state, QStringLiteral("window_takeoff_db_%1_rows"), kPowerLine);
@@ -459,8 +482,9 @@ void BM_TakeoffText(benchmark::State& state) {
     }
     againstfunctions(
         state, QStringLiteral("window_takeoff_text_%1_entries").arg(entries), entries,
-        windowless([&](project::ProjectSession& s) { return exchange::importtakeofftext(s, file).failed.isEmpty(); }),
-        command("miFsl", file, entries));
+        windowless([&](project::ProjectSession& s) { return exchange::importtakeofftext(s, file).failed.isEmpty(); },
+                   kPowerLine, kItemsPriced),
+        command("miFsl", file, entries, kPowerLine, kItemsPriced));
 }
 
 // ---- the cost files -------------------------------------------------------------

@@ -465,8 +465,15 @@ TakeoffImport importrows(project::ProjectSession& s, const QString& file, int ki
                 if (lbid == 3) sheet::applycelledit(s, *g, sheet, id, 7, QString());
                 const double gcl = r.number(QStringLiteral("gcl")).value_or(0);
                 sheet::applycelledit(s, *g, sheet, id, 8, num::plainText(gcl));
-                if (d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)}).toInt() > 0) {
-                    QString unittext = dw;
+                QString unittext = dw;
+                if (lbid == 3) {
+                    // A quota item was priced at the quantity its code entry
+                    // gave it: it is priced at the one it now holds, and the
+                    // rows that follow it take it over, as after a quantity
+                    // typed into the cell.
+                    sheet::carryquantity(s, *g, row, id, gcl, common::unitfactor(unittext));
+                } else if (d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE tz = ?"), {QString::number(id)})
+                               .toInt() > 0) {
                     sheet::autogcl(s, id, gcl, common::unitfactor(unittext));
                 }
                 ++result.rows;

@@ -29,6 +29,7 @@
 #include "sheet/library_reads.h"
 #include "sheet/row_batch.h"
 #include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_loader.h"
 
@@ -164,18 +165,22 @@ TakeoffReport appendquotarows(project::ProjectSession& s, const QList<TakeoffLin
             if (row < 0) continue;
             double q = 0;
             num::isNumeric(line.quantity, &q);
+            QString unit = grid->text(row, kUnitColumn);
+            const double f = common::unitfactor(unit);
             if (byunit) {
-                QString unit = grid->text(row, kUnitColumn);
-                const double f = common::unitfactor(unit);
                 sheet::applycelledit(s, *grid, 1, id, kFormulaColumn,
                                      QStringLiteral("(") + line.quantity + QStringLiteral("*1)/") + num::plainText(f));
-                sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q / f));
+                q /= f;
             } else {
                 // The quantity stands on its own: no formula of the bill's
                 // quantity is left to bring another one back.
                 sheet::applycelledit(s, *grid, 1, id, kFormulaColumn, QString());
-                sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q));
             }
+            sheet::applycelledit(s, *grid, 1, id, kQuantityColumn, num::plainText(q));
+            // The row was priced at the quantity its code entry gave it: it
+            // is priced at the one it now holds, and the rows that follow it
+            // take it over, as after a quantity typed into the cell.
+            sheet::carryquantity(s, *grid, row, id, q, f);
             ++report.added;
             const int at = rows.of(id);
             if (at >= 0 && at < grid->rowCount() - 1) grid->setCurrentCell(at + 1, 2);

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QSet>
 #include <QTabWidget>
+#include <cmath>
 
 #include "app/forms/program_dialogs.h"
 #include "platform/db/database.h"
@@ -613,6 +614,136 @@ TEST_F(TakeoffRoad, ATakeoffTextPastItsLimitSaysHowManyEntriesItDidNotRead) {
                      QStringLiteral("SELECT gcl FROM tjb WHERE glid = ? AND bg = 1 AND deh = 'A1-5' AND dwxs = ?"),
                      {*session()->curunit, typed[1]}),
               QStringList{QStringLiteral("20")});
+}
+
+
+// 导入算量软件数据 brings quota items whose quantity is not the one their
+// code entry gives them (1 unit of the quota, or the bill's quantity): each
+// row's 合价 is its quantity × its unit price, in the window, in the
+// project, after 汇总计算 and in the saved file, and the headings total it.
+// Over the quota template a .tkq (the three entries, under 1.1.4 其他
+//工程); over the bill template a takeoff database whose A1-5 holds 2.5 where
+// its bill of 150 m3 would give 1.5.
+TEST_F(TakeoffRoad, ImportedItemsArePricedAtTheQuantityTheyBring) {
+    struct Expected {
+        const char* code;
+        double quantity, price, amount;
+    };
+    const struct {
+        const char* what;
+        const char* templatename;
+        bool asked;  // the question before a takeoff database replaces the sheets
+        QList<Expected> items;
+        const char* heading;  // the heading the items stand under, and its total
+        double headingtotal;
+    } cases[] = {
+        {"takeoff text",
+         "演示定额预算",
+         false,
+         {{"A3-21", 2.5, 4947.81, 12369.53}, {"A3-19", 0.85, 5631.68, 4786.93}, {"A2-4", 1.62, 4921.88, 7973.45}},
+         "1.1.4 其他工程",
+         25129.91},
+        {"takeoff database", "演示清单计价", true, {{"A1-5", 2.5, 0, 0}}, "挖沟槽土方(算量)", 0},
+    };
+    // The quota project as the wizard makes it with the library's project
+    // list (its headings); the bill project beside it, whose sheets the
+    // import replaces.
+    startwithnewproject(QStringLiteral("算量定额"), QStringLiteral("演示定额预算"), true);
+    if (HasFatalFailure()) return;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) newproject(QString::fromUtf8(c.what), QString::fromUtf8(c.templatename));
+        const qint64 unit = *session()->curunit;
+        QString file;
+        if (c.asked) {
+            file = takeofffile();
+            db::Database t;
+            t.open(file, db::OpenMode::ReadWrite);
+            t.execute(QStringLiteral("UPDATE \"分部分项\" SET gcl = 2.5 WHERE deh = 'A1-5'"));
+        } else {
+            file = tempDir() + QStringLiteral("/钢筋.tkq");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("A3-21|2.5|\r\nA3-19|0.85|\r\nA2-4|16.2|\r\n");
+        }
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        prompts().clear();
+        if (c.asked) prompts().answer(ui::Answer::Yes);
+        click(QStringLiteral("miFsl"));
+        common::setFileChooser(nullptr);
+
+        db::Database& d = *session()->projectdb;
+        const auto item = [&](db::Database& db, const char* code) {
+            return rowsof(db, QStringLiteral("SELECT id, gcl, dj, hj FROM tjb WHERE glid = ? AND bg = 1 AND deh = ?"),
+                          {unit, QString::fromLatin1(code)})
+                .value(0)
+                .split(QLatin1Char('|'));
+        };
+        // Each item as stored: its quantity, and its amount quantity × price.
+        const auto checkitems = [&](db::Database& db, const char* where) {
+            SCOPED_TRACE(where);
+            for (const Expected& e : c.items) {
+                SCOPED_TRACE(e.code);
+                const QStringList r = item(db, e.code);
+                ASSERT_EQ(r.size(), 4) << "no item";
+                EXPECT_DOUBLE_EQ(r[1].toDouble(), e.quantity);
+                if (e.price > 0) {
+                    EXPECT_MONEY_EQ(r[2].toDouble(), e.price);
+                    EXPECT_MONEY_EQ(r[3].toDouble(), e.amount);
+                }
+                // The product rounded to the cent.
+                EXPECT_NEAR(r[3].toDouble(), r[1].toDouble() * r[2].toDouble(), 0.005 + 1e-6);
+                EXPECT_GT(r[3].toDouble(), 0);
+            }
+            // The heading totals its rows; a bill by its 综合单价, the
+            // cents of its rows' total a unit of it, times its quantity.
+            const QStringList h =
+                rowsof(db, QStringLiteral("SELECT id, hj, lb, gcl, dj FROM tjb WHERE glid = ? AND bg = 1 AND mc = ?"),
+                       {unit, QString::fromUtf8(c.heading)})
+                    .value(0)
+                    .split(QLatin1Char('|'));
+            ASSERT_EQ(h.size(), 5) << c.heading;
+            const double children =
+                db.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE dwxs = ?"), {h[0].toLongLong()}).toDouble();
+            if (h[2] == QStringLiteral("清单")) {
+                EXPECT_MONEY_EQ(h[4].toDouble(), std::round(children / h[3].toDouble() * 100) / 100);
+                EXPECT_MONEY_EQ(h[1].toDouble(), std::round(h[4].toDouble() * h[3].toDouble() * 100) / 100);
+            } else {
+                EXPECT_MONEY_EQ(h[1].toDouble(), children);
+            }
+            if (c.headingtotal > 0) {
+                EXPECT_MONEY_EQ(h[1].toDouble(), c.headingtotal);
+            }
+        };
+        checkitems(d, "as imported");
+        if (HasFatalFailure()) return;
+        // The window shows the stored quantity and amount.
+        for (const Expected& e : c.items) {
+            SCOPED_TRACE(e.code);
+            const QStringList r = item(d, e.code);
+            const int row = rowof(r[0].toLongLong());
+            ASSERT_GE(row, 0);
+            EXPECT_DOUBLE_EQ(sheet1().text(row, 8).toDouble(), e.quantity);
+            EXPECT_MONEY_EQ(sheet1().text(row, 10).toDouble(), r[3].toDouble());
+        }
+        click(QStringLiteral("miEzjs"));
+        checkitems(d, "after 汇总计算");
+        if (HasFatalFailure()) return;
+        // The quota unit's 直接工程费 on 费用汇总 is what its items cost.
+        if (c.headingtotal > 0) {
+            EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND LayerID = '001'"),
+                                     {unit})
+                                .toDouble(),
+                            c.headingtotal);
+        }
+        click(QStringLiteral("miFSave"));
+        db::Database saved;
+        saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+        checkitems(saved, "saved");
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

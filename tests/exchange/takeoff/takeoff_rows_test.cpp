@@ -12,12 +12,14 @@
 #include "exchange/takeoff/takeoff_database.h"
 #include "exchange/takeoff/takeoff_text.h"
 #include "libraries/quota_library.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "sheet/cell_edit.h"
 #include "sheet/code_entry.h"
 #include "sheet/row_insert.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_layout.h"
 #include "support/project_db.h"
 #include "support/statement_steps.h"
@@ -179,6 +181,11 @@ TEST_F(TakeoffRows, TheRowsAreThoseTypingTheSameRowsMakes) {
         sheet::applycelledit(*s, sheet1(), 1, id, 5, QString::fromUtf8(r.dw));
         if (r.lbid == 3) sheet::applycelledit(*s, sheet1(), 1, id, 7, QString());
         sheet::applycelledit(*s, sheet1(), 1, id, 8, QString::number(r.gcl));
+        // A quantity typed into a quota item's cell prices the item at it.
+        if (r.lbid == 3) {
+            QString unit = QString::fromUtf8(r.dw);
+            sheet::carryquantity(*s, sheet1(), rowof(id), id, r.gcl, common::unitfactor(unit));
+        }
     }
     s->cursheet = 1;
     calc::rollupsheet(*s, 1);

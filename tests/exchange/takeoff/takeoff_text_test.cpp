@@ -24,12 +24,23 @@ protected:
                                           "ORDER BY syid"),
                       {kItem});
     }
-    // The added rows are priced from the library and shown in the grid.
+    // The added rows are priced from the library at the quantity they
+    // brought (合价 = 工程量 × 单价) and shown in the grid as stored.
     void pricedandshown() {
-        for (const QString& id : rowsof(d(), QStringLiteral("SELECT id FROM tjb WHERE id > ? AND lb = '子目' "
-                                                            "AND deh IN (SELECT deh FROM tjb WHERE dj > 0)"),
-                                        {kItem}))
-            EXPECT_GE(gridrow(1, id.toLongLong()), 0) << id.toStdString();
+        for (const QString& row :
+             rowsof(d(), QStringLiteral("SELECT id, deh, gcl, dj, hj FROM tjb WHERE id > ? AND lb = '子目' "
+                                        "AND deh IN (SELECT deh FROM tjb WHERE dj > 0)"),
+                    {kItem})) {
+            const QStringList r = row.split(QLatin1Char('|'));
+            SCOPED_TRACE(r[1].toStdString());
+            const int at = gridrow(1, r[0].toLongLong());
+            EXPECT_GE(at, 0);
+            // The product rounded to the cent.
+            EXPECT_NEAR(r[4].toDouble(), r[2].toDouble() * r[3].toDouble(), 0.005 + 1e-6);
+            if (at >= 0) {
+                EXPECT_NEAR(g(1).text(at, 10).toDouble(), r[4].toDouble(), 0.005);
+            }
+        }
         EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id > ? AND lb = '子目' AND dj <= 0 "
                                             "AND deh LIKE 'A%'"),
                              {kItem})
