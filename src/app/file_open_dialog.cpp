@@ -36,10 +36,14 @@ bool FileOpenDialog::clickfile(int index) {
     grid::GridData::Content content;
     const grid::GridFileResult r = grid::readGridFile(path, content);
     if (!r) {
+        // The preview keeps what it showed, but that is not the file
+        // picked now: OK has nothing to take until a readable file is picked.
+        m_previewfile.clear();
         ui::tell(r.message, ui::Style::Exclamation);
         return false;
     }
     m_preview->setContent(content);
+    m_previewfile = path;
     bool outlined = false;
     for (int row = m_preview->fixedRows(); row < m_preview->rowCount() && !outlined; ++row)
         outlined = m_preview->isNode(row);
@@ -86,6 +90,9 @@ void FileOpenDialog::movedown() {
 }
 
 bool FileOpenDialog::accept(project::ProjectSession& s, ProjectWindowPort* port) {
+    // Only the file picked, read into the preview, is taken.
+    const int picked = m_list.listindex();
+    if (m_previewfile.isEmpty() || picked < 0 || m_list.filepath(picked) != m_previewfile) return false;
     const calc::FeeGridFileKind* kind = calc::feegridfilekind(m_list.pattern());
     const calc::FeeGridFileKind* shown = calc::feegridfilekindofgrid(s.curgrid, s.feetablekind);
     // A table file goes only into a grid of its own kind.
@@ -95,6 +102,10 @@ bool FileOpenDialog::accept(project::ProjectSession& s, ProjectWindowPort* port)
     }
     grid::GridData* target = s.window.mstj(kind->grid);
     if (!target) return false;
+    if (const std::optional<QString> refused = calc::foreigncolumns(*m_preview, kind->kind)) {
+        ui::tell(*refused, ui::Style::Exclamation);
+        return false;
+    }
     grid::copyGrid(*m_preview, *target, true);
     if (kind->extension == QLatin1String("vxjf") && port)
         port->setfeefilecombotext(s, common::filetitle(m_list.name(m_list.listindex())));

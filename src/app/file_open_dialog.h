@@ -48,13 +48,15 @@ public:
     // (the grid keeps at least its former columns), then stored into its
     // table (calc::openfilename); a fee file (.vxjf) first names the
     // fee-file combo. A file whose kind is not that of the grid the user
-    // works in is not taken, and the user is told. True when the table took
-    // the file.
+    // works in is not taken, and the user is told. Without a file read into
+    // the preview (none picked, or the one picked refused) OK takes nothing.
+    // True when the table took the file.
     bool accept(project::ProjectSession& session, ProjectWindowPort* port);
 
 private:
     files::FileList& m_list;
     std::unique_ptr<grid::GridData> m_preview;
+    QString m_previewfile;  // the file the preview holds; empty after a refusal
 };
 
 // The program's one dialog (its settings last from one showing to the next).

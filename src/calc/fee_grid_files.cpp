@@ -98,6 +98,36 @@ ProgramLayout programlayout(const grid::GridData& g) {
     return ProgramLayout::Oldest;
 }
 
+// The kind (as openfilename takes it) whose columns a grid holds, told by
+// the row of field names the program's fee grids carry under their
+// captions: 1 a sub-item fee program, 3 a measure or other-item table, 5 a
+// fee file's summary, 6 a project summary. A file without that row (one
+// saved by an older program) is told only by the rates 费率1 … 费率4 of a
+// fee program; 0 when nothing tells.
+int columnkind(const grid::GridData& g) {
+    if (g.colCount() < 4) return 0;
+    for (int r = 0; r < std::min(g.fixedRows(), g.rowCount()); ++r) {
+        if (g.text(r, 2).trimmed() != QLatin1String("mc")) continue;
+        const QString first = g.text(r, 1).trimmed(), third = g.text(r, 3).trimmed();
+        if (first == QLatin1String("mc1")) return 1;
+        if (first == QLatin1String("syid")) return 6;
+        if (first == QLatin1String("bl")) return third == QLatin1String("dw") ? 3 : third == QLatin1String("gs") ? 5 : 0;
+    }
+    const QString header = headertext(g, g.fixedRows());
+    if (header.contains(QStringLiteral("费率1")) && header.contains(QStringLiteral("费率2"))) return 1;
+    return 0;
+}
+
+QString kindcontent(int kind) {
+    switch (kind) {
+    case 1: return QStringLiteral("子目取费程序");
+    case 3: return QStringLiteral("措施项目或其他项目表");
+    case 5: return QStringLiteral("取费文件（费用汇总）");
+    case 6: return QStringLiteral("项目汇总表");
+    default: return {};
+    }
+}
+
 // ---- writing rows ----
 
 // The columns of a table with their kinds, to turn cell texts into values.
@@ -473,10 +503,22 @@ std::optional<QString> feegridfile(const FeeGridFileKind& kind, const QString& n
     return std::nullopt;
 }
 
+std::optional<QString> foreigncolumns(const grid::GridData& g, int kind) {
+    const int found = columnkind(g);
+    if (found == 0 || found == kind || kindcontent(kind).isEmpty()) return std::nullopt;
+    return QStringLiteral("此文件的各列是%1的列，不能作为%2读入，数据未作修改。").arg(kindcontent(found), kindcontent(kind));
+}
+
 bool openfilename(ProjectSession& s, int kind) {
     const QString table = tableofkind(s, kind);
     grid::GridData* g = s.window.mstj(gridofkind(kind));
     if (table.isEmpty() || !g || !ready(s) || !s.projectdb->hasTable(table)) return false;
+    // A file of another kind replaces nothing: the grid shows the table again.
+    if (const std::optional<QString> refused = foreigncolumns(*g, kind)) {
+        showstored(s, kind);
+        ui::tell(*refused, ui::Style::Exclamation);
+        return false;
+    }
     bool older = false;
     try {
         db::Transaction t(*s.projectdb);

@@ -25,6 +25,9 @@
 #include <QString>
 #include <optional>
 
+namespace gj::grid {
+class GridData;
+}
 namespace gj::project {
 class ProjectSession;
 }
@@ -66,6 +69,11 @@ std::optional<QString> feegridfolder(const FeeGridFileKind& kind, const QString&
 std::optional<QString> feegridfile(const FeeGridFileKind& kind, const QString& name,
                                    const QString& libraryname = {});
 
+// Why a grid loaded for `kind` is refused: its columns are those of
+// another kind of fee grid (its row of field names, or a fee program's
+// rates, tell which); none when they fit or nothing tells.
+std::optional<QString> foreigncolumns(const grid::GridData& g, int kind);
+
 // openfilename: stores the grid of `kind` just loaded from a file into its
 // table for the current unit; any other kind does nothing.
 //  1  grid 6 into zjb, fee program curfeefile (0: the current sheet's own
@@ -85,7 +93,9 @@ std::optional<QString> feegridfile(const FeeGridFileKind& kind, const QString& n
 //     (normalisesummary); xmb recalculated with key "-1".
 // Each grid row below the fixed rows becomes one table row, whose key goes
 // into the row's last column; a file without data rows empties the table
-// part. Returns whether the rows were stored.
+// part. A grid whose columns are another kind's (foreigncolumns) is told,
+// shown again as the table holds it, and nothing is stored. Returns whether
+// the rows were stored.
 bool openfilename(project::ProjectSession& s, int kind);
 
 // Loads `path` into the grid of `kind` (keeping at least the grid's column

@@ -1,10 +1,14 @@
 #include "calc/fee_program.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "calc/expression_lexer.h"
+#include "calc/fee_problem_run.h"
 #include "calc/tjb_fields.h"
 #include "platform/db/recordset.h"
 #include "platform/numbers/numbers.h"
@@ -315,6 +319,40 @@ DivisionRates compileDivisionRates(const QList<DivisionRow>& rows) {
     return rates;
 }
 
+namespace {
+
+// The pricing runs open (FeeProblemRun), and the problems their
+// compilations found, each text once. The program is single-threaded: one
+// command runs at a time, whatever window it works in.
+int openruns = 0;
+QStringList& foundproblems() {
+    static QStringList texts;
+    return texts;
+}
+bool tellposted = false;
+
+void tellfoundproblems() {
+    tellposted = false;
+    const QStringList texts = std::exchange(foundproblems(), {});
+    if (!texts.isEmpty()) ui::tell(texts.join(QStringLiteral("\n\n")), ui::Style::Exclamation);
+}
+
+// The problems found told now or, while the project's database is inside a
+// transaction, as soon as the program is back in its event loop.
+void tellfeeproblems(const project::ProjectSession& session) {
+    if (foundproblems().isEmpty() || tellposted) return;
+    const bool intransaction =
+        session.projectdb && session.projectdb->isOpen() && session.projectdb->transactionDepth() > 0;
+    if (!intransaction || !QCoreApplication::instance()) {
+        tellfoundproblems();
+        return;
+    }
+    tellposted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &tellfoundproblems);
+}
+
+}  // namespace
+
 QList<FeeProgramProblem> composefeeformulas(project::ProjectSession& session) {
     session.feecolumncount.fill(0);
     session.divisionrates = DivisionRates{};
@@ -379,8 +417,15 @@ QList<FeeProgramProblem> composefeeformulas(project::ProjectSession& session) {
     session.feetablesdirty = false;
 
     const QString text = p.problemText();
-    if (!text.isEmpty()) ui::tell(text, ui::Style::Exclamation);
+    if (!text.isEmpty() && !foundproblems().contains(text)) foundproblems() << text;
+    if (openruns == 0) tellfeeproblems(session);
     return p.problems();
+}
+
+FeeProblemRun::FeeProblemRun(const project::ProjectSession& session) : m_session(session) { ++openruns; }
+
+FeeProblemRun::~FeeProblemRun() {
+    if (--openruns == 0) tellfeeproblems(m_session);
 }
 
 }  // namespace gj::calc

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calc/fee_display.h"
+#include "calc/fee_problem_run.h"
 #include "calc/fee_program.h"
 #include "calc/fee_tables.h"
 #include "calc/rollup.h"
@@ -233,6 +234,7 @@ void append(RecalcReport& to, RecalcReport from) {
 RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
     RecalcReport report;
     if (!ready(s)) return report;
+    const FeeProblemRun run(s);
     PendingUnits pending;
     if (lookformarks) step(report, QStringLiteral("pendingunits"), [&] { pending = pendingunits(s); });
     const qint64 current = *s.curunit;
@@ -315,6 +317,7 @@ RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
 }
 
 RecalcReport loadjs(ProjectSession& s, int lb, int tab, bool ordersaved) {
+    const FeeProblemRun run(s);
     if (!ready(s)) {
         if (lb == 0)
             if (const int sheet = sheetoftab(tab)) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "calc/fee_problem_run.h"
 #include "calc/tjb_fields.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -519,6 +520,7 @@ std::optional<PricingRow> readpricingrow(db::Database& db, qint64 id, const std:
 
 PriceRowOutcome pricerow(project::ProjectSession& session, qint64 id, int mode) {
     if (!session.projectdb || !session.projectdb->isOpen()) return PriceRowOutcome::NoRow;
+    const FeeProblemRun problemrun(session);
     ensureCompiled(session);
     PricingRun run(session, mode);
     // Inside the caller's transaction no savepoint is taken for a row
@@ -533,6 +535,7 @@ PriceRowOutcome pricerow(project::ProjectSession& session, qint64 id, int mode) 
 
 void pricerows(project::ProjectSession& session, const std::vector<qint64>& ids, int mode) {
     if (!session.projectdb || !session.projectdb->isOpen() || ids.empty()) return;
+    const FeeProblemRun problemrun(session);
     ensureCompiled(session);
     PricingRun run(session, mode);
     db::Transaction tx(*session.projectdb);

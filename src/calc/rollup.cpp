@@ -1,4 +1,5 @@
 #include "calc/rollup.h"
+#include "calc/fee_problem_run.h"
 #include "calc/rollup_runs.h"
 
 #include "platform/ui/messages.h"
@@ -808,10 +809,14 @@ RollupReport told(RollupReport report) {
 }
 }  // namespace
 
-RollupReport rollupsheet(project::ProjectSession& s, int mode) { return told(rollupsheetsteps(s, mode)); }
+RollupReport rollupsheet(project::ProjectSession& s, int mode) {
+    const FeeProblemRun run(s);
+    return told(rollupsheetsteps(s, mode));
+}
 
 RollupReport rolluprows(project::ProjectSession& s, const QList<qint64>& ids) {
     if (!ready(s)) return {};
+    const FeeProblemRun run(s);
     // Sheet-10 bills copied from sheet 1, percentage items and the formula
     // items of sheet 19 follow rows anywhere on the sheet.
     if ((s.cursheet == 10 && s.unitpricemode != 0) || s.cursheet == 19 || s.libraries.featureflags[4])
@@ -840,6 +845,7 @@ RollupReport rolluprows(project::ProjectSession& s, const QList<qint64>& ids) {
 
 RollupReport rollupsheetrepriced(project::ProjectSession& s, int mode) {
     if (!ready(s)) return {};
+    const FeeProblemRun run(s);
     // Rule rows are priced one by one before the level pass, as are
     // percentage items, and the formula items of sheet 19 after it: each
     // reads or sets its mark in the database, so the marks go first there.

@@ -253,6 +253,11 @@ struct SheetEdit {
                     db().execute(QStringLiteral("UPDATE tjb SET fy = ? WHERE id = ?"), {text, rid});
                 calc::pricerow(s, grid, r, 1);
             }
+        } else {
+            // A row without children took its fee file in applycelledit,
+            // which marked it for pricing; it is priced by that file at once
+            // (the short roll-up only totals what stands above an item).
+            calc::pricerow(s, grid, row, 1);
         }
         calc::rollupsheet(s, 4);
     }

@@ -172,6 +172,12 @@ bool applycelledit(project::ProjectSession& session, grid::GridData& sheetgrid, 
                        {*stored, id});
     }
 
+    // A row that names another fee file is priced by it: marked for
+    // pricing, so that the next roll-up (汇总计算) prices it whatever road
+    // stored the name.
+    if (fieldname.compare(QLatin1String("fy"), Qt::CaseInsensitive) == 0)
+        db.execute(QStringLiteral("UPDATE tjb SET zjid = 0 WHERE id = ?"), {id});
+
     // 4. A rate on a 工程 row changes its fee file.
     if (fieldname.compare(QLatin1String("jcxs"), Qt::CaseInsensitive) == 0 && lb == QStringLiteral("工程") &&
         !row.text(QStringLiteral("zj")).isEmpty()) {

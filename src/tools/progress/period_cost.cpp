@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <new>
 
+#include "calc/rollup.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -27,14 +28,26 @@ QString periodprojectfor(const QString& programfolder, const QString& period) {
 
 namespace {
 
-// The copy's rows take the period's quantities (none counts as 0) and are
-// all marked for repricing.
+// Whether a row of kind `lb` takes the period's quantity: bills and item
+// rows do. A heading (工程, 单项, 分部, 分项, 子项, 内容 …) only groups what
+// stands under it; its per-unit amounts are its children's sums divided by
+// its own quantity and multiplied by it again above, so it keeps the
+// quantity the project gives it. A heading left at 0 in the period would
+// drop its labour, materials and machines from the unit's totals, and every
+// fee worked out of them; a share typed on a 分部 is no quantity of its own.
+bool takesperiodquantity(const QString& lb) { return lb == QStringLiteral("清单") || calc::isitemkind(lb); }
+
+// The copy's bills and items take the period's quantities (none counts as
+// 0), and every row is marked for repricing.
 void writequantities(db::Database& progress, const QString& column, db::Database& copy) {
     db::Transaction tx(copy);
     db::Recordset rs = progress.query(QStringLiteral("SELECT id, ifnull(%1, 0) AS q FROM tjb").arg(column));
-    for (; !rs.eof(); rs.moveNext())
-        copy.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"),
-                     {rs.number(QStringLiteral("q")), rs.field(QStringLiteral("id"))});
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant id = rs.field(QStringLiteral("id"));
+        if (!takesperiodquantity(copy.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString()))
+            continue;
+        copy.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {rs.number(QStringLiteral("q")), id});
+    }
     copy.execute(QStringLiteral("UPDATE tjb SET zjid = 0"));
     tx.commit();
 }

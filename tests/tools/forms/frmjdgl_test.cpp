@@ -20,6 +20,7 @@
 #include <QXYSeries>
 
 #include "../progress/priced_project.h"
+#include "calc/rollup.h"
 #include "platform/files/program_folder.h"
 #include "support/modal_dialog.h"
 #include "support/cut_cells.h"
@@ -271,6 +272,70 @@ TEST_F(FrmjdglRoad, ANewUserPlansAPricedProject) {
             if (tabs->widget(i)->isAncestorOf(w->gridview())) tabs->setCurrentIndex(i);
     QApplication::processEvents();
     EXPECT_EQ(cutcells(*w->gridview()), QStringList());
+}
+
+// A period costs what the quantities it holds cost, whatever its headings
+// hold: the user types the quantities of the bills and items only (the top
+// row 工程 is left empty in one period, 0 in another, 3 in the third), and
+// 工期计算 gives the whole project for the period that holds everything,
+// and two halves that add up to it. A heading left at 0 in the period's
+// copy would take the unit's labour, and every fee worked from it, away.
+TEST_F(FrmjdglRoad, APeriodCostsWhatItsQuantitiesCostWhateverTheHeadingsHold) {
+    const double total = tools::projecttotals(d()).total;
+    ASSERT_GT(total, 0);
+    // The project's labour carries fees of its own: without it the total
+    // is less.
+    ASSERT_GT(d().scalar(QStringLiteral("SELECT sum(rgf * gcl) FROM tjb WHERE lb = '工程' AND lbid = 0")).toDouble(), 0);
+    const QString project = saved(home + QStringLiteral("/我的工程文件"));
+    const QString file = home + QStringLiteral("/我的工程文件/演示工程.vxjd");
+    {
+        ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/进度管理.vxjd"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        db::Database progress;
+        progress.open(file, db::OpenMode::ReadWrite);
+        tools::setprogressproject(progress, project);
+        tools::divideperiods(progress, project, QStringLiteral("2024年3月"), 3, QStringLiteral("月"), 2026);
+    }
+    common::setFileChooser(std::make_unique<OneFile>(file));
+    w->button(QStringLiteral("打开进度管理(&O)"))->click();
+    ASSERT_EQ(w->tree()->topLevelItem(0)->childCount(), 3);
+
+    // Per period: the share of each bill's and item's quantity typed, and
+    // what is typed on the top row (nothing when empty).
+    const struct {
+        double share;
+        const char* top;
+    } periods[] = {{1, ""}, {0.5, "0"}, {0.5, "3"}};
+    QList<double> costs;
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        w->selectnode(node(p));
+        w->option(1)->click();
+        const int col = 12 + p;
+        ASSERT_FALSE(w->grid().isColHidden(col));
+        for (int r = 1; r < w->grid().rowCount(); ++r) {
+            const QString kind = w->grid().text(r, 8).trimmed();
+            QString typed;
+            if (kind == QStringLiteral("清单") || calc::isitemkind(kind))
+                typed = num::plainText(periods[p].share * num::val(w->grid().text(r, 11)));
+            else if (w->grid().text(r, 3) == QString::number(kTop))
+                typed = QString::fromUtf8(periods[p].top);
+            if (typed.isEmpty()) continue;
+            w->grid().setCurrentCell(r, col);
+            ASSERT_TRUE(w->grid().editCell(r, col, typed)) << r;
+        }
+        prompts().clear();
+        w->button(QStringLiteral("工期计算"))->click();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        costs << num::val(w->box(QStringLiteral("gq"))->text());
+        // As the progress file keeps it.
+        EXPECT_EQ(tools::periodfield(*w->progress(), node(p)->text(0), QStringLiteral("gq")).value_or(QString()),
+                  w->box(QStringLiteral("gq"))->text());
+    }
+    EXPECT_NEAR(costs[0], total, 0.005);
+    EXPECT_NEAR(costs[1], costs[2], 0.005);
+    // Each half rounds its fee lines to the cent on its own.
+    EXPECT_NEAR(costs[1] + costs[2], total, 0.10);
 }
 
 // 确定 of 工期划分 refuses a start date that is no date, with a message and
