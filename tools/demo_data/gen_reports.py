@@ -179,9 +179,13 @@ def billsheet(title, sheet):
             column("合价", 1.9, "float", "0.00"), column("暂估价", 1.8, "float", "0.00")]
     # The row kind (类别, no column of its own) tells the printed form a
     # bill from a heading: bills are numbered in sheet order and keep their
-    # codes and amounts.
+    # codes and amounts. Every column under 金额 but the unit price is an
+    # amount: a bill keeps its provisional materials per unit of its
+    # quantity (zgj), so 其中:暂估价 prints them times the quantity, to the
+    # cent, and its total adds the amounts printed.
     query = ("select id1 as 序号,deh as 项目编码,mc as 项目名称,xmtz as 项目特征,dw as 计量单位,gcl as 工程量,"
-             "dj as 综合单价,hj as 合价,zgj as 暂估价,lb as 类别 from tjb where bg=%d and lb='清单' order by syid"
+             "dj as 综合单价,hj as 合价,round(zgj*gcl,2) as 暂估价,lb as 类别 from tjb where bg=%d and lb='清单' "
+             "order by syid"
              % sheet)
     t = template(title, query, cols, titlecells=[cell("金额", "金额(元)", "综合单价", "暂估价")],
                  totals=("合价", "暂估价"))

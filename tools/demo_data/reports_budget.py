@@ -230,11 +230,14 @@ _LIST = [
 # A bill of quantities prices its sheets at market prices: its budget sheets
 # print their costs at those prices.
 _BILL_FILES = {"预算书带取费": "清单预算书带取费", "措施预算书带取费": "清单措施预算书带取费"}
+# The bill list (清单项目定额组成表) lists a sheet's bills with their quotas:
+# a quota budget (class 4) has no bills, so its catalogue leaves it out.
+_BILLS_ONLY = ["清单项目定额组成表"]
 CATALOGUE = []
 for _cls in (2, 4):
     CATALOGUE.append((_cls, "03", 2, "预算书及汇总", None, None))
     CATALOGUE += [(_cls, code, 1, title, _BILL_FILES.get(file, file) if _cls == 2 else file, bti)
-                  for code, title, file, bti in _LIST]
+                  for code, title, file, bti in _LIST if _cls == 2 or title not in _BILLS_ONLY]
 CATALOGUE += [
     (5, "02", 2, "电力预算报表", None, None),
     (5, "0201", 1, "费用预算表", "费用预算表", "13"),

@@ -8,9 +8,11 @@ INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (10, 10, '安装工程取
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (19, 19, '调试工程取费', 'tszj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (29, 0, '设备购置费（运杂费率1%及以下）', 'sbzj', ' ', 3);
 INSERT INTO fylist (id, lb, mc, zj, note, glid) VALUES (30, 0, '设备购置费（运杂费率1%以上）', 'sbzj', ' ', 3);
+-- 直接工程费 is an item's labour, materials and machines at quota prices, its main materials (装置性材料, zcf: a
+-- 主材 row's own, or those its quota keeps) at their price, and its other costs; the fees below are on it.
 -- 建筑工程: 措施费 3.5 % of 直接工程费; 规费 25 % of labour; 企业管理费 8 % of 直接费; 利润 5 % and 税金 9 %.
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 1, '001', '直接费', ' ', 'zzjf', 1, 'F2+F3', NULL);
-INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 2, '001001', '直接工程费', ' ', 'zjgcf', 2, '(rgf+clf+jxf+glf)*gcl', NULL);
+INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 2, '001001', '直接工程费', ' ', 'zjgcf', 2, '(rgf+clf+jxf+zcf+glf)*gcl', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 3, '001002', '措施费', ' ', 'csf', 3, 'F2', '3.5');
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 4, '002', '间接费', ' ', 'jjf', 4, 'F5+F6', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 5, '002001', '规费', ' ', 'gf', 5, 'rgf*gcl', '25');
@@ -22,7 +24,7 @@ INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '1', 11, '007', '材机系数调整', ' ', 'jctz', 11, '(clf+jxf)*gcl', NULL);
 -- 安装工程: 措施费 15 % and 企业管理费 55 % of labour; the rest as 建筑工程.
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 1, '001', '直接费', ' ', 'zzjf', 1, 'F2+F3', NULL);
-INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 2, '001001', '直接工程费', ' ', 'zjgcf', 2, '(rgf+clf+jxf+glf)*gcl', NULL);
+INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 2, '001001', '直接工程费', ' ', 'zjgcf', 2, '(rgf+clf+jxf+zcf+glf)*gcl', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 3, '001002', '措施费', ' ', 'csf', 3, 'rgf*gcl', '15');
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 4, '002', '间接费', ' ', 'jjf', 4, 'F5+F6', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '10', 5, '002001', '规费', ' ', 'gf', 5, 'rgf*gcl', '25');

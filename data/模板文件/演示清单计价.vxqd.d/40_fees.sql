@@ -37,6 +37,10 @@ INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 1, '001', '设备原价', 'A', '', 1, 'sbf', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 2, '002', '普通设备运杂费', 'B', 'sbyf', 2, 'f1', '4');
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 3, '003', '设备购置费', 'C', 'sbf', 3, 'f1+f2', NULL);
+-- Equipment a bill holds (工程设备, GB 50500-2013) is priced in the bill's 综合单价: the row's unit price is its
+-- 设备购置费 (原价 and 运杂费) and its total that times its quantity, so the bill, 分部分项工程费 and 工程造价 hold it.
+INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 4, '004', '综合单价', 'D', 'dj', 4, 'f3', NULL);
+INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) VALUES (3, '30', 5, '005', '合价', 'E', 'hj', 5, 'f4*gcl', NULL);
 INSERT INTO zjb (glid, fy, row, LayerID, mc, mc1, dh, dh1, gs, fl1) SELECT glid, '2', row, LayerID, mc, mc1, dh, dh1, gs, fl1 FROM zjb WHERE glid = 3 AND fy = '1' ORDER BY row;
 -- 默认取费 (fee summary 0), the unit's summary, line by line as the 单位工程招标控制价/投标报价汇总表 of GB
 -- 50500-2013: 分部分项工程费 (sheet 1), 措施项目费 (the 单价措施 of the measures sheet, jzjf, the 总价措施 table qsf

@@ -38,7 +38,6 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('材料价差�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('预算书及汇总', 4, '03', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('建筑工程预算书(带取费)', 4, '0301', '1', '报表文件\预算书带取费.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('措施项目预算书(带取费)', 4, '0302', '1', '报表文件\措施预算书带取费.vxbb', NULL, '演示报表', '10');
-INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('清单项目定额组成表', 4, '0303', '1', '报表文件\清单项目定额组成表.vxbb', NULL, '演示报表', '1');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程汇总表', 4, '0304', '1', '报表文件\单位工程汇总表.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('单位工程费用表带项目汇总', 4, '0305', '1', '报表文件\单位工程费用表带项目汇总.vxbb', NULL, '演示报表', '13');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('分部分项工料机汇总表(主材材料)', 4, '0306', '1', '报表文件\工料机汇总表主材材料.vxbb', NULL, '演示报表', '12');

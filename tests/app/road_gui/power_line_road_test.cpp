@@ -70,13 +70,6 @@ protected:
         earthwork->click();
         settle();
     }
-    // 保存 from the menu, then the file as it was written.
-    std::unique_ptr<db::Database> savedfile() {
-        click(QStringLiteral("miFSave"));
-        auto file = std::make_unique<db::Database>();
-        file->open(session()->projectpath, db::OpenMode::ReadOnly);
-        return file;
-    }
     // 新建单位工程 → 演示送电线路 beside the first unit, then the new unit
     // clicked in the tree; its id.
     qint64 addpowerline() {

@@ -292,6 +292,14 @@ protected:
         settle();
     }
 
+    // 保存 from the menu, then the file as it was written.
+    std::unique_ptr<db::Database> savedfile() {
+        click(QStringLiteral("miFSave"));
+        auto file = std::make_unique<db::Database>();
+        file->open(session()->projectpath, db::OpenMode::ReadOnly);
+        return file;
+    }
+
     // The user's click on a tool of the main window: on its toolbar button
     // where a toolbar holds it, else on its menu entry. Every copy of the
     // tool (menu entry, toolbar button) must be shown and enabled.

@@ -308,11 +308,17 @@ TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) 
         return qint64(number(
             QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND lb = '工程'").arg(unit).arg(sheet)));
     };
+    // Each item under the first heading of its sheet (一、主要生产工程, 一、主变压器系统).
+    const auto firstheading = [&](int sheet) {
+        return qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND lb = '分部' ORDER BY syid")
+                                 .arg(unit)
+                                 .arg(sheet)));
+    };
     const auto typedunder = [&](int sheet, const char* code, double quantity) {
         window()->sstab1(0)->setCurrentIndex(sheet == 1 ? 1 : 2);
         settle();
-        ASSERT_GT(works(sheet), 0) << sheet;
-        quota(sheet, works(sheet), code, quantity);
+        ASSERT_GT(firstheading(sheet), 0) << sheet;
+        quota(sheet, firstheading(sheet), code, quantity);
     };
     for (const auto& [sheet, code, quantity] : {std::tuple{1, "YT2-2", 2.0}, std::tuple{1, "YT2-1", 10.0},
                                                  std::tuple{10, "YT1-2", 0.5}, std::tuple{10, "YT3-1", 5.0}}) {

@@ -1846,11 +1846,15 @@ TEST_F(EveryReport, OfABillProjectWithAMainMaterialAddsUp) {
     }
 }
 
+// A quota budget has no bills: its catalogue lists no report that can
+// print nothing of it (the bill list 清单项目定额组成表), and every report
+// with lines prints lines of the estimate.
 TEST_F(EveryReport, OfTheQuotaTemplateAddsUp) {
     pricedestimate(false);
     if (HasFatalFailure()) return;
-    const QStringList titles = checkcatalogue();
+    const QStringList titles = checkcatalogue({}, true);
     EXPECT_TRUE(titles.contains(QStringLiteral("建筑工程预算书")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("清单项目定额组成表")));
 }
 
 // Two units, the second a copy (复制工程, 粘贴工程) whose first bill is
