@@ -14,6 +14,7 @@
 #include "prices/price_wizard_list.h"
 #include "project/project_copy.h"
 #include "project/project_error.h"
+#include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/window_slots.h"
@@ -202,6 +203,7 @@ void QuickWizard::chooselibrary(int index) {
     });
     s.projectlists.clear();
     s.projectlist = -1;
+    s.projectlistchosen = false;
 
     if (!rows.isEmpty()) {
         const QString first = templatepath(rows.first().file);
@@ -221,6 +223,7 @@ void QuickWizard::chooselibrary(int index) {
             s.projectlists.append({name, QStringLiteral("1"), name.contains(QLatin1String("06"))});
         s.templates = ini->templates;
         s.templatetext = ini->templates.value(0);
+        showtemplaterate();
         return;
     }
 
@@ -236,21 +239,34 @@ void QuickWizard::chooselibrary(int index) {
             }
         });
         if (!s.projectlists.isEmpty()) chooseprojectlist(0);
-    } else {
+    }
+    // Without a project list to choose from (the view hidden, or a library
+    // that offers none, as the power library), the template row gives the
+    // classes or the capacity and voltage choices.
+    if (!s.listsvisible || s.projectlists.isEmpty()) {
         const Row& first = rows.first();
-        s.classes = splitbar(first.gclb);
-        if (s.classtext.isEmpty()) s.classtext = s.classes.value(0);
-        if (!first.dqlb.isEmpty()) {
+        const QStringList classes = splitbar(first.gclb);
+        if (s.listsvisible) {
+            s.classes = classes;
+            s.classtag = first.gclb;
+            if (!classes.contains(s.classtext)) s.classtext = classes.value(0);
+        } else {
+            s.classes = classes;
+            if (s.classtext.isEmpty()) s.classtext = classes.value(0);
+        }
+        if (!s.listsvisible && !first.dqlb.isEmpty()) {
             s.regions = splitbar(first.dqlb);
             s.provincevisible = true;
         }
     }
+    showtemplaterate();
 }
 
-void QuickWizard::chooseprojectlist(int index) {
+void QuickWizard::chooseprojectlist(int index, bool byuser) {
     WizardState& s = m_state;
     if (index < 0 || index >= s.projectlists.size()) return;
     s.projectlist = index;
+    s.projectlistchosen = byuser;
     const QString name = s.projectlists.at(index).name;
     bool found = false;
     if (m_systemdb) skiponerror([&] {
@@ -263,6 +279,7 @@ void QuickWizard::chooseprojectlist(int index) {
         s.templatetext = rs.text(QStringLiteral("fy"));
     });
     if (found) consultregion(name);
+    showtemplaterate();
 }
 
 void QuickWizard::chooseregion() {
@@ -277,6 +294,66 @@ void QuickWizard::consultregion(const QString& listname) {
     if (!t) return;
     s.templatetext = t->templatetitle;
     if (!t->material.isEmpty()) s.materialtext = t->material;
+    showtemplaterate();
+}
+
+void QuickWizard::choosetemplate(const QString& text) {
+    WizardState& s = m_state;
+    // A template another library's rows name (found by its title, also
+    // when browsed to) selects that library, so a power template is made
+    // with the power library.
+    const QString title = QDir::isAbsolutePath(text) ? QFileInfo(text).completeBaseName() : text;
+    if (m_systemdb && !title.isEmpty() && !s.templates.contains(title)) skiponerror([&] {
+        db::Recordset rs = m_systemdb->query(
+            QStringLiteral("SELECT dek FROM filegl WHERE file = ? AND jjlb = 1 ORDER BY rowid"), {title});
+        if (rs.eof()) return;
+        const int index = int(s.libraries.indexOf(rs.text(QStringLiteral("dek"))));
+        if (index >= 0 && index != s.library) chooselibrary(index);
+    });
+    s.templatetext = text;
+    showtemplaterate();
+}
+
+QString QuickWizard::templatetransportrate(const QString& templatetext) const {
+    const QString file = templatepath(templatetext);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+    QString rate;
+    skiponerror([&] {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        db::Recordset rs = d.query(QStringLiteral(
+            "SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf' AND fl1 IS NOT NULL ORDER BY rowid"));
+        if (!rs.eof()) rate = rs.text(QStringLiteral("fl1")).trimmed();
+    });
+    return rate;
+}
+
+// The transport box shows the chosen template's own rate; a box the user
+// typed into is left as he typed it.
+void QuickWizard::showtemplaterate() {
+    WizardState& s = m_state;
+    if (s.transporttext.trimmed() != s.transportshown.trimmed()) return;
+    s.transportshown = templatetransportrate(s.templatetext);
+    s.transporttext = s.transportshown;
+}
+
+bool QuickWizard::listreplacesitems(const QString& templatefile) const {
+    const ProjectListItem* item = m_state.selectedlist();
+    if (!item) return false;
+    bool replaces = false;
+    for (const QString& name : {item->name, item->name1}) {
+        const auto list = project::projectlistfile(m_home, name);
+        if (!list || !QFileInfo(*list).isFile()) continue;
+        const auto sheet = project::projectlistsheet(*list);
+        if (!sheet) continue;
+        skiponerror([&] {
+            db::Database d;
+            d.open(templatefile, db::OpenMode::ReadOnly);
+            if (d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = ?"), {*sheet}).toInt() > 0)
+                replaces = true;
+        });
+    }
+    return replaces;
 }
 
 void QuickWizard::chooseoption(int index) {
@@ -380,15 +457,27 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
     v.library = s.selectedlibrary();
     if (s.listsvisible)
         if (const ProjectListItem* item = s.selectedlist(); item && !item->name.isEmpty()) {
-            v.writeprojectlist = true;
-            v.projectlist = item->name + QLatin1Char('|') + item->name1;
+            // A list replaces the rows of the sheet it fills. Over a
+            // template that holds rows there, the list the wizard offered
+            // is left out; one the user chose is applied when he says so.
+            bool apply = true;
+            if (listreplacesitems(templ))
+                apply = s.projectlistchosen &&
+                        ui::ask(kListReplacesItems, ui::Style::Question) == ui::Answer::Yes;
+            if (apply) {
+                v.writeprojectlist = true;
+                v.projectlist = item->name + QLatin1Char('|') + item->name1;
+            }
         }
     v.name = s.name;
     v.optioncaption = s.optcaption.at(s.option);
     v.bidder = s.bidder;
     v.preparer = s.preparer;
     if (s.taxvisible) v.tax = numberin(s.taxtext);
-    if (s.transportvisible) v.transport = numberin(s.transporttext);
+    // The transport box starts on the template's own rate: only a figure
+    // the user typed over it replaces the template's.
+    if (s.transportvisible && s.transporttext.trimmed() != s.transportshown.trimmed())
+        v.transport = numberin(s.transporttext);
     try {
         db::Database d;
         d.open(target, db::OpenMode::ReadWrite);

@@ -29,6 +29,8 @@ inline const QString kWizardCaption = QStringLiteral("快速向导");
 inline const QString kUntitledProject = QStringLiteral("未命名工程");
 inline const QString kProjectExists = QStringLiteral("新建的工程名称已经存在！");
 inline const QString kNoTemplate = QStringLiteral("新建的工程,没有相关模板文件！");
+inline const QString kListReplacesItems =
+    QStringLiteral("所选模板已有工程内容，套用项目目录将替换这些内容。是否套用项目目录？");
 inline const QString kBadProjectName =
     QStringLiteral("项目名称不能含有\"\\\"、\"/\"、\"..\"或控制字符,请重新输入！");
 // Load step 12; the product name goes between the two halves.
@@ -65,6 +67,9 @@ struct WizardState {
     int library = -1;
     QList<ProjectListItem> projectlists;  // ListV1(3)
     int projectlist = -1;
+    // The user clicked the selected list; the one the wizard selects first
+    // is only offered.
+    bool projectlistchosen = false;
     QStringList templates;  // Combo1(4)
     QString templatetext;
     QStringList regions;  // Combo1(0)
@@ -83,6 +88,9 @@ struct WizardState {
     QString materialtext;
     QStringList transportitems{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     QString transporttext = QStringLiteral("0");
+    // The chosen template's own equipment transport rate, as the box was
+    // filled with it: only another figure typed over it is written.
+    QString transportshown = QStringLiteral("0");
     QString name;  // Text1(0)
     bool okenabled = false;
 
@@ -129,8 +137,14 @@ public:
 
     // The choice chain.
     void chooselibrary(int index);
-    void chooseprojectlist(int index);
+    // byuser: a click in the list, which chooses it; the wizard's own
+    // selection of the first list only offers it.
+    void chooseprojectlist(int index, bool byuser = false);
     void chooseregion();
+    // The template box's text changed (chosen from its list or browsed):
+    // the library whose template rows name it is selected, and the
+    // transport rate box shows the template's rate.
+    void choosetemplate(const QString& text);
     // A click of Optsz(i) while the window is visible.
     void chooseoption(int index);
 
@@ -167,8 +181,16 @@ public:
     // The remembered choices as the window holds them now.
     RememberedChoices remembered(const QString& history, int barstyle) const;
 
+    // The equipment transport rate of a template (fee file 30's 设备运杂费
+    // row), as the template stores it; empty when it has none.
+    QString templatetransportrate(const QString& templatetext) const;
+    // Whether the chosen project list would replace rows the template
+    // already holds in the sheet the list fills.
+    bool listreplacesitems(const QString& templatefile) const;
+
 private:
     void consultregion(const QString& listname);
+    void showtemplaterate();
     QString m_home;
     db::Database* m_systemdb = nullptr;
     WizardState m_state;

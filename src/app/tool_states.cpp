@@ -23,6 +23,9 @@ const QList<CloseCdRow>& closecdcommon() {
         {names({"miEundo"}), Enabled, V::False, {}},
         {names({"miECut", "miECopy"}), Enabled, V::On, {}},
         {names({"miEPaste"}), Enabled, V::False, {}},
+        // 材料二次搬运费 works on any project window, whichever way it came
+        // up (not only once a library window has handed the tools back).
+        {names({"miEclby"}), Enabled, V::On, {}},
         {names({"miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEbq", "miEfb", "miEsort", "miEtzgcl", "miEgq",
                 "miEtzhyt", "miEysjs", "miEgjjs", "miEzcjs"}),
          Visible, V::False, {}},
@@ -34,7 +37,7 @@ const QList<CloseCdRow>& closecdfull() {
     static const QList<CloseCdRow> rows = {
         {names({"miEopen", "miEbc"}), Visible, V::On, {}},
         {names({"miEgc"}), Visible, V::False, {}},
-        {names({"miEinsert", "miEDelete", "miEzjs", "miEclby"}), Enabled, V::On, {}},
+        {names({"miEinsert", "miEDelete", "miEzjs"}), Enabled, V::On, {}},
         {names({"miEqd", "miEde", "miEzc"}), Visible, V::On, {}},
         {names({"miESB"}), Visible, V::OnUnlessNoSbf, {}},
         {names({"miEycl", "miEsortqd"}), Visible, V::On, {}},

@@ -23,7 +23,22 @@ QString faultmessage(const QString& fault) {
     return QStringLiteral("材料单价计算公式有误，价格未作修改：%1").arg(fault);
 }
 
+// The price build-up of a material (transport cost, its rates, losses,
+// purchase and storage, packing): a field nobody filled in is no cost, so
+// it counts 0. The quota price, market price and coefficient must be there.
+bool countszerowhenempty(const QString& field) {
+    return field != QLatin1String("dedj") && field != QLatin1String("scdj") && field != QLatin1String("xs");
+}
+
 }  // namespace
+
+QString unpricedmessage(const QString& formula, const QStringList& materials) {
+    const QStringList shown = materials.mid(0, 10);
+    QString text = QStringLiteral("材料单价计算公式 %1 算不出以下材料的市场价，价格未作修改：\n%2")
+                       .arg(formula, shown.join(QLatin1Char('\n')));
+    if (materials.size() > shown.size()) text += QStringLiteral("\n……共%1种").arg(materials.size());
+    return text;
+}
 
 const QStringList& materialformulafields() {
     static const QStringList fields = {
@@ -51,7 +66,10 @@ std::optional<double> matpricevalue(db::Database& db, const QString& formula, co
         if (r.eof()) return std::nullopt;
         for (int i = 0; i < fieldset().size(); ++i) {
             const QString& f = fieldset().name(i);
-            if (r.hasField(f) && !r.isNull(f)) values[size_t(i)] = r.number(f);
+            if (r.hasField(f) && !r.isNull(f) && !r.text(f).trimmed().isEmpty())
+                values[size_t(i)] = r.number(f);
+            else if (countszerowhenempty(f))
+                values[size_t(i)] = 0;
         }
     } catch (const db::DbError&) {
         return std::nullopt;
@@ -74,9 +92,22 @@ int formulaprices(project::ProjectSession& session, const QStringList& codes) {
         return 0;
     }
     int stored = 0;
-    for (const QString& code : codes)
-        if (const auto v = matpricevalue(*session.projectdb, formula, code))
+    QStringList unpriced;
+    for (const QString& code : codes) {
+        if (const auto v = matpricevalue(*session.projectdb, formula, code)) {
             if (savescdj(session, QStringLiteral("scdj"), code, *v)) ++stored;
+            continue;
+        }
+        // Listed, but the formula gives it no value (no quota price, a
+        // division by zero): the user is told, not left with an old price.
+        try {
+            db::Recordset r = session.projectdb->query(QStringLiteral("SELECT mc FROM cjb WHERE cjid = ?"), {code});
+            if (!r.eof()) unpriced << QStringLiteral("%1 %2").arg(code, r.text(QStringLiteral("mc")));
+        } catch (const db::DbError&) {
+        }
+    }
+    if (!unpriced.isEmpty())
+        ui::tell(unpricedmessage(formula, unpriced), ui::Style::Exclamation);
     return stored;
 }
 

@@ -7,8 +7,10 @@
 // The formula comes from templates, project files and typed text, so it is
 // never run as SQL: it is compiled over numbers, + - * / ( ) and the numeric
 // price build-up fields of the price list (materialformulafields), and any
-// other name or sign refuses it. A field without a value, and a division by
-// zero, give the formula no value, as the database would: the price stays.
+// other name or sign refuses it. An empty build-up field (transport cost,
+// the purchase and storage rate, …) counts 0, as a cost nobody entered; an
+// empty quota price, market price or coefficient, and a division by zero,
+// give the formula no value: the price stays, and formulaprices says so.
 //
 // Every price the formula gives is stored through savescdj, so the items,
 // the summary and the mixes follow. The summary edit, the Frmdjjs dialog and
@@ -43,10 +45,13 @@ std::optional<double> matpricevalue(db::Database& db, const QString& formula, co
 std::optional<double> matpricevalue(project::ProjectSession& session, const QString& code);
 
 // formulaprices(codes): each code's market price from the window's formula,
-// stored with savescdj("scdj", …); a code whose formula has no value keeps
-// its price. A refused formula is told once ("材料单价计算公式有误…") and
-// nothing is stored. Returns how many prices were stored.
+// stored with savescdj("scdj", …); a listed code whose formula has no value
+// keeps its price, and those are told in one box (unpricedmessage). A
+// refused formula is told once ("材料单价计算公式有误…") and nothing is
+// stored. Returns how many prices were stored.
 int formulaprices(project::ProjectSession& session, const QStringList& codes);
+// The box of materials the formula gives no value: "code name" lines.
+QString unpricedmessage(const QString& formula, const QStringList& materials);
 
 // ---- Frmdjjs, 设置材料单价计算公式 ----
 

@@ -92,6 +92,12 @@ std::optional<QString> projectlistfile(const QString& programfolder, const QStri
     return settingfile(programfolder, kProjectListFolder, listname(name), QStringLiteral(".dl"));
 }
 
+std::optional<int> projectlistsheet(const QString& path) {
+    const auto read = readlist(path);
+    if (!read || read->first.isEmpty()) return std::nullopt;
+    return read->second;
+}
+
 ListImport importprojectlist(ProjectSession& s, const QString& path, const QString& regioncode,
                              const common::LevelNames& levelnames) {
     if (!s.projectdb || !s.curunit) return ListImport::Failed;
@@ -184,7 +190,8 @@ bool openprojectlist(ProjectSession& s, const QString& path) {
 }
 
 bool openprojectlists(ProjectSession& s, const QString& value, const QString& programfolder,
-                      const QString& regioncode, const common::LevelNames& levelnames) {
+                      const QString& regioncode, const common::LevelNames& levelnames, bool* imported) {
+    if (imported) *imported = false;
     if (!s.projectdb || value.isEmpty()) return false;
     QString setting = value;
     if (!value.contains(kFolderPrefix)) {
@@ -193,7 +200,8 @@ bool openprojectlists(ProjectSession& s, const QString& value, const QString& pr
         const QString name2 = bar < 0 ? QString() : value.mid(bar + 1);
         for (const QString& name : {name1, name2})
             if (const auto file = projectlistfile(programfolder, name); file && QFileInfo(*file).isFile())
-                importprojectlist(s, *file, regioncode, levelnames);
+                if (importprojectlist(s, *file, regioncode, levelnames) == ListImport::Imported && imported)
+                    *imported = true;
         setting = kFolderPrefix + name1;
         try {
             writextxx(*s.projectdb, kProjectListSetting, setting);

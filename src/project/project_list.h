@@ -28,6 +28,10 @@ inline const QString kProjectListTip = QStringLiteral("双击添加节点");
 // plain name.
 std::optional<QString> projectlistfile(const QString& programfolder, const QString& name);
 
+// The sheet a list's rows go to (10 when its first row's gclb is "1" or
+// unreadable, else 1); nothing when the list cannot be read or has no rows.
+std::optional<int> projectlistsheet(const QString& path);
+
 enum class ListImport {
     Imported,    // the rows are in the sheet
     Empty,       // the list has no rows: nothing changed
@@ -53,8 +57,9 @@ bool openprojectlist(ProjectSession& session, const QString& path);
 // The setting 工程目录 at opening (value as stored): a value without the
 // folder prefix names one or two lists ("name1|name2"); each existing one is
 // imported and the setting becomes "项目文件\" + name1. The list the setting
-// then names is opened when its file exists. Returns whether a list opened.
+// then names is opened when its file exists. Returns whether a list opened;
+// imported, when given, tells whether a list's rows replaced a sheet.
 bool openprojectlists(ProjectSession& session, const QString& value, const QString& programfolder,
-                      const QString& regioncode, const common::LevelNames& levelnames);
+                      const QString& regioncode, const common::LevelNames& levelnames, bool* imported = nullptr);
 
 }  // namespace gj::project

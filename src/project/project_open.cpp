@@ -129,6 +129,7 @@ struct Remembered {
     QString mainmat;
     QString equipment;
     QString recalc;
+    bool listimported = false;  // a project list replaced a sheet's rows
 };
 
 // One settings row applied to the session and the window (the settings
@@ -486,7 +487,7 @@ Remembered applysettings(ProjectSession& s, const OpenContext& ctx, OpenResult& 
     if (!keep.projectlist.isEmpty())
         step([&] {
             openprojectlists(s, keep.projectlist, ctx.programfolder, ctx.regioncode,
-                             common::programstate().levelnames);
+                             common::programstate().levelnames, &keep.listimported);
         });
     return keep;
 }
@@ -546,6 +547,15 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     // the project asked for.
     if (keep.recalc == QLatin1String("1")) {
         step([&] { recalcproject(s); });
+        r.recalculated = true;
+    }
+    // A project list replaced the unit's rows: its fees, fee summary and
+    // totals are worked out again over the rows it now holds, not kept as
+    // the template stored them.
+    if (keep.listimported && s.curunit) {
+        step([&] { sheet::setjjlb(s, s.pricingmode, QString()); });
+        step([&] { calc::loadjs(s, 1, 1); });
+        step([&] { calc::loadjs(s, 0, 5); });
         r.recalculated = true;
     }
     return r;

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "calc/load_services.h"
 #include "prices/price_wizard_list.h"
+#include "project/project_save.h"
+#include "support/project_db.h"
 #include "wizard_fixture.h"
 
 using namespace gj;
@@ -17,7 +20,7 @@ TEST_F(WizardFixture, LoadOffersTheShippedChoices) {
     // 招标 and 投标 only; 投标 selected.
     EXPECT_EQ(s.optvisible, (std::array<bool, 7>{false, false, false, false, true, true, false}));
     EXPECT_EQ(s.option, 5);
-    EXPECT_EQ(s.libraries, QStringList{QStringLiteral("演示建筑装饰定额")});
+    EXPECT_EQ(s.libraries, (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("电力预算 建筑工程(2001)")}));
     EXPECT_EQ(s.selectedlibrary(), QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(s.templates, (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算"),
                                         QStringLiteral("演示送电线路")}));
@@ -125,7 +128,7 @@ TEST_F(WizardFixture, ALibraryWithoutTemplateRowsUsesItsIniFileAndAMissingTempla
     sys->execute(QStringLiteral("INSERT INTO xmfile (dek, path, lb, id) VALUES ('丙库', '丙目录', 1, 1)"));
     auto w = loaded();
     app::WizardState& s = w->state();
-    ASSERT_EQ(s.libraries.size(), 2);  // 丙库 has no jjlb 1 row
+    ASSERT_EQ(s.libraries.size(), 3);  // 丙库 has no jjlb 1 row
     w->chooselibrary(int(s.libraries.indexOf(QStringLiteral("乙库"))));
     EXPECT_FALSE(s.okenabled);
     EXPECT_EQ(s.templatetext, QStringLiteral("演示清单计价"));  // nothing else happened
@@ -305,5 +308,150 @@ TEST_F(WizardFixture, AQuotaBudgetTemplateKeepsItsQuotaOnlyMode) {
         ASSERT_EQ(r.outcome, app::QuickWizard::CreateOutcome::Opened) << prompts().texts().join(";").toStdString();
         EXPECT_EQ(xtxx(*windows->current()->projectdb, QStringLiteral("计价方式")), QString::fromUtf8(c.mode));
         windows->releaseslot(windows->current()->slot());
+    }
+}
+
+namespace {
+
+const QString kPowerLibrary = QStringLiteral("电力预算 建筑工程(2001)");
+
+// The fee summary of the current unit as stored: line, amount.
+QStringList feesummary(db::Database& d) {
+    return gj::test::rowsof(d, QStringLiteral("SELECT mc, round(je, 2) FROM hzb WHERE glid = 3 ORDER BY row"));
+}
+
+}  // namespace
+
+// The power library is offered with its substation templates. Chosen in
+// the list, or reached by browsing to its template from the building
+// library, a substation is made with the power library, the capacity chosen
+// from the template row's list and the template's own transport rate, which
+// only a figure the user types replaces.
+TEST_F(WizardFixture, ASubstationIsMadeWithThePowerLibraryItsCapacityAndItsOwnTransportRate) {
+    const struct {
+        const char* name;
+        bool browse;
+        const char* typed;
+        const char* rate;
+    } roads[] = {{"列表选择", false, nullptr, "1.5"}, {"浏览模板", true, nullptr, "1.5"}, {"键入费率", false, "3", "3"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto w = loaded();
+        app::WizardState& s = w->state();
+        EXPECT_EQ(s.libraries, (QStringList{QStringLiteral("演示建筑装饰定额"), kPowerLibrary}));
+        EXPECT_EQ(s.transporttext, QStringLiteral("4"));  // the bill template's rate, offered first
+        if (road.browse) {
+            w->choosetemplate(home() + QStringLiteral("/模板文件/变电预算模板.vxqd"));
+        } else {
+            w->chooselibrary(int(s.libraries.indexOf(kPowerLibrary)));
+            EXPECT_EQ(s.templates, (QStringList{QStringLiteral("变电预算模板"), QStringLiteral("变电预算模板(06)")}));
+            EXPECT_EQ(s.templatetext, QStringLiteral("变电预算模板"));
+        }
+        EXPECT_EQ(s.selectedlibrary(), kPowerLibrary);
+        EXPECT_TRUE(s.projectlists.isEmpty());  // no building list over the substation's sheets
+        EXPECT_EQ(s.classes, (QStringList{QStringLiteral("35kV"), QStringLiteral("110kV"), QStringLiteral("220kV"),
+                                          QStringLiteral("500kV")}));
+        EXPECT_EQ(s.transporttext, QStringLiteral("1.5"));
+        s.classtext = QStringLiteral("110kV");
+        if (road.typed) s.transporttext = QString::fromUtf8(road.typed);
+        s.name = QString::fromUtf8(road.name);
+        const auto r = w->create(gj::test::tempDir(), hooks());
+        ASSERT_EQ(r.outcome, app::QuickWizard::CreateOutcome::Opened) << prompts().texts().join(";").toStdString();
+        db::Database& d = *windows->current()->projectdb;
+        EXPECT_EQ(xtxx(d, QStringLiteral("定额库")), kPowerLibrary);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT dek FROM gcgl WHERE stid = 3")).toString(), kPowerLibrary);
+        EXPECT_EQ(xtxx(d, QStringLiteral("容量及电压")), QStringLiteral("110kV|35kV|110kV|220kV|500kV"));
+        EXPECT_EQ(gcxx(d, QStringLiteral("zylb")), QStringLiteral("变电"));
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(),
+                  QString::fromUtf8(road.rate));
+        // The template's own sheets: the three top rows and the commissioning groups.
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), 7);
+        windows->releaseslot(windows->current()->slot());
+    }
+}
+
+// A template that holds rows in the sheet the offered project list fills
+// keeps them: the list the wizard selects first is only offered, and one
+// the user clicks replaces them only when he says so.
+TEST_F(WizardFixture, ATemplatesOwnItemsAreReplacedOnlyByAListTheUserChoosesAndConfirms) {
+    const struct {
+        const char* name;
+        bool clicked;
+        ui::Answer answer;
+        bool replaced;
+    } cases[] = {{"只是选中", false, ui::Answer::No, false},
+                 {"选了不替换", true, ui::Answer::No, false},
+                 {"选了替换", true, ui::Answer::Yes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts().clear();
+        auto w = loaded();
+        app::WizardState& s = w->state();
+        ASSERT_EQ(s.projectlist, 0);  // 演示建筑工程目录, selected by the wizard
+        w->choosetemplate(QStringLiteral("演示送电线路"));
+        if (c.clicked) {
+            w->chooseprojectlist(0, true);
+            s.templatetext = QStringLiteral("演示送电线路");  // its FYFILE row named the bill template
+            prompts().answer(c.answer);
+        }
+        s.name = QString::fromUtf8(c.name);
+        ASSERT_EQ(w->create(gj::test::tempDir(), hooks()).outcome, app::QuickWizard::CreateOutcome::Opened);
+        EXPECT_EQ(prompts().texts(), c.clicked ? QStringList{app::kListReplacesItems} : QStringList{});
+        db::Database& d = *windows->current()->projectdb;
+        const QStringList names = gj::test::rowsof(d, QStringLiteral("SELECT mc FROM tjb WHERE glid = 3 AND bg = 1 ORDER BY syid"));
+        EXPECT_EQ(names.size(), c.replaced ? 14 : 8);  // the building headings, or the line's own rows
+        EXPECT_EQ(names.contains(QStringLiteral("1 演示住宅楼")), c.replaced);
+        EXPECT_EQ(xtxx(d, QStringLiteral("工程目录")),
+                  c.replaced ? QStringLiteral("项目文件\\演示建筑工程目录") : QStringLiteral("<none>"));
+        windows->releaseslot(windows->current()->slot());
+    }
+}
+
+// A user's own priced template (a priced project saved into 模板文件):
+// made again with no list, it keeps its items and figures; made with the
+// building list the user chose and confirmed, its fees are those of the
+// headings it then holds, as 汇总计算 works them out, not the template's.
+TEST_F(WizardFixture, AProjectFromAPricedTemplateHoldsItsItemsAndTheFeesOfWhatItHolds) {
+    auto first = loaded();
+    first->choosetemplate(QStringLiteral("演示送电线路"));
+    first->state().name = QStringLiteral("线路");
+    ASSERT_EQ(first->create(gj::test::tempDir(), hooks()).outcome, app::QuickWizard::CreateOutcome::Opened);
+    project::ProjectSession* priced = windows->current();
+    const QStringList pricedfees = feesummary(*priced->projectdb);
+    const double pricedtotal =
+        priced->projectdb->scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = 3 ORDER BY row DESC LIMIT 1")).toDouble();
+    ASSERT_GT(pricedtotal, 1000);
+    project::writeprojectto(*priced, home() + QStringLiteral("/模板文件/我的线路.vxqd"));
+    windows->releaseslot(priced->slot());
+
+    for (const bool withlist : {false, true}) {
+        SCOPED_TRACE(withlist ? "list" : "no list");
+        auto w = loaded();
+        w->choosetemplate(QStringLiteral("我的线路"));
+        if (withlist) {
+            w->chooseprojectlist(0, true);
+            w->state().templatetext = QStringLiteral("我的线路");
+            prompts().answer(ui::Answer::Yes);
+        } else {
+            w->state().projectlist = -1;
+        }
+        w->state().name = withlist ? QStringLiteral("换成目录") : QStringLiteral("照模板");
+        ASSERT_EQ(w->create(gj::test::tempDir(), hooks()).outcome, app::QuickWizard::CreateOutcome::Opened);
+        project::ProjectSession& made = *windows->current();
+        db::Database& d = *made.projectdb;
+        const QStringList stored = feesummary(d);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3 AND lb = '子目'")).toInt() > 0, !withlist);
+        if (!withlist) {
+            EXPECT_EQ(stored, pricedfees);
+        }
+        // What the project holds is what 汇总计算 gives over its rows.
+        calc::loadjs(made, 1, 1);
+        calc::loadjs(made, 0, 5);
+        EXPECT_EQ(stored, feesummary(d));
+        if (withlist) {
+            EXPECT_LT(d.scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = 3 ORDER BY row DESC LIMIT 1")).toDouble(),
+                      pricedtotal);
+        }
+        windows->releaseslot(made.slot());
     }
 }

@@ -186,6 +186,13 @@ void Frmxd::buildcreatetab(QWidget* page) {
     grid->addWidget(m_name, 5, 1, 1, 3);
 
     connect(m_browse, &QPushButton::clicked, this, &Frmxd::choosetemplate);
+    // A template picked from the list: its library and its own rates.
+    connect(m_combo[4], &QComboBox::activated, this, [this] {
+        if (m_filling) return;
+        takestate();
+        m_engine->choosetemplate(m_combo[4]->currentText());
+        showstate();
+    });
     connect(m_combo[0], &QComboBox::activated, this, [this] {
         if (m_filling) return;
         takestate();
@@ -294,7 +301,7 @@ void Frmxd::chooselist() {
     QTreeWidgetItem* item = m_lists->currentItem();
     if (item && !item->text(0).isEmpty()) {
         m_engine->state().okenabled = true;
-        m_engine->chooseprojectlist(m_lists->indexOfTopLevelItem(item));
+        m_engine->chooseprojectlist(m_lists->indexOfTopLevelItem(item), true);
     }
     showstate();
 }
@@ -305,7 +312,7 @@ void Frmxd::choosetemplate() {
                                     QStringLiteral("vxqd"));
     if (path.isEmpty()) return;
     takestate();
-    m_engine->state().templatetext = path;
+    m_engine->choosetemplate(path);
     showstate();
 }
 

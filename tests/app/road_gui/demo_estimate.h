@@ -109,6 +109,25 @@ protected:
                   QString::fromLatin1(code));
         return id;
     }
+    // A quota budget made by the wizard from 演示定额预算, its sheet 1 shown
+    // with its top row (插入子项) in `top`.
+    void quotabudget(const QString& name) {
+        startwithnewproject(name, QStringLiteral("演示定额预算"));
+        if (HasFatalFailure()) return;
+        unit = *session()->curunit;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        top = idat(1, data(1).currentRow());
+    }
+    // A figure of a sheet row, and of the price list, by field.
+    double field(qint64 id, const char* name) {
+        return number(QStringLiteral("SELECT %1 FROM tjb WHERE id = %2").arg(QLatin1String(name)).arg(id));
+    }
+    double price(const char* code, const char* fieldname) {
+        return number(QStringLiteral("SELECT %1 FROM cjb WHERE cjid = '%2'")
+                          .arg(QLatin1String(fieldname), QLatin1String(code)));
+    }
     // A bill typed by code and quantity as a new row after `at` (插入清单),
     // on sheet 1 or on the measures sheet (grid 10).
     qint64 bill(qint64 at, const char* code, double quantity) { return bill(1, at, code, quantity); }

@@ -46,12 +46,12 @@ TEST_F(FrmxdTest, LoadShowsTheCreateTab) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("快速向导"));
     EXPECT_EQ(form->sstab1()->count(), 3);
     EXPECT_EQ(form->sstab1()->tabText(0), QStringLiteral("新建"));
-    ASSERT_EQ(form->listv1(1)->topLevelItemCount(), 1);
+    ASSERT_EQ(form->listv1(1)->topLevelItemCount(), 2);
     EXPECT_EQ(form->listv1(1)->currentItem()->text(0), QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(form->combo1(4)->currentText(), QStringLiteral("演示清单计价"));
     EXPECT_EQ(form->combo1(4)->count(), 3);
     EXPECT_EQ(form->combo1(3)->currentText(), QStringLiteral("9"));
-    EXPECT_EQ(form->combo1(5)->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(form->combo1(5)->currentText(), QStringLiteral("4"));  // the bill template's own rate
     EXPECT_TRUE(form->optsz(5)->isChecked());
     EXPECT_FALSE(form->optsz(5)->isHidden());
     EXPECT_TRUE(form->optsz(6)->isHidden());
@@ -80,6 +80,35 @@ TEST_F(FrmxdTest, OkOnTheCreateTabOpensTheNewProjectAndHidesTheWizard) {
     form->showtab(1);
     EXPECT_TRUE(form->text1()->text().isEmpty());
     EXPECT_EQ(form->sstab1()->currentIndex(), 1);
+}
+
+// The power library clicked in the library list: its substation templates,
+// the capacity and voltage choices and the template's transport rate show;
+// OK makes the substation with the power library and that rate.
+TEST_F(FrmxdTest, ThePowerLibraryClickedOffersItsTemplatesCapacitiesAndRate) {
+    form->show();
+    QTreeWidget* libraries = form->listv1(1);
+    QTreeWidgetItem* power = libraries->topLevelItem(1);
+    ASSERT_TRUE(power);
+    EXPECT_EQ(power->text(0), QStringLiteral("电力预算 建筑工程(2001)"));
+    libraries->setCurrentItem(power);
+    emit libraries->itemClicked(power, 0);
+    EXPECT_EQ(form->combo1(4)->currentText(), QStringLiteral("变电预算模板"));
+    EXPECT_EQ(form->combo1(4)->count(), 2);
+    EXPECT_EQ(form->combo1(2)->count(), 4);
+    EXPECT_EQ(form->combo1(2)->currentText(), QStringLiteral("35kV"));
+    EXPECT_EQ(form->combo1(5)->currentText(), QStringLiteral("1.5"));
+    EXPECT_EQ(form->listv1(3)->topLevelItemCount(), 0);
+    form->combo1(2)->setEditText(QStringLiteral("110kV"));
+    form->text1()->setText(QStringLiteral("变电站"));
+    form->cmdsd(0)->click();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(";").toStdString();
+    ASSERT_TRUE(windows->current());
+    db::Database& d = *windows->current()->projectdb;
+    EXPECT_EQ(xtxx(d, QStringLiteral("定额库")), QStringLiteral("电力预算 建筑工程(2001)"));
+    EXPECT_EQ(xtxx(d, QStringLiteral("容量及电压")), QStringLiteral("110kV|35kV|110kV|220kV|500kV"));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(),
+              QStringLiteral("1.5"));
 }
 
 TEST_F(FrmxdTest, OnlyTheCloseBoxKeepsTheChoices) {

@@ -46,11 +46,15 @@ TEST_F(MaterialFormula, ReadsOnlyNumbersSignsAndTheBuildUpFields) {
         EXPECT_EQ(prices::materialformulafault(QString::fromUtf8(c.formula)).isEmpty(), c.accepted) << c.formula;
 }
 
-TEST_F(MaterialFormula, EmptyFieldOrDivisionByZeroGivesNoValue) {
+// An empty build-up field is a cost nobody entered (0); an empty quota
+// price, or a division by zero, gives no value.
+TEST_F(MaterialFormula, EmptyBuildUpCountsZeroAndDivisionByZeroGivesNoValue) {
     const QString formula = QStringLiteral("(dedj+dwyf)*(1+cgbgfl/100)");
     EXPECT_DOUBLE_EQ(*prices::matpricevalue(d(), formula, QStringLiteral("C1")), 318.24);  // (300+12)×1.02
-    EXPECT_FALSE(prices::matpricevalue(d(), formula, QStringLiteral("W1")));  // no transport cost entered
+    EXPECT_DOUBLE_EQ(*prices::matpricevalue(d(), formula, QStringLiteral("W1")), 5);  // (5+0)×(1+0/100)
     EXPECT_FALSE(prices::matpricevalue(d(), QStringLiteral("dedj/(cgbgfl-2)"), QStringLiteral("C1")));
+    d().execute(QStringLiteral("UPDATE cjb SET dedj = NULL WHERE cjid = 'W1'"));
+    EXPECT_FALSE(prices::matpricevalue(d(), formula, QStringLiteral("W1")));
     EXPECT_FALSE(prices::matpricevalue(d(), formula, QStringLiteral("NONE")));
 }
 
