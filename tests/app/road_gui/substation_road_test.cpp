@@ -1,0 +1,177 @@
+// A substation budget made from the shipped power template (a copy of
+// 变电预算模板 opened with 打开) on its library 电力预算 建筑工程(2001),
+// through the program's own commands: the survey fee of 勘察及设计费计算
+// printed by the power catalogue's two survey sheets.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "conversions/forms/frmazgcf.h"
+#include "conversions/installation_fees.h"
+#include "demo_estimate.h"
+#include "platform/numbers/numbers.h"
+#include "tools/designfees/design_fees.h"
+#include "tools/forms/frmsjf.h"
+
+namespace gj::test {
+namespace {
+
+using tools::DesignFeeSheet;
+
+class SubstationRoad : public DemoEstimate {
+protected:
+    // The substation opened in the window from a copy of the template.
+    void opensubstation() {
+        startwithoutproject();
+        if (HasFatalFailure()) return;
+        opentemplatecopy(QStringLiteral("变电预算模板"), tempDir() + QStringLiteral("/演示变电站.vxqd"));
+        if (HasFatalFailure()) return;
+        showatroadsize();
+    }
+    // The top row (工程) of the building works, sheet 1.
+    qint64 buildingworks() {
+        return qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '工程'").arg(unit)));
+    }
+    QAbstractButton* feebutton(int index) {
+        return window()->findChild<QAbstractButton*>(QStringLiteral("cmdqd(%1)").arg(index));
+    }
+    // The page of the project information's tree clicked, by its name.
+    void infopage(const QString& name) {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(name, Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        pages->setCurrentItem(found.first());
+        emit pages->itemClicked(found.first(), 0);
+        settle();
+    }
+    // The detail lines of the report shown, as printed: each record's
+    // boxes by name.
+    QList<QMap<QString, QString>> printedlines() {
+        QMap<int, QMap<QString, QString>> byrecord;
+        for (const reports::Page& page : window()->grprintviewer1()->pages())
+            for (const reports::PageItem& item : page.items)
+                if (item.band == QLatin1String("detail") && item.record >= 0 &&
+                    item.kind == reports::PageItem::Kind::Text)
+                    byrecord[item.record].insert(item.name, item.text);
+        return byrecord.values();
+    }
+    // Runs `open`, which brings up 勘察及设计费计算; `act` works in it, then
+    // it is closed (its question answered by the queued answer).
+    bool withfeewindow(const std::function<void()>& open, const std::function<void(tools::Frmsjf*)>& act) {
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<tools::Frmsjf*>(QApplication::activeModalWidget());
+            if (seen || !w) return;
+            seen = true;
+            settle();
+            act(w);
+            if (w->isVisible()) w->reject();
+        });
+        driver.start();
+        open();
+        driver.stop();
+        settle();
+        return seen;
+    }
+};
+
+// 勘察及设计费计算 on the substation: 2-变电, every complexity factor at
+// grade I (5 points each, 20 in all: 110kV grade I, 56,000), one substation
+// for each design stage, 城区变电站 (1.2) chosen for both: each stage
+// 56000 × 1 × 1.2 = 67,200, together 134,400; the preparation of 110kV 15 %
+// = 20,160; the survey fee 154,560. The power catalogue's 工程勘察系数表
+// prints the chosen coefficient and that calculation, each figure the
+// window's; 工程勘察复杂程度赋值表 the four factors with their grades and
+// points and the two base prices.
+TEST_F(SubstationRoad, TheSurveySheetsPrintWhatTheSurveyAndDesignFeeWindowWorkedOut) {
+    opensubstation();
+    if (HasFatalFailure()) return;
+    std::array<QString, 9> shown;
+    prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                              [&](tools::Frmsjf* w) {
+                                  const int type = w->combo1()->findText(QStringLiteral("2-变电"));
+                                  ASSERT_GE(type, 0);
+                                  w->combo1()->setCurrentIndex(type);
+                                  QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, type));
+                                  settle();
+                                  for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                      w->text1(box)->setText(QStringLiteral("1"));
+                                      QMetaObject::invokeMethod(w->text1(box), "editingFinished");
+                                  }
+                                  w->tabs()->setCurrentIndex(1);
+                                  settle();
+                                  grid::GridData& c = w->sheet().coefficients;
+                                  const int urban = c.findRow(QStringLiteral("城区变电站"), 1, DesignFeeSheet::kWork);
+                                  ASSERT_GE(urban, 1);
+                                  // Its box ticked, as a click on it ticks it.
+                                  grid::GridView* view = w->grid1(2);
+                                  ASSERT_TRUE(view->model()->setData(view->cellIndex(urban, DesignFeeSheet::kChosen),
+                                                                     Qt::Checked, Qt::CheckStateRole));
+                                  settle();
+                                  w->tabs()->setCurrentIndex(2);
+                                  w->check1(0)->setChecked(true);
+                                  settle();
+                                  for (int box = 0; box < 9; ++box) shown[size_t(box)] = w->valuetext(box);
+                              }));
+    EXPECT_EQ(shown[DesignFeeSheet::P0], QStringLiteral("56000.00"));
+    EXPECT_EQ(shown[DesignFeeSheet::P4], QStringLiteral("67200.00"));
+    EXPECT_EQ(shown[DesignFeeSheet::P8], QStringLiteral("154560.00"));
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'KCF'").arg(unit)), 154560.00);
+
+    ASSERT_TRUE(showreport(QStringLiteral("工程勘察系数表")));
+    QList<QMap<QString, QString>> lines = printedlines();
+    const auto line = [&](const QString& label) {
+        for (const auto& l : lines)
+            if (l.value(QStringLiteral("工作内容")).startsWith(label)) return l;
+        ADD_FAILURE() << "no line " << label.toStdString();
+        return QMap<QString, QString>{};
+    };
+    const auto amount = [&](const QString& label) { return num::val(line(label).value(QStringLiteral("系数"))); };
+    EXPECT_EQ(line(QStringLiteral("城区变电站")).value(QStringLiteral("系数")), QStringLiteral("1.20"));
+    EXPECT_EQ(line(QStringLiteral("城区变电站")).value(QStringLiteral("初步设计")), QStringLiteral("1"));
+    EXPECT_EQ(line(QStringLiteral("城区变电站")).value(QStringLiteral("施工图设计")), QStringLiteral("1"));
+    // The block: each amount the window's, and the lines add up.
+    const double prelim = amount(QStringLiteral("  初步设计阶段收费基价")), base = amount(QStringLiteral("  工程勘察收费基准价"));
+    const double preparation = amount(QStringLiteral("  工程勘察作业准备费")), total = amount(QStringLiteral("五.工程勘察收费合计"));
+    EXPECT_MONEY_EQ(prelim, 56000.00);
+    EXPECT_EQ(line(QStringLiteral("  工程勘察作业准备费")).value(QStringLiteral("工作内容")),
+              QStringLiteral("  工程勘察作业准备费(元):110kV"));
+    QList<double> stages;
+    for (const auto& l : lines)
+        if (!l.value(QStringLiteral("计算式")).isEmpty() && l.value(QStringLiteral("工作内容")).contains(QStringLiteral("阶段收费基价")))
+            stages << num::val(l.value(QStringLiteral("系数")));
+    ASSERT_EQ(stages.size(), 2);
+    EXPECT_MONEY_EQ(stages[0], num::val(shown[DesignFeeSheet::P4]));
+    EXPECT_MONEY_EQ(stages[1], num::val(shown[DesignFeeSheet::P5]));
+    EXPECT_MONEY_EQ(base, stages[0] + stages[1]);
+    EXPECT_MONEY_EQ(preparation, base * 15 / 100);
+    EXPECT_MONEY_EQ(total, base + preparation);
+    EXPECT_MONEY_EQ(total, 154560.00);
+
+    ASSERT_TRUE(showreport(QStringLiteral("工程勘察复杂程度赋值表")));
+    lines = printedlines();
+    QStringList factors;
+    double points = 0;
+    for (const auto& l : lines)
+        if (l.value(QStringLiteral("复杂程度")) == QStringLiteral("I")) {
+            factors << l.value(QStringLiteral("影响因素"));
+            points += num::val(l.value(QStringLiteral("分值")));
+        }
+    EXPECT_EQ(factors.size(), 4) << factors.join(',').toStdString();
+    EXPECT_DOUBLE_EQ(points, 20);
+    QList<double> prices;
+    for (const auto& l : lines)
+        if (l.value(QStringLiteral("因素分类")).contains(QStringLiteral("阶段收费基价")))
+            prices << num::val(l.value(QStringLiteral("复杂程度")));
+    EXPECT_EQ(prices, (QList<double>{56000, 56000}));
+}
+
+}  // namespace
+}  // namespace gj::test
