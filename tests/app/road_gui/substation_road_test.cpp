@@ -1,7 +1,9 @@
 // A substation budget made from the shipped power template (a copy of
 // 变电预算模板 opened with 打开) on its library 电力预算 建筑工程(2001),
-// through the program's own commands: the survey fee of 勘察及设计费计算
-// printed by the power catalogue's two survey sheets.
+// through the program's own commands: the terrain increase of the library
+// chosen by 统一设置地形增加费, rated by the terrain typed on the project
+// information's page and applied by the fee page's 地形系数; and the survey
+// fee of 勘察及设计费计算 printed by the power catalogue's two survey sheets.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +82,116 @@ protected:
         return seen;
     }
 };
+
+// 人工回填土 夯填 (YT1-2) typed as 200 m3 (2 × 100 m3: labour 26.5 工日 at the
+// quota's 34.00 = 901.00, machine 8 台班 at 20.00 = 160.00 a 100 m3) on the
+// building works. The library rates its fees by terrain: the edit menu
+// offers 统一设置地形增加费 and the fee page 地形系数. In the dialog the
+// chapter 1 土石方工程 takes 按地形综合系数 for 人工地形增加费 and
+// 机械地形增加费 (the site still flat: rate 0); then the terrain typed on
+// 综合地形增加系数 — 40 % flat, 40 % hills (+10 %), 20 % mountains (+25 %) —
+// makes the composite rate 10 × 40 / 100 + 25 × 20 / 100 = 9 %, and
+// 地形系数 applies it: labour 9 % of 2 × 901.00 = 162.18, machines 9 % of
+// 2 × 160.00 = 28.80, each to its own cost.
+TEST_F(SubstationRoad, TheTerrainTypedOnTheProjectRatesTheLibrarysTerrainIncrease) {
+    opensubstation();
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 works = buildingworks();
+    ASSERT_GT(works, 0);
+    const qint64 fill = quota(1, works, "YT1-2", 200);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT gcl FROM tjb WHERE id = %1").arg(fill)), 2);
+    const double labour = number(QStringLiteral("SELECT rgf FROM tjb WHERE id = %1").arg(fill));
+    const double machine = number(QStringLiteral("SELECT jxf FROM tjb WHERE id = %1").arg(fill));
+
+    QAction* tool = main()->findChildren<QAction*>(QStringLiteral("miEazgcf")).value(0);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->text(), QStringLiteral("统一设置地形增加费"));
+    EXPECT_TRUE(tool->isVisible());
+    ASSERT_TRUE(feebutton(10));
+    EXPECT_EQ(feebutton(10)->text(), QStringLiteral("地形系数"));
+
+    selectat(1, rowat(1, fill), 2);
+    whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                   ASSERT_TRUE(d);
+                   EXPECT_EQ(d->windowTitle(), QStringLiteral("统一设置地形增加费"));
+                   grid::GridData& g = d->grid();
+                   QStringList rows, sections;
+                   for (int r = 1; r < g.rowCount(); ++r) rows << g.text(r, 0) + QLatin1Char(' ') + g.text(r, 1);
+                   for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c) sections << g.text(0, c);
+                   EXPECT_EQ(rows, (QStringList{"1 土石方工程", "2 基础工程", "3 构支架工程"}));
+                   EXPECT_EQ(sections, (QStringList{"人工地形增加费", "机械地形增加费"}));
+                   // The chapter of the typed item is marked; the list says
+                   // the rate the site's terrain gives now.
+                   EXPECT_TRUE(g.backColor(1, conversions::kFirstSectionCol).isValid());
+                   EXPECT_EQ(conversions::uniformfeelist(*session(), g, 1, conversions::kFirstSectionCol),
+                             QStringLiteral("无|按地形综合系数\t人工费+机械费的(0%)"));
+                   auto* view = d->findChild<grid::GridView*>(QStringLiteral("Grid1"));
+                   ASSERT_TRUE(view);
+                   for (int col = conversions::kFirstSectionCol; col < g.colCount(); ++col) {
+                       const QPoint at = view->visualRect(view->cellIndex(1, col)).center();
+                       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                       settle();
+                       QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                       settle();
+                       auto* combo = view->viewport()->findChild<QComboBox*>();
+                       ASSERT_TRUE(combo && combo->isVisible()) << "no list in column " << col;
+                       const int rule = combo->findText(conversions::kTerrainRule);
+                       ASSERT_GE(rule, 0);
+                       combo->setCurrentIndex(rule);
+                       emit combo->activated(rule);
+                       settle();
+                       EXPECT_EQ(g.text(1, col), conversions::kTerrainRule);
+                   }
+                   d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+               });
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM gcf WHERE id = %1 AND tz = '按地形综合系数' AND xs = 0").arg(fill)),
+              2);
+
+    // The terrain of the site, typed on the project information's page.
+    infopage(QStringLiteral("综合地形增加系数"));
+    if (HasFatalFailure()) return;
+    grid::GridData& page = data(0);
+    const int row = page.findRow(conversions::kTerrainRule, page.fixedRows(), 0);
+    ASSERT_GE(row, 0);
+    const auto column = [&](const QString& caption) {
+        for (int c = 0; c < page.colCount(); ++c)
+            if (page.text(0, c) == caption) return c;
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return -1;
+    };
+    for (const auto& [caption, share] : {std::pair{"平地比例", "40"}, std::pair{"丘陵比例", "40"}, std::pair{"一般山地比例", "20"}}) {
+        typeat(0, row, column(QString::fromUtf8(caption)), QString::fromUtf8(share));
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_DOUBLE_EQ(num::val(page.text(row, column(QStringLiteral("合计")))), 9);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM gcf WHERE id = %1 AND xs = 9").arg(fill)), 2);
+
+    // 地形系数 on the fee page of the item.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    selectat(1, rowat(1, fill), 2);
+    lowerpage(QStringLiteral("子目增加费"));
+    ASSERT_TRUE(feebutton(10) && feebutton(10)->isVisible());
+    feebutton(10)->click();
+    settle();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    recalculate();
+    // The fees reach the works: as fee rows of the sheet (each its amount),
+    // or as the item's own costs a unit, by the project's option.
+    const auto fee = [&](const char* cost, double before) {
+        return number(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM tjb WHERE glid = %2 AND bg = 1 AND lb = '费用'")
+                          .arg(QLatin1String(cost))
+                          .arg(unit)) +
+               (number(QStringLiteral("SELECT %1 FROM tjb WHERE id = %2").arg(QLatin1String(cost)).arg(fill)) - before) * 2;
+    };
+    const double labourfee = fee("rgf", labour), machinefee = fee("jxf", machine);
+    EXPECT_MONEY_EQ(labourfee, 162.18);
+    EXPECT_MONEY_EQ(machinefee, 28.80);
+}
 
 // 勘察及设计费计算 on the substation: 2-变电, every complexity factor at
 // grade I (5 points each, 20 in all: 110kV grade I, 56,000), one substation
