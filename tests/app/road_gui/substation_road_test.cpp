@@ -13,9 +13,9 @@
 #include "conversions/forms/frmazgcf.h"
 #include "conversions/installation_fees.h"
 #include "demo_estimate.h"
+#include "design_fee_window.h"
 #include "platform/numbers/numbers.h"
 #include "tools/designfees/design_fees.h"
-#include "tools/forms/frmsjf.h"
 
 namespace gj::test {
 namespace {
@@ -60,26 +60,6 @@ protected:
                     item.kind == reports::PageItem::Kind::Text)
                     byrecord[item.record].insert(item.name, item.text);
         return byrecord.values();
-    }
-    // Runs `open`, which brings up 勘察及设计费计算; `act` works in it, then
-    // it is closed (its question answered by the queued answer).
-    bool withfeewindow(const std::function<void()>& open, const std::function<void(tools::Frmsjf*)>& act) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<tools::Frmsjf*>(QApplication::activeModalWidget());
-            if (seen || !w) return;
-            seen = true;
-            settle();
-            act(w);
-            if (w->isVisible()) w->reject();
-        });
-        driver.start();
-        open();
-        driver.stop();
-        settle();
-        return seen;
     }
 };
 
@@ -206,7 +186,7 @@ TEST_F(SubstationRoad, TheSurveySheetsPrintWhatTheSurveyAndDesignFeeWindowWorked
     if (HasFatalFailure()) return;
     std::array<QString, 9> shown;
     prompts().answer(ui::Answer::Yes);
-    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+    EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
                               [&](tools::Frmsjf* w) {
                                   const int type = w->combo1()->findText(QStringLiteral("2-变电"));
                                   ASSERT_GE(type, 0);
