@@ -204,7 +204,8 @@ void takelibrary(LibraryState& st, std::unique_ptr<db::Database> db, const Libra
     st.libhasgjde = t.gjde;
     st.libhasbcptype = t.bcptype;
     st.genrowsexist = false;
-    if (t.autotable) st.miEazgcfcaption = QStringLiteral("统一设置地形增加费");
+    // A library without AUTO names the uniform fees by the tool's own caption.
+    st.miEazgcfcaption = t.autotable ? QStringLiteral("统一设置地形增加费") : QString();
     if (t.dsmc) {
         st.cmdqd10caption = QStringLiteral("地形系数");
     } else {

@@ -67,6 +67,7 @@ LibraryFacts libraryfacts(const ProjectSession& session) {
     f.libhasgjde = lib.libhasgjde;
     f.genrowsexist = lib.genrowsexist;
     f.libhasbcptype = lib.libhasbcptype;
+    f.uniformfeescaption = lib.miEazgcfcaption;
     return f;
 }
 
@@ -134,6 +135,12 @@ ToolStates uppertabtools(const ProjectSession& session, const LibraryFacts& fact
         }
         t << enable(S(r.tool), unit);
     }
+    // The uniform fees are named as the library rates them.
+    ToolState uniformfees;
+    uniformfees.tool = S("miEazgcf");
+    uniformfees.caption =
+        facts.uniformfeescaption.isEmpty() ? QStringLiteral("统一设置安装增加费") : facts.uniformfeescaption;
+    t << uniformfees;
 
     // 5. For every tab.
     // 按章节自动进行排序 builds divisions from the bills' chapters: offered

@@ -48,6 +48,9 @@ struct LibraryFacts {
     bool libhasgjde = false;
     bool genrowsexist = false;
     bool libhasbcptype = false;
+    // The edit menu's miEazgcf as the library names it (统一设置地形增加费
+    // for a library rated by terrain); empty: the tool's own caption.
+    QString uniformfeescaption;
 };
 LibraryFacts libraryfacts(const ProjectSession& session);
 

@@ -26,7 +26,8 @@ TEST_F(WizardFixture, LoadOffersTheShippedChoices) {
                                         QStringLiteral("演示送电线路")}));
     EXPECT_EQ(s.templatetext, QStringLiteral("演示清单计价"));
     EXPECT_TRUE(s.okenabled);
-    EXPECT_EQ(s.comdek, (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("电力预算 建筑工程(2001)")}));
+    EXPECT_EQ(s.comdek, (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("演示水运工程定额"),
+                                     QStringLiteral("电力预算 建筑工程(2001)")}));
     EXPECT_EQ(prices::pricewizardlibraries(), s.comdek);
     EXPECT_EQ(s.comdektext, QStringLiteral("演示建筑装饰定额"));
     EXPECT_EQ(s.comqdk, QStringList{QStringLiteral("演示工程量清单")});

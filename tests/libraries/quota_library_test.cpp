@@ -69,6 +69,7 @@ TEST(OpenDek, AcceptsLowerCaseTablesAndRecordsTableFlags) {
     ASSERT_TRUE(opendek(w.st, other, w.ctx()));
     EXPECT_EQ(w.st.cmdqd10caption, QStringLiteral("统一设置"));
     EXPECT_EQ(w.st.cmdqd10tooltip, QStringLiteral("统一设置安装工程费"));
+    EXPECT_EQ(w.st.miEazgcfcaption, QString());
     EXPECT_FALSE(w.st.libhasauto);
     EXPECT_FALSE(w.st.genrowsexist);
     EXPECT_FALSE(w.st.featureflags[6]);

@@ -34,3 +34,5 @@ INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程项目�
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('总预算表', 5, '0304', '1', '报表文件\总预算表.vxbb', NULL, '演示报表', '18');
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工料机与台班', 4, '04', '2', NULL, NULL, '演示报表', NULL);
 INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('汇总工料机表', 4, '0401', '1', '报表文件\汇总工料机表.vxbb', NULL, '演示报表', '12');
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程勘察复杂程度赋值表', 5, '0204', '1', '报表文件\勘察设计复杂程度赋值表.vxbb', NULL, '演示报表', NULL);
+INSERT INTO bb (mc, jjlb, syid, lb, path, bb, note, bti) VALUES ('工程勘察系数表', 5, '0205', '1', '报表文件\勘察系数表.vxbb', NULL, '演示报表', NULL);

@@ -61,6 +61,15 @@ QStringList ProgramFolder::install(const QString& shippedDir) {
     if (shippedDir.isEmpty() || !QDir(shippedDir).exists()) return copied;
 
     const QDir source(shippedDir);
+    // The first *.sys file of the folder (by name, as the start-up reads it)
+    // chooses its region: a folder that has one keeps it, so a shipped file
+    // that would come before it is not added (it would change the region
+    // without a word).
+    const QStringList regionfiles = {QStringLiteral("*.sys")};
+    const auto firstregionfile = [&] {
+        return QDir(target).entryList(regionfiles, QDir::Files, QDir::Name | QDir::IgnoreCase).value(0);
+    };
+    const QString region = firstregionfile();
     QDirIterator it(shippedDir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -76,10 +85,16 @@ QStringList ProgramFolder::install(const QString& shippedDir) {
         QFile::remove(tmp);
         if (!QFile::copy(from, tmp)) continue;
         QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-        if (QFile::rename(tmp, to))
-            copied << rel;
-        else
+        if (!QFile::rename(tmp, to)) {
             QFile::remove(tmp);
+            continue;
+        }
+        if (!region.isEmpty() && !rel.contains(QLatin1Char('/')) && QDir::match(regionfiles, rel) &&
+            firstregionfile() != region) {
+            QFile::remove(to);
+            continue;
+        }
+        copied << rel;
     }
     return copied;
 }

@@ -23,7 +23,9 @@ public:
     static QString home();
 
     // Copies every shipped file missing from the program folder into it and
-    // makes the folders a new program folder needs. Returns the files copied.
+    // makes the folders a new program folder needs; a shipped *.sys file that
+    // would come before the folder's first one (its region file) is left
+    // out. Returns the files copied.
     static QStringList install(const QString& shippedDir);
 
     // A path inside the program folder from a relative name taken from

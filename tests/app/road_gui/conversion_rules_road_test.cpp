@@ -459,7 +459,9 @@ TEST_F(ConversionRulesRoad, AnItemFeeAddsExactlyItsRateSplitByItsShares) {
     EXPECT_MONEY_EQ(summaryline("001"), 5268.78 + 367.92) << "直接工程费";
 }
 
-// 统一设置安装增加费 from the edit menu: titled as the menu names it, it
+// 统一设置安装增加费 from the edit menu, named 统一设置地形增加费 for the
+// demo library, which rates its fees by terrain (it has the table AUTO):
+// titled as the menu names it, it
 // opens with what the items carry (无), OK unchanged adds no fee; a cell's
 // list opens by a double-click and by F2, and the rules picked there reach
 // the items as the fee page's would, and show again when it reopens.
@@ -474,7 +476,7 @@ TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsCh
     QAction* tool = main()->findChildren<QAction*>(QStringLiteral("miEazgcf")).value(0);
     ASSERT_TRUE(tool);
     const QString caption = tool->text();
-    EXPECT_EQ(caption, QStringLiteral("统一设置安装增加费"));
+    EXPECT_EQ(caption, QStringLiteral("统一设置地形增加费"));
     const auto sections = [](grid::GridData& g) {
         QStringList out;
         for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c) out << g.text(1, c);

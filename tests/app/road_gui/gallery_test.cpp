@@ -639,7 +639,7 @@ TEST_F(Gallery, SheetFeeDialogsShowWhole) {
         const char* title;
         const char* picture;
     } dialogs[] = {
-        {[&] { click(QStringLiteral("miEazgcf")); }, "统一设置安装增加费", "21_uniform_installation_fees"},
+        {[&] { click(QStringLiteral("miEazgcf")); }, "统一设置地形增加费", "21_uniform_installation_fees"},
         {[] { conversions::commandhooks().frmwhhs(); }, "外海\\内港的换算", "22_offshore_conversion"},
         {[] { conversions::commandhooks().frmnewzj(); }, "子目组价", "23_new_fee_file"},
     };

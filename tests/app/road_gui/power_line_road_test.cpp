@@ -11,12 +11,12 @@
 
 #include "platform/numbers/numbers.h"
 #include "project/settings_tables.h"
+#include "design_fee_window.h"
 #include "road_fixture.h"
 #include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "tools/designfees/design_fees.h"
 #include "tools/forms/frmjdgl.h"
-#include "tools/forms/frmsjf.h"
 #include "tools/generators/generated_rows.h"
 
 namespace gj::test {
@@ -91,33 +91,6 @@ protected:
             .toLongLong();
     }
 
-    // Runs `open`, which brings up 勘察及设计费计算; `act` works in it while
-    // it is up, then the window is closed (its own question is answered by
-    // the queued answer).
-    bool withfeewindow(const std::function<void()>& open, const std::function<void(tools::Frmsjf*)>& act) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* w = qobject_cast<tools::Frmsjf*>(modal);
-            if (modal && !w) {
-                ADD_FAILURE() << "opened " << modal->metaObject()->className();
-                modal->close();
-                return;
-            }
-            if (seen || !w) return;
-            seen = true;
-            settle();
-            act(w);
-            if (w->isVisible()) w->reject();
-        });
-        driver.start();
-        open();
-        driver.stop();
-        settle();
-        return seen;
-    }
 };
 
 TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
@@ -185,7 +158,7 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
     ASSERT_EQ(fees.text(feerow, 4), QStringLiteral("计算"));
     double survey = 0;
     prompts().answer(ui::Answer::Yes);
-    EXPECT_TRUE(withfeewindow([&] { fees.userCellButton(feerow, 5); },
+    EXPECT_TRUE(withdesignfeewindow([&] { fees.userCellButton(feerow, 5); },
                               [&](tools::Frmsjf* w) {
                                   EXPECT_EQ(w->windowTitle(), QStringLiteral("勘察及设计费计算"));
                                   EXPECT_EQ(w->tabs()->count(), 4);
@@ -221,7 +194,7 @@ TEST_F(PowerLineRoad, EachGeneratorAddsItsItemsAndTheFeeWindowKeepsItsState) {
 
     // From the menu the window opens again as it was left.
     prompts().answer(ui::Answer::No);
-    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+    EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
                               [&](tools::Frmsjf* w) {
                                   EXPECT_EQ(w->combo1()->currentText(), QStringLiteral("3-送电"));
                                   EXPECT_EQ(w->text1(DesignFeeSheet::Q1)->text(), QStringLiteral("3.2"));
@@ -570,7 +543,7 @@ TEST_F(PowerLineRoad, EnterInADesignFeeBoxTakesTheFigureAndOnlyCloseOrEscapeClos
     if (HasFatalFailure()) return;
     prompts().answer(ui::Answer::Yes);
     bool stayed = true;
-    EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+    EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
                               [&](tools::Frmsjf* w) {
                                   w->combo1()->setCurrentIndex(2);
                                   QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));

@@ -59,7 +59,8 @@ TEST_F(FrmxdTest, LoadShowsTheCreateTab) {
     EXPECT_TRUE(form->cmdsd(0)->isEnabled());
     // Every shipped library, the power one too, in the status band's list.
     EXPECT_EQ(app::mainbars().combolist(QStringLiteral("comdek")),
-              (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("电力预算 建筑工程(2001)")}));
+              (QStringList{QStringLiteral("演示建筑装饰定额"), QStringLiteral("演示水运工程定额"),
+                           QStringLiteral("电力预算 建筑工程(2001)")}));
     EXPECT_EQ(app::mainbars().combotext(QStringLiteral("comqdk")), QStringLiteral("演示工程量清单"));
     EXPECT_TRUE(form->existingpage()->folder().contains(QStringLiteral("我的工程文件")));
 }

@@ -58,6 +58,33 @@ TEST(ProgramFolder, InstallCopiesMissingFilesAndKeepsTheUsers) {
     EXPECT_EQ(readFile(home + "/模板文件/演示.vxqd"), QByteArray("edited by the user"));
 }
 
+// The first *.sys file of a folder chooses its region: a folder made for
+// another region keeps it (no shipped file before its own comes in), while
+// the files after it still do; a new folder takes every shipped one.
+TEST(ProgramFolder, InstallLeavesTheRegionOfAFolderThatHasOne) {
+    const QString shipped = gj::test::tempDir();
+    writeFile(shipped + "/.gujia-data", "");
+    for (const char* name : {"/gdsd.sys", "/sysd.sys", "/演示建筑装饰定额.sys", "/定额文件/a.sys"})
+        writeFile(shipped + name, "shipped");
+
+    const QString home = gj::test::programFolder();
+    writeFile(home + "/sysd.sys", "the waterway region");
+    const QStringList copied = ProgramFolder::install(shipped);
+    EXPECT_FALSE(QFileInfo::exists(home + "/gdsd.sys"));
+    EXPECT_EQ(readFile(home + "/sysd.sys"), QByteArray("the waterway region"));
+    EXPECT_EQ(readFile(home + "/演示建筑装饰定额.sys"), QByteArray("shipped"));
+    EXPECT_EQ(readFile(home + "/定额文件/a.sys"), QByteArray("shipped"));
+    EXPECT_FALSE(copied.contains("gdsd.sys"));
+    EXPECT_EQ(QDir(home).entryList({"*.sys"}, QDir::Files, QDir::Name | QDir::IgnoreCase).value(0), "sysd.sys");
+
+    const QString fresh = gj::test::tempDir();
+    ProgramFolder::setHome(fresh);
+    ProgramFolder::install(shipped);
+    EXPECT_EQ(QDir(fresh).entryList({"*.sys"}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"gdsd.sys", "sysd.sys", "演示建筑装饰定额.sys"}));
+    ProgramFolder::setHome(home);
+}
+
 TEST(ProgramFolder, InstallWithoutShippedDataStillMakesTheFolders) {
     EXPECT_TRUE(ProgramFolder::install(QString()).isEmpty());
     for (const char* folder : {"/备份文件", "/报表文件", "/导出格式"})

@@ -176,6 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"gq_flag13", "miEgq", "", flag(13), kHidden, kHidden},
         ToolCase{"findde", "miEfindde", "barTable", nullptr, kShown, kHidden}));
 
+// 统一设置安装增加费 is named as the library rates its fees: by terrain
+// (a library with AUTO) 统一设置地形增加费, and back to its own caption for
+// the next library, on every tab.
+TEST_F(TabRules, TheUniformFeesToolIsNamedAsTheLibraryRatesItsFees) {
+    LibraryFacts terrain;
+    terrain.uniformfeescaption = QStringLiteral("统一设置地形增加费");
+    for (int tab : {1, 4}) {
+        EXPECT_EQ(resolvetools(uppertabtools(*s, terrain, flags, tab)).value(QStringLiteral("miEazgcf")).caption,
+                  std::optional<QString>(QStringLiteral("统一设置地形增加费")))
+            << tab;
+        EXPECT_EQ(resolvetools(uppertabtools(*s, {}, flags, tab)).value(QStringLiteral("miEazgcf")).caption,
+                  std::optional<QString>(QStringLiteral("统一设置安装增加费")))
+            << tab;
+    }
+}
+
 TEST_F(TabRules, EveryTabSetsTheEditTools) {
     struct Case {
         int tab;

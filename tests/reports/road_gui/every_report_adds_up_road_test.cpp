@@ -309,6 +309,9 @@ struct Rule {
     std::function<void(const QList<Line>&, const Window&)> extra = {};
     // What the page says beside its lines (its title, its boxes).
     std::function<void(const Printed&, const Window&)> page = {};
+    // A sheet of what a calculator of the project worked out: it prints
+    // nothing until the calculator has run.
+    bool aftercalculator = false;
 };
 
 // Figures of the window, by name.
@@ -1154,6 +1157,9 @@ const std::vector<Rule>& rules() {
          .sums = {{"台班单价", {"折旧费", "检修费", "安拆费", "人工费", "燃料费", "其他费"}}},
          .matches = {{"编码", Source::Resources, "台班单价", "scdj"}},
          .filled = {"折旧费", "检修费", "燃料费"}},
+        // The survey fee of 勘察及设计费计算, by the sheets of its settings.
+        {.title = "工程勘察复杂程度赋值表", .aftercalculator = true},
+        {.title = "工程勘察系数表", .aftercalculator = true},
         // The cover names the project's total.
         {.title = "封面",
          .shown = {{Shown::Where::Box, "RichTextBox1", "工程造价：\\s*(-?[0-9.]+)", nullptr, projecttotal,
@@ -1789,7 +1795,7 @@ protected:
                 SCOPED_TRACE(QStringLiteral("bill %1").arg(bill).toStdString());
                 if (bill > 1) reportbar("butnext");
                 const Printed printed = readpages(report());
-                if (mustprint && !report().definition().detail.columns.isEmpty()) {
+                if (mustprint && !rule->aftercalculator && !report().definition().detail.columns.isEmpty()) {
                     EXPECT_FALSE(printed.lines.isEmpty()) << "a report that prints nothing of the project";
                 }
                 const int before = failures();

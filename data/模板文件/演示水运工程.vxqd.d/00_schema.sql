@@ -1,0 +1,2 @@
+-- The tables come from the program's own creation routine (versions rows included).
+-- gujia:schema project

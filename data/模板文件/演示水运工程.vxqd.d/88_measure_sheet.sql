@@ -1,0 +1,2 @@
+-- 演示水运工程: as the quota-budget demo template. Demo data.
+-- gujia:include ../演示定额预算.vxqd.d/88_measure_sheet.sql
