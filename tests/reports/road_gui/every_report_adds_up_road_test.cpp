@@ -19,6 +19,7 @@
 
 #include "../report_tab.h"
 #include "../whole_figures.h"
+#include "reports/bill_printing.h"
 #include "reports/engine/xlsx_cells.h"
 #include "platform/ui/desktop_open.h"
 #include "support/one_file.h"
@@ -1770,6 +1771,8 @@ protected:
         printedbillparts().clear();
         readwindow();
         openreporttab();
+        // 自动编页码 on: each page prints its running number too.
+        if (!report().toggles.pagenumbers) reportbar("butbh");
         QStringList titles;
         for (QTreeWidgetItem* item : reportnodes()) {
             const QString title = item->text(0);
@@ -1799,6 +1802,10 @@ protected:
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
+            // The report as a file or the printer takes it, every bill of a
+            // report paged by bill: page k of N prints 第k页 共N页 and, the
+            // report clicked, the running number k.
+            checkpagenumbers(pagetexts(reports::wholereport(report())), 1);
         }
         return titles;
     }
