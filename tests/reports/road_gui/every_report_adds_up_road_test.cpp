@@ -1758,6 +1758,59 @@ protected:
         for (double t : shown.unittotals) shown.projecttotal += t;
     }
 
+    // The report's workbook (every bill, as 导出Excel writes it) keeps what
+    // its pages show: each figure of the body a number of the sheet of the
+    // value printed, each code of a code column a text, and no figure
+    // joined to a text in one cell ("综合单价 3.79").
+    void checkworkbook() {
+        const QString file = tempDir() + QStringLiteral("/工作簿.xlsx");
+        const bool detailonly = session()->optionflags[15] != 0;
+        QString error;
+        ASSERT_TRUE(reports::writewholexlsx(report(), file, report().title(), reports::XlsxOptions{detailonly}, &error))
+            << error.toStdString();
+        const auto sheets = reports::readxlsx(file);
+        ASSERT_TRUE(sheets && !sheets->isEmpty());
+        QList<double> numbers;
+        QSet<QString> texts;
+        // (A 规格 such as "P.O 42.5" is a text of its own: a figure a page
+        // prints has two places or more.)
+        static const QRegularExpression joined(QStringLiteral("\\S\\s+[-+]?[0-9][0-9,]*\\.[0-9]{2,}$"));
+        for (const reports::XlsxCell& cell : sheets->first().cells) {
+            if (cell.number) {
+                numbers << num::val(cell.value);
+                continue;
+            }
+            texts.insert(cell.value.trimmed());
+            EXPECT_FALSE(joined.match(cell.value.trimmed()).hasMatch())
+                << cell.ref.toStdString() << " holds a figure joined to a text: " << cell.value.toStdString();
+        }
+        static const QRegularExpression code(QStringLiteral("^[0-9]+$"));
+        for (const reports::Page& page : reports::wholereport(report()))
+            for (const reports::PageItem& item : page.items) {
+                if (item.kind != reports::PageItem::Kind::Text || item.band == QLatin1String("pageheader") ||
+                    item.band == QLatin1String("pagefooter") || item.band == QLatin1String("columnheader") ||
+                    (detailonly && item.band != QLatin1String("detail")))
+                    continue;
+                const QString t = reports::typedtext(item).trimmed();
+                // A text field's cell (a number of order 2.1, a code) is the
+                // text it prints.
+                const reports::ColumnDef* col = item.band == QLatin1String("detail") ? report().column(item.name) : nullptr;
+                const int field = col ? report().fieldindex(col->field) : -1;
+                const bool textfield =
+                    field >= 0 && report().definition().fields[field].kind == reports::FieldKind::Text;
+                if (printedfigure(t) && !t.endsWith(QLatin1Char('%')) && !textfield) {
+                    const double v = num::val(QString(t).remove(QLatin1Char(',')));
+                    EXPECT_TRUE(std::any_of(numbers.cbegin(), numbers.cend(), [v](double n) { return std::abs(n - v) < 1e-9; }))
+                        << "the figure " << t.toStdString() << " (" << item.band.toStdString() << " "
+                        << item.name.toStdString() << ") is no number of the workbook";
+                } else if (item.band == QLatin1String("detail") &&
+                           (item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
+                           code.match(t).hasMatch()) {
+                    EXPECT_TRUE(texts.contains(t)) << "the code " << t.toStdString() << " is no text of the workbook";
+                }
+            }
+    }
+
     static int failures() {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     }
@@ -1806,6 +1859,7 @@ protected:
             // report paged by bill: page k of N prints 第k页 共N页 and, the
             // report clicked, the running number k.
             checkpagenumbers(pagetexts(reports::wholereport(report())), 1);
+            checkworkbook();
         }
         return titles;
     }
