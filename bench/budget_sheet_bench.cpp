@@ -15,12 +15,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "generated_unit.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "project/project_session.h"
 #include "reports/builders/budget_builders.h"
@@ -117,6 +119,52 @@ struct Run {
     }
 };
 
+// The pages exact: the item lines print the items' stored totals, each to
+// the cent, in sheet order, and every division has its 小计 line. False,
+// with the first line that differs, otherwise.
+bool pagesexact(Fixture& f, const grid::GridData& buffer, QString* why) {
+    int name = 0, total = 0, kind = 0;
+    for (int c = 1; c < buffer.colCount(); ++c) {
+        const QString h = buffer.text(0, c);
+        if (h == QStringLiteral("名称")) name = c;
+        if (h == QStringLiteral("合价")) total = c;
+        if (h == QStringLiteral("类别")) kind = c;
+    }
+    const auto cents = [](double v) { return std::llround(v * 100); };
+    QList<qint64> stored;
+    qsizetype divisions = 0;
+    for (db::Recordset rs = f.session.projectdb->query(
+             QStringLiteral("SELECT lb, hj FROM tjb WHERE bg = 1 AND glid = ? AND lb IN ('分部', '子目') ORDER BY syid"),
+             {bench::kUnit});
+         !rs.eof(); rs.moveNext()) {
+        if (rs.text(QStringLiteral("lb")) == QStringLiteral("分部"))
+            ++divisions;
+        else
+            stored << cents(rs.number(QStringLiteral("hj")));
+    }
+    qsizetype item = 0, closed = 0;
+    for (int r = 1; r < buffer.rowCount(); ++r) {
+        if (buffer.text(r, name) == QStringLiteral("小计：")) ++closed;
+        if (buffer.text(r, kind) != QStringLiteral("子目")) continue;
+        const qint64 printed = cents(buffer.text(r, total).toDouble());
+        if (item >= stored.size() || printed != stored[item]) {
+            *why = QStringLiteral("item line %1 prints %2 where the item holds %3")
+                       .arg(r)
+                       .arg(buffer.text(r, total))
+                       .arg(item < stored.size() ? double(stored[item]) / 100 : 0.0);
+            return false;
+        }
+        ++item;
+    }
+    if (item != stored.size() || closed != divisions)
+        *why = QStringLiteral("%1 item lines of %2, %3 小计 lines of %4 divisions")
+                   .arg(item)
+                   .arg(stored.size())
+                   .arg(closed)
+                   .arg(divisions);
+    return item == stored.size() && closed == divisions;
+}
+
 Fixture& fixture() {
     static Fixture f;
     return f;
@@ -133,6 +181,10 @@ void BM_BudgetSheetWithFees(benchmark::State& state) {
         runs.push_back(seconds(t0));
         const double cpu = cpuseconds() - c0;
         bufferrows = run.buffer.rowCount() - 1;
+        if (QString why; runs.size() == 1 && !pagesexact(f, run.buffer, &why)) {
+            state.SkipWithError(("the budget sheet does not close: " + why.toStdString()).c_str());
+            break;
+        }
         floors.push_back(floorRun(f));
         ratios.push_back(runs.back() / floors.back());
         cpuratios.push_back(cpu / floorcpu);

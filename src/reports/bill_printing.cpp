@@ -59,34 +59,33 @@ BillChoice billstoprint(BillRange range, const QString& text, int current, int n
     return out;
 }
 
-QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std::function<bool(ProjectReport&)>& print) {
-    QList<int> printed;
-    const QString shown = report.viewertag;
+namespace {
+
+// The pages of each of `bills` as it runs, laid out once to count them.
+qsizetype countedpages(ProjectReport& report, const QList<int>& bills) {
+    report.setpagenumbering({});
+    qsizetype total = 0;
     for (int k : bills) {
         report.viewertag = QString::number(k);
-        report.run();
-        if (print(report)) printed << k;
+        total += report.run().size();
     }
-    report.viewertag = shown;
-    if (!bills.isEmpty()) report.run();
-    return printed;
+    return total;
 }
-
-namespace {
 
 // Runs `take` over the runs of `bills` of a report paged by bill, in the
 // order given, their pages numbered through the whole ("第k页 共N页", and
-// the running page numbers of the page counter); `begin` starts the whole,
-// `take` false stops. The count is taken to be a page a bill until a bill
-// shows otherwise; then the bills are laid out once to count their pages
-// and the whole is begun again. Afterwards the report shows the bill it
-// showed. False when `take` stopped.
+// the running page numbers (编页) on from the report's first page); `begin`
+// starts the whole, `take` false stops. Unless `countfirst`, the count is
+// taken to be a page a bill until a bill shows otherwise; then the bills
+// are laid out once to count their pages and the whole is begun again (a
+// printer's jobs cannot be taken back: printing counts first). Afterwards
+// the report shows the bill it showed, and the page counter stands past
+// the whole. False when `take` stopped.
 bool numberedbills(ProjectReport& report, const QList<int>& bills, const std::function<void()>& begin,
-                   const std::function<bool(ProjectReport&)>& take) {
+                   const std::function<bool(ProjectReport&)>& take, bool countfirst = false) {
     const QString shown = report.viewertag;
-    const int counter = reportstate().pagecounter;
-    qsizetype total = bills.size();
-    bool counted = false, ok = true;
+    bool counted = countfirst, ok = true;
+    qsizetype total = counted ? countedpages(report, bills) : bills.size();
     for (bool again = true; again;) {
         again = false;
         begin();
@@ -94,7 +93,6 @@ bool numberedbills(ProjectReport& report, const QList<int>& bills, const std::fu
         for (qsizetype i = 0; i < bills.size() && ok && !again; ++i) {
             report.viewertag = QString::number(bills[i]);
             report.setpagenumbering({int(before) + 1, int(total)});
-            reportstate().pagecounter = counter + int(before);
             report.run();
             before += report.pagecount();
             // More pages than the count leaves the bills still to come.
@@ -103,17 +101,12 @@ bool numberedbills(ProjectReport& report, const QList<int>& bills, const std::fu
         }
         if (ok && !counted && !again && before != total) again = true;
         if (again) {
-            report.setpagenumbering({});
-            total = 0;
-            for (int k : bills) {
-                report.viewertag = QString::number(k);
-                total += report.run().size();
-            }
+            total = countedpages(report, bills);
             counted = true;
         }
     }
     report.setpagenumbering({});
-    reportstate().pagecounter = counter;
+    if (ok) reportstate().pagecounter = report.firstpage + int(total);
     report.viewertag = shown;
     if (!bills.isEmpty()) report.run();
     return ok;
@@ -134,6 +127,18 @@ bool everybill(ProjectReport& report, const std::function<void()>& begin,
 }
 
 }  // namespace
+
+QList<int> printbills(ProjectReport& report, const QList<int>& bills, const std::function<bool(ProjectReport&)>& print) {
+    QList<int> printed;
+    numberedbills(
+        report, bills, [] {},
+        [&](ProjectReport& r) {
+            if (print(r)) printed << int(num::val(r.viewertag));
+            return true;
+        },
+        true);
+    return printed;
+}
 
 Pages billpages(ProjectReport& report, const QList<int>& bills) {
     Pages all;

@@ -28,8 +28,9 @@ BillChoice billstoprint(BillRange range, const QString& text, int current, int n
 
 // Prints each bill as its own job: the viewer's tag takes the bill, the
 // report runs again and `print` prints it (copies and collation are the
-// report's). Afterwards the report runs again for the bill it showed.
-// Returns the bills printed.
+// report's). The jobs' pages are numbered through the bills printed, as
+// one file of them is (billpages). Afterwards the report runs again for
+// the bill it showed. Returns the bills printed.
 QList<int> printbills(ProjectReport& report, const QList<int>& bills,
                       const std::function<bool(ProjectReport&)>& print);
 

@@ -40,6 +40,15 @@ ProjectReport::Toggles toggles(Report& report) {
     return pr ? pr->toggles : ProjectReport::Toggles{};
 }
 
+// The running number of the page being started: the report's first page
+// number as loaded, on by the pages before this run in the whole it belongs
+// to (the bills before it of a report paged by bill).
+int runningpage(Report& report) {
+    const ProjectReport* pr = projectreport(report);
+    const int first = pr ? pr->firstpage : reportstate().pagecounter;
+    return first + report.pagenumbering().first - 1 + report.pagenumber() - 1;
+}
+
 // A failing statement is skipped; the report shows what the others gave.
 // `failed`, when given, takes what the database said.
 template <typename F>
@@ -518,7 +527,7 @@ void ProjectReportEvents::pagestart(Report& report) {
     if (!bar.pagenumbers)
         report.setparameter(QStringLiteral("编页"), QString());
     else if (st.excelexporting == 0)
-        report.setparameter(QStringLiteral("编页"), QStringLiteral("第%1页").arg(st.pagecounter + report.pagenumber() - 1));
+        report.setparameter(QStringLiteral("编页"), QStringLiteral("第%1页").arg(runningpage(report)));
 
     const QString title = report.title();
     if (!title.contains(kAnalysis) || !session || !session->projectdb) return;

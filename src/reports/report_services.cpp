@@ -222,8 +222,9 @@ ViewLoad loadview(project::ProjectSession& session, ProjectReport& report, int m
     if (!report.handlers) report.handlers = std::make_unique<ProjectReportEvents>();
     if (auto* plain = dynamic_cast<ProjectReportEvents*>(report.handlers.get())) plain->session = &session;
     report.setevents(report.handlers.get());
+    report.firstpage = reportstate().pagecounter;
     report.run();
-    reportstate().pagecounter += report.pagecount();
+    reportstate().pagecounter = report.firstpage + report.pagecount();
     notify(report);
     return ViewLoad::Loaded;
 }

@@ -76,6 +76,11 @@ public:
     // The bills of the unit while the report is paged by bill, else 0 (the
     // report bar's print offers the bills then); each window's own.
     int billpagecount = 0;
+    // The running page number (编页) of the report's first page: the page
+    // counter when the report was loaded. Every later run numbers from it (a
+    // print, a file, each bill of a bill-paged report after the bills before
+    // it), whatever the counter has reached since.
+    int firstpage = 1;
     // What the last run could not do, for the status band (a report
     // parameter its query names that the report does not have).
     QString status;

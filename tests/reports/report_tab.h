@@ -5,6 +5,7 @@
 // tab's viewer; what the viewer shows and the records behind it.
 #include <QHeaderView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -74,6 +75,53 @@ inline QString pdftext(const QString& file) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The page numbers a page prints, read from its text (a PDF page's, or its
+// items' texts joined): its own "第k页 共N页" and its running number, the
+// "第n页" of 编页 (自动编页码); 0 where it prints none.
+struct PageNumbers {
+    int own = 0, of = 0, running = 0;
+};
+inline PageNumbers pagenumbers(QString text) {
+    static const QRegularExpression own(QStringLiteral("第\\s*(\\d+)\\s*页\\s*共\\s*(\\d+)\\s*页"));
+    static const QRegularExpression running(QStringLiteral("第\\s*(\\d+)\\s*页"));
+    PageNumbers out;
+    if (const QRegularExpressionMatch m = own.match(text); m.hasMatch()) {
+        out.own = m.captured(1).toInt();
+        out.of = m.captured(2).toInt();
+        text.remove(m.capturedStart(), m.capturedLength());
+    }
+    if (const QRegularExpressionMatch m = running.match(text); m.hasMatch()) out.running = m.captured(1).toInt();
+    return out;
+}
+inline QString pagetext(const reports::Page& page) {
+    QStringList texts;
+    for (const reports::PageItem& item : page.items)
+        if (item.kind == reports::PageItem::Kind::Text) texts << reports::typedtext(item);
+    return texts.join(QLatin1Char('\n'));
+}
+
+// Pages that are one whole, as printed: page k of N prints "第k页 共N页"
+// where it prints its own number, and its running number is `first` + k − 1
+// where it prints one (on every page where `running` says it must).
+inline void checkpagenumbers(const QStringList& pages, int first, bool running = false) {
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE(QStringLiteral("page %1 of %2").arg(k + 1).arg(pages.size()).toStdString());
+        const PageNumbers n = pagenumbers(pages[k]);
+        if (n.own != 0 || n.of != 0) {
+            EXPECT_EQ(n.own, k + 1) << pages[k].toStdString();
+            EXPECT_EQ(n.of, pages.size()) << pages[k].toStdString();
+        }
+        if (running || n.running != 0) {
+            EXPECT_EQ(n.running, first + k) << pages[k].toStdString();
+        }
+    }
+}
+inline QStringList pagetexts(const reports::Pages& pages) {
+    QStringList out;
+    for (const reports::Page& p : pages) out << pagetext(p);
+    return out;
 }
 
 }  // namespace gj::test

@@ -84,6 +84,70 @@ bool hascolumn(Report& report, const char* a, const char* b) {
 
 }  // namespace
 
+namespace {
+
+// The parts of an item's total a budget sheet prints beside it.
+const std::array<QString, 4> kPartColumns = {QStringLiteral("人工合计"), QStringLiteral("材料合计"),
+                                              QStringLiteral("机械合计"), QStringLiteral("主材合计")};
+
+// The buffer columns of those parts the sheet has, and the column of what a
+// power budget's total holds beyond them (its fees and tax, 取费合计): with
+// it the parts make the total.
+QList<int> partcolumns(const Cells& c) {
+    QList<int> out;
+    for (const QString& name : kPartColumns)
+        if (c.has(name) && c.column(name) > 0) out << c.column(name);
+    if (const int fees = c.headercolumn(QStringLiteral("取费合计")); fees > 0) out << fees;
+    return out;
+}
+
+// The places a buffer column prints with (its field's column pattern);
+// nullopt when no column prints it as a number.
+std::optional<PrintedPlaces> placesat(const BuildContext& ctx, int column) {
+    if (column <= 0) return std::nullopt;
+    return fieldplaces(ctx.report, ctx.buffer.text(0, column));
+}
+
+// Where the lines of a run keep their total and its parts, and the places
+// the total prints with: looked up once for every line of the run.
+struct LineParts {
+    int totalcol = 0;
+    QList<int> partcols;
+    int decimals = 2;
+};
+
+LineParts lineparts(BuildContext& ctx) {
+    Cells c(ctx);
+    LineParts out;
+    out.totalcol = c.column(QStringLiteral("合价"));
+    out.partcols = partcolumns(c);
+    const auto places = placesat(ctx, out.totalcol);
+    out.decimals = places ? places->most : 2;
+    return out;
+}
+
+void apportionline(BuildContext& ctx, const LineParts& layout, int row) {
+    if (layout.partcols.isEmpty()) return;
+    Cells c(ctx);
+    const auto whole = num::numberOf(c.at(row, layout.totalcol));
+    if (!whole) return;
+    QList<int> columns;
+    QList<double> parts;
+    columns.reserve(layout.partcols.size());
+    parts.reserve(layout.partcols.size());
+    for (const int col : layout.partcols) {
+        const auto v = num::numberOf(c.at(row, col));
+        if (!v) continue;
+        columns << col;
+        parts << *v;
+    }
+    if (columns.isEmpty()) return;
+    const QList<double> shares = itemcosts(parts, printed(*whole, layout.decimals), layout.decimals);
+    for (qsizetype i = 0; i < columns.size(); ++i) c.setat(row, columns[i], budget::amount(shares[i]));
+}
+
+}  // namespace
+
 void budgetwithfees(BuildContext& ctx) {
     db::Database* db = budget::projectdb(ctx);
     if (!db) return;
@@ -92,7 +156,7 @@ void budgetwithfees(BuildContext& ctx) {
     db::Transaction read(*db);
     Cells c(ctx);
     const QVariant unit = budget::unitvalue(ctx);
-    const QHash<qint64, budget::UnitRow> stored = budget::unitrows(*db, unit);
+    const QHash<qint64, budget::UnitRow> stored = budget::unitrows(*db, unit, c.rows());
     const auto storedrow = [&stored](qint64 id) -> const budget::UnitRow* {
         const auto it = stored.constFind(id);
         return it == stored.constEnd() ? nullptr : &*it;
@@ -154,6 +218,7 @@ void budgetwithfees(BuildContext& ctx) {
     // The item's total, less its main material when the report shows that
     // apart and prices are not composite.
     const bool lessmaterial = !(ctx.compositeprices || !hasM);
+    const LineParts itemparts = lineparts(ctx);
 
     const auto close = [&] {
         if (sub <= 0) return;
@@ -197,7 +262,7 @@ void budgetwithfees(BuildContext& ctx) {
                 if (const budget::UnitRow* v = storedrow(*id)) {
                     c.putat(r, pricecol, v->dj);
                     c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
-                    apportionbudgetline(ctx, r);
+                    apportionline(ctx, itemparts, r);
                 }
             }
             continue;
@@ -303,51 +368,7 @@ void budgetwithfees(BuildContext& ctx) {
     }
 }
 
-namespace {
-
-// The parts of an item's total a budget sheet prints beside it.
-const std::array<QString, 4> kPartColumns = {QStringLiteral("人工合计"), QStringLiteral("材料合计"),
-                                              QStringLiteral("机械合计"), QStringLiteral("主材合计")};
-
-// The buffer columns of those parts the sheet has, and the column of what a
-// power budget's total holds beyond them (its fees and tax, 取费合计): with
-// it the parts make the total.
-QList<int> partcolumns(const Cells& c) {
-    QList<int> out;
-    for (const QString& name : kPartColumns)
-        if (c.has(name) && c.column(name) > 0) out << c.column(name);
-    if (const int fees = c.headercolumn(QStringLiteral("取费合计")); fees > 0) out << fees;
-    return out;
-}
-
-// The places a buffer column prints with (its field's column pattern);
-// nullopt when no column prints it as a number.
-std::optional<PrintedPlaces> placesat(const BuildContext& ctx, int column) {
-    if (column <= 0) return std::nullopt;
-    return fieldplaces(ctx.report, ctx.buffer.text(0, column));
-}
-
-}  // namespace
-
-void apportionbudgetline(BuildContext& ctx, int row) {
-    Cells c(ctx);
-    const int totalcol = c.column(QStringLiteral("合价"));
-    const auto whole = num::numberOf(c.at(row, totalcol));
-    if (!whole) return;
-    QList<int> columns;
-    QList<double> parts;
-    for (const int col : partcolumns(c)) {
-        const auto v = num::numberOf(c.at(row, col));
-        if (!v) continue;
-        columns << col;
-        parts << *v;
-    }
-    const auto places = placesat(ctx, totalcol);
-    const int decimals = places ? places->most : 2;
-    if (columns.isEmpty()) return;
-    const QList<double> shares = itemcosts(parts, printed(*whole, decimals), decimals);
-    for (qsizetype i = 0; i < columns.size(); ++i) c.setat(row, columns[i], budget::amount(shares[i]));
-}
+void apportionbudgetline(BuildContext& ctx, int row) { apportionline(ctx, lineparts(ctx), row); }
 
 void budgetlinefigures(BuildContext& ctx) {
     Cells c(ctx);
@@ -397,8 +418,9 @@ void budgetlinefigures(BuildContext& ctx) {
     // those of the items under it, as printed.
     const QList<int> parts = partcolumns(c);
     if (parts.isEmpty()) return;
+    const LineParts layout = lineparts(ctx);
     for (int r = 1; r <= c.rows(); ++r)
-        if (calc::isitemkind(c.at(r, kindcol)) && !c.at(r, kindcol).isEmpty()) apportionbudgetline(ctx, r);
+        if (calc::isitemkind(c.at(r, kindcol)) && !c.at(r, kindcol).isEmpty()) apportionline(ctx, layout, r);
     db::Database* db = budget::projectdb(ctx);
     if (!db || idcol <= 0) return;
     QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind

@@ -156,8 +156,9 @@ std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const
     }
 }
 
-QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit) {
+QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit, qsizetype expected) {
     QHash<qint64, UnitRow> rows;
+    if (expected > 0) rows.reserve(expected);
     static const QByteArray ownmaterial = QStringLiteral("甲供材").toUtf8();
     try {
         db::Query q(db, QStringLiteral("SELECT id, rowid, zcdj, gcf, sh, sbdj, gcl, fy, dj, hj, hj - ifnull(dezcf, 0) "

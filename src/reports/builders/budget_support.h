@@ -109,8 +109,9 @@ struct UnitRow {
 // Every row of the unit (`unit` bound as unitvalue gives it) read in one
 // statement, each id to the row a look-up "WHERE id = ? AND glid = ?"
 // finds first (the smallest rowid): what those look-ups give, without a
-// statement a row. Empty when the statement fails.
-QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit);
+// statement a row. Empty when the statement fails. `expected`: about how
+// many rows the unit has (room is made for them at once).
+QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit, qsizetype expected = 0);
 
 // "F1, F2, … F40": the fee-value fields of a row, named from numbers only.
 const QString& feevaluefields();

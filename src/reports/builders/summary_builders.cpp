@@ -293,6 +293,16 @@ void costbudgettable(BuildContext& ctx) {
     // up to the line's 合计, which is the sheet's figure (its top row's, the
     // fee summary's).
     const QHash<int, FeeLine> programlines = programs.value(program);
+    // The unit's fee summary, its lines' amounts by name (the first of a
+    // name, in its order).
+    QHash<QString, double> feesummary;
+    if (db)
+        budget::eachrow(*db, QStringLiteral("SELECT mc, je FROM hzb WHERE glid = ? ORDER BY syid, row, id"),
+                        {budget::unitvalue(ctx)}, [&](const QVariantList& v) {
+                            const QString name = v[0].toString().trimmed();
+                            const auto je = budget::storednumber(v[1]);
+                            if (!name.isEmpty() && je && !feesummary.contains(name)) feesummary.insert(name, *je);
+                        });
     struct Line {
         int row = 0;     // its buffer row (a line of the difference: none)
         int feerow = 0;  // its row of the program
@@ -363,7 +373,10 @@ void costbudgettable(BuildContext& ctx) {
         for (const int child : children) work(child);
         QList<double> cells(count, 0.0);
         if (children.isEmpty()) {
-            // Its divisions, rounded to make its 合计.
+            // Its divisions, rounded to make its 合计: the fee summary's
+            // figure of the line where the items' amounts make it but for
+            // its rounding (1,223.305 of 企业管理费 is the fee summary's
+            // 1,223.30, never a 1,223.31 of its own), else their sum.
             QList<double> exact;
             double sum = 0;
             for (int k = 0; k < count; ++k)
@@ -371,7 +384,10 @@ void costbudgettable(BuildContext& ctx) {
                     exact << lines[at].exact[k];
                     sum += lines[at].exact[k];
                 }
-            const QList<double> parts = apportion(exact, sum);
+            const auto summary = feesummary.constFind(lines[at].fee.name.trimmed());
+            const double whole =
+                summary != feesummary.constEnd() && std::abs(*summary - sum) < 0.01 ? printed(*summary) : sum;
+            const QList<double> parts = apportion(exact, whole);
             for (int k = 0, i = 0; k < count; ++k)
                 if (k < shown.size() && shown[k]) cells[k] = parts[i++];
             lines[at].cells = cells;
@@ -463,11 +479,13 @@ void costbudgettable(BuildContext& ctx) {
     for (int r = 1; r <= c.rows(); ++r)
         if (budget::idof(c.text(r, QStringLiteral("序号")))) c.put(r, QStringLiteral("序号"), QString::number(++number));
 
-    // The figures per unit of size have a name of their own: they are each
-    // line's amount per unit, not the project's investment per unit.
+    // The figures per unit of size have a name of their own, which names
+    // what they divide: each line's amount (the page's 合计 on its closing
+    // line) per unit, not the project's investment per unit, which the
+    // other reports of the catalogue call 经济指标 and 单位投资.
     const QString unit = db ? sizeunit(*db) : QString();
     const QString perwhat = unit.isEmpty() ? QStringLiteral("km") : unit;
-    const QString perunitname = QStringLiteral("经济指标(元/%1)").arg(perwhat);
+    const QString perunitname = QStringLiteral("合计指标(元/%1)").arg(perwhat);
     ctx.report.settitletext(QStringLiteral("单位投资"), perunitname);
 
     // Under the lines, each column's share of the total and its amount per

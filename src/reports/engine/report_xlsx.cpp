@@ -153,7 +153,8 @@ QString plain(const QString& html) {
 }
 
 // Places cells on a sheet so no two overlap: a cell whose range is taken
-// shrinks to its first free cell, or joins the text already there.
+// shrinks to its first free cell, or joins the text already there; a
+// figure never joins a text, so that it stays a number.
 class Occupancy {
 public:
     void add(QList<Cell>& cells, Cell cell) {
@@ -171,6 +172,28 @@ public:
                 return;
             }
         Cell& there = cells[m_taken.value(key(cell.r1, cell.c1))];
+        const bool bothfilled = !(cell.look.value.isEmpty() && !cell.look.number) &&
+                                !(there.look.value.isEmpty() && !there.look.number);
+        if (bothfilled && there.r1 == there.r2 && there.c1 < cell.c1) {
+            // A box reaching into the next box's first column gives it way.
+            for (int c = cell.c1; c <= there.c2; ++c) m_taken.remove(key(there.r1, c));
+            there.c2 = cell.c1 - 1;
+            add(cells, cell);
+            return;
+        }
+        if (bothfilled && (cell.look.number || there.look.number)) {
+            // A figure and a text are never one cell: the box that comes
+            // second moves on to the next free cell of its row (past the
+            // grid's last column when the row is full), so that each label
+            // stays before its figure.
+            int to = qMax(cell.c2, there.c2) + 1;
+            while (m_taken.contains(key(cell.r1, to))) ++to;
+            cell.c1 = cell.c2 = to;
+            cell.r2 = cell.r1;
+            take(cell, int(cells.size()));
+            cells << cell;
+            return;
+        }
         if (cell.look.value.isEmpty() && !cell.look.number) {
             there.look.border = there.look.border || cell.look.border;
         } else if (there.look.value.isEmpty() && !there.look.number) {
@@ -442,9 +465,17 @@ void XlsxReportSheet::add(const Report& report) {
                 const QVariant v = report.value(item->record, field);
                 const FieldKind kind = field >= 0 ? d.fields[field].kind : FieldKind::Text;
                 const bool patterned = col && num::patternDecimals(col->format) >= 0;
+                // A text field's digits alone are a code, no figure:
+                // resource code 990101 stays the text the page shows (a
+                // figure a builder writes there, 21,090.40, is a number).
+                static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+                const bool code = field >= 0 && kind == FieldKind::Text && !patterned &&
+                                  digits.match(typedtext(*item).trimmed()).hasMatch();
                 double number = 0;
                 QString shape;
-                if (isnumbertype(v) ||
+                if (code) {
+                    look.value = typedtext(*item);
+                } else if (isnumbertype(v) ||
                     ((kind == FieldKind::Float || kind == FieldKind::Integer) && num::isNumeric(v.toString(), &number))) {
                     look.number = true;
                     look.value = QString::number(

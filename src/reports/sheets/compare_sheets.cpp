@@ -61,8 +61,11 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
     int amounts[kSlots + 1] = {};
     for (int k = 1; k <= kSlots; ++k) amounts[k] = sb::column(buffer, QStringLiteral("金额%1").arg(k));
     // The ratio rows (各项费用比例): each unit's, and the whole's, is the
-    // 100 % its project summary shows, not a sum.
+    // 100 % its project summary shows, not a sum. The index rows (单位投资,
+    // a unit's total over its own size) add up to nothing: over several
+    // units the whole's is left empty (one unit's is the project's).
     std::vector<bool> ratio(size_t(buffer.rowCount()), false);
+    std::vector<bool> index(size_t(buffer.rowCount()), false);
 
     QStringList missed;
     int k = 1;
@@ -92,6 +95,7 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
                     ratio[size_t(r)] = true;
                     sb::setnumber(buffer, r, amounts[k], 100);
                 } else if (!line.isNull(QStringLiteral("je"))) {
+                    if (line.text(QStringLiteral("lb")) == QStringLiteral("指标")) index[size_t(r)] = true;
                     sb::setnumber(buffer, r, amounts[k], sb::valuenumber(line.field(0)) / divisor);
                 }
             }
@@ -103,8 +107,10 @@ QString sheetcostcompare(project::ProjectSession& session, grid::GridData& buffe
     for (int unused = k; unused <= kSlots; ++unused)
         if (ColumnDef* col = report.column(QStringLiteral("金额%1").arg(unused))) col->visible = false;
     totals(buffer, amounts, totalcol);
-    for (int r = 1; r < buffer.rowCount(); ++r)
+    for (int r = 1; r < buffer.rowCount(); ++r) {
         if (ratio[size_t(r)]) sb::setnumber(buffer, r, totalcol, 100);
+        if (index[size_t(r)] && k > 2) sb::settext(buffer, r, totalcol, QString());
+    }
     return leftout(QStringLiteral("单位工程"), missed);
 }
 

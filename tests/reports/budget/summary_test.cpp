@@ -143,11 +143,11 @@ TEST_F(FeeBudget, EachSingleWorkIsAColumnOfItsItemsAmountsThatAddUpToTheSheet) {
     EXPECT_EQ(line(8, cols), (QStringList{"33.33", "66.67", "100.00", "", ""}));
     // The figures per km are each line's: a name of their own, not the
     // project's investment per km.
-    EXPECT_EQ(cell(9, "名称"), "经济指标(元/km)");
+    EXPECT_EQ(cell(9, "名称"), "合计指标(元/km)");
     EXPECT_EQ(line(9, cols), (QStringList{"1.00", "2.00", "3.00", "", ""}));
     EXPECT_EQ(report.titletext("费用1"), "主控楼");
     EXPECT_EQ(report.titletext("费用2"), "构支架");
-    EXPECT_EQ(report.titletext("单位投资"), "经济指标(元/km)");
+    EXPECT_EQ(report.titletext("单位投资"), "合计指标(元/km)");
     // The third column has no work: it is not shown, and the two shown
     // share the width of the three, as often as the report runs.
     for (int run = 1; run <= 2; ++run) {
@@ -187,8 +187,8 @@ TEST_F(FeeBudget, WorksBeyondTheColumnsAndLooseItemsGoIntoTheLastColumn) {
 TEST_F(FeeBudget, InvestmentIsStatedPerTheUnitOfTheProjectsSize) {
     row("gcxx", {{"syid", "0103"}, {"id", 14}, {"bl", "JZDW"}, {"mc", "规模单位"}, {"nr", "kV"}});
     run(2);
-    EXPECT_EQ(report.titletext("单位投资"), "经济指标(元/kV)");
-    EXPECT_EQ(cell(9, "名称"), "经济指标(元/kV)");
+    EXPECT_EQ(report.titletext("单位投资"), "合计指标(元/kV)");
+    EXPECT_EQ(cell(9, "名称"), "合计指标(元/kV)");
     run(2, "");
     EXPECT_EQ(line(7, {"合计", "单位投资"}), (QStringList{"330.00", "330.00"}));
     EXPECT_EQ(line(9, {"费用1", "合计"}), (QStringList{"", ""}));
@@ -271,7 +271,7 @@ TEST_F(LineFeeBudget, ThePagesTotalHoldsEveryLineAboveItAndEachLineIsTheSheets) 
     EXPECT_EQ(line(7), (QStringList{"7", "利润", "248.13", "364.50", "612.63", "2.15", "191.45"}));
     EXPECT_EQ(line(8), (QStringList{"8", "合计", "18759.68", "9770.61", "28530.29", "100.00", "8915.72"}));
     EXPECT_EQ(line(9), (QStringList{"", "各项占总计(%)", "65.75", "34.25", "100.00", "", ""}));
-    EXPECT_EQ(line(10), (QStringList{"", "经济指标(元/km)", "5862.40", "3053.32", "8915.72", "", ""}));
+    EXPECT_EQ(line(10), (QStringList{"", "合计指标(元/km)", "5862.40", "3053.32", "8915.72", "", ""}));
     EXPECT_EQ(buffer.rowCount(), 11);
 }
 

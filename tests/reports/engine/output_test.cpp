@@ -217,7 +217,8 @@ TEST(ReportOutput, ABandReportGetsACellForEachBoxInColumnsPlacedByTheBoxes) {
 
 // A figure the page shows is a number even where the record holds it as
 // text (a builder's total row): "21,090.40" is 21090.4 shown "#,##0.00";
-// a code with a leading zero and a quota code stay texts.
+// a code with a leading zero, a quota code and a resource code (digits
+// alone) stay texts.
 TEST(ReportOutput, FiguresShownInTextFieldsAreNumbers) {
     ReportTemplate t = test::billlist();
     t.fields[2].kind = FieldKind::Text;
@@ -225,7 +226,8 @@ TEST(ReportOutput, FiguresShownInTextFieldsAreNumbers) {
     Report r;
     r.load(t);
     const QStringList shown = {QStringLiteral("21,090.40"), QStringLiteral("-5"), QStringLiteral("0.5"),
-                               QStringLiteral("010101"), QStringLiteral("A1-5"), QStringLiteral("9.550")};
+                               QStringLiteral("010101"), QStringLiteral("A1-5"), QStringLiteral("9.550"),
+                               QStringLiteral("990101")};
     for (const QString& v : shown) {
         r.append();
         r.setvalue(0, QStringLiteral("Q"));
@@ -243,7 +245,8 @@ TEST(ReportOutput, FiguresShownInTextFieldsAreNumbers) {
         bool number;
         const char* format;
     } expected[] = {{"21090.4", true, "#,##0.00"}, {"-5", true, "0"},  {"0.5", true, "0.0"},
-                    {"010101", false, ""},         {"A1-5", false, ""}, {"9.55", true, "0.000"}};
+                    {"010101", false, ""},         {"A1-5", false, ""}, {"9.55", true, "0.000"},
+                    {"990101", false, ""}};  // a resource code is a text, whatever its digits
     for (int k = 0; k < shown.size(); ++k) {
         SCOPED_TRACE(shown[k].toStdString());
         const XlsxCell* c = cellat(book->at(0), QStringLiteral("C%1").arg(k + 3));
@@ -972,7 +975,8 @@ TEST(ReportOutput, ACellHoldsItsTextAsGivenWhereThePageWrapsIt) {
 // Numbers cross the workbook as they are: a figure of more digits than six
 // reads back whole, one made with float noise reads back as shown; a text or
 // whole number of 16 digits, which a spreadsheet would round, is a text; a
-// text and a figure that share a cell hold the figure as the page shows it.
+// label and a figure that share a box of the page are two cells, the figure
+// a number ("综合单价" and 67.3, never the text "综合单价 67.30").
 TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
     ReportTemplate t = test::billlist();
     t.fields.append({QStringLiteral("工程量"), FieldKind::Float});
@@ -1001,7 +1005,7 @@ TEST(ReportOutput, NumbersCrossTheWorkbookAsTheyAre) {
         const char* value;
     } cells[] = {
         {"A3", false, "1234567890123456"}, {"C3", true, "67.3"},  {"D3", true, "1234.5678"},
-        {"E3", false, "1234567890123456"}, {"A4", false, "综合单价 67.30"},
+        {"E3", false, "1234567890123456"}, {"A4", false, "综合单价"}, {"B4", true, "67.3"},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.ref);

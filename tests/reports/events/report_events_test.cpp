@@ -524,7 +524,7 @@ TEST_F(ReportEventsTest, PageNumbersRunOnFromThePageCounter) {
         return out;
     };
     report.load(t);
-    reportstate().pagecounter = 5;
+    report.firstpage = 5;  // loaded with the page counter at 5
     report.toggles.pagenumbers = true;
     run();
     ASSERT_GE(report.pagecount(), 3);
@@ -725,7 +725,7 @@ TEST_F(ReportEventsTest, TheBillsOfAPagedReportNumberTheirPagesThroughTheWholeFi
     }
     report.load(t);
     report.toggles.pagenumbers = true;
-    reportstate().pagecounter = 5;
+    report.firstpage = 5;  // loaded with the page counter at 5
     run(QStringLiteral("2"));
     ASSERT_EQ(report.billpagecount, 2);
     const auto footers = [](const Pages& pages, const char* box) {
@@ -741,10 +741,11 @@ TEST_F(ReportEventsTest, TheBillsOfAPagedReportNumberTheirPagesThroughTheWholeFi
               (QStringList{QStringLiteral("第1页 共3页"), QStringLiteral("第2页 共3页"), QStringLiteral("第3页 共3页")}));
     EXPECT_EQ(footers(whole, "编页"), (QStringList{QStringLiteral("第5页"), QStringLiteral("第6页"), QStringLiteral("第7页")}));
     EXPECT_EQ(boxes(whole[2]).value(QStringLiteral("编号1")), QStringLiteral("B1"));
-    // As it was: the second bill, its own numbers, the counter.
+    // As it was: the second bill, its own numbers; the counter past the
+    // whole, where the next report of a run starts.
     EXPECT_EQ(report.viewertag, QStringLiteral("2"));
     EXPECT_EQ(footers(report.pages(), "页码"), ownpages);
-    EXPECT_EQ(reportstate().pagecounter, 5);
+    EXPECT_EQ(reportstate().pagecounter, 8);
 
     // The file: the same pages, in that order.
     const QString file = test::tempDir() + QStringLiteral("/bills.pdf");

@@ -191,6 +191,11 @@ void billpagedreport(project::ProjectSession& s, ProjectReport& report) {
     number.text = QStringLiteral("第{{page}}页 共{{pages}}页");
     number.box = Box{0, 0, 5, 1};
     t.pagefooter.controls << number;
+    Control running;  // 自动编页码
+    running.name = QStringLiteral("编页");
+    running.text = QStringLiteral("{{编页}}");
+    running.box = Box{6, 0, 4, 1};
+    t.pagefooter.controls << running;
     report.load(t);
     auto events = std::make_unique<ProjectReportEvents>();
     events->session = &s;
@@ -271,6 +276,12 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     billpagedreport(s, report);
     ASSERT_EQ(report.billpagecount, 3);
 
+    // 自动编页码 on, the report loaded as the first of a run (its first page
+    // 第1页, the counter past the page it showed).
+    report.toggles.pagenumbers = true;
+    report.firstpage = 1;
+    reportstate().pagecounter = 2;
+
     Frmdy dialog(report, report.billpagecount, nullptr, {{QStringLiteral("演示打印机")}, QStringLiteral("演示打印机")});
     const QString out = test::tempDir();
     QStringList files;
@@ -300,12 +311,20 @@ TEST_F(ReportDialogs, ThePrintDialogPrintsEachChosenBillAsItsOwnJob) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.printed(), (QList<int>{2, 3}));
     ASSERT_EQ(files.size(), 2);
-    // Each file holds its own bill.
+    // Each file holds its own bill, its page numbered through the bills
+    // printed: 第1页 and 第2页 of 2, not each a page 1 of 1 nor running on
+    // from the page the report showed.
     for (int k = 0; k < 2; ++k) {
         const QString got = pdftext(files[k]);
         EXPECT_TRUE(got.contains(QStringLiteral("BILL%1").arg(k + 2))) << got.toStdString();
         EXPECT_FALSE(got.contains(QStringLiteral("BILL1")));
+        EXPECT_TRUE(got.contains(QStringLiteral("第%1页 共2页").arg(k + 1))) << got.toStdString();
+        QString running = got;
+        running.remove(QStringLiteral("第%1页 共2页").arg(k + 1));
+        EXPECT_TRUE(running.contains(QStringLiteral("第%1页").arg(k + 1))) << got.toStdString();
     }
+    // The next report of a run starts after them.
+    EXPECT_EQ(reportstate().pagecounter, 3);
     // The viewer shows the bill it showed before.
     EXPECT_EQ(report.viewertag, QStringLiteral("1"));
 }

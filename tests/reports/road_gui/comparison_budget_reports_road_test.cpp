@@ -204,7 +204,8 @@ TEST_F(SheetReports, TheQuotaBudgetsComparisonAndBudgetSheetsAddUp) { checkbuild
 // 粘贴工程, a quantity of the copy changed, 汇总计算): a slot per unit, each
 // line's amount as that unit's project summary tab shows it, the ratio
 // row's 100 among them; a line's total the sum of its units, the ratio
-// row's 100; the bases in words.
+// row's 100, the index row's (单位投资, each unit's over its own size) none;
+// the bases in words.
 TEST_F(SheetReports, TheCostComparisonPrintsEachUnitsProjectSummary) {
     pricedestimate(true);
     if (HasFatalFailure()) return;
@@ -240,6 +241,8 @@ TEST_F(SheetReports, TheCostComparisonPrintsEachUnitsProjectSummary) {
         EXPECT_MONEY_EQ(a2[i], amount(second[i], "je"));
         if (names[i].contains(QStringLiteral("比例")))
             EXPECT_EQ(totals[i], 100);
+        else if (names[i].contains(QStringLiteral("单位投资")))
+            EXPECT_TRUE(values("金额")[i].trimmed().isEmpty()) << "an index of each unit summed: " << totals[i];
         else
             EXPECT_MONEY_EQ(totals[i], a1[i] + a2[i]);
         EXPECT_TRUE(inwords(bases[i])) << bases[i].toStdString();

@@ -19,6 +19,7 @@
 
 #include "../report_tab.h"
 #include "../whole_figures.h"
+#include "reports/bill_printing.h"
 #include "reports/engine/xlsx_cells.h"
 #include "platform/ui/desktop_open.h"
 #include "support/one_file.h"
@@ -520,7 +521,7 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
         }
         const auto amount = figure(l, QStringLiteral("合计"));
         if (!amount || l.value(QStringLiteral("名称")).startsWith(QStringLiteral("各项")) ||
-            l.value(QStringLiteral("名称")).startsWith(QStringLiteral("经济指标")))
+            l.value(QStringLiteral("名称")).startsWith(QStringLiteral("合计指标")))
             continue;
         EXPECT_LT(std::abs(figure(l, QStringLiteral("比例")).value_or(0) - *amount * 100 / total), 0.01 + kExact)
             << describe(l).toStdString();
@@ -531,7 +532,7 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
     }
     for (const Line& l : lines) {
         const QString name = l.value(QStringLiteral("名称"));
-        if (!name.startsWith(QStringLiteral("各项占总计")) && !name.startsWith(QStringLiteral("经济指标"))) continue;
+        if (!name.startsWith(QStringLiteral("各项占总计")) && !name.startsWith(QStringLiteral("合计指标"))) continue;
         double sum = 0;
         for (const char* col : {"费用1", "费用2", "费用3", "费用4"}) sum += figure(l, QString::fromUtf8(col)).value_or(0);
         EXPECT_NEAR(figure(l, QStringLiteral("合计")).value_or(0), sum, kExact) << describe(l).toStdString();
@@ -647,6 +648,22 @@ void unitsofthetree(const QList<Line>& lines, const Window& w) {
         if (!l.value(QStringLiteral("类别")).isEmpty()) units << figure(l, QStringLiteral("合计")).value_or(0);
     ASSERT_EQ(units.size(), w.unittotals.size());
     for (qsizetype i = 0; i < units.size(); ++i) EXPECT_NEAR(units[i], w.unittotals[i], 0.005) << "unit " << i + 1;
+}
+
+// The index rows of a comparison of units (单位投资(元/m2)): each unit's
+// figure over its own size; over several units the whole prints none, no
+// sum of them (one unit's is the project's).
+void noindexsum(const QList<Line>& lines, const Window&) {
+    for (const Line& l : lines) {
+        if (!l.value(QStringLiteral("名称")).contains(QStringLiteral("单位投资"))) continue;
+        int units = 0;
+        for (int k = 1; k <= 8; ++k) units += figure(l, QStringLiteral("金额%1").arg(k)) ? 1 : 0;
+        if (units > 1) {
+            EXPECT_FALSE(figure(l, QStringLiteral("金额"))) << "an index summed over the units: " << describe(l).toStdString();
+        } else if (units == 1) {
+            EXPECT_EQ(figure(l, QStringLiteral("金额")), figure(l, QStringLiteral("金额1"))) << describe(l).toStdString();
+        }
+    }
 }
 
 // The resource lists: the tab's own figures.
@@ -1197,11 +1214,14 @@ const std::vector<Rule>& rules() {
          .shown = {{Shown::Where::Line, "价差合计", "名称", "金额", summaryline("其中：价差", "je"),
                     "the project summary's 其中：价差"}}},
         // Each unit's lines side by side, a line's total the sum of the
-        // units'; the share row is 100 % of each unit and of the project.
+        // units'; the share row is 100 % of each unit and of the project;
+        // an index row (单位投资, each unit's total over its own size) adds
+        // up to no index of the project: its total is empty.
         {.title = "项目造项横项对比表",
-         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}, "名称", "比例"}},
+         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}, "名称", "比例|单位投资"}},
          .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100), "the shares' 100 %"},
-                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100), "the project's 100 %"}}},
+                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100), "the project's 100 %"}},
+         .extra = noindexsum},
         {.title = "工程费用横项对比表",
          .sums = {{"合计", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
          .matches = {{"名称", Source::FeeSummary, "合计", "je"}},
@@ -1592,6 +1612,17 @@ void checkperunit(const Printed& printed, const QList<Line>& lines, const Window
         for (auto it = l.begin(); it != l.end(); ++it) {
             if (it.key().startsWith(QLatin1Char('@'))) continue;
             unitof(it.value(), "the line");
+            // One name, one figure: a line named 经济指标 (元/unit) is the
+            // project's investment per unit, as the other reports of the
+            // catalogue print it; a report's own 合计 per unit has a name
+            // of its own.
+            if (it.value().startsWith(QStringLiteral("经济指标(元/")) && w.area > 0 && total)
+                for (const char* column : {"合价", "合计"})
+                    if (const auto v = figure(l, QString::fromUtf8(column))) {
+                        EXPECT_NEAR(*v, asprinted(l, QString::fromUtf8(column), *total / w.area), kExact)
+                            << column << " of " << describe(l).toStdString() << " is named as the investment per "
+                            << w.measureunit.toStdString() << " (工程总投资 " << *total << " over " << w.area << ")";
+                    }
             if (!it.value().startsWith(QStringLiteral("单位投资(元/")) || w.area <= 0) continue;
             for (const char* column : {"合价", "合计"}) {
                 const auto v = figure(l, QString::fromUtf8(column));
@@ -1763,6 +1794,59 @@ protected:
         for (double t : shown.unittotals) shown.projecttotal += t;
     }
 
+    // The report's workbook (every bill, as 导出Excel writes it) keeps what
+    // its pages show: each figure of the body a number of the sheet of the
+    // value printed, each code of a code column a text, and no figure
+    // joined to a text in one cell ("综合单价 3.79").
+    void checkworkbook() {
+        const QString file = tempDir() + QStringLiteral("/工作簿.xlsx");
+        const bool detailonly = session()->optionflags[15] != 0;
+        QString error;
+        ASSERT_TRUE(reports::writewholexlsx(report(), file, report().title(), reports::XlsxOptions{detailonly}, &error))
+            << error.toStdString();
+        const auto sheets = reports::readxlsx(file);
+        ASSERT_TRUE(sheets && !sheets->isEmpty());
+        QList<double> numbers;
+        QSet<QString> texts;
+        // (A 规格 such as "P.O 42.5" is a text of its own: a figure a page
+        // prints has two places or more.)
+        static const QRegularExpression joined(QStringLiteral("\\S\\s+[-+]?[0-9][0-9,]*\\.[0-9]{2,}$"));
+        for (const reports::XlsxCell& cell : sheets->first().cells) {
+            if (cell.number) {
+                numbers << num::val(cell.value);
+                continue;
+            }
+            texts.insert(cell.value.trimmed());
+            EXPECT_FALSE(joined.match(cell.value.trimmed()).hasMatch())
+                << cell.ref.toStdString() << " holds a figure joined to a text: " << cell.value.toStdString();
+        }
+        static const QRegularExpression code(QStringLiteral("^[0-9]+$"));
+        for (const reports::Page& page : reports::wholereport(report()))
+            for (const reports::PageItem& item : page.items) {
+                if (item.kind != reports::PageItem::Kind::Text || item.band == QLatin1String("pageheader") ||
+                    item.band == QLatin1String("pagefooter") || item.band == QLatin1String("columnheader") ||
+                    (detailonly && item.band != QLatin1String("detail")))
+                    continue;
+                const QString t = reports::typedtext(item).trimmed();
+                // A text field's cell (a number of order 2.1, a code) is the
+                // text it prints.
+                const reports::ColumnDef* col = item.band == QLatin1String("detail") ? report().column(item.name) : nullptr;
+                const int field = col ? report().fieldindex(col->field) : -1;
+                const bool textfield =
+                    field >= 0 && report().definition().fields[field].kind == reports::FieldKind::Text;
+                if (printedfigure(t) && !t.endsWith(QLatin1Char('%')) && !textfield) {
+                    const double v = num::val(QString(t).remove(QLatin1Char(',')));
+                    EXPECT_TRUE(std::any_of(numbers.cbegin(), numbers.cend(), [v](double n) { return std::abs(n - v) < 1e-9; }))
+                        << "the figure " << t.toStdString() << " (" << item.band.toStdString() << " "
+                        << item.name.toStdString() << ") is no number of the workbook";
+                } else if (item.band == QLatin1String("detail") &&
+                           (item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
+                           code.match(t).hasMatch()) {
+                    EXPECT_TRUE(texts.contains(t)) << "the code " << t.toStdString() << " is no text of the workbook";
+                }
+            }
+    }
+
     static int failures() {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     }
@@ -1776,6 +1860,8 @@ protected:
         printedbillparts().clear();
         readwindow();
         openreporttab();
+        // 自动编页码 on: each page prints its running number too.
+        if (!report().toggles.pagenumbers) reportbar("butbh");
         QStringList titles;
         for (QTreeWidgetItem* item : reportnodes()) {
             const QString title = item->text(0);
@@ -1805,6 +1891,11 @@ protected:
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
+            // The report as a file or the printer takes it, every bill of a
+            // report paged by bill: page k of N prints 第k页 共N页 and, the
+            // report clicked, the running number k.
+            checkpagenumbers(pagetexts(reports::wholereport(report())), 1);
+            checkworkbook();
         }
         return titles;
     }
@@ -2014,6 +2105,30 @@ TEST_F(EveryReport, OfTheFreshPowerLineAddsUp) {
     EXPECT_TRUE(titles.contains(QStringLiteral("费用预算表")));
     EXPECT_EQ(shown.fee(QStringLiteral("企业管理费")).value_or(0), 918.91);
     EXPECT_EQ(shown.fee(QStringLiteral("利润")).value_or(0), 612.63);
+}
+
+// The power line with its quantities typed (the foundation 2003 at 30, A1-5
+// inserted under it at 30, the door frame 2007 at 20, the foundation's steel
+// 2004 at 52), 普工 at 110 and 汇总计算: every report of the catalogue adds
+// up as printed, each fee the fee summary's and each index named as what
+// it divides.
+TEST_F(EveryReport, OfThePowerLineWithItsQuantitiesTypedAddsUp) {
+    startwithnewproject(QStringLiteral("演示送电线路一期"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const int quantity = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'gcl'")));
+    ASSERT_GT(quantity, 0);
+    typeat(1, rowat(1, 2003), quantity, QStringLiteral("30"));
+    quota(1, 2003, "A1-5", 30);
+    if (HasFatalFailure()) return;
+    typeat(1, rowat(1, 2007), quantity, QStringLiteral("20"));
+    typeat(1, rowat(1, 2004), quantity, QStringLiteral("52"));
+    buylabourdearer();
+    if (HasFatalFailure() || HasFailure()) return;
+    const QStringList titles = checkcatalogue({}, true);
+    EXPECT_TRUE(titles.contains(QStringLiteral("费用预算表")));
 }
 
 // The line's first excavation typed as 39 m3 and 汇总计算: its total
@@ -2262,7 +2377,7 @@ protected:
                        "the second single work's total"}},
              .shown = {{Shown::Where::Line, "合计", "名称", "合计", sheettotal(1), "the building works' total"},
                        {Shown::Where::Line, "各项占总计(%)", "名称", "合计", constant(100), "the shares' 100 %"},
-                       {Shown::Where::Line, "经济指标(元/kV)", "名称", "合计", perunit, "the works per kV"}},
+                       {Shown::Where::Line, "合计指标(元/kV)", "名称", "合计", perunit, "the works per kV"}},
              .filled = {"费用1", "费用2", "合计"},
              .extra =
                  [](const QList<Line>& lines, const Window& w) {

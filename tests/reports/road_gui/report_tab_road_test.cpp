@@ -5,6 +5,8 @@
 // and exported to PDF, from the report bar and from its preview, with every
 // bill, in order.
 #include <QAction>
+#include <QLineEdit>
+#include <tuple>
 #include <QProcess>
 #include <QToolBar>
 
@@ -161,6 +163,94 @@ TEST_F(ReportTabRoad, ABillPagedReportStepsAndExportsBillByBill) {
     ASSERT_TRUE(QFile::exists(previewed));
     EXPECT_EQ(pdftext(previewed).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), expected);
     EXPECT_FALSE(shownpages().isEmpty());
+}
+
+// 自动编页码 numbers the pages on from report to report: a batch of five
+// reports written to PDF, one paged by bill with a report after it, runs
+// 1 … N through its files, each bill-paged report's every bill after the
+// pages before it, and each file's pages are "第k页 共N页" of its own.
+TEST_F(ReportTabRoad, ABatchNumbersItsPagesOnFromReportToReport) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    openreporttab();
+    reportbartool("butbh");
+    ASSERT_TRUE(report().toggles.pagenumbers);
+    const QStringList batch{QStringLiteral("分部分项工程量清单计价表"), QStringLiteral("措施项目清单计价表"),
+                            QStringLiteral("单位工程费用汇总表"), QStringLiteral("工程量清单综合单价分析表"),
+                            QStringLiteral("清单综合单价分析表")};
+    for (const QString& title : batch) {
+        QTreeWidgetItem* item = node(title);
+        ASSERT_TRUE(item) << title.toStdString();
+        item->setCheckState(0, Qt::Checked);
+    }
+    ASSERT_TRUE(showreport(QStringLiteral("工料机汇总表")));  // shown, not ticked: the user names the file
+    const QString folder = tempDir() + QStringLiteral("/批量");
+    QDir().mkpath(folder);
+    common::setFileChooser(std::make_unique<OneFile>(folder + QStringLiteral("/报表.pdf")));
+    ui::setdocumentopener([](const QString&) { return true; });
+    reportbartool("butpdf");
+    ui::setdocumentopener(nullptr);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), batch.size()) << files.join(' ').toStdString();
+    int first = 1;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_TRUE(files[i].contains(batch[i]));
+        const QStringList pages = pdftext(QDir(folder).filePath(files[i])).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(pages.isEmpty());
+        checkpagenumbers(pages, first, true);
+        if (batch[i] == QStringLiteral("工程量清单综合单价分析表")) {
+            EXPECT_GE(pages.size(), 3);  // every bill
+        }
+        first += int(pages.size());
+    }
+}
+
+// The preview's 起始页码 numbers its report from the page typed, in what it
+// shows and in the file it writes; emptied, the box shows 1 again and the
+// pages run from 第1页.
+TEST_F(ReportTabRoad, ThePreviewsFirstPageNumberIsThePageTyped) {
+    pricedestimate(true);
+    if (HasFatalFailure()) return;
+    openreporttab();
+    reportbartool("butbh");
+    ASSERT_TRUE(showreport(QStringLiteral("工程量清单综合单价分析表")));
+    const QString five = tempDir() + QStringLiteral("/起始5.pdf"), one = tempDir() + QStringLiteral("/起始1.pdf");
+    ui::setdocumentopener([](const QString&) { return true; });
+    whilemodal([&] { DemoEstimate::click(QStringLiteral("miFview")); },
+               [&](QWidget* w) {
+                   auto* view = qobject_cast<reports::Frmview*>(w);
+                   ASSERT_TRUE(view);
+                   auto* start = view->findChild<QLineEdit*>(QStringLiteral("Text1"));
+                   ASSERT_TRUE(start);
+                   reports::ReportViewer* v = view->viewer();
+                   QAction* pdf = v->toolbar()->findChild<QAction*>(QStringLiteral("viewpdf"));
+                   ASSERT_TRUE(pdf);
+                   for (const auto& [typed, shownas, file] :
+                        {std::tuple{QStringLiteral("5"), 5, five}, std::tuple{QString(), 1, one}}) {
+                       SCOPED_TRACE(shownas);
+                       start->setFocus();
+                       start->selectAll();
+                       QTest::keyClick(start, Qt::Key_Backspace);
+                       if (!typed.isEmpty()) QTest::keyClicks(start, typed);
+                       QTest::keyClick(start, Qt::Key_Return);
+                       settle();
+                       EXPECT_EQ(start->text(), QString::number(shownas));
+                       ASSERT_FALSE(v->pages().isEmpty());
+                       EXPECT_EQ(pagenumbers(pagetext(v->pages().first())).running, shownas);
+                       common::setFileChooser(std::make_unique<OneFile>(file));
+                       pdf->trigger();
+                       settle();
+                   }
+               });
+    ui::setdocumentopener(nullptr);
+    for (const auto& [file, first] : {std::pair{five, 5}, std::pair{one, 1}}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::exists(file));
+        const QStringList pages = pdftext(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        EXPECT_GE(pages.size(), 3);
+        checkpagenumbers(pages, first, true);
+    }
 }
 
 }  // namespace
