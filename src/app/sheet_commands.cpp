@@ -111,9 +111,10 @@ void cutcopy(project::ProjectSession& s, bool cut, const SheetCommandContext& ct
 }
 
 void paste(project::ProjectSession& s, const SheetCommandContext& ctx) {
-    // The rows go in once; the next move of a cursor offers them again. A
-    // paste refused (and told) stays offered.
-    if (sheet::pasterows(s).rows > 0 && ctx.bars) ctx.bars->setenabled(QStringLiteral("miEPaste"), false);
+    // 粘贴 stays on while rows are copied: Ctrl+V again pastes them again.
+    // A cut's rows are on the clipboard until they are pasted once.
+    sheet::pasterows(s);
+    if (ctx.bars) ctx.bars->setenabled(QStringLiteral("miEPaste"), !sheet::copybuffer().empty());
 }
 
 // ---- delete and insert ----

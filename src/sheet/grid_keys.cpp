@@ -22,6 +22,7 @@
 #include "sheet/library_items.h"
 #include "sheet/refresh_row.h"
 #include "sheet/lower_tabs.h"
+#include "sheet/row_clipboard.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
 
@@ -64,9 +65,17 @@ bool conditionrow(const grid::GridData& g, int row) {
 // Ctrl+V: on sheets 1 and 10 the value goes in as if typed into a cell the
 // row change left editable (the after-edit records the undo entry, stores,
 // reprices and rolls up); on another grid it is stored in the grid's table.
+// While rows of a sheet are copied the key on a sheet pastes the rows, as
+// 粘贴 does (the key reaches the grid when the tool's shortcut did not take
+// it); it never falls through to a cell. A clipboard without text pastes
+// nothing: it never blanks a cell, an item's code least of all.
 void paste(project::ProjectSession& s, grid::GridData& g, int n, const QString& input) {
+    if ((n == 1 || n == 10) && !copybuffer().empty()) {
+        pasterows(s);
+        return;
+    }
     const int row = g.currentRow(), col = g.currentCol();
-    if (!validcell(g, row, col) || row < g.fixedRows()) return;
+    if (!validcell(g, row, col) || row < g.fixedRows() || input.trimmed().isEmpty()) return;
     if (n == 1 || n == 10) {
         if (!g.canEdit(row, col) || g.effectiveCheck(row, col) != grid::CheckState::None) return;
         s.editoldtext = g.text(row, col);
@@ -138,6 +147,8 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
         out.handled = true;
     } else if (ctrl && key == Qt::Key_V) {
         paste(session, *g, gridindex, clipboardtext);
+        // 粘贴 stays on while rows are copied (a cut's rows go once).
+        if (gridindex == 1 || gridindex == 10) out.pasteenabled = !copybuffer().empty();
         out.handled = true;
     }
     if (gridindex == 1 || gridindex == 10) {

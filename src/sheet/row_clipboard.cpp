@@ -483,7 +483,12 @@ RowsPasted pasterows(project::ProjectSession& s, const db::ReadWatch& watch) {
         return result;
     }
 
-    if (buf.kind == QStringLiteral("0")) removesources(p, buf);
+    if (buf.kind == QStringLiteral("0")) {
+        removesources(p, buf);
+        // The cut rows now stand where they were pasted: nothing is left on
+        // the clipboard to paste a second time.
+        clearcopybuffer();
+    }
     s.cursheet = sheet;
     // A long paste is rolled up once: the pasted rows, and the rows a cut
     // on this sheet took rows from, with everything above them.

@@ -105,7 +105,7 @@ TEST_F(SheetCommands, OutsideTheSheetsTheCellTextGoesToTheClipboardAndNothingIsC
     EXPECT_TRUE(sheet::copybuffer().empty());
 }
 
-TEST_F(SheetCommands, PasteRunsOnlyWithSomethingCopiedAndThenSwitchesItselfOff) {
+TEST_F(SheetCommands, PasteRunsOnlyWithSomethingCopiedAndStaysOnWhileRowsAreCopied) {
     const int rows = g(1).rowCount();
     run("miEPaste");
     EXPECT_EQ(g(1).rowCount(), rows);
@@ -114,7 +114,17 @@ TEST_F(SheetCommands, PasteRunsOnlyWithSomethingCopiedAndThenSwitchesItselfOff) 
     EXPECT_TRUE(bars.tool("miEPaste")->enabled);
     run("miEPaste");
     EXPECT_EQ(g(1).rowCount(), rows + 1);
+    EXPECT_TRUE(bars.tool("miEPaste")->enabled);
+    run("miEPaste");
+    EXPECT_EQ(g(1).rowCount(), rows + 2);
+    // A cut goes once: its rows then stand where they were pasted.
+    cursor(kQ3);
+    run("miECut");
+    cursor(kQ1);
+    run("miEPaste");
+    EXPECT_EQ(g(1).rowCount(), rows + 2);
     EXPECT_FALSE(bars.tool("miEPaste")->enabled);
+    EXPECT_TRUE(sheet::copybuffer().empty());
 }
 
 TEST_F(SheetCommands, DeleteGoesByTabAndGridAndAnEditInProgressOnlyLosesItsText) {

@@ -3,7 +3,9 @@
 // what its function does, or says why it did nothing, and the project
 // file holds what the window shows.
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "demo_estimate.h"
 #include "exchange/forms/frmdrxm.h"
@@ -412,6 +414,63 @@ TEST_F(PressedRoad, AQuotaRowIsCopiedAndPastedByTheToolbarAndTheKeys) {
                                    "WHERE t.glid = ? AND t.deh = 'A2-9' GROUP BY p.mc ORDER BY p.mc"),
                     {unit}),
               (QStringList{"1.1.1.1 土方工程|1", "1.1.2.1 砖砌体|2"}));
+}
+
+// Ctrl+V pastes copied rows as often as it is pressed, and 粘贴 stays on
+// while rows are copied; with nothing pastable (the cut rows went in once,
+// the clipboard holds no text) the key writes nothing: A1-23 keeps its
+// code and prices in the window and in the file.
+TEST_F(PressedRoad, CtrlVPastesTheCopiedRowsAndNeverBlanksACode) {
+    startwithnewproject(QStringLiteral("再粘贴"), QStringLiteral("演示定额预算"), true);
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 a123 = quotaunder(QStringLiteral("1.1.1.1 土方工程"), QStringLiteral("A1-23"), 10);
+    const qint64 a29 = quotaunder(QStringLiteral("1.1.2.1 砖砌体"), QStringLiteral("A2-9"), 30);
+    const qint64 a24 = quotaunder(QStringLiteral("1.1.2.1 砖砌体"), QStringLiteral("A2-4"), 20);
+    if (HasFailure()) return;
+    const double price = number(a123, "hj");
+    ASSERT_GT(price, 0);
+    QAction* paste = main()->findChildren<QAction*>(QStringLiteral("miEPaste")).value(0);
+    ASSERT_TRUE(paste);
+    const QString pastedunder =
+        QStringLiteral("SELECT count(*) FROM tjb t JOIN tjb p ON p.id = t.dwxs WHERE t.glid = ? AND t.deh = 'A2-9' "
+                       "AND p.mc = '1.1.1.1 土方工程'");
+
+    clickcell(1, rowof(a29), 2);
+    click(QStringLiteral("miECopy"));
+    clickcell(1, rowof(a123), 2);
+    const int rows = sheet1().rowCount();
+    prompts().clear();
+    EXPECT_TRUE(paste->isEnabled());
+    for (int pressed = 1; pressed <= 2; ++pressed) {
+        SCOPED_TRACE(pressed);
+        presskey(1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(sheet1().rowCount(), rows + pressed);
+        EXPECT_TRUE(paste->isEnabled()) << "粘贴 greys with the row still copied";
+        EXPECT_EQ(count(pastedunder, {unit}), pressed);
+        EXPECT_EQ(sheet1().text(rowof(a123), 2), QStringLiteral("A1-23"));
+    }
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // A cut goes in once; then nothing is left to paste.
+    clickcell(1, rowof(a24), 2);
+    click(QStringLiteral("miECut"));
+    clickcell(1, rowof(a29), 2);
+    presskey(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LT(rowof(a24), 0);
+    EXPECT_FALSE(paste->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    clickcell(1, rowof(a123), 2);
+    const int now = sheet1().rowCount();
+    presskey(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(sheet1().rowCount(), now);
+    EXPECT_EQ(sheet1().text(rowof(a123), 2), QStringLiteral("A1-23"));
+    EXPECT_MONEY_EQ(number(a123, "hj"), price);
+    EXPECT_EQ(saved(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {a123}), QStringList{QStringLiteral("A1-23")});
+    EXPECT_MONEY_EQ(saved(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {a123}).value(0).toDouble(), price);
+    EXPECT_EQ(saved(pastedunder, {unit}), QStringList{QStringLiteral("2")});
 }
 
 // An entry picked with the mouse from a cell's list is what the cell shows
