@@ -1,0 +1,103 @@
+// What a command has worked out is on screen at once: the page shown after
+// a command reads what the project file holds, without a tab change, a
+// 汇总计算 or a save in between.
+#include <QCheckBox>
+
+#include "demo_estimate.h"
+#include "platform/numbers/numbers.h"
+#include "project/forms/frmycl.h"
+#include "support/one_file.h"
+
+namespace gj::test {
+namespace {
+
+class ShownAtOnceRoad : public DemoEstimate {
+protected:
+    // Each line of the fee summary (grid 13) as it shows its amount, against
+    // the amount the unit's summary holds: "name shown|stored" where they
+    // differ, nothing where every line shows what is stored.
+    QStringList summarynotasstored() {
+        grid::GridData& g = data(13);
+        const int je = fieldcolumn(13, "je");
+        QStringList wrong;
+        if (je < 0) return {QStringLiteral("no je column")};
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral("SELECT stid, mc, je FROM hzb WHERE glid = ? AND syid = 0 ORDER BY LayerID"), {unit});
+             !rs.eof(); rs.moveNext()) {
+            const int row = g.findRow(rs.text(QStringLiteral("stid")), g.fixedRows(), g.colCount() - 1);
+            const double stored = rs.number(QStringLiteral("je"));
+            const double shown = row < 0 ? -1 : num::val(g.text(row, je));
+            if (row < 0 || std::abs(shown - stored) > 0.005)
+                wrong << rs.text(QStringLiteral("mc")) + QStringLiteral(" %1|%2").arg(shown, 0, 'f', 2).arg(stored, 0, 'f', 2);
+        }
+        return wrong;
+    }
+    double storedtotal() {
+        return number(QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND bl = 'zzj'").arg(unit));
+    }
+};
+
+// 甲供材取费后自动扣除 ticked in 工程设置 while 费用汇总 is on screen: the
+// items are priced without the owner-supplied resources at once, and the
+// summary on screen shows the new amounts the file holds, not the ones
+// from before the option.
+TEST_F(ShownAtOnceRoad, AnOptionThatRepricesTheItemsShowsTheNewSummaryAtOnce) {
+    startwithnewproject(QStringLiteral("甲供扣除"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A2-4"), 5}});
+    ASSERT_EQ(ids.size(), 4);
+    // 一般技工 supplied by the owner (工料机汇总 供应方式).
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    grid::GridData& resources = data(12);
+    const int labour = resources.findRow(QStringLiteral("一般技工"), resources.fixedRows(), 2);
+    ASSERT_GE(labour, resources.fixedRows());
+    pickfromlist(12, labour, fieldcolumn(12, "zcf"), QStringLiteral("甲供材"));
+    if (HasFatalFailure()) return;
+    recalculate();
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    ASSERT_EQ(summarynotasstored(), QStringList{});
+    const double before = storedtotal();
+    ASSERT_GT(before, 0);
+
+    prompts().clear();
+    bool ticked = false;
+    whilemodal([&] { click(QStringLiteral("mifycl")); },
+               [&](QWidget* m) {
+                   auto* dialog = qobject_cast<project::Frmycl*>(m);
+                   ASSERT_TRUE(dialog) << m->metaObject()->className();
+                   QCheckBox* box = dialog->check1(23);
+                   ASSERT_TRUE(box);
+                   EXPECT_EQ(box->text(), QStringLiteral("甲供材取费后自动扣除"));
+                   box->click();
+                   ticked = box->isChecked();
+                   dialog->findChild<QPushButton*>(QStringLiteral("cmdex(1)"))->click();
+                   settle();
+               });
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 5);
+    // The items lost the supplied labour: the total fell, and the summary
+    // on screen says so before anything else is pressed.
+    const double after = storedtotal();
+    EXPECT_LT(after, before - 1);
+    EXPECT_EQ(summarynotasstored(), QStringList{});
+    const int je = fieldcolumn(13, "je");
+    const int total = data(13).findRow(QStringLiteral("工程造价"), data(13).fixedRows(), 2);
+    ASSERT_GE(total, 0);
+    EXPECT_MONEY_EQ(num::val(data(13).text(total, je)), after);
+
+    // The file saved holds what was shown.
+    const QString path = saveestimate();
+    db::Database file;
+    file.open(path, db::OpenMode::ReadOnly);
+    EXPECT_MONEY_EQ(file.scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'zzj'"), {unit})
+                        .toDouble(),
+                    after);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace gj::test
