@@ -99,5 +99,34 @@ TEST_F(ShownAtOnceRoad, AnOptionThatRepricesTheItemsShowsTheNewSummaryAtOnce) {
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
 }
 
+// 汇总计算 carries the unit's new total up the unit tree at once: the
+// project node holds the sum of its units (here its only one) and, clicked,
+// shows it in the tree's line, before anything is saved.
+TEST_F(ShownAtOnceRoad, ARecalculationCarriesTheTotalsUpTheUnitTree) {
+    startwithnewproject(QStringLiteral("单位汇总"));
+    if (HasFatalFailure()) return;
+    typebills({{"010101002", 50, {{"A1-1", 50}}}}, true);
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 bill = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND lb = '清单'").arg(unit)));
+    const QString project = text(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 1"));
+    ASSERT_NE(unit, 1);
+    for (const char* quantity : {"", "120"}) {
+        SCOPED_TRACE(quantity);
+        if (*quantity) {
+            window()->sstab1(0)->setCurrentIndex(1);
+            settle();
+            typeat(1, rowat(1, bill), 8, QString::fromLatin1(quantity));
+        }
+        recalculate();
+        const double unittotal = total();
+        ASSERT_GT(unittotal, 0);
+        EXPECT_MONEY_EQ(number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = 1")), unittotal);
+        clickunit(project);
+        EXPECT_TRUE(window()->tree2()->toolTip().contains(QStringLiteral("工程造价:") + num::plainText(unittotal)))
+            << window()->tree2()->toolTip().toStdString() << " / " << unittotal;
+        pickunit(unit);
+    }
+}
+
 }  // namespace
 }  // namespace gj::test
