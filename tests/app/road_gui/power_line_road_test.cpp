@@ -612,6 +612,66 @@ TEST_F(PowerLineRoad, EnterInADesignFeeBoxTakesTheFigureAndOnlyCloseOrEscapeClos
 }
 
 
+// 生成土方定额 on a bill project: the quota items stand under the first bill
+// of the heading that takes the earthwork (a quota never stands under a
+// heading there); without a bill the run is refused naming the heading and
+// changes nothing.
+TEST_F(PowerLineRoad, OnABillProjectTheEarthworkItemsGoUnderABill) {
+    startwithnewproject(QStringLiteral("清单土方"), QStringLiteral("演示清单计价"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    // The top row alone first: nothing can take the items.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    const qint64 top = rowid(sheet1().currentRow());
+    openearthworkpage();
+    if (HasFatalFailure()) return;
+    grid::GridData& page = *session()->window.mstj(0);
+    const int before = page.rowCount();
+    window()->mstj(0)->setCurrentIndex(window()->mstj(0)->cellIndex(std::max(before - 1, page.fixedRows()), 0));
+    settle();
+    click(QStringLiteral("miEinsert"));
+    ASSERT_EQ(page.rowCount(), before + 1);
+    const int row = page.currentRow();
+    for (const auto& [col, text] : {std::pair{0, "基坑"}, std::pair{1, "三类土"}, std::pair{2, "1.8"},
+                                    std::pair{3, "2"}, std::pair{4, "2"}})
+        typeintoview(window()->mstj(0), row, col, QString::fromUtf8(text));
+    ASSERT_FALSE(page.text(row, 8).isEmpty());
+    const QString code = page.text(row, 8);
+    const auto generated = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND yslb = -1"), {unit}).toInt();
+    };
+    prompts().clear();
+    pressearthwork();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("请先增加清单后才可以增加子目"))) << prompts().texts()[0].toStdString();
+    EXPECT_TRUE(prompts().texts()[0].endsWith(QStringLiteral("工程未作任何改动。"))) << prompts().texts()[0].toStdString();
+    EXPECT_EQ(generated(), 0);
+
+    // A bill under the top row: the items go under it.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(rowof(top), 2);
+    click(QStringLiteral("miEqd"));
+    const qint64 bill = rowid(sheet1().currentRow());
+    typeinto(rowof(bill), 2, QStringLiteral("010101004"));
+    typeinto(rowof(bill), 8, QStringLiteral("7.2"));
+    prompts().clear();
+    pressearthwork();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("已生成土方定额"))) << prompts().texts()[0].toStdString();
+    EXPECT_GT(generated(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND yslb = -1 AND dwxs <> ?"), {unit, bill})
+                  .toInt(),
+              0);
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE glid = ? AND deh = ? AND yslb = -1"), {unit, code})
+                  .toLongLong(),
+              bill);
+    EXPECT_GT(file->scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
+}
+
 // 勘察及设计费计算 from the menu, closed with 是, while 其他项目 or 费用汇总
 // is on screen: the page shows the fees the file now holds at once, as
 // 汇总计算 would (3.2 km at grade I of 110kV, both stages, 15 %
