@@ -1,11 +1,15 @@
 // What a command has worked out is on screen at once: the page shown after
 // a command reads what the project file holds, without a tab change, a
 // 汇总计算 or a save in between.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 
 #include "demo_estimate.h"
 #include "platform/numbers/numbers.h"
 #include "project/forms/frmycl.h"
+#include "conversions/command_hooks.h"
+#include "conversions/forms/forhs1.h"
 #include "support/one_file.h"
 
 namespace gj::test {
@@ -126,6 +130,56 @@ TEST_F(ShownAtOnceRoad, ARecalculationCarriesTheTotalsUpTheUnitTree) {
             << window()->tree2()->toolTip().toStdString() << " / " << unittotal;
         pickunit(unit);
     }
+}
+
+// 统一调整商品砼<->普通砼 to ready-mixed concrete on the sheet, then
+// 工料机汇总: the summary lists the ready-mixed concrete the items now
+// carry, not the site-mixed 401004 and its cement, without another click.
+TEST_F(ShownAtOnceRoad, TheResourceSummaryFollowsAConcreteMadeReadyMixed) {
+    startwithnewproject(QStringLiteral("商品砼"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    typebills({{"", 0, {{"A3-5", 25}}}}, false);
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 item = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A3-5'").arg(unit)));
+    ASSERT_GT(item, 0);
+    const auto listed = [&] {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        grid::GridData& g = data(12);
+        QStringList codes;
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+            if (g.text(r, 1).startsWith(QStringLiteral("4010")) || g.text(r, 1).startsWith(QStringLiteral("4011")))
+                codes << g.text(r, 1);
+        return codes;
+    };
+    ASSERT_TRUE(listed().contains(QStringLiteral("401004")));
+
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    selectat(1, rowat(1, item), 2);
+    if (!conversions::commandhooks().frmjl1) conversions::installruleconversiondialogs();
+    bool seen = false;
+    whilemodal([&] { click(QStringLiteral("miEtzhyt")); },
+               [&](QWidget* w) {
+                   auto* d = dynamic_cast<conversions::Frmjl1*>(w);
+                   ASSERT_TRUE(d) << w->metaObject()->className();
+                   seen = true;
+                   QAbstractButton* readymixed = nullptr;
+                   for (QAbstractButton* b : d->methodgroup()->buttons())
+                       if (b->text().contains(QStringLiteral("商品"))) readymixed = b;
+                   ASSERT_TRUE(readymixed);
+                   readymixed->click();
+                   for (QPushButton* b : d->findChildren<QPushButton*>())
+                       if (b->text().contains(QStringLiteral("确定"))) b->click();
+                   settle();
+               });
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM hlb WHERE id = %1 AND cjid = '401004'").arg(item)), 0);
+    const QString now = text(QStringLiteral("SELECT cjid FROM hlb WHERE id = %1 AND cjid LIKE '4011%'").arg(item));
+    ASSERT_FALSE(now.isEmpty());
+    // The summary tab, shown straight after: the ready-mixed concrete only.
+    EXPECT_EQ(listed(), QStringList{now});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM rcj WHERE cjid = '401004'")), 0);
 }
 
 }  // namespace
