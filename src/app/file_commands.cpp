@@ -110,6 +110,37 @@ void nametitle(project::ProjectSession& s, const QString& title) {
     if (tree.first() >= 0) tree.settext(tree.first(), title);
 }
 
+// The project's name as its file and its tree hold it, to be put back.
+struct ProjectName {
+    QVariant node, title;
+    QString treetext;
+};
+
+ProjectName projectname(project::ProjectSession& s) {
+    ProjectName n;
+    try {
+        n.node = s.projectdb->scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 1"));
+        n.title = s.projectdb->scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'ysmc'"));
+    } catch (const db::DbError&) {
+    }
+    const project::UnitTree& tree = s.window.unittree;
+    if (tree.first() >= 0) n.treetext = tree.node(tree.first()).text;
+    return n;
+}
+
+void restorename(project::ProjectSession& s, const ProjectName& n) {
+    try {
+        db::Transaction tx(*s.projectdb);
+        s.projectdb->execute(QStringLiteral("UPDATE gcgl SET mc = ? WHERE stid = 1"), {n.node});
+        s.projectdb->execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE bl = 'ysmc'"), {n.title});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e);
+    }
+    project::UnitTree& tree = s.window.unittree;
+    if (tree.first() >= 0) tree.settext(tree.first(), n.treetext);
+}
+
 // ---- budget file ----
 
 // The window's own database, unit and library while the budget file is
@@ -222,19 +253,28 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
         return SaveAsOutcome::Refused;
     }
 
+    // The project takes the new file's name before it is written, so that
+    // the file holds the name its window shows; should the write fail, the
+    // old name is put back.
+    const ProjectName oldname = projectname(s);
+    nametitle(s, common::filetitle(canonical));
+    const auto failed = [&] {
+        restorename(s, oldname);
+        return SaveAsOutcome::Failed;
+    };
     // The target is written beside itself and renamed; the old file stays
     // until then, and the window keeps working on its copy.
     try {
         project::writeprojectto(s, canonical);
     } catch (const project::CopyError& e) {
         ui::tellfailure(e.retold(QStringLiteral("另存工程文件失败："), canonical));
-        return SaveAsOutcome::Failed;
+        return failed();
     } catch (const project::ProjectError& e) {
         ui::tellfailure(e);
-        return SaveAsOutcome::Failed;
+        return failed();
     } catch (const db::DbError& e) {
         ui::tellfailure(project::ProjectError(saveasfailed(canonical, e.message()), e.detail()));
-        return SaveAsOutcome::Failed;
+        return failed();
     }
 
     const QString copy = workingcopyfor(ctx.programfolder, canonical);
@@ -244,7 +284,7 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
         next = makeworkingcopy(canonical, copy, lock);
     } catch (const project::ProjectError& e) {
         ui::tellfailure(e);
-        return SaveAsOutcome::Failed;
+        return failed();
     }
 
     // The window goes over to the new copy; the old one goes only now.
@@ -256,7 +296,6 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
     takeworkingcopy(&s, std::move(lock), canonical);
     if (!oldcopy.isEmpty() && oldcopy != copy) discardworkingcopy(oldcopy);
 
-    nametitle(s, common::filetitle(canonical));
     if (ctx.port) ctx.port->projectrenamed(s);
     recordsavedproject(canonical);
     return SaveAsOutcome::Renamed;

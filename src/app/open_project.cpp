@@ -272,9 +272,34 @@ enum class Leftover { TakeUp, Fresh, Recovered, Declined, Failed };
 // its last committed state. When the user's file changed since the copy
 // was made, the user chooses: the newer file (the left work goes to 备份文件)
 // or the left work saved beside the file under a new name.
+// A copy the user declined at 恢复上次文件 is not the file's work: the file
+// opens as it was saved, and the declined copy is set aside under a name of
+// its own beside it (with its origin record), declined as before, so that
+// nothing of it is lost while the window works on a new copy.
+void setasidedeclined(const QString& copy) {
+    QString aside;
+    for (int n = 1;; ++n) {
+        aside = copy.chopped(5) + QStringLiteral("~%1.vxqd").arg(n);
+        if (!QFileInfo::exists(aside)) break;
+    }
+    project::copyprojectfile(copy, aside);
+    if (const auto origin = project::readcopyorigin(copy)) project::writecopyorigin(aside, *origin);
+    discardworkingcopy(copy);
+    markdiscardable(aside);
+}
+
 Leftover takeupleftover(const OpenGcContext& ctx, const QString& canonical, const QString& copy,
                         QString& recovered) {
     project::rollbackjournal(copy);
+    if (isdiscardable(copy)) {
+        try {
+            setasidedeclined(copy);
+        } catch (const project::ProjectError& e) {
+            ui::tellfailure(e);
+            return Leftover::Failed;
+        }
+        return Leftover::Fresh;
+    }
     if (leftoverisfresh(canonical, copy)) return Leftover::TakeUp;
     const QString beside = recoveredname(canonical);
     const ui::Answer answer = ui::ask(kStaleCopyQuestion.arg(native(canonical), QFileInfo(beside).fileName()),

@@ -74,6 +74,9 @@ public:
     // The project window after a save under another name: its caption and
     // the root of its unit tree.
     virtual void projectrenamed(project::ProjectSession& session) { (void)session; }
+    // The unit tree of the project window drawn again from its model (the
+    // totals of its nodes changed).
+    virtual void unittreechanged(project::ProjectSession& session) { (void)session; }
     // The import dialog Frmgcl, modal (it holds its file already).
     virtual void showimport(project::ProjectSession& session) { (void)session; }
     // The window's report object (Fortb.Report), which both viewers show;

@@ -26,6 +26,7 @@
 #include "project/command_hooks.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
+#include "project/unit_tree.h"
 #include "sheet/cell_edit.h"
 #include "sheet/command_hooks.h"
 #include "sheet/refresh_row.h"
@@ -283,6 +284,9 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         return;
     }
     status(ctx, repaired.status);
+    // The project's nodes add up their units' new totals.
+    project::showtreetotals(s);
+    if (ctx.port) ctx.port->unittreechanged(s);
     switch (tab) {
     case 3:
         calc::jfjs(s, QString::number(s.feetablekind), {}, 1);

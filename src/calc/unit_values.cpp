@@ -158,8 +158,13 @@ const QStringList& provisionalbases() {
 
 // ---- the window's formulas ----
 
+// The unit's variables are amounts of the unit, evaluated as the fee tables
+// evaluate theirs (to the total format), whichever grid the user works in:
+// a unit stores the same figures whatever tab had it recalculated.
+constexpr int kUnitVariablesGrid = 11;
+
 Amount evaluate(ProjectSession& s, const QString& formula) {
-    return num::numberOf(s.fees.jsbl(formula, s.formulacontext(s.curgrid)));
+    return num::numberOf(s.fees.jsbl(formula, s.formulacontext(kUnitVariablesGrid)));
 }
 
 struct Unit {

@@ -169,7 +169,21 @@ QString uniformfeelist(project::ProjectSession& s, const grid::GridData& g, int 
     return items.join(QLatin1Char('|'));
 }
 
-int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
+namespace {
+
+// The section columns of a chapter row whose choice differs from the grid
+// as it opened (all of them without it).
+QList<int> changedsections(const grid::GridData& g, const grid::GridData* opened, int row) {
+    QList<int> changed;
+    for (int c = kFirstSectionCol; c < g.colCount(); ++c)
+        if (!opened || row >= opened->rowCount() || c >= opened->colCount() || opened->text(row, c) != g.text(row, c))
+            changed << c;
+    return changed;
+}
+
+}  // namespace
+
+int saveuniformfees(project::ProjectSession& s, const grid::GridData& g, const grid::GridData* opened) {
     grid::GridData* sheet = s.window.mstj(s.cursheet);
     db::Database* q = quotas(s);
     if (!sheet || !projectopen(s)) return 0;
@@ -190,10 +204,17 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
             const int row = chapterrow(g, sheet::quotachapter(s, *sheet, r));
             if (row < 0) continue;
             const QString chapter = g.text(row, 0);
-            db.execute(QStringLiteral("DELETE FROM gcf WHERE id = ? AND coalesce(tz, '') <> ?"), {id, kUserLine});
+            const QList<int> changed = changedsections(g, opened, row);
+            if (changed.isEmpty()) continue;
+            if (!opened)
+                db.execute(QStringLiteral("DELETE FROM gcf WHERE id = ? AND coalesce(tz, '') <> ?"), {id, kUserLine});
+            else
+                for (int c : changed)
+                    db.execute(QStringLiteral("DELETE FROM gcf WHERE id = ? AND mc = ? AND coalesce(tz, '') <> ?"),
+                               {id, g.text(0, c), kUserLine});
             ++written;
             if (!q) continue;
-            for (int c = kFirstSectionCol; c < g.colCount(); ++c) {
+            for (int c : changed) {
                 const QString choice = g.text(row, c);
                 if (choice.isEmpty()) continue;
                 const QString section = g.text(0, c);
@@ -235,8 +256,14 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g) {
     return written;
 }
 
-void applyuniformfees(project::ProjectSession& s, const grid::GridData& g) {
-    saveuniformfees(s, g);
+void applyuniformfees(project::ProjectSession& s, const grid::GridData& g, const grid::GridData* opened) {
+    if (opened) {
+        bool changed = false;
+        for (int row = g.fixedRows(); row < g.rowCount() && !changed; ++row)
+            changed = !changedsections(g, opened, row).isEmpty();
+        if (!changed) return;
+    }
+    saveuniformfees(s, g, opened);
     const int keep = s.cursheet;
     for (int sheetno : {1, 10}) {
         s.cursheet = sheetno;

@@ -50,12 +50,19 @@ QString uniformfeelist(project::ProjectSession& session, const grid::GridData& g
 // when the library has a rule of that name. An item whose chapter is not in
 // the grid is left as it is. One transaction; a database failure is told
 // and nothing is written. Returns the number of items rewritten.
-int saveuniformfees(project::ProjectSession& session, const grid::GridData& grid);
+// With `opened` (the grid as the dialog opened), only the sections whose
+// choice differs from it are written: a choice left as it opened leaves the
+// items' lines of that section as they are (the items of one chapter may
+// carry different choices, of which the grid shows the first).
+int saveuniformfees(project::ProjectSession& session, const grid::GridData& grid,
+                    const grid::GridData* opened = nullptr);
 
 // OK of the dialog: saveuniformfees, then the fees of sheets 1 and 10 are
 // applied (applyfeeadjust on each); the current sheet is the one it was,
-// and the lower page is shown again (seletab).
-void applyuniformfees(project::ProjectSession& session, const grid::GridData& grid);
+// and the lower page is shown again (seletab). With `opened`, a grid left
+// as it opened changes nothing at all.
+void applyuniformfees(project::ProjectSession& session, const grid::GridData& grid,
+                      const grid::GridData* opened = nullptr);
 
 // 地形系数 (Fortb.cmdqd(10) with a terrain-rated library): each fee line of
 // the rule "按地形综合系数" takes the total (合计) of the project's terrain

@@ -370,7 +370,11 @@ QList<HandlingQuantity> computehandling(project::ProjectSession& session, Handli
             if (!item.eof()) {
                 h.item = qint64(item.number(QStringLiteral("id")));
                 h.sheet = int(item.number(QStringLiteral("bg")));
-                d.execute(QStringLiteral("update tjb set gcl = ?, zjid = 0 where id = ?"), {h.quantity, h.item});
+                // The row's expression is the quantity worked out, so that
+                // it stays until the user changes it (a bill's quantity
+                // carried down passes over a row without a multiple).
+                d.execute(QStringLiteral("update tjb set gcl = ?, jsgs = ?, zjid = 0 where id = ?"),
+                          {h.quantity, num::plainText(h.quantity), h.item});
                 d.execute(QStringLiteral("update hlb set gcl = ? where id = ?"), {h.quantity, h.item});
                 sheets.insert(h.sheet);
             }

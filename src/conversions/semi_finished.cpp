@@ -238,7 +238,9 @@ int exchangeallproducts(project::ProjectSession& s, int typeindex, int method, b
     for (const QString& code : added) prices::addtopricelist(s, code, s.slot());
     if (exchanged > 0) {
         calc::rollupsheet(s, 1);
-        s.recalcflags[1] = false;
+        // The items hold other resources now: the resource summary is
+        // collected again when it is next shown.
+        s.recalcflags[1] = true;
         sheet::seletab(s);
     }
     return exchanged;

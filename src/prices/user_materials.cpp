@@ -148,9 +148,24 @@ bool deleteusermaterial(db::Database* lib, qint64 id) {
     }
 }
 
+bool usermaterialcodetaken(db::Database* lib, qint64 id, const QString& code) {
+    if (!usable(lib)) return false;
+    try {
+        return lib->scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? AND id <> ? LIMIT 1"), {code.trimmed(), id})
+            .isValid();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+QString usermaterialcodetakenmessage(const QString& code) {
+    return QStringLiteral("材料编码[%1]已经存在，请重新录入！").arg(code.trimmed());
+}
+
 bool setusermaterialfield(db::Database* lib, qint64 id, int column, const QString& text) {
     if (!usable(lib) || id <= 0 || column < 1 || column > 8) return false;
     QVariant value = text.trimmed();
+    if (column == 1 && (text.trimmed().isEmpty() || usermaterialcodetaken(lib, id, text))) return false;
     if (column == 5 || column == 6 || column == 8) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);

@@ -72,7 +72,13 @@ bool deleteusermaterial(db::Database* lib, qint64 id);
 // A grid edit: column 1 … 8 of material `id` takes the text; prices and
 // class as numbers (a text that is no number is refused). False when
 // nothing was written.
+// The code (column 1) is refused when empty or held by another material of
+// the library: one code names one material.
 bool setusermaterialfield(db::Database* lib, qint64 id, int column, const QString& text);
+// Whether another material than `id` of the library has the code.
+bool usermaterialcodetaken(db::Database* lib, qint64 id, const QString& code);
+// What the grid tells of a code another material has.
+QString usermaterialcodetakenmessage(const QString& code);
 
 // 插入材料 (mode kPutAdd) and 替换材料 (kPutReplace): the material goes into
 // the current item through putresource. Only when putresource changed the

@@ -19,6 +19,7 @@
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_load.h"
+#include "project/unit_tree.h"
 #include "sheet/row_details.h"
 #include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
@@ -149,6 +150,7 @@ void refreshwindow(ProjectSession& s) {
     calc::xsxmb(s);
     sheet::seletab(s);
     calc::recalcunitfees(s);
+    showtreetotals(s);
 }
 
 }  // namespace

@@ -574,6 +574,17 @@ void rolluptree(db::Database& db) {
     t.commit();
 }
 
+void showtreetotals(ProjectSession& session) {
+    if (!session.projectdb || !session.projectdb->isOpen()) return;
+    try {
+        rolluptree(*session.projectdb);
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e);
+        return;
+    }
+    if (const int h = session.window.unittree.selected(); session.window.unittree.stid(h)) unitnodeclick(session, h);
+}
+
 // ---- tree events ----
 
 void unitnodeclick(ProjectSession& session, int handle) {

@@ -107,6 +107,12 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target);
 // totals already is left unwritten.
 void rolluptree(db::Database& db);
 
+// After a command changed a unit's totals: the tree's nodes summed again
+// (rolluptree) and the selected node's line (the tree's tooltip) read anew,
+// so that the tree shows what its units hold without waiting for a save.
+// A failure is told; the nodes keep the totals they had.
+void showtreetotals(ProjectSession& session);
+
 // A click on a node: the tree's tooltip tells kind, total and library; a
 // unit node whose total is no longer 0 gets the image of a priced unit.
 void unitnodeclick(ProjectSession& session, int handle);

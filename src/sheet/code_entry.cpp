@@ -231,6 +231,9 @@ void mainmaterialchoice(Entry& e) {
         prices::setmainmaterial(e.s, e.rowid);
     } else if (!on(e.s, 32)) {
         if (e.sv.dialogs.mainmaterials) e.sv.dialogs.mainmaterials(e.s, e.rowid);
+        // 主材换算 priced the item in the file: its row shows that price
+        // (a batch redraws its rows itself when it is done).
+        if (e.sv.dialogs.mainmaterials && !e.batch.redrawnafter && e.rowexists()) e.refresh();
     }
 }
 

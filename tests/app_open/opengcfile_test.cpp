@@ -2,10 +2,14 @@
 #include "app/open_project.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QSysInfo>
 #include <QThread>
 #include <sqlite3.h>
 
+#include "app/forms/open_pages.h"
+#include "app/recovery.h"
 #include "app/working_copy.h"
 #include "app_open_fixture.h"
 #include "support/escape_at_call.h"
@@ -292,6 +296,33 @@ TEST_F(AppOpenFixture, ALeftCopyIsTakenUpSilentlyWhileTheFileIsTheOneItWasMadeFr
     EXPECT_TRUE(prompts().texts().isEmpty());
     EXPECT_EQ(project::readxtxx(*windows->session(0)->projectdb, QStringLiteral("标记")),
               QStringLiteral("未保存的工作"));
+}
+
+// 取消 at 恢复上次文件 declines the left work: the file then opens as it was
+// saved, not on the declined copy, and the declined work is kept aside
+// (offered by a later recovery, declined as the user left it).
+TEST_F(AppOpenFixture, AFileWhoseLeftCopyWasDeclinedOpensAsSaved) {
+    const QString home = gj::test::programFolder();
+    const QString file = project(gj::test::tempDir(), QStringLiteral("谢绝.vxqd"));
+    const QString copy = leftcopyof(file);
+    {
+        app::Frmhf offered(home);
+        ASSERT_EQ(offered.list()->topLevelItemCount(), 1);
+        offered.cancelbutton()->click();
+    }
+    const auto r = open(file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(project::readxtxx(*windows->session(0)->projectdb, QStringLiteral("标记")).value_or(QString()),
+              markof(file));
+    EXPECT_NE(markof(file), QStringLiteral("未保存的工作"));
+    // The declined work is still there, named for the user's file.
+    const QList<app::RecoverableCopy> kept = app::listrecoverable(home, {copy});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].title, QStringLiteral("谢绝"));
+    EXPECT_EQ(markof(kept[0].path), QStringLiteral("未保存的工作"));
+    EXPECT_TRUE(app::isdiscardable(kept[0].path));
+    app::cleardiscardable();
 }
 
 // The user's file changed after the left copy was made (edited elsewhere,

@@ -1021,6 +1021,15 @@ void Fortb::switchuppertab(int tab) {
     if (r.reporttimer) m_timer1->start();
 }
 
+void Fortb::showtabanew() {
+    // The fee tables and the fee summary are worked out again on the way
+    // (the unit's totals and variables with them), as a tab change does
+    // when a price changed.
+    m_session.recalcflags[3] = true;
+    switchuppertab(m_upper->currentIndex());
+    syncunittree();
+}
+
 void Fortb::showfirstcategory() {
     if (QTreeWidget* tree = tree1(5); tree && tree->topLevelItemCount() > 0)
         tree->setCurrentItem(tree->topLevelItem(0));

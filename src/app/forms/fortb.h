@@ -122,6 +122,7 @@ public:
     // objectName in the top-level window); a state naming a band changes
     // the tool where that band holds it, else wherever it is.
     void applytools(const project::ToolStates& states) override;
+    void showtabanew() override;
 
     // The main window's services for the hosted panels.
     void setcommandenabled(const QString& tool, bool on) override;

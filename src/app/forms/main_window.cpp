@@ -475,6 +475,10 @@ void MainWindow::projectrenamed(project::ProjectSession& session) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->setWindowTitle(session.projectpath);
 }
 
+void MainWindow::unittreechanged(project::ProjectSession& session) {
+    if (app::Fortb* w = fortbof(session)) w->syncunittree();
+}
+
 void MainWindow::addprojectnode(int kind, const QString& name, const QString& templatefile) {
     if (app::Fortb* w = app::Fortb::current()) w->addprojectnode(kind, name, templatefile);
 }

@@ -96,6 +96,7 @@ public:
     QString feefilecombotext(project::ProjectSession& session) override;
     void setfeefilecombotext(project::ProjectSession& session, const QString& text) override;
     void projectrenamed(project::ProjectSession& session) override;
+    void unittreechanged(project::ProjectSession& session) override;
     void showimport(project::ProjectSession& session) override;
     reports::ProjectReport* windowreport(project::ProjectSession& session) override;
     void showpreview(project::ProjectSession& session, reports::ProjectReport& report) override;

@@ -16,7 +16,8 @@
 namespace gj::conversions {
 
 Frmazgcf::Frmazgcf(project::ProjectSession& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_grid(1, kFirstSectionCol, 1, kFirstSectionCol) {
+    : QDialog(parent), m_session(session), m_grid(1, kFirstSectionCol, 1, kFirstSectionCol),
+      m_opened(1, kFirstSectionCol, 1, kFirstSectionCol) {
     setObjectName(QStringLiteral("Frmazgcf"));
     // Named as the edit menu names the command that opens it.
     const QAction* tool = parent ? parent->window()->findChild<QAction*>(QStringLiteral("miEazgcf")) : nullptr;
@@ -45,6 +46,11 @@ Frmazgcf::Frmazgcf(project::ProjectSession& session, QWidget* parent)
     // A chapter's choice is picked from its cell's list.
     m_grid.setEditable(true);
     loaduniformfees(m_session, m_grid, 1);
+    // What OK compares with: a choice left as it opened changes nothing.
+    m_opened.setColCount(m_grid.colCount());
+    m_opened.setRowCount(m_grid.rowCount());
+    for (int row = 0; row < m_grid.rowCount(); ++row)
+        for (int col = 0; col < m_grid.colCount(); ++col) m_opened.setText(row, col, m_grid.text(row, col));
     m_grid.setColWidthTwips(0, 1000);
     m_grid.setColWidthTwips(1, 3000);
     m_grid.autoSizeColumns(kFirstSectionCol, m_grid.colCount() - 1);
@@ -58,7 +64,7 @@ void Frmazgcf::offerrules(int row, int col) {
 }
 
 void Frmazgcf::ok() {
-    applyuniformfees(m_session, m_grid);
+    applyuniformfees(m_session, m_grid, &m_opened);
     accept();
 }
 

@@ -35,6 +35,7 @@ private:
 
     project::ProjectSession& m_session;
     grid::GridData m_grid;
+    grid::GridData m_opened;  // the choices as the dialog opened
     grid::GridView* m_view = nullptr;
 };
 

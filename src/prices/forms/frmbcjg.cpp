@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/numbers/numbers.h"
+#include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
 #include "prices/item_resources.h"
 #include "project/window_slots.h"
@@ -177,7 +178,10 @@ void Frmbcjg::celledited(int row, int column) {
     const qint64 id = m_grid->item(row, 0) ? m_grid->item(row, 0)->text().toLongLong() : 0;
     const QString text = m_grid->item(row, column) ? m_grid->item(row, column)->text() : QString();
     if (!setusermaterialfield(usermaterials(), id, column, text)) {
-        // Refused (no number, no library): the grid shows what is stored.
+        if (column == 1 && usermaterialcodetaken(usermaterials(), id, text))
+            ui::tell(usermaterialcodetakenmessage(text), ui::Style::Exclamation);
+        // Refused (no number, a code taken, no library): the grid shows what
+        // is stored.
         const int keep = row;
         fillgrid();
         if (keep < m_grid->rowCount()) m_grid->setCurrentCell(keep, column);

@@ -342,6 +342,9 @@ void showprojectsettings(ProjectWindow& window, int tab) {
                   window.window());
     if (tab >= 0 && tab < dialog.tabs()->count()) dialog.tabs()->setCurrentIndex(tab);
     dialog.exec();
+    // An option that reprices the items (甲供材取费后自动扣除 …) changed the
+    // unit's totals: the page on screen shows them at once.
+    if (dialog.result().reprice || dialog.result().rollup) window.showtabanew();
 }
 
 }  // namespace gj::project

@@ -60,6 +60,11 @@ public:
     virtual void setdjtab(int lb) = 0;
     virtual void toggleunittree() = 0;
     virtual void applytools(const ToolStates& states) = 0;
+    // After a command changed what the unit's pages are worked out from
+    // (an option, a fee, a price): the unit's fee tables worked out again
+    // and the tab on screen shown anew, with the unit tree, so that every
+    // page shows what the file holds without a tab change or a save.
+    virtual void showtabanew() = 0;
 
     // ---- what the panels need of the main window ----
     // A tool of the main window's bars switched on or off.

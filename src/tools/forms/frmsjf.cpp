@@ -22,6 +22,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "tools/command_hooks.h"
@@ -371,7 +372,13 @@ void Frmsjf::done(int result) {
     m_feedb.reset();
     if (m_sheet->projectopen() && ui::ask(kStoreDesignFees, ui::Style::QuestionInformation) == ui::Answer::Yes) {
         QString error;
-        if (!m_sheet->store(&error)) ui::tell(kDesignFeesNotStored + error, ui::Style::Exclamation);
+        const bool stored = m_sheet->store(&error);
+        if (!stored) ui::tell(kDesignFeesNotStored + error, ui::Style::Exclamation);
+        QDialog::done(result);
+        // The fees reach the other items and the fee summary: the page on
+        // screen shows them at once.
+        if (project::ProjectWindow* w = project::ProjectWindow::windowof(m_session); stored && w) w->showtabanew();
+        return;
     }
     QDialog::done(result);
 }

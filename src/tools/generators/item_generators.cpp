@@ -137,6 +137,21 @@ std::vector<Taker> earthworktakers(project::ProjectSession& s, qint64 unit, cons
     return takers;
 }
 
+// Where the items of a heading go: on a bill project quota items stand
+// under a bill, so the first bill under the heading (in the sheet's order)
+// takes them; a quota budget, or a heading without a bill, has them under
+// the heading itself (a bill project then refuses and names the heading).
+qint64 earthworkanchor(project::ProjectSession& s, const Heading& head) {
+    if (s.pricingmode == 4) return head.id;
+    const grid::GridData* g = s.window.mstj(head.bg);
+    const int at = g ? gridrowof(*g, head.id) : -1;
+    if (at < 0) return head.id;
+    for (int r = at + 1; r <= g->subtreeEnd(at) && r < g->rowCount(); ++r)
+        if (g->text(r, 3) == QStringLiteral("清单"))
+            if (const qint64 id = g->text(r, g->colCount() - 1).trimmed().toLongLong(); id > 0) return id;
+    return head.id;
+}
+
 }  // namespace
 
 std::vector<SteelRule> steelrules(project::ProjectSession& s) {
@@ -200,7 +215,7 @@ GeneratedItems genearthwork(project::ProjectSession& s) {
             QMap<QString, std::vector<const EarthworkRow*>> bycode;
             for (const EarthworkRow& r : rows)
                 if (t.sections.isEmpty() || t.sections.contains(r.section)) bycode[r.code].push_back(&r);
-            qint64 anchor = t.head.id;
+            qint64 anchor = earthworkanchor(s, t.head);
             for (auto it = bycode.cbegin(); it != bycode.cend(); ++it) {
                 const GeneratorRun::Inserted item = run.insertitem(t.head.bg, anchor, it.key());
                 anchor = item.id;

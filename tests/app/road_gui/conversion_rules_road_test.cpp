@@ -558,6 +558,53 @@ TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsCh
                });
 }
 
+// 统一设置安装增加费 over a chapter whose items carry different choices:
+// A1-4 has its own 脚手架搭拆费 at the rule's 5 % (262.80), A1-5 of the
+// same chapter none. The dialog shows the first item's choice; OK without
+// a change leaves both items as they were: A1-5 gets no fee, A1-4 keeps
+// its 262.80 (not re-rated at the terrain's 0.51 %).
+TEST_F(ConversionRulesRoad, TheUniformInstallationFeesLeftUnchangedChangeNothing) {
+    startwithnewproject(QStringLiteral("统一增加费不变"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typequotas({{QStringLiteral("A1-4"), 200}, {QStringLiteral("A1-5"), 100}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 a14 = ids[1], a15 = ids[2];
+    unitpricecoefficient(a14, QStringLiteral("1.05"));
+    pickfee(a14, QStringLiteral("脚手架搭拆费"), QStringLiteral("脚手架搭拆费"));
+    press(2);
+    const auto feerows = [&] {
+        return test::rowsof(db(), QStringLiteral("SELECT mc, hj FROM tjb WHERE lb = '费用' ORDER BY mc"));
+    };
+    const auto lines = [&] {
+        return test::rowsof(db(), QStringLiteral("SELECT id, mc, tz, xs FROM gcf ORDER BY id, mc"));
+    };
+    const QStringList feesbefore = feerows(), linesbefore = lines();
+    ASSERT_EQ(feesbefore, QStringList{QStringLiteral("脚手架搭拆费|262.8")});
+    const double a14before = field(a14, "hj"), a15before = field(a15, "hj");
+    select(rowof(a14), 2);
+    QString shown;
+    whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+               [&](QWidget* w) {
+                   auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                   ASSERT_TRUE(d);
+                   grid::GridData& g = d->grid();
+                   for (int c = conversions::kFirstSectionCol; c < g.colCount(); ++c)
+                       if (g.text(0, c) == QStringLiteral("脚手架搭拆费")) shown = g.text(1, c);
+                   d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+               });
+    EXPECT_EQ(shown, QStringLiteral("脚手架搭拆费"));
+    EXPECT_EQ(feerows(), feesbefore);
+    EXPECT_EQ(lines(), linesbefore);
+    EXPECT_MONEY_EQ(field(a14, "hj"), a14before);
+    EXPECT_MONEY_EQ(field(a15, "hj"), a15before);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM gcf WHERE id = ?"), {a15}), 0);
+    // The saved file holds the same.
+    click(QStringLiteral("miFSave"));
+    db::Database file;
+    file.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(file, QStringLiteral("SELECT mc, hj FROM tjb WHERE lb = '费用' ORDER BY mc")), feesbefore);
+}
+
 // 统一批量换算 in the quota budget: 020301 typed for 碎石 5~40mm (020302,
 // 105) of A2-13 brings the library's 碎石 5~20mm at 110 (name,
 // 规格, unit, prices), and a code no list has is refused.

@@ -20,6 +20,7 @@
 // A test derives its fixture from DemoEstimate and calls pricedestimate()
 // (or the steps one by one); from another test folder include
 // "app/road_gui/demo_estimate.h".
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -67,6 +68,38 @@ protected:
     void selectat(int gridindex, int row, int col) {
         grid::GridView* view = window()->mstj(gridindex);
         view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+    }
+    // A click of the left button on a cell of grid n, where the user sees it.
+    void clickcell(int n, int row, int col) {
+        grid::GridView* view = window()->mstj(n);
+        ASSERT_TRUE(view && view->isVisible()) << "grid " << n << " is not shown";
+        const QModelIndex at = view->cellIndex(row, col);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        settle();
+    }
+    // The list of a cell of grid n opened, and the entry whose first column
+    // reads `entry` clicked with the mouse.
+    void pickfromlist(int n, int row, int col, const QString& entry) {
+        clickcell(n, row, col);
+        grid::GridView* view = window()->mstj(n);
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* combo = view->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(combo) << "no list in grid " << n << " row " << row << " column " << col;
+        pickincombo(combo, entry);
+    }
+    // A combo's list opened and its entry `entry` clicked with the mouse.
+    void pickincombo(QComboBox* combo, const QString& entry) {
+        combo->showPopup();
+        settle();
+        QAbstractItemView* popup = combo->view();
+        const int at = combo->findText(entry);
+        ASSERT_GE(at, 0) << entry.toStdString();
+        const QModelIndex item = popup->model()->index(at, 0);
+        popup->scrollTo(item);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
         settle();
     }
     // Opens the cell editor of a grid of the project window, types and

@@ -729,6 +729,51 @@ TEST_F(KeptWorkRoad, ASaveAfterTheDecimalsChangeWritesTheFiguresOfTheNewDecimals
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
+// With 合价小数位 0 the unit's variables are stored as the save worked them
+// out, whichever tab is shown afterwards: a look at each tab writes no
+// other figure than the file holds.
+TEST_F(KeptWorkRoad, AUnitsStoredFiguresDoNotDependOnTheTabShown) {
+    startwithnewproject(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    typeestimate(true);
+    if (HasFatalFailure()) return;
+    buylabourdearer();
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    auto* decimals = window()->findChild<QComboBox*>(QStringLiteral("Combo1(3)"));
+    ASSERT_TRUE(decimals && decimals->isVisible());
+    const int whole = decimals->findText(QStringLiteral("0"));
+    ASSERT_GE(whole, 0);
+    decimals->setCurrentIndex(whole);
+    emit decimals->activated(whole);
+    settle();
+    recalculateunit();
+    click(QStringLiteral("miFSave"));
+    const QString saved = session()->projectpath;
+    const QString variables =
+        QStringLiteral("SELECT group_concat(bl || '=' || printf('%.5f', je), ' ') FROM "
+                       "(SELECT bl, je FROM xtbl WHERE glid = %1 AND je IS NOT NULL ORDER BY bl)")
+            .arg(unit);
+    db::Database file;
+    file.open(saved, db::OpenMode::ReadOnly);
+    const QString stored = file.scalar(variables).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    // rgfhj … zjfhj are amounts: whole yuan at 合价小数位 0.
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM xtbl WHERE glid = ? AND bl IN "
+                                         "('rgfhj', 'clfhj', 'jxfhj', 'zjfhj', 'dezjfhj') AND je <> round(je)"),
+                          {unit})
+                  .toInt(),
+              0);
+    file.close();
+    for (int tab : {5, 3, 7, 4, 2, 1, 5}) {
+        SCOPED_TRACE(tab);
+        window()->sstab1(0)->setCurrentIndex(tab);
+        settle();
+        EXPECT_EQ(session()->projectdb->scalar(variables).toString(), stored);
+    }
+    EXPECT_EQ(figures({}), figures(saved)) << differences(figures(saved), figures({}));
+}
+
 // Two units, the second a copy of the first; 普工 bought dearer while the
 // first is shown and 汇总计算 pressed there: the second unit's items that
 // use 普工 are left to be priced again. 保存 (after an earlier one) then

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/forms/program_dialogs.h"
+#include "platform/numbers/numbers.h"
 #include "conversions/forms/forhs.h"
 #include "conversions/forms/frmzchs.h"
 #include "prices/resource_summary.h"
@@ -358,6 +359,12 @@ TEST_F(MixStepRoad, MainMaterialPricedAtEntryReachesItemPriceListAndSummary) {
     EXPECT_EQ(door(first), QStringList{QStringLiteral("510001|100|690")});
     // Per 100 m2: the quota's own fees stay, the doors come on top.
     EXPECT_NEAR(number(first, "zcf"), 100 * 690 + 50 * 560, 0.005);
+    // The item's row shows the price 主材换算 gave it, as the file holds it.
+    for (const char* field : {"dj", "hj"}) {
+        const int col = d.scalar(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = ?"), {QLatin1String(field)}).toInt();
+        ASSERT_GT(col, 0) << field;
+        EXPECT_NEAR(num::val(sheet1().text(rowof(first), col)), number(first, field), 0.005) << field;
+    }
 
     // The second: the first's price offered; another price takes a variant
     // of the code, so the price list holds one price per code.

@@ -577,5 +577,152 @@ TEST_F(PowerLineRoad, EnterInADesignFeeBoxTakesTheFigureAndOnlyCloseOrEscapeClos
                     8832.00);
 }
 
+
+// 生成土方定额 on a bill project: the quota items stand under the first bill
+// of the heading that takes the earthwork (a quota never stands under a
+// heading there); without a bill the run is refused naming the heading and
+// changes nothing.
+TEST_F(PowerLineRoad, OnABillProjectTheEarthworkItemsGoUnderABill) {
+    startwithnewproject(QStringLiteral("清单土方"), QStringLiteral("演示清单计价"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    // The top row alone first: nothing can take the items.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    const qint64 top = rowid(sheet1().currentRow());
+    openearthworkpage();
+    if (HasFatalFailure()) return;
+    grid::GridData& page = *session()->window.mstj(0);
+    const int before = page.rowCount();
+    window()->mstj(0)->setCurrentIndex(window()->mstj(0)->cellIndex(std::max(before - 1, page.fixedRows()), 0));
+    settle();
+    click(QStringLiteral("miEinsert"));
+    ASSERT_EQ(page.rowCount(), before + 1);
+    const int row = page.currentRow();
+    for (const auto& [col, text] : {std::pair{0, "基坑"}, std::pair{1, "三类土"}, std::pair{2, "1.8"},
+                                    std::pair{3, "2"}, std::pair{4, "2"}})
+        typeintoview(window()->mstj(0), row, col, QString::fromUtf8(text));
+    ASSERT_FALSE(page.text(row, 8).isEmpty());
+    const QString code = page.text(row, 8);
+    const auto generated = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND yslb = -1"), {unit}).toInt();
+    };
+    prompts().clear();
+    pressearthwork();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].contains(QStringLiteral("请先增加清单后才可以增加子目"))) << prompts().texts()[0].toStdString();
+    EXPECT_TRUE(prompts().texts()[0].endsWith(QStringLiteral("工程未作任何改动。"))) << prompts().texts()[0].toStdString();
+    EXPECT_EQ(generated(), 0);
+
+    // A bill under the top row: the items go under it.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    select(rowof(top), 2);
+    click(QStringLiteral("miEqd"));
+    const qint64 bill = rowid(sheet1().currentRow());
+    typeinto(rowof(bill), 2, QStringLiteral("010101004"));
+    typeinto(rowof(bill), 8, QStringLiteral("7.2"));
+    prompts().clear();
+    pressearthwork();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("已生成土方定额"))) << prompts().texts()[0].toStdString();
+    EXPECT_GT(generated(), 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND yslb = -1 AND dwxs <> ?"), {unit, bill})
+                  .toInt(),
+              0);
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE glid = ? AND deh = ? AND yslb = -1"), {unit, code})
+                  .toLongLong(),
+              bill);
+    EXPECT_GT(file->scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
+}
+
+// 勘察及设计费计算 from the menu, closed with 是, while 其他项目 or 费用汇总
+// is on screen: the page shows the fees the file now holds at once, as
+// 汇总计算 would (3.2 km at grade I of 110kV, both stages, 15 %
+// preparation: 勘察费 8,832.00).
+TEST_F(PowerLineRoad, DesignFeesStoredShowAtOnceOnThePageOnScreen) {
+    startwithnewproject(QStringLiteral("设计费即显"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    struct Case {
+        const char* page;
+        int tab;
+    };
+    for (const Case& c : {Case{"其他项目", 3}, Case{"费用汇总", 5}}) {
+        SCOPED_TRACE(c.page);
+        window()->sstab1(0)->setCurrentIndex(c.tab);
+        settle();
+        if (c.tab == 3) {
+            // 其他项目费 among the tables of the tab.
+            QAction* otheritems = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable3"));
+            ASSERT_TRUE(otheritems);
+            otheritems->trigger();
+            settle();
+        }
+        const double totalbefore =
+            d().scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'zzj'"), {unit}).toDouble();
+        prompts().clear();
+        prompts().answer(ui::Answer::Yes);
+        // The first time the fees are worked out; the second time they are
+        // taken off again (设计费 only, none of it ticked), so that each page
+        // sees a change.
+        const bool first = c.tab == 3;
+        EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                  [&](tools::Frmsjf* w) {
+                                      if (first) {
+                                          w->combo1()->setCurrentIndex(2);
+                                          QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));
+                                          for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                              w->text1(box)->setText(QStringLiteral("3.2"));
+                                              QMetaObject::invokeMethod(w->text1(box), "editingFinished");
+                                          }
+                                      }
+                                      w->tabs()->setCurrentIndex(2);
+                                      w->check1(0)->click();
+                                      settle();
+                                  }));
+        ASSERT_FALSE(prompts().shown().isEmpty());
+        EXPECT_EQ(prompts().shown().last().text, tools::kStoreDesignFees);
+        const double survey = first ? 8832.0 : 0.0;
+        EXPECT_EQ(project::readxtbl(d(), unit, QStringLiteral("KCF")), survey);
+        EXPECT_EQ(window()->sstab1(0)->currentIndex(), c.tab);
+        if (c.tab == 3) {
+            grid::GridData& fees = *session()->window.mstj(11);
+            const int row = fees.findRow(QStringLiteral("勘察设计费"), 1, 2);
+            ASSERT_GE(row, 0);
+            EXPECT_MONEY_EQ(num::val(fees.text(row, 10)), survey);
+            EXPECT_MONEY_EQ(
+                d().scalar(QStringLiteral("SELECT je FROM qtxmf WHERE syid = ? AND bl = 'kcsjf'"), {unit}).toDouble(),
+                survey);
+        } else {
+            // Every line of the summary on screen reads what the file holds,
+            // and the total lost the fee again with its tax.
+            grid::GridData& summary = *session()->window.mstj(13);
+            int je = -1;
+            for (int col = 0; col < summary.colCount(); ++col)
+                if (summary.text(summary.fixedRows() - 1, col) == QStringLiteral("je")) je = col;
+            ASSERT_GE(je, 0);
+            int lines = 0;
+            for (db::Recordset rs = d().query(
+                     QStringLiteral("SELECT stid, mc, je FROM hzb WHERE glid = ? AND syid = 0 ORDER BY LayerID"), {unit});
+                 !rs.eof(); rs.moveNext(), ++lines) {
+                const int row = summary.findRow(rs.text(QStringLiteral("stid")), summary.fixedRows(), summary.colCount() - 1);
+                ASSERT_GE(row, 0) << rs.text(QStringLiteral("mc")).toStdString();
+                EXPECT_MONEY_EQ(num::val(summary.text(row, je)), rs.number(QStringLiteral("je")))
+                    << rs.text(QStringLiteral("mc")).toStdString();
+            }
+            EXPECT_GT(lines, 0);
+            const double totalafter =
+                d().scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'zzj'"), {unit})
+                    .toDouble();
+            EXPECT_LT(totalafter, totalbefore - 8832.0);
+        }
+    }
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND bl = 'KCF'"), {unit}).toDouble(), 0.0);
+}
+
 }  // namespace
 }  // namespace gj::test

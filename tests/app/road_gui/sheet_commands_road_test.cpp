@@ -193,7 +193,12 @@ TEST_F(CommandRoad, SaveAsAndTheBudgetFileThroughTheMenu) {
         db::Database file;
         file.open(written, db::OpenMode::ReadOnly);
         EXPECT_EQ(file.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND deh = 'A1-1'"), {item}).toDouble(), quantity);
+        // The file written holds the name the window shows, not the old one.
+        EXPECT_EQ(file.scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 1")).toString(), QStringLiteral("定额预算乙"));
+        EXPECT_EQ(file.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'ysmc'")).toString(),
+                  d().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'ysmc'")).toString());
     }
+    EXPECT_EQ(window()->tree2()->topLevelItem(0)->text(0), QStringLiteral("定额预算乙"));
     // Typing goes on into the new file's working copy.
     typeinto(rowof(item), 8, QStringLiteral("12"));
     EXPECT_DOUBLE_EQ(number(item, "gcl"), quantity * 1.2);

@@ -76,6 +76,10 @@ TEST_F(SecondaryHandling, ConsumptionTimesDensityAndLossGoesOnceToTheFirstItemOf
         ASSERT_EQ(set.size(), 1);
         EXPECT_EQ(set[0].item, kItem);
         EXPECT_NEAR(quantity(kItem), c.expected, 1e-9);
+        // Its expression is the quantity worked out, not the multiple it
+        // had: a bill's quantity carried down leaves it alone.
+        EXPECT_NEAR(value(QStringLiteral("SELECT jsgs FROM tjb WHERE id = 20")).toString().toDouble(), c.expected, 1e-5);
+        EXPECT_FALSE(value(QStringLiteral("SELECT jsgs FROM tjb WHERE id = 20")).toString().contains(QLatin1Char('*')));
         // Priced by the roll-up with the new quantity.
         EXPECT_GT(number(kItem, QStringLiteral("dj")), 0);
         EXPECT_NEAR(number(kItem, QStringLiteral("hj")), c.expected * number(kItem, QStringLiteral("dj")), 0.01);

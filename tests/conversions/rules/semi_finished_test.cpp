@@ -116,7 +116,8 @@ TEST_F(SemiFinished, WholeProjectToReadyMixAndBack) {
     EXPECT_DOUBLE_EQ(shl(204, QStringLiteral("h03")), 10.15);  // no ready-mixed C25 40mm
     EXPECT_EQ(cell(201, 2), code);  // no sheet cell changes
     EXPECT_EQ(cell(201, 4), name);
-    EXPECT_FALSE(s->recalcflags[1]);
+    // The items hold other resources: the summary is collected again.
+    EXPECT_TRUE(s->recalcflags[1]);
     // The items were repriced by the roll-up of the sheet.
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id IN (201, 202) AND zjid = 1")).toInt(), 2);
 

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "prices/command_hooks.h"
 #include "prices/forms/frmbcjg.h"
+#include "prices/user_materials.h"
 #include "support/test_support.h"
 
 namespace gj::test {
@@ -93,6 +94,16 @@ TEST_F(UserMaterialsWindow, AddingEditingAndDeletingGoStraightToTheLibrary) {
     // A price that is no number is not stored; the grid shows the stored one.
     w->grid()->item(r, 6)->setText(QStringLiteral("贵"));
     EXPECT_EQ(w->grid()->item(r, 6)->text(), QStringLiteral("210"));
+    // A code another material has is refused and said so: one code, one
+    // material; the row keeps its own code.
+    ASSERT_GE(before, 1);
+    const QString taken = w->grid()->item(r == 0 ? 1 : 0, 1)->text();
+    prompts().clear();
+    w->grid()->item(r, 1)->setText(taken);
+    EXPECT_EQ(prompts().texts(), QStringList{prices::usermaterialcodetakenmessage(taken)});
+    EXPECT_EQ(w->grid()->item(r, 1)->text(), QStringLiteral("B02020202"));
+    EXPECT_EQ(lib->scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = ?"), {taken}).toInt(), 1);
+    EXPECT_EQ(lib->scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = 'B02020202'")).toInt(), 1);
     w->grid()->setCurrentCell(r, 1);
     w->command1(1);
     EXPECT_EQ(w->grid()->rowCount(), before);
