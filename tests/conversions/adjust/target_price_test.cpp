@@ -140,6 +140,26 @@ TEST_F(TargetPrice, PricesOfTheUnitsComponentsAreScaledExceptTheKeptOnes) {
     EXPECT_DOUBLE_EQ(price(kQuota, "Z1"), 100);
 }
 
+// A mix priced from its components follows them: each component takes the
+// factor of its own class, a mix inside the mix that of materials and
+// mixes, so +10 % reaches every price the mix is made of.
+TEST_F(TargetPrice, AMixInsideAMixTakesTheFactorOfMaterialsAndMixes) {
+    resource(kQuota, QStringLiteral("P1"), QStringLiteral("混合砂浆"), 4, 150, 0.1);
+    const char* prices[][4] = {{"P1", "混合砂浆", "4", "150"}, {"P2", "石灰膏", "4", "100"}, {"M3", "中砂", "2", "200"}};
+    for (const auto& r : prices)
+        d().execute(QStringLiteral("INSERT INTO cjb (cjid, mc, cjlb, dedj, scdj, xs) VALUES (?, ?, ?, ?, ?, 1)"),
+                    {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]),
+                     QString::fromUtf8(r[3])});
+    d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'P2', 0.5), ('P1', 'M3', 0.5)"));
+    TargetGrid g = percents(QStringLiteral("10"));
+    applytargetprice(*s, g, TargetOptions{});
+    auto listed = [&](const char* code) {
+        return d().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {QString::fromLatin1(code)}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(listed("P2"), 110);
+    EXPECT_DOUBLE_EQ(listed("M3"), 220);
+}
+
 TEST_F(TargetPrice, CoefficientsAreScaledToFiveDecimalsAndRestoredToOne) {
     TargetOptions o;
     o.bycoefficient = true;

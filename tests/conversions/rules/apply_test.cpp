@@ -1,6 +1,7 @@
 // Applying conditions, coefficients and entries to an item's composition.
 #include <gtest/gtest.h>
 
+#include "conversions/condition_entries.h"
 #include "rule_fixture.h"
 #include "sheet/row_details.h"
 #include "sheet/sheet_services.h"
@@ -133,6 +134,21 @@ TEST_F(RuleApply, CoefficientEntrySetsXs) {
     conversions::showcondition(*s, dl, 2, 2);  // rgxs=1.2, m05||*1.1
     ASSERT_TRUE(conversions::confirmruleconversion(*s, dl));
     EXPECT_DOUBLE_EQ(line(201, QStringLiteral("m05"), "xs").toDouble(), 1.1);
+    EXPECT_DOUBLE_EQ(line(201, QStringLiteral("r01"), "xs").toDouble(), 1);
+}
+
+// Two chosen conditions that both scale one resource compound (1.1 × 1.2);
+// an unchosen one leaves it alone.
+TEST_F(RuleApply, ChosenCoefficientsOfOneCodeMultiply) {
+    item(201, QStringLiteral("1-7"));
+    const std::vector<conversions::ConversionEntry> entries = {
+        {QStringLiteral("系数:m05\\*1.1"), true},
+        {QStringLiteral("系数:m05\\*1.2"), true},
+        {QStringLiteral("系数:m05\\*1.5"), false},
+    };
+    const conversions::EntriesReport done = conversions::applyconversionentries(*s, 201, 1, entries, nullptr);
+    EXPECT_TRUE(done.refused.isEmpty());
+    EXPECT_NEAR(line(201, QStringLiteral("m05"), "xs").toDouble(), 1.32, 1e-9);
     EXPECT_DOUBLE_EQ(line(201, QStringLiteral("r01"), "xs").toDouble(), 1);
 }
 

@@ -194,6 +194,16 @@ TEST(GridCells, AHoldIsOneResetAndOneMoveOfTheCursor) {
     EXPECT_EQ(moved.count(), 0);
     g.setCurrentCell(4, 0);
     EXPECT_EQ(moved.count(), 1);
+
+    // A move down the same column is a move too: the followers of the
+    // cursor (the lower pages) must hear of it.
+    moved.clear();
+    {
+        GridData::Hold hold(g);
+        g.setCurrentCell(7, 0);
+    }
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0], (QList<QVariant>{7, 0, 4, 0}));
 }
 
 TEST(GridCells, StyleSettersCoverExactlyTheirRange) {

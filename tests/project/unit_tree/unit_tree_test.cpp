@@ -321,14 +321,29 @@ TEST_F(DeleteUnit, AFailingStatementRollsBackAllAndKeepsTheNode) {
     EXPECT_EQ(gj::test::prompts().shown().last().style, ui::Style::Exclamation);
 }
 
-TEST_F(UnitTreeTest, AnEmptyUnitGoesWithoutAQuestionAndTheLastLeavesCurunitZero) {
+TEST_F(UnitTreeTest, AnEmptyUnitGoesWithoutAQuestionAndTheLastLeavesNoUnitCurrent) {
     const qint64 only = unit("001", "唯一");
     buildunittree(*s);
     selectunit(only);
     ASSERT_TRUE(deleteunit(*s));
     EXPECT_TRUE(gj::test::prompts().texts().isEmpty());
     EXPECT_TRUE(tree().isEmpty());
-    EXPECT_EQ(*s->curunit, 0);
+    EXPECT_FALSE(s->curunit.has_value());
+}
+
+// The last unit under a project node goes: the project node stays, but it
+// is no unit, so neither it nor anything else becomes current (items typed
+// next would stand outside every unit and outside the total).
+TEST_F(UnitTreeTest, DeletingTheLastUnitUnderAProjectMakesNoNodeCurrent) {
+    const qint64 top = unit("001", "项目");
+    const qint64 only = unit("001001", "唯一", QStringLiteral("土建"));
+    buildunittree(*s);
+    selectunit(only);
+    ASSERT_TRUE(deleteunit(*s));
+    EXPECT_EQ(tree().count(), 1);
+    EXPECT_NE(handle(top), -1);
+    EXPECT_EQ(tree().selected(), -1);
+    EXPECT_FALSE(s->curunit.has_value());
 }
 
 // ---- copy and paste ----

@@ -102,6 +102,27 @@ TEST_F(Records, EachFieldTakesItsOwnQueryColumnByItsTypeCode) {
     EXPECT_EQ(report.value(1, 0), QVariant(0.0));
 }
 
+// A figure a column prints with two places is handed on as printed, on
+// every row, the first as the rest: the page's sums add what it prints.
+TEST_F(Records, EveryRowOfAPrintedColumnIsHandedOnAsItPrints) {
+    s.projectdb->execute(QStringLiteral("UPDATE tjb SET hj = CASE id WHEN 1 THEN 125.555 WHEN 2 THEN 80.004 "
+                                        "WHEN 3 THEN 0.125 ELSE hj END"));
+    ReportTemplate t;
+    t.fields = {FieldDef{QStringLiteral("合价"), FieldKind::Float}, FieldDef{QStringLiteral("工程量"), FieldKind::Float}};
+    ColumnDef amount;
+    amount.field = QStringLiteral("合价");
+    amount.format = QStringLiteral("0.00");
+    ColumnDef quantity;
+    quantity.field = QStringLiteral("工程量");  // no pattern: as it is
+    t.detail.columns = {amount, quantity};
+    Report report;
+    report.load(t);
+    ASSERT_EQ(fetch(report, QStringLiteral("select hj as 合价, gcl * 1.0001 as 工程量 from tjb where glid = 3 order by syid")),
+              3);
+    EXPECT_EQ(column(report, 0), (QStringList{"125.56", "80", "0.13"}));
+    EXPECT_EQ(column(report, 1).first(), QStringLiteral("10.001"));
+}
+
 TEST_F(Records, AUnitPriceInYuanCarriesTheBillsTextOutsideTheAnalysisSheet) {
     s.projectdb->execute(QStringLiteral("UPDATE tjb SET dw = CASE id WHEN 1 THEN '12.5元' WHEN 2 THEN '3元' ELSE '7' END"));
     s.projectdb->execute(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lb, dw) VALUES "

@@ -8,6 +8,7 @@
 #include "platform/numbers/numbers.h"
 #include "prices/price_services.h"
 #include "prices/resource_list.h"
+#include "prices/resource_summary.h"
 #include "sheet/fee_edits.h"
 
 namespace gj::test {
@@ -251,6 +252,14 @@ TEST_F(FeeGridEdit, FeeAndProjectSummaryEditsRecalculateTheirTables) {
     EXPECT_FALSE(recalculated());
     ASSERT_TRUE(edit(13, r, 5, QStringLiteral("100")));
     EXPECT_TRUE(recalculated());
+    // A code retyped: the unit's tax and fees are the lines coded so.
+    int codecol = -1;
+    for (int c = 1; c < fees.colCount(); ++c)
+        if (fees.text(fees.fixedRows() - 1, c).trimmed().compare(QLatin1String("bl"), Qt::CaseInsensitive) == 0) codecol = c;
+    ASSERT_GT(codecol, 0);
+    spoil();
+    ASSERT_TRUE(edit(13, r, codecol, fees.text(r, codecol) + QStringLiteral("X")));
+    EXPECT_TRUE(recalculated());
 
     calc::xsxmb(*s);
     grid::GridData& project = g(18);
@@ -260,6 +269,53 @@ TEST_F(FeeGridEdit, FeeAndProjectSummaryEditsRecalculateTheirTables) {
     EXPECT_GT(d().scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE je = 999")).toInt(), 0);
     ASSERT_TRUE(edit(18, project.fixedRows(), 2, project.text(project.fixedRows(), 2) + QStringLiteral(" ")));
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE je = 999")).toInt(), 0);
+}
+
+// Which cells of a measure or fee table take typing: an amount only where
+// nothing works it out (a line with lines under it sums them, a rate or a
+// formula of codes makes it, a total adds the others), a unit price not on
+// a total line nor on a line priced from the sheet.
+TEST(FeeCellTyping, OnlyWhatNothingWorksOutTakesTyping) {
+    const QStringList fields = {QString(), QStringLiteral("layerid"), QStringLiteral("mc"), QStringLiteral("gs"),
+                                QStringLiteral("fl"), QStringLiteral("gcl"), QStringLiteral("dj"), QStringLiteral("je"),
+                                QStringLiteral("hj"), QStringLiteral("lb"), QStringLiteral("stid")};
+    struct Line {
+        const char* layer;
+        const char* gs;
+        const char* fl;
+        const char* hj;
+        const char* lb;
+        bool amount;
+        bool price;
+    } lines[] = {
+        {"01", "", "", "", "", false, true},        // 100 + 200 stand under it
+        {"0101", "100", "", "", "", true, true},
+        {"0102", "200", "", "", "", true, true},
+        {"02", "rgf", "3", "", "", false, true},    // a rate of a base
+        {"03", "", "", "1", "", false, false},      // the total line
+        {"04", "", "", "", "定额", true, false},   // priced from the sheet
+        {"05", "", "", "", "", true, true},
+    };
+    grid::GridData g(1 + int(std::size(lines)), int(fields.size()), 1, 1);
+    for (int c = 0; c < fields.size(); ++c) g.setText(0, c, fields[c]);
+    int r = 1;
+    for (const Line& l : lines) {
+        g.setText(r, 1, QString::fromUtf8(l.layer));
+        g.setText(r, 3, QString::fromUtf8(l.gs));
+        g.setText(r, 4, QString::fromUtf8(l.fl));
+        g.setText(r, 8, QString::fromUtf8(l.hj));
+        g.setText(r, 9, QString::fromUtf8(l.lb));
+        ++r;
+    }
+    r = 1;
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.layer);
+        EXPECT_EQ(sheet::feecelltakestyping(g, r, 7), l.amount);
+        EXPECT_EQ(sheet::feecelltakestyping(g, r, 6), l.price);
+        EXPECT_TRUE(sheet::feecelltakestyping(g, r, 2));   // the name
+        EXPECT_FALSE(sheet::feecelltakestyping(g, r, 1));  // its place
+        ++r;
+    }
 }
 
 TEST_F(FeeGridEdit, ALabourBuildUpLineGivesTheLabourItsPrice) {
@@ -297,6 +353,23 @@ TEST_F(FeeGridEdit, AMixComponentsAmountRepricesTheMix) {
     EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = 'P1' AND cjid = 'M1'")).toDouble(), 0.5);
     // 0.5 × 300 + 0.3 × 200
     EXPECT_DOUBLE_EQ(price(QStringLiteral("cjb"), QStringLiteral("P1"), QStringLiteral("scdj")), 210);
+}
+
+// A component's price changed in the price list by any road (a price file,
+// rows brought in) reprices the mixes made of it when the summary is made
+// again, and the items that hold such a mix (not the component) are to be
+// priced again: the roll-up prices marked rows only.
+TEST_F(FeeGridEdit, AComponentsNewPriceMarksTheItemsHoldingItsMix) {
+    resource(kQuota, QStringLiteral("P1"), QStringLiteral("砂浆"), 4, 150, 0.1, QStringLiteral("m3"));
+    d().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('P1', 'M1', 0.3), ('P1', 'M9', 0.3)"));
+    summary();
+    d().execute(QStringLiteral("UPDATE cjb SET scdj = 300 WHERE cjid = 'M9'"));
+    d().execute(QStringLiteral("UPDATE tjb SET zjid = 1"));
+    s->recalcflags[0] = true;
+    ASSERT_TRUE(prices::rcj(*s, 1, std::nullopt));
+    // 0.3 × 300 + 0.3 × 300
+    EXPECT_DOUBLE_EQ(hlbnumber(kQuota, QStringLiteral("P1"), QStringLiteral("scdj")), 180);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT zjid FROM tjb WHERE id = ?"), {kQuota}).toInt(), 0);
 }
 
 }  // namespace
