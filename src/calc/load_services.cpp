@@ -231,7 +231,7 @@ void append(RecalcReport& to, RecalcReport from) {
 
 }  // namespace
 
-RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
+RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks, const QList<qint64>& arrived) {
     RecalcReport report;
     if (!ready(s)) return report;
     const FeeProblemRun run(s);
@@ -254,6 +254,8 @@ RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
     for (const QSet<qint64>* set : {&pending.marked, &pending.feefiles})
         for (qint64 u : *set)
             if (u != current && !others.contains(u)) others << u;
+    for (qint64 u : arrived)
+        if (u != current && !others.contains(u)) others << u;
     std::sort(others.begin(), others.end());
     if (!others.isEmpty()) {
         // The other units first: a fee file of theirs marks the rows of
@@ -284,6 +286,8 @@ RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
                 // As when it is left: its marks are its pending work.
                 s.pricesdirty = s.pricesdirty || pending.marked.contains(u);
                 s.feetablesdirty = pending.feefiles.contains(u);
+                // A unit just arrived works out every fee table of its own.
+                if (arrived.contains(u)) s.recalcflags[3] = true;
                 append(report, loadjs(s, 0, 5));
             }
         }
@@ -307,6 +311,7 @@ RecalcReport bringunitsuptodate(ProjectSession& s, bool lookformarks) {
     // The current unit as closing the window brings it up to date.
     if (pending.marked.contains(current)) s.pricesdirty = true;
     if (pending.feefiles.contains(current)) s.feetablesdirty = true;
+    if (arrived.contains(current)) s.recalcflags[3] = true;
     if (flagspending(s)) append(report, loadjs(s, 0, 5));
     if (!others.isEmpty()) {
         // Its fee grids, which showed the other units meanwhile.

@@ -90,7 +90,14 @@ RecalcReport loadjs(project::ProjectSession& session, int lb, int tab, bool orde
 // lookformarks false: the caller knows no row was written since the units
 // were last brought up to date, so no row or fee file can have been marked
 // since; only the window's flags are looked at (the rows are not read).
-RecalcReport bringunitsuptodate(project::ProjectSession& session, bool lookformarks = true);
+// arrived: units that have just come into the project (pasted, imported
+// from another file) with the fee tables and summaries their source last
+// stored, which need not be what the source's rows give (a source window
+// works its fee tables out only when they are shown). Each of them has
+// all its fee tables and its fee summary worked out anew from its own
+// rows, as after a change of its rows, and stores its totals.
+RecalcReport bringunitsuptodate(project::ProjectSession& session, bool lookformarks = true,
+                                const QList<qint64>& arrived = {});
 
 // chazj: nothing unless feetablesdirty. Each fee file of the current unit
 // marked "修改" (sheet: 1 for file 1, else 10, or the file's lb when it has

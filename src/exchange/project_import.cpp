@@ -5,11 +5,13 @@
 #include <functional>
 #include <new>
 
+#include "calc/load_services.h"
 #include "exchange/foreign/import_report.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/out_of_memory.h"
+#include "project/password.h"
 #include "project/project_error.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
@@ -74,12 +76,12 @@ void countrows(const QString& file, const QList<UnitPick>& nodes, UnitsProgress&
     add(nodes);
 }
 
-void place(project::ProjectSession& s, const QString& file, const QList<UnitPick>& nodes, Place& at, int& added,
-           bool& ticked, UnitsProgress& progress) {
+void place(project::ProjectSession& s, const QString& file, const QList<UnitPick>& nodes, Place& at,
+           QList<qint64>& units, int& added, bool& ticked, UnitsProgress& progress) {
     project::UnitTree& tree = s.window.unittree;
     for (const UnitPick& n : nodes) {
         if (!n.ticked) {
-            place(s, file, n.children, at, added, ticked, progress);
+            place(s, file, n.children, at, units, added, ticked, progress);
             continue;
         }
         ticked = true;
@@ -92,13 +94,14 @@ void place(project::ProjectSession& s, const QString& file, const QList<UnitPick
         if (!group) progress.done += qMax<qint64>(progress.rows.value(n.stid), 1);
         if (!id) continue;  // the refusal was shown
         ++added;
+        if (!group) units << *id;
         const int handle = tree.find(QStringLiteral("i") + QString::number(*id));
         // The next node follows it as its last sibling (beside an empty
         // unit a unit with a source file would go under it).
         at = Place{handle, 1};
         if (group) {
             Place inner{handle, 4};
-            place(s, file, n.children, inner, added, ticked, progress);
+            place(s, file, n.children, inner, units, added, ticked, progress);
         }
     }
 }
@@ -108,6 +111,8 @@ void place(project::ProjectSession& s, const QString& file, const QList<UnitPick
 QList<ImportUnit> readunits(const QString& file) {
     try {
         project::SideSlot side = project::windowslots().openside(file);
+        // A locked project shows nothing of itself without its password.
+        if (project::checkprojectpassword(side.db(), false) == project::PasswordCheck::Cancelled) return {};
         return unitsof(side.db());
     } catch (const project::ProjectError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);
@@ -128,9 +133,21 @@ int importunits(project::ProjectSession& s, const QString& file, const QList<Uni
     const QList<int> nodes = tree.collection();
     const int selected = tree.selected();
     const std::optional<qint64> unit = s.curunit;
+    // A locked project asks for its password before any node is added (once,
+    // not once for every unit copied from it): a cancel adds nothing.
+    const project::PasswordsGiven given;
+    try {
+        db::Database other;
+        other.open(file, db::OpenMode::ReadOnly);
+        if (project::checkprojectpassword(other, false) == project::PasswordCheck::Cancelled) return 0;
+    } catch (const db::DbError& e) {
+        ui::tell(e.message(), ui::Style::Exclamation);
+        return 0;
+    }
     UnitsProgress progress{watch, {}, 0, 0};
     countrows(file, roots, progress);
     Place at{tree.isEmpty() ? -1 : selected, 2};
+    QList<qint64> units;  // the units added with their data
     int added = 0;
     bool ticked = false;
     // What a stop, or memory running out, puts back besides the database.
@@ -144,7 +161,7 @@ int importunits(project::ProjectSession& s, const QString& file, const QList<Uni
     try {
         // The units go in as one: a stop takes every one of them back.
         db::Transaction tx(*s.projectdb);
-        place(s, file, roots, at, added, ticked, progress);
+        place(s, file, roots, at, units, added, ticked, progress);
         progress.between();
         tx.commit();
     } catch (const db::ReadStopped&) {
@@ -157,6 +174,17 @@ int importunits(project::ProjectSession& s, const QString& file, const QList<Uni
         return 0;
     }
     if (ticked) project::loadxm(s);
+    if (!units.isEmpty()) {
+        // Each unit's fee tables as the other file last stored them need not
+        // be what its rows give: every unit added works its own out, and the
+        // nodes above them total what they hold.
+        calc::bringunitsuptodate(s, true, units);
+        try {
+            project::rolluptree(*s.projectdb);
+        } catch (const db::DbError& e) {
+            ui::tellfailure(e);
+        }
+    }
     return added;
 }
 
@@ -175,6 +203,11 @@ bool loadgc(const QString& file) {
     ImportSource& s = importsource();
     try {
         s.side.reset(new project::SideSlot(project::windowslots().openside(file)));
+        // A locked project lists and gives nothing without its password.
+        if (project::checkprojectpassword(s.side->db(), false) == project::PasswordCheck::Cancelled) {
+            s.side.reset();
+            return false;
+        }
         s.units = unitsof(s.side->db());
     } catch (const project::ProjectError& e) {
         s.side.reset();

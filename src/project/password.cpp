@@ -4,6 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <vector>
 
 #include "platform/ui/messages.h"
 #include "project/settings_tables.h"
@@ -103,9 +104,24 @@ std::unique_ptr<PasswordPrompter> setpasswordprompter(std::unique_ptr<PasswordPr
 
 PasswordPrompter* passwordprompter() { return installed().get(); }
 
+namespace {
+
+// The living PasswordsGiven scopes, in the order they were made.
+std::vector<PasswordsGiven*>& givenscopes() {
+    static std::vector<PasswordsGiven*> scopes;
+    return scopes;
+}
+
+}  // namespace
+
+PasswordsGiven::PasswordsGiven() { givenscopes().push_back(this); }
+PasswordsGiven::~PasswordsGiven() { std::erase(givenscopes(), this); }
+
 PasswordCheck checkprojectpassword(db::Database& db, bool upgradelegacy) {
     const QString stored = readxtxx(db, kPasswordKey).value_or(QString());
     if (stored.isEmpty()) return PasswordCheck::None;
+    for (const PasswordsGiven* given : givenscopes())
+        if (given->m_stored.contains(stored)) return PasswordCheck::Accepted;
     PasswordPrompter* p = passwordprompter();
     if (!p) return PasswordCheck::Cancelled;
     QString accepted;
@@ -118,6 +134,7 @@ PasswordCheck checkprojectpassword(db::Database& db, bool upgradelegacy) {
         return false;
     });
     if (!ok) return PasswordCheck::Cancelled;
+    if (!givenscopes().empty()) givenscopes().back()->m_stored.insert(stored);
     if (upgradelegacy && !ispasswordhash(stored)) {
         try {
             writextxx(db, kPasswordKey, hashpassword(accepted), RowWrite::ExistingOnly);

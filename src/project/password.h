@@ -7,6 +7,7 @@
 // and is replaced by its hash in the working copy as soon as the right
 // password has been typed.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,6 +56,26 @@ enum class PasswordCheck {
 // upgradelegacy, a legacy clear value that was accepted is replaced by its
 // hash in db (the working copy; the user's file follows when saved).
 PasswordCheck checkprojectpassword(db::Database& db, bool upgradelegacy = true);
+
+// While one lives, a project whose password was accepted once is accepted
+// again without a question: a command that reads a protected project more
+// than once (its unit tree listed, then its units copied; a unit pasted,
+// then its tables copied) asks for the password once, before it adds
+// anything, and its later reads go on without asking (a dialog holds one
+// for as long as it shows the project). What is accepted is kept by the
+// scope made last, until it ends; only the stored value is kept, never
+// what was typed.
+class PasswordsGiven {
+public:
+    PasswordsGiven();
+    ~PasswordsGiven();
+    PasswordsGiven(const PasswordsGiven&) = delete;
+    PasswordsGiven& operator=(const PasswordsGiven&) = delete;
+
+private:
+    friend PasswordCheck checkprojectpassword(db::Database&, bool);
+    QSet<QString> m_stored;
+};
 
 // Stores the project password as its hash; an empty text removes the lock
 // (the row keeps an empty value).

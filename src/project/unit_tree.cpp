@@ -3,13 +3,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "calc/load_services.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "project/password.h"
+#include "project/pricing_template.h"
 #include "project/project_schema.h"
 #include "project/project_session.h"
-#include "project/pricing_template.h"
 #include "project/unit_load.h"
 #include "sheet/row_details.h"
 #include "sheet/sheet_services.h"
@@ -511,6 +513,17 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target) {
         return std::nullopt;
     }
 
+    // A locked project asks for its password before anything is added, and
+    // only then: a cancel pastes nothing, and the copy of the unit's tables
+    // that follows does not ask again.
+    const PasswordsGiven given;
+    try {
+        if (checkprojectpassword(*c.source->projectdb, false) == PasswordCheck::Cancelled) return std::nullopt;
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e);
+        return std::nullopt;
+    }
+
     const auto added = addprojectnode(target, syid.size() == 6 ? 1 : 2, mc, c.workcopy, c.stid, 0);
     if (!added) return std::nullopt;
     UnitTree& tree = target.window.unittree;
@@ -521,6 +534,11 @@ std::optional<qint64> pasteprojectnode(ProjectSession& target) {
         // The node shows the whole name; the stored one stays cut at "(".
         if (!mc.isEmpty()) tree.settext(tree.selected(), mc);
         db.execute(QStringLiteral("UPDATE gcgl SET dek = ?, lb = ? WHERE stid = ?"), {dek, lb, *added});
+        // The source's fee tables are what its window last worked out, not
+        // what its rows give: the unit works its own out at once, and the
+        // nodes above it total what it holds.
+        calc::bringunitsuptodate(target, true, {*added});
+        rolluptree(db);
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
     }

@@ -4,6 +4,8 @@
 // from that file (exchange/project_import.h). The dialog lives for one use.
 #include <QDialog>
 
+#include "project/password.h"
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -45,6 +47,9 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     ui::StoppableRun* m_run = nullptr;  // the import running, if any
+    // The password of a locked file, asked for when its tree is read, is
+    // not asked again when its units are added.
+    project::PasswordsGiven m_given;
 };
 
 }  // namespace gj::exchange

@@ -92,16 +92,6 @@ protected:
             if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return shown;
     }
-    // The project window whose file is `title`.vxqd brought to the front.
-    void activate(const QString& title) {
-        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
-            if (sub->windowTitle().endsWith(QLatin1Char('/') + title + QStringLiteral(".vxqd"))) {
-                main()->mdiArea()->setActiveSubWindow(sub);
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no window of " << title.toStdString();
-    }
     void showtab(int tab) {
         window()->sstab1(0)->setCurrentIndex(tab);
         settle();

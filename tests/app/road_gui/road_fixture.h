@@ -59,6 +59,24 @@
 
 namespace gj::test {
 
+// Types the passwords given, in turn, at a password prompt; with none left
+// the prompt is cancelled. `prompts`, when given, counts the prompts shown.
+class TypedPasswords : public project::PasswordPrompter {
+public:
+    explicit TypedPasswords(QStringList typed, int* prompts = nullptr)
+        : m_typed(std::move(typed)), m_prompts(prompts) {}
+    bool prompt(const std::function<bool(const QString&)>& check) override {
+        if (m_prompts) ++*m_prompts;
+        while (!m_typed.isEmpty())
+            if (check(m_typed.takeFirst())) return true;
+        return false;
+    }
+
+private:
+    QStringList m_typed;
+    int* m_prompts;
+};
+
 class RoadFixture : public ::testing::Test {
 protected:
     std::unique_ptr<app::StartupController> controller;
@@ -204,6 +222,20 @@ protected:
         click(QStringLiteral("miFnew"));
         settle();
         EXPECT_TRUE(seen) << "no quick wizard";
+    }
+
+    // The project window whose caption (the user's file) ends in `title`.vxqd
+    // brought to the front, as a click on it does: it is the current one.
+    void activate(const QString& title) {
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+            if (sub->windowTitle().endsWith(QLatin1Char('/') + title + QStringLiteral(".vxqd"))) {
+                main()->mdiArea()->setActiveSubWindow(sub);
+                settle();
+                ASSERT_TRUE(session() && session()->projectpath.endsWith(title + QStringLiteral(".vxqd")))
+                    << title.toStdString();
+                return;
+            }
+        ADD_FAILURE() << "no window of " << title.toStdString();
     }
 
     // A node of the unit tree clicked, as the user picks a unit.

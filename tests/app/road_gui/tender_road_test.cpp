@@ -17,20 +17,6 @@
 namespace gj::test {
 namespace {
 
-// Types the passwords given, in turn, at the password prompt.
-class TypedPasswords : public project::PasswordPrompter {
-public:
-    explicit TypedPasswords(QStringList typed) : m_typed(std::move(typed)) {}
-    bool prompt(const std::function<bool(const QString&)>& check) override {
-        while (!m_typed.isEmpty())
-            if (check(m_typed.takeFirst())) return true;
-        return false;
-    }
-
-private:
-    QStringList m_typed;
-};
-
 class TenderRoad : public RoadFixture {
 protected:
     // Clicks 生成招标文件; while the dialog is up, `fill` sets it, then OK.

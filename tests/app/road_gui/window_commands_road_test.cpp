@@ -60,19 +60,6 @@ protected:
     QString text(const QString& sql, const QVariantList& params = {}) {
         return session()->projectdb->scalar(sql, params).toString();
     }
-    // The project window whose caption (the user's file) ends in `title`.vxqd
-    // brought to the front, as a click on it does.
-    void activate(const QString& title) {
-        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
-            if (sub->windowTitle().endsWith(QLatin1Char('/') + title + QStringLiteral(".vxqd"))) {
-                main()->mdiArea()->setActiveSubWindow(sub);
-                settle();
-                ASSERT_TRUE(session() && session()->projectpath.endsWith(title + QStringLiteral(".vxqd")))
-                    << title.toStdString();
-                return;
-            }
-        ADD_FAILURE() << "no window of " << title.toStdString();
-    }
     // The recent tools of the 工程 menu as the user sees them.
     QStringList recenttools() {
         QStringList out;
