@@ -264,6 +264,9 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         // repair removed rows (their grids were loaded anew).
         repaired = sheet::delenotjb(s, 0);
         if (repaired.ok) failed = calc::loadjs(s, 1, tab, repaired.rows == 0).failed;
+        // The project's nodes add up their units' new totals, in the same
+        // commit.
+        if (repaired.ok && failed.isEmpty()) project::rolluptree(*s.projectdb);
         // A step that caught a failure and told it itself went on without
         // its part.
         if (failed.isEmpty() && db::faultcount() != faults) failed << QStringLiteral("steps");
@@ -284,8 +287,8 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         return;
     }
     status(ctx, repaired.status);
-    // The project's nodes add up their units' new totals.
-    project::showtreetotals(s);
+    // The tree's line tells the selected node's new total.
+    if (const int node = s.window.unittree.selected(); s.window.unittree.stid(node)) project::unitnodeclick(s, node);
     if (ctx.port) ctx.port->unittreechanged(s);
     switch (tab) {
     case 3:

@@ -699,21 +699,7 @@ TEST_F(PowerLineRoad, DesignFeesStoredShowAtOnceOnThePageOnScreen) {
         } else {
             // Every line of the summary on screen reads what the file holds,
             // and the total lost the fee again with its tax.
-            grid::GridData& summary = *session()->window.mstj(13);
-            int je = -1;
-            for (int col = 0; col < summary.colCount(); ++col)
-                if (summary.text(summary.fixedRows() - 1, col) == QStringLiteral("je")) je = col;
-            ASSERT_GE(je, 0);
-            int lines = 0;
-            for (db::Recordset rs = d().query(
-                     QStringLiteral("SELECT stid, mc, je FROM hzb WHERE glid = ? AND syid = 0 ORDER BY LayerID"), {unit});
-                 !rs.eof(); rs.moveNext(), ++lines) {
-                const int row = summary.findRow(rs.text(QStringLiteral("stid")), summary.fixedRows(), summary.colCount() - 1);
-                ASSERT_GE(row, 0) << rs.text(QStringLiteral("mc")).toStdString();
-                EXPECT_MONEY_EQ(num::val(summary.text(row, je)), rs.number(QStringLiteral("je")))
-                    << rs.text(QStringLiteral("mc")).toStdString();
-            }
-            EXPECT_GT(lines, 0);
+            EXPECT_EQ(summarynotasstored(unit), QStringList{});
             const double totalafter =
                 d().scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND bl = 'zzj'"), {unit})
                     .toDouble();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
+#include "platform/numbers/numbers.h"
 #include "calc/fee_files.h"
 #include "conversions/command_hooks.h"
 #include "exchange/command_hooks.h"
@@ -351,6 +353,27 @@ protected:
         else
             action->trigger();
         settle();
+    }
+    // Each line of the fee summary on screen (grid 13) against the amount
+    // the unit's summary holds: "name shown|stored" where they differ,
+    // nothing where every line shows what is stored.
+    QStringList summarynotasstored(qint64 unit) {
+        grid::GridData& g = *session()->window.mstj(13);
+        int je = -1;
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.text(g.fixedRows() - 1, c) == QStringLiteral("je")) je = c;
+        if (je < 0) return {QStringLiteral("no je column")};
+        QStringList wrong;
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral("SELECT stid, mc, je FROM hzb WHERE glid = ? AND syid = 0 ORDER BY LayerID"), {unit});
+             !rs.eof(); rs.moveNext()) {
+            const int row = g.findRow(rs.text(QStringLiteral("stid")), g.fixedRows(), g.colCount() - 1);
+            const double stored = rs.number(QStringLiteral("je"));
+            const double shown = row < 0 ? -1 : num::val(g.text(row, je));
+            if (row < 0 || std::abs(shown - stored) > 0.005)
+                wrong << rs.text(QStringLiteral("mc")) + QStringLiteral(" %1|%2").arg(shown, 0, 'f', 2).arg(stored, 0, 'f', 2);
+        }
+        return wrong;
     }
     grid::GridData& sheet1() { return *session()->window.mstj(1); }
     // Opens the cell editor of sheet 1's view, types and presses Enter.

@@ -17,25 +17,6 @@ namespace {
 
 class ShownAtOnceRoad : public DemoEstimate {
 protected:
-    // Each line of the fee summary (grid 13) as it shows its amount, against
-    // the amount the unit's summary holds: "name shown|stored" where they
-    // differ, nothing where every line shows what is stored.
-    QStringList summarynotasstored() {
-        grid::GridData& g = data(13);
-        const int je = fieldcolumn(13, "je");
-        QStringList wrong;
-        if (je < 0) return {QStringLiteral("no je column")};
-        for (db::Recordset rs = session()->projectdb->query(
-                 QStringLiteral("SELECT stid, mc, je FROM hzb WHERE glid = ? AND syid = 0 ORDER BY LayerID"), {unit});
-             !rs.eof(); rs.moveNext()) {
-            const int row = g.findRow(rs.text(QStringLiteral("stid")), g.fixedRows(), g.colCount() - 1);
-            const double stored = rs.number(QStringLiteral("je"));
-            const double shown = row < 0 ? -1 : num::val(g.text(row, je));
-            if (row < 0 || std::abs(shown - stored) > 0.005)
-                wrong << rs.text(QStringLiteral("mc")) + QStringLiteral(" %1|%2").arg(shown, 0, 'f', 2).arg(stored, 0, 'f', 2);
-        }
-        return wrong;
-    }
     double storedtotal() {
         return number(QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND bl = 'zzj'").arg(unit));
     }
@@ -63,7 +44,7 @@ TEST_F(ShownAtOnceRoad, AnOptionThatRepricesTheItemsShowsTheNewSummaryAtOnce) {
     recalculate();
     window()->sstab1(0)->setCurrentIndex(5);
     settle();
-    ASSERT_EQ(summarynotasstored(), QStringList{});
+    ASSERT_EQ(summarynotasstored(unit), QStringList{});
     const double before = storedtotal();
     ASSERT_GT(before, 0);
 
@@ -87,7 +68,7 @@ TEST_F(ShownAtOnceRoad, AnOptionThatRepricesTheItemsShowsTheNewSummaryAtOnce) {
     // on screen says so before anything else is pressed.
     const double after = storedtotal();
     EXPECT_LT(after, before - 1);
-    EXPECT_EQ(summarynotasstored(), QStringList{});
+    EXPECT_EQ(summarynotasstored(unit), QStringList{});
     const int je = fieldcolumn(13, "je");
     const int total = data(13).findRow(QStringLiteral("工程造价"), data(13).fixedRows(), 2);
     ASSERT_GE(total, 0);
