@@ -365,8 +365,9 @@ TEST_F(WizardFixture, ASubstationIsMadeWithThePowerLibraryItsCapacityAndItsOwnTr
         EXPECT_EQ(gcxx(d, QStringLiteral("zylb")), QStringLiteral("变电"));
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT fl1 FROM zjb WHERE fy = '30' AND dh = 'sbyf'")).toString(),
                   QString::fromUtf8(road.rate));
-        // The template's own sheets: the three top rows and the commissioning groups.
-        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), 7);
+        // The template's own sheets: the three top rows, the commissioning groups
+        // and the substation headings under the sheets.
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), 16);
         windows->releaseslot(windows->current()->slot());
     }
 }

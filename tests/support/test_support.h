@@ -49,6 +49,7 @@ public:
     QString firsttext() const;
     QString lasttext() const;
     int pendingAnswers() const { return int(m_answers.size()); }
+    void dropanswers() { m_answers.clear(); }
     void clear() { m_shown.clear(); m_answers.clear(); }
 
 private:

@@ -669,20 +669,21 @@ TEST_F(PowerLineRoad, DesignFeesStoredShowAtOnceOnThePageOnScreen) {
         // taken off again (设计费 only, none of it ticked), so that each page
         // sees a change.
         const bool first = c.tab == 3;
-        EXPECT_TRUE(withfeewindow([&] { click(QStringLiteral("mifsjf")); },
-                                  [&](tools::Frmsjf* w) {
-                                      if (first) {
-                                          w->combo1()->setCurrentIndex(2);
-                                          QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));
-                                          for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
-                                              w->text1(box)->setText(QStringLiteral("3.2"));
-                                              QMetaObject::invokeMethod(w->text1(box), "editingFinished");
-                                          }
-                                      }
-                                      w->tabs()->setCurrentIndex(2);
-                                      w->check1(0)->click();
-                                      settle();
-                                  }));
+        EXPECT_TRUE(
+            withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                [&](tools::Frmsjf* w) {
+                                    if (first) {
+                                        w->combo1()->setCurrentIndex(2);
+                                        QMetaObject::invokeMethod(w->combo1(), "activated", Q_ARG(int, 2));
+                                        for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                            w->text1(box)->setText(QStringLiteral("3.2"));
+                                            QMetaObject::invokeMethod(w->text1(box), "editingFinished");
+                                        }
+                                    }
+                                    w->tabs()->setCurrentIndex(2);
+                                    w->check1(0)->click();
+                                    settle();
+                                }));
         ASSERT_FALSE(prompts().shown().isEmpty());
         EXPECT_EQ(prompts().shown().last().text, tools::kStoreDesignFees);
         const double survey = first ? 8832.0 : 0.0;

@@ -201,6 +201,14 @@ protected:
     // sheets: the project list the demo library offers (chosen first by the
     // wizard) is left out, unless a road takes the wizard as it comes.
     void makeinwizard(app::Frmxd* w, const QString& name, const QString& templatename, bool withprojectlist) {
+        // The list the wizard offers is applied when the user clicks it;
+        // over a template with rows of its own he is asked, and says 是.
+        QTreeWidget* lists = w->listv1(3);
+        const bool clicklist = withprojectlist && lists->currentItem() && lists->isVisible();
+        if (clicklist) {
+            emit lists->itemClicked(lists->currentItem(), 0);
+            prompts().answer(ui::Answer::Yes);
+        }
         if (!templatename.isEmpty() && templatename != w->combo1(4)->currentText()) {
             EXPECT_GE(w->combo1(4)->findText(templatename), 0) << templatename.toStdString();
             w->combo1(4)->setCurrentIndex(w->combo1(4)->findText(templatename));
@@ -208,6 +216,7 @@ protected:
         if (!withprojectlist) w->engine().state().projectlist = -1;
         w->text1()->setText(name);
         w->cmdsd(0)->click();
+        if (clicklist) prompts().dropanswers();  // a template without rows there asks nothing
         EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
         if (w->isVisible()) w->hide();  // never stay in its modal loop
     }

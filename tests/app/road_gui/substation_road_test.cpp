@@ -33,8 +33,11 @@ protected:
         showatroadsize();
     }
     // The top row (工程) of the building works, sheet 1.
+    // The first heading of the building works (一、主要生产工程), where the
+    // template's items go.
     qint64 buildingworks() {
-        return qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '工程'").arg(unit)));
+        return qint64(
+            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND lb = '分部' ORDER BY syid").arg(unit)));
     }
     QAbstractButton* feebutton(int index) {
         return window()->findChild<QAbstractButton*>(QStringLiteral("cmdqd(%1)").arg(index));
