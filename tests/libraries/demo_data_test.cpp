@@ -410,8 +410,10 @@ TEST_F(DemoData, RegionFile) {
             << list.toStdString();
     EXPECT_EQ(column(*sys, QStringLiteral("select file from filegl where dek='演示建筑装饰定额' and jjlb=1")),
               (QStringList{QStringLiteral("演示清单计价"), QStringLiteral("演示定额预算"), QStringLiteral("演示送电线路")}));
+    // The building templates' classes, and the power library's substation
+    // templates, whose row gives the capacity and voltage choices.
     EXPECT_EQ(column(*sys, QStringLiteral("select distinct gclb from filegl where jjlb=1")),
-              QStringList{QStringLiteral("一类|二类|三类")});
+              (QStringList{QStringLiteral("一类|二类|三类"), QStringLiteral("35kV|110kV|220kV|500kV")}));
     for (const QString& t : column(*sys, QStringLiteral("select file from filegl where jjlb=1")))
         EXPECT_TRUE(QFileInfo::exists(built(QStringLiteral("模板文件/") + t + QStringLiteral(".vxqd")))) << t.toStdString();
     // The budget template a budget file of a bill project takes.

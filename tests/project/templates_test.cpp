@@ -229,7 +229,8 @@ TEST_P(Templates, HoldTheFeeFilesAndTheirPrograms) {
     EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND hj=-1"), 1);
     EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=0 AND mc LIKE '%税%'"), 1);
     EXPECT_EQ(rows("SELECT count(*) FROM hzb WHERE glid=3 AND syid=0 AND bl='sj' AND fl=9"), 1);
-    // The equipment file: 设备原价, 普通设备运杂费 at 4 percent, 设备购置费.
+    // The equipment file: 设备原价, 普通设备运杂费 at 4 percent, 设备购置费,
+    // and the 综合单价 and 合价 the equipment is priced at under its bill.
     db::Recordset rs =
         d.query("SELECT row, mc, gs, fl1, dh FROM zjb WHERE glid=3 AND fy='30' ORDER BY LayerID");
     QStringList lines;
@@ -237,7 +238,8 @@ TEST_P(Templates, HoldTheFeeFilesAndTheirPrograms) {
         lines << QStringList{rs.text("row"), rs.text("mc"), rs.text("gs"), rs.text("fl1"), rs.text("dh")}
                      .join('|');
     EXPECT_EQ(lines,
-              (QStringList{"1|设备原价|sbf||", "2|普通设备运杂费|f1|4|sbyf", "3|设备购置费|f1+f2||sbf"}));
+              (QStringList{"1|设备原价|sbf||", "2|普通设备运杂费|f1|4|sbyf", "3|设备购置费|f1+f2||sbf",
+                           "4|综合单价|f3||dj", "5|合价|f4*gcl||hj"}));
 
     // The 价差 tables hold the price difference only: the tax on it is the
     // summary's.

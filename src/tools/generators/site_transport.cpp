@@ -146,7 +146,19 @@ SiteTransportResult gensitetransport(project::ProjectSession& s) {
     SiteTransportResult out;
     if (!s.projectdb || !s.projectdb->isOpen() || !s.curunit) return out;
     db::Database* lib = s.libraries.quotalibdb.get();
-    if (!lib || !lib->isOpen() || !lib->hasTable(kRules)) {
+    // A library without the table, or whose table holds no transport rule
+    // (a power library's table may hold only its terrain items), has none.
+    const auto hasrules = [lib] {
+        if (!lib || !lib->isOpen() || !lib->hasTable(kRules)) return false;
+        try {
+            return lib->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 范围 IS NOT NULL AND 类别 = 0")
+                                   .arg(lib->quotedTable(kRules)))
+                       .toInt() > 0;
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    if (!hasrules()) {
         out.nothingadded = QStringLiteral("当前定额库没有工地运输规则。");
         return out;
     }

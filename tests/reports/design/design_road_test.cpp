@@ -197,7 +197,7 @@ TEST_F(DesignRoad, NewReportInAFolderDesignedSavedReloadedAndPrinted) {
         d.cmdqd(8)->click();
         EXPECT_EQ(d.selectiontag(),
                   QStringLiteral("select id1 as 序号,deh as 项目编码,mc as 项目名称,xmtz as 项目特征,dw as 计量单位,"
-                                 "gcl as 工程量,dj as 综合单价,hj as 合价,zgj as 暂估价,lb as 类别 from tjb where bg=1 and "
+                                 "gcl as 工程量,dj as 综合单价,hj as 合价,round(zgj*gcl,2) as 暂估价,lb as 类别 from tjb where bg=1 and "
                                  "lb='清单' or bg=1 and lb='子目' and hj<>0 or bg=1 and lb='主材' and hj<>0 order by syid"));
         picture(d, QStringLiteral("r_frmbbsj"));
         d.cmdqd(3)->click();
