@@ -91,6 +91,18 @@ TEST_F(DemoData, QuotaLibraryOpensWithItsFacts) {
     EXPECT_GE(top.size(), 10);
     EXPECT_LE(top.size(), 12);
     EXPECT_EQ(top.last(), QStringLiteral("补充定额"));
+    // Each chapter sits under its own: the chapters that came with later
+    // scripts too, not under 补充定额, which stays empty for the user's.
+    const auto under = [&](const QString& text) {
+        const int at = int(top.indexOf(text));
+        EXPECT_GE(at, 0) << text.toStdString();
+        return at < 0 ? QStringList{} : st.quotachapters->childTexts(st.quotachapters->item(at));
+    };
+    EXPECT_EQ(under(QStringLiteral("补充定额")), QStringList{});
+    EXPECT_EQ(under(QStringLiteral("第三章 混凝土及钢筋混凝土工程")),
+              (QStringList{"一、现浇混凝土", "二、钢筋及铁件", "三、预制混凝土"}));
+    EXPECT_EQ(under(QStringLiteral("第十章 措施项目")).mid(3),
+              (QStringList{"四、其他措施项目", "五、工地运输"}));
     EXPECT_EQ(st.quotachapters->addedOrder().size(), count(*dde, QStringLiteral("select count(*) from deSYB")));
 
     EXPECT_EQ(st.billlibversion, QStringLiteral("V5.0"));
@@ -258,19 +270,47 @@ TEST_F(DemoData, BaseCostsAndMixPricesEqualTheirCompositions) {
 // A unit's resource summary lists a mix or a machine shift beside the
 // components it is made of (one level) and prices it from them; its price
 // difference is counted once, through the components. So the library marks
-// (sc) every resource counted except composites and resources priced as a
-// per cent of others, and no component is itself a composite.
+// (sc) every resource counted except composites, and no component is itself
+// a composite. 其他材料, priced as a per cent of the item's materials, is in
+// the item's 材料费 and in no other resource: it is counted too.
 TEST_F(DemoData, PriceDifferencesCountEachResourceOnce) {
     const QSet<QString> composites = columnSet(*dde, QStringLiteral("select distinct phid from cjphb"));
     int counted = 0;
-    for (auto rs = dde->query(QStringLiteral("select cjid, dw, sc from cjb")); !rs.eof(); rs.moveNext()) {
+    for (auto rs = dde->query(QStringLiteral("select cjid, sc from cjb")); !rs.eof(); rs.moveNext()) {
         const QString c = rs.text(QStringLiteral("cjid"));
-        const bool expected = !composites.contains(c) && rs.text(QStringLiteral("dw")) != QStringLiteral("%");
+        const bool expected = !composites.contains(c);
         EXPECT_EQ(rs.number(QStringLiteral("sc")) != 0, expected) << c.toStdString();
         counted += expected;
     }
     EXPECT_GT(counted, 100);
+    EXPECT_NE(count(*dde, QStringLiteral("select sc from cjb where cjid = '070101' and dw = '%'")), 0);
     EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjphb where cjid in (select phid from cjphb)")), 0);
+}
+
+// The program makes every resource with a three-materials class (sdc, from
+// SCBH of this library) a main material (主要材料). Labour and machines,
+// machine-shift components included, carry none; steel, reinforcement,
+// timber and cement carry theirs with the factor to tonnes or cubic metres,
+// any other material the class 1 (非三材).
+TEST_F(DemoData, OnlyMaterialsCarryAThreeMaterialsClass) {
+    EXPECT_EQ(column(*dde, QStringLiteral("select cjid from cjb where cjlb in (1, 3) and "
+                                          "(coalesce(sdc, 0) <> 0 or coalesce(SCBH, '0') <> '0')")),
+              QStringList{});
+    EXPECT_GE(count(*dde, QStringLiteral("select count(*) from cjb where cjlb in (1, 3)")), 30);
+    const struct {
+        const char* code;
+        const char* scbh;
+        double scxs;
+    } classes[] = {{"010201", "2", 1.0}, {"010103", "3", 1.0}, {"030101", "4", 1.0}, {"020102", "5", 0.001},
+                   {"020201", "1", 0.0}, {"070101", "1", 0.0}, {"000101", "0", 0.0}, {"302002", "0", 0.0}};
+    for (const auto& c : classes) {
+        auto rs = dde->query(QStringLiteral("select SCBH, SCXS, sdc from cjb where cjid = ?"),
+                             {QString::fromLatin1(c.code)});
+        ASSERT_FALSE(rs.eof()) << c.code;
+        EXPECT_EQ(rs.text(QStringLiteral("SCBH")), QString::fromLatin1(c.scbh)) << c.code;
+        EXPECT_EQ(rs.number(QStringLiteral("sdc")), QString::fromLatin1(c.scbh).toDouble()) << c.code;
+        EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("SCXS")), c.scxs) << c.code;
+    }
 }
 
 TEST_F(DemoData, ConversionRulesUseEveryEntryForm) {
@@ -284,11 +324,30 @@ TEST_F(DemoData, ConversionRulesUseEveryEntryForm) {
     EXPECT_GE(conditions.size(), 5);
     EXPECT_FALSE(rules(17).isEmpty());
     const QSet<QString> codes = columnSet(*dde, QStringLiteral("select cjid from cjb"));
+    QHash<QString, int> classes;
+    for (auto rs = dde->query(QStringLiteral("select cjid, cjlb from cjb")); !rs.eof(); rs.moveNext())
+        classes.insert(rs.text(QStringLiteral("cjid")), int(rs.number(QStringLiteral("cjlb"))));
     QSet<QString> forms;
     for (const QString& text : conditions + rules(17)) {
         const QStringList lines = text.split(QStringLiteral("\r\n"));
-        ASSERT_GE(lines.size(), 2) << text.toStdString();
+        // The first line holds the coefficients; a condition that only
+        // scales a class has no entry lines.
+        const auto coefficient = [&](const char* key) {
+            return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(?!1\\.00?\\b)"))
+                .match(lines.first())
+                .hasMatch();
+        };
+        ASSERT_TRUE(lines.size() >= 2 || coefficient("rgxs") || coefficient("clxs") || coefficient("jxxs") ||
+                    coefficient("djxs"))
+            << text.toStdString();
         for (const QString& line : lines.mid(1)) {
+            // A factor on one resource is never also a factor on its whole
+            // class in the same condition: the item would take it twice.
+            if (line.contains(QStringLiteral("||*"))) {
+                const int cls = classes.value(line.section(QStringLiteral("||"), 0, 0));
+                const char* key = cls == 1 ? "rgxs" : cls == 3 ? "jxxs" : "clxs";
+                EXPECT_FALSE(coefficient(key) || coefficient("djxs")) << text.toStdString();
+            }
             QString form, a, b;
             if (line.contains(QStringLiteral("||*"))) form = QStringLiteral("||*");
             else if (line.contains(QStringLiteral("||+"))) form = QStringLiteral("||+");

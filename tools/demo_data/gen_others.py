@@ -237,6 +237,9 @@ def write_region(root):
         # The budget template a budget file of a bill project takes (模板文件/演示定额预算.jrys).
         ("演示建筑装饰定额", 3, "演示定额预算", "", ""),
     ])
+    s.add("-- Takeoff databases of kind 2 (.qfnb) become bill-of-quantities projects;")
+    s.add("-- the wizard reads kind 1 and the budget file kind 3 only.")
+    s.rows("filegl", ["dek", "jjlb", "file", "gclb", "dqlb"], [("演示建筑装饰定额", 2, "演示清单计价", "", "")])
     # The project list offered with the demo library and the template that
     # goes with it (no classes of its own: the wizard keeps the region's).
     s.rows("xmfile", ["dek", "path", "path1", "lb", "id"], [("演示建筑装饰定额", PROJECT_LIST_NAME, "", 1, 1)])

@@ -68,16 +68,27 @@ def items_by_code():
     return {code: (n + 1, row) for n, row in enumerate(qi.ITEMS) for code in [row[1]]}
 
 
-def counted(code, unit, cls):
-    """The library's sc flag: whether the price difference of a resource is
-    counted in the unit's 价差. The resource summary lists a mix and a machine
-    shift with a composition beside their components, and prices them from
-    those components, so the components count and the composite does not (as
-    the program's 输出机械台班二次材料 sets machines); a resource priced as a
-    per cent of others follows its base and does not count either."""
-    if cls == 4 or unit == "%":
+def counted(code, cls):
+    """The library's sc flag: whether a resource is counted in the unit's
+    价差 and in the resource summaries. The resource summary lists a mix and
+    a machine shift with a composition beside their components, and prices
+    them from those components, so the components count and the composite
+    does not (as the program's 输出机械台班二次材料 sets machines). A resource
+    priced as a per cent of others (其他材料) counts: the item's 材料费 holds
+    it, and its amount is in no other resource of the summary."""
+    if cls == 4:
         return False
     return not (cls == 3 and code in qr.MACHINES)
+
+
+def threeclass(code, cls):
+    """The three-materials class (sdc, SCXS) of a resource: 钢材, 钢筋, 木材
+    and 水泥 by their class, any other material 1 (非三材). Labour and
+    machines are no materials and carry no class: the program makes every
+    resource with a class a main material (主要材料)."""
+    if code in qr.THREE:
+        return qr.THREE[code]
+    return (0, 0.0) if cls in (1, 3) else (1, 0.0)
 
 
 def costs(parts, prices, classes):
@@ -97,15 +108,18 @@ def costs(parts, prices, classes):
 
 
 def rules(by_code):
-    """Conversion rules (hsxx): (zmid, hslb, tsxx, hsnr lines)."""
+    """Conversion rules (hsxx): (zmid, hslb, tsxx, hsnr lines). A condition
+    states each factor once: a factor on a whole class (人工, 材料, 机械) as
+    the coefficient of its first line, a factor on one resource as an entry
+    of that resource; never both, or the item takes the factor twice."""
     out = []
     ident = lambda code: by_code[code][0]
     for code, (_, row) in by_code.items():
         name, parts = row[2], dict(row[4])
         if code.startswith("A1-") and name.startswith("人工挖"):
-            out.append((ident(code), 1, "人工挖湿土", ["rgxs=1.18", "000101||*1.18", "000102||*1.18"]))
+            out.append((ident(code), 1, "人工挖湿土", ["rgxs=1.18"]))
         if name.startswith("人工挖沟槽"):
-            out.append((ident(code), 17, "在有挡土板支撑下挖土", ["rgxs=1.43", "000101||*1.43"]))
+            out.append((ident(code), 17, "在有挡土板支撑下挖土", ["rgxs=1.43"]))
         if name.startswith("混水砖墙"):
             out.append((ident(code), 1, "弧形砖墙", ["rgxs=1.10", "020401||+0.276"]))
         if code == "A2-1":
@@ -116,7 +130,9 @@ def rules(by_code):
             out.append((ident(code), 1, "墙厚150mm", ["rgxs=1.05", "020403=9.690"]))
         if code in ("A8-3", "A8-4"):
             first = "050108" if code == "A8-3" else "050109"
-            out.append((ident(code), 1, "天棚面层为跌级", ["rgxs=1.10 clxs=1.05", first + "||*1.05"]))
+            # The framing alone takes more: labour by the class, the
+            # keel by its entry.
+            out.append((ident(code), 1, "天棚面层为跌级", ["rgxs=1.10", first + "||*1.05"]))
         for mix in parts:
             if mix.startswith("401") and code not in (qi.RIGID_STEP, qi.FINE_STEP):
                 alt = [mix] + [m for m in ("401001", "401002", "401003", "401004", "401005", "401006")
@@ -135,7 +151,7 @@ def rules(by_code):
     for base, extra, text, value, step in steps:
         out.append((ident(base), 4, text, [value, "-", step, str(ident(extra))]))
     # A step quota with a condition beside its step rule.
-    out.append((ident(qi.COAT_BASE), 1, "立面涂刷", ["rgxs=1.20", "000101||*1.20"]))
+    out.append((ident(qi.COAT_BASE), 1, "立面涂刷", ["rgxs=1.20"]))
     return out
 
 
@@ -190,8 +206,8 @@ def write(root):
     rows = []
     for code, name, model, unit, cls, chapter, _ in qr.R:
         price = prices[code]
-        sdc, scxs = qr.THREE.get(code, (1, 0.0))
-        rows.append((code, name, model, "", unit, price, price, price, chapter, counted(code, unit, cls), 1.0, cls,
+        sdc, scxs = threeclass(code, cls)
+        rows.append((code, name, model, "", unit, price, price, price, chapter, counted(code, cls), 1.0, cls,
                      sdc, scxs, str(sdc), scxs))
     s.rows("cjb", ["cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb",
                    "sdc", "sdcxs", "SCBH", "SCXS"], rows)

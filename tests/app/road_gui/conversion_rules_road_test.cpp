@@ -266,6 +266,60 @@ TEST_F(ConversionRulesRoad, ATickedConditionAppliesItsWholeRule) {
     expectfields(a29, {{"clf", 2876.49}, {"rgf", 1410.36}});
 }
 
+// The conditions the library gives 人工挖沟槽 (A1-5, 三类土 2 m deep, 100 m3
+// under a bill of 100 m3): 人工挖湿土 multiplies the labour by 1.18, 在有挡土
+// 板支撑下挖土 by 1.43, each once, and both ticked by 1.18 × 1.43 = 1.6874.
+// Per 100 m3 the labour is 40.40 普工 × 92 + 2.02 技工 × 138 = 3995.56 and
+// the machine 0.26 × 23.44 = 6.0944; 企业管理费 15 % and 利润 10 % of labour
+// + machine. On 子目换算: 人工挖湿土 ticked and 确定换算, 挡土板 ticked too,
+// 人工挖湿土 cleared, 挡土板 cleared, each followed by 确定换算.
+TEST_F(ConversionRulesRoad, ConditionsScaleTheLabourByTheirFactorsOnce) {
+    startwithnewproject(QStringLiteral("人工挖湿土"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 100, {{QStringLiteral("A1-5"), 100}});
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 a15 = ids[2];
+    ASSERT_DOUBLE_EQ(field(a15, "gcl"), 1);
+    expectfields(a15, {{"rgf", 3995.56}, {"jxf", 6.09}, {"dj", 5002.07}});
+    select(rowof(a15), 4);
+    lowerpage(QStringLiteral("子目换算"));
+    ASSERT_EQ(grid(7).text(1, 2), QStringLiteral("人工挖湿土"));
+    ASSERT_EQ(grid(7).text(2, 2), QStringLiteral("在有挡土板支撑下挖土"));
+    const int djcol = int(value(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'dj'")));
+
+    const struct {
+        int row;
+        const char* step;
+        double factor, rgf, glf, lr, dj;
+    } steps[] = {
+        // 3995.56 × 1.18 = 4714.7608; of 4720.8552: 708.13 and 472.09.
+        {1, "人工挖湿土 ticked", 1.18, 4714.76, 708.13, 472.09, 5901.07},
+        // × 1.6874 = 6742.1079; of 6748.2023: 1012.23 and 674.82.
+        {2, "挡土板 ticked too", 1.6874, 6742.11, 1012.23, 674.82, 8435.25},
+        // × 1.43 = 5713.6508; of 5719.7452: 857.96 and 571.97.
+        {1, "人工挖湿土 cleared", 1.43, 5713.65, 857.96, 571.97, 7149.67},
+        {2, "挡土板 cleared", 1, 3995.56, 600.25, 400.17, 5002.07},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        select(rowof(a15), 4);
+        lowerpage(QStringLiteral("子目换算"));
+        tickcondition(c.row);
+        EXPECT_DOUBLE_EQ(box(2)->text().toDouble(), c.factor);
+        press(0);
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(line(a15, QStringLiteral("000101"), "xs"), c.factor);
+        EXPECT_DOUBLE_EQ(line(a15, QStringLiteral("000102"), "xs"), c.factor);
+        expectfields(a15, {{"rgf", c.rgf}, {"jxf", 6.09}, {"glf", c.glf}, {"lr", c.lr}, {"dj", c.dj}});
+        EXPECT_MONEY_EQ(num::val(grid(1).text(rowof(a15), djcol)), c.dj) << "as the sheet shows it";
+        const auto file = savedfile();
+        EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT rgf FROM tjb WHERE id = ?"), {a15}).toDouble(),
+                        c.rgf)
+            << "as saved";
+    }
+}
+
 // A condition whose resource the item no longer holds: the mortar changed
 // on the mix frame first, then 设计采用水泥砂浆M7.5 ticked. The replacement
 // cannot be applied: it is told and recorded as not applied.

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
@@ -828,6 +829,103 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
                                     QStringLiteral("价差")}),
               (QStringList{"A10-1", "安全文明施工费", "夜间施工增加费", "二次搬运费", "冬雨季施工增加费",
                            "已完工程及设备保护费"}));
+}
+
+// 40 m2 of doors on the quota budget: A4-1 typed with its quantity, the door
+// (成品木门, a main material) coming with it from the main-material library
+// at 680.00 a m2, and 汇总计算. Per 100 m2 the item holds 6.50 普工 × 92 +
+// 12.07 技工 × 138 = 2263.66 of labour, 1390 木螺钉 × 0.05 + 21.5 发泡剂 ×
+// 18 = 456.50 of materials and 其他材料 at 1 % of them, 4.565: 材料费
+// 461.07. At 0.4 of it: 普工 239.20, 技工 666.264, 木螺钉 27.80, 发泡剂
+// 154.80, 其他材料 1.826 and the doors 27200.00 make 28289.89, which is the
+// item's 1089.89 (0.4 × 2724.73) and the door row's 27200 on the sheet. The
+// resource summary and its report total the same, 其他材料 among them; the
+// labour is no main material anywhere (in the summary, the price list, the
+// bid file), while the materials are, so 主材定额价合计 dezc is 27.80 +
+// 154.80 + 1.826.
+TEST_F(DemoEstimateRoad, ADoorsResourcesAddUpToTheSheetAndItsLabourIsNoMainMaterial) {
+    quotabudget(QStringLiteral("演示综合楼"));
+    if (HasFatalFailure()) return;
+    const qint64 door = quota(1, top, "A4-1", 40);
+    recalculate();
+    EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    EXPECT_MONEY_EQ(field(door, "clf"), 461.07);
+    EXPECT_MONEY_EQ(field(door, "hj"), 1089.89);
+    EXPECT_MONEY_EQ(
+        number(QStringLiteral("SELECT sum(hj) FROM tjb WHERE glid = %1 AND bg = 1 AND lb IN ('子目', '主材')")
+                   .arg(unit)),
+        28289.89);
+    EXPECT_MONEY_EQ(
+        number(
+            QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND LayerID = '001'").arg(unit)),
+        28289.89)
+        << "直接工程费";
+
+    // The summary the reports read: every resource counted (sc) at its
+    // quantity and price.
+    const QString counted = QStringLiteral("SELECT %1 FROM rcj WHERE sc <> 0 AND lb = 1");
+    EXPECT_MONEY_EQ(number(counted.arg(QStringLiteral("sum(scdj * shl * xs)"))), 28289.89);
+    EXPECT_NEAR(number(counted.arg(QStringLiteral("sum(shl)")) + QStringLiteral(" AND cjid = '070101'")), 0.4,
+                1e-9);
+    EXPECT_NEAR(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)),
+                184.426, 1e-6);
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT group_concat(cjid) FROM (SELECT cjid FROM rcj WHERE cjlb IN (1, 3) AND "
+                            "coalesce(zc, 0) <> 0 ORDER BY cjid)")),
+        QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM (SELECT cjid FROM rcj WHERE cjlb = 2 AND "
+                                  "coalesce(zc, 0) <> 0 ORDER BY cjid)")),
+              QStringLiteral("060103,060104,070101"));
+
+    // 工料机汇总表 on the report tab: 其他材料 listed, the total the sheet's.
+    ASSERT_TRUE(showreport(QStringLiteral("工料机汇总表")));
+    const QStringList pages = shownpages().split(QLatin1Char('\n'));
+    EXPECT_TRUE(pages.filter(QStringLiteral("\"070101\"")).size() == 1) << shownpages().toStdString();
+    const int label = int(pages.indexOf(QRegularExpression(QStringLiteral(".*\"合    计\""))));
+    ASSERT_GE(label, 0) << shownpages().toStdString();
+    QString sum;  // the footer's next text box, beside the label
+    for (int i = label + 1; i < pages.size() && sum.isEmpty(); ++i)
+        if (pages[i].startsWith(QStringLiteral("group1footer text")))
+            sum = pages[i].section(QLatin1Char('"'), 1, 1);
+    EXPECT_EQ(sum, QStringLiteral("28289.89"));
+
+    // The saved file: the unit's summary at the price list's prices, the
+    // labour no main material.
+    const QString path = saveestimate();
+    {
+        db::Database file;
+        file.open(path, db::OpenMode::ReadOnly);
+        EXPECT_MONEY_EQ(
+            file.scalar(QStringLiteral("SELECT sum(r.shl * c.scdj * c.xs) FROM rcj1 r JOIN cjb c ON "
+                                       "c.cjid = r.cjid WHERE r.glid = ? AND c.sc <> 0"),
+                        {unit})
+                .toDouble(),
+            28289.89);
+        EXPECT_EQ(file.scalar(QStringLiteral(
+                                  "SELECT count(*) FROM cjb WHERE cjlb IN (1, 3) AND coalesce(zc, 0) <> 0"))
+                      .toInt(),
+                  0);
+    }
+
+    // The bid file: the labour and the machines (none here) are written as
+    // no main material, the materials as main materials.
+    const exchange::XmlElement root = exportbidfiles();
+    ASSERT_EQ(test::prompts().texts(),
+              QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
+    QStringList flags;
+    const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
+        if (e.name == QStringLiteral("ResourceItem"))
+            flags << e.value(QStringLiteral("Code")) + QLatin1Char(' ') +
+                         e.value(QStringLiteral("CostKind")) + QLatin1Char(' ') +
+                         e.value(QStringLiteral("MainMaterialFlag"));
+        for (const exchange::XmlElement& c : e.children) walk(c);
+    };
+    walk(root);
+    flags.sort();
+    EXPECT_EQ(flags.filter(QRegularExpression(QStringLiteral("^0001"))),
+              (QStringList{"000101 1 False", "000102 1 False"}));
+    EXPECT_EQ(flags.filter(QRegularExpression(QStringLiteral("^0[67]0"))),
+              (QStringList{"060103 2 True", "060104 2 True", "070101 2 True"}));
 }
 
 // The priced estimate with a formwork bill beside the scaffold on the

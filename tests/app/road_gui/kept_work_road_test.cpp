@@ -381,9 +381,10 @@ TEST_F(KeptWorkRoad, AnImportAsksBeforeReplacingTheSheetAndUndoBringsItBack) {
     click(QStringLiteral("miEzjs"));
     ASSERT_NE(unitfigures({}), typedfigures);
     ASSERT_NE(shownfee("006"), typedtotal);
-    // The imported quota's machine came into the price list, marked a main
-    // material by the resource summary the recalculation built.
-    ASSERT_EQ(rammer({}), QStringList{QStringLiteral("电动夯实机|-1")});
+    // The imported quota's machine came into the price list through the
+    // resource summary the recalculation built; a machine is no main
+    // material.
+    ASSERT_EQ(rammer({}), QStringList{QStringLiteral("电动夯实机|0")});
 
     // 撤消 on the sheet: one step takes the whole import back.
     test::prompts().clear();

@@ -242,6 +242,34 @@ TEST_F(PressedRoad, TheLibraryListsTickBoxesTakeTheMouseAndSpace) {
               2);
 }
 
+// The quota library's chapters on the library pane (定额库 pressed): every
+// chapter under its own, 三、预制混凝土 under 第三章 and 五、工地运输 under
+// 第十章, with their quotas; 补充定额 last and empty, for the user's own.
+// A click on 三、预制混凝土 lists its quota A3-41.
+TEST_F(PressedRoad, TheQuotaChaptersStandInTheLibrarysOutline) {
+    startwithnewproject(QStringLiteral("定额章节"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    picklibrarynode("butde", 2, QStringLiteral("三、预制混凝土"));
+    if (HasFatalFailure()) return;
+    QTreeWidget* tree = window()->tree1(2);
+    const auto parentof = [&](const QString& text) {
+        const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << text.toStdString();
+        const QTreeWidgetItem* up = found.isEmpty() ? nullptr : found.first()->parent();
+        return up ? up->text(0) : QString();
+    };
+    EXPECT_EQ(parentof(QStringLiteral("三、预制混凝土")), QStringLiteral("第三章 混凝土及钢筋混凝土工程"));
+    EXPECT_EQ(parentof(QStringLiteral("五、工地运输")), QStringLiteral("第十章 措施项目"));
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    EXPECT_EQ(last->text(0), QStringLiteral("补充定额"));
+    EXPECT_EQ(last->childCount(), 0);
+    grid::GridData& list = *window()->mstj(2)->grid();
+    EXPECT_GT(list.findRow(QStringLiteral("A3-41"), 1, 2), 0);
+}
+
 // A rate typed on the measure table (其他项目, 夜间施工增加费 0.5 → 0.8) and
 // on the fee summary (税金 9 → 3), Enter: 撤消 is offered at once, without
 // a move of the cursor, and takes the rate back in the grid and the file.
