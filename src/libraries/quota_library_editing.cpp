@@ -153,6 +153,8 @@ bool QuotaLibraryWindow::compcelledited(int row, int col, const QString& oldtext
     } catch (const db::DbError& e) {
         return refuse(e.message());
     }
+    // The summary rows follow the new consumption.
+    writesums(code);
     return true;
 }
 
@@ -245,6 +247,7 @@ void QuotaLibraryWindow::remove() {
                 for (int f = r; f < c.rowCount() && c.text(f, c.colCount() - 1) != QStringLiteral("7"); ++f)
                     c.setRowHidden(f, true);
         }
+        writesums(code);
     } catch (const db::DbError& e) {
         showerror(e.message());
     }

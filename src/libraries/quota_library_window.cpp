@@ -34,6 +34,10 @@ const QStringList kCompHeaders{QString(), QStringLiteral("材机编号"), QStrin
 
 QString fixed2(double v) { return librarymoney(v); }
 
+// The summary rows under a composition in the managing modes.
+const QStringList kSumNames{QStringLiteral("人工费"), QStringLiteral("材料费"), QStringLiteral("机械费"),
+                            QStringLiteral("合计")};
+
 // A library price as money; nothing for none or 0.
 QString moneytext(const QVariant& v) {
     if (v.isNull()) return {};
@@ -341,7 +345,6 @@ void QuotaLibraryWindow::showquota(const QString& code) {
     if (conversionshown && onconversion) onconversion(code);
 
     grid::GridData& g = *m_comp;
-    double sums[3] = {0, 0, 0};
     {
         grid::GridData::Rebuild r(g);
         g.setRowCount(1);
@@ -360,13 +363,7 @@ void QuotaLibraryWindow::showquota(const QString& code) {
                 g.setText(row, 6, moneytext(rs.field(QStringLiteral("scdj"))));
                 const std::optional<double> sl = compositionamount(m_lib, rs.field(QStringLiteral("sl")));
                 g.setText(row, 7, sl ? num::plainText(*sl) : QString());
-                const QString cls = rs.text(QStringLiteral("cjlb"));
-                g.setText(row, 8, classname(cls));
-                const double amount = sl.value_or(0) * rs.number(QStringLiteral("dedj"));
-                const int k = cls == QStringLiteral("1") ? 0
-                              : (cls == QStringLiteral("2") || cls == QStringLiteral("4")) ? 1
-                              : cls == QStringLiteral("3") ? 2 : -1;
-                if (k >= 0) sums[k] += amount;
+                g.setText(row, 8, classname(rs.text(QStringLiteral("cjlb"))));
             }
         } catch (const db::DbError&) {
         }
@@ -384,38 +381,74 @@ void QuotaLibraryWindow::showquota(const QString& code) {
         if (managing()) {
             g.setBackColor({1, 1, datarows, 1}, librarycolour(kCellEditable));
             g.setBackColor({1, 7, datarows, 7}, librarycolour(kCellEditable));
-            // Stored costs of the item against those of its composition.
-            double stored[4] = {0, 0, 0, 0};
-            try {
-                db::Recordset rs = db.query(
-                    QStringLiteral("select dergf,declf,dejxf,%1 as glf from deb where deh=?").arg(
-                        db.hasColumn(QStringLiteral("deb"), feecolumn()) ? feecolumn() : QStringLiteral("null")),
-                    {code});
-                if (!rs.eof()) {
-                    stored[0] = rs.number(QStringLiteral("dergf"));
-                    stored[1] = rs.number(QStringLiteral("declf"));
-                    stored[2] = rs.number(QStringLiteral("dejxf"));
-                    stored[3] = stored[0] + stored[1] + stored[2] + rs.number(QStringLiteral("glf"));
-                }
-            } catch (const db::DbError&) {
-            }
-            const double computed[4] = {sums[0], sums[1], sums[2], sums[0] + sums[1] + sums[2]};
-            const QStringList names{QStringLiteral("人工费"), QStringLiteral("材料费"), QStringLiteral("机械费"),
-                                    QStringLiteral("合计")};
-            for (int i = 0; i < 4; ++i) {
-                const int row = g.appendRow();
-                g.setText(row, 2, names[i]);
-                g.setText(row, 5, fixed2(computed[i]));
-                g.setText(row, 6, fixed2(stored[i]));
-                g.setText(row, 7, fixed2(stored[i] - computed[i]));
-            }
+            for (const QString& name : kSumNames) g.setText(g.appendRow(), 2, name);
             // The summary rows are for reading only.
             g.setBackColor({datarows + 1, 1, g.rowCount() - 1, g.colCount() - 1}, librarycolour(kCellReadOnly));
+            writesums(code);
         }
     }
     g.autoSizeColumns(2, 2);
     grid::restorecolumnwidths(g, compwidths);
     g.setCurrentCell(1, std::max(1, g.currentCol()));
+}
+
+// The summary rows under a composition in the managing modes: per class
+// (labour, material with mixes, machine) the cost its entries make at
+// their quota prices (column 5), the cost the quota item stores (column 6)
+// and stored minus made (column 7); 合计 adds up the three rows above it in
+// every column, so that it compares like with like (the item's 管理费 is
+// part of no class and of neither side). Written again after every
+// consumption edit, so the rows always show the composition on screen.
+void QuotaLibraryWindow::writesums(const QString& code) {
+    grid::GridData& g = *m_comp;
+    // The four rows stand last, without a code (rows inserted or removed
+    // above them move them).
+    int first = -1;
+    for (int r = g.rowCount() - 4; r >= 1 && first < 0; --r) {
+        bool match = true;
+        for (int i = 0; i < 4; ++i)
+            match = match && g.text(r + i, 1).isEmpty() && g.text(r + i, 2) == kSumNames[i];
+        if (match) first = r;
+    }
+    if (first < 0 || !isopen()) return;
+    db::Database& db = *m_lib.quotalibdb;
+    double made[3] = {0, 0, 0};
+    double stored[3] = {0, 0, 0};
+    try {
+        db::Recordset rs =
+            db.query(QStringLiteral("select cjb.dedj,decjb.sl,cjb.cjlb from decjb inner join cjb on "
+                                    "decjb.cjid=cjb.cjid where decjb.deh=? order by decjb.rowid"),
+                     {code});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString cls = rs.text(QStringLiteral("cjlb")).trimmed();
+            const int k = cls == QStringLiteral("1")                                   ? 0
+                          : (cls == QStringLiteral("2") || cls == QStringLiteral("4")) ? 1
+                          : cls == QStringLiteral("3")                                 ? 2
+                                                                                       : -1;
+            if (k < 0) continue;
+            const std::optional<double> sl = compositionamount(m_lib, rs.field(QStringLiteral("sl")));
+            made[k] += sl.value_or(0) * rs.number(QStringLiteral("dedj"));
+        }
+        db::Recordset q = db.query(QStringLiteral("select dergf,declf,dejxf from deb where deh=?"), {code});
+        if (!q.eof()) {
+            stored[0] = q.number(QStringLiteral("dergf"));
+            stored[1] = q.number(QStringLiteral("declf"));
+            stored[2] = q.number(QStringLiteral("dejxf"));
+        }
+    } catch (const db::DbError&) {
+    }
+    double totalmade = 0, totalstored = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int row = first + i;
+        g.setText(row, 5, fixed2(made[i]));
+        g.setText(row, 6, fixed2(stored[i]));
+        g.setText(row, 7, fixed2(stored[i] - made[i]));
+        totalmade += num::roundHalfAway(made[i], 2);
+        totalstored += num::roundHalfAway(stored[i], 2);
+    }
+    g.setText(first + 3, 5, fixed2(totalmade));
+    g.setText(first + 3, 6, fixed2(totalstored));
+    g.setText(first + 3, 7, fixed2(totalstored - totalmade));
 }
 
 bool QuotaLibraryWindow::selectquotarow(const QString& prefix, bool byname) {

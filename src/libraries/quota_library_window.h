@@ -176,6 +176,7 @@ private:
     bool selectquotarow(const QString& prefix, bool byname = false);
     qint64 nextdebid();
     void showerror(const QString& text) const;
+    void writesums(const QString& code);
 
     QString m_home;
     LibraryLevels m_levels;

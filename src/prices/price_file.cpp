@@ -252,7 +252,11 @@ QString copypricefile(const QString& source, const QString& target) {
     return {};
 }
 
-QString savepricefile(project::ProjectSession& session, const QString& target) {
+QString pricefilesaved(const QString& target, int prices) {
+    return QStringLiteral("价格文件已保存！共[%1]条市场价格\n%2").arg(prices).arg(shown(target));
+}
+
+QString savepricefile(project::ProjectSession& session, const QString& target, int* written) {
     if (!session.projectdb || !session.projectdb->isOpen() || !session.projectdb->hasTable(QStringLiteral("cjb")))
         return QStringLiteral("没有打开的工程！");
     db::Database& project = *session.projectdb;
@@ -261,12 +265,15 @@ QString savepricefile(project::ProjectSession& session, const QString& target) {
     return buildbeside(target, [&](db::Database& db) -> QString {
         createtables(db, textwidth(project, QStringLiteral("cjb"), QStringLiteral("cjid")));
         db::Transaction t(db);
-        for (db::Recordset rs = project.query(QStringLiteral("SELECT cjid, scdj FROM cjb WHERE dedj <> scdj ORDER BY rowid"));
-             !rs.eof(); rs.moveNext())
+        int count = 0;
+        for (db::Recordset rs = project.query(
+                 QStringLiteral("SELECT cjid, scdj FROM cjb WHERE dedj <> scdj ORDER BY rowid"));
+             !rs.eof(); rs.moveNext(), ++count)
             db.execute(QStringLiteral("INSERT INTO jgk (cjid, scdj) VALUES (?, ?)"),
                        {rs.field(QStringLiteral("cjid")), rs.field(QStringLiteral("scdj"))});
         writeheader(db, header);
         t.commit();
+        if (written) *written = count;
         return {};
     });
 }

@@ -113,7 +113,12 @@ QString derivepricefile(PriceFile& source, const QString& target,
 // code of the project price list whose market price differs from its quota
 // price into jgk, an empty jgsy and one xt row (mc and yj the file's title,
 // Version "V2.0", zy the unit's quota library). Same safe write as above.
-// Returns an empty text on success, else the message to show.
-QString savepricefile(project::ProjectSession& session, const QString& target);
+// Returns an empty text on success, else the message to show; `written`,
+// when given, gets the number of prices the file holds.
+QString savepricefile(project::ProjectSession& session, const QString& target, int* written = nullptr);
+
+// The words that end a price file written by 另存材价 or 导出价格文件:
+// where it went and how many prices it holds.
+QString pricefilesaved(const QString& target, int prices);
 
 }  // namespace gj::prices

@@ -405,7 +405,7 @@ int PriceFileView::find(const QString& text) {
     return -1;
 }
 
-QString PriceFileView::exportchanged(const QString& target) {
+QString PriceFileView::exportchanged(const QString& target, int* written) {
     if (!m_file) return QStringLiteral("没有打开的价格文件！");
     // Materials shown at their quota price keep no row in the copy.
     QStringList unchanged;
@@ -417,6 +417,7 @@ QString PriceFileView::exportchanged(const QString& target) {
     step(0, rows);
     return derivepricefile(*m_file, target, [&](db::Database& copy) {
         for (const QString& code : unchanged) copy.execute(QStringLiteral("DELETE FROM jgk WHERE cjid = ?"), {code});
+        if (written) *written = copy.scalar(QStringLiteral("SELECT count(*) FROM jgk")).toInt();
         return QString();
     });
 }

@@ -133,8 +133,9 @@ public:
     // every alternative and the jgk rows of the materials whose shown
     // market price differs from the quota price (jgk rows of materials not
     // shown stay too). The open file is not touched; a target that is the
-    // open file is refused. Empty text on success, else the message.
-    QString exportchanged(const QString& target);
+    // open file is refused. Empty text on success, else the message;
+    // `written`, when given, gets the number of prices the copy holds.
+    QString exportchanged(const QString& target, int* written = nullptr);
 
     // butdr: reads the first worksheet of the workbook `path`, asks
     // kRestoreBeforeImport (Yes puts every shown market price that differs

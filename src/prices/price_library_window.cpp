@@ -68,23 +68,35 @@ int startwidth(const QString& caption) {
     return 1050;
 }
 
-void setheaders(grid::GridData& g, const QStringList& headers) {
+// Prices show with two decimals and right-aligned; a cell keeps the text
+// it was given (what an edit starts from and what is stored).
+const QString kPriceFormat = QStringLiteral("0.00");
+
+void setheaders(grid::GridData& g, const QStringList& headers, std::initializer_list<int> pricecols) {
     g.setColCount(int(headers.size()));
     g.setRowCount(1);
     g.setFixedRows(1);
     g.setFixedCols(1);
     g.setRowTexts(0, 0, headers);
     for (int c = 0; c < headers.size(); ++c) g.setColWidthTwips(c, startwidth(headers[c]));
+    for (int c : pricecols) {
+        g.setColFormat(c, kPriceFormat);
+        g.setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
+
+const std::initializer_list<int> kMatPrices = {kMatQuotaPrice, kMatMarketPrice, kMatInternalPrice};
+const std::initializer_list<int> kCompPrices = {kCompQuotaPrice, kCompMarketPrice, kCompInternalPrice};
 
 }  // namespace
 
 PriceLibraryWindow::PriceLibraryWindow(QString programFolder, libraries::LibraryLevels levels)
     : m_home(std::move(programFolder)), m_levels(std::move(levels)), m_mat(std::make_unique<grid::GridData>()),
       m_comp(std::make_unique<grid::GridData>()), m_back(kCellReadOnly) {
-    setheaders(*m_mat, kMatHeaders.mid(0, kMatClass + 1));
-    setheaders(*m_comp, kCompHeaders);
+    setheaders(*m_mat, kMatHeaders.mid(0, kMatClass + 1), kMatPrices);
+    setheaders(*m_comp, kCompHeaders, kCompPrices);
     m_mat->setCheckBoxCol(kMatSc, true);
+    showflagcolumns();
     choosesupplementfile = [this] {
         return common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder,
                                   QStringLiteral("导入补充材料"), QStringLiteral("定额库|*.dde|"),
@@ -146,7 +158,8 @@ bool PriceLibraryWindow::dkdek(const QString& path) {
     m_import = false;
     {
         grid::GridData::Rebuild r(*m_mat);
-        setheaders(*m_mat, kMatHeaders.mid(0, (m_threemat ? kMatScxs : kMatClass) + 1));
+        setheaders(*m_mat, kMatHeaders.mid(0, (m_threemat ? kMatScxs : kMatClass) + 1), kMatPrices);
+        showflagcolumns();
     }
     emptylist();
     return true;
@@ -214,14 +227,20 @@ void PriceLibraryWindow::listmaterials(const MaterialQuery& query) {
     if (onpickertarget) onpickertarget();
 }
 
+// The flags sc and xs show only to the system and price managers, from the
+// moment the window is made (not only once a chapter is listed).
+void PriceLibraryWindow::showflagcolumns() {
+    const bool user = m_caption == libraries::pricelevelcaption(libraries::LibraryLevel::User);
+    const bool showflags = managing() && !user;
+    m_mat->setColHidden(kMatSc, !showflags);
+    m_mat->setColHidden(kMatXs, !showflags);
+}
+
 void PriceLibraryWindow::colourmaterials() {
     grid::GridData& g = *m_mat;
     const bool rows = g.rowCount() > 1;
     const bool user = m_caption == libraries::pricelevelcaption(libraries::LibraryLevel::User);
-    // The flags sc and xs show only to the system and price managers.
-    const bool showflags = managing() && !user;
-    g.setColHidden(kMatSc, !showflags);
-    g.setColHidden(kMatXs, !showflags);
+    showflagcolumns();
     if (!rows) return;
     g.setBackColor({1, 1, g.rowCount() - 1, g.colCount() - 1}, QColor());
     // A user manager keeps the codes: the code column is locked.

@@ -152,6 +152,7 @@ public:
 
 private:
     void setmode(const QString& caption, int back, bool edit);
+    void showflagcolumns();
     void colourmaterials();
     void refill(const QString& keepcode = {});
     bool selectmaterial(const QString& code);

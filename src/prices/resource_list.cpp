@@ -21,6 +21,7 @@ namespace {
 
 const QColor kMarketColour(0xFF, 0xFF, 0xC8);  // C8FFFF (blue, green, red)
 constexpr int kMarketCol = 7;
+constexpr int kMainMaterialCol = 13;
 constexpr int kThreeMatCol = 18;
 
 QStringList captions() {
@@ -165,10 +166,12 @@ void laystandard(project::ProjectSession& s, grid::GridData& g) {
     const QStringList heads = captions();
     g.setRowTexts(0, 0, heads);
     g.setRowTexts(1, 0, heads);
-    // A caption standing in both heading rows is one cell; 选择 is a tick box;
-    // numbers show with the window's decimals.
+    // A caption standing in both heading rows is one cell; 选择 and 主材 are
+    // tick boxes (the flags hold -1 / 0, never shown as numbers); numbers
+    // show with the window's decimals.
     for (int col = 0; col < g.colCount(); ++col) g.setColMerge(col, true);
     g.setCheckBoxCol(0, true);
+    g.setCheckBoxCol(kMainMaterialCol, true);
     const QString quantity = quantityformat(*s.projectdb);
     for (const auto& [col, shown] : kNumberCols) {
         g.setColFormat(col, shown == Shown::Quantity ? quantity : shown == Shown::Price ? s.pricefmt : s.totalfmt);

@@ -63,26 +63,11 @@ SheetRow currentsheetrow(const project::ProjectSession& s) {
     return r;
 }
 
-// Toggle A: a cell button comes, or (when one is there) goes and the cell
-// editor opens. Toggle B: a cell button comes on a grid without list, or
-// the list goes and the editor opens.
-void togglea(grid::GridData& g) {
-    if (g.comboList() != kButton) {
-        g.setComboList(kButton);
-    } else {
-        g.setComboList(QString());
-        g.startEdit(g.currentRow(), g.currentCol());
-    }
-}
-
-void toggleb(grid::GridData& g) {
-    if (g.comboList().isEmpty()) {
-        g.setComboList(kButton);
-    } else {
-        g.setComboList(QString());
-        g.startEdit(g.currentRow(), g.currentCol());
-    }
-}
+// A button cell (the composition's replace button, a fee table's formula
+// and rate buttons) shows its button on whatever row the cursor enters it:
+// moving down the column never takes the button away nor opens the editor
+// by itself. Typing into the cell opens the editor beside the button.
+void showbutton(grid::GridData& g) { g.setComboList(kButton); }
 
 // The text of the cell k columns from the right of a row.
 QString fromright(const grid::GridData& g, int row, int k) { return g.text(row, g.colCount() - k); }
@@ -303,7 +288,7 @@ void composition(Move& m) {
     } else {
         m.g.setEditable(true);
         if (m.col == 0)
-            togglea(m.g);
+            showbutton(m.g);
         else
             m.g.setComboList(QString());
     }
@@ -319,7 +304,7 @@ void feeprogram(Move& m) {
     m.g.setEditable(m.col != 7);
     const QString rates = fromright(m.g, m.row, 4);
     if (m.col == 5 && !rates.isEmpty() && !rates.contains(QLatin1Char('_')))
-        toggleb(m.g);
+        showbutton(m.g);
     else
         m.g.setComboList(QString());
 }
@@ -350,17 +335,17 @@ void itemfees(Move& m) {
     });
 }
 
-// Grids 11 and 13: a button column (toggle A) and a rate column whose
-// candidates stand 4 columns from the right (toggle B). A cell takes typing
+// Grids 11 and 13: a button column and a rate column whose candidates
+// stand 4 columns from the right (a button where there are candidates). A cell takes typing
 // where it means something (feecelltakestyping): what the table works out
 // does not; a formula, rate, quantity or price typed goes to the
 // after-edit, which stores it and works the table out again.
 void feetable(Move& m, int buttoncol, int ratecol) {
     m.g.setEditable(feecelltakestyping(m.g, m.row, m.col));
     if (m.col == buttoncol)
-        togglea(m.g);
+        showbutton(m.g);
     else if (m.col == ratecol && fromright(m.g, m.row, 4).contains(QLatin1Char('|')))
-        toggleb(m.g);
+        showbutton(m.g);
     else
         m.g.setComboList(QString());
 }

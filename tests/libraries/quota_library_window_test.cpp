@@ -171,15 +171,16 @@ TEST(QuotaLibraryWindow, AccessWordsOpenTheirLevelAndWrongOnesEndSilently) {
     EXPECT_TRUE(w->celleditable(0, r, 5));
     EXPECT_FALSE(w->quotagrid().isColHidden(9));
     // In the composition grid only 材机编号 and 消耗量 are editable, and
-    // the four summary rows compare computed and stored costs.
+    // the four summary rows compare computed and stored costs; 合计 adds
+    // up the rows above it (管理费 is on neither side).
     w.item(QStringLiteral("1-1"));
     EXPECT_TRUE(w->celleditable(1, 1, 1));
     EXPECT_TRUE(w->celleditable(1, 1, 7));
     EXPECT_FALSE(w->celleditable(1, 1, 2));
     EXPECT_EQ(w.column(1, 2).mid(3), (QStringList{"人工费", "材料费", "机械费", "合计"}));
     EXPECT_EQ(w.column(1, 5).mid(3), (QStringList{"50.00", "1,200.00", "200.00", "1,450.00"}));
-    EXPECT_EQ(w.column(1, 6).mid(3), (QStringList{"10.00", "20.00", "30.00", "61.00"}));
-    EXPECT_EQ(w.column(1, 7).mid(3), (QStringList{"-40.00", "-1,180.00", "-170.00", "-1,389.00"}));
+    EXPECT_EQ(w.column(1, 6).mid(3), (QStringList{"10.00", "20.00", "30.00", "60.00"}));
+    EXPECT_EQ(w.column(1, 7).mid(3), (QStringList{"-40.00", "-1,180.00", "-170.00", "-1,390.00"}));
     EXPECT_FALSE(w->celleditable(1, 5, 7));
     // Another chapter does not end a level opened with a word.
     w.chapter(4);

@@ -381,7 +381,11 @@ bool MainWindow::frmjgkempty() { return librarywindows::frmjgk(this, m_home)->ch
 void MainWindow::frmjgkdkdek(const QString& file) { librarywindows::frmjgk(this, m_home)->dkdek(file); }
 void MainWindow::frmjgkemptylist() { librarywindows::frmjgk(this, m_home)->emptylist(); }
 bool MainWindow::showfrmjgk() {
-    ui::bringtofront(librarywindows::frmjgk(this, m_home));
+    // The price library window is one to work in: it opens maximised (its
+    // own size is what it returns to when the user restores it).
+    prices::Frmjgk* w = librarywindows::frmjgk(this, m_home);
+    w->showMaximized();
+    ui::bringtofront(w);
     return true;
 }
 QString MainWindow::frmjgktag() { return librarywindows::frmjgk(this, m_home)->engine().tag; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -195,6 +196,7 @@ Frmwj::Frmwj(QWidget* parent) : QDialog(parent) {
     m_query.setEditable(true);
     auto* qv = new grid::GridView(&m_query, right);
     qv->setObjectName(QStringLiteral("Grid1(0)"));
+    m_queryview = qv;
     m_table.setEditable(false);
     m_table.setColWidthTwips(0, 200);
     auto* tv = new grid::GridView(&m_table, right);
@@ -215,6 +217,26 @@ Frmwj::Frmwj(QWidget* parent) : QDialog(parent) {
     connect(&m_query, &grid::GridData::afterEdit, this, [this](int row, int col, const QString&) {
         if (col == 2) valuechosen(row, m_query.text(row, 2));
     });
+    // A click on a value that offers a list opens the list at once, as F2
+    // or a double click open the cell.
+    connect(&m_query, &grid::GridData::mouseUp, this, [this](int row, int col, Qt::MouseButton button) {
+        if (button == Qt::LeftButton) openvaluelist(row, col);
+    });
+}
+
+void Frmwj::openvaluelist(int row, int col) {
+    if (col != 2 || row < 1 || row >= m_query.rowCount() || m_query.text(row, 4).isEmpty()) return;
+    if (m_query.isEditing()) return;
+    m_query.startEdit(row, col);
+    // The editor comes with the grid's next turn of the event loop; its
+    // list drops down once it is there.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto* combo = m_queryview->viewport()->findChild<QComboBox*>())
+                if (combo->isVisible()) combo->showPopup();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Frmwj::load(const QString& programfolder) {

@@ -68,10 +68,15 @@ public:
     void valuechosen(int row, const QString& value);
     const HardwareView& view() const { return m_view; }
 
+    // A click on a cell of the query grid: a value with a list of values
+    // opens its editor with the list dropped down.
+    void openvaluelist(int row, int col);
+
 private:
     void showquery();
 
     db::Database m_book;
+    grid::GridView* m_queryview = nullptr;
     QTreeWidget* m_tree = nullptr;
     grid::GridData m_query{1, 7, 1, 1};
     grid::GridData m_table{1, 1, 1, 1};

@@ -1,13 +1,43 @@
 #include "platform/ui/message_box_prompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 #include <utility>
 
 namespace gj::ui {
+
+namespace {
+
+// Room the window system's title bar takes beside the caption: the window
+// icon, the close (and often minimise and maximise) buttons and margins.
+constexpr int kTitleBarRoom = 160;
+
+// A short message under a long title would leave the box narrower than its
+// title, which the title bar then cuts in the middle ("估价 工… 价系统"):
+// the box is kept at least as wide as its whole title and the title bar's
+// own controls. QMessageBox fixes its size from its layout when shown, so
+// the width goes in as an empty item spanning the layout's columns.
+void makeroomfortitle(QMessageBox& box, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || title.isEmpty()) return;
+    QFont bar = QApplication::font("QMdiSubWindowTitleBar");
+    bar.setBold(true);
+    const int caption =
+        std::max(QFontMetrics(bar).horizontalAdvance(title), box.fontMetrics().horizontalAdvance(title));
+    const QMargins m = grid->contentsMargins();
+    const int width = caption + kTitleBarRoom - m.left() - m.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, std::max(1, grid->columnCount()));
+}
+
+}  // namespace
 
 Answer MessageBoxPrompter::prompt(Style style, const QString& text, const QString& title) {
     return promptwithdetail(style, text, title, {});
@@ -53,6 +83,7 @@ Answer MessageBoxPrompter::promptwithdetail(Style style, const QString& text, co
         {QMessageBox::Cancel, "取消"}, {QMessageBox::Ok, "确定"}};
     for (const auto& [button, caption] : captions)
         if (auto* b = box.button(button)) b->setText(QString::fromUtf8(caption));
+    makeroomfortitle(box, title);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

@@ -12,6 +12,7 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
+#include "prices/price_file.h"
 
 namespace gj::prices {
 
@@ -116,8 +117,12 @@ void Frmjgwj::toolclick(const QString& name) {
         const QString file = common::filedialog(QString(), 2, folder, QStringLiteral("另存为价格文件"), kPriceFilter,
                                                 QStringLiteral("vxjg"), QStringLiteral("vxjg"));
         if (file.isEmpty()) return;
-        const QString error = m_view.exportchanged(file);
-        if (!error.isEmpty()) ui::tell(error, ui::Style::Exclamation);
+        int written = 0;
+        const QString error = m_view.exportchanged(file, &written);
+        if (!error.isEmpty())
+            ui::tell(error, ui::Style::Exclamation);
+        else
+            ui::tell(pricefilesaved(file, written), ui::Style::Information);
     } else if (name == QLatin1String("butdr")) {
         const QString file = common::filedialog(QString(), 1, QDir::currentPath(), QStringLiteral("导入Excel价格文件"),
                                                 QStringLiteral("Excel文件|*.xls|"), QStringLiteral("xls"),

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +50,50 @@ protected:
 private:
     QComboBox* m_combo;
     std::function<QStringList()> m_files;
+};
+
+// A file combo applies a file only when the user picks it from its open
+// list. The combo shows the project's remembered file as its text, which
+// need not be its current entry; when its edit field then loses the focus
+// (the user moves to another project window, which hides this one) Qt
+// takes that text as finished editing and reports it chosen, and the
+// wheel turned over the combo, an arrow key or Enter in it choose an entry
+// too: prices taken, or "是否更新当前取费程序？" asked, though no file was
+// chosen. Alt+Down and F4 still open the list, where the keys choose as
+// usual.
+class PickedFromListOnly : public QObject {
+public:
+    explicit PickedFromListOnly(QComboBox* combo) : QObject(combo), m_combo(combo) {
+        combo->installEventFilter(this);
+        if (combo->lineEdit()) combo->lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Wheel) return true;
+        if (e->type() == QEvent::FocusOut) {
+            // The entry that reads as the text becomes the current one,
+            // quietly: the focus leaving then finds nothing to choose.
+            if (QLineEdit* edit = m_combo->lineEdit()) {
+                const int at = m_combo->findText(edit->text());
+                if (at >= 0 && at != m_combo->currentIndex()) {
+                    const QSignalBlocker quiet(m_combo);
+                    m_combo->setCurrentIndex(at);
+                }
+            }
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool opens =
+            (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down);
+        static const QList<int> choosing = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                            Qt::Key_Home, Qt::Key_End,  Qt::Key_Return, Qt::Key_Enter};
+        return !opens && choosing.contains(k->key());
+    }
+
+private:
+    QComboBox* m_combo;
 };
 
 int px(int twips) { return grid::twipsToPixels(twips); }
@@ -107,6 +152,7 @@ void wireimagecombos(project::ProjectSession& session, QWidget* window, QWidget*
         auto* combo = window->findChild<QComboBox*>(QStringLiteral("ImageCombo1(%1)").arg(index));
         if (!combo) continue;
         if (lists[index]) new FileListRefresh(combo, lists[index]);
+        new PickedFromListOnly(combo);
         QPointer<QWidget> w(window), grid(summarygrid);
         QObject::connect(combo, &QComboBox::activated, combo,
                          [&session, combo, index, w, grid, showfirstcategory](int item) {

@@ -48,7 +48,9 @@ bool samefile(const QString& a, const QString& b) {
 
 // The project window takes the result: its price-file combo shows the
 // result's name, and the prices go to the first category of its resource
-// summary, brought up to date on the resource tab.
+// summary, brought up to date on the resource tab. The project remembers
+// the result as its price file, as a file chosen in the combo is: the
+// reopened project names the file its prices came from.
 void applyresult(project::ProjectSession& session, const WeightingResult& result) {
     project::ProjectWindow* w = project::ProjectWindow::windowof(&session);
     if (w) {
@@ -60,7 +62,7 @@ void applyresult(project::ProjectSession& session, const WeightingResult& result
         w->showfirstcategory();
     }
     FrmscdjChooser chooser(w, w ? w->mstj(12) : nullptr);
-    drscjg(session, result.path, chooser);
+    loadchosenpricefile(session, result.path, chooser);
 }
 
 }  // namespace

@@ -387,8 +387,11 @@ void command1click(project::ProjectWindow& w, int index) {
     case 25: {
         const QString file = savefile("价格文件", "另存为价格文件", "价格文件|*.vxjg|", "vxjg");
         if (file.isEmpty()) return;
-        if (const QString problem = savepricefile(s, file); !problem.isEmpty())
+        int written = 0;
+        if (const QString problem = savepricefile(s, file, &written); !problem.isEmpty())
             ui::tell(problem, ui::Style::Exclamation);
+        else
+            ui::tell(pricefilesaved(file, written), ui::Style::Information);
         return;
     }
     case 26:

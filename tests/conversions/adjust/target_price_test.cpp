@@ -160,6 +160,39 @@ TEST_F(TargetPrice, AMixInsideAMixTakesTheFactorOfMaterialsAndMixes) {
     EXPECT_DOUBLE_EQ(listed("M3"), 220);
 }
 
+// 按单价调整 with a change in per cent, as the dialog passes it on: -10
+// typed on the total reaches every component with an amount (here labour,
+// material, machine and measures; main material and equipment have none),
+// and the start multiplies the market prices of those components'
+// resources by 0.9 and changes nothing else: no coefficient (R1 keeps its
+// 1.1), consumption or quota price moves.
+TEST_F(TargetPrice, APercentChangeByPriceMovesMarketPricesByThatPercentOnly) {
+    d().execute(QStringLiteral("UPDATE hlb SET xs = 1.1 WHERE id = ? AND cjid = 'R1'"), {kQuota});
+    const auto parts = [&] {
+        return d()
+            .scalar(QStringLiteral(
+                "SELECT group_concat(cjid || '|' || shl || '|' || xs || '|' || dedj, ';') FROM "
+                "(SELECT cjid, shl, xs, dedj FROM hlb ORDER BY id, cjid)"))
+            .toString();
+    };
+    const QString before = parts();
+    TargetGrid g = withamounts(kAmounts);
+    g[1][4] = QStringLiteral("-10");
+    ASSERT_TRUE(targetpercentedited(g, 1, QString()));
+    TargetOptions all;
+    all.keepmainequipment = all.keepownersupplied = false;
+    const TargetResult r = applytargetprice(*s, g, all);
+    EXPECT_DOUBLE_EQ(price(kQuota, "R1"), 36);
+    EXPECT_DOUBLE_EQ(price(kQuota, "M1"), 9.27);
+    EXPECT_DOUBLE_EQ(price(kQuota, "M2"), 18);
+    EXPECT_DOUBLE_EQ(price(kMeasure, "J1"), 7.2);
+    EXPECT_DOUBLE_EQ(price(kQuota, "Z1"), 100) << "main material had no amount, so no percentage";
+    EXPECT_DOUBLE_EQ(price(kOtherUnit, "R1"), 40) << "another unit";
+    EXPECT_EQ(parts(), before) << "a consumption, coefficient or quota price moved";
+    ASSERT_TRUE(r.target.has_value());
+    EXPECT_DOUBLE_EQ(*r.target, 180);
+}
+
 TEST_F(TargetPrice, CoefficientsAreScaledToFiveDecimalsAndRestoredToOne) {
     TargetOptions o;
     o.bycoefficient = true;

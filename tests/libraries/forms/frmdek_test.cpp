@@ -2,6 +2,8 @@
 // items, the tabs, the managing modes of the supplementary chapter, the
 // conversion tab typed into, the picker handing a material over, and closing
 // as hiding.
+#include "libraries/forms/frmdek.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,8 +19,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "../quota_window_fixtures.h"
 #include "libraries/forms/conversion_tab.h"
-#include "libraries/forms/frmdek.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
@@ -154,4 +156,78 @@ TEST(Frmdek, SupplementaryChapterManagesAndClosingHides) {
     w.show();
     EXPECT_EQ(w.engine().currentcode(), QStringLiteral("BC-001"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("定额库-定额管理"));
+}
+
+// In 系统管理 the four rows under a composition compare what its entries
+// make with what the item stores: a consumption typed into 消耗量 moves
+// them at once, and 合计 adds up the three rows above it on both sides
+// (the item's 管理费 is in neither). Item 1-1 of the small library: R1 0.5 ×
+// 100, C1 3 × 400, J1 0.25 × 800; stored 10, 20, 30 and 管理费 1.
+TEST(Frmdek, TheSummaryRowsFollowAConsumptionTypedIn) {
+    namespace dek = gj::test::dek;
+    const QString path = dek::library(QStringLiteral("甲"));
+    Frmdek w(gj::test::tempDir(),
+             {gj::project::hashpassword(dek::kUserWord), gj::project::hashpassword(dek::kSystemWord)});
+    ASSERT_TRUE(w.dkdek(path));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // 编辑, the system word typed into the log-in box.
+    QTimer word;
+    word.setInterval(20);
+    QObject::connect(&word, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        word.stop();
+        box->setTextValue(dek::kSystemWord);
+        box->accept();
+    });
+    word.start();
+    w.tool("butedit")->trigger();
+    word.stop();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("定额库-系统管理"));
+    QTreeWidgetItem* chapter = node(w, QStringLiteral("人工土方"));
+    ASSERT_TRUE(chapter);
+    w.tree()->setCurrentItem(chapter);
+    QTest::keyClick(w.tree(), Qt::Key_Return);
+    auto* quotas = w.findChild<gj::grid::GridView*>(QStringLiteral("msjg0"));
+    auto* comp = w.findChild<gj::grid::GridView*>(QStringLiteral("msjg1"));
+    ASSERT_TRUE(quotas && comp);
+    gj::grid::GridData& q = w.engine().quotagrid();
+    const int item = q.findRow(QStringLiteral("1-1"), 1, 1);
+    ASSERT_GT(item, 0);
+    QTest::mouseClick(quotas->viewport(), Qt::LeftButton, {},
+                      quotas->visualRect(quotas->cellIndex(item, 2)).center());
+    QApplication::processEvents();
+    gj::grid::GridData& g = w.engine().compgrid();
+    const auto rows = [&](int col) {
+        QStringList out;
+        for (int r = 4; r < g.rowCount(); ++r) out << g.text(r, col);
+        return out;
+    };
+    ASSERT_EQ(g.rowCount(), 8) << "three entries and four summary rows";
+    ASSERT_EQ(g.text(1, 1), QStringLiteral("R1"));
+    EXPECT_EQ(rows(2), (QStringList{"人工费", "材料费", "机械费", "合计"}));
+    EXPECT_EQ(rows(5), (QStringList{"50.00", "1,200.00", "200.00", "1,450.00"}));
+    EXPECT_EQ(rows(6), (QStringList{"10.00", "20.00", "30.00", "60.00"}));
+    EXPECT_EQ(rows(7), (QStringList{"-40.00", "-1,180.00", "-170.00", "-1,390.00"}));
+
+    // 0.8 typed over R1's 0.5 and Enter.
+    comp->setFocus();
+    QTest::mouseClick(comp->viewport(), Qt::LeftButton, {}, comp->visualRect(comp->cellIndex(1, 7)).center());
+    QApplication::processEvents();
+    QTest::keyClicks(comp, QStringLiteral("0.8"));
+    auto* editor = comp->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor) << "typing opened no editor";
+    editor->setText(QStringLiteral("0.8"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w.engine()
+                         .database()
+                         ->scalar(QStringLiteral("select sl from decjb where deh='1-1' and cjid='R1'"))
+                         .toDouble(),
+                     0.8);
+    EXPECT_EQ(rows(5), (QStringList{"80.00", "1,200.00", "200.00", "1,480.00"}));
+    EXPECT_EQ(rows(6), (QStringList{"10.00", "20.00", "30.00", "60.00"}));
+    EXPECT_EQ(rows(7), (QStringList{"-70.00", "-1,180.00", "-170.00", "-1,420.00"}));
+    w.hide();
 }

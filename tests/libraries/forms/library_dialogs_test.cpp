@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "libraries/fee_dialogs.h"
@@ -19,6 +20,7 @@
 #include "libraries/forms/handbook_windows.h"
 #include "libraries/forms/related_dialogs.h"
 #include "libraries/symbols.h"
+#include "platform/grid/grid_view.h"
 #include "sheet/sheet_fixture.h"
 
 namespace gj::test {
@@ -163,6 +165,47 @@ TEST_F(LibraryDialogs, HardwareHandbookLooksValuesUp) {
     libraries::Frmwj missing;
     EXPECT_FALSE(missing.load(tempDir()));
     EXPECT_EQ(prompts().lasttext(), libraries::kNoHardwareHandbook);
+}
+
+// 五金手册: a click on a 查询值 that has values to choose from drops its
+// list down at once (not only F2 or a double click); the value clicked in
+// the list is looked up. A click on a value without a list opens nothing.
+TEST_F(LibraryDialogs, HardwareHandbookOpensTheValueListOnAClick) {
+    libraries::Frmwj d;
+    ASSERT_TRUE(d.load(dataBuild()));
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.tree()->expandAll();
+    const auto nodes =
+        d.tree()->findItems(QStringLiteral("钢筋理论重量"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(nodes.isEmpty());
+    d.tree()->scrollToItem(nodes.first());
+    QTest::mouseClick(d.tree()->viewport(), Qt::LeftButton, {},
+                      d.tree()->visualItemRect(nodes.first()).center());
+    ASSERT_EQ(d.query().rowCount(), 4);
+    auto* view = d.findChild<grid::GridView*>(QStringLiteral("Grid1(0)"));
+    ASSERT_TRUE(view);
+    const auto clickvalue = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->cellIndex(row, 2)).center());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return view->viewport()->findChild<QComboBox*>();
+    };
+    // The result row (重量) has no list: nothing opens.
+    ASSERT_TRUE(d.query().text(3, 4).isEmpty());
+    EXPECT_EQ(clickvalue(3), nullptr);
+    QComboBox* list = clickvalue(1);
+    ASSERT_TRUE(list) << "a click on 查询值 opened no list";
+    EXPECT_TRUE(list->view()->isVisible()) << "the list is not dropped down";
+    const int twelve = list->findText(QStringLiteral("12"));
+    ASSERT_GE(twelve, 0);
+    const QModelIndex item = list->view()->model()->index(twelve, 0);
+    list->view()->scrollTo(item);
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(item).center());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(d.query().text(1, 2), QStringLiteral("12"));
+    EXPECT_EQ(d.query().text(3, 2), QStringLiteral("0.888"));
+    d.hide();
 }
 
 TEST_F(LibraryDialogs, BudgetHandbookSavesOnSwitchAndAsksOnClose) {

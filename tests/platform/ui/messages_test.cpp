@@ -1,11 +1,15 @@
-#include "platform/ui/message_box_prompter.h"
 #include "platform/ui/messages.h"
-#include "support/modal_dialog.h"
-#include "support/test_support.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest-spi.h>
+
+#include "platform/ui/message_box_prompter.h"
+#include "support/modal_dialog.h"
+#include "support/test_support.h"
 
 using gj::ui::Answer;
 using gj::ui::Style;
@@ -80,6 +84,33 @@ TEST(MessageBoxPrompter, ButtonsGiveTheirAnswers) {
         EXPECT_EQ(pressOnNextBox(c.style, c.button, &text, &caption), c.answer);
         EXPECT_EQ(text, QStringLiteral("<b>不是富文本</b>"));
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
+}
+
+// A short message under the program's long title: the box is as wide as
+// the whole title and the title bar's icon and buttons beside it, so that
+// the window system does not cut the title ("估价 工… 价系统"); a long
+// message still widens the box as before.
+TEST(MessageBoxPrompter, TheBoxIsWideEnoughForItsWholeTitle) {
+    const QString title = QStringLiteral("估价 工程造价计价系统");
+    const QString shorttext = QStringLiteral("你已成功导入数据！");
+    const QString longtext =
+        QStringLiteral("共成功导入子目！计[12]条，其中补充子目[3]条，未找到定额的子目[2]条，请逐条核对");
+    for (const QString& text : {shorttext, longtext}) {
+        gj::ui::MessageBoxPrompter prompter;
+        int width = 0, textwidth = 0, titlewidth = 0;
+        const bool shown =
+            gj::test::whenmodal<QMessageBox>([&] { prompter.prompt(Style::Information, text, title); },
+                                             [&](QMessageBox* box) {
+                                                 QApplication::processEvents();
+                                                 width = box->width();
+                                                 textwidth = box->fontMetrics().horizontalAdvance(text);
+                                                 titlewidth = box->fontMetrics().horizontalAdvance(title);
+                                             });
+        ASSERT_TRUE(shown);
+        // The caption and room for an icon and three title-bar buttons.
+        EXPECT_GE(width, titlewidth + 150) << text.toStdString();
+        EXPECT_GE(width, std::min(textwidth, 400)) << text.toStdString();
     }
 }
 

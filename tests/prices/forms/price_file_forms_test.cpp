@@ -145,6 +145,31 @@ TEST_F(PriceFileForms, TheWindowShowsAFileAndItsToolsFollowTheDisplayedMode) {
     EXPECT_EQ(prices::pricefilewindow(), nullptr);
 }
 
+// 导出价格文件 with every material shown: the copy keeps the changed prices
+// only (steel, cement and four labour prices), and the window says where it
+// went and how many prices it holds; a refused target says why.
+TEST_F(PriceFileForms, ExportingTheChangedPricesSaysWhereAndHowMany) {
+    ASSERT_TRUE(prices::showpricefile(quarter(1), prices::kAllMaterials));
+    prices::Frmjgwj* w = prices::pricefilewindow();
+    ASSERT_NE(w, nullptr);
+    const QString target = folder + QStringLiteral("/一季度变动价格.vxjg");
+    common::setFileChooser(std::make_unique<OneFile>(target));
+    prompts().clear();
+    w->tool(QStringLiteral("butdc"))->trigger();
+    EXPECT_EQ(rowsof(target, QStringLiteral("SELECT count(*) FROM jgk")), QStringList{"6"});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("价格文件已保存！共[6]条市场价格\n") +
+                                             QDir::toNativeSeparators(target)});
+    // The open file itself (its overwrite confirmed) is refused, with the
+    // reason and no word of success.
+    common::setFileChooser(std::make_unique<OneFile>(quarter(1)));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    w->tool(QStringLiteral("butdc"))->trigger();
+    ASSERT_FALSE(prompts().shown().isEmpty());
+    EXPECT_EQ(prompts().shown().last().style, ui::Style::Exclamation);
+    EXPECT_EQ(prompts().texts().filter(QStringLiteral("已保存")), QStringList());
+}
+
 TEST_F(PriceFileForms, AFileThatCannotBeLoadedOpensNoWindow) {
     const QString other = makepricefile(tempDir() + QStringLiteral("/外地.vxjg"), QString(), QString(),
                                         QStringLiteral("外地定额"));

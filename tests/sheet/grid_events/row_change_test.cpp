@@ -1,6 +1,8 @@
 // The row/column change of the project window's grids: the head every grid
 // runs, the item sheets' editability, lists and tooltips, and the branches
 // of the detail and side grids.
+#include <QCoreApplication>
+
 #include "grid_events_fixture.h"
 #include "platform/numbers/numbers.h"
 #include "sheet/sheet_layout.h"
@@ -266,49 +268,71 @@ TEST_F(RowChange, TheFeatureGridOffersUnitsAndTheBillsFeatureValues) {
     EXPECT_TRUE(features.comboList().endsWith(QStringLiteral("|mm|m|kg")));
 }
 
-TEST_F(RowChange, DetailGridsTakeTheirButtonsByToggle) {
+TEST_F(RowChange, ButtonCellsKeepTheirButtonFromRowToRow) {
+    // The cursor moving down a button column keeps the button on every
+    // row and never opens the editor by itself.
+    int editors = 0;
+    const auto countedits = [&](grid::GridData& grid) {
+        QObject::connect(&grid, &grid::GridData::editRequested, [&](int, int) { ++editors; });
+    };
     // Grid 4: column 3 and a bill's composition are read-only; column 0
-    // toggles the replace button.
-    grid::GridData& comp = side(4, 3, 6);
+    // has the replace button.
+    grid::GridData& comp = side(4, 4, 6);
+    countedits(comp);
     at(kBill, 4);
     moveto(4, 1, 1);
     EXPECT_FALSE(comp.isEditable());
     at(kQuota, 4);
     moveto(4, 1, 3);
     EXPECT_FALSE(comp.isEditable());
-    moveto(4, 1, 0);
-    EXPECT_TRUE(comp.isEditable());
-    EXPECT_EQ(comp.comboList(), QStringLiteral("..."));
-    moveto(4, 2, 0);
-    EXPECT_TRUE(comp.comboList().isEmpty()) << "toggle A takes the button away again";
+    for (int row : {1, 2, 3}) {
+        moveto(4, row, 0);
+        EXPECT_TRUE(comp.isEditable());
+        EXPECT_EQ(comp.comboList(), QStringLiteral("...")) << "row " << row;
+    }
+    moveto(4, 2, 1);
+    EXPECT_TRUE(comp.comboList().isEmpty());
 
     // Grid 6: the rate column gets a button when candidate rates stand 4
     // columns from the right (without "_"); column 7 is read-only.
     grid::GridData& program = side(6, 4, 10);
+    countedits(program);
     program.setText(1, 6, QStringLiteral("35一类|30二类"));
     program.setText(2, 6, QStringLiteral("F1_2"));
+    program.setText(3, 6, QStringLiteral("20三类"));
     moveto(6, 1, 5);
     EXPECT_EQ(program.comboList(), QStringLiteral("..."));
     EXPECT_TRUE(program.isEditable());
+    moveto(6, 3, 5);
+    EXPECT_EQ(program.comboList(), QStringLiteral("..."));
     moveto(6, 2, 5);
     EXPECT_TRUE(program.comboList().isEmpty());
     moveto(6, 1, 7);
     EXPECT_FALSE(program.isEditable());
 
-    // Grids 11 and 13: button column 5 / 3, rate column 7 / 5 with "|".
+    // Grids 11 and 13: button column 5 / 3 (计算公式 / 计算基础) on every
+    // row, rate column 7 / 5 where candidates with "|" stand.
     for (const auto& [n, button, rate] : {std::tuple{11, 5, 7}, std::tuple{13, 3, 5}}) {
         SCOPED_TRACE(n);
-        grid::GridData& fees = side(n, 3, 12);
+        grid::GridData& fees = side(n, 4, 12);
+        countedits(fees);
         fees.setText(1, 8, QStringLiteral("5|6"));
-        moveto(n, 1, button);
-        EXPECT_EQ(fees.comboList(), QStringLiteral("..."));
+        fees.setText(3, 8, QStringLiteral("7|8"));
+        for (int row : {1, 2, 3, 1}) {
+            moveto(n, row, button);
+            EXPECT_EQ(fees.comboList(), QStringLiteral("...")) << "row " << row;
+        }
         moveto(n, 1, rate);
-        EXPECT_TRUE(fees.comboList().isEmpty()) << "toggle B clears a set list";
+        EXPECT_EQ(fees.comboList(), QStringLiteral("...")) << "candidates";
+        moveto(n, 3, rate);
+        EXPECT_EQ(fees.comboList(), QStringLiteral("...")) << "candidates";
         moveto(n, 2, rate);
         EXPECT_EQ(fees.comboList(), QString()) << "no candidates";
-        moveto(n, 1, rate);
+        moveto(n, 2, button);
         EXPECT_EQ(fees.comboList(), QStringLiteral("..."));
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editors, 0) << "a move opened the editor";
 
     // Grid 18: the 关联工程 column has the file button.
     grid::GridData& summary = side(18, 3, 5);
