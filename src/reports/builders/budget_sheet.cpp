@@ -3,6 +3,7 @@
 #include <QSet>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "calc/rollup.h"
@@ -258,6 +259,24 @@ void budgetwithfees(BuildContext& ctx) {
                 else
                     c.setat(last, sumcols[i], c.at(sub, sumcols[i]));
             }
+        // The fee program's total works from its items' unrounded values: a
+        // cent or two off the sum of their printed totals, its costs make it
+        // as printed.
+        if (last > 0 && totalcol > 0) {
+            const auto whole = num::numberOf(c.at(last, totalcol));
+            QList<int> cols;
+            QList<double> parts;
+            for (const int col : itemparts.partcols)
+                if (const auto v = num::numberOf(c.at(last, col))) {
+                    cols << col;
+                    parts << printed(*v, itemparts.decimals);
+                }
+            const double sum = std::accumulate(parts.cbegin(), parts.cend(), 0.0);
+            if (whole && !cols.isEmpty() && std::abs(printed(*whole, itemparts.decimals) - sum) < 0.05) {
+                const QList<double> shares = apportion(parts, printed(*whole, itemparts.decimals), itemparts.decimals);
+                for (qsizetype i = 0; i < cols.size(); ++i) c.setat(last, cols[i], budget::amount(shares[i]));
+            }
+        }
         for (size_t i = 0; i < sumcols.size(); ++i) {
             if (sumcols[i] <= 0) continue;
             if (sumcols[i] != equipmentparts) {
@@ -272,7 +291,12 @@ void budgetwithfees(BuildContext& ctx) {
     };
 
     for (int r = c.rows(); r >= 1; --r) {
-        const QString g = c.at(r, indexcol);
+        QString g = c.at(r, indexcol);
+        // A sheet whose items stand under its top row without divisions
+        // gets the fee lines of that row: a budget sheet with fees prints
+        // the fees of its items whatever their headings.
+        if (g.isEmpty() && handled.isEmpty() && c.at(r, kindcol) == QStringLiteral("工程") && P > 0)
+            g = c.at(r, idcol);
         const auto division = budget::idof(g);
         if (!g.isEmpty()) {
             QString own = standard;

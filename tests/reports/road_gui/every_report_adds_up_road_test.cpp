@@ -813,11 +813,14 @@ void namesthemeasuressheet(const Printed& printed, const Window& w) {
 // their fees), or under each division the lines of its fee program (a
 // quota budget's items stand at direct cost) with their amounts. No fee is
 // below nothing.
+bool roundingline(const Line& line);
 void printsitsfees(const QList<Line>& lines, const Window&) {
     int fees = 0, priced = 0;
     for (const Line& l : lines) {
         if (!l.value(QStringLiteral("@索引")).isEmpty() && figure(l, QStringLiteral("合价")).value_or(0) != 0) ++priced;
-        if (const auto v = figure(l, QStringLiteral("取费合计"))) {
+        // (A bill's rounding, which its price holds beyond its items', may
+        // be below nothing.)
+        if (const auto v = figure(l, QStringLiteral("取费合计")); v && !roundingline(l)) {
             EXPECT_GE(*v, -kExact) << "a fee below nothing: " << describe(l).toStdString();
             if (*v != 0) ++fees;
         }
@@ -2540,7 +2543,9 @@ struct ShippedTemplate {
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
 };
 
-class EveryReportOfATemplate : public EveryReport, public ::testing::WithParamInterface<ShippedTemplate> {
+// (A substation's reports read by the power budget's rules.)
+class EveryReportOfATemplate : public EveryReportOfASubstation,
+                               public ::testing::WithParamInterface<ShippedTemplate> {
 protected:
     // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) with the cursor on row
     // `at` of sheet 1, the add dialog filled and 确定 pressed: the new row.
@@ -2762,7 +2767,7 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
                 double v = 0;
                 EXPECT_TRUE(num::isNumeric(QString(cell).remove(QLatin1Char(',')), &v))
                     << col.title.toStdString() << " prints no amount: " << describe(l).toStdString();
-                if (fee) {
+                if (fee && !roundingline(l)) {
                     EXPECT_GE(v, -kExact) << col.title.toStdString() << " below nothing: " << describe(l).toStdString();
                 }
             }
@@ -2774,7 +2779,7 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
         for (const QString& code : resources)
             EXPECT_TRUE(listed.contains(code)) << code.toStdString() << ", priced into a row, is not listed";
     };
-    const QStringList titles = checkcatalogue({}, true);
+    const QStringList titles = t.wizard ? checkcatalogue({}, true) : checksubstationcatalogue();
     alsocheck = nullptr;
     EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
     for (const char* title : {"建筑工程预算书(带取费)", "单位工程费用汇总表"})
@@ -2790,7 +2795,8 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
             closing = num::val(r.value(QStringLiteral("je")));
     ASSERT_TRUE(closing) << "no closing line on the fee summary";
     EXPECT_MONEY_EQ(*closing, total());
-    EXPECT_MONEY_EQ(unittotal(), total());
+    ASSERT_FALSE(shown.unittotals.isEmpty());
+    EXPECT_MONEY_EQ(shown.unittotals.first(), total());
     const std::unique_ptr<db::Database> file = savedfile();
     EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(), *closing);
 }
