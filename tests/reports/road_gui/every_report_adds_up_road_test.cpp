@@ -181,6 +181,7 @@ struct Window {
     double area = 0;              // the unit's building area (or line length), 经济指标's divisor
     QHash<qint64, qint64> parents;  // the unit's rows: each row's parent row (tjb.dwxs)
     QHash<qint64, QString> kinds;   // and its kind (tjb.lb)
+    QStringList topheadings;        // the names of the divisions straight under the top row of sheet 1
     QString measureunit;          // the unit its caption names (m2, km)
     QString measurescaption;      // the caption of the tab of sheet 10 (措施项目, 安装工程)
 
@@ -1818,6 +1819,13 @@ protected:
         shown.measurescaption = window()->sstab1(0)->tabText(2);
         shown.parents.clear();
         shown.kinds.clear();
+        shown.topheadings.clear();
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral("SELECT mc FROM tjb WHERE glid = ? AND bg = 1 AND lb = '分部' AND dwxs IN "
+                                "(SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '工程') ORDER BY syid"),
+                 {*session()->curunit, *session()->curunit});
+             !rs.eof(); rs.moveNext())
+            shown.topheadings << rs.text(QStringLiteral("mc"));
         for (db::Recordset rs = session()->projectdb->query(QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"),
                                                              {*session()->curunit});
              !rs.eof(); rs.moveNext()) {
@@ -2283,10 +2291,17 @@ protected:
 
     // The single works of the building sheet as the window shows them: their
     // totals in sheet order.
+    // (A substation made from the template has no single works: its
+    // headings under the top row stand for them.)
     static QList<double> singleworks(const Window& w) {
         QList<double> out;
         for (const Row& r : w.tables[Source::Sheet])
             if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("单项"))
+                out << num::val(r.value(QStringLiteral("hj")));
+        if (!out.isEmpty()) return out;
+        for (const Row& r : w.tables[Source::Sheet])
+            if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("分部") &&
+                w.topheadings.contains(r.value(QStringLiteral("mc"))))
                 out << num::val(r.value(QStringLiteral("hj")));
         return out;
     }
@@ -2699,6 +2714,15 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
         opentemplatecopy(QString::fromUtf8(t.name), tempDir() + QLatin1Char('/') + QString::fromUtf8(t.project) +
                                                         QStringLiteral(".vxqd"));
         showatroadsize();
+        if (HasFatalFailure()) return;
+        // The substation's size, 220 kV, typed on 工程信息 (the wizard asks a
+        // new project's).
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        const int size = data(0).findRow(QStringLiteral("jzmj"), data(0).fixedRows(), 1);
+        ASSERT_GE(size, data(0).fixedRows());
+        typeat(0, size, 3, QStringLiteral("220"));
+        EXPECT_EQ(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj'")), QStringLiteral("220"));
     }
     if (HasFatalFailure()) return;
     unit = *session()->curunit;
