@@ -239,6 +239,20 @@ void budgetwithfees(BuildContext& ctx) {
     // own: the division's fee program totals its items without it, so its
     // total line holds none, and the grand total adds it beside the totals.
     const int equipmentparts = c.headercolumn(QStringLiteral("设备合价"));
+    // A division within another is in that one's totals: only the outermost
+    // divisions make the grand total.
+    QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind
+    budget::eachrow(*db, QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"), {unit},
+                    [&](const QVariantList& v) { tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()}); });
+    const auto nested = [&tree](qint64 id) {
+        QSet<qint64> seen{id};
+        for (qint64 at = tree.value(id).first; tree.contains(at) && !seen.contains(at); at = tree.value(at).first) {
+            if (tree.value(at).second == QStringLiteral("分部")) return true;
+            seen.insert(at);
+        }
+        return false;
+    };
+    bool subnested = false;  // the division of the 小计 row lies within another
 
     const auto close = [&] {
         if (sub <= 0) return;
@@ -277,7 +291,7 @@ void budgetwithfees(BuildContext& ctx) {
                 for (qsizetype i = 0; i < cols.size(); ++i) c.setat(last, cols[i], budget::amount(shares[i]));
             }
         }
-        for (size_t i = 0; i < sumcols.size(); ++i) {
+        for (size_t i = 0; i < sumcols.size() && !subnested; ++i) {
             if (sumcols[i] <= 0) continue;
             if (sumcols[i] != equipmentparts) {
                 grand[i] += printed(num::val(c.at(carrier, sumcols[i])));
@@ -380,6 +394,7 @@ void budgetwithfees(BuildContext& ctx) {
                 }
                 c.put(X + n + 1, QStringLiteral("名称"), QStringLiteral("小计："));
                 sub = X + n + 1;
+                subnested = division && nested(*division);
                 last = 0;
                 X = X + n + 2;
 

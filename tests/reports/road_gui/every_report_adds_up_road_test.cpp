@@ -868,10 +868,22 @@ Rule budgetwithfees(const char* title, int sheet) {
                         {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
             .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
             .extra =
-                [](const QList<Line>& lines, const Window& w) {
+                [sheet](const QList<Line>& lines, const Window& w) {
                     costsmaketheirtotal(lines, w);
                     divisionsclose(lines, w);
                     printsitsfees(lines, w);
+                    // The grand total under the fee lines is the sheet's (a
+                    // division within a division counted once), to the
+                    // rounding of its items' totals, which the fee programs
+                    // sum unrounded.
+                    int items = 0;
+                    for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
+                    for (const Line& l : lines)
+                        if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
+                            EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0), sheettotal(sheet)(w).value_or(-1),
+                                        0.005 * items + kExact)
+                                << "the grand total: " << describe(l).toStdString();
+                        }
                 },
             .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
